@@ -18,6 +18,7 @@
 #include "dialogs/BindingPaneFactory.h"
 #include "grid/FormInputPanels.h"
 #include "project/PageNumberSettings.h"
+#include "project/PrinterChoice.h"
 #include "units/PrintOptions.h"
 #include "project/ProjectDesignReader.h"
 #include "project/ZarnDoc.h"
@@ -163,6 +164,26 @@ BOOL CZarnApp::InitInstance()
             app->m_nPageNumberSize = numbers.size;
             app->m_nPageNumberPos = numbers.position;
         }
+    });
+    SetPrinterChoiceSource([](PrinterChoice* choice) -> BOOL {
+        const CPrintSetup* printer = CPrintSetup::GetCurrentIfMade();
+        PrinterPage page;
+        if (!printer || !printer->GetPage(&page))
+            return FALSE;
+        choice->name = printer->GetSelectedName();
+        choice->orientation = page.landscape ? 2 : 1;
+        choice->paperCode = page.paperCode;
+        return TRUE;
+    });
+    SetPrinterChoiceSink([](const PrinterChoice& choice) {
+        CZarnApp* app = CZarnApp::Get();
+        CPrintSetup* printer = CPrintSetup::GetCurrent();
+        if (!app || !printer)
+            return;
+        // A printer this machine has not leaves the one in use, in the paper kept.
+        printer->SelectPrinter(choice.name);
+        printer->SetPageLayout(choice.orientation == 2, choice.paperCode);
+        app->ReadPrinterDefaults(printer);
     });
     SetUnitPrintOptionsSource([] {
         const CZarnApp* app = CZarnApp::Get();

@@ -249,6 +249,9 @@ public:
                   int* height, int dataOnly) override;
     // The height of one printed record with its spacing, in screen pixels.
     int GetPrintedRecordPitch() const;
+    // The rows a print takes: those shown, and below them down to the last
+    // row that holds values.
+    int GetPrintedRowCount() const;
     // Where template form slot % forms of record slot / forms begins (or
     // ends) below the first record's top, printer pixels.
     int PrintedFormEdge(int slot, int bottom) const;

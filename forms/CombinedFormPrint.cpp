@@ -15,6 +15,7 @@
 #include "grid/FormList.h"
 #include "grid/FormPrintState.h"
 #include "grid/PrintSettings.h"
+#include "grid/UnitArray.h"
 #include "platform/gdi/DC.h"
 #include "units/Unit.h"
 
@@ -30,6 +31,18 @@ int CCombinedForm::GetPrintedRecordPitch() const
 {
     // In tab mode a printed record still holds every template form.
     return m_bTabMode ? m_nSavedRowHeight : m_nRowHeight;
+}
+
+int CCombinedForm::GetPrintedRowCount() const
+{
+    int rows = m_nVisibleRows, row = 0;
+    for (POSITION p = m_pRows ? m_pRows->GetHeadPosition() : nullptr; p && row < m_nRowLimit;) {
+        const auto* block = static_cast<const CUnitArray*>(m_pRows->GetNext(p));
+        if (!block->IsEmpty())
+            rows = std::max(rows, row + 1);
+        row += block->GetRowSpan();
+    }
+    return std::min(rows, m_nRowLimit);
 }
 
 int CCombinedForm::PrintedFormEdge(int slot, int bottom) const
@@ -56,7 +69,7 @@ int CCombinedForm::ComputePrintLayout(const RECT* page, FormPrintState* state, i
         return -1;
     const int pageHeight = pageRect.Height();
     const int forms = GetTemplateFormCount();
-    const int slots = forms > 0 ? m_nVisibleRows * forms : 0;
+    const int slots = forms > 0 ? GetPrintedRowCount() * forms : 0;
     if (!state->continued)
         state->firstRow = 0;
     state->further[0] = state->yOffset;

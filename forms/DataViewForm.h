@@ -356,6 +356,13 @@ private:
     // The template forms a printed record holds, first to last.
     void GetPrintedForms(int* first, int* last) const;
     int GetPrintedRecordHeight() const;
+    // A record taller than the page prints its forms on pages of their own:
+    // the first form of each page's part, none when the record fits a page.
+    // A form alone taller than the page throws the user exception.
+    std::vector<int> SplitPrintedRecord(int pageHeight) const;
+    // The forms of part `part` of a record split by `parts`; all the printed
+    // forms when it is not split.
+    void GetPrintedPart(const std::vector<int>& parts, int part, int* first, int* last) const;
     int GetPrintedRecordWidth() const;
     // Where a printed form stands across its record, screen pixels.
     int GetPrintedFormLeft(int form) const;
@@ -409,6 +416,9 @@ private:
     // block of lines.
     int m_nLaidOutRecord = -1;
     int m_nLaidOutLineBlock = 0;
+    int m_nLaidOutPart = 0;
+    // The parts of a record taller than the page, as the layout found them.
+    std::vector<int> m_printedParts;
     int m_nPrintedPerLine = 1;
     // 只打印当前标签 in tab mode: the tab whose form alone prints; -1 for all forms.
     int m_nPrintedTab = -1;

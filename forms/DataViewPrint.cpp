@@ -9,10 +9,15 @@
 // master's lines as a list of its own; with 只打印当前标签 a view in tab
 // mode prints its current tab's form alone, where the screen shows it.
 //
+// A master record taller than the page prints its template forms on pages
+// of their own, as many whole forms to a page as fit; only a form taller
+// than the page cannot print.
+//
 // A page's state: firstRow the page's first master record, further[0] the
 // block of lines that record starts with, further[1] how many records the
-// page prints, rowCount those that end on it. The layout goes page by page
-// and keeps where its last page stopped.
+// page prints, further[2] the part of a split record it starts with,
+// rowCount the records that end on it. The layout goes page by page and
+// keeps where its last page stopped.
 #include "forms/DataViewForm.h"
 
 #include "db/ProjectDatabase.h"
@@ -35,7 +40,7 @@
 
 namespace {
 
-enum PrintedPage { kFirstLineBlock = 0, kPrintedRecords = 1 };
+enum PrintedPage { kFirstLineBlock = 0, kPrintedRecords = 1, kRecordPart = 2 };
 // The form list's notice that a print layout starts.
 constexpr int kLayoutStart = 1;
 
@@ -142,6 +147,37 @@ int CDataViewForm::GetPrintedRecordHeight() const
     return last >= first ? PrintedFormEdge(last, 1) - PrintedFormEdge(first, 0) : 0;
 }
 
+std::vector<int> CDataViewForm::SplitPrintedRecord(int pageHeight) const
+{
+    int first = 0, last = 0;
+    GetPrintedForms(&first, &last);
+    std::vector<int> parts;
+    if (last < first || GetPrintedRecordHeight() <= pageHeight)
+        return parts;
+    int start = first;
+    parts.push_back(start);
+    for (int i = first; i <= last; ++i) {
+        if (PrintedFormEdge(i, 1) - PrintedFormEdge(i, 0) > pageHeight)
+            AfxThrowUserException(); // a form taller than a page
+        if (i > start && PrintedFormEdge(i, 1) - PrintedFormEdge(start, 0) > pageHeight) {
+            start = i;
+            parts.push_back(start);
+        }
+    }
+    return parts;
+}
+
+void CDataViewForm::GetPrintedPart(const std::vector<int>& parts, int part, int* first, int* last) const
+{
+    GetPrintedForms(first, last);
+    if (parts.empty())
+        return;
+    const size_t at = size_t(std::clamp(part, 0, int(parts.size()) - 1));
+    *first = parts[at];
+    if (at + 1 < parts.size())
+        *last = parts[at + 1] - 1;
+}
+
 int CDataViewForm::GetPrintedRecordWidth() const
 {
     // In tab mode a record on the screen is one tab's form wide.
@@ -222,30 +258,44 @@ int CDataViewForm::ComputePrintLayout(const RECT* page, FormPrintState* state, i
     if (!verticalCheck)
         return -1;
     const int pageHeight = CRect(page).Height();
+    m_printedParts = SplitPrintedRecord(pageHeight);
+    if (!m_printedParts.empty())
+        m_nPrintedPerLine = 1;
     const int height = GetPrintedRecordHeight();
-    if (height > pageHeight)
-        AfxThrowUserException(); // a record taller than a page
+    auto partHeight = [this](int part) {
+        int first = 0, last = 0;
+        GetPrintedPart(m_printedParts, part, &first, &last);
+        return PrintedFormEdge(last, 1) - PrintedFormEdge(first, 0);
+    };
     const RecordPrintJob& job = GetPrintJob();
     int record = state->continued ? state->firstRow : job.first;
-    int block = state->continued && record == m_nLaidOutRecord ? m_nLaidOutLineBlock : 0;
+    const bool resumed = state->continued && record == m_nLaidOutRecord;
+    int block = resumed ? m_nLaidOutLineBlock : 0;
+    int part = resumed ? m_nLaidOutPart : 0;
     if (state->continued)
         state->yOffset = 0;
     state->firstRow = record;
     state->further[kFirstLineBlock] = block;
-    state->further[2] = 0;
+    state->further[kRecordPart] = part;
     int y = state->yOffset, printed = 0, finished = 0;
     CDaoRecordset* rs = GetRecordset();
     const COleVariant bookmark = rs->IsBOF() || rs->IsEOF() ? COleVariant() : rs->GetBookmark();
     try {
         while (record < job.end) {
+            const int printedHeight = m_printedParts.empty() ? height : partHeight(part);
             // A line goes whole onto the next page, unless it starts one.
-            if (y + height > pageHeight && (printed > 0 || y > 0))
+            if (y + printedHeight > pageHeight && (printed > 0 || y > 0))
                 break;
             const int inLine = std::min(m_nPrintedPerLine, job.end - record);
             printed += inLine;
-            y += height;
+            y += printedHeight;
             if (m_nPrintedPerLine == 1) {
                 MoveToPrintedRecord(record);
+                if (part + 1 < int(m_printedParts.size())) {
+                    ++part; // the same master's next forms
+                    break;
+                }
+                part = 0;
                 if (block + 1 < CountLineBlocks()) {
                     ++block; // the same master again, with its next lines
                     break;
@@ -271,6 +321,7 @@ int CDataViewForm::ComputePrintLayout(const RECT* page, FormPrintState* state, i
     state->heightUsed = y + state->gapHandling;
     m_nLaidOutRecord = record;
     m_nLaidOutLineBlock = block;
+    m_nLaidOutPart = part;
     return -1;
 }
 
@@ -328,8 +379,6 @@ int CDataViewForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* 
     settings.bPrintCompanions = 1;
     FormPrintContext own = context ? *context : FormPrintContext{};
     own.settings = &settings;
-    int firstForm = 0, lastForm = 0;
-    GetPrintedForms(&firstForm, &lastForm);
     const int pitch = GetPrintedRecordHeight() + GetPrintJob().spacing;
     const int perLine = std::max(1, m_nPrintedPerLine);
     const CFormDocument* doc = GetDocument();
@@ -337,6 +386,7 @@ int CDataViewForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* 
     const bool marked = !rs->IsBOF() && !rs->IsEOF();
     COleVariant bookmark;
     int result = 1, lines = 0;
+    int top = state->yOffset; // of the next record when one goes to a line
     try {
         if (marked)
             bookmark = rs->GetBookmark();
@@ -350,7 +400,11 @@ int CDataViewForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* 
             std::unique_ptr<CUnitArray> block(
                 LoadPrintedRecord(layout, database ? &database->GetDaoDatabase() : nullptr, record + 1));
             const int lineBlock = k == 0 ? state->further[kFirstLineBlock] : 0;
-            const int y = state->yOffset + (k / perLine) * pitch;
+            // A split record prints the page's part of its forms.
+            int firstForm = 0, lastForm = 0;
+            GetPrintedPart(m_printedParts, k == 0 ? state->further[kRecordPart] : 0, &firstForm, &lastForm);
+            const int y = perLine == 1 ? top : state->yOffset + (k / perLine) * pitch;
+            top += PrintedFormEdge(lastForm, 1) - PrintedFormEdge(firstForm, 0) + GetPrintJob().spacing;
             const int x =
                 state->xOffset + ScreenToPrinterX(doc, (k % perLine) * (GetPrintedRecordWidth() + GetRecordGap()));
             lines = k / perLine + 1;
@@ -384,6 +438,6 @@ int CDataViewForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* 
     if (marked)
         ReturnToBookmark(*rs, bookmark);
     if (height)
-        *height = lines * pitch;
+        *height = perLine == 1 ? top - state->yOffset : lines * pitch;
     return result;
 }

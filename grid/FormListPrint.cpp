@@ -14,6 +14,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/PrintInfo.h"
+#include "units/PrintingDocument.h"
 #include "units/ScreenScale.h"
 
 #include <new>
@@ -118,6 +119,7 @@ void CFormList::NotifyFormChange(CTableForm* form)
 int CFormList::BuildPageLayout(CDC* dc, const RECT* pageIn, CPrintInfo* info, int selectionOnly, int first, int last)
 {
     (void)dc;
+    const CPrintingDocument printing(GetDocument());
     NotifyLayoutStart(info);
     std::vector<int> gaps;
     GetFormGaps(gaps);
@@ -254,6 +256,7 @@ int CFormList::PrintPage(CDC* dc, const RECT* pageRect, CPrintInfo* info)
     while (to < m_pageEntries.size() && m_pageEntries[to].page == page)
         ++to;
 
+    const CPrintingDocument printing(GetDocument());
     const auto* settings = static_cast<const PrintSettings*>(info->m_lpUserData);
     FormPrintContext context;
     context.settings = settings;
@@ -327,6 +330,7 @@ void CFormList::PrintPageHeader(CDC* dc, CPrintInfo* info)
 {
     if (!HasPageHeader())
         return;
+    const CPrintingDocument printing(GetDocument());
     if (CHeaderFooterForm* band = AsBand(static_cast<CTableForm*>(m_forms.GetHead())))
         band->PrintBand(dc, info, GetBoundingRect().left, GetDocument());
 }
@@ -335,6 +339,7 @@ void CFormList::PrintPageFooter(CDC* dc, CPrintInfo* info)
 {
     if (!HasPageFooter())
         return;
+    const CPrintingDocument printing(GetDocument());
     if (CHeaderFooterForm* band = AsBand(static_cast<CTableForm*>(m_forms.GetTail())))
         band->PrintBand(dc, info, GetBoundingRect().left, GetDocument());
 }

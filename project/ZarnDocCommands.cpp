@@ -3,6 +3,7 @@
 // per-form print settings (switched off), and saving the current picture.
 #include "project/ZarnDoc.h"
 #include "project/PageNumberSettings.h"
+#include "project/PrinterChoice.h"
 
 #include "calc/ExceptionText.h"
 #include "project/ProjectWindowHost.h"
@@ -132,6 +133,13 @@ CPrintParams* CZarnDoc::FindOrAddPrintParams(int kind, const CString& name)
     std::memcpy(params->m_lfPageNumberFont.data(), &numbers.font, sizeof numbers.font);
     params->m_nPageNumberSize = numbers.size;
     params->m_nPageNumberPos = numbers.position;
+    PrinterChoice printer;
+    if (GetPrinterChoice(&printer)) {
+        const std::vector<BYTE> devNames = MakeDevNames(printer), devMode = MakeDevMode(printer);
+        if (!params->SetDevNames(devNames.data(), int(devNames.size()))
+            || !params->SetDevMode(devMode.data(), int(devMode.size()), printer.orientation))
+            return nullptr;
+    }
     return params;
 }
 
@@ -148,6 +156,9 @@ CPrintParams* CZarnDoc::ApplyPrintParams(int kind, const CString& name)
     numbers.size = params->m_nPageNumberSize;
     numbers.position = params->m_nPageNumberPos;
     ApplyPageNumberSettings(numbers);
+    PrinterChoice printer;
+    if (GetPrinterChoice(&printer) && ReadPrinterChoice(params->m_devMode, params->m_devNames, &printer))
+        ApplyPrinterChoice(printer);
     return params;
 }
 void CZarnDoc::ApplyCurrentFormPrintParams() {}

@@ -62,7 +62,12 @@ int CTrendView::LayOutLegend(CDC* dc, BOOL draw)
     dc->SetBkMode(TRANSPARENT);
     const CSize label = dc->GetTextExtent(TrendRowLabel(kTrendRowFor));
     const int rowHeight = label.cy + 2;
-    const int labelWidth = label.cx + 2;
+    // As wide as the widest label: a face whose spaces are narrower than
+    // its characters sets "针  对" narrower than "横坐标".
+    int widest = label.cx;
+    for (int row = kTrendRowX; row <= kTrendRowMin; ++row)
+        widest = std::max(widest, int(dc->GetTextExtent(TrendRowLabel(row)).cx));
+    const int labelWidth = widest + 2;
     const int rows = LegendRowCount();
     const int blockWidth = int(m_saYFields.GetSize()) * m_nLegendColWidth;
     const int blocks = int(m_aRecordsets.size());

@@ -8,6 +8,7 @@
 #include "units/UnitField.h"
 #include "units/UnitHostView.h"
 #include "units/FillPicture.h"
+#include "units/PrintingDocument.h"
 #include "units/ZarnMetaFile.h"
 
 #include <cstdlib>
@@ -145,7 +146,8 @@ float CUnit::GetZoom() const
 CFormDocument* CUnit::GetDocument() const
 {
     const IUnitHostView* view = HostView();
-    return view ? view->GetUnitDocument() : nullptr;
+    CFormDocument* doc = view ? view->GetUnitDocument() : nullptr;
+    return doc ? doc : CPrintingDocument::Get();
 }
 
 // ---- virtual operations with base behaviour ---------------------------------

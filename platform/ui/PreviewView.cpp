@@ -70,6 +70,21 @@ BOOL CPreviewView::RenderPage(UINT page, QImage* image)
     return CPrintJob::RenderPage(m_pPrintView, &m_info, m_printer, page, image);
 }
 
+BOOL CPreviewView::RenderSheet(UINT page, QImage* sheet)
+{
+    sheet->fill(Qt::white);
+    const int paperWidth = std::max(m_printer.physicalWidth, m_printer.horzRes);
+    if (paperWidth <= 0 || sheet->width() <= 0)
+        return FALSE;
+    const double scale = double(sheet->width()) / paperWidth;
+    QImage area(std::max(1, int(m_printer.horzRes * scale)), std::max(1, int(m_printer.vertRes * scale)),
+                QImage::Format_RGB32);
+    const BOOL drawn = RenderPage(page, &area);
+    QPainter painter(sheet);
+    painter.drawImage(QPointF(m_printer.physicalOffsetX * scale, m_printer.physicalOffsetY * scale), area);
+    return drawn;
+}
+
 BOOL CPreviewView::CreateOver(CWnd* parent, BOOL withBar)
 {
     CRect client(0, 0, 640, 480);
@@ -160,10 +175,12 @@ void CPreviewView::OnPaint()
     const int roomW = client.Width() - 2 * kPageMargin, roomH = client.Height() - top - kPageMargin;
     if (roomW <= 0 || roomH <= 0)
         return;
-    const double scale = std::min(double(roomW) / m_printer.horzRes, double(roomH) / m_printer.vertRes);
-    QImage page(std::max(1, int(m_printer.horzRes * scale)), std::max(1, int(m_printer.vertRes * scale)),
-                QImage::Format_RGB32);
-    RenderPage(m_nCurrentPage, &page);
+    // The whole sheet, the printer's unprintable edge included, as the paper comes out.
+    const int paperWidth = std::max(m_printer.physicalWidth, m_printer.horzRes);
+    const int paperHeight = std::max(m_printer.physicalHeight, m_printer.vertRes);
+    const double scale = std::min(double(roomW) / paperWidth, double(roomH) / paperHeight);
+    QImage page(std::max(1, int(paperWidth * scale)), std::max(1, int(paperHeight * scale)), QImage::Format_RGB32);
+    RenderSheet(m_nCurrentPage, &page);
     if (QImage* surface = dc.Surface()) {
         QPainter painter(surface);
         painter.drawImage((client.Width() - page.width()) / 2, top, page);

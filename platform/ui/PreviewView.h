@@ -38,6 +38,9 @@ public:
     // Draws page n into image (its width is the page width): 0 when the
     // job ends before it.
     BOOL RenderPage(UINT page, QImage* image);
+    // Draws page n as the sheet of paper shows it: the image is the whole
+    // sheet, the printable area at the printer's offset on it.
+    BOOL RenderSheet(UINT page, QImage* sheet);
     // Creates the window over parent's client area; without the bar when
     // the parent's frame shows the preview's commands.
     BOOL CreateOver(CWnd* parent, BOOL withBar = TRUE);

@@ -140,6 +140,30 @@ BOOL CPrintSetup::SetPageLayout(BOOL landscape, short paperCode)
     return TRUE;
 }
 
+BOOL CPrintSetup::SelectPrinter(const CString& name)
+{
+    if (!m_printer)
+        return FALSE;
+    if (name.IsEmpty()) {
+        if (m_printer->outputFormat() != QPrinter::PdfFormat)
+            m_printer->setOutputFormat(QPrinter::PdfFormat);
+        return TRUE;
+    }
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name.ToQString());
+    if (info.isNull())
+        return FALSE;
+    m_printer->setOutputFormat(QPrinter::NativeFormat);
+    m_printer->setPrinterName(info.printerName());
+    return TRUE;
+}
+
+CString CPrintSetup::GetSelectedName() const
+{
+    if (!m_printer || m_printer->outputFormat() == QPrinter::PdfFormat)
+        return CString();
+    return CString::FromQString(m_printer->printerName());
+}
+
 namespace {
 
 CPrintSetup* g_currentPrinter = nullptr;

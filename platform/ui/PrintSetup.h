@@ -54,6 +54,12 @@ public:
     // The paper as a page layout: orientation, paper code and margins in
     // hundredths of a millimetre; FALSE without a printer.
     BOOL SetPageLayout(BOOL landscape, short paperCode);
+    // Switches to the system's printer of that name, or to the PDF writer
+    // for an empty name; FALSE, changing nothing, for a printer this machine
+    // has not.
+    BOOL SelectPrinter(const CString& name);
+    // The printer's name as SelectPrinter takes it: empty for the PDF writer.
+    CString GetSelectedName() const;
     // The page setup with margins in hundredths of a millimetre (left, top,
     // right, bottom), taken back on OK.
     BOOL DoPageSetupWithMargins(CWnd* parent, int margins[4]);

@@ -227,6 +227,60 @@ TEST_F(DataViewPrintTest, TheCurrentSubViewPrintsTheOrdersLinesAlone)
     }
 }
 
+// With margins that leave less room than an order with its lines needs, but
+// room for each of its forms, every order prints its forms on pages of their
+// own, in order, the next order after them; with less room than its tallest
+// form, the print is refused with 279 and prints nothing.
+TEST_F(ViewPrintTest, AnOrderTallerThanThePagePrintsItsFormsOnPagesOfTheirOwn)
+{
+    for (int i = 0; i < 2; ++i)
+        AddLine(1001, i);
+    AddLine(1002, 0);
+    OpenInNavigator("订单及明细");
+    CDataViewForm* orders = view->GetDataView();
+    ASSERT_NE(orders, nullptr);
+    ASSERT_GE(orders->GetTemplateFormCount(), 2) << "the orders and their lines";
+    constexpr double kPointsPerPixel = 72.0 / 96;
+    int tallest = 0;
+    for (int i = 0; i < orders->GetTemplateFormCount(); ++i) {
+        CRect rect;
+        orders->GetTemplateForm(i)->GetFormRect(rect);
+        tallest = std::max(tallest, int(rect.Height()));
+    }
+    const double recordPt = orders->GetRecordRowHeight() * kPointsPerPixel, tallestPt = tallest * kPointsPerPixel;
+    ASSERT_LT(tallestPt + 10, recordPt) << "a record of two forms";
+    // The page's room between the margins, a point inside each.
+    const auto roomFor = [this](double points) {
+        constexpr double kPaperPt = 841.9, kHundredthsMmPerPoint = 2540.0 / 72;
+        const int margin = int((kPaperPt - 2 - points) / 2 * kHundredthsMmPerPoint);
+        m_app->m_nPrintMargins[1] = m_app->m_nPrintMargins[3] = margin;
+    };
+
+    roomFor((tallestPt + recordPt) / 2);
+    const PdfPages pages = Print(0);
+    EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+    auto found = PagesOfWords(pages);
+    const auto onPages = [&](const std::string& word) { return found[F(word)]; };
+    ASSERT_EQ(onPages(kFirstCustomer).size(), 1u) << Joined(pages.WordsOn(1));
+    const int first = onPages(kFirstCustomer)[0];
+    EXPECT_EQ(onPages(LineNumber(1001, 0)), std::vector<int>{first + 1}) << "its lines on the next page";
+    EXPECT_EQ(onPages(LineNumber(1001, 1)), std::vector<int>{first + 1});
+    EXPECT_EQ(onPages(kSecondCustomer), std::vector<int>{first + 2}) << "the next order after them";
+    EXPECT_EQ(onPages(LineNumber(1002, 0)), std::vector<int>{first + 3});
+    EXPECT_EQ(pages.count, first + 3);
+
+    roomFor(tallestPt * 0.8);
+    const QString before = QString::fromStdString(printer->pdf.path);
+    QFile::remove(before);
+    ModalAnswers answers([](QDialog* dialog) {
+        ChildById<QAbstractButton>(dialog, 1204)->click();
+        ChildById<QAbstractButton>(dialog, IDOK)->click();
+    });
+    EXPECT_LT(view->PrintWithCommand(57607), 1) << "nothing prints";
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(U(recorder.boxes[0].text), "规则表单的行高度太大，不能打印或预览。");
+}
+
 class DetailFormsPrintTest : public ViewPrintTest {};
 
 // Order 1001 with five lines in blocks of two prints on three pages, each

@@ -44,8 +44,11 @@ protected:
                                        m_extraTables.data(), int(m_extraTables.size())))
             << (messages.GetSize() ? messages[0].ToUtf8() : "");
         project = folder + "/" + ExampleProjectName();
+        BeforeStart();
         StartOnProject();
     }
+    // Between making the example and starting the program on it.
+    virtual void BeforeStart() {}
 
     // The runtime started anew on the project, in browse mode with its database open.
     void StartOnProject()

@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 #include "db/UserInfo.h"
 #include "project/RecordListFile.h"
+#include "project/PrinterChoice.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
 #include "recview/RecordsetView.h"
@@ -13,6 +14,7 @@
 #include "tests/app/RecordListScreen.h"
 
 #include <QApplication>
+#include <QPrinter>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -68,6 +70,16 @@ protected:
         Screen::Settle();
     }
     CRecordsetView* List() { return dynamic_cast<CRecordsetView*>(frame->GetHostedView()); }
+    // A double click on the navigator's saved list that reads `name`; the list is in sight then.
+    void OpenSavedList(const char* name)
+    {
+        auto* tree = qobject_cast<QTreeWidget*>(Nav().GetWidget());
+        QTreeWidgetItem* item = tree ? Screen::TreeItem(tree, name) : nullptr;
+        ASSERT_NE(item, nullptr);
+        Screen::DoubleClick(tree, item);
+        Screen::Settle();
+        ASSERT_NE(List(), nullptr);
+    }
 
     static Layout LayoutOf(CRecordsetView* list)
     {
@@ -257,12 +269,7 @@ TEST_F(RecordListSaveScreenTest, APrintedListKeepsItsMarginsUnderItsName)
     EXPECT_EQ(view->GetDocument()->FindPrintParams(kListPrintKind, G("商品")), nullptr) << "by the list's name";
 
     auto openFromNavigator = [this] {
-        auto* tree = qobject_cast<QTreeWidget*>(Nav().GetWidget());
-        QTreeWidgetItem* item = tree ? Screen::TreeItem(tree, "商品表") : nullptr;
-        ASSERT_NE(item, nullptr);
-        Screen::DoubleClick(tree, item);
-        Screen::Settle();
-        ASSERT_NE(List(), nullptr);
+        OpenSavedList("商品表");
         ASSERT_NE(List()->GetRecordset(), nullptr);
     };
     const auto pageNumbers = [this] {
@@ -287,4 +294,68 @@ TEST_F(RecordListSaveScreenTest, APrintedListKeepsItsMarginsUnderItsName)
     EXPECT_EQ(m_app->m_nPrintMargins[1], 1100) << "kept in the environment";
     EXPECT_EQ(pageNumbers(), printedNumbers) << "kept in the environment";
     EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+}
+
+// A saved list keeps the printer and the orientation it was printed with:
+// printed across the paper, it comes back across the paper from the
+// navigator, also after a restart, whatever the printer stood at since.
+TEST_F(RecordListSaveScreenTest, APrintedListKeepsItsPrinterAndOrientation)
+{
+    const CString name = G("库存\\商品表");
+    ASSERT_NE(OpenTableInGrid(frame, "商品"), nullptr);
+    SaveListAs("库存\\商品表");
+    {
+        ProgramPdfPrinter printer(m_app.get());
+        {
+            ModalAnswers setup([](QDialog* d) {
+                Screen::Press(d, "横向");
+                Screen::Press(d, "确定");
+            });
+            MainMenu({"文件", "页面设置..."});
+            ASSERT_EQ(setup.seen, 1);
+        }
+        ModalAnswers answers([](QDialog* dialog) { ChildById<QPushButton>(dialog, IDOK)->click(); });
+        MainMenu({"文件", "打印..."});
+        EXPECT_EQ(answers.seen, 1);
+        const PdfPages pages = printer.Read();
+        ASSERT_GE(pages.count, 1);
+        EXPECT_GT(pages.width, pages.height) << "printed across the paper";
+    }
+    // The program's own printer again.
+    m_app->ReadPrinterDefaults();
+    const CPrintParams* kept = view->GetDocument()->FindPrintParams(kListPrintKind, name);
+    ASSERT_NE(kept, nullptr);
+    PrinterChoice printer;
+    ASSERT_TRUE(ReadPrinterChoice(kept->m_devMode, kept->m_devNames, &printer)) << "the printer is kept";
+    EXPECT_EQ(printer.name, CString()) << "the PDF writer";
+    EXPECT_EQ(printer.orientation, 2);
+
+    const auto openFromNavigator = [this] { OpenSavedList("商品表"); };
+    const auto printerAcross = [] {
+        CPrintSetup* setup = CPrintSetup::GetCurrent();
+        return setup && setup->GetPrinter()
+               && setup->GetPrinter()->pageLayout().orientation() == QPageLayout::Landscape
+               && setup->GetPrinter()->outputFormat() == QPrinter::PdfFormat;
+    };
+    for (bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "after a restart" : "in the same run");
+        if (restart)
+            Restart();
+        // The program's own printer stands upright now.
+        ASSERT_TRUE(CPrintSetup::GetCurrent()->SetPageLayout(FALSE, 0));
+        m_app->ReadPrinterDefaults(CPrintSetup::GetCurrent());
+        ASSERT_FALSE(printerAcross());
+        openFromNavigator();
+        EXPECT_TRUE(printerAcross());
+        EXPECT_EQ(m_app->m_nOrientation, 2) << "the program's settings follow";
+    }
+
+    // Kept for a printer this machine has not: the printer in use stays, turned.
+    CPrintParams* elsewhere = view->GetDocument()->FindPrintParams(kListPrintKind, name);
+    ASSERT_NE(elsewhere, nullptr);
+    elsewhere->m_devNames = MakeDevNames(PrinterChoice{G("别处的打印机"), 2, 0});
+    ASSERT_TRUE(CPrintSetup::GetCurrent()->SetPageLayout(FALSE, 0));
+    openFromNavigator();
+    EXPECT_TRUE(printerAcross());
+    EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
 }

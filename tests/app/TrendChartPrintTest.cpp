@@ -5,10 +5,10 @@
 #include "app/MainFrame.h"
 #include "trend/TrendView.h"
 #include "grid/FormPrintState.h"
-#include "recview/DlgTrendDef.h"
 #include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
 #include "tests/PrintPages.h"
+#include "tests/app/DailyTrendChart.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ProgramPdfPrinter.h"
 #include "tests/app/ScreenUser.h"
@@ -65,18 +65,7 @@ protected:
 
     CTrendView* OpenDayChart(const char* table)
     {
-        CDlgTrendDef dlg(view->GetDocument(), frame);
-        dlg.m_strTable = G(table);
-        dlg.m_bDateAxis = 1;
-        dlg.m_strDateField = G("日期");
-        dlg.m_nGranularity = kTrendDay;
-        dlg.m_saYFields.Add(G("金额"));
-        dlg.m_saYFormats.Add(CString());
-        dlg.m_saXFormats.Add(CString());
-        dlg.m_strAggregate = "Sum";
-        dlg.m_strTitle = G("走势图");
-        frame->OpenTrendView(&dlg);
-        CTrendView* trend = frame->GetTrendView();
+        CTrendView* trend = OpenDailyTrendChart(frame, view->GetDocument(), table, "走势图");
         if (trend) {
             trend->SetFocus();
             Screen::Settle();

@@ -294,3 +294,31 @@ TEST(CombinedFormPrint, RecordsPrintAtThePrintZoom)
     EXPECT_NEAR(apart[1][0], 2 * apart[0][0], 2.0) << "the forms of a record";
     EXPECT_NEAR(apart[1][1], 2 * apart[0][1], 2.0) << "one record to the next";
 }
+
+// The rows below those shown print too, down to the last one that holds
+// values; a form showing more rows than hold values prints all it shows.
+TEST(CombinedFormPrint, EveryRowHoldingValuesPrintsThoughScrolledOutOfSight)
+{
+    const struct Case {
+        const char* what;
+        int shown;
+        std::vector<int> filled;
+        int printedRows;
+    } cases[] = {
+        {"three rows below the two shown", 2, {0, 1, 2, 4}, 5},
+        {"an empty row between them prints empty", 2, {0, 3}, 4},
+        {"fewer values than rows shown", 4, {0, 1}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CombinedPrintDocument d;
+        CCombinedForm* form = AddCombinedForm(d, TemplateFile({{1, ""}, {1, ""}}), c.shown);
+        for (int r : c.filled)
+            CellAt(form, r, 0)->SetText(CString(("A" + std::to_string(r)).c_str()));
+        ASSERT_EQ(d.Layout(1000, 10000), 1);
+        EXPECT_EQ(d.list.GetPageEntries().front().state.further[1], 2 * c.printedRows) << "both forms of each row";
+        const PdfPages out = d.Print(1, 1000, 10000);
+        for (int r : c.filled)
+            EXPECT_NE(out.Find("A" + std::to_string(r)), nullptr) << "row " << r;
+    }
+}

@@ -14,6 +14,7 @@
 #include "units/PicturePathList.h"
 #include "units/PictureUnit.h"
 #include "units/PrintOptions.h"
+#include "units/PrintingDocument.h"
 #include "units/VerticalTextUnit.h"
 
 #include <functional>
@@ -178,6 +179,35 @@ TEST(UnitPrint, VerticalTextPrintsTurnedInItsFontTakenToThePrinter)
             EXPECT_LT(screen.top(), 40);
         const QRect fine = print(192, direction);
         EXPECT_NEAR(fine.height(), 2 * screen.height(), 6) << "the font goes through points";
+    }
+}
+
+// A unit shown in a browse form has no host view: it prints with the scale
+// of the document whose pages are printing, as a unit with a view does, and
+// its glyphs grow with the printer's resolution.
+TEST(UnitPrint, AUnitWithoutAViewPrintsAtTheScaleOfTheDocumentPrinting)
+{
+    auto inkHeight = [](int dpi, bool ownView) {
+        PrintingView view(dpi);
+        CUnit unit(CRect(0, 0, 200, 40), ownView ? &view : nullptr, nullptr, kAlignLeft);
+        const CString text("HHHH");
+        unit.SetText(&text);
+        unit.SetVerticalAlignmentRaw(0);
+        SetLineRuns(unit, 0, {{4, "宋体", 18}});
+        const CPrintingDocument printing(&view.doc);
+        const int k = dpi / 96;
+        PaperImage paper(240 * k, 80 * k, dpi);
+        CDC reference;
+        reference.CreateCompatibleDC(nullptr);
+        unit.DrawObjects(&paper.dc, &reference, 20 * k, 20 * k, 220 * k, 60 * k, 0, nullptr, 0, -1, FALSE);
+        return InkBox(paper.Finish(), QRect(0, 0, 240 * k, 80 * k)).height();
+    };
+    const int screen = inkHeight(96, true);
+    ASSERT_GT(screen, 8);
+    for (int dpi : {192, 384}) {
+        SCOPED_TRACE(dpi);
+        EXPECT_NEAR(inkHeight(dpi, true), screen * dpi / 96, dpi / 48) << "with the view's document";
+        EXPECT_NEAR(inkHeight(dpi, false), screen * dpi / 96, dpi / 48) << "with the printing document";
     }
 }
 
