@@ -25,7 +25,9 @@ int BindColumnsToFields(CRegularForm& form, const CString& table, const std::vec
         const TableFieldRecord* f = binding ? FieldNamed(fields, binding->Definition().fieldName) : nullptr;
         shown.push_back(f);
         if (!f) {
-            form.AddColumnFormat(CString(), 0, kFieldText);
+            // A computed column shows its values as it was designed to.
+            const bool computed = binding && form.FindCalcSetting(c);
+            form.AddColumnFormat(computed ? binding->Definition().format : CString(), 0, kFieldText);
             continue;
         }
         form.AddFieldBinding(table + "." + f->name, f->fieldKind, IsTextFieldKind(f->fieldKind) ? f->length : -1, c, 0,

@@ -570,6 +570,10 @@ public:
     virtual CRegularForm* GetContainingForm() const { return m_pContainingForm; }
     // An inner form whose lines belong to the row of `form` it stands in.
     void SetContainingForm(CRegularForm* form) { m_pContainingForm = form; }
+    // The lines of another form's record (a view's sub-view, a group's
+    // lines) take their variables from that form: their column formulas
+    // compute there. A form on its own computes none.
+    BOOL HasVariableSource() const override { return m_bInnerForm || m_pContainingForm; }
     void OnCellInputDone() { RecalcAfterEdit(); }
     // The current cell is being left: its calculations follow a changed text.
     void FinishCellInput();

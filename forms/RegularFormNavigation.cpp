@@ -291,6 +291,9 @@ int CRegularForm::LoadRows(int first, int redraw)
                     CMsgBatch::AddText(message);
                 break;
             }
+            // No field keeps a computed cell: each row read computes it,
+            // after the lines it may fold.
+            RecalcReadRow(block);
         }
     } catch (CDaoException* e) {
         ReportDaoError(e);
@@ -626,6 +629,7 @@ void CRegularForm::RefreshCurrentRow()
     block->LoadFromRecord(m_pRecordset, MakeRowLayout(),
                           m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr);
     ClearRowMarks(block);
+    RecalcReadRow(block);
     ActivateLoadedCell(m_cur.row, m_nCurCol, 1);
     InvalidateCellRange(m_cur.row, m_cur.row, 0, GetColumnCount() - 1);
 }

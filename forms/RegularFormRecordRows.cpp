@@ -58,6 +58,7 @@ int CRegularForm::ReloadVisibleRows()
                 m_cur.row = 0;
                 break;
             }
+            RecalcReadRow(block);
             m_pRecordset->MoveNext();
         }
     } catch (CDaoException* e) {

@@ -157,9 +157,11 @@ void CRegularForm::CancelRecordEdit(int clear)
     try {
         if (m_pRecordset && m_pRecordset->GetEditMode() != dbEditNone)
             m_pRecordset->CancelUpdate();
-        if (block && !IsOnAppendRow() && OnRecord(m_pRecordset))
+        if (block && !IsOnAppendRow() && OnRecord(m_pRecordset)) {
             block->LoadFromRecord(m_pRecordset, MakeRowLayout(),
                                   m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr);
+            RecalcReadRow(block);
+        }
     } catch (CDaoException* e) {
         CMsgBatch::AddDaoError(e);
         e->Delete();

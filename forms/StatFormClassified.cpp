@@ -276,9 +276,6 @@ int CStatForm::AcceptLoadedRow(int row, CString& message)
     // A group whose lines cannot be read still shows its own row.
     if (m_bHasClassification)
         LoadRowInnerRecords(row);
-    // No field keeps a calculated cell: each row read computes it, after
-    // the lines it may fold.
-    RecalcReadRow(LocateRow(row));
     return 1;
 }
 
