@@ -5,10 +5,10 @@
 // amount into the second, 保存; then iOrvane on the project, the view opened
 // from the navigator: every line the list shows has both computed from its
 // own stored values, for each order in turn.
-#include "app/ExampleProject.h"
-#include "app/ZarnView.h"
+#include "examples/ExampleProject.h"
+#include "view/ZarnView.h"
 #include "db/ProjectDatabase.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
 #include "forms/AutoListForm.h"
