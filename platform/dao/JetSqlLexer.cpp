@@ -48,7 +48,10 @@ std::vector<JetToken> LexJetSql(const std::string& s)
             continue;
         }
         // Made in its place: statements are lexed on every first open.
-        JetToken& t = out.emplace_back(JetToken::Op, std::string(), space, i);
+        JetToken& t = out.emplace_back();
+        t.kind = JetToken::Op;
+        t.spaceBefore = space;
+        t.offset = i;
         space = false;
         if (IsDBCSLeadByte(c) || IsAsciiLetter(c) || c == '_') {
             size_t j = i;
