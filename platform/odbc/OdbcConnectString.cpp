@@ -129,6 +129,39 @@ size_t ValueEnd(const std::string& s, size_t i, const Enclosing& around)
     return std::min(j, s.size());
 }
 
+// A byte a token of the engine's lexer may start with outside names and
+// literals: blanks, words, numbers, operators and what opens a name or literal.
+bool IsStatementByte(unsigned char c)
+{
+    return IsBlank(char(c)) || std::isalnum(c) || c == '_' || IsDBCSLeadByte(BYTE(c)) || c == '[' || c == '"'
+           || c == '\'' || (c != 0 && std::strchr("<>=!+-*/\\^&(),.;", c) != nullptr);
+}
+
+// Whether the engine's lexer reads the whole text: every byte outside names
+// and literals one a token starts with, every name and literal closed. Only
+// then do the closers of a statement end the values inside them; in any
+// other text (a message quoting a connect text as it was) they may be part
+// of a value.
+bool ReadsAsStatement(const std::string& s)
+{
+    Enclosing around;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (!around.closer && c == '#') {
+            // A date literal; no trail byte is a '#', and none is doubled.
+            const size_t close = s.find('#', i + 1);
+            if (close == std::string::npos)
+                return false;
+            i = close + 1;
+            continue;
+        }
+        if (!around.closer && !IsStatementByte(c))
+            return false;
+        i += around.Step(s, i);
+    }
+    return !around.closer;
+}
+
 enum class PasswordEdit { Mask, Empty, Remove };
 
 // A removed "key=value" takes its ";" along: the one before it (with the
@@ -198,6 +231,7 @@ CString EditPasswords(const CString& text, PasswordEdit edit)
 {
     const std::string& s = text.str();
     bool whole = IsWholeConnect(text);
+    const bool statement = ReadsAsStatement(s);
     std::string out;
     Enclosing around;
     size_t i = 0;
@@ -210,7 +244,14 @@ CString EditPasswords(const CString& text, PasswordEdit edit)
             i += n;
             continue;
         }
-        const size_t end = ValueEnd(s, i + key, around);
+        size_t end = ValueEnd(s, i + key, around);
+        if (around.closer && !statement) {
+            // A connect text quoted in other text: the value runs as the
+            // parser reads it, and so does the rest.
+            around = Enclosing();
+            end = ValueEnd(s, i + key, around);
+            whole = true;
+        }
         if (edit == PasswordEdit::Remove) {
             bool dropNext = false;
             DropSeparatorBefore(out, dropNext);
