@@ -1,6 +1,7 @@
 #include "doc/CalcSections.h"
 
 #include "platform/dao/JetLiteral.h"
+#include "platform/dao/JetSqlLexer.h"
 
 #include <algorithm>
 
@@ -42,8 +43,8 @@ BOOL Inserted(const CalcSectionValue& value, char closer, CString& out)
         return out.Find('#') < 0;
     }
     if (closer) {
-        // A lone lead byte last would take a closing bracket into a character.
-        if (closer == ']' && jet::BracketName(value.text).IsEmpty())
+        // Half a character would take a closing bracket into a character.
+        if (closer == ']' && !jet::IsWholeName(value.text.str()))
             return FALSE;
         const char one[2] = {closer, 0};
         const char two[3] = {closer, closer, 0};

@@ -19,7 +19,7 @@ using CalcEvaluator = std::function<BOOL(const CString& formula, CalcSectionValu
 
 // Replaces every section between `open` and `close`, once, left to right.
 // Inside a quoted literal or a bracketed name the value's own closing
-// character is doubled (a name ending in half a character is refused); inside
+// character is doubled (a name holding half a character is refused); inside
 // a date a value holding '#' is refused; elsewhere only a number or a date
 // stands, as its literal, apart from what is beside it. FALSE, with the text
 // as it was, when a section cannot be put in.

@@ -117,12 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     // The value in a literal of each quote, in a name, and alone; a name
-    // ending in half a character is no name.
+    // holding half a character is no name.
     CString statement = "UPDATE [t] SET [it's] = 1, a = \"<Calc>v</Calc>\", b = '<Calc>v</Calc>', [c<Calc>v</Calc>] = 2";
     calls = 0;
     const BOOL put = ExpandCalcSections(statement, kOpen, kClose, evaluate);
-    if (jet::BracketName(value).IsEmpty()) {
-        fuzz::Require(!put, "a name ending in half a character put in", statement.str());
+    if (!jet::IsWholeName(value.str())) {
+        fuzz::Require(!put, "a name holding half a character put in", statement.str());
     } else {
         fuzz::Require(put && calls == 3, "a value refused in a literal", statement.str());
         std::vector<jet::JetToken> t;

@@ -98,9 +98,9 @@ void CheckFree(const CString& text)
 // literal of the edited statement reads without a password.
 void CheckInSql(const CString& connect)
 {
-    const CString name = jet::BracketName(connect);
     const CString statements[] = {
-        name.IsEmpty() ? CString() : "SELECT * FROM t IN \"\" " + name + " WHERE a = 1",
+        jet::IsWholeName(connect.str()) ? "SELECT * FROM t IN \"\" " + jet::BracketName(connect) + " WHERE a = 1"
+                                        : CString(),
         "SELECT * FROM t IN \"\" " + jet::TextLiteral(connect, '"') + " WHERE a = 1",
         "SELECT * FROM t IN '' " + jet::TextLiteral(connect, '\'') + " WHERE a = 1",
     };

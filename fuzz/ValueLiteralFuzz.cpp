@@ -80,10 +80,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Require(t.size() == 1 && t[0].kind == jet::JetToken::String, "a stored text that is no text literal",
                   stored.str());
     const CString name = BracketName(value);
-    if (!name.IsEmpty()) {
+    if (jet::IsWholeName(value.str())) {
         const auto n = fuzz::LiteralTokens(name);
         fuzz::Require(n.size() == 1 && n[0].kind == jet::JetToken::Bracket && n[0].text == value.str(),
                       "a name that is not itself", name.str());
+    } else {
+        // Half a character: no name, refused by the lexer as such.
+        int refused = 0;
+        try {
+            (void)jet::LexJetSql(("SELECT * FROM " + name + " WHERE a = 1").str());
+        } catch (const jet::TranslateError& e) {
+            refused = e.code;
+        }
+        fuzz::Require(refused == 3125, "a name of half a character not refused as no name", name.str());
     }
     for (char quote : {'"', '\''}) {
         const auto s = fuzz::LiteralTokens(jet::TextLiteral(value, quote));

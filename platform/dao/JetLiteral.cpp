@@ -35,10 +35,13 @@ CString TextLiteral(const CString& value, char quote)
 
 CString BracketName(const CString& name)
 {
-    if (EndsInLoneLead(name))
-        return CString();
     CString inner = name;
     inner.Replace("]", "]]");
+    // Half a character last would take the closing bracket into a character
+    // and the text after it into the name; kept apart from it, it makes the
+    // lexer refuse the name as every statement holding it.
+    if (EndsInLoneLead(name))
+        inner += ' ';
     return "[" + inner + "]";
 }
 

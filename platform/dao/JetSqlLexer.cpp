@@ -16,6 +16,34 @@ void JetSyntaxError(const std::string& nearGbk)
     throw TranslateError{3075, text};
 }
 
+bool IsWholeName(const std::string& gbk)
+{
+    const char* p = gbk.data();
+    const char* end = p + gbk.size();
+    for (int n = 0; p < end; p += n) {
+        n = GbkCharLength(p, end);
+        if (n == 1 && IsDBCSLeadByte(BYTE(*p)))
+            return false;
+    }
+    return true;
+}
+
+CString InvalidNameText(const CString& name)
+{
+    // Shown with "?" for half a character, as the database would hold it: a
+    // lone lead byte would take the closing quote into a character.
+    std::string shown;
+    const char* p = name.GetString();
+    const char* end = p + name.GetLength();
+    for (int n = 0; p < end; p += n) {
+        n = GbkCharLength(p, end);
+        shown.append(n == 1 && IsDBCSLeadByte(BYTE(*p)) ? "?" : std::string(p, size_t(n)));
+    }
+    return CString::FromUtf8("“") + CString(shown) + CString::FromUtf8("”不是有效的名称。");
+}
+
+void JetNameError(const std::string& nameGbk) { throw TranslateError{3125, InvalidNameText(CString(nameGbk))}; }
+
 namespace {
 
 [[noreturn]] void Fail(int code, const char* gbkText)
@@ -69,6 +97,8 @@ std::vector<JetToken> LexJetSql(const std::string& s)
             }
             t.kind = JetToken::Word;
             t.text.assign(s, i, j - i);
+            if (!IsWholeName(t.text))
+                JetNameError(t.text);
             i = j;
         } else if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit((unsigned char)s[i + 1]))) {
             size_t j = i;
@@ -123,6 +153,8 @@ std::vector<JetToken> LexJetSql(const std::string& s)
                     ++j;
                 }
             }
+            if (!IsWholeName(name))
+                JetNameError(name);
             t.kind = JetToken::Bracket;
             t.text = std::move(name);
             i = j;
