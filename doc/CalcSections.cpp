@@ -1,5 +1,6 @@
 #include "doc/CalcSections.h"
 
+#include "platform/core/TextCodec.h"
 #include "platform/dao/JetLiteral.h"
 #include "platform/dao/JetSqlLexer.h"
 
@@ -44,7 +45,7 @@ BOOL Inserted(const CalcSectionValue& value, char closer, CString& out)
     }
     if (closer) {
         // Half a character would take a closing bracket into a character.
-        if (closer == ']' && !jet::IsWholeName(value.text.str()))
+        if (closer == ']' && !TextCodec::IsWholeGbk(value.text.str()))
             return FALSE;
         const char one[2] = {closer, 0};
         const char two[3] = {closer, closer, 0};

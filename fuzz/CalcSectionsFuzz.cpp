@@ -6,6 +6,7 @@
 #include "fuzz/LiteralCheck.h"
 
 #include "doc/CalcSections.h"
+#include "platform/core/TextCodec.h"
 #include "platform/dao/JetLiteral.h"
 
 #include <string>
@@ -38,13 +39,21 @@ bool TokenKinds(const CString& text, std::vector<jet::JetToken::Kind>& kinds)
     return true;
 }
 
-// The template with a blank on each side of every section.
+// The template with a blank on each side of every section a left-to-right
+// reading finds.
 CString Spaced(const CString& text)
 {
-    CString spaced = text;
-    spaced.Replace(kOpen.GetString(), (" " + kOpen).GetString());
-    spaced.Replace(kClose.GetString(), (kClose + " ").GetString());
-    return spaced;
+    CString spaced;
+    int from = 0;
+    for (;;) {
+        const int start = text.Find(kOpen.GetString(), from);
+        const int end = start < 0 ? -1 : text.Find(kClose.GetString(), start + kOpen.GetLength());
+        if (end < 0)
+            return spaced + text.Mid(from);
+        const int after = end + kClose.GetLength();
+        spaced += text.Mid(from, start - from) + " " + text.Mid(start, after - start) + " ";
+        from = after;
+    }
 }
 
 // The sections a left-to-right reading of the template finds.
@@ -121,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CString statement = "UPDATE [t] SET [it's] = 1, a = \"<Calc>v</Calc>\", b = '<Calc>v</Calc>', [c<Calc>v</Calc>] = 2";
     calls = 0;
     const BOOL put = ExpandCalcSections(statement, kOpen, kClose, evaluate);
-    if (!jet::IsWholeName(value.str())) {
+    if (!TextCodec::IsWholeGbk(value.str())) {
         fuzz::Require(!put, "a name holding half a character put in", statement.str());
     } else {
         fuzz::Require(put && calls == 3, "a value refused in a literal", statement.str());

@@ -5,6 +5,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/LiteralCheck.h"
 
+#include "platform/core/TextCodec.h"
 #include "platform/dao/JetConnection.h"
 #include "platform/dao/JetLiteral.h"
 #include "platform/odbc/IsamLink.h"
@@ -99,7 +100,7 @@ void CheckFree(const CString& text)
 void CheckInSql(const CString& connect)
 {
     const CString statements[] = {
-        jet::IsWholeName(connect.str()) ? "SELECT * FROM t IN \"\" " + jet::BracketName(connect) + " WHERE a = 1"
+        TextCodec::IsWholeGbk(connect.str()) ? "SELECT * FROM t IN \"\" " + jet::BracketName(connect) + " WHERE a = 1"
                                         : CString(),
         "SELECT * FROM t IN \"\" " + jet::TextLiteral(connect, '"') + " WHERE a = 1",
         "SELECT * FROM t IN '' " + jet::TextLiteral(connect, '\'') + " WHERE a = 1",

@@ -1,6 +1,7 @@
 #include "recview/RecordFindCondition.h"
 
 #include "calc/DateInput.h"
+#include "platform/core/TextCodec.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/JetLiteral.h"
 #include "platform/dao/JetSqlLexer.h"
@@ -55,7 +56,7 @@ bool HasWildcard(const CString& text) { return text.FindOneOf("*?") >= 0; }
 BOOL BuildRecordFindCondition(const CString& text, const CString& fieldName, short daoType, const CString& format,
                               CString& condition)
 {
-    if (!jet::IsWholeName(fieldName.str()))
+    if (!TextCodec::IsWholeGbk(fieldName.str()))
         return FALSE;
     const CString field = jet::BracketName(fieldName);
     CString literal;

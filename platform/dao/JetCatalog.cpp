@@ -1,5 +1,6 @@
 #include "platform/dao/JetCatalog.h"
 
+#include "platform/core/TextCodec.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/ExternalSources.h"
@@ -282,7 +283,7 @@ void ValidateDefault(JetConnection& c, const CDaoFieldInfo& f)
 // A name that is not whole characters would be stored as another name.
 void CheckWholeName(const CString& name)
 {
-    if (!IsWholeName(name.str()))
+    if (!TextCodec::IsWholeGbk(name.str()))
         ThrowDaoError(3125, InvalidNameText(name));
 }
 

@@ -11,8 +11,8 @@ namespace jet {
 // `quote` value `quote` with every quote inside doubled.
 CString TextLiteral(const CString& value, char quote = '"');
 // "[" name "]" with every "]" inside doubled. A name that is not whole
-// characters (IsWholeName) is no name: its text is refused by the lexer with
-// the invalid-name error, so is every statement it is put into.
+// characters (TextCodec::IsWholeGbk) is no name: its text is refused by the
+// lexer with the invalid-name error, so is every statement it is put into.
 CString BracketName(const CString& name);
 // The number a whole text holds (blanks around it allowed), as a literal; false
 // for anything else: hexadecimal, "inf", "nan", a NUL, trailing text.

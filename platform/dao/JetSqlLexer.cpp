@@ -1,5 +1,6 @@
 #include "platform/dao/JetSqlLexer.h"
 
+#include "platform/core/TextCodec.h"
 #include "platform/core/Types.h"
 
 #include <cctype>
@@ -14,18 +15,6 @@ void JetSyntaxError(const std::string& nearGbk)
     if (!nearGbk.empty())
         text += CString::FromUtf8("：") + CString(nearGbk);
     throw TranslateError{3075, text};
-}
-
-bool IsWholeName(const std::string& gbk)
-{
-    const char* p = gbk.data();
-    const char* end = p + gbk.size();
-    for (int n = 0; p < end; p += n) {
-        n = GbkCharLength(p, end);
-        if (n == 1 && IsDBCSLeadByte(BYTE(*p)))
-            return false;
-    }
-    return true;
 }
 
 CString InvalidNameText(const CString& name)
@@ -97,7 +86,7 @@ std::vector<JetToken> LexJetSql(const std::string& s)
             }
             t.kind = JetToken::Word;
             t.text.assign(s, i, j - i);
-            if (!IsWholeName(t.text))
+            if (!TextCodec::IsWholeGbk(t.text))
                 JetNameError(t.text);
             i = j;
         } else if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit((unsigned char)s[i + 1]))) {
@@ -153,7 +142,7 @@ std::vector<JetToken> LexJetSql(const std::string& s)
                     ++j;
                 }
             }
-            if (!IsWholeName(name))
+            if (!TextCodec::IsWholeGbk(name))
                 JetNameError(name);
             t.kind = JetToken::Bracket;
             t.text = std::move(name);

@@ -37,12 +37,11 @@ std::vector<JetToken> LexJetSql(const std::string& gbk);
 // Throws the syntax error (3075) naming the text near it.
 [[noreturn]] void JetSyntaxError(const std::string& nearGbk);
 
-// Whether every lead byte of a name pairs with a trail byte. A name holding
-// half a character is no name: its lead byte would take the byte after it
-// (a closing bracket) into a character, and the database would hold another
-// name than the one asked for. The lexer refuses such a name, as a word or
-// in brackets, with JetNameError; so do the catalog and the literal builders.
-bool IsWholeName(const std::string& gbk);
+// A name that is not whole characters (TextCodec::IsWholeGbk: half a
+// character, or a pair that is no character) is no name: a lone lead byte
+// would take the byte after it (a closing bracket) into a character, and the
+// database would hold another name than the one asked for. The lexer refuses
+// such a name, as a word or in brackets; so do the catalog and the builders.
 // "“name”不是有效的名称。", the engine's invalid-name message (3125), half a
 // character shown as "?".
 CString InvalidNameText(const CString& name);

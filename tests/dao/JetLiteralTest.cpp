@@ -1,6 +1,7 @@
 // Values written into statements: the lexer reads every literal the builders
 // write back as one token holding the value, and a lone lead byte is read by
 // the builders, the string class and the lexer alike.
+#include "platform/core/TextCodec.h"
 #include "platform/dao/JetLiteral.h"
 #include "platform/dao/JetSqlLexer.h"
 
@@ -48,7 +49,7 @@ TEST(JetLiteral, TextAndNamesReadBackAsOneTokenHoldingTheValue)
             EXPECT_EQ(t[6].text, value.str());
         }
         const CString name = jet::BracketName(value);
-        if (!jet::IsWholeName(value.str())) {
+        if (!TextCodec::IsWholeGbk(value.str())) {
             // Half a character is no name: a statement holding it is refused.
             EXPECT_EQ(RefusalOf(name + "." + name), 3125);
             continue;
@@ -61,15 +62,17 @@ TEST(JetLiteral, TextAndNamesReadBackAsOneTokenHoldingTheValue)
     EXPECT_EQ(jet::BracketName("a]b"), CString("[a]]b]"));
 }
 
-// A name holding half a character (a lone lead byte) would become another
-// name: the closing bracket taken into its last character, or the byte
-// turned into "?" in the database. Wherever it stands, as a word or between
-// brackets, and however it was built, it is refused as no valid name.
-TEST(JetLiteral, ANameHoldingHalfACharacterIsRefusedAsNoName)
+// A name holding half a character (a lone lead byte), or a pair of bytes
+// that is no character, would become another name: the closing bracket
+// taken into its last character, or the bytes turned into "?" in the
+// database. Wherever it stands, as a word or between brackets, and however
+// it was built, it is refused as no valid name.
+TEST(JetLiteral, ANameThatIsNotWholeCharactersIsRefusedAsNoName)
 {
-    for (const CString name : {CString("ab\x81"), CString("\x81"), CString("a\x81 b"), CString("a\x81\"b")}) {
+    for (const CString name : {CString("ab\x81"), CString("\x81"), CString("a\x81 b"), CString("a\x81\"b"),
+                               CString("IN\xA5S")}) {
         SCOPED_TRACE(name.str());
-        EXPECT_FALSE(jet::IsWholeName(name.str()));
+        EXPECT_FALSE(TextCodec::IsWholeGbk(name.str()));
         for (const CString& sql : {"SELECT * FROM " + jet::BracketName(name) + " WHERE a = 1",
                                    "UPDATE t SET " + jet::BracketName(name) + " = 1 WHERE b = 2"}) {
             try {
@@ -85,7 +88,7 @@ TEST(JetLiteral, ANameHoldingHalfACharacterIsRefusedAsNoName)
         EXPECT_EQ(RefusalOf(sql), 3125) << sql;
     // Whole characters, whatever their trail bytes, stay names.
     for (const CString name : {CString("\x81]b"), CString("\xD6\xD0\xCE\xC4"), CString("\x81[")})
-        EXPECT_TRUE(jet::IsWholeName(name.str())) << name.str();
+        EXPECT_TRUE(TextCodec::IsWholeGbk(name.str())) << name.str();
     EXPECT_EQ(Tokens("SELECT * FROM " + jet::BracketName(CString("\x81]b")))[3].text, "\x81]b");
 }
 

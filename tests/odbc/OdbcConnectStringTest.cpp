@@ -165,8 +165,11 @@ TEST(OdbcConnectString, NoSpellingTheParserTakesKeepsItsPassword)
     // The part after a removed one never takes what stands before it as its key.
     EXPECT_EQ(RemovePassword(CString::FromUtf8("连接失败：ODBC;DSN=n; PWD PWD =x;  =y")).ToUtf8(),
               "连接失败：ODBC;DSN=n; PWD ;  =y");
-    // A lone lead byte keeps its ";", so the closing bracket stays one.
-    EXPECT_EQ(RemovePassword(CString("[ODBC;DATABASE=\xC6;PWD=x] WHERE a=1")).str(), "[ODBC;DATABASE=\xC6;] WHERE a=1");
+    // A lone lead byte keeps its ";", so no closing bracket becomes part of a
+    // character. A name holding it is no name, so the text is no statement:
+    // the password goes as far as the parser reads it.
+    EXPECT_EQ(RemovePassword(CString("[ODBC;DATABASE=\xC6;PWD=x] WHERE a=1")).str(), "[ODBC;DATABASE=\xC6;");
+    EXPECT_EQ(RemovePassword(CString("x '\xC6;PWD=x' WHERE a=1")).str(), "x '\xC6;' WHERE a=1");
     // A key holding a NUL is no password key.
     EXPECT_TRUE(OdbcConnectString::Parse(CString(std::string("ODBC;PWD\0=x", 12)), false).pwd.IsEmpty());
 }
