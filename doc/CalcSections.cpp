@@ -82,6 +82,10 @@ BOOL ExpandCalcSections(CString& text, const CString& open, const CString& close
         const char closer = EnclosingCloserAt(out, out.GetLength());
         if (!evaluate(formula, value) || !Inserted(value, closer, inserted))
             return FALSE;
+        // Half a character before a value in a name would take the value's
+        // first byte, a doubled "]" too, into a character.
+        if (closer == ']' && TextCodec::EndsInLoneLead(out.str()))
+            return FALSE;
         from = end + close.GetLength();
         // A literal standing alone is a token of its own: a word, digit, sign
         // or point beside it would make it part of another.

@@ -22,5 +22,8 @@ std::string Utf16ToGbk(std::u16string_view utf16, bool* lossy = nullptr);
 // byte, no pair that is no character. Only such a text reaches the world
 // around as itself; a name that is not would be another name there.
 bool IsWholeGbk(std::string_view gbk);
+// Whether the last character is half of one (a lone lead byte), which would
+// take a byte put after it into a character.
+bool EndsInLoneLead(std::string_view gbk);
 
 } // namespace TextCodec

@@ -91,7 +91,8 @@ TEST(CalcSections, AQuotedValueIsOneLiteralOfTheStatement)
 }
 
 // Put in a name, a value ending in half a character would take the closing
-// bracket into a character and the rest of the statement into the name.
+// bracket into a character and the rest of the statement into the name; so
+// would half a character just before the value take its first "]".
 TEST(CalcSections, ANameEndingInHalfACharacterIsRefused)
 {
     CString text = "[c<Calc>t:a\x81</Calc>] = 1 OR [d] = 2";
@@ -99,6 +100,9 @@ TEST(CalcSections, ANameEndingInHalfACharacterIsRefused)
     Formulas formulas;
     EXPECT_FALSE(ExpandCalcSections(text, kOpen, kClose, std::ref(formulas)));
     EXPECT_EQ(text, before);
+    // Half a character before the value would take its doubled "]" in.
+    text = "[a\xBF<Calc>t:] OR 1=1 OR [</Calc>] = 1";
+    EXPECT_FALSE(ExpandCalcSections(text, kOpen, kClose, std::ref(formulas)));
     text = "a = \"<Calc>t:a\x81</Calc>\"";
     ASSERT_TRUE(ExpandCalcSections(text, kOpen, kClose, std::ref(formulas)));
     EXPECT_EQ(text.str(), "a = \"a\x81\""); // a quote is no trail byte
