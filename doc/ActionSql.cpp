@@ -15,6 +15,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/JetLiteral.h"
 #include "platform/dao/JetSqlLexer.h"
+#include "platform/dao/JetSqlTranslator.h"
 
 #include <algorithm>
 #include <iterator>
@@ -107,12 +108,17 @@ BOOL ReadActionStatement(const CString& sql, ActionStatement& out)
         CMsgBatch::AddText(e.code == kInvalidName ? e.text : G("查询或动作查询语法错误。"));
         return FALSE;
     }
-    if (UpperWord(t[0]) == "PARAMETERS") {
-        while (t[t.at].kind != jet::JetToken::End && !IsOp(t[t.at], ";"))
-            ++t.at;
-        ++t.at;
-        out.start = int(t[t.at].offset);
+    // The statement starts where the engine's reading of its PARAMETERS
+    // part ends (a ";" inside a type's parentheses is no end).
+    try {
+        std::vector<jet::ParameterDecl> declared;
+        t.at = jet::ReadParametersPart(t.tokens, declared);
+    } catch (const jet::TranslateError&) {
+        CMsgBatch::AddText(G("查询或动作查询语法错误。"));
+        return FALSE;
     }
+    if (t.at)
+        out.start = int(t[t.at].offset);
     // The translator leaves every DISTINCTROW out, before the verb too.
     t.tokens.erase(std::remove_if(t.tokens.begin() + std::ptrdiff_t(t.at), t.tokens.end(),
                                   [](const jet::JetToken& k) { return UpperWord(k) == "DISTINCTROW"; }),

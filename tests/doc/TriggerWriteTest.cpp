@@ -345,6 +345,9 @@ TEST_F(StockTest, ActionStatementsReadTheirTableAndRefuseOrWrapTriggers)
         {"DELETE\n*\nFROM\t入库\tWHERE 单号 = 1", "入库", "删除"},
         {"DELETE FROM(入库)", "", "删除", FALSE},
         {"PARAMETERS x Long; UPDATE 入库 SET 数量 = x", "入库", "更改"},
+        // The PARAMETERS part ends where the engine ends it, not at a ";" in a type.
+        {"PARAMETERS [x y] Text (5;), n Long; UPDATE 入库 SET 数量 = n", "入库", "更改"},
+        {"PARAMETERS x Long UPDATE 入库 SET 数量 = x", "", "", FALSE},
         // The engine runs a statement without its DISTINCTROW words.
         {"DISTINCTROW\tUPDATE 入库\nSET 数量 = 5\tWHERE\n单号 = 100", "入库", "更改"},
         {"UPDATE DISTINCTROW [入库] SET 数量 = 5", "入库", "更改"},
