@@ -69,7 +69,7 @@ TEST(JetLiteral, TextAndNamesReadBackAsOneTokenHoldingTheValue)
 // it was built, it is refused as no valid name.
 TEST(JetLiteral, ANameThatIsNotWholeCharactersIsRefusedAsNoName)
 {
-    for (const CString name : {CString("ab\x81"), CString("\x81"), CString("a\x81 b"), CString("a\x81\"b"),
+    for (const CString& name : {CString("ab\x81"), CString("\x81"), CString("a\x81 b"), CString("a\x81\"b"),
                                CString("IN\xA5S")}) {
         SCOPED_TRACE(name.str());
         EXPECT_FALSE(TextCodec::IsWholeGbk(name.str()));
@@ -87,7 +87,7 @@ TEST(JetLiteral, ANameThatIsNotWholeCharactersIsRefusedAsNoName)
     for (const char* sql : {"UPDATE t\x81 SET a = 1", "SELECT * FROM [t\x81 x]", "SELECT \x81 FROM t"})
         EXPECT_EQ(RefusalOf(sql), 3125) << sql;
     // Whole characters, whatever their trail bytes, stay names.
-    for (const CString name : {CString("\x81]b"), CString("\xD6\xD0\xCE\xC4"), CString("\x81[")})
+    for (const CString& name : {CString("\x81]b"), CString("\xD6\xD0\xCE\xC4"), CString("\x81[")})
         EXPECT_TRUE(TextCodec::IsWholeGbk(name.str())) << name.str();
     EXPECT_EQ(Tokens("SELECT * FROM " + jet::BracketName(CString("\x81]b")))[3].text, "\x81]b");
 }
