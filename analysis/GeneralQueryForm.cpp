@@ -35,7 +35,8 @@ bool IsLongBinaryType(int type) { return type >= 10 && type <= 14; }
 // else that is not a number refuses the value.
 bool NumberLiteral(CString& value, const CString& format)
 {
-    UnformatNumberText(value, format);
+    if (!UnformatNumberText(value, format))
+        return false;
     value.Remove(',');
     value.Remove('$');
     value.Replace(CString::FromUtf8("￥"), "");
@@ -258,7 +259,9 @@ BOOL CGeneralQueryForm::ConvertValueForSql(CString& value, int row)
             int64_t number = 0;
             return jet::NumberLiteral(value, value) && ParseInteger(value, number) == NumberParse::Ok;
         }
-        NormalizeDateText(value, r.format);
+        // A text of another shape than the format's must read as a date as it is.
+        if (DateTextFitsFormat(value, r.format))
+            NormalizeDateText(value, r.format);
         value.Replace('_', '0');
         value.Trim();
         return jet::DateLiteral(value, value);

@@ -2,7 +2,9 @@
 
 #include "platform/core/StringTable.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <cstring>
 
 namespace {
@@ -154,10 +156,35 @@ int FormatChineseMoney(const CString& digits, CString& out, int moneyStyle)
     return 1;
 }
 
+namespace {
+
+// Whether every character is one capitals are written with: the digits, the
+// place units, the money words, the sign and the point.
+bool HoldsOnlyCapitals(const CString& text)
+{
+    const Words& w = W();
+    const CString* const words[] = {&w.ten,  &w.hundred, &w.thousand, &w.wan,   &w.yi,    &w.yuan,
+                                     &w.jiao, &w.fen,     &w.whole,    &w.minus, &w.point};
+    const char* p = text.GetString();
+    const char* end = p + text.GetLength();
+    for (int step = 0; p < end; p += step) {
+        step = GbkCharLength(p, end);
+        const CString ch(p, step);
+        const bool known = (step == 2 && ChineseCapitalDigitValue(p) >= 0)
+                           || std::any_of(std::begin(words), std::end(words), [&](const CString* word) { return ch == *word; });
+        if (!known)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int ParseChineseMoney(const CString& capitals, CString& out)
 {
     if (capitals.IsEmpty())
         return 0;
+    const int read = HoldsOnlyCapitals(capitals) ? 1 : 0;
     out.Empty();
     CString text = capitals;
     text.Replace(W().whole, "");
@@ -230,7 +257,7 @@ int ParseChineseMoney(const CString& capitals, CString& out)
         out += '0';
     else if (negative)
         out.Insert(0, '-');
-    return 1;
+    return read;
 }
 
 int GetMoneyFormatDecimals(const CString& moneyFormat)

@@ -15,7 +15,8 @@ int ChineseCapitalDigitValue(const char* p);
 int FormatChineseMoney(const CString& digits, CString& out, int moneyStyle);
 // Capitals (either style, with or without 整 or 负) back to a digit text such
 // as "-0.5"; characters that are no capital, unit or money word are skipped.
-// 0 only for an empty text.
+// 0 for an empty text, `out` untouched, and for a text holding such other
+// characters (no amount in capitals), `out` as read without them.
 int ParseChineseMoney(const CString& capitals, CString& out);
 
 // How many decimals a money unit accepts for its format: the text before the

@@ -109,6 +109,31 @@ int NormalizeDateText(CString& text, const CString& format)
     return 1;
 }
 
+bool DateTextFitsFormat(const CString& text, const CString& format)
+{
+    CString t = text, f = format;
+    ParseChineseDateText(t, f);
+    if (t.GetLength() != f.GetLength())
+        return true;
+    if (t.IsEmpty())
+        return false;
+    // The places of the fields, as NormalizeDateText reads them.
+    std::string field(size_t(f.GetLength()), '\0');
+    for (const char* code : {"yyyy", "MM", "dd", "hh", "mm", "ss"}) {
+        const int at = f.Find(code);
+        if (at >= 0)
+            field.replace(size_t(at), std::char_traits<char>::length(code), std::char_traits<char>::length(code), '\1');
+    }
+    if (field.find('\1') == std::string::npos)
+        return false;
+    for (int i = 0; i < t.GetLength(); ++i) {
+        const bool fits = field[size_t(i)] ? IsAsciiDigit(t[i]) || t[i] == '_' : t[i] == f[i];
+        if (!fits)
+            return false;
+    }
+    return true;
+}
+
 int ParseChineseDateText(CString& text, CString& format)
 {
     const int suffix = format.Find(CapitalsSuffix());

@@ -16,6 +16,13 @@ int FormatDateText(CString& text, const CString& format);
 // become 2000, 01 or 00. A text whose length does not match the format is left
 // as it is, its capitals turned into digits. Always 1.
 int NormalizeDateText(CString& text, const CString& format);
+// Whether NormalizeDateText may read the text by the format's places: false
+// for a text of the format's length (capitals turned into digits) that does
+// not hold a digit (or the mask's '_') at each place of a field and the
+// format's own characters elsewhere, or when the format has no field. Read
+// by place anyway, such a text would become a made-up date (01/01/2000); it
+// is left to the date parser as it is.
+bool DateTextFitsFormat(const CString& text, const CString& format);
 // Capitals back into digits. Without the capitals suffix in the format: 1 and
 // nothing changes. With it: the format loses the suffix, and 0 when the text
 // held no capital digit at all.

@@ -271,11 +271,12 @@ int UnformatNumberText(CString& text, const CString& format)
         return 1;
     if (IsDBCSLeadByte(BYTE(text[0])) && IsChineseCapitalFormat(format)) {
         CString digits;
-        ParseChineseMoney(text, digits);
+        const int read = ParseChineseMoney(text, digits);
         text = digits;
-    } else if (IsScientificFormat(format)) {
-        text.Replace("X10", "e");
+        return read;
     }
+    if (IsScientificFormat(format))
+        text.Replace("X10", "e");
     return 1;
 }
 

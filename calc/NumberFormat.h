@@ -51,7 +51,9 @@ CString FormatDecimalText(const CString& text, const CString& format);
 // digit text as it stands: no decimals are added or removed. Always 1.
 int ApplyNumberFormat(CString& text, const char* format, int money);
 // Display text back toward parsable text: Chinese capitals to digits, "X10"
-// to "e". Symbols and separators are left for the caller. Always 1.
+// to "e". Symbols and separators are left for the caller. 0 when a text
+// under a capitals format holds characters capitals are not written with
+// (it is no amount; the digits read are still given), otherwise 1.
 int UnformatNumberText(CString& text, const CString& format);
 
 // The input mask of a number unit with a scientific format (the number unit's

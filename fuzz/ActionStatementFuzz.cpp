@@ -1,12 +1,15 @@
 // Action statements as typed into the query box or composed by triggers:
 // whatever the translator takes as an INSERT, UPDATE or DELETE is read by the
-// trigger check as that operation on a table, or refused; never run past it.
+// trigger check as that operation on the table the engine writes, or
+// refused; never run past it. The records the triggers check are read with
+// the statement's own parameters and condition.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/LiteralCheck.h"
 
 #include "calc/MsgBatch.h"
 #include "project/ActionSql.h"
 #include "project/Trigger.h"
+#include "platform/dao/JetConnection.h"
 #include "platform/dao/JetSqlTranslator.h"
 
 #include <string>
@@ -36,6 +39,29 @@ const char* Operation(jet::StatementKind kind)
     }
 }
 
+// The table the engine writes: the name after the first INTO, UPDATE or
+// FROM of the translated statement, as the write guard takes it; empty when
+// no plain name stands there.
+CString WrittenTable(const jet::Translation& t)
+{
+    for (size_t i = 0; i + 1 < t.tokens.size(); ++i) {
+        const jet::SqlToken& k = t.tokens[i];
+        if (k.kind == jet::SqlToken::Keyword && (k.text == "INTO" || k.text == "UPDATE" || k.text == "FROM"))
+            return t.tokens[i + 1].kind == jet::SqlToken::Ident ? jet::GbkOf(t.tokens[i + 1].text) : CString();
+    }
+    return CString();
+}
+
+bool SameParameters(const std::vector<jet::ParameterDecl>& a, const std::vector<jet::ParameterDecl>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].name != b[i].name || a[i].daoType != b[i].daoType)
+            return false;
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -57,8 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::Require(word == "WHERE", "a WHERE that is not one", sql.str());
     }
     const char* operation = nullptr;
+    jet::Translation translated;
     try {
-        operation = Operation(jet::JetSqlTranslator().Translate(sql).kind);
+        translated = jet::JetSqlTranslator().Translate(sql);
+        operation = Operation(translated.kind);
     } catch (const jet::TranslateError&) {
     }
     if (!operation || !read)
@@ -66,5 +94,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Require(statement.operation == CString(operation), "an action statement read as another",
                   sql.str());
     fuzz::Require(!statement.table.IsEmpty(), "an action statement without its table", sql.str());
+    const CString written = WrittenTable(translated);
+    fuzz::Require(written.IsEmpty() || written == statement.table, "triggers of another table than the one written",
+                  sql.str());
+    if (statement.operation == kTriggerAdd)
+        return 0;
+    const CString selection = ActionSelection(sql, statement);
+    try {
+        fuzz::Require(SameParameters(jet::JetSqlTranslator().Translate(selection).parameters, translated.parameters),
+                      "records checked with other parameters than the statement's", selection.str());
+    } catch (const jet::TranslateError&) {
+        fuzz::Violation("records to check that cannot be read", selection.str());
+    }
     return 0;
 }

@@ -26,6 +26,12 @@ std::set<CObject*>& Live()
     return live;
 }
 
+} // namespace
+
+// Named, not anonymous: the readers IMPLEMENT_SERIAL defines for them stay
+// unused here and would otherwise be warned about.
+namespace archive_fuzz {
+
 class CFuzzItem : public CObject {
     DECLARE_SERIAL(CFuzzItem)
 public:
@@ -69,6 +75,14 @@ public:
     CObArray m_members;
 };
 IMPLEMENT_SERIAL(CFuzzGroup, CObject, 1)
+
+} // namespace archive_fuzz
+
+namespace {
+
+using archive_fuzz::CFuzzGroup;
+using archive_fuzz::CFuzzItem;
+using archive_fuzz::CFuzzNewerItem;
 
 // The whole vocabulary, one entry per selector value.
 const std::vector<std::function<void(CArchive&)>>& Reads()

@@ -1,10 +1,13 @@
 // "<Calc>" sections of trigger texts with values from records: each section
-// is computed once, never one inside a value put in, and a value put in a
-// literal or a name stays exactly that value.
+// is computed once, never one inside a value put in, a value put in a
+// literal or a name stays exactly that value, and whatever the values, the
+// statement keeps the tokens its text gives it, each value a token apart.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/LiteralCheck.h"
 
 #include "project/CalcSections.h"
+#include "platform/core/TextCodec.h"
+#include "platform/dao/JetLiteral.h"
 
 #include <string>
 #include <vector>
@@ -21,6 +24,36 @@ void WriteSeeds()
                                                 Bytes("<Calc>1+1</Calc>")));
     fuzz::WriteSeed("quote", fuzz::JoinInput(Bytes("[it's] = '<Calc>v</Calc>'"), Bytes("1\" OR 1=1")));
     fuzz::WriteSeed("date", fuzz::JoinInput(Bytes("d = <Calc>d</Calc>"), Bytes("12/13/2026 16:30:08")));
+}
+
+// The kinds of the tokens of a statement; false when the lexer refuses it.
+bool TokenKinds(const CString& text, std::vector<jet::JetToken::Kind>& kinds)
+{
+    kinds.clear();
+    try {
+        for (const jet::JetToken& t : jet::LexJetSql(text.str()))
+            kinds.push_back(t.kind);
+    } catch (const jet::TranslateError&) {
+        return false;
+    }
+    return true;
+}
+
+// The template with a blank on each side of every section a left-to-right
+// reading finds.
+CString Spaced(const CString& text)
+{
+    CString spaced;
+    int from = 0;
+    for (;;) {
+        const int start = text.Find(kOpen.GetString(), from);
+        const int end = start < 0 ? -1 : text.Find(kClose.GetString(), start + kOpen.GetLength());
+        if (end < 0)
+            return spaced + text.Mid(from);
+        const int after = end + kClose.GetLength();
+        spaced += text.Mid(from, start - from) + " " + text.Mid(start, after - start) + " ";
+        from = after;
+    }
 }
 
 // The sections a left-to-right reading of the template finds.
@@ -67,23 +100,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else
         fuzz::Require(text == pattern, "a failed expansion that changed the text", text.str());
 
-    // The value in a literal of each quote, in a name, and alone.
+    // The same template with plain values of each kind: a value changes no
+    // token around it, takes none into it and adds none.
+    CString trimmed = value;
+    trimmed.Trim();
+    const CString plainNumber = trimmed.Left(1) == "-" || trimmed.Left(1) == "+" ? trimmed.Left(1) + "1" : CString("1");
+    const CalcEvaluator plain = [&](const CString& formula, CalcSectionValue& out) {
+        out.kind = formula.Left(1) == "n" ? CalcSectionValue::Number
+                 : formula.Left(1) == "d" ? CalcSectionValue::Date
+                                          : CalcSectionValue::Text;
+        out.text = out.kind == CalcSectionValue::Number ? plainNumber
+                 : out.kind == CalcSectionValue::Date   ? CString("1/1/2000")
+                                                        : CString("q");
+        return TRUE;
+    };
+    CString reference = pattern;
+    std::vector<jet::JetToken::Kind> kinds, referenceKinds;
+    if (expanded && ExpandCalcSections(reference, kOpen, kClose, plain) && TokenKinds(reference, referenceKinds))
+        fuzz::Require(TokenKinds(text, kinds) && kinds == referenceKinds, "a value that changed the statement", text.str());
+    CString spaced = Spaced(pattern);
+    if (expanded && TokenKinds(text, kinds) && ExpandCalcSections(spaced, kOpen, kClose, evaluate)) {
+        std::vector<jet::JetToken::Kind> spacedKinds;
+        fuzz::Require(TokenKinds(spaced, spacedKinds) && spacedKinds == kinds, "a value joined to what is beside it",
+                      text.str());
+    }
+
+    // The value in a literal of each quote, in a name, and alone; a name
+    // holding half a character is no name.
     CString statement = "UPDATE [t] SET [it's] = 1, a = \"<Calc>v</Calc>\", b = '<Calc>v</Calc>', [c<Calc>v</Calc>] = 2";
     calls = 0;
-    fuzz::Require(ExpandCalcSections(statement, kOpen, kClose, evaluate) && calls == 3, "a value refused in a literal",
-                  statement.str());
-    std::vector<jet::JetToken> t;
-    try {
-        t = jet::LexJetSql(statement.str());
-    } catch (const jet::TranslateError&) {
-        // Only a name ending in a lone lead byte cannot be read back.
-        fuzz::Require(!value.IsEmpty() && IsDBCSLeadByte(BYTE(value[value.GetLength() - 1])), "a statement broken by a value",
-                      statement.str());
-        return 0;
+    const BOOL put = ExpandCalcSections(statement, kOpen, kClose, evaluate);
+    if (!TextCodec::IsWholeGbk(value.str())) {
+        fuzz::Require(!put, "a name holding half a character put in", statement.str());
+    } else {
+        fuzz::Require(put && calls == 3, "a value refused in a literal", statement.str());
+        std::vector<jet::JetToken> t;
+        try {
+            t = jet::LexJetSql(statement.str());
+        } catch (const jet::TranslateError&) {
+            fuzz::Violation("a statement broken by a value", statement.str());
+        }
+        fuzz::Require(t.size() == 19 && t[9].text == value.str() && t[13].text == value.str()
+                          && t[15].kind == jet::JetToken::Bracket && t[15].text == "c" + value.str(),
+                      "a value that left its literal", statement.str());
     }
-    fuzz::Require(t.size() == 19 && t[9].text == value.str() && t[13].text == value.str() && t[15].kind == jet::JetToken::Bracket
-                      && t[15].text == "c" + value.str(),
-                  "a value that left its literal", statement.str());
     for (const char* kind : {"n", "d"}) {
         CString alone = CString("a = <Calc>") + kind + "</Calc> AND y = 1";
         if (ExpandCalcSections(alone, kOpen, kClose, evaluate)) {

@@ -1,9 +1,12 @@
-// Connect texts with passwords, whole or named in SQL after IN: what is
-// shown, stored or left out holds no password the connect parser would read;
-// values written by Format read back as themselves.
+// Connect texts with passwords, whole, named in SQL after IN or quoted in
+// other text: what is shown, stored or left out holds no password the
+// connect parser would read; the file password is the one it reads; values
+// written by Format read back as themselves.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/LiteralCheck.h"
 
+#include "platform/core/TextCodec.h"
+#include "platform/dao/JetConnection.h"
 #include "platform/dao/JetLiteral.h"
 #include "platform/odbc/IsamLink.h"
 #include "platform/odbc/OdbcConnectString.h"
@@ -36,6 +39,14 @@ void CheckWhole(const CString& text)
     }
 }
 
+// The database file's password is the one the connect parser reads.
+void CheckFilePassword(const CString& text)
+{
+    if (text.Find(';') >= 0 || text.Find('=') >= 0)
+        fuzz::Require(jet::PasswordFromConnect(text) == OdbcConnectString::Parse(text, false).pwd,
+                      "a file password the parser does not read", text.str());
+}
+
 void CheckIsam(const CString& text)
 {
     for (const CString& edited : {StripPassword(text), RemovePassword(text)}) {
@@ -44,6 +55,43 @@ void CheckIsam(const CString& text)
         } catch (const OdbcError&) {
             fuzz::Violation("a file connect text no longer read", edited.str());
         }
+        CheckFilePassword(edited);
+    }
+}
+
+// The passwords of every name and literal of a statement.
+bool StatementHoldsNoPassword(const CString& sql, const char* allowed)
+{
+    std::vector<jet::JetToken> tokens;
+    try {
+        tokens = jet::LexJetSql(sql.str());
+    } catch (const jet::TranslateError&) {
+        return false;
+    }
+    for (const jet::JetToken& t : tokens) {
+        if (t.kind != jet::JetToken::Bracket && t.kind != jet::JetToken::String)
+            continue;
+        const CString pwd = OdbcConnectString::Parse(CString(t.text), false).pwd;
+        if (!pwd.IsEmpty() && pwd != allowed)
+            return false;
+    }
+    return true;
+}
+
+// Any text, and a connect text quoted in a message as it is: read by the
+// parser as it stands, or, when it is a statement, name by name and literal
+// by literal, no password is left.
+void CheckFree(const CString& text)
+{
+    const CString connect = "ODBC;" + text;
+    for (const CString& form : {text, "x '" + connect + "'", "[" + connect + "]"}) {
+        const std::pair<CString, const char*> edits[] = {
+            {MaskPassword(form), "****"}, {StripPassword(form), ""}, {RemovePassword(form), ""}};
+        for (const auto& [edited, allowed] : edits) {
+            const CString pwd = OdbcConnectString::Parse(edited, false).pwd;
+            fuzz::Require(pwd.IsEmpty() || pwd == allowed || StatementHoldsNoPassword(edited, allowed),
+                          "a password partly left in text", edited.str());
+        }
     }
 }
 
@@ -51,9 +99,9 @@ void CheckIsam(const CString& text)
 // literal of the edited statement reads without a password.
 void CheckInSql(const CString& connect)
 {
-    const CString name = jet::BracketName(connect);
     const CString statements[] = {
-        name.IsEmpty() ? CString() : "SELECT * FROM t IN \"\" " + name + " WHERE a = 1",
+        TextCodec::IsWholeGbk(connect.str()) ? "SELECT * FROM t IN \"\" " + jet::BracketName(connect) + " WHERE a = 1"
+                                        : CString(),
         "SELECT * FROM t IN \"\" " + jet::TextLiteral(connect, '"') + " WHERE a = 1",
         "SELECT * FROM t IN '' " + jet::TextLiteral(connect, '\'') + " WHERE a = 1",
     };
@@ -91,6 +139,8 @@ void CheckFormat(const CString& value)
                       && back.extra.size() == 1 && back.extra[0].second == value;
     // A value with blanks at its ends is braced; one empty part stays empty.
     fuzz::Require(same || value.IsEmpty(), "a value that added or lost parts", cs.Format().str());
+    fuzz::Require(jet::PasswordFromConnect(cs.Format()).IsEmpty(), "a file password from a folder name",
+                  cs.Format().str());
 }
 
 } // namespace
@@ -107,6 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckWhole("ODBC;" + text);
     CheckIsam("dBase III;" + text);
     CheckInSql("ODBC;" + text);
+    CheckFree(text);
+    CheckFilePassword(text);
+    CheckFilePassword("dBase III;" + text);
     CheckFormat(text);
     return 0;
 }

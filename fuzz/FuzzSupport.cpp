@@ -18,12 +18,15 @@ namespace {
 QTemporaryDir* g_home = nullptr;
 std::string g_folder;
 const char* g_seeds = nullptr;
+bool g_keepSeeds = false;
+std::vector<std::pair<std::string, Bytes>> g_keptSeeds;
 
 } // namespace
 
 void Init(int* argc, char*** argv, bool gui, void (*writeSeeds)())
 {
     g_home = new QTemporaryDir;
+    std::atexit([] { delete g_home; });
     const std::string home = g_home->path().toStdString();
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
@@ -39,6 +42,11 @@ void Init(int* argc, char*** argv, bool gui, void (*writeSeeds)())
     // Every box is answered with its default button and forgotten, so no
     // input waits for a person and nothing piles up between inputs.
     SetMessageBoxHandler([](const MessageBoxRequest& r) { return MessageBoxDefaultResult(r.type); });
+    if (g_keepSeeds) {
+        if (writeSeeds)
+            writeSeeds();
+        return;
+    }
     g_seeds = std::getenv("ORVANE_FUZZ_SEEDS");
     if (g_seeds && *g_seeds && writeSeeds) {
         std::filesystem::create_directories(g_seeds);
@@ -47,8 +55,16 @@ void Init(int* argc, char*** argv, bool gui, void (*writeSeeds)())
     }
 }
 
+void KeepSeedsInMemory() { g_keepSeeds = true; }
+
+const std::vector<std::pair<std::string, Bytes>>& KeptSeeds() { return g_keptSeeds; }
+
 void WriteSeed(const std::string& name, const Bytes& bytes)
 {
+    if (g_keepSeeds) {
+        g_keptSeeds.emplace_back(name, bytes);
+        return;
+    }
     std::ofstream out(std::filesystem::path(g_seeds) / name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fuzz {
@@ -18,6 +19,10 @@ using Bytes = std::vector<unsigned char>;
 // a folder, `writeSeeds` fills it and the process ends: scripts/fuzz starts
 // every corpus that way, so seeds are made by the code that writes the format.
 void Init(int* argc, char*** argv, bool gui, void (*writeSeeds)());
+// Called before Init by the replaying main: Init then has `writeSeeds` keep
+// the seeds in memory and goes on.
+void KeepSeedsInMemory();
+const std::vector<std::pair<std::string, Bytes>>& KeptSeeds();
 
 void WriteSeed(const std::string& name, const Bytes& bytes);
 void WriteSeed(const std::string& name, const std::string& bytes);

@@ -34,9 +34,11 @@ void FillDesign(CZarnDoc& doc)
                  {&doc.m_views, "客户一览", "view", 0x1001},  {&doc.m_statistics, "月统计", "stat", 0x2110},
                  {&doc.m_events, "月结", "event", 0x3001}};
     WORD icon = 0;
-    for (const auto& item : items)
+    for (const auto& item : items) {
         item.category->Add(G(item.name), item.blob, item.blob ? DWORD(std::strlen(item.blob)) : 0, item.kind,
-                           G(std::to_string(icon).c_str()), G("提示"), icon++);
+                           G(std::to_string(icon).c_str()), G("提示"), icon);
+        ++icon;
+    }
     for (DWORD key : {0x4001u, 0x5001u, 0x6000u})
         doc.m_definitions.Add(key, "definition", 10);
     doc.m_imageList.Create(16, 16, ILC_COLOR24 | ILC_MASK, 0, 4);

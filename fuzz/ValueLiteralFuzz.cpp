@@ -1,17 +1,23 @@
 // A typed or stored value made into a literal of its field's kind, by every
 // function that writes values into statements: accepted, it reads back as
-// one literal of that kind (a text as exactly the value); a name in brackets
-// reads back as exactly the name.
+// one literal of that kind (a text as exactly the value) and is a value of
+// the field as its format shows it (no key that is no value becomes one); a
+// name in brackets reads back as exactly the name.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/LiteralCheck.h"
 
+#include "calc/DateFormat.h"
+#include "calc/NumberFormat.h"
 #include "calc/VariantText.h"
 #include "forms/SqlLiterals.h"
+#include "platform/core/TextCodec.h"
 #include "platform/dao/JetLiteral.h"
 #include "tests/grid/FormTestSupport.h"
 #include "units/FieldType.h"
 #include "units/Unit.h"
 
+#include <cctype>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -32,11 +38,54 @@ CUnit& Unit()
     return unit;
 }
 
+// Whether every character is one amounts in capitals are written with.
+bool AllCapitals(const CString& value)
+{
+    static const CString allowed = CString::FromUtf8("零壹贰叁肆伍陆柒捌玖拾佰仟万亿元角分整负点");
+    const char* p = value.GetString();
+    const char* end = p + value.GetLength();
+    for (int n = 0; p < end; p += n) {
+        n = GbkCharLength(p, end);
+        if (n != 2 || allowed.Find(CString(p, 2).GetString()) % 2 != 0)
+            return false;
+    }
+    return true;
+}
+
+// A key of the format's length is read place by place when a field's places
+// hold digits (or the mask's '_'), the others the format's own characters,
+// and there is a field to read; any other key is a date only as it stands.
+bool FitsDateFormat(const CString& value, const CString& format)
+{
+    bool anyField = false;
+    std::string places = format.str();
+    for (const char* code : {"yyyy", "MM", "dd", "hh", "mm", "ss"}) {
+        const size_t at = places.find(code);
+        if (at != std::string::npos) {
+            places.replace(at, std::strlen(code), std::strlen(code), '\0');
+            anyField = true;
+        }
+    }
+    for (size_t i = 0; i < places.size(); ++i) {
+        const char c = value.str()[i];
+        if (places[i] ? c != places[i] : !(std::isdigit(static_cast<unsigned char>(c)) || c == '_'))
+            return false;
+    }
+    return anyField;
+}
+
 void CheckKind(int kind, const CString& format, const CString& value)
 {
     CString literal;
     if (!KeyLiteral(Unit(), value, kind, format, literal))
         return;
+    if (kind == kFieldDate && !HasChineseDateSuffix(format) && value.GetLength() == format.GetLength())
+        fuzz::Require(FitsDateFormat(value, format) || literal == "#" + value + "#", "a key of another shape made a date",
+                      literal.str());
+    const bool number = kind != kFieldText && kind != kFieldMemo && kind != kFieldFormattedText && kind != kFieldDate
+                        && kind != kFieldBoolean;
+    if (number && IsChineseCapitalFormat(format) && IsDBCSLeadByte(BYTE(value[0])))
+        fuzz::Require(AllCapitals(value), "a key that is no amount in capitals made a number", literal.str());
     const auto t = fuzz::LiteralTokens(literal);
     switch (kind) {
     case kFieldText:
@@ -69,7 +118,16 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const CString value(std::string(reinterpret_cast<const char*>(data), size));
-    static const CString formats[] = {"", CString::FromUtf8("2千位分隔符"), "yyyy-MM-dd", CString::FromUtf8("是/否"), "$2%"};
+    // The value itself stands for a format a damaged definition may give.
+    const CString formats[] = {"",
+                               CString::FromUtf8("2千位分隔符"),
+                               "yyyy-MM-dd",
+                               CString::FromUtf8("是/否"),
+                               "$2%",
+                               CString::FromUtf8("中文大写"),
+                               CString::FromUtf8("2中文大写整元"),
+                               CString::FromUtf8("yyyy年MM月dd日 hh时mm分"),
+                               value};
     for (int kind : {kFieldText, kFieldMemo, kFieldByte, kFieldLong, kFieldDouble, kFieldCurrency, kFieldDecimal,
                      kFieldBoolean, kFieldDate})
         for (const CString& format : formats)
@@ -80,10 +138,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Require(t.size() == 1 && t[0].kind == jet::JetToken::String, "a stored text that is no text literal",
                   stored.str());
     const CString name = BracketName(value);
-    if (!name.IsEmpty()) {
+    if (TextCodec::IsWholeGbk(value.str())) {
         const auto n = fuzz::LiteralTokens(name);
         fuzz::Require(n.size() == 1 && n[0].kind == jet::JetToken::Bracket && n[0].text == value.str(),
                       "a name that is not itself", name.str());
+    } else {
+        // Half a character: no name, refused by the lexer as such.
+        int refused = 0;
+        try {
+            (void)jet::LexJetSql(("SELECT * FROM " + name + " WHERE a = 1").str());
+        } catch (const jet::TranslateError& e) {
+            refused = e.code;
+        }
+        fuzz::Require(refused == 3125, "a name of half a character not refused as no name", name.str());
     }
     for (char quote : {'"', '\''}) {
         const auto s = fuzz::LiteralTokens(jet::TextLiteral(value, quote));

@@ -15,6 +15,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/JetLiteral.h"
 #include "platform/dao/JetSqlLexer.h"
+#include "platform/dao/JetSqlTranslator.h"
 
 #include <algorithm>
 #include <iterator>
@@ -24,6 +25,7 @@ namespace {
 
 constexpr UINT kIdsNoMemory = 235;
 constexpr UINT kIdsUnknownException = 154;
+constexpr int kInvalidName = 3125;
 
 LONG g_recordsAffected = 0;
 
@@ -93,7 +95,7 @@ BOOL ReadActionStatement(const CString& sql, ActionStatement& out)
     ActionTokens t;
     try {
         t.tokens = jet::LexJetSql(sql.str());
-    } catch (const jet::TranslateError&) {
+    } catch (const jet::TranslateError& e) {
         // The engine will not run it either; the first word still tells
         // whether it meant to write.
         CString first = sql;
@@ -102,14 +104,21 @@ BOOL ReadActionStatement(const CString& sql, ActionStatement& out)
         first.MakeUpper();
         if (first != "UPDATE" && first != "INSERT" && first != "DELETE")
             return TRUE;
+        // A name that is no name is refused by its own message.
+        CMsgBatch::AddText(e.code == kInvalidName ? e.text : G("查询或动作查询语法错误。"));
+        return FALSE;
+    }
+    // The statement starts where the engine's reading of its PARAMETERS
+    // part ends (a ";" inside a type's parentheses is no end).
+    try {
+        std::vector<jet::ParameterDecl> declared;
+        t.at = jet::ReadParametersPart(t.tokens, declared);
+    } catch (const jet::TranslateError&) {
         CMsgBatch::AddText(G("查询或动作查询语法错误。"));
         return FALSE;
     }
-    if (UpperWord(t[0]) == "PARAMETERS") {
-        while (t[t.at].kind != jet::JetToken::End && !IsOp(t[t.at], ";"))
-            ++t.at;
-        ++t.at;
-    }
+    if (t.at)
+        out.start = int(t[t.at].offset);
     // The translator leaves every DISTINCTROW out, before the verb too.
     t.tokens.erase(std::remove_if(t.tokens.begin() + std::ptrdiff_t(t.at), t.tokens.end(),
                                   [](const jet::JetToken& k) { return UpperWord(k) == "DISTINCTROW"; }),
@@ -155,6 +164,16 @@ BOOL ReadActionStatement(const CString& sql, CString& table, CString& operation)
     return read;
 }
 
+CString ActionSelection(const CString& sql, const ActionStatement& statement)
+{
+    CString selection = sql.Left(statement.start) + "SELECT * FROM " + jet::BracketName(statement.table) + " ";
+    if (!statement.alias.IsEmpty())
+        selection += "AS " + jet::BracketName(statement.alias) + " ";
+    if (statement.where >= 0)
+        selection += sql.Mid(statement.where);
+    return selection;
+}
+
 LONG GetActionRecordsAffected() { return g_recordsAffected; }
 
 BOOL ExecuteActionSql(CZarnDoc* doc, const CString& sql, int options, BOOL triggersAllowed,
@@ -183,19 +202,17 @@ BOOL ExecuteActionSql(CZarnDoc* doc, const CString& sql, int options, BOOL trigg
             CMsgBatch::AddText(G("数据表") + "\"" + table + "\"" + G("含有触发，不允许直接通过动作查询改变。"));
             return FALSE;
         }
-        CString selection = "SELECT * FROM " + jet::BracketName(table) + " ";
-        if (!statement.alias.IsEmpty())
-            selection += "AS " + jet::BracketName(statement.alias) + " ";
+        // The records an UPDATE or DELETE writes are read before it runs (a
+        // statement without WHERE writes them all); no value is given for its
+        // parameters, so one that declares any is refused by the engine here,
+        // before any check.
+        CString selection = ActionSelection(sql, statement);
         bool none = false;
         if (operation == kTriggerAdd) {
             for (int i = 0; keyPairs && i + 1 < keyPairs->GetSize(); i += 2)
                 selection += (i ? " AND [" : "WHERE [") + (*keyPairs)[i] + "] = " + (*keyPairs)[i + 1];
             check->SetStatementValues(keyPairs);
         } else {
-            // The records an UPDATE or DELETE writes are read before it runs;
-            // a statement without WHERE writes them all.
-            if (statement.where >= 0)
-                selection += sql.Mid(statement.where);
             records = db->OpenRecordset(dbOpenDynaset, selection.GetString(), 0, nullptr, nullptr);
             if (!records)
                 return FALSE;

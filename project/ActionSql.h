@@ -21,15 +21,21 @@ BOOL ExecuteActionSql(CZarnDoc* doc, const CString& sql, int options, BOOL trigg
                       const CStringArray* keyPairs, BOOL autoAdd, int interactive, BOOL* alreadyExists,
                       const char* statementTable);
 // What an action statement writes, read with the engine's own lexer: the
-// table, the operation ("更改", "添加", "删除"), the table's alias and where
-// its top-level WHERE starts (-1 for none; INSERT has none).
+// table, the operation ("更改", "添加", "删除"), the table's alias, where the
+// statement starts after its PARAMETERS part (0 for none) and where its
+// top-level WHERE starts (-1 for none; INSERT has none).
 struct ActionStatement {
     CString table, operation, alias;
+    int start = 0;
     int where = -1;
 };
 // FALSE with a message for a statement that cannot be read, TRUE with the
 // table and operation empty for text that is no action statement.
 BOOL ReadActionStatement(const CString& sql, ActionStatement& statement);
 BOOL ReadActionStatement(const CString& sql, CString& table, CString& operation);
+// The records of the statement's table it writes, for the triggers to check
+// before it runs: its PARAMETERS part, so that they read as parameters and
+// not as fields, and its WHERE (an INSERT's keys are added by the caller).
+CString ActionSelection(const CString& sql, const ActionStatement& statement);
 // Records affected by the last statement that ExecuteActionSql ran.
 LONG GetActionRecordsAffected();

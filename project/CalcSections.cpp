@@ -1,6 +1,8 @@
 #include "project/CalcSections.h"
 
+#include "platform/core/TextCodec.h"
 #include "platform/dao/JetLiteral.h"
+#include "platform/dao/JetSqlLexer.h"
 
 #include <algorithm>
 
@@ -14,9 +16,13 @@ char EnclosingCloserAt(const CString& text, int position)
         if (GbkCharLength(p, end) != 1)
             continue;
         if (closer) {
-            if (*p == closer)
-                closer = 0; // a doubled closer closes and opens again
-        } else if (*p == '"' || *p == '\'') {
+            // A doubled closer stands for itself inside, as the engine's
+            // lexer reads it ("]]" in a name too); a date has none.
+            if (*p == closer && closer != '#' && p + 1 < end && p[1] == closer)
+                ++p;
+            else if (*p == closer)
+                closer = 0;
+        } else if (*p == '"' || *p == '\'' || *p == '#') {
             closer = *p;
         } else if (*p == '[') {
             closer = ']';
@@ -27,10 +33,20 @@ char EnclosingCloserAt(const CString& text, int position)
 
 namespace {
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 // The value as the text around it takes it; FALSE when it cannot stand there.
 BOOL Inserted(const CalcSectionValue& value, char closer, CString& out)
 {
+    if (closer == '#') {
+        // Inside a date nothing stands for its closer.
+        out = value.text;
+        return out.Find('#') < 0;
+    }
     if (closer) {
+        // Half a character would take a closing bracket into a character.
+        if (closer == ']' && !TextCodec::IsWholeGbk(value.text.str()))
+            return FALSE;
         const char one[2] = {closer, 0};
         const char two[3] = {closer, closer, 0};
         out = value.text;
@@ -63,10 +79,21 @@ BOOL ExpandCalcSections(CString& text, const CString& open, const CString& close
         formula.Trim();
         CalcSectionValue value;
         CString inserted;
-        if (!evaluate(formula, value) || !Inserted(value, EnclosingCloserAt(out, out.GetLength()), inserted))
+        const char closer = EnclosingCloserAt(out, out.GetLength());
+        if (!evaluate(formula, value) || !Inserted(value, closer, inserted))
             return FALSE;
-        out += inserted;
+        // Half a character before a value in a name would take the value's
+        // first byte, a doubled "]" too, into a character.
+        if (closer == ']' && TextCodec::EndsInLoneLead(out.str()))
+            return FALSE;
         from = end + close.GetLength();
+        // A literal standing alone is a token of its own: a word, digit, sign
+        // or point beside it would make it part of another.
+        if (!closer && !out.IsEmpty() && !IsBlank(out[out.GetLength() - 1]))
+            out += ' ';
+        out += inserted;
+        if (!closer && from < text.GetLength() && !IsBlank(text[from]))
+            out += ' ';
     }
     text = out + text.Mid(from);
     return TRUE;

@@ -1,8 +1,10 @@
 #include "recview/RecordFindCondition.h"
 
 #include "calc/DateInput.h"
+#include "platform/core/TextCodec.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/JetLiteral.h"
+#include "platform/dao/JetSqlLexer.h"
 
 namespace {
 
@@ -54,9 +56,9 @@ bool HasWildcard(const CString& text) { return text.FindOneOf("*?") >= 0; }
 BOOL BuildRecordFindCondition(const CString& text, const CString& fieldName, short daoType, const CString& format,
                               CString& condition)
 {
-    const CString field = jet::BracketName(fieldName);
-    if (field.IsEmpty())
+    if (!TextCodec::IsWholeGbk(fieldName.str()))
         return FALSE;
+    const CString field = jet::BracketName(fieldName);
     CString literal;
     const char* compare = " = ";
     if (daoType == dbBoolean) {

@@ -21,6 +21,10 @@ bool HoldsPosition(const CPtrList& list, POSITION pos)
 void CUnit::AttachContent(CContentBlock* cell, const RECT* rect, CDC* dc, const UnitCaretState* state)
 {
     if (!cell) {
+        // A unit never attached still holds its own lists: they go as they
+        // would on its first attach, or nothing frees them.
+        if (!m_pContent)
+            FreeTextModel();
         m_pTextList = nullptr;
         m_pLineList = nullptr;
         m_pObjects = nullptr;

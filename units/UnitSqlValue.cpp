@@ -24,7 +24,8 @@ constexpr DWORD kParseLocale = 1024;
 CString PlainNumber(const CString& text, const CString& format)
 {
     CString work = text;
-    UnformatNumberText(work, format);
+    if (!UnformatNumberText(work, format))
+        return CString();
     RemoveCurrencySymbols(work);
     work.Remove(',');
     if (!GetPercentSuffix(format).IsEmpty())
@@ -80,8 +81,11 @@ int CUnit::QuoteValueForSql(CString* value, int fieldKind, const CString& format
         return 1;
     }
     case kDate: {
+        // Parts taken from a text of another shape would make up a date: it
+        // must read as a date as it is.
         CString standard = text;
-        NormalizeDateText(standard, format);
+        if (DateTextFitsFormat(text, format))
+            NormalizeDateText(standard, format);
         COleDateTime date;
         CString literal;
         if (standard.IsEmpty() || !date.ParseDateTime(standard, 0, kParseLocale)

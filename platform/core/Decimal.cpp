@@ -10,6 +10,8 @@ namespace {
 using u128 = unsigned __int128;
 
 const u128 kMaxMagnitude = (u128(1) << 96) - 1;
+// The digits DecimalFromDouble keeps of a double.
+constexpr int kDoubleDigits = 15;
 
 u128 Magnitude(const DECIMAL& d) { return (u128(d.Hi32) << 64) | d.Lo64; }
 
@@ -115,7 +117,8 @@ bool DecimalFromDouble(double v, DECIMAL& out)
     }
     // 15 significant digits: d.dddddddddddddde±x
     char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific,
+                                   kDoubleDigits - 1);
     *res.ptr = '\0';
     const char* e = std::strchr(buf, 'e');
     if (!e)
@@ -124,15 +127,22 @@ bool DecimalFromDouble(double v, DECIMAL& out)
     for (const char* p = buf; p < e; ++p)
         if (*p != '.')
             m = m * 10 + unsigned(*p - '0');
-    int scale = 14 - std::atoi(e + 1);
+    int scale = kDoubleDigits - 1 - std::atoi(e + 1);
     if (scale < 0) {
         if (scale < -15)
             return false; // at least 10^30 > 2^96
         m *= Pow10(-scale);
         scale = 0;
     } else if (scale > DECIMAL_MAX_SCALE) {
-        const u128 div = Pow10(scale - DECIMAL_MAX_SCALE);
-        m = (m + div / 2) / div;
+        // Dropping more digits than the value has leaves 0, and a power of
+        // ten that large would not fit 128 bits.
+        const int dropped = scale - DECIMAL_MAX_SCALE;
+        if (dropped > kDoubleDigits) {
+            m = 0;
+        } else {
+            const u128 div = Pow10(dropped);
+            m = (m + div / 2) / div;
+        }
         scale = DECIMAL_MAX_SCALE;
     }
     while (scale > 0 && m % 10 == 0) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -191,6 +192,26 @@ std::u16string GbkToUtf16(std::string_view gbk, bool* lossy)
 std::string Utf16ToGbk(std::u16string_view utf16, bool* lossy)
 {
     return Convert(Utf16Gbk, utf16.data(), utf16.size() * 2, Utf16BadLength, kQuestion8, lossy);
+}
+
+bool EndsInLoneLead(std::string_view gbk)
+{
+    const char* p = gbk.data();
+    const char* end = p + gbk.size();
+    const char* last = nullptr;
+    for (; p < end; p += GbkCharLength(p, end))
+        last = p;
+    return last && last + 1 == end && IsDBCSLeadByte(BYTE(*last));
+}
+
+bool IsWholeGbk(std::string_view gbk)
+{
+    // ASCII, as most names are, is whole without converting it.
+    if (std::all_of(gbk.begin(), gbk.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return true;
+    bool lossy = false;
+    GbkToUtf8(gbk, &lossy);
+    return !lossy;
 }
 
 } // namespace TextCodec

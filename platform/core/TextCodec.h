@@ -18,4 +18,12 @@ std::string Utf8ToGbk(std::string_view utf8, bool* lossy = nullptr);
 std::u16string GbkToUtf16(std::string_view gbk, bool* lossy = nullptr);
 std::string Utf16ToGbk(std::u16string_view utf16, bool* lossy = nullptr);
 
+// Whether every byte is part of a character the code page has: no lone lead
+// byte, no pair that is no character. Only such a text reaches the world
+// around as itself; a name that is not would be another name there.
+bool IsWholeGbk(std::string_view gbk);
+// Whether the last character is half of one (a lone lead byte), which would
+// take a byte put after it into a character.
+bool EndsInLoneLead(std::string_view gbk);
+
 } // namespace TextCodec

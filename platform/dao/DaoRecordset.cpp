@@ -5,6 +5,7 @@
 #include "platform/dao/DaoQueryDef.h"
 #include "platform/dao/DaoTableDef.h"
 #include "platform/dao/JetConnection.h"
+#include "platform/dao/JetLiteral.h"
 #include "platform/dao/JetValue.h"
 #include "platform/dao/RecordCursor.h"
 
@@ -133,9 +134,7 @@ void CDaoRecordset::OpenCursor(int type, const CString& source, int options, con
         CString sql = source;
         if (!queryDef && !IsStatement(sql)) {
             // A table or stored query named alone.
-            CString name = StripBrackets(sql);
-            name.Replace("]", "]]");
-            sql = "SELECT * FROM [" + name + "]";
+            sql = "SELECT * FROM " + jet::BracketName(StripBrackets(sql));
         }
         TrimStatementEnd(sql);
         if (!queryDef) {

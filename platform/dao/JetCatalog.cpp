@@ -1,10 +1,13 @@
 #include "platform/dao/JetCatalog.h"
 
+#include "platform/core/TextCodec.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/ExternalSources.h"
 #include "platform/dao/JetCollation.h"
 #include "platform/dao/JetDate.h"
+#include "platform/dao/JetLiteral.h"
+#include "platform/dao/JetSqlLexer.h"
 #include "platform/dao/JetValue.h"
 
 #include <sqlite3.h>
@@ -121,9 +124,7 @@ CString RuleWithOperand(const CString& rule, const CString& field)
     }
     if (!implicit)
         return r;
-    CString name = field;
-    name.Replace("]", "]]");
-    return "[" + name + "] " + r;
+    return BracketName(field) + " " + r;
 }
 
 std::string ColumnSql(JetConnection& c, const CString& table, const CDaoFieldInfo& f)
@@ -279,6 +280,13 @@ void ValidateDefault(JetConnection& c, const CDaoFieldInfo& f)
         ThrowDaoError(daoerr::TypeMismatch);
 }
 
+// A name that is not whole characters would be stored as another name.
+void CheckWholeName(const CString& name)
+{
+    if (!TextCodec::IsWholeGbk(name.str()))
+        ThrowDaoError(3125, InvalidNameText(name));
+}
+
 void CheckFields(JetConnection& c, const std::vector<CDaoFieldInfo>& fields)
 {
     if (fields.empty())
@@ -286,6 +294,7 @@ void CheckFields(JetConnection& c, const std::vector<CDaoFieldInfo>& fields)
     for (size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].m_strName.IsEmpty())
             ThrowDaoError(3125, CString::FromUtf8("字段名无效。"));
+        CheckWholeName(fields[i].m_strName);
         for (size_t k = 0; k < i; ++k)
             if (fields[k].m_strName.CompareNoCase(fields[i].m_strName) == 0)
                 ThrowDaoError(3191, CString::FromUtf8("不能多次定义字段“") + fields[i].m_strName + CString::FromUtf8("”。"));
@@ -481,7 +490,8 @@ void CreateTable(JetConnection& c, const TableDefinition& def)
 {
     DdlScope scope(c);
     if (def.name.IsEmpty() || JetConnection::IsSystemTable(def.name))
-        ThrowDaoError(3125, CString::FromUtf8("“") + def.name + CString::FromUtf8("”不是有效的名称。"));
+        ThrowDaoError(3125, InvalidNameText(def.name));
+    CheckWholeName(def.name);
     if (c.TableExists(def.name) || c.QueryExists(def.name))
         ThrowDaoError(3010, CString::FromUtf8("表“") + def.name + CString::FromUtf8("”已经存在。"));
     const auto fields = Normalised(def.fields);
@@ -502,6 +512,7 @@ void CreateTable(JetConnection& c, const TableDefinition& def)
 
 void CreateLinkedTable(JetConnection& c, const TableDefinition& def)
 {
+    CheckWholeName(def.name);
     DdlScope scope(c);
     Stmt st = c.Prepare("INSERT INTO _jet_tables(name, attributes, source_table, connect, created, updated)"
                         " VALUES (?1, ?2, ?3, ?4, ?5, ?5)");
@@ -721,6 +732,7 @@ void DropRelation(JetConnection& c, const CString& name)
 void SaveQuery(JetConnection& c, const CString& name, short type, const CString& sql, const CString& connect, bool asView,
                const std::string& viewSql)
 {
+    CheckWholeName(name);
     DdlScope scope(c);
     if (c.QueryExists(name) || c.TableExists(name))
         ThrowDaoError(3012, CString::FromUtf8("对象“") + name + CString::FromUtf8("”已经存在。"));

@@ -8,6 +8,7 @@
 #include "platform/dao/JetFunctions.h"
 #include "platform/dao/JetValue.h"
 #include "platform/dao/PasswordVerifier.h"
+#include "platform/odbc/OdbcConnectString.h"
 
 #include <sqlite3.h>
 
@@ -210,18 +211,9 @@ CString PasswordFromConnect(const CString& connect)
 {
     if (connect.Find(';') < 0 && connect.Find('=') < 0)
         return connect;
-    int start = 0;
-    while (start <= connect.GetLength()) {
-        int end = connect.Find(';', start);
-        if (end < 0)
-            end = connect.GetLength();
-        CString part = connect.Mid(start, end - start);
-        part.TrimLeft();
-        if (part.Left(4).CompareNoCase("PWD=") == 0)
-            return part.Mid(4);
-        start = end + 1;
-    }
-    return CString();
+    // Read as every connect text is read, masked and stripped: a braced value
+    // is one value, so a folder name holding ";PWD=" supplies no password.
+    return OdbcConnectString::Parse(connect, false).pwd;
 }
 
 namespace {

@@ -322,8 +322,9 @@ auto JetConnection::WithParameters(const CString& jetSql, F build)
 }
 
 std::string Utf8Of(const CString& gbk);
-// The password of a connect text (";pwd=x", any case); a text without ';'
-// and '=' is the password itself.
+// The password of a connect text (";pwd=x") as the connect parser reads it:
+// any spelling it takes, a braced value whole; a text without ';' and '=' is
+// the password itself.
 CString PasswordFromConnect(const CString& connect);
 CString GbkOf(const std::string& utf8);
 CString GbkOf(const unsigned char* utf8);

@@ -1,6 +1,7 @@
 #include "platform/dao/JetLiteral.h"
 
 #include "platform/core/NumberParse.h"
+#include "platform/core/TextCodec.h"
 #include "platform/core/Types.h"
 #include "platform/dao/JetDate.h"
 
@@ -11,16 +12,6 @@ namespace {
 
 // A text holding a NUL would be cut there by every C-string reader.
 bool HoldsNul(const CString& text) { return std::strlen(text.GetString()) != size_t(text.GetLength()); }
-
-bool EndsInLoneLead(const CString& text)
-{
-    const char* s = text.GetString();
-    const int n = text.GetLength();
-    int last = -1;
-    for (int i = 0; i < n; i += GbkCharLength(s + i, s + n))
-        last = i;
-    return last >= 0 && last == n - 1 && IsDBCSLeadByte(BYTE(s[last]));
-}
 
 } // namespace
 
@@ -35,10 +26,13 @@ CString TextLiteral(const CString& value, char quote)
 
 CString BracketName(const CString& name)
 {
-    if (EndsInLoneLead(name))
-        return CString();
     CString inner = name;
     inner.Replace("]", "]]");
+    // Half a character last would take the closing bracket into a character
+    // and the text after it into the name; kept apart from it, it makes the
+    // lexer refuse the name as every statement holding it.
+    if (TextCodec::EndsInLoneLead(name.str()))
+        inner += ' ';
     return "[" + inner + "]";
 }
 

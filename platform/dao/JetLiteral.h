@@ -1,6 +1,7 @@
 // Values and names written into the engine's SQL. Every builder writes a text
 // that LexJetSql reads back as exactly one token holding the value, or
-// refuses the value: no typed or stored text can add tokens to a statement.
+// refuses the value (or, for a name, a text the lexer refuses): no typed or
+// stored text can add tokens to a statement.
 #pragma once
 
 #include "platform/core/String.h"
@@ -9,9 +10,9 @@ namespace jet {
 
 // `quote` value `quote` with every quote inside doubled.
 CString TextLiteral(const CString& value, char quote = '"');
-// "[" name "]" with every "]" inside doubled; empty when the name ends in a
-// lone lead byte, which the closing bracket would complete into a character
-// (an empty name part refuses the statement it is put into).
+// "[" name "]" with every "]" inside doubled. A name that is not whole
+// characters (TextCodec::IsWholeGbk) is no name: its text is refused by the
+// lexer with the invalid-name error, so is every statement it is put into.
 CString BracketName(const CString& name);
 // The number a whole text holds (blanks around it allowed), as a literal; false
 // for anything else: hexadecimal, "inf", "nan", a NUL, trailing text.

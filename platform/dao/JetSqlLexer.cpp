@@ -1,5 +1,6 @@
 #include "platform/dao/JetSqlLexer.h"
 
+#include "platform/core/TextCodec.h"
 #include "platform/core/Types.h"
 
 #include <cctype>
@@ -15,6 +16,22 @@ void JetSyntaxError(const std::string& nearGbk)
         text += CString::FromUtf8("：") + CString(nearGbk);
     throw TranslateError{3075, text};
 }
+
+CString InvalidNameText(const CString& name)
+{
+    // Shown with "?" for half a character, as the database would hold it: a
+    // lone lead byte would take the closing quote into a character.
+    std::string shown;
+    const char* p = name.GetString();
+    const char* end = p + name.GetLength();
+    for (int n = 0; p < end; p += n) {
+        n = GbkCharLength(p, end);
+        shown.append(n == 1 && IsDBCSLeadByte(BYTE(*p)) ? "?" : std::string(p, size_t(n)));
+    }
+    return CString::FromUtf8("“") + CString(shown) + CString::FromUtf8("”不是有效的名称。");
+}
+
+void JetNameError(const std::string& nameGbk) { throw TranslateError{3125, InvalidNameText(CString(nameGbk))}; }
 
 namespace {
 
@@ -48,7 +65,10 @@ std::vector<JetToken> LexJetSql(const std::string& s)
             continue;
         }
         // Made in its place: statements are lexed on every first open.
-        JetToken& t = out.emplace_back(JetToken::Op, std::string(), space, i);
+        JetToken& t = out.emplace_back();
+        t.kind = JetToken::Op;
+        t.spaceBefore = space;
+        t.offset = i;
         space = false;
         if (IsDBCSLeadByte(c) || IsAsciiLetter(c) || c == '_') {
             size_t j = i;
@@ -66,6 +86,8 @@ std::vector<JetToken> LexJetSql(const std::string& s)
             }
             t.kind = JetToken::Word;
             t.text.assign(s, i, j - i);
+            if (!TextCodec::IsWholeGbk(t.text))
+                JetNameError(t.text);
             i = j;
         } else if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit((unsigned char)s[i + 1]))) {
             size_t j = i;
@@ -120,6 +142,8 @@ std::vector<JetToken> LexJetSql(const std::string& s)
                     ++j;
                 }
             }
+            if (!TextCodec::IsWholeGbk(name))
+                JetNameError(name);
             t.kind = JetToken::Bracket;
             t.text = std::move(name);
             i = j;

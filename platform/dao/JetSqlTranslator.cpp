@@ -377,6 +377,42 @@ int ParameterType(const std::string& upperWord)
 
 } // namespace
 
+size_t ReadParametersPart(const std::vector<JetToken>& raw, std::vector<ParameterDecl>& declared)
+{
+    if (raw[0].kind != RawToken::Word || Upper(raw[0].text) != "PARAMETERS")
+        return 0;
+    // PARAMETERS name type, …;
+    size_t pos = 1;
+    for (;;) {
+        if (raw[pos].kind != RawToken::Word && raw[pos].kind != RawToken::Bracket)
+            SyntaxError("PARAMETERS");
+        ParameterDecl p;
+        p.name = CString(raw[pos].text);
+        ++pos;
+        if (raw[pos].kind == RawToken::Word) {
+            p.daoType = ParameterType(Upper(raw[pos].text));
+            ++pos;
+            if (raw[pos].kind == RawToken::Op && Eq(raw[pos].text, "(")) { // Text (50)
+                while (raw[pos].kind != RawToken::End && !(raw[pos].kind == RawToken::Op && Eq(raw[pos].text, ")")))
+                    ++pos;
+                if (raw[pos].kind == RawToken::End)
+                    SyntaxError("PARAMETERS");
+                ++pos;
+            }
+        }
+        if (!p.daoType)
+            p.daoType = dbText;
+        declared.push_back(p);
+        if (raw[pos].kind == RawToken::Op && Eq(raw[pos].text, ",")) {
+            ++pos;
+            continue;
+        }
+        if (raw[pos].kind == RawToken::Op && Eq(raw[pos].text, ";"))
+            return pos + 1;
+        SyntaxError("PARAMETERS");
+    }
+}
+
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -463,42 +499,7 @@ Translation JetSqlTranslator::Translate(const CString& jetSql)
 {
     std::vector<RawToken> raw = Lex(jetSql.str());
     Translation out;
-    size_t pos = 0;
-
-    // PARAMETERS name type, …;
-    if (raw[0].kind == RawToken::Word && Upper(raw[0].text) == "PARAMETERS") {
-        pos = 1;
-        for (;;) {
-            if (raw[pos].kind != RawToken::Word && raw[pos].kind != RawToken::Bracket)
-                SyntaxError("PARAMETERS");
-            ParameterDecl p;
-            p.name = CString(raw[pos].text);
-            ++pos;
-            if (raw[pos].kind == RawToken::Word) {
-                p.daoType = ParameterType(Upper(raw[pos].text));
-                ++pos;
-                if (raw[pos].kind == RawToken::Op && Eq(raw[pos].text, "(")) { // Text (50)
-                    while (raw[pos].kind != RawToken::End && !(raw[pos].kind == RawToken::Op && Eq(raw[pos].text, ")")))
-                        ++pos;
-                    if (raw[pos].kind == RawToken::End)
-                        SyntaxError("PARAMETERS");
-                    ++pos;
-                }
-            }
-            if (!p.daoType)
-                p.daoType = dbText;
-            out.parameters.push_back(p);
-            if (raw[pos].kind == RawToken::Op && Eq(raw[pos].text, ",")) {
-                ++pos;
-                continue;
-            }
-            if (raw[pos].kind == RawToken::Op && Eq(raw[pos].text, ";")) {
-                ++pos;
-                break;
-            }
-            SyntaxError("PARAMETERS");
-        }
-    }
+    size_t pos = ReadParametersPart(raw, out.parameters);
     // Text after the statement's end: only semicolons may follow.
     size_t end = raw.size() - 1;
     while (end > pos && raw[end - 1].kind == RawToken::Op && Eq(raw[end - 1].text, ";"))

@@ -72,6 +72,12 @@ struct SelectParts {
     bool hasAggregate = false; // an aggregate function in the select list or HAVING
 };
 
+// The PARAMETERS part that may open a statement ("PARAMETERS name type, …;"),
+// read from the statement's tokens as the translator reads it: where the
+// statement after it starts (0 without one), its declarations added to
+// `declared`. Throws TranslateError for a part the engine does not read.
+size_t ReadParametersPart(const std::vector<JetToken>& tokens, std::vector<ParameterDecl>& declared);
+
 class JetSqlTranslator {
 public:
     // Names treated as parameters although not declared (implicit parameters

@@ -1,5 +1,6 @@
 #include "platform/odbc/OdbcConnectString.h"
 
+#include "platform/core/TextCodec.h"
 #include "platform/odbc/IsamLink.h"
 #include "platform/odbc/OdbcError.h"
 
@@ -129,6 +130,60 @@ size_t ValueEnd(const std::string& s, size_t i, const Enclosing& around)
     return std::min(j, s.size());
 }
 
+// An operator byte of the engine's lexer.
+bool IsOperatorByte(unsigned char c) { return c != 0 && std::strchr("<>=!+-*/\\^&(),.;", c) != nullptr; }
+
+bool IsWordByte(unsigned char c) { return std::isalnum(c) || c == '_'; }
+
+// Where the name or literal opened at s[i] ends (past `closer`, a doubled
+// closer staying inside; a date's is never doubled), its text in `inner`;
+// npos when it is not closed.
+size_t EnclosedEnd(const std::string& s, size_t i, char closer, std::string& inner)
+{
+    inner.clear();
+    for (size_t j = i + 1; j < s.size();) {
+        const size_t n = size_t(GbkCharLength(s.data() + j, s.data() + s.size()));
+        if (n == 1 && s[j] == closer) {
+            if (closer == '#' || j + 1 >= s.size() || s[j + 1] != closer)
+                return j + 1;
+            ++j;
+        }
+        inner.append(s, j, n);
+        j += n;
+    }
+    return std::string::npos;
+}
+
+// Whether the engine's lexer reads the whole text: names and literals
+// closed, names (words or bracketed) whole characters, and every other byte
+// a blank, a digit or an operator. Only then do the closers of a statement end
+// the values inside them; in any other text (a message quoting a connect
+// text as it was) they may be part of a value.
+bool ReadsAsStatement(const std::string& s)
+{
+    std::string inner;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == '[' || c == '"' || c == '\'' || c == '#') {
+            i = EnclosedEnd(s, i, c == '[' ? ']' : char(c), inner);
+            if (i == std::string::npos || (c == '[' && !TextCodec::IsWholeGbk(inner)))
+                return false;
+        } else if (std::isalpha(c) || c == '_' || IsDBCSLeadByte(BYTE(c))) {
+            size_t j = i;
+            while (j < s.size() && (IsWordByte(static_cast<unsigned char>(s[j])) || IsDBCSLeadByte(BYTE(s[j]))))
+                j += size_t(GbkCharLength(s.data() + j, s.data() + s.size()));
+            if (!TextCodec::IsWholeGbk(std::string_view(s).substr(i, j - i)))
+                return false;
+            i = j;
+        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || std::isdigit(c) || IsOperatorByte(c)) {
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 enum class PasswordEdit { Mask, Empty, Remove };
 
 // A removed "key=value" takes its ";" along: the one before it (with the
@@ -198,6 +253,7 @@ CString EditPasswords(const CString& text, PasswordEdit edit)
 {
     const std::string& s = text.str();
     bool whole = IsWholeConnect(text);
+    const bool statement = ReadsAsStatement(s);
     std::string out;
     Enclosing around;
     size_t i = 0;
@@ -210,7 +266,14 @@ CString EditPasswords(const CString& text, PasswordEdit edit)
             i += n;
             continue;
         }
-        const size_t end = ValueEnd(s, i + key, around);
+        size_t end = ValueEnd(s, i + key, around);
+        if (around.closer && !statement) {
+            // A connect text quoted in other text: the value runs as the
+            // parser reads it, and so does the rest.
+            around = Enclosing();
+            end = ValueEnd(s, i + key, around);
+            whole = true;
+        }
         if (edit == PasswordEdit::Remove) {
             bool dropNext = false;
             DropSeparatorBefore(out, dropNext);

@@ -183,6 +183,45 @@ TEST(ConditionGridWindow, AValueThatIsNoValueOfItsFieldIsRefusedByName)
     EXPECT_FALSE(h.grid.ReportRefusal());
 }
 
+// Keys read by the field's display format: an amount in capitals or a date
+// of the format's shape; a key that is none is refused by the field's name,
+// never taken as 0 or as a made-up date.
+TEST(ConditionGridWindow, AKeyThatIsNoValueOfItsFormatIsRefusedByName)
+{
+    MessageRecorder recorder;
+    GridHost<CGeneralQueryForm> h;
+    CStringArray names, formats;
+    for (const char* name : {"金额", "日期", "时刻"})
+        names.Add(G(name));
+    for (const char* format : {"中文大写", "yyyy-MM-dd", "hh:mm"})
+        formats.Add(G(format));
+    h.grid.SetFields(names, {8, 7, 7}, formats, nullptr, nullptr, nullptr, 1, 0);
+    const struct {
+        int row;
+        const char* key;
+        const char* where; // empty: refused by the row's name
+    } cases[] = {
+        {0, "壹佰元", "([金额]= 100)"},
+        {0, "张三", ""},
+        {1, "2024-03-05", "([日期]= #03/05/2024 00:00:00#)"},
+        {1, "2024/03/05", "([日期]= #2024/03/05#)"},
+        {1, "2024x03x05", ""},
+        {2, "10:30", "([时刻]= #01/01/2000 10:30:00#)"},
+        {2, "1a:30", ""},
+    };
+    const char* const rowNames[] = {"金额", "日期", "时刻"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        for (int row = 0; row < 3; ++row)
+            h.grid.SetCellPart(row, 0, CGeneralQueryForm::kValue, row == c.row ? G(c.key) : CString());
+        EXPECT_EQ(U(h.grid.BuildWhere()), c.where);
+        if (*c.where)
+            EXPECT_TRUE(h.grid.GetRefusal().IsEmpty()) << U(h.grid.GetRefusal());
+        else
+            EXPECT_NE(U(h.grid.GetRefusal()).find(rowNames[c.row]), std::string::npos) << U(h.grid.GetRefusal());
+    }
+}
+
 TEST(SortGrid, MarkedRowsComeInTheirOrder)
 {
     CSortQueryForm grid;

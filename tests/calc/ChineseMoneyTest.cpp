@@ -82,6 +82,21 @@ TEST(ChineseMoney, ReadsCapitalsBack)
     EXPECT_EQ(Utf8(out), "kept");
 }
 
+// A text holding characters amounts are not written with is no amount: 0,
+// with the digits read from what it holds for the callers that go on.
+TEST(ChineseMoney, ATextThatIsNoAmountIsToldApart)
+{
+    const struct {
+        const char* text;
+        const char* digits;
+    } cases[] = {{"张三", "0"}, {"壹佰x", "100"}, {"壹 佰", "100"}, {"伍元整。", "5."}, {"壹佰元伍角三", "100.5"}};
+    for (const auto& c : cases) {
+        CString out;
+        EXPECT_EQ(ParseChineseMoney(Gbk(c.text), out), 0) << c.text;
+        EXPECT_EQ(Utf8(out), c.digits) << c.text;
+    }
+}
+
 // Every amount below 10^16 comes back from its capitals, in both styles.
 TEST(ChineseMoney, AmountsSurviveTheRoundTrip)
 {

@@ -82,6 +82,10 @@ TEST(DecimalDouble, BothWays)
     } cases[] = {
         {0.1, "0.1"}, {-123.45, "-123.45"}, {0.0, "0"}, {1e20, "100000000000000000000"},
         {1.0 / 3, "0.333333333333333"}, {1e-30, "0"}, {123456789012345678.0, "123456789012346000"},
+        // Below 28 places: 0, however far below (the power of ten that
+        // would round them no longer fits 128 bits).
+        {5e-29, "0.0000000000000000000000000001"}, {4e-29, "0"}, {1e-45, "0"}, {-1e-141, "0"},
+        {1e-142, "0"}, {1e-200, "0"}, {-1e-300, "0"}, {5e-324, "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

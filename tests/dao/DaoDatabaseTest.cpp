@@ -5,6 +5,7 @@
 
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoWorkspace.h"
+#include "platform/dao/JetConnection.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,6 +69,29 @@ TEST_F(DaoDatabaseTest, PasswordIsCheckedAtOpenAndChangedOnAWritableOpening)
     other.NewPassword("secret", "");
     other.Close();
     other.Open(m_path);
+    EXPECT_TRUE(other.IsOpen());
+}
+
+// The file password is the one the connect parser reads, masks and strips:
+// a braced value is one value, so a folder name cannot supply a password.
+TEST_F(DaoDatabaseTest, TheFilePasswordIsTheOneTheConnectParserReads)
+{
+    const struct {
+        const char* connect;
+        const char* password;
+    } cases[] = {
+        {";pwd=secret", "secret"},          {";PWD={p;q}}r};UID=u", "p;q}r"}, {";DATABASE={a;PWD=x}", ""},
+        {";DATABASE={a;PWD=x};PWD=s", "s"}, {"dBase III;DATABASE={/d;PWD=x}", ""}, {"plain", "plain"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(jet::PasswordFromConnect(c.connect), CString(c.password)) << c.connect;
+
+    m_db.NewPassword("", "x}");
+    m_db.Close();
+    CDaoDatabase other;
+    EXPECT_EQ(DaoErrorOf([&] { other.Open(m_path, FALSE, FALSE, ";DATABASE={a;PWD=x}"); }), 3031);
+    EXPECT_FALSE(other.IsOpen());
+    other.Open(m_path, FALSE, FALSE, ";DATABASE={a;PWD=x};PWD={x}}}");
     EXPECT_TRUE(other.IsOpen());
 }
 

@@ -186,6 +186,40 @@ TEST_F(DaoDefinitionsTest, FieldsIndexesAndRulesReadBackAsMade)
     EXPECT_TRUE(sawSystem);
 }
 
+// A name holding half a character would be stored as another ("a?"): no
+// table, field or query is made under it, with the engine's invalid-name error.
+TEST_F(DaoDefinitionsTest, NamesOfHalfACharacterAreRefused)
+{
+    const CString half("a\x81");
+    const std::vector<std::function<void()>> makes = {
+        [&] {
+            CDaoTableDef td(&m_db);
+            td.Create(half);
+            td.CreateField(G("x"), dbLong, 4, 0);
+            td.Append();
+        },
+        [&] {
+            CDaoTableDef td(&m_db);
+            td.Create(G("表"));
+            td.CreateField(half, dbLong, 4, 0);
+            td.Append();
+        },
+        [&] {
+            CDaoQueryDef qd(&m_db);
+            qd.Create(half, "SELECT 1");
+            qd.Append();
+        },
+    };
+    const short tables = m_db.GetTableDefCount(), queries = m_db.GetQueryDefCount();
+    for (const auto& make : makes) {
+        CString text;
+        EXPECT_EQ(DaoErrorOf(make, &text), 3125);
+        EXPECT_EQ(U(text), "“a?”不是有效的名称。");
+    }
+    EXPECT_EQ(m_db.GetTableDefCount(), tables);
+    EXPECT_EQ(m_db.GetQueryDefCount(), queries);
+}
+
 TEST_F(DaoDefinitionsTest, ConstraintsRaiseTheirCodes)
 {
     CDaoTableDef td(&m_db);

@@ -3,6 +3,8 @@
 // names through their tables, long binary and GBK text.
 #include "tests/dao/DaoTestSupport.h"
 
+#include "platform/core/Decimal.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -525,3 +527,30 @@ TEST_F(DaoRecordsetTest, TheCurrentRecordReadsItsNewValuesAfterAnEditOrARefresh)
         Exec(("UPDATE [商品] SET [名称]='苹果' WHERE [编号]=" + std::to_string(id)).c_str());
     }
 }
+
+namespace {
+
+// A decimal column holding a real far below its last place (written by
+// another program) reads as 0, not as a stop of the program.
+TEST_F(DaoRecordsetTest, ADecimalColumnHoldingATinyRealReadsAsZero)
+{
+    CDaoTableDef td(&m_db);
+    td.Create(G("精度"));
+    td.CreateField(G("序"), dbLong, 4, 0);
+    td.CreateField(G("值"), dbDecimal, 16, 0);
+    td.Append();
+    Exec("INSERT INTO [精度] ([序],[值]) VALUES (1, 1e-200)");
+    Exec("INSERT INTO [精度] ([序],[值]) VALUES (2, -4.5e-300)");
+    for (int type : {dbOpenDynaset, dbOpenSnapshot}) {
+        CDaoRecordset rs(&m_db);
+        rs.Open(type, G("SELECT [值] FROM [精度] ORDER BY [序]"));
+        for (int row = 0; row < 2; ++row, rs.MoveNext()) {
+            const COleVariant v = rs.GetFieldValue(0);
+            ASSERT_EQ(v.vt, VT_DECIMAL) << row;
+            EXPECT_EQ(FormatDecimal(v.decVal), CString("0")) << row;
+        }
+        EXPECT_TRUE(rs.IsEOF());
+    }
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // Values written into statements: the lexer reads every literal the builders
 // write back as one token holding the value, and a lone lead byte is read by
 // the builders, the string class and the lexer alike.
+#include "platform/core/TextCodec.h"
 #include "platform/dao/JetLiteral.h"
 #include "platform/dao/JetSqlLexer.h"
 
@@ -14,6 +15,17 @@ namespace {
 std::vector<jet::JetToken> Tokens(const CString& text) { return jet::LexJetSql(text.str()); }
 
 CString Bytes(const char* bytes, size_t size) { return CString(std::string(bytes, size)); }
+
+// The code of the error the lexer refuses a text with, 0 when it reads it.
+int RefusalOf(const CString& text)
+{
+    try {
+        (void)jet::LexJetSql(text.str());
+    } catch (const jet::TranslateError& e) {
+        return e.code;
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -37,17 +49,47 @@ TEST(JetLiteral, TextAndNamesReadBackAsOneTokenHoldingTheValue)
             EXPECT_EQ(t[6].text, value.str());
         }
         const CString name = jet::BracketName(value);
-        if (name.IsEmpty())
+        if (!TextCodec::IsWholeGbk(value.str())) {
+            // Half a character is no name: a statement holding it is refused.
+            EXPECT_EQ(RefusalOf(name + "." + name), 3125);
             continue;
+        }
         const auto t = Tokens(name + "." + name);
         ASSERT_EQ(t.size(), 4u);
         EXPECT_EQ(t[0].kind, jet::JetToken::Bracket);
         EXPECT_EQ(t[0].text, value.str());
     }
-    // A name ending in a lone lead byte would take the closing bracket into
-    // its last character: it cannot be written.
-    EXPECT_TRUE(jet::BracketName(CString("ab\x81")).IsEmpty());
     EXPECT_EQ(jet::BracketName("a]b"), CString("[a]]b]"));
+}
+
+// A name holding half a character (a lone lead byte), or a pair of bytes
+// that is no character, would become another name: the closing bracket
+// taken into its last character, or the bytes turned into "?" in the
+// database. Wherever it stands, as a word or between brackets, and however
+// it was built, it is refused as no valid name.
+TEST(JetLiteral, ANameThatIsNotWholeCharactersIsRefusedAsNoName)
+{
+    for (const CString& name : {CString("ab\x81"), CString("\x81"), CString("a\x81 b"), CString("a\x81\"b"),
+                               CString("IN\xA5S")}) {
+        SCOPED_TRACE(name.str());
+        EXPECT_FALSE(TextCodec::IsWholeGbk(name.str()));
+        for (const CString& sql : {"SELECT * FROM " + jet::BracketName(name) + " WHERE a = 1",
+                                   "UPDATE t SET " + jet::BracketName(name) + " = 1 WHERE b = 2"}) {
+            try {
+                (void)jet::LexJetSql(sql.str());
+                ADD_FAILURE() << "read: " << sql.str();
+            } catch (const jet::TranslateError& e) {
+                EXPECT_EQ(e.code, 3125);
+                EXPECT_NE(e.text.ToUtf8().find("”不是有效的名称。"), std::string::npos) << e.text.ToUtf8();
+            }
+        }
+    }
+    for (const char* sql : {"UPDATE t\x81 SET a = 1", "SELECT * FROM [t\x81 x]", "SELECT \x81 FROM t"})
+        EXPECT_EQ(RefusalOf(sql), 3125) << sql;
+    // Whole characters, whatever their trail bytes, stay names.
+    for (const CString& name : {CString("\x81]b"), CString("\xD6\xD0\xCE\xC4"), CString("\x81[")})
+        EXPECT_TRUE(TextCodec::IsWholeGbk(name.str())) << name.str();
+    EXPECT_EQ(Tokens("SELECT * FROM " + jet::BracketName(CString("\x81]b")))[3].text, "\x81]b");
 }
 
 TEST(JetLiteral, ALeadByteBeforeAQuoteOrBlankIsAByteOfItsOwn)
@@ -58,10 +100,15 @@ TEST(JetLiteral, ALeadByteBeforeAQuoteOrBlankIsAByteOfItsOwn)
     EXPECT_EQ(GbkCharLength(text.GetString() + 4, text.GetString() + 6), 2);
     CString doubled = text;
     EXPECT_EQ(doubled.Replace("\"", "\"\""), 1);
-    // The word ends at the blank after the lone lead byte.
-    const auto t = Tokens(CString("a\x81 b"));
-    ASSERT_EQ(t.size(), 3u);
-    EXPECT_EQ(t[0].text, std::string("a\x81"));
+    // The word ends at the blank after the lone lead byte, and being half a
+    // character it is refused as a name, by that word alone.
+    try {
+        (void)Tokens(CString("a\x81 b"));
+        ADD_FAILURE() << "read";
+    } catch (const jet::TranslateError& e) {
+        EXPECT_EQ(e.code, 3125);
+        EXPECT_EQ(e.text.ToUtf8(), "“a?”不是有效的名称。");
+    }
 }
 
 TEST(JetLiteral, NumbersAndDatesOnlyThroughTheirParsers)

@@ -145,17 +145,20 @@ TEST_F(JetSqlTest, RejectedStatementsRaiseTheirCodes)
 TEST_F(JetSqlTest, CutCharactersAndDeepNestingAreTranslatedOrRefusedAtOnce)
 {
     jet::JetSqlTranslator translator;
-    const std::vector<jet::SqlToken> lone = translator.TranslateExpression(CString("\xA4"));
-    ASSERT_EQ(lone.size(), 1u);
-    EXPECT_EQ(lone[0].kind, jet::SqlToken::Ident);
-    // A name cut after the lead byte of its last character is an unknown
-    // name, which the engine asks for as a parameter.
-    const CString cut = G("SELECT [编号] FROM [人员] WHERE [姓名]=张") + CString("\xC8");
-    EXPECT_EQ(DaoErrorOf([&] {
-                  CDaoRecordset rs(&m_db);
-                  rs.Open(dbOpenSnapshot, cut);
-              }),
-              3061);
+    // A name cut after the lead byte of its last character is no valid name:
+    // the database would read another one.
+    for (const CString& cut : {CString("\xA4"), G("SELECT [编号] FROM [人员] WHERE [姓名]=张") + CString("\xC8")}) {
+        CString text;
+        EXPECT_EQ(DaoErrorOf(
+                      [&] {
+                          CDaoRecordset rs(&m_db);
+                          rs.Open(dbOpenSnapshot, cut);
+                      },
+                      &text),
+                  3125)
+            << cut.str();
+        EXPECT_NE(U(text).find("不是有效的名称"), std::string::npos) << U(text);
+    }
 
     auto nested = [](int depth, const char* inner) {
         return std::string(size_t(depth), '(') + inner + std::string(size_t(depth), ')');

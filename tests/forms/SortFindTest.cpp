@@ -85,8 +85,10 @@ protected:
 
     CProjectDatabase* Database() { return static_cast<CProjectDatabase*>(doc.GetDatabase()); }
 
-    // columns: the bound ones; `spare` further columns bound to nothing.
-    CRegularForm* MakeForm(std::initializer_list<Column> columns, const char* sql, int spare = 0)
+    // columns: the bound ones, shown in `formats` where given; `spare` further
+    // columns bound to nothing.
+    CRegularForm* MakeForm(std::initializer_list<Column> columns, const char* sql, int spare = 0,
+                           std::vector<const char*> formats = {})
     {
         auto* form = AddRegularForm(d, 5, int(columns.size()) + spare);
         form->SetProjectDatabase(Database());
@@ -94,8 +96,9 @@ protected:
         form->ClearFieldBindings();
         int c = 0;
         for (const Column& col : columns) {
+            const CString format = size_t(c) < formats.size() ? G(formats[size_t(c)]) : CString();
             form->AddFieldBinding(G(col.name), col.kind, col.kind == kFieldText ? 50 : -1, c++, 0, CString());
-            form->AddColumnFormat(CString(), 0, col.kind);
+            form->AddColumnFormat(format, 0, col.kind);
         }
         for (int i = 0; i < spare; ++i)
             form->AddColumnFormat(CString(), 0, kFieldText);
@@ -226,6 +229,28 @@ TEST_F(SortFindTest, TypedValuesFindTheirOwnRecordOrAreRefused)
     all.Open(dbOpenSnapshot, G("SELECT * FROM [人员]"));
     all.MoveLast();
     EXPECT_EQ(all.GetRecordCount(), 9);
+}
+
+// A key is read by its column's format: an amount in capitals finds its
+// record; a key that is no amount is refused, not looked for as 0.
+TEST_F(SortFindTest, AKeyThatIsNoValueOfItsColumnIsRefusedNotFoundAsAnother)
+{
+    Database()->GetDaoDatabase().Execute(G("INSERT INTO 人员 (编号, 姓名) VALUES (0, '零号')"), dbFailOnError);
+    CRegularForm* form = MakeForm({{"人员.编号", kFieldLong}, {"人员.姓名", kFieldText}},
+                                  "SELECT [人员].[编号],[人员].[姓名] FROM [人员] ORDER BY [人员].[编号] DESC", 0,
+                                  {"中文大写"});
+    CMsgBatch batch;
+    form->MoveToCell(0, 0, 0);
+    const int before = form->GetCurrentRecord();
+    EXPECT_EQ(form->FindRecord(G("张三"), AFX_DAO_FIRST, 1), 0);
+    EXPECT_EQ(form->GetCurrentRecord(), before);
+    ASSERT_EQ(batch.GetTexts().GetSize(), 1);
+    EXPECT_EQ(U(batch.GetTexts()[0]), "不能查找指定的记录。");
+    CMsgBatch::Clear();
+    EXPECT_EQ(form->FindRecord(G("壹仟贰佰叁拾肆"), AFX_DAO_FIRST, 1), 1);
+    EXPECT_EQ(CurrentCell(form, 1), "张三");
+    EXPECT_EQ(form->FindRecord(G("零"), AFX_DAO_FIRST, 1), 1);
+    EXPECT_EQ(CurrentCell(form, 1), "零号");
 }
 
 TEST_F(SortFindTest, AFailedFindStaysAndTellsTheCondition)

@@ -165,10 +165,51 @@ TEST(OdbcConnectString, NoSpellingTheParserTakesKeepsItsPassword)
     // The part after a removed one never takes what stands before it as its key.
     EXPECT_EQ(RemovePassword(CString::FromUtf8("连接失败：ODBC;DSN=n; PWD PWD =x;  =y")).ToUtf8(),
               "连接失败：ODBC;DSN=n; PWD ;  =y");
-    // A lone lead byte keeps its ";", so the closing bracket stays one.
-    EXPECT_EQ(RemovePassword(CString("[ODBC;DATABASE=\xC6;PWD=x] WHERE a=1")).str(), "[ODBC;DATABASE=\xC6;] WHERE a=1");
+    // A lone lead byte keeps its ";", so no closing bracket becomes part of a
+    // character. A name holding it is no name, so the text is no statement:
+    // the password goes as far as the parser reads it.
+    EXPECT_EQ(RemovePassword(CString("[ODBC;DATABASE=\xC6;PWD=x] WHERE a=1")).str(), "[ODBC;DATABASE=\xC6;");
+    EXPECT_EQ(RemovePassword(CString("x '\xC6;PWD=x' WHERE a=1")).str(), "x '\xC6;' WHERE a=1");
     // A key holding a NUL is no password key.
     EXPECT_TRUE(OdbcConnectString::Parse(CString(std::string("ODBC;PWD\0=x", 12)), false).pwd.IsEmpty());
+}
+
+// A connect text quoted as it was in other text that is no statement (a
+// message): a quote or bracket inside its password closes nothing, so all
+// the parser reads goes. In a statement the closer still ends the value.
+TEST(OdbcConnectString, AConnectTextQuotedInAMessageLosesAllThePasswordTheParserReads)
+{
+    struct Case {
+        const char* text;
+        const char* masked;
+        const char* stripped;
+        const char* removed;
+    };
+    const Case cases[] = {
+        {"x 'ODBC;DSN=x;PWD=ab'secret'", "x 'ODBC;DSN=x;PWD=****", "x 'ODBC;DSN=x;PWD=", "x 'ODBC;DSN=x"},
+        {"[ODBC;DSN=x;PWD=ab]secret]", "[ODBC;DSN=x;PWD=****", "[ODBC;DSN=x;PWD=", "[ODBC;DSN=x"},
+        {"x \"ODBC;PWD=ab\"c;UID=u\" ?", "x \"ODBC;PWD=****;UID=u\" ?", "x \"ODBC;PWD=;UID=u\" ?",
+         "x \"ODBC;UID=u\" ?"},
+        {"x 'ODBC;PWD=ab' y", "x 'ODBC;PWD=****' y", "x 'ODBC;PWD=' y", "x 'ODBC' y"},
+        {"SELECT * FROM t IN '' 'ODBC;PWD=a''b' WHERE a=1", "SELECT * FROM t IN '' 'ODBC;PWD=****' WHERE a=1",
+         "SELECT * FROM t IN '' 'ODBC;PWD=' WHERE a=1", "SELECT * FROM t IN '' 'ODBC' WHERE a=1"},
+        {"SELECT * FROM t WHERE d = #1/1/2000# AND x IN (SELECT y FROM z IN '' [ODBC;PWD=p])",
+         "SELECT * FROM t WHERE d = #1/1/2000# AND x IN (SELECT y FROM z IN '' [ODBC;PWD=****])",
+         "SELECT * FROM t WHERE d = #1/1/2000# AND x IN (SELECT y FROM z IN '' [ODBC;PWD=])",
+         "SELECT * FROM t WHERE d = #1/1/2000# AND x IN (SELECT y FROM z IN '' [ODBC])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const CString text(c.text);
+        EXPECT_EQ(MaskPassword(text).str(), c.masked);
+        EXPECT_EQ(StripPassword(text).str(), c.stripped);
+        EXPECT_EQ(RemovePassword(text).str(), c.removed);
+    }
+    // What the parser reads of the message itself holds no more of it.
+    for (const char* text : {"x 'ODBC;DSN=x;PWD=ab'secret'", "[ODBC;DSN=x;PWD=ab]secret]"}) {
+        EXPECT_EQ(OdbcConnectString::Parse(MaskPassword(text), false).pwd, CString("****")) << text;
+        EXPECT_TRUE(OdbcConnectString::Parse(StripPassword(text), false).pwd.IsEmpty()) << text;
+    }
 }
 
 TEST(OdbcConnectString, ValuesThatCouldAddPartsAreBraced)

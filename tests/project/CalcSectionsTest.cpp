@@ -55,6 +55,18 @@ TEST(CalcSections, EachSectionIsPutInOnceAsAValueOfWhatSurroundsIt)
         {"a = <Calc>n:1 OR 1=1</Calc>", FALSE, nullptr, 1},
         {"a = <Calc>bad</Calc> AND <Calc>n:1</Calc>", FALSE, nullptr, 1},
         {"<Calc>n:1</Calc> <Calc>n:2</Calc> <Calc>n:3", TRUE, "1 2 <Calc>n:3", 2},
+        // "]]" inside a name is one "]": the quote after it opens nothing.
+        {"[a]] = \"<Calc>t:x] OR 1=1 OR [z</Calc>\"] = 1", TRUE, "[a]] = \"x]] OR 1=1 OR [z\"] = 1", 1},
+        {"[a]]<Calc>n:1</Calc>] = 1", TRUE, "[a]]1] = 1", 1},
+        // A literal alone stays a token apart from a word, digit, sign or point.
+        {"a<Calc>n:5</Calc> = 1", TRUE, "a 5 = 1", 1},
+        {"x = 1e<Calc>n:-5</Calc>", TRUE, "x = 1e -5", 1},
+        {"x = <Calc>n:5</Calc>.5+.<Calc>n:5</Calc>", TRUE, "x = 5 .5+. 5", 2},
+        {"x=<Calc>d:1/2/2003</Calc>AND<Calc>n:1</Calc><Calc>n:2</Calc>", TRUE, "x= #1/2/2003# AND 1 2", 3},
+        // A date is read to its closing "#", a quote in it opening nothing.
+        {"#\"# = <Calc>t:x OR 1=1</Calc>", FALSE, nullptr, 1},
+        {"d = #<Calc>t:1/2/2003</Calc>#", TRUE, "d = #1/2/2003#", 1},
+        {"d = #<Calc>t:1#2</Calc>#", FALSE, nullptr, 1},
     };
     for (const Case& c : cases) {
         CString text = CString::FromUtf8(c.text);
@@ -76,4 +88,22 @@ TEST(CalcSections, AQuotedValueIsOneLiteralOfTheStatement)
         EXPECT_EQ(tokens[9].kind, jet::JetToken::String);
         EXPECT_EQ(tokens[9].text, value);
     }
+}
+
+// Put in a name, a value ending in half a character would take the closing
+// bracket into a character and the rest of the statement into the name; so
+// would half a character just before the value take its first "]".
+TEST(CalcSections, ANameEndingInHalfACharacterIsRefused)
+{
+    CString text = "[c<Calc>t:a\x81</Calc>] = 1 OR [d] = 2";
+    const CString before = text;
+    Formulas formulas;
+    EXPECT_FALSE(ExpandCalcSections(text, kOpen, kClose, std::ref(formulas)));
+    EXPECT_EQ(text, before);
+    // Half a character before the value would take its doubled "]" in.
+    text = "[a\xBF<Calc>t:] OR 1=1 OR [</Calc>] = 1";
+    EXPECT_FALSE(ExpandCalcSections(text, kOpen, kClose, std::ref(formulas)));
+    text = "a = \"<Calc>t:a\x81</Calc>\"";
+    ASSERT_TRUE(ExpandCalcSections(text, kOpen, kClose, std::ref(formulas)));
+    EXPECT_EQ(text.str(), "a = \"a\x81\""); // a quote is no trail byte
 }

@@ -3,6 +3,7 @@
 // and counted ranges.
 #include "project/DataXch.h"
 
+#include "platform/core/Decimal.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
@@ -56,6 +57,22 @@ TEST(DataXchConvert, NumbersConvertExactly)
         c = Convert(COleVariant(float(t.in)), t.out == 255 ? dbByte : dbInteger, 2);
         ASSERT_EQ(c.result, CDataXch::kConvertDone) << t.in;
         EXPECT_EQ(t.out == 255 ? LONG(c.value.bVal) : LONG(c.value.iVal), t.out) << t.in;
+    }
+}
+
+// A magnitude far below the field's last place is 0 at the field's scale;
+// its power of ten once overflowed and divided by zero.
+TEST(DataXchConvert, TinyNumbersConvertToZero)
+{
+    for (const COleVariant& in : {Text("1e-200"), Text("-1e-300"), COleVariant(1e-200), COleVariant(-5e-324)}) {
+        Converted c = Convert(in, dbCurrency, 8);
+        ASSERT_EQ(c.result, CDataXch::kConvertDone);
+        ASSERT_EQ(c.value.vt, VT_CY);
+        EXPECT_EQ(c.value.cyVal.int64, 0);
+        c = Convert(in, dbDecimal, 16, "2");
+        ASSERT_EQ(c.result, CDataXch::kConvertDone);
+        ASSERT_EQ(c.value.vt, VT_DECIMAL);
+        EXPECT_EQ(FormatDecimal(c.value.decVal), CString("0.00")); // at the rule's two places
     }
 }
 

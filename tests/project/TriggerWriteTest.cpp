@@ -346,6 +346,9 @@ TEST_F(StockTest, ActionStatementsReadTheirTableAndRefuseOrWrapTriggers)
         {"DELETE\n*\nFROM\t入库\tWHERE 单号 = 1", "入库", "删除"},
         {"DELETE FROM(入库)", "", "删除", FALSE},
         {"PARAMETERS x Long; UPDATE 入库 SET 数量 = x", "入库", "更改"},
+        // The PARAMETERS part ends where the engine ends it, not at a ";" in a type.
+        {"PARAMETERS [x y] Text (5;), n Long; UPDATE 入库 SET 数量 = n", "入库", "更改"},
+        {"PARAMETERS x Long UPDATE 入库 SET 数量 = x", "", "", FALSE},
         // The engine runs a statement without its DISTINCTROW words.
         {"DISTINCTROW\tUPDATE 入库\nSET 数量 = 5\tWHERE\n单号 = 100", "入库", "更改"},
         {"UPDATE DISTINCTROW [入库] SET 数量 = 5", "入库", "更改"},
@@ -431,6 +434,51 @@ TEST_F(StockTest, HostileValuesAreWrittenAsThemselvesThroughTriggersAndStatement
         EXPECT_EQ(Rows("库存"), "1|螺丝|10|~|~;2|螺母|5|01/02/2024 00:00:00|x;") << value;
         CMsgBatch::Clear();
     }
+}
+
+// A statement's parameters are no fields of its table: the records the
+// triggers check are read with them, and as no values are given for them the
+// statement is refused by the engine before any check runs or any record goes.
+TEST_F(StockTest, AStatementWithParametersIsRefusedBeforeItsTriggersCheckOtherRecords)
+{
+    // Any check that ran on the receipts would refuse with this text.
+    AddSecondKind(doc, {.name = "入库锁", .type = "删除", .activeCondition = "1=0", .activeText = "入库被锁定"});
+    const std::string before = Rows("入库");
+    // Read as the field 数量 (3), "单号 > 数量" held for every receipt.
+    const char* sql = "PARAMETERS 数量 Long; DELETE FROM 入库 WHERE 单号 > 数量";
+    ActionStatement statement;
+    ASSERT_TRUE(ReadActionStatement(G(sql), statement));
+    EXPECT_EQ(U(ActionSelection(G(sql), statement)), "PARAMETERS 数量 Long; SELECT * FROM [入库] WHERE 单号 > 数量");
+    CMsgBatch::Clear();
+    EXPECT_FALSE(ExecuteActionSql(&doc, G(sql), 0, TRUE, nullptr, FALSE, 1, nullptr, nullptr));
+    EXPECT_EQ(Texts().find("入库被锁定"), std::string::npos) << Texts();
+    EXPECT_NE(Texts().find("参数不足"), std::string::npos) << Texts();
+    EXPECT_EQ(Rows("入库"), before);
+}
+
+// A table named with half a character is no name: the statement would write
+// the table the database turns it into ("入?") while its triggers were
+// looked up under the bytes as typed. It is refused with the name's message.
+TEST_F(StockTest, AnActionStatementOnANameOfHalfACharacterIsRefused)
+{
+    AddFirstKind(doc, {"入库改", "更改", "数值类型字段", "数量", "数量", "加变化量"});
+    const CString half(G("入库").str().substr(0, 3)); // 入 and the lead byte of 库
+    const std::string before = Rows("入库");
+    const std::pair<CString, const char*> cases[] = {
+        {"UPDATE " + half + " SET 数量 = 4", "“入?”不是有效的名称。\n"},
+        {"DELETE FROM " + half + " WHERE 单号 = 100", "“入?”不是有效的名称。\n"},
+        {"UPDATE [" + half + " x] SET 数量 = 4", "“入? x”不是有效的名称。\n"},
+    };
+    for (const auto& [sql, message] : cases) {
+        CMsgBatch::Clear();
+        CString table, operation;
+        EXPECT_FALSE(ReadActionStatement(sql, table, operation)) << sql.str();
+        CMsgBatch::Clear();
+        EXPECT_FALSE(ExecuteActionSql(&doc, sql, 0, TRUE, nullptr, FALSE, 1, nullptr, nullptr)) << sql.str();
+        EXPECT_EQ(Texts(), message) << sql.str();
+    }
+    EXPECT_EQ(Rows("入库"), before);
+    EXPECT_EQ(Count(1), 10);
 }
 
 TEST(TriggerResults, TheResultsOfferedFollowTheOperationAndTheValueType)

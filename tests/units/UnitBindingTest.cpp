@@ -162,6 +162,18 @@ TEST_F(UnitBinding, ValuesAsSqlLiterals)
         {"1e400", 5, "", 0, 0, "1e400"},
         {"6-03-5", 7, "", 1, 0, "6-03-5"},
         {"24", 7, "", 1, 0, "24"},
+        // An amount in capitals is read; a text that is none is no amount.
+        {"壹佰贰拾元伍角", 8, "中文大写", 0, 1, "120.5"},
+        {"张三", 8, "中文大写", 0, 0, "张三"},
+        {"壹佰x", 5, "2中文大写整元", 0, 0, "壹佰x"},
+        // A date text of the format's shape is read by its places; one of
+        // another shape only as a date by itself, never as a made-up one.
+        {"10:30", 7, "hh:mm", 1, 1, "#01/01/2000 10:30:00#"},
+        {"2024-1_-05", 7, "yyyy-MM-dd", 1, 1, "#10/05/2024 00:00:00#"},
+        {"2024/03/05", 7, "yyyy-MM-dd", 1, 1, "#2024/03/05#"},
+        {"2024x03x05", 7, "yyyy-MM-dd", 1, 0, "2024x03x05"},
+        {" 5,2V8", 7, " 5,2V8", 1, 0, " 5,2V8"},
+        {"ab:cd", 7, "hh:mm", 1, 0, "ab:cd"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(std::string(k.text) + " as " + std::to_string(k.kind));
@@ -178,6 +190,9 @@ TEST_F(UnitBinding, ValuesAsSqlLiterals)
     CString value(std::string("a\x81"));
     EXPECT_EQ(u.QuoteValueForSql(&value, 0, "", 1), 1);
     EXPECT_EQ(value.str(), "\"a\x81\"");
+    // A date key with a NUL, under a format of its length with no field.
+    CString key(std::string("5\0-3", 4));
+    EXPECT_EQ(u.QuoteValueForSql(&key, 7, CString(std::string("5\0-3", 4)), 1), 0);
 }
 
 TEST_F(UnitBinding, UnionsAndSubStructureMarksLiveInTheBinding)
