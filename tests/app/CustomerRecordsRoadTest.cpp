@@ -44,6 +44,8 @@ enum CardLine { kName, kAge, kBalance, kBirthday, kCardLines };
 // A caret left drawn where the cursor was is no other record's value: a
 // difference no wider than this is not counted.
 constexpr int kCaretWidth = 4;
+// How long a busy machine may take to bring the tool bar up to date.
+constexpr int kToolBarWaitMs = 5000;
 
 const char kRecordSql[] = "SELECT 姓名, 年龄, 余额, 生日 FROM 客户 ORDER BY rowid LIMIT 1 OFFSET ";
 
@@ -150,12 +152,18 @@ protected:
         Screen::Type(Screen::Surface(view), typed);
         Screen::Settle();
     }
-    // A press on the browse tool bar's button that reads `text`.
+    // A press on the browse tool bar's button that reads `text`, once the
+    // program's idle time has brought the bar up to date.
     void Press(const char* text)
     {
-        QToolButton* button = Screen::ToolButton(&runtime->BrowseToolBar(), text);
-        ASSERT_NE(button, nullptr) << text;
-        ASSERT_TRUE(button->isEnabled()) << text;
+        QToolButton* button = nullptr;
+        const bool offered = QTest::qWaitFor(
+            [&] {
+                button = Screen::ToolButton(&runtime->BrowseToolBar(), text);
+                return button && button->isEnabled();
+            },
+            kToolBarWaitMs);
+        ASSERT_TRUE(offered) << text << (button ? " is greyed" : " is not on the tool bar");
         QTest::mouseClick(button, Qt::LeftButton);
         Screen::Settle();
     }

@@ -4,6 +4,7 @@
 // saving the record, unchanged or after another field was edited, leaves
 // every field nobody changed exactly as the file held it, storage class and
 // bits, whatever its cell shows.
+#include "calc/CellCalc.h"
 #include "forms/RegularForm.h"
 #include "platform/dao/DaoRecordset.h"
 #include "tests/StoredFields.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -113,18 +115,22 @@ protected:
         return text;
     }
 
+    // Every field as before but those in `changed`, which hold what it gives.
+    void ExpectOnlyChanged(const std::vector<std::string>& before, const std::vector<std::string>& after,
+                           const std::map<int, std::string>& changed)
+    {
+        ASSERT_EQ(after.size(), before.size()) << (after.empty() ? "" : after[0]);
+        for (int i = 0; i < int(std::size(kFields)); ++i) {
+            const auto change = changed.find(i);
+            EXPECT_EQ(after[size_t(i)], change != changed.end() ? change->second : before[size_t(i)])
+                << kFields[i].name << " shown as \"" << U(Shown(i)) << "\"";
+        }
+    }
     // Every field but the edited one as before, the edited one `edited`.
     void ExpectUntouched(const std::vector<std::string>& before, const std::vector<std::string>& after,
                          const std::string& edited)
     {
-        ASSERT_EQ(after.size(), before.size()) << (after.empty() ? "" : after[0]);
-        for (int i = 0; i < int(std::size(kFields)); ++i) {
-            if (i == kEdited)
-                EXPECT_EQ(after[size_t(i)], edited) << kFields[i].name;
-            else
-                EXPECT_EQ(after[size_t(i)], before[size_t(i)])
-                    << kFields[i].name << " shown as \"" << U(Shown(i)) << "\"";
-        }
+        ExpectOnlyChanged(before, after, {{kEdited, edited}});
     }
 
     TestDocument d;
@@ -164,25 +170,33 @@ TEST_F(StoredValuesRoundTripTest, EveryFieldNobodyChangedKeepsItsStoredValue)
 TEST_F(StoredValuesRoundTripTest, ChangedFieldsAreStoredAndTheOthersKept)
 {
     const std::vector<std::string> before = Stored();
-    const struct Change {
-        int column;
-        const char* typed;
-        const char* stored;
-    } changes[] = {
-        {2, "17", "integer 17"},
-        {7, "2.5", "real 2.5 (4004000000000000)"},
-        {11, "2027年01月02日", "integer 46389"},
+    const std::map<int, std::pair<const char*, std::string>> changes = {
+        {2, {"17", "integer 17"}},
+        {7, {"2.5", "real 2.5 (4004000000000000)"}},
+        {11, {"2027年01月02日", "integer 46389"}},
     };
-    for (const Change& c : changes)
-        Type(c.column, G(c.typed));
-    EXPECT_EQ(form->SaveRecord(), 1) << (boxes.boxes.empty() ? "" : U(boxes.boxes[0].text));
-    const std::vector<std::string> after = Stored();
-    ASSERT_EQ(after.size(), before.size());
-    for (int i = 0; i < int(std::size(kFields)); ++i) {
-        const Change* change = nullptr;
-        for (const Change& c : changes)
-            if (c.column == i)
-                change = &c;
-        EXPECT_EQ(after[size_t(i)], change ? change->stored : before[size_t(i)]) << kFields[i].name;
+    std::map<int, std::string> stored;
+    for (const auto& [column, change] : changes) {
+        Type(column, G(change.first));
+        stored[column] = change.second;
     }
+    EXPECT_EQ(form->SaveRecord(), 1) << (boxes.boxes.empty() ? "" : U(boxes.boxes[0].text));
+    ExpectOnlyChanged(before, Stored(), stored);
+}
+
+// A field a calculation fills is stored with the edit that moved it; the
+// fields around them stay as stored.
+TEST_F(StoredValuesRoundTripTest, AFieldACalculationFillsIsStoredWithTheEdit)
+{
+    constexpr int kLong = 4;
+    constexpr int kDouble = 6;
+    const std::vector<std::string> before = Stored();
+    CUIntArray sources;
+    sources.Add(UINT(kLong));
+    ASSERT_TRUE(form->SetCalcSetting(kDouble, sources, CALC_SUM));
+    Type(kLong, G("5"));
+    form->RecalcAfterCellChange(0, kLong);
+    EXPECT_EQ(U(Shown(kDouble)), "5.00");
+    EXPECT_EQ(form->SaveRecord(), 1) << (boxes.boxes.empty() ? "" : U(boxes.boxes[0].text));
+    ExpectOnlyChanged(before, Stored(), {{kLong, "integer 5"}, {kDouble, "real 5 (4014000000000000)"}});
 }
