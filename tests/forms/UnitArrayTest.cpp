@@ -57,7 +57,11 @@ TEST(UnitArrayUnion, UnionsSpreadTheirTextOverTheCellsAndGiveItBack)
         {"characters, a double-byte one whole", Descriptor({0, 1, 2}, kUnionCharacters), "中a", {"中", "a", ""}, "中a"},
         {"digits aligned on their place", Descriptor({0, 1, 2, 3, 4}, 2), "12.5", {"0", "1", "2", "5", "0"}, "012.50"},
         {"capital digits", Descriptor({0, 1, 2}, 2, 2), "305", {"叁", "零", "伍"}, "305"},
-        {"decimals without cells cut", Descriptor({0, 1, 2, 3, 4}, 2), "12.567", {"0", "1", "2", "5", "6"}, "012.56"},
+        {"decimals without cells round into the last", Descriptor({0, 1, 2, 3, 4}, 2), "12.567", {"0", "1", "2", "5", "7"},
+         "012.57"},
+        {"a rounding carries over the point", Descriptor({0, 1, 2, 3, 4}, 2), "99.995", {"1", "0", "0", "0", "0"},
+         "100.00"},
+        {"below a half stays", Descriptor({0, 1, 2, 3, 4}, 2), "12.564", {"0", "1", "2", "5", "6"}, "012.56"},
         {"no value empties the members", Descriptor({0, 1, 2}, 2), "", {"", "", ""}, ""},
     };
     for (const auto& c : cases) {
