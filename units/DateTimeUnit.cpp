@@ -174,6 +174,17 @@ void CDateTimeUnit::ZeroPlace(CDC* dc, int offset)
 {
     const bool wide = IsDBCSLeadByte(BYTE(TextAt(m_posText)[offset]));
     ReplaceInCaretLine(*this, dc, offset, CString(wide ? "00" : "0"), offset);
+    // Every digit cleared leaves no date: the cell empties, as a cell the
+    // caret can leave and a date can be typed into anew.
+    for (const char c : TextAt(m_posText).str())
+        if (c >= '1' && c <= '9')
+            return;
+    const CString empty;
+    SetText(&empty);
+    Refresh(dc, nullptr);
+    SetCaretOffset(0);
+    if (dc)
+        UpdateCaret(dc, 0);
 }
 
 int CDateTimeUnit::OnKeyDown(UINT key, CDC* dc, int updateCaret, const int* newLineFormat, int force)

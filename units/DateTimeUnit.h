@@ -61,7 +61,8 @@ public:
     bool IsTypedFreely() const;
 
 protected:
-    // Puts '0' (or "00" over a double-byte character) at an offset.
+    // Puts '0' (or "00" over a double-byte character) at an offset; when no
+    // digit but 0 is left the text empties.
     void ZeroPlace(CDC* dc, int offset);
     int CaretLineLength() const;
 

@@ -4,6 +4,8 @@
 #include "tests/units/ValueUnitTestSupport.h"
 #include "units/DateTimeUnit.h"
 
+#include <string>
+
 namespace {
 
 class DateTimeUnitTest : public ::testing::Test {
@@ -67,6 +69,25 @@ TEST_F(DateTimeUnitTest, AnEmptyCellTakesTheDateAsItIsSpelled)
     unit.SetFormatText(Gbk("yyyy年MM月dd日,中文大写"));
     unit.SetDateTime(COleDateTime(2005, 1, 5, 0, 0, 0));
     EXPECT_FALSE(unit.IsTypedFreely());
+}
+
+// Clearing every digit of a shown date leaves no date: the cell empties
+// rather than keep 0000-00-00, which no field takes.
+TEST_F(DateTimeUnitTest, ClearingEveryDigitEmptiesTheCell)
+{
+    unit.SetFormatText(CString("yyyy-MM-dd"));
+    SetTextAndCaret(unit, CString("2000-01-10"));
+    std::string before;
+    for (int key = 0; key < 12 && !unit.IsEmpty(); ++key) {
+        before = Utf8(unit.GetText());
+        unit.OnKeyDown(VK_BACK, nullptr);
+    }
+    EXPECT_TRUE(unit.IsEmpty());
+    EXPECT_EQ(before, "2000-00-00") << "the places are zeroed until the last digit goes";
+    EXPECT_TRUE(unit.IsTypedFreely());
+    SetTextAndCaret(unit, CString("2000-00-00"), 0);
+    unit.OnKeyDown(VK_DELETE, nullptr);
+    EXPECT_TRUE(unit.IsEmpty()) << "Delete too";
 }
 
 TEST_F(DateTimeUnitTest, HighestDigitOfEachPlace)
