@@ -105,25 +105,21 @@ std::string ScaledWhole(const DecimalNumber& number, int decimals)
 
 bool IsAllZeros(const std::string& digits) { return digits.find_first_not_of('0') == std::string::npos; }
 
+template <class Floating>
+CString ShortestCharsOf(Floating value)
+{
+    if (!std::isfinite(value))
+        return CString();
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return CString(buffer, int(written.ptr - buffer));
+}
+
 } // namespace
 
-CString ShortestDecimalText(double value)
-{
-    if (!std::isfinite(value))
-        return CString();
-    char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return CString(buffer, int(written.ptr - buffer));
-}
+CString ShortestDecimalText(double value) { return ShortestCharsOf(value); }
 
-CString ShortestDecimalText(float value)
-{
-    if (!std::isfinite(value))
-        return CString();
-    char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return CString(buffer, int(written.ptr - buffer));
-}
+CString ShortestDecimalText(float value) { return ShortestCharsOf(value); }
 
 bool RoundDecimalText(const CString& text, int decimals, CString& out)
 {
