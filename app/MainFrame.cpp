@@ -115,7 +115,12 @@ CMainFrame::CMainFrame()
     MapCommand(Cmd::kRulers, &CMainFrame::OnRulers);
     MapNotify(CBN_SELENDOK, ResId::kQueryBox, &CMainFrame::OnQueryBoxPicked);
     MapUpdateUI(Cmd::kRulers, &CMainFrame::OnUpdateRulers);
+    // The views write panes 1 and 2 themselves; enabled, the panes show it.
+    for (UINT id : {ResId::kIndicatorPane1, ResId::kIndicatorUpdate})
+        MapUpdateUI(id, &CMainFrame::OnUpdateViewPane);
 }
+
+void CMainFrame::OnUpdateViewPane(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
 
 CMainFrame::~CMainFrame()
 {
@@ -734,6 +739,11 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
             return TRUE;
         CView* hosted = GetHostedView();
         if (hosted && hosted->GetSafeHwnd() && hosted->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+            return TRUE;
+        // 查询... over a record list or a trend chart asks the form view,
+        // which opens what the query makes in place of them.
+        if (nID == Cmd::kQuery && m_pBrowseView && m_pBrowseView != hosted && m_pBrowseView->GetSafeHwnd()
+            && m_pBrowseView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
             return TRUE;
     }
     if (CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))

@@ -260,6 +260,7 @@ protected:
     // Enter (command 1) in a font box or, in browse mode, in the query box.
     void OnEnter();
     void OnUpdateNotBuilt(CCmdUI* pCmdUI);
+    void OnUpdateViewPane(CCmdUI* pCmdUI);
     // 帮助信息 and F1: the topic's page of the help folder, when there is one.
     void OnHelpIndex();
     void OnHelp();

@@ -56,6 +56,9 @@ public:
     // ---- kept by name in the project's .tnd file (TrendViewSave.cpp) ----
     // Stores the definition when it is modified and named; 0 when nothing was stored.
     int SaveTrendIfModified();
+    // The same in place of the record stored as `storedName`, which stays
+    // when the write fails.
+    int SaveTrendIfModified(const CString& storedName);
     int AppendToTrendFile();
     // Loads the record of that name, building the chart when asked; 1 on success.
     int LoadTrendByName(const CString& name, int build);
@@ -66,6 +69,8 @@ public:
     int LoadDefinitionFromMemory(const BYTE* block, int length, int build, int record);
     // Refreshes the image the current history request keeps of a modified chart.
     void UpdateHistoryImage();
+    // The same whether modified or not.
+    void RefreshHistoryImage();
     // The chart a kind-48 history request carries; 1 on success.
     int LoadFromViewRequest(CViewRequest* request);
     // 33158 保存...: the chart under a name, tip, condition and icon (dialog 416).
@@ -314,6 +319,10 @@ private:
     void ComputeRange();
     void RecordHistory();
     void ReportNoData(const CString& table, const CStringArray& statements);
+    // The records of the chart's conditions without a date, which a date axis
+    // leaves out; 0 when there are none or they cannot be counted.
+    int CountUndatedRecords(const TrendQueryDefinition& definition);
+    void ReportUndated(int count, const CString& dateField);
     void FinishBuild(BOOL built);
     COleDateTime BucketDate(CDaoRecordset* records);
     int BucketDistance(const COleDateTime& a, const COleDateTime& b) const;

@@ -31,6 +31,7 @@ constexpr UINT IDS_TREND_READ_ONLY = 486; // "只读"
 constexpr int kTrendReadOnlyPane = 2;
 const char kTrendNoDataText[] = "没有从数据表“%”中返回数据，不能建立走势图。也许你需要重新设置走势图的某些参数。";
 const char kTrendStatementLabel[] = "查询语句";
+const char kTrendUndatedText[] = "有%d个记录的“%s”为空，没有画在走势图上。";
 // A moment short of a second or less, so a whole number of hours, minutes or
 // seconds kept as a fraction of a day is not lost in truncation.
 constexpr double kTrendTimeRounding = 0.000005787037037037037;
@@ -107,8 +108,11 @@ int CTrendView::BuildChart(int recordRequest)
     m_saQueryConds.RemoveAll();
     m_saStatements.RemoveAll();
 
+    TrendQueryDefinition definition = QueryDefinition();
+    const int undated = CountUndatedRecords(definition);
+    definition.leaveUndatedOut = undated > 0;
     std::vector<TrendStatement> statements;
-    if (!BuildTrendStatements(QueryDefinition(), statements)) {
+    if (!BuildTrendStatements(definition, statements)) {
         ResetDefinition();
         if (doc)
             doc->SetMainWindowTitle(CString());
@@ -142,6 +146,8 @@ int CTrendView::BuildChart(int recordRequest)
         ReportNoData(table, emptyStatements);
         ResetDefinition();
     }
+    if (undated > 0)
+        ReportUndated(undated, definition.dateField);
     FinishBuild(anyRecords);
     return anyRecords ? 1 : 0;
 }
@@ -289,6 +295,32 @@ void CTrendView::ReportNoData(const CString& table, const CStringArray& statemen
         detail += one;
     }
     CMsgBatch::AddDetail(detail);
+}
+
+int CTrendView::CountUndatedRecords(const TrendQueryDefinition& definition)
+{
+    auto* doc = dynamic_cast<CZarnDoc*>(GetDocument());
+    const CString sql = TrendUndatedCountStatement(definition);
+    if (sql.IsEmpty() || !doc || !doc->IsDatabaseOpen())
+        return 0;
+    try {
+        CDaoRecordset records(&doc->GetDatabase()->GetDaoDatabase());
+        records.Open(dbOpenSnapshot, sql, dbReadOnly);
+        const int count = records.IsEOF() ? 0 : CScreenScale::ClampToInt(VariantToDouble(records.GetFieldValue(0)));
+        records.Close();
+        return count;
+    } catch (CException* e) {
+        // The chart's own statements meet the same fault and say it.
+        e->Delete();
+        return 0;
+    }
+}
+
+void CTrendView::ReportUndated(int count, const CString& dateField)
+{
+    CString text;
+    text.Format(CString::FromUtf8(kTrendUndatedText), count, dateField.GetString());
+    CMsgBatch::AddText(text);
 }
 
 void CTrendView::FinishBuild(BOOL built)

@@ -127,7 +127,9 @@ BOOL CTrendView::IsNameInTrendFile(const CString& name)
     return doc && TrendNameInFile(doc->GetProjectPath(), name);
 }
 
-int CTrendView::SaveTrendIfModified()
+int CTrendView::SaveTrendIfModified() { return SaveTrendIfModified(m_strName); }
+
+int CTrendView::SaveTrendIfModified(const CString& storedName)
 {
     ++m_nSaveChecks;
     UpdateHistoryImage();
@@ -137,10 +139,8 @@ int CTrendView::SaveTrendIfModified()
         // The image first: a chart that cannot make one keeps its stored record.
         int length = 0;
         TrendImage image(SaveDefinitionToMemory(length));
-        if (image) {
-            RemoveTrendFromFile(doc->GetProjectPath(), m_strName);
-            written = AppendTrendImage(doc->GetProjectPath(), m_strName, image.get(), length);
-        }
+        if (image)
+            written = ReplaceTrendImage(doc->GetProjectPath(), storedName, m_strName, image.get(), length);
     }
     m_bModified = 0;
     return written;
@@ -148,8 +148,14 @@ int CTrendView::SaveTrendIfModified()
 
 void CTrendView::UpdateHistoryImage()
 {
+    if (m_bModified)
+        RefreshHistoryImage();
+}
+
+void CTrendView::RefreshHistoryImage()
+{
     auto* doc = dynamic_cast<CZarnDoc*>(GetDocument());
-    if (!doc || !m_pViewRequest || m_pViewRequest != doc->GetCurrentViewRequest() || !m_bModified)
+    if (!doc || !m_pViewRequest || m_pViewRequest != doc->GetCurrentViewRequest())
         return;
     int length = 0;
     if (BYTE* image = SaveDefinitionToMemory(length))
@@ -200,16 +206,25 @@ void CTrendView::OnSaveAs()
         && newIcon == m_nIcon)
         return;
     const CString oldName = m_strName;
+    const CString oldTip = m_strTip;
+    const CString oldCondition = m_strCondText;
     const WORD oldIcon = m_nIcon;
-    if (!oldName.IsEmpty())
-        RemoveTrendFromFile(doc->GetProjectPath(), oldName);
+    const int oldModified = m_bModified;
     m_strName = newName;
     m_strTip = dialog.m_strTip;
     m_strCondText = dialog.m_strCondition;
     m_nIcon = newIcon;
     m_bModified = 1;
-    if (!SaveTrendIfModified())
+    // The stored record is replaced only once the new one is written.
+    if (!SaveTrendIfModified(oldName)) {
+        m_strName = oldName;
+        m_strTip = oldTip;
+        m_strCondText = oldCondition;
+        m_nIcon = oldIcon;
+        m_bModified = oldModified;
+        RefreshHistoryImage();
         return;
+    }
     UpdateNavigatorAfterSave(oldName, oldIcon);
     doc->RemoveTrendName(oldName);
     doc->AddTrendName(m_strName, m_strTip);

@@ -84,6 +84,7 @@ CZarnView::CZarnView()
     MapExcelCommands();
     MapStatTrendCommands();
     MapRecordAreaCommands();
+    MapCombinedFormCommands();
     MapDeleteFormCommand();
     MapPrintCommands();
     MapCellPictureCommands();

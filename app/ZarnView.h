@@ -382,6 +382,12 @@ protected:
     void OnUpdateFormCommand(CCmdUI* pCmdUI);
     // ---- rows and columns of record forms (ZarnViewRecordArea.cpp) ----
     void MapRecordAreaCommands();
+    // ---- a combined form's defaults and row spacing (ZarnViewCombinedForm.cpp) ----
+    void MapCombinedFormCommands();
+    void OnFillWithDefaults();
+    void OnUpdateFillWithDefaults(CCmdUI* pCmdUI);
+    void OnCombinedRowSpacing();
+    void OnUpdateCombinedRowSpacing(CCmdUI* pCmdUI);
     // Pictures, metafiles, documents and OLE objects in record cells (ZarnViewCellPictures.cpp).
     void MapCellPictureCommands();
     void OnCellPictureCommand(UINT nID);

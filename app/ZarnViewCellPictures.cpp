@@ -298,8 +298,9 @@ void CZarnView::OnUpdateCellPictureCommand(CCmdUI* pCmdUI)
         check = enable && form->GetActiveUnit()->GetDisplayMode() == mode;
         break;
     }
+    case kCmdDeleteOleObject: enable = bound && form->HasCurrentOleObject(); break;
+    // No program here makes or runs an OLE object.
     case kCmdOpenOleObject:
-    case kCmdDeleteOleObject:
     case kCmdInsertNewObject: enable = FALSE; break;
     default:
         for (const PictureMode& m : kPictureModes)
@@ -339,6 +340,11 @@ void CZarnView::OnCellPictureCommand(UINT nID)
             target->SetMetafileFromFile(CString(), -1, -1, FALSE);
         else
             target->SetFileFromPath(CString(), -1, -1, FALSE);
+        break;
+    }
+    case kCmdDeleteOleObject: {
+        FormDC dc(this);
+        form->DeleteCellOleObject();
         break;
     }
     case kCmdImportPictures: ImportCellFiles(form, LoadStringById(kIdsPictureFilter), kKindPicture); break;

@@ -9,6 +9,7 @@
 #include "forms/CaretGuard.h"
 #include "forms/DataViewForm.h"
 #include "forms/RegularForm.h"
+#include "forms/StatForm.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/FileDialog.h"
@@ -30,15 +31,29 @@ CRegularForm* ExportableForm(CTableForm* current)
     return form && form->IsBoundToDatabase() && form->GetRecordset() && !form->IsRecordSetEmpty() ? form : nullptr;
 }
 
-constexpr UINT kIdsCurrentSubViewOnly = 677; // "只针对当前从视图"
+constexpr UINT kIdsCurrentSubViewOnly = 677;    // "只针对当前从视图"
+constexpr UINT kIdsCurrentClassOnly = 678;      // "只针对当前分类统计"
+constexpr UINT kIdsCurrentDetailFormOnly = 679; // "只针对当前从属结构"
 
-// The range dialog as the form asks for it: a view with a sub-view offers
-// to write only the sub-view, while the sub-view is being edited.
+// The range dialog as the form asks for it: a view with detail forms or a
+// sub-view, or a statistics with a classification, offers to write only
+// that part, while the cursor stands in it.
 std::unique_ptr<CDlgExcelRange> MakeRangeDialog(CRegularForm* form, CWnd* parent)
 {
-    if (auto* view = dynamic_cast<CDataViewForm*>(form); view && view->HasSubView())
-        return std::make_unique<CDlgExcelRange>(kIdsCurrentSubViewOnly, view->IsInnerFormActive(), parent);
-    return std::make_unique<CDlgExcelRange>(CDlgExcelRange::kLayoutText, FALSE, parent);
+    auto* view = dynamic_cast<CDataViewForm*>(form);
+    if (!view)
+        return std::make_unique<CDlgExcelRange>(CDlgExcelRange::kLayoutText, FALSE, parent);
+    const auto* statistics = dynamic_cast<CStatForm*>(view);
+    const BOOL classified = statistics ? statistics->HasClassification() : view->HasSubView();
+    const BOOL inPart = view->IsInnerFormActive() && (classified || view->HasDetailForms());
+    UINT text = CDlgExcelRange::kLayoutText;
+    if (view->HasDetailForms())
+        text = kIdsCurrentDetailFormOnly;
+    else if (view->HasSubView())
+        text = kIdsCurrentSubViewOnly;
+    else if (classified)
+        text = kIdsCurrentClassOnly;
+    return std::make_unique<CDlgExcelRange>(text, inPart, parent);
 }
 
 } // namespace

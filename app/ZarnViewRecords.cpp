@@ -99,6 +99,21 @@ CMainFrame* MainFrameOrNull()
     return app ? app->MainFrame() : nullptr;
 }
 
+// The next record's row, whatever cell of the record's own layout lies
+// below the caret (a record laid out over several lines keeps more below).
+void StepToNextRecordRow(CRegularForm& form)
+{
+    if (auto* dataView = dynamic_cast<CDataViewForm*>(&form)) {
+        // As the arrow keys move between the master records.
+        dataView->PrepareNextRecord();
+        dataView->MoveInRecordArea(VK_DOWN, 1);
+        return;
+    }
+    int row = 0, column = 0;
+    form.GetCurrentCell(&row, &column);
+    form.MoveToCell(row + 1, column, CRegularForm::kFinishOldCell);
+}
+
 } // namespace
 
 CRegularForm* CZarnView::BoundForm(CTableForm* form)
@@ -239,16 +254,15 @@ void CZarnView::OnRecordCommand(UINT nID)
         case Cmd::kNextRecord: {
             if (!form->SaveRecord())
                 break;
-            if (dataView) {
-                // As the arrow keys move between the master records.
-                if (nID == Cmd::kNextRecord)
-                    dataView->PrepareNextRecord();
-                dataView->MoveInRecordArea(nID == Cmd::kNextRecord ? VK_DOWN : VK_UP, 1);
-                break;
+            if (nID == Cmd::kNextRecord) {
+                StepToNextRecordRow(*form);
+            } else if (dataView) {
+                dataView->MoveInRecordArea(VK_UP, 1);
+            } else {
+                int row = 0, column = 0;
+                form->GetCurrentCell(&row, &column);
+                form->MoveToCell(row - 1, column, CRegularForm::kFinishOldCell);
             }
-            int row = 0, column = 0;
-            form->GetCurrentCell(&row, &column);
-            form->MoveToCell(nID == Cmd::kNextRecord ? row + 1 : row - 1, column, CRegularForm::kFinishOldCell);
             break;
         }
         case Cmd::kLastRecord:
@@ -336,14 +350,15 @@ void CZarnView::OnRespond(UINT nID)
     CMsgBatch batch;
     FormDC dc(this);
     CCaretGuard caret(this);
-    CZarnApp* app = CZarnApp::Get();
-    if (!app || app->m_bMoveNext) {
-        form->MoveActiveByKey(VK_DOWN, 1);
-        return;
-    }
-    // Without a unit being edited there is nothing to leave: store at once.
+    // The record is stored first, whatever lies below the caret; then, as
+    // the option asks, the next record's row becomes current.
     CUnit* unit = form->GetActiveUnit();
     CDC* formDC = dc;
-    if (!unit || unit->OnLeave(&formDC))
-        form->SaveRecord();
+    if (unit && !unit->OnLeave(&formDC))
+        return;
+    if (!form->SaveRecord())
+        return;
+    CZarnApp* app = CZarnApp::Get();
+    if (!app || app->m_bMoveNext)
+        Guarded([form] { StepToNextRecordRow(*form); });
 }

@@ -41,6 +41,28 @@ void CollectInternalQueries(const void* blob, DWORD size, CStringArray& queries)
     }
 }
 
+// Whether the database holds each internal query under its name with its
+// text, and no other select query (which a rebuild would delete).
+BOOL HoldsExactly(CDaoDatabase& database, const CStringArray& queries)
+{
+    auto isInternal = [&](const CDaoQueryDefInfo& info) {
+        for (int q = 0; q + 1 < queries.GetSize(); q += 2)
+            if (info.m_strName == queries[q] && info.m_strSQL == queries[q + 1])
+                return true;
+        return false;
+    };
+    int held = 0;
+    for (int i = 0; i < database.GetQueryDefCount(); ++i) {
+        CDaoQueryDefInfo info;
+        database.GetQueryDefInfo(i, info, AFX_DAO_ALL_INFO);
+        if (isInternal(info))
+            ++held;
+        else if (info.m_nType == dbQSelect)
+            return FALSE;
+    }
+    return held == queries.GetSize() / 2;
+}
+
 } // namespace
 
 BOOL RebuildInternalQueries(CDaoDatabase& database, const void* queryBlob, DWORD size)
@@ -48,6 +70,9 @@ BOOL RebuildInternalQueries(CDaoDatabase& database, const void* queryBlob, DWORD
     CStringArray queries;
     CollectInternalQueries(queryBlob, size, queries);
     try {
+        // A database that holds them already is not written: opening stays a reader.
+        if (HoldsExactly(database, queries))
+            return TRUE;
         CStringArray stale;
         const int count = database.GetQueryDefCount();
         for (int i = 0; i < count; ++i) {

@@ -8,6 +8,7 @@
 class CDaoDatabase;
 
 // Replaces every stored select query of the database by the internal queries
-// of the query list (a design-list blob, null for none). FALSE, with the DAO
+// of the query list (a design-list blob, null for none); a database whose
+// select queries are those already is left unwritten. FALSE, with the DAO
 // error in the message batch, when a query cannot be deleted or made.
 BOOL RebuildInternalQueries(CDaoDatabase& database, const void* queryBlob, DWORD size);

@@ -106,7 +106,46 @@ void TrendCountWeeksFromClueYear(const TrendQueryDefinition& d, int clue, TrendS
 
 CString TrendClueAt(const TrendQueryDefinition& d, int clue) { return clue < d.clues.GetSize() ? d.clues[clue] : CString(); }
 
+CString TrendFromClause(const TrendQueryDefinition& d)
+{
+    return d.plainTable ? " FROM [" + d.table + "] " : " FROM " + d.table + " ";
+}
+
+CString TrendDateField(const TrendQueryDefinition& d) { return "[" + d.dateField + "]"; }
+
+// The person's condition and the filter, joined.
+CString TrendBaseCondition(const TrendQueryDefinition& d)
+{
+    if (d.filter.IsEmpty())
+        return d.where;
+    return d.where.IsEmpty() ? d.filter : "(" + d.where + ") AND (" + d.filter + ")";
+}
+
+// " AND ((a) OR (b))" for conditions of which a record meets any; empty when
+// there are none or one is empty (it takes every record).
+CString TrendAnyOf(const CStringArray& conditions)
+{
+    CString any;
+    for (int i = 0; i < conditions.GetSize(); ++i) {
+        if (conditions[i].IsEmpty())
+            return CString();
+        any += (i > 0 ? " OR (" : "(") + conditions[i] + ")";
+    }
+    return any.IsEmpty() ? any : " AND (" + any + ")";
+}
+
 } // namespace
+
+CString TrendUndatedCountStatement(const TrendQueryDefinition& d)
+{
+    if (!d.dateAxis || !d.sql.IsEmpty())
+        return CString();
+    CString where = TrendDateField(d) + " Is Null";
+    const CString base = TrendBaseCondition(d);
+    if (!base.IsEmpty())
+        where += " AND (" + base + ")";
+    return "SELECT Count(*)" + TrendFromClause(d) + "WHERE " + where + TrendAnyOf(d.lines) + TrendAnyOf(d.clues);
+}
 
 CString TrendStatement::Text() const
 {
@@ -160,11 +199,12 @@ BOOL BuildTrendStatements(const TrendQueryDefinition& d, std::vector<TrendStatem
     const TrendColumnLists lists = TrendXColumnLists(d);
     if (lists.select.IsEmpty())
         return FALSE;
-    CString select = "SELECT " + TrendSeriesColumns(d) + lists.select;
-    select += d.plainTable ? " FROM [" + d.table + "] " : " FROM " + d.table + " ";
-    CString base = d.where;
-    if (!d.filter.IsEmpty())
-        base = d.where.IsEmpty() ? d.filter : "(" + d.where + ") AND (" + d.filter + ")";
+    const CString select = "SELECT " + TrendSeriesColumns(d) + lists.select + TrendFromClause(d);
+    CString base = TrendBaseCondition(d);
+    if (d.dateAxis && d.leaveUndatedOut) {
+        const CString dated = TrendDateField(d) + " Is Not Null";
+        base = base.IsEmpty() ? dated : "(" + base + ") AND " + dated;
+    }
 
     const int lineCount = d.lines.GetSize() > 0 ? int(d.lines.GetSize()) : 1;
     for (int line = 0; line < lineCount; ++line) {

@@ -28,6 +28,9 @@ struct TrendQueryDefinition {
     CStringArray lines;
     // A whole SELECT given by the opener; when set it is run instead.
     CString sql;
+    // A date axis leaves the records without a date out: they belong to no
+    // point of time, and their empty bucket would stretch the axis.
+    BOOL leaveUndatedOut = FALSE;
 };
 
 struct TrendStatement {
@@ -56,6 +59,10 @@ enum TrendGranularity {
 // The statements in query order: trend lines, within them clues (an empty
 // clue list counts as one empty clue). FALSE when the select list is empty.
 BOOL BuildTrendStatements(const TrendQueryDefinition& d, std::vector<TrendStatement>& out);
+// The statement that counts the records a date axis leaves out for their
+// empty date (under the condition, a trend line and a clue); empty without a
+// date axis or with a given SQL.
+CString TrendUndatedCountStatement(const TrendQueryDefinition& d);
 // A given SQL with the extra condition joined to its WHERE, a GROUP BY of
 // that WHERE (or of a SQL without WHERE) kept after it.
 CString JoinTrendFilter(const CString& sql, const CString& filter);

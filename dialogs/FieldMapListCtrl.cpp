@@ -25,7 +25,8 @@ const std::vector<int> kAccepted[16] = {
     {7, 0},
     {8, 2, 1, 0, 2, 3, 4, 5, 9, 15},
     {9, 0},
-    {}, {}, {}, {}, {},
+    // Long-binary contents take their own kind (and, below, a plain long binary).
+    {10}, {11}, {12}, {13}, {14},
     {15, 1, 2, 3, 4, 5, 8, 0},
 };
 

@@ -392,12 +392,10 @@ int CDataXch::CopyRecords(CDaoRecordset* source, CDaoRecordset* target, const CS
             }
             try {
                 run.AddRecord();
-                ++addedCount;
             } catch (CDaoException* e) {
                 const LONG code = XchDaoCode(e);
                 if (run.RetryWithPassiveRecords(code)) {
                     e->Delete();
-                    ++addedCount;
                 } else {
                     if (target->GetEditMode() != dbEditNone)
                         target->CancelUpdate();
@@ -417,6 +415,9 @@ int CDataXch::CopyRecords(CDaoRecordset* source, CDaoRecordset* target, const CS
                 }
             }
             if (run.trigger) {
+                // The triggers read the record just added; an append-only
+                // target stands on no record until it is made current.
+                target->SetBookmark(target->GetLastModifiedBookmark());
                 if (!run.trigger->Execute(TRUE)) {
                     CString joined;
                     text = CMsgBatch::JoinTexts(joined) ? joined : CString::FromUtf8(kTriggerFailed) + kXchCrLf;
@@ -428,6 +429,8 @@ int CDataXch::CopyRecords(CDaoRecordset* source, CDaoRecordset* target, const CS
                 run.trigger.reset();
                 CMsgBatch::Clear();
             }
+            // Counted once it is in the database: a failed trigger rolls the record back.
+            ++addedCount;
         }
     } catch (CException* e) {
         run.trigger.reset();

@@ -83,10 +83,15 @@ BOOL ReplaceRecordRunFile(const CString& path, const std::vector<BYTE>& bytes)
     return TRUE;
 }
 
-BOOL RemoveRecordFromRun(const CString& path, std::vector<BYTE>& bytes, const RecordSpan& span)
+void EraseRecordFromRun(std::vector<BYTE>& bytes, const RecordSpan& span)
 {
     const auto first = bytes.begin() + std::ptrdiff_t(span.start);
     bytes.erase(first, first + std::ptrdiff_t(kRecordLengthBytes + span.length));
+}
+
+BOOL RemoveRecordFromRun(const CString& path, std::vector<BYTE>& bytes, const RecordSpan& span)
+{
+    EraseRecordFromRun(bytes, span);
     return ReplaceRecordRunFile(path, bytes);
 }
 

@@ -30,6 +30,8 @@ void WalkRecordRun(const std::vector<BYTE>& bytes, const std::function<BOOL(cons
 BOOL ReplaceRecordRunFile(const CString& path, const std::vector<BYTE>& bytes);
 // Adds a record at the end of `bytes` and writes them over the file.
 BOOL AppendRecordToRun(const CString& path, std::vector<BYTE>& bytes, const BYTE* body, int length);
+// Takes the record out of `bytes` (the file is not touched).
+void EraseRecordFromRun(std::vector<BYTE>& bytes, const RecordSpan& span);
 // Takes the record out of `bytes` and writes the rest over the file.
 BOOL RemoveRecordFromRun(const CString& path, std::vector<BYTE>& bytes, const RecordSpan& span);
 void ReportRecordFileError(const CFileException& error);

@@ -159,16 +159,24 @@ BOOL FindTrendImage(const CString& projectPath, const CString& name, std::vector
 
 int AppendTrendImage(const CString& projectPath, const CString& name, const BYTE* image, int length)
 {
+    return ReplaceTrendImage(projectPath, CString(), name, image, length);
+}
+
+int ReplaceTrendImage(const CString& projectPath, const CString& oldName, const CString& name, const BYTE* image,
+                      int length)
+{
     if (!image || length <= 0)
         return 0;
     std::vector<BYTE> bytes;
     if (!ReadTrendFileIfAny(projectPath, bytes))
         return 0;
     RecordSpan found;
-    if (FindNamed(bytes, name, found)) {
+    if (name != oldName && FindNamed(bytes, name, found)) {
         CMsgBatch::AddText(TrendNameTakenText(name));
         return 0;
     }
+    if (!oldName.IsEmpty() && FindNamed(bytes, oldName, found))
+        EraseRecordFromRun(bytes, found);
     try {
         return AppendRecordToRun(TrendFilePath(projectPath), bytes, image, length) ? 1 : 0;
     } catch (const std::bad_alloc&) {

@@ -38,3 +38,9 @@ BOOL FindTrendImage(const CString& projectPath, const CString& name, std::vector
 // Appends one image under `name`, making the file when there is none yet; a
 // name already there is refused with TrendNameTakenText. 1 when written.
 int AppendTrendImage(const CString& projectPath, const CString& name, const BYTE* image, int length);
+// Stores the image under `name` in place of the record named `oldName` (none
+// when empty or not there), in one write: a failed write leaves the old
+// record, and the file, as they were. The new record goes to the end; a
+// `name` other than `oldName` that is taken is refused as above.
+int ReplaceTrendImage(const CString& projectPath, const CString& oldName, const CString& name, const BYTE* image,
+                      int length);

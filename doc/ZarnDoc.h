@@ -123,8 +123,9 @@ public:
     // and for an unknown one.
     int OpenItemByName(const CString& name, DWORD kind);
     // The form list's input panes by what its forms are: field definitions
-    // for a table item, the unit binding for a frame file, none otherwise.
-    void SetInputPanelModeForForms(BOOL frameFile = FALSE);
+    // for a table item, the unit binding for a table or frame document,
+    // none otherwise.
+    void SetInputPanelModeForForms();
     // Commits the item shown and makes `name` the current item (the design
     // tree then fills it); needs a form view as first view.
     void SwitchCurrentItem(const CString& name, DWORD kind, int keepLog);

@@ -168,12 +168,14 @@ void CZarnDoc::ResetCurrentItem()
     m_nItemKind = KIND_NONE;
 }
 
-void CZarnDoc::SetInputPanelModeForForms(BOOL frameFile)
+// A table or frame document, new or opened, binds its units in place; a
+// project's table item defines its fields.
+void CZarnDoc::SetInputPanelModeForForms()
 {
     constexpr int kUnitBindingPane = 1, kFieldDefinitionPane = 2;
     int mode = 0;
     if (m_bNoProject)
-        mode = frameFile ? kUnitBindingPane : 0;
+        mode = kUnitBindingPane;
     else if (m_nItemKind != KIND_NONE && (m_nItemKind & KIND_MASK) == 0)
         mode = kFieldDefinitionPane;
     m_formList.InputPanels().SetMode(mode);

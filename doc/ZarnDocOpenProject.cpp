@@ -10,7 +10,6 @@
 #include "db/DesignListBlob.h"
 #include "db/OdbcScratchDatabase.h"
 #include "db/ProjectDatabase.h"
-#include "db/ProjectTailFile.h"
 #include "db/TriggerDefChecks.h"
 #include "db/ZarnRecordset.h"
 #include "doc/BrowseFormView.h"
@@ -258,10 +257,9 @@ BOOL CZarnDoc::CheckDatabaseForOpening(const CString& projectPath, const CString
         }
         return FALSE;
     }
-    if (!mayGoOn)
-        return FALSE;
-    SetProjectTailFlag(projectPath, 1);
-    return TRUE;
+    // The project file is not marked: opening writes nothing, and the check
+    // leaves queries that are current as they are.
+    return mayGoOn ? TRUE : FALSE;
 }
 
 BOOL CZarnDoc::OpenDatabaseForProject(const CString& projectPath, const CString& password, BOOL dontOpen,

@@ -105,6 +105,7 @@ BOOL CZarnDoc::OnNewDocument()
     SetPathName(folder.IsEmpty() ? name : folder + "/" + name, FALSE);
     if (!m_bNoProject)
         SetProjectPath(name);
+    SetInputPanelModeForForms();
     return TRUE;
 }
 
@@ -131,7 +132,7 @@ BOOL CZarnDoc::OnOpenDocument(const char* lpszPathName)
     ar.m_pDocument = this;
     Serialize(ar);
     ar.Abort();
-    SetInputPanelModeForForms(EndsWithFrameExtension(path));
+    SetInputPanelModeForForms();
     return m_pActiveForm != nullptr;
 }
 

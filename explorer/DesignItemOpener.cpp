@@ -9,6 +9,7 @@ namespace {
 
 constexpr DWORD kMasterDetailView = 0x1200;
 constexpr DWORD kClassifiedStatistics = 0x2300;
+constexpr DWORD kExternalClassifiedStatistics = 0x2700;
 
 // Without the list view there is no list to show: only the title follows.
 class DocumentOpener : public IDesignItemOpener {
@@ -81,7 +82,7 @@ BOOL IDesignItemOpener::BuildNewItemForms(CZarnDoc* doc, DWORD kind, const CStri
     int built = 0;
     if (kind == kMasterDetailView && additions.GetSize() >= 4)
         built = doc->BuildRelationViewLayout(host, &dc, additions[0], additions[1], additions[2], additions[3]);
-    else if (kind == kClassifiedStatistics)
+    else if (kind == kClassifiedStatistics || kind == kExternalClassifiedStatistics)
         built = doc->BuildStatListLayout(host, &dc, additions[0], kind, additions.GetSize() > 1);
     return ShowBuilt(doc, built);
 }

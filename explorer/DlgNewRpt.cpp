@@ -11,6 +11,7 @@ enum : int {
     IDC_CLASSIFIED = 1405,
     IDC_CHART = 1291,
     IDC_HEADER = 1406,
+    IDC_EXTERNAL = 1504,
 };
 
 const DWORD kHelpPopups[] = {IDC_NAME, 1,   IDC_SINGLE, 2, IDC_MULTI,     3, IDC_CLASSIFIED, 4, IDC_CHART, 5,
@@ -39,6 +40,7 @@ void CDlgNewRpt::DoDataExchange(CDataExchange* pDX)
         CheckDlgButton(m_nType == kClassified ? IDC_CLASSIFIED : m_nType == kMultiQuery ? IDC_MULTI : IDC_SINGLE, 1);
     DDX_Check(pDX, IDC_CHART, m_bChart);
     DDX_Check(pDX, IDC_HEADER, m_bHeader);
+    DDX_Check(pDX, IDC_EXTERNAL, m_bExternal);
 }
 
 BOOL CDlgNewRpt::OnInitDialog()

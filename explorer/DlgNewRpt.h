@@ -1,6 +1,6 @@
 // 新建统计 (292): the name and kind of a new statistics item; a chart goes
 // only with the single- and multi-query kinds, a header only with the
-// classified one.
+// classified one. Each kind may count the records of another database.
 #pragma once
 
 #include "platform/ui/Dialog.h"
@@ -18,6 +18,7 @@ public:
     int m_nType = kSingleQuery;
     int m_bChart = 0;
     int m_bHeader = 0;
+    int m_bExternal = 0;
 
 private:
     void OnNameChange();

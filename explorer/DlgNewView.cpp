@@ -13,6 +13,7 @@ enum : int {
     IDC_DETAIL = 1203,
     IDC_IMPORT = 1204,
     IDC_NARROW_EDGE = 1205,
+    IDC_EXTERNAL = 1504,
 };
 constexpr int kMainTableCell = 1;
 constexpr int kForeignTableCell = 3;
@@ -64,6 +65,7 @@ void CDlgNewView::DoDataExchange(CDataExchange* pDX)
     DDV_MaxChars(pDX, m_strName, kMaxItemNameChars);
     DDV_ItemName(pDX, m_strName);
     DDX_Radio(pDX, IDC_PLAIN, m_nType);
+    DDX_Check(pDX, IDC_EXTERNAL, m_bExternal);
     DDX_CBIndex(pDX, IDC_IMPORT, m_nImportSel);
     DDX_CBIndex(pDX, IDC_MASTER, m_nMasterSel);
     DDX_CBIndex(pDX, IDC_DETAIL, m_nDetailSel);
@@ -146,12 +148,16 @@ void CDlgNewView::OnPlain()
 {
     if (IsDlgButtonChecked(IDC_PLAIN) && MasterBoxInside())
         ResizeTo(m_rcNarrow);
+    GetDlgItem(IDC_EXTERNAL)->EnableWindow(TRUE);
 }
 
 void CDlgNewView::OnMasterDetail()
 {
     if (IsDlgButtonChecked(IDC_MASTER_DETAIL) && !MasterBoxInside())
         ResizeTo(m_rcFull);
+    // A master/detail view reads the project's own tables.
+    CheckDlgButton(IDC_EXTERNAL, 0);
+    GetDlgItem(IDC_EXTERNAL)->EnableWindow(FALSE);
 }
 
 void CDlgNewView::OnOK()

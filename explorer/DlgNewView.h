@@ -21,6 +21,8 @@ public:
 
     CString m_strName;
     int m_nType = 0; // 0 普通视图, 1 主从视图
+    // A plain view over the tables of another database.
+    int m_bExternal = 0;
     int m_nImportSel = -1;
     int m_nMasterSel = -1;
     int m_nDetailSel = -1;

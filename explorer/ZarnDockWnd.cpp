@@ -12,6 +12,7 @@
 #include "platform/ui/Static.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
+#include "res/ResourceIds.h"
 
 #include <algorithm>
 #include <array>
@@ -114,6 +115,9 @@ int CZarnDockWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
     MapCommand(Cmd::kFileSaveAs, &CZarnDockWnd::OnFileSaveAs);
     MapUpdateUI(Cmd::kFileSave, &CZarnDockWnd::OnUpdateFileSave);
     MapUpdateUI(Cmd::kFileSaveAs, &CZarnDockWnd::OnUpdateFileSave);
+    MapCommandRange(Cmd::kNewDesignItemFirst, Cmd::kNewDesignItemLast, &CZarnDockWnd::OnNewDesignItem);
+    for (UINT id = Cmd::kNewDesignItemFirst; id <= Cmd::kNewDesignItemLast; ++id)
+        MapUpdateUI(id, &CZarnDockWnd::OnUpdateNewDesignItem);
     return 0;
 }
 
@@ -454,6 +458,14 @@ void CZarnDockWnd::OnFileSaveAs()
 }
 
 void CZarnDockWnd::OnUpdateFileSave(CCmdUI* pCmdUI) { pCmdUI->Enable(GetCurrentDocument() != nullptr); }
+
+// The main menu's 新建数据表... to 新建事件...: the design tree's 新建 on that category.
+void CZarnDockWnd::OnNewDesignItem(UINT nID) { m_wndTree.NewItemInCategory(int(nID - Cmd::kNewDesignItemFirst)); }
+
+void CZarnDockWnd::OnUpdateNewDesignItem(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_wndTree.CanMakeItemInCategory(int(pCmdUI->m_nID - Cmd::kNewDesignItemFirst)));
+}
 
 void CZarnDockWnd::OnPaint()
 {

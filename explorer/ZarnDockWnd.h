@@ -117,6 +117,8 @@ private:
     void OnFileSave();
     void OnFileSaveAs();
     void OnUpdateFileSave(CCmdUI* pCmdUI);
+    void OnNewDesignItem(UINT nID);
+    void OnUpdateNewDesignItem(CCmdUI* pCmdUI);
     CWnd* PropertyWindow() const;
     BOOL ShowsInNavigator(const CZarnDoc* doc) const;
 

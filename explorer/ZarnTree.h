@@ -72,6 +72,10 @@ public:
     static const CString& NodeText(int index);
     // The icon code of a kind word; the category index for kinds without one.
     static int IconCodeOfKind(DWORD kind, int categoryIndex);
+    // 新建 in the category of that index (数据表, 视图, 统计, 事件), as the
+    // category's context menu offers it; offered while a project is shown.
+    void NewItemInCategory(int index);
+    BOOL CanMakeItemInCategory(int index) const;
     // A new design item; none (and 414, or *exists set) for a name the category has.
     HTREEITEM AddItem(const CString& category, const CString& name, int iconCode, int image, BOOL* exists = nullptr);
     void OpenItem(HTREEITEM item);

@@ -26,6 +26,12 @@ constexpr DWORD kKindFirstList = 0x4000;
 constexpr DWORD kKindLastList = 0x7000;
 constexpr DWORD kMasterDetailKind = 0x1200;
 constexpr DWORD kClassifiedKind = 0x2300;
+constexpr DWORD kExternalClassifiedKind = 0x2700;
+// A statistics over another database: its kind word above the local one's.
+constexpr DWORD kExternalStatisticsOffset = 0x400;
+constexpr DWORD kExternalStatisticsFirst = 0x2500;
+constexpr DWORD kPlainViewKind = 0x1100;
+constexpr DWORD kSourceFieldViewKind = 0x1300;
 // The document keeps no file-mode value of its own: the dialog gets 0.
 constexpr int kFileModeValue = 0;
 
@@ -43,6 +49,8 @@ void StatisticsKind(const CDlgNewRpt& dlg, DWORD& kind, int& iconCode)
         kind = dlg.m_bChart ? 0x2110 : 0x2100;
         break;
     }
+    if (dlg.m_bExternal)
+        kind += kExternalStatisticsOffset;
     iconCode = CZarnTree::IconCodeOfKind(kind, 2);
 }
 
@@ -159,7 +167,7 @@ void CZarnTree::OnNew()
         StatisticsKind(dlg, kind, iconCode);
         name = dlg.m_strName;
         additions.Add(name);
-        if (kind == 0x2300 && dlg.m_bHeader)
+        if ((kind == kClassifiedKind || kind == kExternalClassifiedKind) && dlg.m_bHeader)
             additions.Add(CString());
     } else {
         int columns = 0;
@@ -169,7 +177,7 @@ void CZarnTree::OnNew()
             if (dlg.DoModal() != IDOK)
                 return;
             name = dlg.m_strName;
-            kind = dlg.m_nType == 1 ? 0x1200 : 0x1100;
+            kind = dlg.m_nType == 1 ? kMasterDetailKind : dlg.m_bExternal ? kSourceFieldViewKind : kPlainViewKind;
             additions.Add(name);
             if (kind == 0x1200) {
                 additions.Add(dlg.m_strMaster);
@@ -177,18 +185,33 @@ void CZarnTree::OnNew()
                 additions.Add(dlg.m_strImport);
             }
         } else {
-            CDlgNewItem dlg(context, 0, this);
+            // A view may read its fields from another database's tables.
+            CDlgNewItem dlg(context, category == kKindViews, this);
             if (dlg.DoModal() != IDOK)
                 return;
             name = dlg.m_strName;
             if (category == kKindViews)
-                kind = dlg.m_bExternal ? 0x1300 : 0x1100;
+                kind = dlg.m_bExternal ? kSourceFieldViewKind : kPlainViewKind;
             additions.Add(name);
         }
         if (category == kKindViews)
             iconCode = IconCodeOfKind(kind, 1);
     }
     AddNewItem(doc, context, name, kind, iconCode, additions);
+}
+
+BOOL CZarnTree::CanMakeItemInCategory(int index) const
+{
+    const CZarnDoc* doc = GetDocument();
+    return doc && !doc->m_bNoProject && index >= 0 && index < kCategoryCount && FindCategory(NodeText(index));
+}
+
+void CZarnTree::NewItemInCategory(int index)
+{
+    if (!CanMakeItemInCategory(index))
+        return;
+    SelectItem(FindCategory(NodeText(index)));
+    OnNew();
 }
 
 void CZarnTree::NewListDefinition(CZarnDoc* doc, HTREEITEM node)
@@ -213,12 +236,15 @@ HTREEITEM CZarnTree::AddNewItem(CZarnDoc* doc, const CString& category, const CS
     OpenItem(item);
     // A master/detail view and a classified statistics item start with the
     // forms the document generates; the others start empty.
-    if (kind == kMasterDetailKind || kind == kClassifiedKind) {
+    if (kind == kMasterDetailKind || kind == kClassifiedKind || kind == kExternalClassifiedKind) {
         GetDesignItemOpener().BuildNewItemForms(doc, kind, additions);
     } else {
         doc->SwitchCurrentItem(name, kind, FALSE);
         InitNewForm(doc);
     }
+    // The item's connect texts are stored only under its own kind word.
+    if (kind == kSourceFieldViewKind || ((kind & 0xF000) == kKindStatistics && kind >= kExternalStatisticsFirst))
+        doc->m_formList.SetSubKind(int(kind));
     doc->m_hCurrentTreeItem = item;
     doc->RecordDesignAddition(additions, kind, nullptr, 0);
     return item;

@@ -122,6 +122,9 @@ public:
     void PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc = nullptr) override;
     int GetRowSpacing() const override { return m_nSpacing; }
     double GetRowSpacingPoints() const override { return m_dSpacingPoints; }
+    // The area ends above the last row's spacing: that row still fits
+    // whole, so stepping onto it scrolls nothing under the records.
+    int GetBottomReserve() const override { return m_nSpacing; }
     void SetRowSpacing(int pixels, int recordUndo);
     void SetRowSpacingPoints(double points);
     // Both spacings as remembered, without undo.
@@ -219,6 +222,12 @@ public:
     // Kinds 6 (visible lines), 8 (records per line) and 9 (their gap).
     int MoveTableLine(int kind, int distance, int keep, int outerRow, int outerColumn) override;
     int ChangeVisibleHeight(int distance);
+    // The form moved across by `distance`, never past the left edge; with undo.
+    int MoveAcross(int distance);
+    // The spacing between record lines, 0 to 100 pixels, with undo; the
+    // forms below follow the area's new height.
+    int ChangeRowSpacing(int pixels);
+    static constexpr int kMaxRowSpacing = 100;
     // The records shown laid out again after their count or places changed.
     void RelayoutRecordLines();
 
@@ -514,6 +523,7 @@ private:
     // The edge being dragged (its hover code) and where the drag began.
     int m_nAreaDrag = -1;
     CPoint m_areaDragFrom;
+    int m_nAreaDragLine = 1;
     // Template forms taken out as bands before the first form that stays:
     // calculations name the template's forms by their stored places.
     int m_nBandsBefore = 0;

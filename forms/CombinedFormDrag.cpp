@@ -1,6 +1,8 @@
-// Dragging the edges of the combined form's record area: the bottom edge
-// changes how many lines of records show, the right edge how many records
-// stand side by side, an edge between two records the gap between them.
+// Dragging the edges of the combined form's record area: the top edge moves
+// the form and the forms below it up or down, the left edge moves it across,
+// the bottom edge changes how many lines of records show, a line between
+// two record lines their spacing, the right edge how many records stand
+// side by side, an edge between two records the gap between them.
 #include "forms/CombinedForm.h"
 
 #include "grid/FormList.h"
@@ -11,11 +13,17 @@
 
 namespace {
 
+constexpr int kDragMoveDown = 5;
 constexpr int kDragVisibleRows = 6;
+constexpr int kDragMoveAcross = 7;
 constexpr int kDragRecordsPerLine = 8;
 constexpr int kDragRecordGap = 9;
+constexpr int kDragRowSpacing = 10;
 
-bool IsAcrossDrag(int code) { return code == kDragRecordsPerLine || code == kDragRecordGap; }
+bool IsAcrossDrag(int code)
+{
+    return code == kDragMoveAcross || code == kDragRecordsPerLine || code == kDragRecordGap;
+}
 
 } // namespace
 
@@ -23,11 +31,12 @@ int CCombinedForm::BeginAreaDrag(int x, int y)
 {
     UINT stringId = 0;
     const int code = HitCodeAt(x, y, &stringId);
-    // The lines of a form in design are set through its design, with undo.
-    if ((code != kDragVisibleRows || !m_pRecordset) && !IsAcrossDrag(code))
+    if (code < kDragMoveDown || code > kDragRowSpacing)
         return 0;
     m_nAreaDrag = code;
     m_areaDragFrom = CPoint(x, y);
+    // The spacing line dragged is the k-th below the area's top.
+    m_nAreaDragLine = m_nRowHeight > 0 ? std::max(1, (y - m_origin.y + m_nRowHeight / 2) / m_nRowHeight) : 1;
     DrawDragLine(IsAcrossDrag(code) ? kLineColumnRight : kLineAreaBottom, x, y);
     return 1;
 }
@@ -44,7 +53,11 @@ int CCombinedForm::EndAreaDrag(int x, int y)
     const int code = m_nAreaDrag;
     m_nAreaDrag = -1;
     const int distance = IsAcrossDrag(code) ? x - m_areaDragFrom.x : y - m_areaDragFrom.y;
-    if (distance != 0)
+    if (distance == 0)
+        return 1;
+    if (code == kDragRowSpacing)
+        ChangeRowSpacing(m_nSpacing + distance / m_nAreaDragLine);
+    else
         MoveTableLine(code, distance, 0, -1, -1);
     return 1;
 }
@@ -52,8 +65,14 @@ int CCombinedForm::EndAreaDrag(int x, int y)
 int CCombinedForm::MoveTableLine(int kind, int distance, int keep, int outerRow, int outerColumn)
 {
     switch (kind) {
+    case kDragMoveDown:
+        // Never above the window's top: the forms below move along.
+        distance = std::max(distance, -m_origin.y);
+        return distance != 0 && CRegularForm::MoveTableLine(kind, distance, keep, outerRow, outerColumn);
     case kDragVisibleRows:
         return ChangeVisibleHeight(distance);
+    case kDragMoveAcross:
+        return MoveAcross(distance);
     case kDragRecordsPerLine:
         // The records shown change: the current record is written first.
         if (m_pRecordset && !SaveRecord())
@@ -75,6 +94,35 @@ int CCombinedForm::MoveTableLine(int kind, int distance, int keep, int outerRow,
     }
 }
 
+int CCombinedForm::MoveAcross(int distance)
+{
+    const int d = std::max(distance, -m_origin.x);
+    if (d == 0 || !RecordLineMove(kDragMoveAcross, d))
+        return 0;
+    OffsetForm(POINT{d, 0});
+    RedrawAfterSizeChange();
+    if (CWnd* wnd = GetFormWnd(); wnd && wnd->GetSafeHwnd())
+        wnd->Invalidate();
+    return 1;
+}
+
+int CCombinedForm::ChangeRowSpacing(int pixels)
+{
+    pixels = std::clamp(pixels, 0, kMaxRowSpacing);
+    if (!IsLaidOut() || pixels == m_nSpacing)
+        return 0;
+    if (m_pRecordset && !SaveRecord())
+        return 0;
+    const int oldHeight = m_nAreaHeight;
+    SetRowSpacing(pixels, 1);
+    if (m_nSpacing != pixels)
+        return 0;
+    RelayoutRecordLines();
+    if (CFormList* list = GetFormList(); list && list->GetCurrentForm() == this && m_nAreaHeight != oldHeight)
+        list->MoveFormsAfterCurrent(m_pDC, m_nAreaHeight - oldHeight, 1);
+    return 1;
+}
+
 int CCombinedForm::ChangeVisibleHeight(int distance)
 {
     if (m_pRecordset && !SaveRecord())
@@ -88,6 +136,11 @@ int CCombinedForm::ChangeVisibleHeight(int distance)
     }
     if (m_nVisibleRows == oldShown)
         return 0;
+    // Undone by the height it really changed, whole rows.
+    if (!RecordLineMove(kDragVisibleRows, m_nAreaHeight - oldHeight)) {
+        LayoutRecordRows(oldHeight);
+        return 0;
+    }
     RelayoutRecordLines();
     if (CFormList* list = GetFormList(); list && list->GetCurrentForm() == this)
         list->MoveFormsAfterCurrent(m_pDC, m_nAreaHeight - oldHeight, 1);

@@ -7,6 +7,7 @@
 #include "db/UserInfo.h"
 #include "doc/TriggerCheck.h"
 #include "doc/ZarnDoc.h"
+#include "forms/DataViewDetails.h"
 #include "forms/DataViewSql.h"
 #include "forms/RecordDeletion.h"
 #include "forms/SqlLiterals.h"
@@ -19,6 +20,7 @@
 #include "platform/dao/ExternalSources.h"
 #include "platform/ui/WaitCursor.h"
 
+#include <charconv>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -69,7 +71,46 @@ CString NoComparableField(const CString& table)
     return RunQuoted("数据表“", table, "”没有可以比较的字段，不能逐个记录更新。");
 }
 
+CString SameRecordsText(const CString& table)
+{
+    return RunQuoted("数据表“", table, "”中有完全相同的记录，不能逐个记录更新。");
+}
+
 BOOL IsComparableDaoType(short type) { return type != dbMemo && type != dbLongBinary; }
+
+// The shortest text that reads back as the same double.
+CString ExactNumberText(double value)
+{
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return CString(buffer, int(end - buffer));
+}
+
+// "name = value" that meets the stored value itself: a single-precision
+// value printed with its nine digits would miss what is stored, so it is
+// compared as single precision, and a double with every digit it needs.
+CString EqualsTerm(const CString& name, const COleVariant& value)
+{
+    if (value.vt == VT_NULL || value.vt == VT_EMPTY)
+        return name + " IS NULL";
+    if (value.vt == VT_R4)
+        return "CSng(" + name + ") = " + ExactNumberText(double(value.fltVal));
+    if (value.vt == VT_R8)
+        return name + " = " + ExactNumberText(value.dblVal);
+    return name + " = " + VariantToText(value, nullptr, nullptr, 1);
+}
+
+// The fields that find a record again: its primary key, else every field.
+void ReadMatchFields(CDaoDatabase& db, const CString& table, const CStringArray& fields, CStringArray& match)
+{
+    try {
+        match.Copy(CDataViewDetails::ReadPrimaryKeyFields(db, table));
+    } catch (CDaoException* e) {
+        e->Delete(); // a linked table without its definition: every field
+    }
+    if (match.GetSize() == 0)
+        match.Copy(fields);
+}
 
 } // namespace
 
@@ -124,16 +165,12 @@ CString CEventConditionRun::RecordMatch(CDaoRecordset& records, const CStringArr
         records.GetFieldInfo(fields[f].GetString(), info);
         if (!IsComparableDaoType(info.m_nType))
             continue;
-        const COleVariant value = records.GetFieldValue(fields[f].GetString());
         const CString name = BracketName(fields[f]);
         if (name.IsEmpty())
             return CString();
         if (!match.IsEmpty())
             match += " AND ";
-        if (value.vt == VT_NULL || value.vt == VT_EMPTY)
-            match += name + " IS NULL";
-        else
-            match += name + " = " + VariantToText(value, nullptr, nullptr, 1);
+        match += EqualsTerm(name, records.GetFieldValue(fields[f].GetString()));
     }
     return match;
 }
@@ -305,8 +342,10 @@ BOOL CEventConditionRun::ChangeTable(const EventCondition& condition, const CStr
     return ok;
 }
 
-// One UPDATE per selected record, each matching that record by all its
-// comparable fields, so the triggers see every record they change.
+// One UPDATE per selected record, each finding that record by its primary
+// key (by all its comparable fields in a table without one), so the
+// triggers see every record they change. What is counted is what the
+// statements changed.
 BOOL CEventConditionRun::ChangeThroughTriggers(const EventCondition& condition, const CString& text, BOOL* stop)
 {
     const CStringArray* names = m_doc.GetTableFields(condition.table);
@@ -336,9 +375,11 @@ BOOL CEventConditionRun::ChangeThroughTriggers(const EventCondition& condition, 
             return FALSE;
         }
         *stop = FALSE;
+        CStringArray matchFields;
+        ReadMatchFields(m_database.GetDaoDatabase(), condition.table, fields, matchFields);
         records->MoveFirst();
         while (!records->IsEOF()) {
-            const CString match = RecordMatch(*records, fields);
+            const CString match = RecordMatch(*records, matchFields);
             if (match.IsEmpty()) {
                 CMsgBatch::AddText(NoComparableField(condition.table));
                 ok = FALSE;
@@ -355,6 +396,19 @@ BOOL CEventConditionRun::ChangeThroughTriggers(const EventCondition& condition, 
             sql = head + match + ")";
             LONG affected = 0;
             ExecuteStatement(sql, &affected);
+            if (affected == 0) {
+                // Gone, or no longer selected since the records were read: nothing changed.
+                check->Reset(TRUE, TRUE);
+                check.reset();
+                records->MoveNext();
+                continue;
+            }
+            if (affected > 1) {
+                // The statement met the record's twins too: the check rolls them back below.
+                CMsgBatch::AddText(SameRecordsText(condition.table));
+                ok = FALSE;
+                break;
+            }
             // The check reads the record's new values.
             records->SetBookmark(records->GetBookmark());
             const BOOL executed = check->Execute(TRUE);

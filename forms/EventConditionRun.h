@@ -40,7 +40,9 @@ public:
     // before it, and the rest from " WHERE " on (empty without one).
     static void SplitUpdateText(const CString& text, CString* setPart, CString* wherePart);
     // "[f] = literal AND [g] IS NULL ..." over the record's fields, memo and
-    // long-binary fields left out; empty when no field can be compared.
+    // long-binary fields left out, each term meeting the stored value
+    // exactly (a single-precision one as single precision); empty when no
+    // field can be compared.
     static CString RecordMatch(CDaoRecordset& records, const CStringArray& fields);
 
 private:

@@ -54,19 +54,20 @@ int DeleteRecordRun(const RecordDeletion& run, BOOL* ok)
                 }
             }
             run.recordset->Delete();
-            ++deleted;
-            if (run.progress)
-                run.progress(deleted);
             if (check) {
                 const BOOL executed = check->Execute(TRUE);
                 check.reset();
                 if (!executed) {
                     // The rollback brought the record back.
-                    --deleted;
                     success = FALSE;
                     break;
                 }
             }
+            // Counted once the deletion stands: a trigger that failed, or
+            // threw, rolled its record back.
+            ++deleted;
+            if (run.progress)
+                run.progress(deleted);
             run.recordset->MoveNext();
         }
     } catch (CDaoException* e) {

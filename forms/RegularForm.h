@@ -684,9 +684,6 @@ public:
     CContentBlock* OwnCurrentCell();
     // The new value into the current cell, with its undo record.
     int StoreCellValue(int type, const CellValueState& value, int relayout);
-    int InsertOleObject() { return 0; }
-    int DeleteOleObject() { return 0; }
-    int OpenOleObject() { return 0; }
 
     // ---- computed values and column formulas (RegularFormFormulas.cpp) ----
     // Through the column's display format; a union head spreads the digits
@@ -699,6 +696,10 @@ public:
     // Every calculated column's formula compiles; at the first failure the
     // batch takes message 512 unless *firstError was set already.
     int CheckColumnFormulas(int* firstError);
+    // Each calculated column's formula becomes that column's calculation
+    // when the design is stored; a formula that fails leaves its detail
+    // lines and, once while *errorShown is 0, message 512. 1.
+    int SetFormulaCalculations(int* errorShown, int checkNumbers) override;
     // The formula compiled; with a target (>= 0) it becomes that column's
     // calculation. Null, with detail lines in the batch, when it fails.
     int CompileColumnFormula(int target, const CString& text, int* firstError);
@@ -1043,6 +1044,10 @@ public:
     virtual int CanImportOleFiles() { return 0; }
     int CanInsertDocument();
     virtual int IsOleCellCurrent();
+    // The current cell holds a stored OLE object.
+    int HasCurrentOleObject();
+    // 删除对象: the current cell's OLE object cleared, undone as one step (0x1AC0).
+    int DeleteCellOleObject();
     // Copy and paste of the current picture or metafile cell (RegularFormCellClipboard.cpp).
     int CopyCellToClipboard();
     int PasteIntoCell(COleDataObject* data);
@@ -1303,6 +1308,8 @@ protected:
     int GetLineTolerance() const { return m_nGripTolerance; }
     int HitLine(int x, int y);
     void ApplyLineMove(int kind, int distance, int keep);
+    // The undo record of a line moved by `distance` (0x1800); 0 refuses the move.
+    int RecordLineMove(int kind, int distance, int keep = 0, int outerRow = -1, int outerColumn = -1);
     void RedrawAfterSizeChange();
     void FinishRecordAreaBuild(int activate);
     // The option that makes Enter move as Tab does.

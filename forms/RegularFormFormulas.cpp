@@ -1,6 +1,7 @@
 // Computed values written into cells through the column's display format,
 // a digit union one digit per member; the column formulas of calculated
-// columns checked and compiled; a row formula made from selected columns.
+// columns checked, and compiled into the columns' calculations when the
+// design is stored; a row formula made from selected columns.
 // A formula that fails leaves detail lines in the message batch and the
 // form as it was.
 #include "forms/RegularForm.h"
@@ -147,6 +148,25 @@ int CRegularForm::CheckColumnFormulas(int* firstError)
         if (firstError)
             *firstError = 1;
         return 0;
+    }
+    return 1;
+}
+
+int CRegularForm::SetFormulaCalculations(int* errorShown, int checkNumbers)
+{
+    (void)checkNumbers; // a column formula names columns, which are numbered once
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        const CUnitField* binding = GetColumnBinding(c);
+        if (!binding || binding->IsUnionMember())
+            continue;
+        // A page sum is worked out by the page printing.
+        const CString formula = binding->GetFormulaText();
+        if (formula.IsEmpty() || IsSumInPageFormula(formula) || CompileColumnFormula(c, formula, errorShown))
+            continue;
+        if (errorShown && !*errorShown) {
+            CMsgBatch::AddText(LoadStringById(kIdsFormulaError), 0);
+            *errorShown = 1;
+        }
     }
     return 1;
 }

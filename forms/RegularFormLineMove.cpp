@@ -114,12 +114,17 @@ int CRegularForm::MoveTableLine(int kind, int distance, int keep, int outerRow, 
     }
     if (d == 0)
         return 0;
-    const int marks[4] = {m_bInnerForm ? outerRow : m_cur.row, m_bInnerForm ? outerColumn : m_nCurCol,
-                          m_bInnerForm ? m_cur.row : -1, m_bInnerForm ? m_nCurCol : -1};
-    if (!RecordUndo(kUndoLineMove, &d, &kind, &keep, &m_bInnerForm, marks))
+    if (!RecordLineMove(kind, d, keep, outerRow, outerColumn))
         return 0;
     ApplyLineMove(kind, d, keep);
     return 1;
+}
+
+int CRegularForm::RecordLineMove(int kind, int distance, int keep, int outerRow, int outerColumn)
+{
+    const int marks[4] = {m_bInnerForm ? outerRow : m_cur.row, m_bInnerForm ? outerColumn : m_nCurCol,
+                          m_bInnerForm ? m_cur.row : -1, m_bInnerForm ? m_nCurCol : -1};
+    return RecordUndo(kUndoLineMove, &distance, &kind, &keep, &m_bInnerForm, marks);
 }
 
 void CRegularForm::ApplyLineMove(int kind, int d, int keep)

@@ -15,6 +15,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/EnhMetaFile.h"
+#include "units/BinaryCell.h"
 #include "units/FieldType.h"
 #include "units/FileUnit.h"
 #include "units/LongBinary.h"
@@ -30,6 +31,7 @@ constexpr int kUndoPastedBitmap = 0x1901;
 constexpr int kUndoMetafileFile = 0x1905;
 constexpr int kUndoMetafileBits = 0x1906;
 constexpr int kUndoStoredFile = 0x1907;
+constexpr int kUndoOleObjectDeleted = 0x1AC0;
 constexpr int kCellValueHead = 40;
 constexpr UINT kIdsUnknownException = 154;
 constexpr UINT kIdsNoMemory = 235;
@@ -146,6 +148,22 @@ int CRegularForm::CanInsertDocument()
 int CRegularForm::IsOleCellCurrent()
 {
     return TakesLongBinaryValues() && IsOleColumn() && m_pActiveUnit;
+}
+
+int CRegularForm::HasCurrentOleObject()
+{
+    if (!IsOleCellCurrent())
+        return 0;
+    const CBinaryCell* cell = m_pActiveUnit->GetBinaryCell();
+    return cell && cell->HasOleValue();
+}
+
+// Clearing the stored bytes needs no program that understands them.
+int CRegularForm::DeleteCellOleObject()
+{
+    if (!HasCurrentOleObject())
+        return 0;
+    return StoreCellValue(kUndoOleObjectDeleted, CellValueState{}, 1);
 }
 
 // ---- the frame every setter shares ----

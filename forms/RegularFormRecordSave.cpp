@@ -228,8 +228,10 @@ int CRegularForm::ValidateCurrentRow()
         try {
             const RecordRowLayout layout = MakeRowLayout();
             CUnitArray* row = BlockAt(m_cur.block);
+            // A new record takes every cell; a record's unchanged fields stay as stored.
+            const auto which = IsOnAppendRow() ? CUnitArray::kEveryColumn : CUnitArray::kChangedColumns;
             result = row->CheckRequiredFields(m_pRecordset, layout, &message)
-                     && row->CheckFieldValues(m_pRecordset, layout, &message);
+                     && row->CheckFieldValues(m_pRecordset, layout, &message, which);
         } catch (CDaoException* e) {
             CMsgBatch::AddDaoError(e);
             e->Delete();
@@ -308,7 +310,7 @@ int CRegularForm::SaveRecord()
         CUnitArray* block = BlockAt(m_cur.block);
         const RecordRowLayout layout = MakeRowLayout();
         m_pRecordset->Edit();
-        block->WriteFields(m_pRecordset, layout);
+        block->WriteFields(m_pRecordset, layout, CUnitArray::kChangedColumns);
         UpdateAddingPassiveRecords(*m_pRecordset, trigger.check ? trigger.check->GetAddPart() : nullptr);
         result = 1;
         CString message;
@@ -412,7 +414,7 @@ int CRegularForm::AddRecord(int* added)
         // what the row showed earlier; without them the line is not added.
         if (!RefreshKeyCells())
             ThrowDaoError(daoerr::NoCurrentRecord);
-        BlockAt(m_cur.block)->WriteFields(m_pRecordset, MakeRowLayout());
+        BlockAt(m_cur.block)->WriteFields(m_pRecordset, MakeRowLayout(), CUnitArray::kEveryColumn);
         SetUserNameField(m_pRecordset);
         if (!FillLinkFields()) {
             m_pRecordset->CancelUpdate();

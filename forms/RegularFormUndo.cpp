@@ -134,6 +134,8 @@ constexpr int kCalcDecimals = 0x1940;
 constexpr int kOptionToggled = 0x1955;
 constexpr int kCellValueFirst = 0x1900; // pictures, pasted bitmaps, metafiles, files
 constexpr int kCellValueLast = 0x1907;
+// A cell's OLE object deleted: the cell-value layout, the object in the contents.
+constexpr int kOleObjectDeleted = 0x1AC0;
 constexpr int kSortHead = 60;
 constexpr int kInsertColumns = 0x1810;
 constexpr int kInsertRows = 0x1820;
@@ -321,6 +323,7 @@ int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const voi
     case kCellValueFirst + 5:
     case kCellValueFirst + 6:
     case kCellValueLast:
+    case kOleObjectDeleted:
         WriteCellValueRecord(w, a1, a2, a3);
         break;
     case kInsertColumns:
@@ -473,6 +476,7 @@ int CRegularForm::ReplayRegularRecord(const BYTE* record, bool undo)
     case kCellValueFirst + 5:
     case kCellValueFirst + 6:
     case kCellValueLast:
+    case kOleObjectDeleted:
         return ReplayCellValueRecord(record, undo);
     case kBindingEdit:
         return undo ? UndoBinding(record) : RedoBinding(record);

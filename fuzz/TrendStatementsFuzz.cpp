@@ -62,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     d.granularity = int(data[0]) - '0';
     d.dateAxis = data[1] & 1;
     d.groupByX = (data[1] >> 1) & 1;
+    d.leaveUndatedOut = (data[1] >> 2) & 1;
     d.plainTable = data[2] & 1;
     const std::vector<CString> texts = Parts(std::string(reinterpret_cast<const char*>(data + 3), size - 3), '\n');
     auto text = [&](size_t i) { return i < texts.size() ? texts[i] : CString(); };
@@ -79,15 +80,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     d.filter = given.size() > 1 ? given[1] : CString();
     d.groupBy = d.plainTable ? CString() : " GROUP BY " + text(1);
 
+    auto translate = [](const CString& text) {
+        jet::JetSqlTranslator translator;
+        try {
+            (void)translator.Translate(text).Sql();
+        } catch (const jet::TranslateError&) {
+        }
+    };
+    if (const CString count = TrendUndatedCountStatement(d); !count.IsEmpty())
+        translate(count);
     std::vector<TrendStatement> statements;
     if (!BuildTrendStatements(d, statements))
         return 0;
-    for (const TrendStatement& s : statements) {
-        jet::JetSqlTranslator translator;
-        try {
-            (void)translator.Translate(s.Text()).Sql();
-        } catch (const jet::TranslateError&) {
-        }
-    }
+    for (const TrendStatement& s : statements)
+        translate(s.Text());
     return 0;
 }

@@ -103,6 +103,8 @@ public:
     CString GetUnionText(const CUIntArray& descriptor, const RecordRowLayout& layout) const;
     void SetUnionText(const CUIntArray& descriptor, const CString& text, const RecordRowLayout& layout);
     void SetCellsNumber(int number, const CUIntArray& cells);
+    // Whether any member cell is marked changed.
+    bool IsUnionModified(const CUIntArray& descriptor) const;
 
     // ---- records (UnitArrayRecord.cpp) ----
     // The cells from the current record and the lookups on database; DAO
@@ -117,16 +119,26 @@ public:
     void RenewCells(const std::vector<CellStart>& starts);
     CContentBlock* SetCellFromVariant(const COleVariant& value, int cell, const CString& format, int fieldKind,
                                       const CUIntArray* descriptor, const RecordRowLayout& layout);
-    // Edit, the written columns, Update; DAO exceptions pass to the caller. 1.
+    // Which written columns a write takes: every one (a new record takes
+    // what was entered and the defaults of the empty cells), or only those
+    // whose cells were changed, so that a stored value nobody touched is
+    // never replaced by the text its cell shows (fewer decimals, no time).
+    enum WrittenColumns { kEveryColumn, kChangedColumns };
+    // Edit, the changed columns, Update; DAO exceptions pass to the caller. 1.
     int SaveToRecord(CDaoRecordset* recordset, const RecordRowLayout& layout);
     // The written columns into the record being edited or added; a cell
     // whose text is no value of its field leaves that field alone.
-    void WriteFields(CDaoRecordset* recordset, const RecordRowLayout& layout);
+    void WriteFields(CDaoRecordset* recordset, const RecordRowLayout& layout, WrittenColumns which);
+    // Whether a written column's cells were changed (typed, pasted, picked,
+    // filled: the cell is marked) to other than what the record's stored
+    // value shows; a changed long binary or union always counts.
+    bool IsColumnChanged(size_t column, CDaoRecordset* recordset, const RecordRowLayout& layout) const;
     // 0 with string 362 in message when a required field's cell is empty.
     int CheckRequiredFields(CDaoRecordset* recordset, const RecordRowLayout& layout, CString* message);
     // 0, with a message naming the field and the text, when a written
     // column's text is no value of its field (no date, beyond the range).
-    int CheckFieldValues(CDaoRecordset* recordset, const RecordRowLayout& layout, CString* message);
+    int CheckFieldValues(CDaoRecordset* recordset, const RecordRowLayout& layout, CString* message,
+                         WrittenColumns which);
 
 private:
     // The row's values into layout.rowValues, the lookups run.
@@ -135,6 +147,10 @@ private:
     void FillCells(const RecordRowLayout& layout);
     void FillCellsRenewing(const RecordRowLayout& layout, const std::vector<CellStart>& starts);
     CString CellText(int cell) const;
+    // Whether column j is written: read and writable, and, with
+    // kChangedColumns, changed.
+    bool TakesColumn(size_t column, CDaoRecordset* recordset, const RecordRowLayout& layout,
+                     WrittenColumns which) const;
     // The text a written column stores: its union's, else its cell's.
     CString ColumnText(int column, const RecordRowLayout& layout) const;
 

@@ -250,15 +250,46 @@ CString CUnitArray::ColumnText(int column, const RecordRowLayout& layout) const
 int CUnitArray::SaveToRecord(CDaoRecordset* recordset, const RecordRowLayout& layout)
 {
     recordset->Edit();
-    WriteFields(recordset, layout);
+    WriteFields(recordset, layout, kChangedColumns);
     recordset->Update();
     return 1;
 }
 
-void CUnitArray::WriteFields(CDaoRecordset* recordset, const RecordRowLayout& layout)
+bool CUnitArray::IsColumnChanged(size_t column, CDaoRecordset* recordset, const RecordRowLayout& layout) const
+{
+    const int cell = column < layout.columnCells.size() ? layout.columnCells[column] : int(column);
+    if (const CUIntArray* descriptor = layout.UnionOf(cell))
+        return IsUnionModified(*descriptor);
+    const CContentBlock* block = GetCell(cell);
+    if (!block || !block->IsModified())
+        return false;
+    const int kind = column < layout.columnKinds.size() ? layout.columnKinds[column] : kFieldText;
+    if (FieldKindToDaoType(kind) == dbLongBinary)
+        return true;
+    // Typed back, picked again or filled with what it showed: the stored
+    // value stays, with the decimals and the time its text leaves out.
+    COleVariant stored;
+    recordset->GetFieldValue(layout.FieldIndexOf(int(column)), stored);
+    const CString& format = layout.FormatOf(cell);
+    char buffer[kScientificChars];
+    std::string_view plain;
+    if (PlainValueText(stored, format, kind, nullptr, buffer, plain))
+        return block->GetText() != CString(plain);
+    return block->GetText() != VariantToCellText(stored, format.GetString());
+}
+
+bool CUnitArray::TakesColumn(size_t column, CDaoRecordset* recordset, const RecordRowLayout& layout,
+                             WrittenColumns which) const
+{
+    if (!Flagged(layout.columnRead, column) || !Flagged(layout.columnWrite, column))
+        return false;
+    return which == kEveryColumn || IsColumnChanged(column, recordset, layout);
+}
+
+void CUnitArray::WriteFields(CDaoRecordset* recordset, const RecordRowLayout& layout, WrittenColumns which)
 {
     for (size_t j = 0; j < layout.columnKinds.size(); ++j) {
-        if (!Flagged(layout.columnRead, j) || !Flagged(layout.columnWrite, j))
+        if (!TakesColumn(j, recordset, layout, which))
             continue;
         const int field = layout.FieldIndexOf(int(j));
         const int kind = layout.columnKinds[j];
@@ -282,10 +313,11 @@ void CUnitArray::WriteFields(CDaoRecordset* recordset, const RecordRowLayout& la
     }
 }
 
-int CUnitArray::CheckFieldValues(CDaoRecordset* recordset, const RecordRowLayout& layout, CString* message)
+int CUnitArray::CheckFieldValues(CDaoRecordset* recordset, const RecordRowLayout& layout, CString* message,
+                                 WrittenColumns which)
 {
     for (size_t j = 0; j < layout.columnKinds.size(); ++j) {
-        if (!Flagged(layout.columnRead, j) || !Flagged(layout.columnWrite, j))
+        if (!TakesColumn(j, recordset, layout, which))
             continue;
         const int cell = j < layout.columnCells.size() ? layout.columnCells[j] : int(j);
         const CString why = RefusalOfText(ColumnText(int(j), layout), short(FieldKindToDaoType(layout.columnKinds[j])),

@@ -77,6 +77,14 @@ void NormalizeDigitUnionText(const CUIntArray& descriptor, const CString& format
     }
 }
 
+bool CUnitArray::IsUnionModified(const CUIntArray& descriptor) const
+{
+    for (int m = 0; m < MemberCount(descriptor); ++m)
+        if (const CContentBlock* member = GetCell(int(descriptor[m])); member && member->IsModified())
+            return true;
+    return false;
+}
+
 CString CUnitArray::CellText(int cell) const
 {
     const CContentBlock* block = GetCell(cell);

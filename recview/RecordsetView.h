@@ -542,6 +542,8 @@ private:
     void OnPrevRecord();
     void OnNextRecord();
     void OnLastRecord();
+    void OnAddRecord();
+    void OnUpdateAddRecord(CCmdUI* pCmdUI);
     void OnUpdateRecordBack(CCmdUI* pCmdUI);
     void OnUpdateRecordOn(CCmdUI* pCmdUI);
     void OnUpdateHideColumns(CCmdUI* pCmdUI);

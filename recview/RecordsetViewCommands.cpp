@@ -47,6 +47,8 @@ void CRecordsetView::MapRecordCommands()
     MapUpdateUI(Cmd::kPrevRecord, &CRecordsetView::OnUpdateRecordBack);
     MapUpdateUI(Cmd::kNextRecord, &CRecordsetView::OnUpdateRecordOn);
     MapUpdateUI(Cmd::kLastRecord, &CRecordsetView::OnUpdateRecordOn);
+    MapCommand(Cmd::kAddRecord, &CRecordsetView::OnAddRecord);
+    MapUpdateUI(Cmd::kAddRecord, &CRecordsetView::OnUpdateAddRecord);
     MapCommand(kCmdHideColumns, &CRecordsetView::HideColumns);
     MapCommand(kCmdShowColumns, &CRecordsetView::ShowAllColumns);
     MapUpdateUI(kCmdHideColumns, &CRecordsetView::OnUpdateHideColumns);
@@ -100,6 +102,18 @@ void CRecordsetView::OnLastRecord()
     FinishCount();
     GoToRow(m_nRecordCount - 1);
 }
+
+// 添加新记录: the blank row at the end takes the new record's typing.
+void CRecordsetView::OnAddRecord()
+{
+    if (!CanAddRecords() || m_nNewRows == 0)
+        return;
+    OnLastRecord();
+    TakeFocus();
+}
+
+// Offered only where the blank row is: without it the move adds nothing.
+void CRecordsetView::OnUpdateAddRecord(CCmdUI* pCmdUI) { pCmdUI->Enable(CanAddRecords() && m_nNewRows > 0); }
 
 void CRecordsetView::OnUpdateRecordBack(CCmdUI* pCmdUI)
 {

@@ -160,6 +160,10 @@ constexpr UINT kSaveExcelFile = 33165;
 constexpr UINT kSaveTextFile = 33175;
 constexpr UINT kDataMigration = 33176;
 constexpr UINT kCustomizeInterface = 33177;
+// 新建数据表..., 新建视图..., 新建统计..., 新建事件... of the designer's 插入 menu,
+// in the design tree's category order.
+constexpr UINT kNewDesignItemFirst = 33180;
+constexpr UINT kNewDesignItemLast = 33183;
 constexpr UINT kTipOfTheDay = 324;
 constexpr UINT kStatusBarCmd = 59393;
 constexpr UINT kMainToolBarCmd = 59392;

@@ -8,10 +8,13 @@
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/DocTemplate.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/DesignTreeScreen.h"
+#include "tests/app/NewProjectScreen.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"
+#include "tests/grid/FormTestSupport.h"
 #include "units/SpinButton.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
@@ -47,6 +50,21 @@ protected:
         Screen::Click(view, CellCentre(column));
         Screen::Hover(view, CellCentre(column));
     }
+    // The spin button that shows at the cell's unit, clicked: the panel it
+    // opens, or null (with the failure said) when either is not shown.
+    static IInputPanel* OpenPanelAt(CZarnView* view, int column)
+    {
+        PointAtCell(view, column);
+        CSpinButton* spin = view->GetFormList()->InputPanels().CurrentSpin();
+        EXPECT_NE(spin, nullptr) << "the spin button stands at the active unit";
+        if (!spin || !spin->IsWindowVisible())
+            return nullptr;
+        Screen::Click(spin, QPoint(spin->GetSize() / 2, spin->GetSize() / 2));
+        Screen::Settle();
+        IInputPanel* pane = view->GetFormList()->InputPanels().CurrentPanel();
+        EXPECT_TRUE(pane && pane->IsPanelVisible());
+        return pane && pane->IsPanelVisible() ? pane : nullptr;
+    }
 };
 
 } // namespace
@@ -60,26 +78,14 @@ TEST_F(BindingPanesScreen, TheFieldPaneEditsTheUnitsDefinitionThatTheProjectKeep
 
     CMainFrame* frame = Start(CProgramVariant::Designer());
     ASSERT_NE(frame, nullptr);
-    frame->MoveWindow(CRect(0, 0, 1000, 700));
-    Screen::Settle();
-    ASSERT_TRUE(Screen::Choose(frame, {"文件", "新建"}));
-    Screen::Settle();
-    CZarnView* view = Screen::ActiveFormView(frame);
-    ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(Screen::ChooseNewTable(frame));
+    CZarnView* view = nullptr;
+    ASSERT_TRUE(Screen::NewTableInNewProject(frame, &view));
     CFormList* list = view->GetFormList();
     ASSERT_EQ(list->GetCount(), 1);
     EXPECT_EQ(list->InputPanels().GetMode(), 2) << "a table item's forms edit field definitions";
 
-    PointAtCell(view, 0);
-    CSpinButton* spin = list->InputPanels().CurrentSpin();
-    ASSERT_NE(spin, nullptr) << "the spin button stands at the active unit";
-    ASSERT_TRUE(spin->IsWindowVisible());
-    Screen::Click(spin, QPoint(spin->GetSize() / 2, spin->GetSize() / 2));
-    Screen::Settle();
-    IInputPanel* pane = list->InputPanels().CurrentPanel();
+    IInputPanel* pane = OpenPanelAt(view, 0);
     ASSERT_NE(pane, nullptr);
-    ASSERT_TRUE(pane->IsPanelVisible());
     QWidget* shown = pane->GetPanelWnd()->GetWidget();
     ASSERT_TRUE(Screen::TypeInto(shown, "域名/列名", "客户号"));
     auto* type = qobject_cast<QComboBox*>(Screen::Field(shown, "数据类型"));
@@ -137,4 +143,66 @@ TEST_F(BindingPanesScreen, TheRuntimeShowsNoPanes)
     CFormList list;
     list.InputPanels().SetMode(2);
     EXPECT_FALSE(list.InputPanels().IsEnabled());
+}
+
+// A table document opened from its file binds its units in place as a frame
+// file does: the spin button at the unit opens the unit binding panel, a
+// click into the form applies it, and the saved file keeps the name.
+TEST_F(BindingPanesScreen, ATableDocumentsUnitsTakeTheirBindingFromThePanel)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("plain.tbs");
+    {
+        FormWindow wnd{800, 600};
+        CZarnDoc made;
+        wnd.doc = &made;
+        made.m_formList.SetView(&wnd);
+        made.m_bNoProject = TRUE;
+        CDC* dc = wnd.GetDC();
+        auto* form = new CTableForm(&wnd, dc, 1.0f);
+        made.m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, kPaneCellHeight, nullptr, -1, nullptr, 0);
+        form->SetOrigin(kPaneFormLeft, kPaneFormTop);
+        int rows = 1, columns = 2;
+        ASSERT_EQ(form->BuildLattice(&rows, &columns, kPaneCellWidth, kPaneCellHeight), 1);
+        wnd.ReleaseDC(dc);
+        ASSERT_TRUE(made.OnSaveDocument(CString::FromQString(path)));
+        made.ResetCurrentItem();
+    }
+    CMainFrame* frame = Start(CProgramVariant::Designer());
+    ASSERT_NE(frame, nullptr);
+    frame->MoveWindow(CRect(0, 0, 1000, 700));
+    auto open = [&] {
+        m_app->GetFirstDocTemplate()->OpenDocumentFile(CString::FromQString(path));
+        Screen::Settle();
+        return Screen::ActiveFormView(frame);
+    };
+    CZarnView* view = open();
+    ASSERT_NE(view, nullptr);
+    CFormList* list = view->GetFormList();
+    EXPECT_EQ(list->InputPanels().GetMode(), 1) << "a table document's forms bind their units";
+
+    IInputPanel* pane = OpenPanelAt(view, 0);
+    ASSERT_NE(pane, nullptr);
+    QWidget* shown = pane->GetPanelWnd()->GetWidget();
+    // Offscreen the panel's window never becomes active for keys: the name is put in.
+    auto* name = qobject_cast<QLineEdit*>(Screen::Field(shown, "名称"));
+    ASSERT_NE(name, nullptr);
+    name->setText(Screen::Text("单价"));
+    CTableForm* form = list->GetFormAt(0);
+    const int node = form->GetActiveNode();
+    Screen::Click(view, CellCentre(1));
+    EXPECT_FALSE(pane->IsPanelVisible());
+    const CUnitField* binding = form->GetGridNodes()[node].unit->GetBinding();
+    ASSERT_NE(binding, nullptr);
+    EXPECT_EQ(U(binding->GetHeaderName()), "单价");
+
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
+    Screen::Settle();
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "关闭"}));
+    Screen::Settle();
+    view = open();
+    ASSERT_NE(view, nullptr);
+    binding = view->GetFormList()->GetFormAt(0)->GetGridNodes()[node].unit->GetBinding();
+    ASSERT_NE(binding, nullptr);
+    EXPECT_EQ(U(binding->GetHeaderName()), "单价") << "the file keeps the name";
 }

@@ -618,6 +618,35 @@ TEST_F(OleCellScreen, ContentAndDescriptionSwitchTheObjectCellsDisplay)
     EXPECT_EQ(Stored("SELECT length(对象) FROM 商品 WHERE 对象 IS NOT NULL"), m_nValueSize) << "bytes kept";
 }
 
+// 删除对象 from the object cell's menu empties the cell; 撤消 brings the
+// stored object back and 重复 takes it again. Leaving the record writes the
+// empty field; the record's other fields stay as they were.
+TEST_F(OleCellScreen, DeleteObjectClearsTheCellWithUndoAndTheRecordIsStored)
+{
+    ASSERT_EQ(Open("商品"), 1);
+    CRegularForm* form = view->GetBrowseForm();
+    ASSERT_NE(form, nullptr);
+    ChooseOnObject(form, "删除对象");
+    EXPECT_FALSE(form->HasCurrentOleObject());
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
+    Screen::Settle();
+    EXPECT_TRUE(form->HasCurrentOleObject()) << "撤消 brings the object back";
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "重复"}));
+    Screen::Settle();
+    EXPECT_FALSE(form->HasCurrentOleObject());
+
+    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "下一个记录"}));
+    Screen::Settle();
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品 WHERE 对象 IS NOT NULL"), 0) << "the object is gone";
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品 WHERE 商品号 = 1 AND 名称 IS NOT NULL"), 1);
+
+    // A cell without an object has nothing to delete.
+    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "第一个记录"}));
+    Screen::Settle();
+    ChooseOnObject(form, "删除对象");
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品"), 3);
+}
+
 // 商品 with its names unique and its first two goods named pen and ink.
 class NumberedImportScreen : public CellPicturesScreen
 {

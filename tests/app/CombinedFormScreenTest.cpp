@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -407,4 +408,107 @@ TEST_F(CombinedFormScreen, TheFillBottlePoursIntoTheClickedCellOfAnOpenedFile)
     Screen::Settle();
     ASSERT_NO_FATAL_FAILURE(CloseAndReopen());
     EXPECT_EQ(form->GetCellBlock(2, 1)->GetBackColour(), red);
+}
+
+namespace {
+
+// A press at `from`, moves to `to` and the release there, after the pointer
+// rested on `from` as a person points at an edge.
+void DragOnView(CZarnView* view, QPoint from, QPoint to)
+{
+    Screen::Hover(view, from);
+    QWidget* surface = Screen::Surface(view);
+    auto send = [surface](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, surface->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(surface, &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    Screen::Settle();
+}
+
+} // namespace
+
+// The edges of the record area say what dragging them does, and do it: the
+// top edge moves the form down, the left edge across, the bottom edge shows
+// more record lines. 撤消 takes each back; the file keeps what was left.
+TEST_F(CombinedFormScreen, DraggingTheRecordAreasEdgesMovesTheFormAndSetsItsLines)
+{
+    const CPoint origin = form->GetOrigin();
+    const int rows = form->GetVisibleRowCount();
+    const int rowHeight = form->GetRecordRowHeight();
+    const CRect area = form->GetRecordAreaBounds();
+    const struct {
+        const char* hint;
+        CPoint at;
+        CPoint by;
+    } edges[] = {
+        {"上下移动表格", CPoint(area.left + 40, area.top), CPoint(0, 24)},
+        {"左右移动表格", CPoint(area.left, area.top + 24 + 20), CPoint(30, 0)},
+        {"调整可见行数", CPoint(area.left + 30 + 40, area.top + 24 + form->GetRecordAreaHeight()),
+         CPoint(0, 2 * rowHeight)},
+    };
+    for (const auto& e : edges) {
+        Screen::Hover(view, ToClient(e.at));
+        EXPECT_EQ(U(frame->StatusBar().GetPaneText(0)), e.hint);
+        DragOnView(view, ToClient(e.at), ToClient(e.at + e.by));
+    }
+    EXPECT_EQ(form->GetOrigin(), origin + CPoint(30, 24));
+    EXPECT_EQ(form->GetVisibleRowCount(), rows + 2);
+
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
+    Screen::Settle();
+    EXPECT_EQ(form->GetVisibleRowCount(), rows) << "撤消 takes the lines back";
+    EXPECT_EQ(form->GetOrigin(), origin + CPoint(30, 24));
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
+    Screen::Settle();
+    EXPECT_EQ(form->GetOrigin(), origin + CPoint(0, 24)) << "then the move across";
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "重复"}));
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "重复"}));
+    Screen::Settle();
+    EXPECT_EQ(form->GetVisibleRowCount(), rows + 2);
+
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
+    Screen::Settle();
+    CloseAndReopen();
+    EXPECT_EQ(form->GetOrigin(), origin + CPoint(30, 24));
+    EXPECT_EQ(form->GetVisibleRowCount(), rows + 2);
+}
+
+// 格式 > 设置组合表单行间距... sets the spacing between the record lines
+// and 编辑 > 以缺省数据填充当前记录 empties the current record's cells; both
+// are one step of 撤消 and the spacing is saved with the file.
+TEST_F(CombinedFormScreen, RowSpacingAndDefaultsFromTheMenus)
+{
+    const int rowHeight = form->GetRecordRowHeight();
+    const int spacing = form->GetRowSpacing();
+    ModalAnswers answers([](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), Screen::Text("表行间距"));
+        ASSERT_TRUE(Screen::TypeInto(d, "表行间距", "12"));
+        ASSERT_TRUE(Screen::Press(d, "确定"));
+    });
+    ASSERT_TRUE(Screen::Choose(frame, {"格式", "设置组合表单行间距..."}));
+    Screen::Settle();
+    EXPECT_EQ(answers.seen, 1);
+    EXPECT_EQ(form->GetRowSpacing(), 12);
+    EXPECT_EQ(form->GetRecordRowHeight(), rowHeight - spacing + 12);
+
+    // The second record holds "r1" in its second cell; the defaults empty it.
+    Screen::Click(view, ToClient(form->GetCellRectOf(1, 1).CenterPoint()));
+    ASSERT_EQ(form->GetCurrentRow(), 1);
+    ASSERT_EQ(form->GetCellBlock(1, 1)->GetText(), CString("r1"));
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "以缺省数据填充当前记录"}));
+    Screen::Settle();
+    EXPECT_EQ(form->GetCellBlock(1, 1)->GetText(), CString());
+    EXPECT_EQ(form->GetCellBlock(2, 2)->GetText(), CString("r2")) << "other records keep theirs";
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
+    Screen::Settle();
+    EXPECT_EQ(form->GetCellBlock(1, 1)->GetText(), CString("r1"));
+
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
+    Screen::Settle();
+    CloseAndReopen();
+    EXPECT_EQ(form->GetRowSpacing(), 12);
 }

@@ -1,24 +1,33 @@
 // 数据传递... in the started runtime and designer on the example: the rows of
 // sales.mdb's tables reach a second SQLite database through the mapping, with
-// rules picked in the rule editor; 添加到 on a record list's records.
+// rules picked in the rule editor; 添加到 on a record list's records, also
+// into the order lines through their stock trigger.
 #include "calc/ExceptionText.h"
 #include "calc/VariantText.h"
 #include "dialogs/DlgAppToTable.h"
 #include "dialogs/DropCellList.h"
+#include "dialogs/FieldMapListCtrl.h"
 #include "forms/ChoiceListWnd.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoTableDef.h"
+#include "recview/RecordsetView.h"
 #include "tests/ModalAnswers.h"
 #include "tests/TestTables.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/PropertyGridScreen.h"
 #include "tests/app/ScreenUser.h"
+#include "units/FieldType.h"
 
 #include <QComboBox>
+#include <QTreeWidget>
 #include <QPlainTextEdit>
 
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -101,6 +110,32 @@ protected:
     CString second;
 };
 
+// The example with an archive of three order lines, two of goods 1 and one
+// of goods 2, which are not yet in 订单明细.
+class AddToOrderLinesScreen : public DataTransferScreen {
+protected:
+    void SetUp() override
+    {
+        m_extraTables.push_back(LineArchive({"INSERT INTO [明细存档] VALUES (11, 1002, 1, 3, 12.5)",
+                                             "INSERT INTO [明细存档] VALUES (12, 1002, 2, 4, 6)",
+                                             "INSERT INTO [明细存档] VALUES (13, 1002, 1, 5, 12.5)"}));
+        DataTransferScreen::SetUp();
+    }
+    // 打开(栅格) from the navigator's menu of the table.
+    void OpenInGrid(const char* table)
+    {
+        auto* nav = qobject_cast<QTreeWidget*>(frame->GetProjectWindow()->GetNavTree().GetWidget());
+        ASSERT_NE(nav, nullptr);
+        QTreeWidgetItem* item = Screen::TreeItem(nav, table);
+        ASSERT_NE(item, nullptr) << table;
+        Screen::Click(nav, item);
+        Screen::Settle();
+        Screen::ChooseInNextPopup("打开(栅格)");
+        Screen::RightClick(nav, item);
+        Screen::Settle();
+    }
+};
+
 // The designer started on a fresh copy of the example, beside a second
 // database whose tables take the example's orders and a price list.
 class DataTransferDesignerScreen : public AppTest::ProgramTest, protected TransferDialogUser {
@@ -147,6 +182,74 @@ protected:
     CString second;
     CMainFrame* frame = nullptr;
     MessageRecorder recorder;
+};
+
+// The example with a table of pictures and documents, 相册, as the source;
+// a second example whose table 图库 names its picture and document fields
+// otherwise, as the target.
+class PictureTransferScreen : public ExampleProgramTest, protected TransferDialogUser {
+protected:
+    void SetUp() override
+    {
+        m_extraTables.push_back(Album());
+        ExampleProgramTest::SetUp();
+        CDaoDatabase db;
+        db.Open(ProjectDatabasePath(project));
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, G("SELECT [编号],[图片],[文件] FROM [相册]"));
+        for (int i = 0; i < kRecords; ++i) {
+            rs.AddNew();
+            rs.SetFieldValue(0, COleVariant(LONG(i + 1)));
+            const std::string picture = Bytes("GIF89a", i), document = Bytes("%PDF-1.4\n", i + 7);
+            rs.SetFieldValue(1, COleVariant(reinterpret_cast<const BYTE*>(picture.data()), ULONG(picture.size())));
+            rs.SetFieldValue(2, COleVariant(reinterpret_cast<const BYTE*>(document.data()), ULONG(document.size())));
+            rs.Update();
+        }
+        rs.Close();
+        db.Close();
+        CStringArray messages;
+        const CString folder = CString::FromQString(m_targetDir.path());
+        const ExampleExtraTable gallery{"图库",
+                                        {{"号", kFieldLong, true}, {"照片", kFieldPicture}, {"附件", kFieldDocument}},
+                                        {}};
+        ASSERT_TRUE(MakeExampleProject(folder, messages, nullptr, 0, nullptr, 0, &gallery, 1))
+            << (messages.GetSize() ? messages[0].ToUtf8() : "");
+        target = folder + "/" + ExampleProjectName();
+    }
+    static ExampleExtraTable Album()
+    {
+        return {"相册", {{"编号", kFieldLong, true}, {"图片", kFieldPicture}, {"文件", kFieldDocument}}, {}};
+    }
+    // A file's worth of bytes behind its head: every byte value, zero among them.
+    static std::string Bytes(const char* head, int seed)
+    {
+        constexpr int kBody = 3000;
+        std::string bytes = head;
+        for (int i = 0; i < kBody; ++i)
+            bytes += char((i * 7 + seed) & 0xFF);
+        return bytes;
+    }
+    // Each value of the statement's rows, as SQLite itself reads it from the file.
+    static std::vector<std::string> StoredBytes(const CString& path, const char* sql)
+    {
+        std::vector<std::string> out;
+        sqlite3* h = nullptr;
+        if (sqlite3_open_v2(path.ToUtf8().c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK)
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                        const auto* data = static_cast<const char*>(sqlite3_column_blob(st, c));
+                        out.emplace_back(data ? data : "", size_t(sqlite3_column_bytes(st, c)));
+                    }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(h);
+        return out;
+    }
+    static constexpr int kRecords = 2;
+    QTemporaryDir m_targetDir;
+    CString target;
 };
 
 } // namespace
@@ -269,4 +372,91 @@ TEST_F(DataTransferDesignerScreen, PickedRulesDecideWhatTwoRunsStore)
     EXPECT_EQ(Rows(second + ".mdb", "SELECT [订单号],[日期] FROM [订单副本] ORDER BY [订单号]"),
               "1001|2026年01月05日;1002|2026年01月09日;");
     EXPECT_EQ(Rows(second + ".mdb", "SELECT [名称],[价] FROM [价格]"), "钢笔|1234.5;");
+}
+
+// 数据传递... from the example's 相册 into the second example's 图库: the
+// picture and document rows offer the source fields of their own kind, and
+// the bytes reach the target's SQLite file as they were stored.
+TEST_F(PictureTransferScreen, PicturesAndDocumentsReachTheTargetFileByteForByte)
+{
+    std::string report;
+    std::vector<std::string> offered[2];
+    ModalAnswers answers([&](QDialog* d) {
+        std::unique_ptr<QDialog, void (*)(QDialog*)> closer(d, [](QDialog* open) {
+            if (open->isVisible())
+                open->reject();
+        });
+        ASSERT_TRUE(Screen::TypeInto(d, "目标数据库", target.ToUtf8().c_str()));
+        ASSERT_TRUE(Screen::TypeInto(d, "源数据库", project.ToUtf8().c_str()));
+        Pick(d, "目标表", "图库");
+        Pick(d, "源表", "相册");
+        auto* map = ChildById<QTreeWidget>(d, 1304);
+        ASSERT_EQ(map->topLevelItemCount(), 3);
+        EXPECT_EQ(map->topLevelItem(1)->text(1), Screen::Text("图像"));
+        auto* list = dynamic_cast<CFieldMapListCtrl*>(CWnd::FromWidget(map));
+        ASSERT_NE(list, nullptr);
+        for (int row : {1, 2}) {
+            CStringArray candidates;
+            list->CollectCandidates(row, candidates);
+            for (int i = 0; i < candidates.GetSize(); ++i)
+                offered[row - 1].push_back(U(candidates[i]));
+        }
+        PickSource(map, 0, "编号");
+        PickSource(map, 1, "图片");
+        PickSource(map, 2, "文件");
+        ASSERT_TRUE(Screen::Press(d, "导入"));
+        Screen::Settle();
+        report = ChildById<QPlainTextEdit>(d, 1307)->toPlainText().toStdString();
+        EXPECT_TRUE(Screen::Press(d, "关闭"));
+    });
+    ASSERT_TRUE(Screen::Choose(frame, {"工具", "数据传递..."}));
+    Screen::Settle();
+    EXPECT_EQ(answers.seen, 1);
+    EXPECT_EQ(offered[0], (std::vector<std::string>{"[无]", "图片"})) << "a picture takes a picture";
+    EXPECT_EQ(offered[1], (std::vector<std::string>{"[无]", "文件"})) << "a document takes a document";
+    EXPECT_NE(report.find("导入个数:  2个记录被导入。"), std::string::npos) << report;
+    EXPECT_EQ(report.find("提示信息"), std::string::npos) << report;
+    const std::vector<std::string> source =
+        StoredBytes(ProjectDatabasePath(project), "SELECT \"图片\", \"文件\" FROM \"相册\" ORDER BY \"编号\"");
+    ASSERT_EQ(source.size(), size_t(2 * kRecords));
+    EXPECT_EQ(source[0], Bytes("GIF89a", 0)) << "the source holds what was stored";
+    EXPECT_EQ(StoredBytes(ProjectDatabasePath(target), "SELECT \"照片\", \"附件\" FROM \"图库\" ORDER BY \"号\""), source);
+}
+
+// The archive's lines, listed with 打开(栅格) and added to 订单明细 with
+// 数据 > 添加到...: all three are stored, the report says three, and the
+// stock trigger took each line's quantity from its goods.
+TEST_F(AddToOrderLinesScreen, ThreeArchivedLinesReachTheOrderLinesThroughTheStockTrigger)
+{
+    OpenInGrid("明细存档");
+    auto* list = dynamic_cast<CRecordsetView*>(frame->GetHostedView());
+    ASSERT_NE(list, nullptr) << "打开(栅格) showed no record list";
+    ASSERT_EQ(list->GetRecordCount(), 3);
+    std::string report;
+    ModalAnswers answers([&](QDialog* d) {
+        std::unique_ptr<QDialog, void (*)(QDialog*)> closer(d, [](QDialog* open) {
+            if (open->isVisible())
+                open->reject();
+        });
+        ASSERT_EQ(d->windowTitle(), Screen::Text("添加到数据表"));
+        Pick(d, "目标表", "订单明细");
+        auto* map = ChildById<QTreeWidget>(d, 1304);
+        ASSERT_EQ(map->topLevelItemCount(), 5);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(map->topLevelItem(i)->text(3), map->topLevelItem(i)->text(0)) << "the same fields match";
+        ASSERT_TRUE(Screen::Press(d, "添加"));
+        Screen::Settle();
+        report = ChildById<QPlainTextEdit>(d, 1307)->toPlainText().toStdString();
+        EXPECT_TRUE(Screen::Press(d, "关闭"));
+    });
+    ASSERT_TRUE(Screen::Choose(frame, {"数据", "添加到..."}));
+    Screen::Settle();
+    ASSERT_EQ(answers.seen, 1);
+    EXPECT_NE(report.find("导入个数:  3个记录被添加。"), std::string::npos) << report;
+    EXPECT_EQ(report.find("提示信息"), std::string::npos) << report;
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM [订单明细] WHERE [明细号] > 10"), 3);
+    EXPECT_EQ(Stored("SELECT SUM([数量]) FROM [订单明细] WHERE [明细号] > 10"), 12);
+    EXPECT_EQ(Stored("SELECT [库存] FROM [商品] WHERE [商品号] = 1"), 92) << "100 less 3 and 5";
+    EXPECT_EQ(Stored("SELECT [库存] FROM [商品] WHERE [商品号] = 2"), 196) << "200 less 4";
+    EXPECT_EQ(Stored("SELECT [库存] FROM [商品] WHERE [商品号] = 3"), 50);
 }

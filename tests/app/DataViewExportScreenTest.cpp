@@ -2,6 +2,7 @@
 // spreadsheet file of a view lists each order followed by the title row and
 // the records of its lines, numbered on without gaps; the sub-view's import
 // source of the design reaches the sub-view with the order's key.
+#include "db/DlgExcelRange.h"
 #include "doc/FormListBlob.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
@@ -17,6 +18,7 @@
 #include "tests/app/ScreenUser.h"
 #include "units/UnitField.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -105,6 +107,18 @@ protected:
         return QPoint(cell.CenterPoint().x, cell.CenterPoint().y);
     }
 
+    // Two lines of order 1001 and one of 1002, under the view of orders with
+    // their detail forms; the view, or null when it has no detail forms.
+    CDataViewForm* OpenOrdersWithLines()
+    {
+        Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
+        Execute("INSERT INTO [订单明细] VALUES (2, 1002, 2, 5, 6)");
+        Execute("INSERT INTO [订单明细] VALUES (3, 1001, 3, 1, 8.8)");
+        OpenInNavigator("订单及其明细行");
+        CDataViewForm* orders = view->GetDataView();
+        return orders && orders->HasDetailForms() ? orders : nullptr;
+    }
+
     RecordingDesktopOpener opener;
 };
 
@@ -139,13 +153,8 @@ TEST_F(DataViewExportScreen, SavingTheViewWritesEachOrderFollowedByItsLines)
 // texts over the order's cells are no records and stay out.
 TEST_F(DataViewExportScreen, SavingAViewWithDetailFormsWritesEachOrderFollowedByItsLines)
 {
-    Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
-    Execute("INSERT INTO [订单明细] VALUES (2, 1002, 2, 5, 6)");
-    Execute("INSERT INTO [订单明细] VALUES (3, 1001, 3, 1, 8.8)");
-    OpenInNavigator("订单及其明细行");
-    CDataViewForm* orders = view->GetDataView();
+    CDataViewForm* orders = OpenOrdersWithLines();
     ASSERT_NE(orders, nullptr);
-    ASSERT_TRUE(orders->HasDetailForms());
     // As wide as the lines (four columns) and the row numbers.
     const QStringList expected = {
         "Col0|Col1|Col2|Col3|Col4",
@@ -253,3 +262,58 @@ TEST_F(DataViewExportScreen, AProjectTableAsTheSourceIsMappedByItsFieldsAndKeys)
 }
 
 } // namespace
+
+// 输出到Excel... with the cursor in an order's lines offers to write only
+// that part, named by what the part is; ticked, the workbook holds the
+// lines of that order alone. Outside the lines the box stays greyed.
+TEST_F(DataViewExportScreen, OutputToExcelFromAnOrdersLinesWritesOnlyThoseLines)
+{
+    CDataViewForm* orders = OpenOrdersWithLines();
+    ASSERT_NE(orders, nullptr);
+    const int detailColumn = orders->GetColumnCount() - orders->GetDetailCount();
+
+    struct Seen {
+        QString text;
+        bool enabled = false;
+    };
+    auto output = [&](bool tick) {
+        Seen seen;
+        ModalAnswers answers([&](QDialog* d) {
+            if (d->windowTitle() != Screen::Text("输出数据到Microsoft Excel")) {
+                Screen::Press(d, "确定"); // the final message
+                return;
+            }
+            auto* part = AppTest::DialogControl<QAbstractButton>(d, CDlgExcelRange::IDC_CURRENT_PART);
+            ASSERT_NE(part, nullptr);
+            seen = {part->text(), part->isEnabled()};
+            if (tick && part->isEnabled())
+                part->click();
+            Screen::Press(d, "确定");
+        });
+        EXPECT_TRUE(Screen::Choose(frame, {"工具", "输出到Excel..."}));
+        QTest::qWaitFor([&] { return !QApplication::activeModalWidget() && opener.Opened().size() > 0; }, 10000);
+        Screen::Settle();
+        return seen;
+    };
+
+    Seen seen = output(false);
+    EXPECT_EQ(seen.text, Screen::Text("只针对当前从属结构"));
+    EXPECT_FALSE(seen.enabled) << "the cursor is on the order itself";
+
+    CRect cell;
+    orders->UseInnerFormAt(0, detailColumn, 1,
+                           [&](CRegularForm* lines) { cell = lines->GetCellRect(0, FieldColumn(lines, "数量")); });
+    ClickAt(cell);
+    ASSERT_TRUE(orders->IsInnerFormActive());
+    seen = output(true);
+    EXPECT_EQ(seen.text, Screen::Text("只针对当前从属结构"));
+    EXPECT_TRUE(seen.enabled);
+    const QStringList opened = opener.Opened(2);
+    ASSERT_EQ(opened.size(), 2);
+    const QStringList lines = XlsxSheetLines(opened[1]);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines.join('\n').contains("12.5")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.join('\n').contains("8.8"));
+    EXPECT_FALSE(lines.join('\n').contains("1002")) << "nothing of the other order";
+    EXPECT_FALSE(lines.join('\n').contains("南湖文具"));
+}

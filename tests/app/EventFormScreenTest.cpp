@@ -1,6 +1,7 @@
 // iOrvane offscreen on the example: the navigator opens the event that
-// deletes the order lines a typed condition selects; the lines go through
-// the stock triggers, and the conditional actions keep to their conditions.
+// deletes the order lines a typed condition selects, or one that changes
+// them; the lines go through the stock triggers, and the conditional
+// actions keep to their conditions.
 #include "calc/MsgBatch.h"
 #include "db/UserInfo.h"
 #include "explorer/NavTree.h"
@@ -612,4 +613,51 @@ TEST_F(EventFormScreenTest, TheConditionRowNeitherScrollsNorGrows)
         QApplication::processEvents();
         EXPECT_EQ(form->GetVisibleRows() > rows, c.records) << rows;
     }
+}
+
+namespace {
+
+// The example's order lines with a single-precision 折扣, and an event that
+// changes the lines a typed statement selects.
+class ConditionalChangeEventTest : public EventFormScreenTest {
+protected:
+    ConditionalChangeEventTest()
+    {
+        m_extraFields = {{"订单明细", "折扣", kFieldSingle}};
+        m_extraEvents = {{"改明细数量", "更改事件", "条件更改"}};
+    }
+};
+
+} // namespace
+
+// A single-precision 0.1 prints as 0.100000001: each selected line is found
+// again all the same, the stock trigger runs once for each, and the summary
+// counts the lines the database changed.
+TEST_F(ConditionalChangeEventTest, EverySelectedLineChangesThoughASingleFieldPrintsLong)
+{
+    for (const char* sql : {"INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5, 0.1)",
+                            "INSERT INTO [订单明细] VALUES (2, 1001, 2, 8, 6, 0.1)",
+                            "INSERT INTO [订单明细] VALUES (3, 1002, 1, 6, 12.5, 0.1)",
+                            "INSERT INTO [订单明细] VALUES (4, 1002, 3, 5, 8.8, 0.1)"})
+        Execute(sql);
+    OpenInNavigator("改明细数量");
+    auto* form = dynamic_cast<CEventForm*>(view->GetBrowseForm());
+    ASSERT_NE(form, nullptr) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    ASSERT_TRUE(form->IsConditional());
+    ClickCell(form, 0, ConditionColumn(form));
+    Type(G("SET 数量 = 数量 + 1 WHERE 商品号 = 1"));
+    QToolButton* update = Screen::ToolButton(&frame->BrowseToolBar(), "更新");
+    ASSERT_NE(update, nullptr);
+    ASSERT_TRUE(update->isEnabled());
+    recorder.boxes.clear();
+    QTest::mouseClick(update, Qt::LeftButton);
+    Screen::Settle();
+    EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 1"), 3);
+    EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 3"), 7);
+    EXPECT_EQ(Stored("SELECT SUM(数量) FROM 订单明细 WHERE 商品号 <> 1"), 13) << "the others stay";
+    EXPECT_EQ(Stock(1), 98) << "the trigger took one more for each line";
+    EXPECT_EQ(Stock(2), 200);
+    ASSERT_EQ(shownDetails.size(), 1u) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    EXPECT_NE(shownDetails[0].find("更新成功。数据表“订单明细”中共有2个记录被更新。"), std::string::npos)
+        << shownDetails[0];
 }

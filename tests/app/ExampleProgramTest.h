@@ -21,6 +21,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"
+#include "units/FieldType.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -28,6 +29,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ExampleProgramTest : public AppTest::ProgramTest {
@@ -209,6 +211,18 @@ protected:
         def.CreateIndex(key);
         def.Close();
         db.Close();
+    }
+
+    // 明细存档, a table of the order lines' fields (明细号 its key) with these rows.
+    static ExampleExtraTable LineArchive(std::vector<const char*> records = {})
+    {
+        return {"明细存档",
+                {{"明细号", kFieldLong, true},
+                 {"订单号", kFieldLong},
+                 {"商品号", kFieldLong},
+                 {"数量", kFieldLong},
+                 {"单价", kFieldCurrency}},
+                std::move(records)};
     }
 
     QTemporaryDir m_dir;

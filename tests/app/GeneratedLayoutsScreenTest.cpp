@@ -3,10 +3,14 @@
 // the list's columns are inserted and deleted, the edits taken back and
 // done again, and the project saved and opened again keeps them. A new
 // statistics item with a chart starts with its chart table, which is stored
-// with the project and read back.
+// with the project and read back. A formula 求和 writes on the list is stored
+// as the list's column calculation, or said with its reason.
 #include "app/MainFrame.h"
 #include "app/ZarnView.h"
+#include "calc/CellCalc.h"
+#include "calc/MsgBatch.h"
 #include "dialogs/DlgGraphRpt.h"
+#include "doc/FormListBlob.h"
 #include "doc/ZarnDoc.h"
 #include "explorer/ZarnDockWnd.h"
 #include "explorer/ZarnTree.h"
@@ -15,6 +19,7 @@
 #include "forms/StatChartForm.h"
 #include "forms/TitleRowForm.h"
 #include "grid/FormList.h"
+#include "platform/core/StringTable.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MDIChildWnd.h"
@@ -33,6 +38,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -169,11 +175,16 @@ protected:
         Screen::Click(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
         Screen::Settle();
     }
-    void ClickRecordCell(CRegularForm* form, int row, int column)
+    // The middle of a record cell on the screen.
+    QPoint RecordCellPoint(CRegularForm* form, int row, int column)
     {
         CRect cell = form->GetCellRect(row, column);
         view->LogicalToClient(&cell);
-        Screen::Click(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
+        return QPoint(cell.CenterPoint().x, cell.CenterPoint().y);
+    }
+    void ClickRecordCell(CRegularForm* form, int row, int column)
+    {
+        Screen::Click(view, RecordCellPoint(form, row, column));
         Screen::Settle();
     }
     // A click on a record cell, then its design menu by a right click there.
@@ -181,15 +192,22 @@ protected:
                                                 std::initializer_list<const char*> path)
     {
         ClickRecordCell(form, row, column);
-        CRect cell = form->GetCellRect(row, column);
-        view->LogicalToClient(&cell);
         QString missed;
         Screen::ChooseInNextPopup(path, &missed);
-        Screen::RightClick(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
+        Screen::RightClick(view, RecordCellPoint(form, row, column));
         Screen::Settle();
         if (!missed.isEmpty())
             return ::testing::AssertionFailure() << missed.toStdString();
         return ::testing::AssertionSuccess();
+    }
+    // The view's list as the project stores it, which the runtime reads.
+    std::unique_ptr<CFormList> StoredView(const char* name)
+    {
+        const int index = doc->m_views.Find(G(name));
+        if (index < 0)
+            return nullptr;
+        return std::unique_ptr<CFormList>(
+            LoadFormListFromBlob(doc->m_views.m_blobs[index], doc->m_views.m_sizes[index], doc));
     }
     std::vector<int> Kinds() const
     {
@@ -416,4 +434,82 @@ TEST_F(GeneratedLayoutsScreen, AChartItemWithoutFormsGetsItsChartTableFromTheMen
     CRect table;
     chart->GetFormRect(&table);
     EXPECT_EQ(table.Width(), 3 * 40);
+}
+
+namespace {
+
+// The messages that come with details, as they would show, kept.
+class GeneratedListFormulaScreen : public GeneratedLayoutsScreen {
+protected:
+    void SetUp() override
+    {
+        GeneratedLayoutsScreen::SetUp();
+        m_previous = CMsgBatch::SetDetailsPresenter(
+            [this](const CString& texts, const CString& details) { shown.push_back(U(texts) + "|" + U(details)); });
+    }
+    void TearDown() override
+    {
+        CMsgBatch::SetDetailsPresenter(m_previous);
+        GeneratedLayoutsScreen::TearDown();
+    }
+    std::vector<std::string> shown;
+    CMsgBatch::DetailsPresenter m_previous;
+};
+
+} // namespace
+
+// 求和 over a row of the generated list, dragged from an inserted column over
+// both fields, writes [1]+[2] into the inserted column; saving stores it as
+// that column's calculation. A column deleted from under the formula leaves
+// it naming a column that is not there: saving says 512 with the reason.
+TEST_F(GeneratedListFormulaScreen, ASumWrittenOnTheListIsStoredAsItsColumnsCalculation)
+{
+    ASSERT_EQ(NewOrderView("订单合计"), 1);
+    auto* list = dynamic_cast<CAutoListForm*>(doc->m_formList.GetFormAt(2));
+    ASSERT_NE(list, nullptr);
+    // The title row first: the list the new item made current takes the
+    // mouse once it is entered from another form.
+    auto* titles = dynamic_cast<CTitleRowForm*>(doc->m_formList.GetFormAt(1));
+    ASSERT_NE(titles, nullptr);
+    ClickCell(titles, titles->GetTopLeftNode());
+    ClickRecordCell(list, 0, 0);
+    ASSERT_TRUE(list->IsFocused());
+    {
+        ModalAnswers answers([](QDialog* d) { Screen::Press(d, "确定"); });
+        ASSERT_TRUE(ChooseInCellMenu(list, 0, 0, {"插入", "插入列..."}));
+        ASSERT_EQ(answers.seen, 1);
+    }
+    ASSERT_EQ(ColumnFields(list), (std::vector<std::string>{"+", "品名", "单号"}));
+    Screen::Drag(view, RecordCellPoint(list, 0, 0), RecordCellPoint(list, 0, 2));
+    ASSERT_EQ(list->GetCurrentColumnIndex(), 0);
+    ASSERT_TRUE(Screen::Choose(frame, {"高级", "求和"}));
+    Screen::Settle();
+    EXPECT_EQ(U(list->GetColumnBinding(0)->Definition().formula), "[1]+[2]");
+
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
+    Screen::Settle();
+    EXPECT_EQ(shown, std::vector<std::string>{}) << "a formula that holds says nothing";
+    {
+        std::unique_ptr<CFormList> stored = StoredView("订单合计");
+        ASSERT_NE(stored, nullptr);
+        auto* kept = dynamic_cast<CAutoListForm*>(stored->GetFormAt(2));
+        ASSERT_NE(kept, nullptr);
+        const CCellCalc* calc = kept->FindCalcSetting(0);
+        ASSERT_NE(calc, nullptr) << "the formula was stored as the column's calculation";
+        ASSERT_TRUE(calc->HasCaseFormula());
+        EXPECT_EQ(U(calc->GetCaseFormula()->GetFormula()), "[1]+[2]");
+    }
+
+    ASSERT_TRUE(ChooseInCellMenu(list, 0, 2, {"插入", "删除当前列"}));
+    ASSERT_EQ(list->GetColumnCount(), 2);
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
+    Screen::Settle();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(U(LoadStringById(512))), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("视图“订单合计”中的计算错误信息: "), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("计算公式\"[1]+[2]\"中的计算单元序号超出范围:0--1。"), std::string::npos) << shown[0];
+    std::unique_ptr<CFormList> stored = StoredView("订单合计");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(dynamic_cast<CAutoListForm*>(stored->GetFormAt(2))->GetColumnCalcCount(), 0)
+        << "a formula that fails makes no calculation";
 }

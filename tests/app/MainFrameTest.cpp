@@ -501,7 +501,7 @@ TEST(DocumentMenu, HasItsEightMenusWithTheirItemCounts)
     RegisterShellResources();
     CMenu menu;
     ASSERT_TRUE(menu.LoadMenu(ResId::kDocumentMenu));
-    const int counts[] = {16, 23, 9, 16, 18, 14, 3, 5};
+    const int counts[] = {16, 24, 9, 21, 19, 14, 3, 5};
     ASSERT_EQ(menu.GetMenuItemCount(), int(std::size(counts)));
     for (int i = 0; i < int(std::size(counts)); ++i)
         EXPECT_EQ(menu.GetSubMenu(i)->GetMenuItemCount(), counts[i]) << i;

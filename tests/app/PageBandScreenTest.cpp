@@ -12,6 +12,7 @@
 #include "platform/ui/MDIChildWnd.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/DesignTreeScreen.h"
+#include "tests/app/NewProjectScreen.h"
 #include "tests/app/ProgramPdfPrinter.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"
@@ -71,13 +72,8 @@ TEST_F(PageBandScreen, AHeaderAddedAndSavedComesBackAsABandAndPrintsAtThePageTop
 
     CMainFrame* frame = Start(CProgramVariant::Designer());
     ASSERT_NE(frame, nullptr);
-    frame->MoveWindow(CRect(0, 0, 1000, 700));
-    Screen::Settle();
-    ASSERT_TRUE(Screen::Choose(frame, {"文件", "新建"}));
-    Screen::Settle();
-    CZarnView* view = Screen::ActiveFormView(frame);
-    ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(Screen::ChooseNewTable(frame));
+    CZarnView* view = nullptr;
+    ASSERT_TRUE(Screen::NewTableInNewProject(frame, &view));
     CFormList* list = view->GetFormList();
     ASSERT_EQ(list->GetCount(), 1);
 

@@ -26,10 +26,12 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Help.h"
+#include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/Menu.h"
 #include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"
 #include "tests/doc/ProjectDatabaseBuildSupport.h"
 
@@ -44,6 +46,11 @@
 
 #include <string>
 #include <vector>
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
 
 namespace {
 
@@ -162,6 +169,71 @@ protected:
     MessageRecorder recorder;
     FileDialogHandler m_previousDialog;
 };
+
+// What can tell that a file was written: its bytes, its time stamp and the
+// file node (a copy renamed over it is a new node).
+struct FileStamp {
+    QByteArray bytes;
+    long long modified = 0;
+    ino_t node = 0;
+
+    static FileStamp Of(const CString& path)
+    {
+        FileStamp stamp;
+        QFile file(path.ToQString());
+        if (file.open(QIODevice::ReadOnly))
+            stamp.bytes = file.readAll();
+        struct stat info {};
+        if (::stat(path.ToUtf8().c_str(), &info) == 0) {
+            stamp.modified = info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
+            stamp.node = info.st_ino;
+        }
+        return stamp;
+    }
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The names of the files made in, or moved into, a folder while it is watched.
+class FolderWatch {
+public:
+    explicit FolderWatch(const QString& folder) : m_fd(::inotify_init1(IN_NONBLOCK))
+    {
+        if (m_fd >= 0)
+            ::inotify_add_watch(m_fd, folder.toUtf8().constData(), IN_CREATE | IN_MOVED_TO);
+    }
+    ~FolderWatch()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+    bool Works() const { return m_fd >= 0; }
+    QStringList Made()
+    {
+        QStringList names;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read(m_fd, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0)
+                    names << QString::fromUtf8(event->name);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        return names;
+    }
+
+private:
+    int m_fd;
+};
+
+// A time stamp well in the past, so that any write shows.
+void BackDate(const CString& path)
+{
+    constexpr time_t kLongAgo = 1577836800; // 2020-01-01
+    const utimbuf times{kLongAgo, kLongAgo};
+    ASSERT_EQ(::utime(path.ToUtf8().c_str(), &times), 0);
+}
 
 std::vector<std::string> Texts(const CStringArray& list)
 {
@@ -682,4 +754,51 @@ TEST_F(ProjectOpeningTest, NavigatorOpensTablesAndKeepsItsExpandedFolders)
     folder = AppTest::FindTreeItem(nav, nav.GetRootItem(), folderText.c_str());
     ASSERT_NE(folder, nullptr);
     EXPECT_TRUE(nav.IsItemExpanded(folder));
+}
+
+// A project saved after a change in the designer (its queries not yet found
+// current) opened through the 文件 menu of each program: the project file
+// keeps its bytes, its time and its file node, and no copy of it is made.
+TEST_F(ProjectOpeningTest, OpeningInEitherProgramLeavesTheProjectFileAsItWas)
+{
+    const CString project = MakeProject("sales.ddp", false);
+    ASSERT_TRUE(SetProjectTailFlag(project, 0));
+    BackDate(project);
+    const FileStamp before = FileStamp::Of(project);
+    struct ProgramCase {
+        const CProgramVariant* variant;
+        std::initializer_list<const char*> open;
+    } programs[] = {
+        {&CProgramVariant::Runtime(), {"文件", "打开数据库..."}},
+        {&CProgramVariant::Designer(), {"文件", "打开..."}},
+    };
+    for (const ProgramCase& c : programs) {
+        FolderWatch folder(m_dir.path());
+        ASSERT_TRUE(folder.Works());
+        CMainFrame* frame = Start(*c.variant);
+        ASSERT_NE(frame, nullptr);
+        frame->MoveWindow(CRect(0, 0, 1000, 700));
+        Screen::Settle();
+        answer = project;
+        ASSERT_TRUE(Screen::Choose(frame, c.open));
+        Screen::Settle();
+        const std::string program = c.variant->IsDesigner() ? "designer" : "runtime";
+        if (c.variant->IsDesigner()) {
+            CMDIChildWnd* child = frame->MDIGetActive();
+            ASSERT_NE(child, nullptr) << "the designer shows the project";
+            auto* doc = dynamic_cast<CZarnDoc*>(child->GetActiveView()->GetDocument());
+            ASSERT_NE(doc, nullptr);
+            EXPECT_EQ(U(doc->GetProjectPath()), U(project));
+        } else {
+            ASSERT_TRUE(Doc()->IsDatabaseOpen()) << "the runtime opens the database";
+        }
+        EXPECT_TRUE(FileStamp::Of(project) == before) << "the " << program << " wrote the project file";
+        frame->SendMessage(WM_CLOSE);
+        QApplication::processEvents();
+        EXPECT_TRUE(FileStamp::Of(project) == before) << "closing the " << program << " wrote the project file";
+        // The database's own journal comes and goes; no copy of the project is made.
+        for (const QString& name : folder.Made())
+            EXPECT_FALSE(name.startsWith("sales.ddp")) << program << " made " << name.toStdString();
+    }
+    EXPECT_EQ(requests.size(), 2u) << "each program asked for the file through its open box";
 }

@@ -86,20 +86,6 @@ protected:
         view->LogicalToClient(&rect);
         return QPoint(rect.CenterPoint().x, rect.CenterPoint().y);
     }
-    // Pressed in the first cell, dragged over to the last, let go.
-    void Drag(QPoint from, QPoint to)
-    {
-        QWidget* surface = Screen::Surface(view);
-        QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, from);
-        QMouseEvent start(QEvent::MouseMove, from + QPoint(2, 0), surface->mapToGlobal(from + QPoint(2, 0)),
-                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(surface, &start);
-        QMouseEvent move(QEvent::MouseMove, to, surface->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(surface, &move);
-        QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, to);
-        Screen::Settle();
-    }
     // A right click on the cell and the path through the menu it brings.
     ::testing::AssertionResult ChooseInCellMenu(int row, int column, std::initializer_list<const char*> path)
     {
@@ -130,7 +116,7 @@ protected:
 
 TEST_F(RecordFormCalcScreen, ASumChosenInTheMenuFollowsTypingSurvivesSavingAndComesBackAfter取消计算)
 {
-    Drag(Cell(0, 3), Cell(0, 5));
+    Screen::Drag(view, Cell(0, 3), Cell(0, 5));
     ASSERT_TRUE(form->HasSelection());
     ASSERT_TRUE(Screen::Choose(frame, {"高级", "求和"}));
     Screen::Settle();

@@ -247,13 +247,7 @@ class RecordListAppendScreenTest : public ExampleProgramTest {
 protected:
     void SetUp() override
     {
-        m_extraTables.push_back({"明细存档",
-                                 {{"明细号", kFieldLong, true},
-                                  {"订单号", kFieldLong},
-                                  {"商品号", kFieldLong},
-                                  {"数量", kFieldLong},
-                                  {"单价", kFieldCurrency}},
-                                 {}});
+        m_extraTables.push_back(LineArchive());
         ExampleProgramTest::SetUp();
         if (HasFatalFailure())
             return;

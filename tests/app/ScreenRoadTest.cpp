@@ -20,6 +20,7 @@
 #include "propgrid/InputForm.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/DesignTreeScreen.h"
+#include "tests/app/NewProjectScreen.h"
 #include "tests/app/PropertyGridScreen.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"
@@ -43,24 +44,7 @@ protected:
     // The modal dialogs of the road, answered as a person would by what they show.
     static void Answer(QDialog* d, const QString& project)
     {
-        if (Screen::AnswerNewTable(d, "货品", {1, 3, kCellHeight, kCellWidth}))
-            return;
-        const QString title = d->windowTitle();
-        if (title == Screen::Text("创建数据库")) {
-            if (auto* path = qobject_cast<QLineEdit*>(Screen::Field(d, "数据库项目文件(.DDP)"));
-                path && path->text().isEmpty())
-                Screen::TypeInto(d, "数据库项目文件(.DDP)", project.toUtf8().constData());
-            Screen::Press(d, "确定");
-        } else if (d->inherits("QFileDialog")) {
-            Screen::AnswerFileBox(d, project);
-        } else if (!Screen::Press(d, "确定")) {
-            Screen::Press(d, "关闭");
-        }
-    }
-
-    CInputForm* Grid(CMainFrame* frame)
-    {
-        return dynamic_cast<CInputForm*>(frame->GetProjectWindow()->GetPropertyPane()->PaneWindow());
+        Screen::AnswerNewProjectRoad(d, project, "货品", {1, 3, kCellHeight, kCellWidth});
     }
     static void ClickCell(CZarnView* view, int column)
     {
@@ -105,7 +89,7 @@ TEST_F(ScreenRoad, ANewProjectBecomesADatabaseThatTakesRecords)
     ASSERT_EQ(view->GetFormList()->GetCount(), 1) << "the new table item shows its form";
 
     // Three fields through the property grid.
-    CInputForm* grid = Grid(frame);
+    CInputForm* grid = Screen::PropertyGrid(frame);
     ASSERT_NE(grid, nullptr);
     ClickCell(view, 0);
     ASSERT_TRUE(Screen::TypeInGridRow(grid, "字段名称", "名称"));

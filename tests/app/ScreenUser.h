@@ -372,6 +372,20 @@ inline void Click(CWnd* wnd, QPoint at)
     QApplication::processEvents();
 }
 
+// Pressed at `from`, moved a little and on to `to` with the button held, let go there.
+inline void Drag(CWnd* wnd, QPoint from, QPoint to)
+{
+    QWidget* surface = Surface(wnd);
+    QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, from);
+    for (const QPoint at : {from + QPoint(2, 0), to}) {
+        QMouseEvent move(QEvent::MouseMove, at, surface->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(surface, &move);
+    }
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, to);
+    Settle();
+}
+
 // The mouse comes to rest over `at`, as a person points before clicking,
 // with no button held: QTest's own move puts the cursor there but carries
 // the buttons an earlier test's press may have left in its state.

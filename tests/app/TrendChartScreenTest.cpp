@@ -61,6 +61,42 @@ protected:
     // The chart drawn into a picture of its own.
     QImage Picture(CTrendView* trend) { return TrendChartPicture(trend); }
 
+    // The definition dialog filled by its fields as a person fills it: the
+    // sum of 金额 by the day of 日期; OK once it is enabled.
+    static void DefineDayChartOfAmounts(QDialog* d)
+    {
+        EXPECT_EQ(d->windowTitle().toStdString(), "创建走势图");
+        auto* table = ChildById<QComboBox>(d, CDlgTrendDef::IDC_TABLE);
+        const int at = table->findText(QString::fromUtf8("销售"));
+        ASSERT_GE(at, 0);
+        table->setCurrentIndex(at);
+        table->activated(at);
+        ChildById<QComboBox>(d, CDlgTrendDef::IDC_X_AXIS)->setEditText(QString::fromUtf8("日期"));
+        ChildById<QAbstractButton>(d, CDlgTrendDef::IDC_DAY)->click();
+        EXPECT_EQ(ChildById<QComboBox>(d, CDlgTrendDef::IDC_STATISTIC)->currentText().toStdString(), "累计 Sum");
+        auto* candidates = ChildById<QListWidget>(d, CDlgTrendDef::IDC_Y_CANDIDATES);
+        ASSERT_NE(candidates, nullptr);
+        const QList<QListWidgetItem*> amount = candidates->findItems(QString::fromUtf8("金额"), Qt::MatchExactly);
+        ASSERT_EQ(amount.size(), 1) << "the one numeric field that is no key";
+        amount[0]->setCheckState(Qt::Checked);
+        // OK is enabled when the dialog's loop is idle.
+        auto* waits = new int(0);
+        auto* poll = new QTimer(d);
+        QObject::connect(poll, &QTimer::timeout, d, [d, poll, waits] {
+            QAbstractButton* ok = ChildById<QAbstractButton>(d, IDOK);
+            if (!ok->isEnabled() && ++*waits < 40)
+                return;
+            poll->stop();
+            delete waits;
+            EXPECT_TRUE(ok->isEnabled()) << ChildById<QLineEdit>(d, CDlgTrendDef::IDC_Y_TEXT)->text().toStdString();
+            if (ok->isEnabled())
+                ok->click();
+            else
+                d->reject();
+        });
+        poll->start(50);
+    }
+
     std::string said;
     CMsgBatch::DetailsPresenter m_previousPresenter;
 };
@@ -118,38 +154,7 @@ TEST_F(TrendChartScreenTest, CreatingATrendFromTheToolsMenuDrawsTheSalesByDay)
 {
     CZarnDoc* doc = view->GetDocument();
     const int before = doc->GetQueryHistoryCount();
-    ModalAnswers answers([](QDialog* d) {
-        EXPECT_EQ(d->windowTitle().toStdString(), "创建走势图");
-        auto* table = ChildById<QComboBox>(d, CDlgTrendDef::IDC_TABLE);
-        const int at = table->findText(QString::fromUtf8("销售"));
-        ASSERT_GE(at, 0);
-        table->setCurrentIndex(at);
-        table->activated(at);
-        ChildById<QComboBox>(d, CDlgTrendDef::IDC_X_AXIS)->setEditText(QString::fromUtf8("日期"));
-        ChildById<QAbstractButton>(d, CDlgTrendDef::IDC_DAY)->click();
-        EXPECT_EQ(ChildById<QComboBox>(d, CDlgTrendDef::IDC_STATISTIC)->currentText().toStdString(), "累计 Sum");
-        auto* candidates = ChildById<QListWidget>(d, CDlgTrendDef::IDC_Y_CANDIDATES);
-        ASSERT_NE(candidates, nullptr);
-        const QList<QListWidgetItem*> amount = candidates->findItems(QString::fromUtf8("金额"), Qt::MatchExactly);
-        ASSERT_EQ(amount.size(), 1) << "the one numeric field that is no key";
-        amount[0]->setCheckState(Qt::Checked);
-        // OK is enabled when the dialog's loop is idle.
-        auto* waits = new int(0);
-        auto* poll = new QTimer(d);
-        QObject::connect(poll, &QTimer::timeout, d, [d, poll, waits] {
-            QAbstractButton* ok = ChildById<QAbstractButton>(d, IDOK);
-            if (!ok->isEnabled() && ++*waits < 40)
-                return;
-            poll->stop();
-            delete waits;
-            EXPECT_TRUE(ok->isEnabled()) << ChildById<QLineEdit>(d, CDlgTrendDef::IDC_Y_TEXT)->text().toStdString();
-            if (ok->isEnabled())
-                ok->click();
-            else
-                d->reject();
-        });
-        poll->start(50);
-    });
+    ModalAnswers answers(DefineDayChartOfAmounts);
     Command(Cmd::kCreateTrend);
     EXPECT_EQ(answers.seen, 1);
     ASSERT_EQ(frame->GetViewKind(), 48) << said;
@@ -165,6 +170,33 @@ TEST_F(TrendChartScreenTest, CreatingATrendFromTheToolsMenuDrawsTheSalesByDay)
     EXPECT_EQ(trend->GetYTicks(), 15.0);
     ASSERT_EQ(doc->GetQueryHistoryCount(), before + 1);
     EXPECT_EQ(doc->GetQueryHistoryEntry(doc->GetQueryHistoryCursor())->m_nKind, CViewRequest::KIND_TREND);
+}
+
+// Sales without a date belong to no day: the chart made through 工具 >
+// 创建走势图... leaves them out of its axis, which runs over the five days of
+// the dated sales, not from the year -1, and says how many it left out.
+TEST_F(TrendChartScreenTest, SalesWithoutADateAreLeftOutOfTheDaysAndCounted)
+{
+    Execute("INSERT INTO [销售] ([编号],[日期],[金额]) VALUES (5, NULL, 100)");
+    Execute("INSERT INTO [销售] ([编号],[金额]) VALUES (6, 200)");
+    ModalAnswers answers(DefineDayChartOfAmounts);
+    ASSERT_TRUE(Screen::Choose(frame, {"工具", "创建走势图..."}));
+    Screen::Settle();
+    EXPECT_EQ(answers.seen, 1);
+    ASSERT_EQ(frame->GetViewKind(), 48) << said;
+    CTrendView* trend = frame->GetTrendView();
+    ASSERT_NE(trend, nullptr);
+    ASSERT_EQ(trend->GetBucketCount(), 5) << "5 to 9 March";
+    EXPECT_EQ(U(trend->GetBucketLabel(0, nullptr)), "2026年03月05日");
+    EXPECT_EQ(U(trend->GetBucketLabel(4, nullptr)), "2026年03月09日");
+    EXPECT_EQ(trend->GetMax(), 30.0) << "100 and 200 are no day's sales";
+    ASSERT_EQ(trend->GetStatements().GetSize(), 1);
+    EXPECT_NE(U(trend->GetStatements()[0]).find("WHERE [日期] Is Not Null GROUP BY"), std::string::npos)
+        << U(trend->GetStatements()[0]);
+    std::string shown = said;
+    for (const auto& box : recorder.boxes)
+        shown += U(box.text) + "|";
+    EXPECT_NE(shown.find("有2个记录的“日期”为空，没有画在走势图上。"), std::string::npos) << shown;
 }
 
 TEST_F(TrendChartScreenTest, TheChartDrawsAsItsKeptPicturesAndTheMarkerTwiceLeavesNoTrace)

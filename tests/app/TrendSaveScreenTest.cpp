@@ -12,6 +12,7 @@
 #include "explorer/ZarnDockWnd.h"
 #include "res/ResourceIds.h"
 #include "recview/DlgTrendDef.h"
+#include "tests/FileSizeLimit.h"
 #include "tests/ModalAnswers.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/TrendSalesFixture.h"
@@ -83,6 +84,11 @@ protected:
         m_app->m_pMainWnd->SendMessage(WM_CLOSE);
         QApplication::processEvents();
         StartOnProject();
+    }
+    QByteArray TrendFileBytes()
+    {
+        QFile file(QString::fromStdString(U(TrendFilePath(Doc()->GetProjectPath()))));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     std::string Boxes() const
     {
@@ -206,5 +212,47 @@ TEST_F(TrendSaveScreenTest, AHistoryEntryBringsTheChartBackNamedWhileItIsListed)
     Screen::Settle();
     ASSERT_EQ(trend->m_saYFields.GetSize(), 1);
     EXPECT_TRUE(trend->GetName().IsEmpty()) << "no longer listed: unsaved";
+    EXPECT_TRUE(recorder.boxes.empty()) << Boxes();
+}
+
+// 保存... whose write fails (the disk takes no more) keeps the stored chart:
+// the .tnd file as it was, the chart shown under its stored name and tip, and
+// a message says why. Once the disk takes it, the same 保存... stores it.
+TEST_F(TrendSaveScreenTest, ASaveThatCannotBeWrittenKeepsTheStoredChartAndSaysSo)
+{
+    CTrendView* trend = OpenDayChart({"金额"});
+    ASSERT_NE(trend, nullptr);
+    SaveChartAs("月报\\销售", "三月", "");
+    const QByteArray saved = TrendFileBytes();
+    ASSERT_FALSE(saved.isEmpty());
+    struct Case {
+        const char* name;
+        const char* tip;
+        const char* why;
+    } cases[] = {
+        {"月报\\销售", "三月的销售，按日累计", "a longer tip under the same name"},
+        {"年报\\全年销售", "三月", "another name"},
+    };
+    for (const Case& c : cases) {
+        recorder.boxes.clear();
+        {
+            const FileSizeLimit full(size_t(saved.size()));
+            SaveChartAs(c.name, c.tip, "");
+        }
+        EXPECT_EQ(TrendFileBytes(), saved) << c.why;
+        EXPECT_EQ(SavedNames(), std::vector<std::string>{"月报\\销售"}) << c.why;
+        EXPECT_EQ(U(trend->GetName()), "月报\\销售") << c.why;
+        EXPECT_EQ(U(trend->m_strTip), "三月") << c.why;
+        EXPECT_NE(ChartItem("月报", "销售"), nullptr) << c.why;
+        EXPECT_EQ(ChartItem("年报", "全年销售"), nullptr) << c.why;
+        EXPECT_EQ(Boxes(), "磁盘已满！|") << c.why;
+    }
+
+    recorder.boxes.clear();
+    SaveChartAs("年报\\全年销售", "三月的销售", "");
+    EXPECT_EQ(SavedNames(), std::vector<std::string>{"年报\\全年销售"});
+    EXPECT_EQ(U(trend->GetName()), "年报\\全年销售");
+    EXPECT_NE(ChartItem("年报", "全年销售"), nullptr);
+    EXPECT_EQ(ChartItem("月报", "销售"), nullptr);
     EXPECT_TRUE(recorder.boxes.empty()) << Boxes();
 }

@@ -163,3 +163,56 @@ TEST(TrendStatements, AnAxisWithoutColumnsGivesNoStatement)
     EXPECT_FALSE(BuildTrendStatements(d, statements)) << "a SELECT ending in a comma would be refused";
     EXPECT_TRUE(statements.empty());
 }
+
+// A date axis over records without a date: their count is asked under the
+// chart's condition, any of its trend lines and any of its clues, and the
+// statements then leave them out; nothing of the kind without a date axis.
+TEST(TrendStatements, RecordsWithoutADateAreCountedAndLeftOutOfADateAxis)
+{
+    auto day = [] { return TrendDateAxis("销售", "日期", kTrendDay, {"金额"}, "Sum"); };
+    auto lines = [] {
+        TrendQueryDefinition d = TrendWithWhere(TrendDateAxis("销售", "日期", kTrendYear, {"金额"}, "Sum"), "(金额>0)");
+        d.filter = "x=1";
+        TrendFill(d.lines, {"(客户='甲')", "(客户='乙')"});
+        return d;
+    };
+    struct {
+        const char* what;
+        TrendQueryDefinition definition;
+        const char* count;
+        std::vector<std::string> leftOut;
+    } cases[] = {
+        {"a day axis", day(), "SELECT Count(*) FROM [销售] WHERE [日期] Is Null",
+         {"SELECT Sum(金额),Year([日期]),Month([日期]),Day([日期])  FROM [销售]  WHERE [日期] Is Not Null GROUP BY "
+          "Year([日期]),Month([日期]),Day([日期])  ORDER BY Year([日期]),Month([日期]),Day([日期]) "}},
+        {"a condition, a filter and trend lines", lines(),
+         "SELECT Count(*) FROM [销售] WHERE [日期] Is Null AND (((金额>0)) AND (x=1)) AND (((客户='甲')) OR "
+         "((客户='乙')))",
+         {"SELECT Sum(金额),Year([日期])  FROM [销售]  WHERE  ((((金额>0)) AND (x=1)) AND [日期] Is Not Null) AND "
+          "(客户='甲') GROUP BY Year([日期])  ORDER BY Year([日期]) ",
+          "SELECT Sum(金额),Year([日期])  FROM [销售]  WHERE  ((((金额>0)) AND (x=1)) AND [日期] Is Not Null) AND "
+          "(客户='乙') GROUP BY Year([日期])  ORDER BY Year([日期]) "}},
+        {"an empty clue takes every record", TrendWithClues(day(), {"(Year([日期])=2024)", ""}, {"", ""}), "SELECT Count(*) FROM [销售] WHERE [日期] Is Null",
+         {"SELECT Sum(金额),Year([日期]),Month([日期]),Day([日期])  FROM [销售]  WHERE [日期] Is Not Null AND "
+          "(Year([日期])=2024) GROUP BY Year([日期]),Month([日期]),Day([日期])  ORDER BY "
+          "Year([日期]),Month([日期]),Day([日期]) ",
+          "SELECT Sum(金额),Year([日期]),Month([日期]),Day([日期])  FROM [销售]  WHERE [日期] Is Not Null GROUP BY "
+          "Year([日期]),Month([日期]),Day([日期])  ORDER BY Year([日期]),Month([日期]),Day([日期]) "}},
+        {"records on an x axis", TrendRecords("产品", "单价", "产品名称", FALSE), "", {}},
+        {"a given SQL", TrendGiven("SELECT a, b FROM t", ""), "", {}},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(TrendU(TrendUndatedCountStatement(c.definition)), c.count) << c.what;
+        if (c.leftOut.empty())
+            continue;
+        c.definition.leaveUndatedOut = TRUE;
+        const std::vector<std::string> texts = TrendTexts(c.definition);
+        EXPECT_EQ(texts, c.leftOut) << c.what;
+        for (const std::string& text : texts) {
+            jet::JetSqlTranslator translator;
+            EXPECT_NO_THROW(translator.Translate(TrendG(text.c_str()))) << c.what << ": " << text;
+        }
+        jet::JetSqlTranslator translator;
+        EXPECT_NO_THROW(translator.Translate(TrendG(c.count))) << c.what;
+    }
+}

@@ -11,6 +11,7 @@
 #include "platform/dao/DaoTableDef.h"
 #include "propgrid/FormatLists.h"
 #include "tests/calc/MessageRecorder.h"
+#include "units/FieldType.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -20,6 +21,10 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -284,4 +289,53 @@ TEST_F(DataExchDialogTest, ATypedBooleanPairDrivesTheTransfer)
     rs.Close();
     db.Close();
     EXPECT_EQ(rows, "1=true;2=false;");
+}
+
+// The drop-down of a row offers the source fields its target kind takes: a
+// long binary of the same content kind, or a plain long binary of another
+// database; a plain long binary takes an OLE object and a plain one.
+TEST(FieldMapCandidates, LongBinaryTargetsTakeTheirOwnContentAndPlainLongBinaries)
+{
+    struct Source {
+        const char* name;
+        int kind;
+    };
+    const Source sources[] = {{"文", kFieldText},         {"格式", kFieldFormattedText}, {"图", kFieldPicture},
+                              {"对象", kFieldOle},        {"图元", kFieldMetafile},      {"档", kFieldDocument},
+                              {"二进制", kFieldOther}};
+    std::vector<CDaoFieldInfo> fields;
+    CUIntArray kinds;
+    for (const Source& s : sources) {
+        CDaoFieldInfo info;
+        info.m_strName = G(s.name);
+        fields.push_back(info);
+        kinds.Add(UINT(s.kind));
+    }
+    const struct {
+        int target;
+        std::vector<std::string> offered;
+    } cases[] = {
+        {kFieldFormattedText, {"[无]", "格式", "二进制"}},
+        {kFieldPicture, {"[无]", "图", "二进制"}},
+        {kFieldOle, {"[无]", "对象", "二进制"}},
+        {kFieldMetafile, {"[无]", "图元", "二进制"}},
+        {kFieldDocument, {"[无]", "档", "二进制"}},
+        {kFieldOther, {"[无]", "对象", "二进制"}},
+        {kFieldText, {"[无]", "文"}},
+        {kFieldMemo, {"[无]", "文"}},
+    };
+    CUIntArray targets;
+    for (const auto& c : cases)
+        targets.Add(UINT(c.target));
+    CFieldMapListCtrl map;
+    map.SetSourceFields(&fields, &kinds);
+    map.SetTargetKinds(&targets);
+    for (int row = 0; row < int(std::size(cases)); ++row) {
+        CStringArray offered;
+        map.CollectCandidates(row, offered);
+        std::vector<std::string> names;
+        for (int i = 0; i < offered.GetSize(); ++i)
+            names.push_back(U(offered[i]));
+        EXPECT_EQ(names, cases[row].offered) << "target kind " << cases[row].target;
+    }
 }

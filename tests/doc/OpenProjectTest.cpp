@@ -8,13 +8,17 @@
 #include "db/ProjectTailFile.h"
 #include "db/ProjectTailRecord.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoInfos.h"
 #include "tests/ModalAnswers.h"
 #include "tests/db/DbTestSupport.h"
 #include "tests/doc/ProjectDatabaseBuildSupport.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -162,4 +166,53 @@ TEST_F(OpenProjectTest, SecondKindTriggersRunHighestPriorityFirstAndIncompleteOn
     EXPECT_EQ(doc.m_secondTriggerRelations.GetSize(), 2);
     EXPECT_NE(Lines(CMsgBatch::GetTexts()).find("发现不完整的触发(二类)定义“缺”，该触发将不会被执行。"), std::string::npos);
     CMsgBatch::Clear();
+}
+
+// A project saved after its queries changed says they are not current: the
+// next opening makes them anew in the database, a later one finds them
+// current and leaves them, and no opening writes the project file.
+TEST_F(OpenProjectTest, ChangedQueriesAreMadeAnewAtOpeningAndTheProjectFileIsNotWritten)
+{
+    CZarnDoc design;
+    MakeSalesProject(design);
+    const CString path = CreatedProject(design);
+    AddRows(design, CDesignDefinitions::QUERIES, QueryRow::Width,
+            {{"大客户", "", "", "<IQ>SELECT * FROM 客户 WHERE 合计 > 500"}});
+    design.MarkModified(TRUE);
+    ASSERT_TRUE(design.WriteProjectFile(path));
+    CProjectTailRecord tail;
+    ASSERT_TRUE(ReadProjectTail(path, tail));
+    ASSERT_EQ(tail.GetQueriesCurrent(), 0);
+    auto fileBytes = [&] {
+        QFile file(path.ToQString());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray saved = fileBytes();
+    // Each stored select query: name, text and the moment it was made.
+    auto storedQueries = [&] {
+        CDaoDatabase db;
+        db.Open(ProjectDatabasePath(path), FALSE, TRUE, ";pwd=secret");
+        std::string out;
+        for (int i = 0; i < db.GetQueryDefCount(); ++i) {
+            CDaoQueryDefInfo query;
+            db.GetQueryDefInfo(i, query, AFX_DAO_ALL_INFO);
+            if (query.m_nType == dbQSelect)
+                out += U(query.m_strName) + "=" + U(query.m_strSQL) + "@" +
+                       FormatString("%.17g", DATE(query.m_dateCreated)).GetString() + ";";
+        }
+        db.Close();
+        return out;
+    };
+    std::string afterOpening[2];
+    for (std::string& stored : afterOpening) {
+        CZarnDoc doc;
+        CMsgBatch batch;
+        ASSERT_NE(doc.OpenProject(CString(), path, FALSE, FALSE, FALSE, 0, FALSE, G("管理员"), "secret"), 0)
+            << Lines(CMsgBatch::GetTexts()) << Lines(CMsgBatch::GetDetails());
+        stored = storedQueries();
+        EXPECT_EQ(fileBytes(), saved) << "opening wrote the project file";
+    }
+    EXPECT_EQ(afterOpening[0].substr(0, afterOpening[0].find('@')), "大客户=SELECT * FROM 客户 WHERE 合计 > 500");
+    EXPECT_EQ(std::count(afterOpening[0].begin(), afterOpening[0].end(), ';'), 1) << afterOpening[0];
+    EXPECT_EQ(afterOpening[1], afterOpening[0]) << "queries already current are not made again";
 }

@@ -8,6 +8,7 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
+#include "tests/FileSizeLimit.h"
 #include "tests/calc/CalcTestSupport.h"
 
 #include <QFile>
@@ -19,8 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -182,17 +181,12 @@ TEST_F(EnvFileTest, FailedWriteLeavesTheOldFileWhole)
     const QByteArray before = ReadAll(m_env);
     {
         // The disk takes no more than a few bytes of any file: the write fails half-way.
-        rlimit old{};
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-        const auto previous = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit small{16, old.rlim_max};
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        constexpr size_t kFewBytes = 16;
+        const FileSizeLimit full(kFewBytes);
         CZarnDoc doc;
         OpenAs(doc, "乙");
         StoreState(doc, "客户", 77);
         doc.SerializeEnvFile(TRUE);
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        ::signal(SIGXFSZ, previous);
     }
     EXPECT_EQ(ReadAll(m_env), before);
     const QStringList left = QDir(QFileInfo(m_env.ToQString()).path()).entryList({"sales.env*"}, QDir::Files | QDir::Hidden);

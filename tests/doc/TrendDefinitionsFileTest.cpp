@@ -5,6 +5,7 @@
 #include "doc/TrendConditionFile.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
+#include "tests/FileSizeLimit.h"
 #include "tests/calc/CalcTestSupport.h"
 
 #include <QDir>
@@ -178,4 +179,54 @@ TEST_F(TrendDefinitionsFileTest, AListOfAMissingFileIsReportedOnlyWhenAsked)
     EXPECT_TRUE(m_messages.Texts().empty());
     EXPECT_FALSE(ReadTrendNames(m_project, names, nullptr, nullptr, nullptr, TRUE));
     EXPECT_EQ(m_messages.Texts().size(), 1u);
+}
+
+// A record stored in place of another: the old one goes and the new one comes
+// last in one write, so a write that fails leaves both the file and the old
+// record as they were; a name another record holds is refused. Every
+// successor is longer than the record it replaces: the limit lets the file
+// shrink, as a removal written first would.
+TEST_F(TrendDefinitionsFileTest, AReplacedRecordGoesOnlyWhenItsSuccessorIsWritten)
+{
+    const std::vector<BYTE> first = TrendBody("周报", "", "", 24);
+    const std::vector<BYTE> old = TrendBody("月报", "三月", "", 24);
+    const std::vector<BYTE> last = TrendBody("年报", "", "", 24);
+    const struct {
+        const char* oldName;
+        const char* name;
+        const char* tip;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"月报", "月报", "三月的销售", {"周报", "年报", "月报"}},
+        {"月报", "季度报表", "三月", {"周报", "年报", "季度报表"}},
+        {"", "季度报表", "三月", {"周报", "月报", "年报", "季度报表"}},
+        {"没有", "季度报表", "三月", {"周报", "月报", "年报", "季度报表"}},
+    };
+    for (const auto& c : cases) {
+        SetFile(Record(first) + Record(old) + Record(last));
+        const QByteArray before = FileBytes();
+        const std::vector<BYTE> successor = TrendBody(c.name, c.tip, "", 24);
+        {
+            const FileSizeLimit full(size_t(before.size()));
+            EXPECT_EQ(ReplaceTrendImage(m_project, G(c.oldName), G(c.name), successor.data(), int(successor.size())),
+                      0)
+                << c.name;
+        }
+        EXPECT_EQ(FileBytes(), before) << "a failed write leaves the file whole: " << c.name;
+        EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"磁盘已满！"}) << c.name;
+        CMsgBatch::Clear();
+        EXPECT_EQ(ReplaceTrendImage(m_project, G(c.oldName), G(c.name), successor.data(), int(successor.size())), 1)
+            << c.name;
+        EXPECT_EQ(Names(), c.names) << c.name;
+        std::vector<BYTE> found;
+        ASSERT_TRUE(FindTrendImage(m_project, G(c.name), found));
+        EXPECT_EQ(found, successor);
+        EXPECT_TRUE(m_messages.Texts().empty());
+    }
+
+    SetFile(Record(first) + Record(old));
+    const QByteArray before = FileBytes();
+    EXPECT_EQ(ReplaceTrendImage(m_project, G("月报"), G("周报"), old.data(), int(old.size())), 0);
+    EXPECT_EQ(m_messages.Texts(), (std::vector<std::string>{"名为\"周报\"的走势图已经存在。"}));
+    EXPECT_EQ(FileBytes(), before);
 }

@@ -1,9 +1,12 @@
 // The automatic record list of generated layouts: how its inserted columns
-// are bound in each mode, that any of its columns may go and that its rows
-// are not the person's to insert or delete.
+// are bound in each mode, that any of its columns may go, that its rows
+// are not the person's to insert or delete, and that its column formulas
+// become calculations when its design is stored.
 #include "calc/CellCalc.h"
+#include "calc/MsgBatch.h"
 #include "doc/ZarnDoc.h"
 #include "forms/AutoListForm.h"
+#include "platform/core/StringTable.h"
 #include "tests/forms/RegularFormSupport.h"
 #include "units/DefaultFieldFormat.h"
 #include "units/UnitField.h"
@@ -139,4 +142,54 @@ TEST(AutoListForm, AnAggregateOverOneRowWritesAFormulaIntoTheCurrentColumn)
     EXPECT_EQ(s.form->GetColumnBinding(1)->Definition().formula.ToUtf8(), "([0]+[2])/2");
     ASSERT_EQ(s.d.list.Undo(s.d.dc), 1);
     EXPECT_TRUE(s.form->GetColumnBinding(1)->Definition().formula.IsEmpty());
+}
+
+// Storing the design (its dead calculations dropped, the formulas set up
+// again) turns each column's formula into that column's calculation; a
+// formula that cannot be one is said with 512 once, under the item's title,
+// and leaves its column without a calculation.
+TEST(AutoListForm, StoringTheDesignMakesEachColumnFormulaItsCalculation)
+{
+    const struct {
+        const char* formula;
+        bool made;
+        const char* detail; // the detail after the title, or null
+    } cases[] = {
+        {"[0]+[2]", true, nullptr},
+        {"([0]+[2])/2", true, nullptr},
+        {"[1]*2", false, "    计算公式\"[1]*2\"中的计算输出单元又为计算单元。"},
+        {"[5]+[0]", false, "   计算公式\"[5]+[0]\"中的计算单元序号超出范围:0--2。"},
+        {"3+4", false, "    计算公式\"3+4\"中必须包含表格单元。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        AutoList s(CAutoListForm::FieldColumns);
+        CUnitField* binding = s.form->GetColumnBinding(1);
+        binding->SetContentType(CUnitField::kFieldDefinition);
+        binding->Definition().formula = CString::FromUtf8(c.formula);
+        CMsgBatch batch;
+        for (int stored = 0; stored < 2; ++stored) {
+            CMsgBatch::Clear();
+            s.d.list.RemoveDeadCalculations();
+            s.d.list.CheckFormulas(1, 0x1000, CString::FromUtf8("订单一览"));
+        }
+        EXPECT_EQ(s.form->GetColumnCalcCount(), c.made ? 1 : 0) << "once, however often stored";
+        const CCellCalc* calc = s.form->FindCalcSetting(1);
+        EXPECT_EQ(calc != nullptr, c.made);
+        if (calc) {
+            EXPECT_TRUE(calc->HasCaseFormula());
+            EXPECT_EQ(calc->GetCaseFormula()->GetFormula().ToUtf8(), c.formula);
+            const CUIntArray* sources = s.form->ColumnSourcesOf(calc);
+            ASSERT_NE(sources, nullptr);
+            ASSERT_EQ(sources->GetSize(), 2);
+            EXPECT_EQ((*sources)[0] + (*sources)[1], 2u) << "columns 0 and 2";
+            EXPECT_EQ(CMsgBatch::GetTexts().GetSize(), 0);
+            continue;
+        }
+        ASSERT_EQ(CMsgBatch::GetTexts().GetSize(), 1);
+        EXPECT_EQ(CMsgBatch::GetTexts()[0], LoadStringById(512));
+        ASSERT_EQ(CMsgBatch::GetDetails().GetSize(), 2);
+        EXPECT_EQ(CMsgBatch::GetDetails()[0].ToUtf8(), "视图“订单一览”中的计算错误信息: ");
+        EXPECT_EQ(CMsgBatch::GetDetails()[1].ToUtf8(), c.detail);
+    }
 }

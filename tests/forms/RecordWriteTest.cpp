@@ -8,6 +8,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "tests/ModalAnswers.h"
 #include "tests/doc/StockTriggerFixture.h"
+#include "tests/forms/ReceiptForm.h"
 #include "tests/forms/RegularFormSupport.h"
 
 #include <QPushButton>
@@ -22,31 +23,7 @@ protected:
     CProjectDatabase* Database() { return static_cast<CProjectDatabase*>(doc.GetDatabase()); }
 
     // A form of the receipts' 单号, 商品号, 数量 and 名称.
-    CRegularForm* OpenForm(int rows = 5, short right = 0)
-    {
-        auto* form = AddRegularForm<CRegularForm>(d, rows, 4);
-        form->SetProjectDatabase(Database());
-        form->SetUserRight(right);
-        form->ResetRecordState(1);
-        form->ClearFieldBindings();
-        const struct {
-            const char* name;
-            int kind;
-        } columns[] = {{"入库.单号", kFieldLong}, {"入库.商品号", kFieldLong}, {"入库.数量", kFieldLong}, {"入库.名称", kFieldText}};
-        int c = 0;
-        for (const auto& col : columns) {
-            form->AddFieldBinding(G(col.name), col.kind, col.kind == kFieldText ? 50 : -1, c++, 0, CString());
-            form->AddColumnFormat(CString(), 0, col.kind);
-        }
-        form->NoteFieldSlots();
-        form->InitColumnStates();
-        form->CreateColumnUnits(nullptr);
-        CStringArray tables;
-        const CString sql = form->BuildFromWhere(CString(), tables);
-        int failed = 0;
-        EXPECT_NE(form->OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0), nullptr);
-        return form;
-    }
+    CRegularForm* OpenForm(int rows = 5, short right = 0) { return OpenReceiptForm(d, Database(), rows, right); }
 
     // Types into a cell of the current row as a person would.
     static void Type(CRegularForm* form, int column, const char* text)

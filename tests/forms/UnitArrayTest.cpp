@@ -178,6 +178,36 @@ TEST_F(UnitArrayRecord, AReusedRowRenewedByItsLoadEndsAsARenewedRowLoaded)
     EXPECT_EQ(Texts(*row), (std::vector<std::string>{"", "", "", ""}));
 }
 
+// A field spread over digit cells shows fewer decimals than it holds: saved
+// untouched it keeps them; a changed digit stores what the digits show.
+TEST_F(UnitArrayRecord, ADigitUnionStoresItsDigitsOnlyWhenOneWasChanged)
+{
+    MakeTable("账", {{"号", dbLong}, {"额", dbCurrency}});
+    Exec("INSERT INTO [账] ([号], [额]) VALUES (1, 12.567)");
+    const CUIntArray digits = Descriptor({1, 2, 3, 4, 5}, 2);
+    RecordRowLayout account;
+    account.columnKinds = {kFieldLong, kFieldCurrency};
+    account.columnCells = {0, 1};
+    account.columnRead = {1, 1};
+    account.columnWrite = {1, 1};
+    account.cellFormats.resize(6);
+    account.cellUnions = {nullptr, &digits, nullptr, nullptr, nullptr, nullptr};
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, G("SELECT [号], [额] FROM [账]"));
+    auto row = Row(6);
+    row->LoadFromRecord(&rs, account, &m_db);
+    EXPECT_EQ(Texts(*row), (std::vector<std::string>{"1", "0", "1", "2", "5", "6"}));
+    for (int i = 0; i < row->GetSize(); ++i)
+        row->GetCell(i)->SetModified(0);
+    row->GetCell(0)->SetText(CString("2"));
+    EXPECT_EQ(row->SaveToRecord(&rs, account), 1);
+    EXPECT_EQ(Rows("SELECT [号], [额] FROM [账]"), "2|12.5670;") << "the digits nobody changed";
+
+    row->GetCell(5)->SetText(CString("9"));
+    EXPECT_EQ(row->SaveToRecord(&rs, account), 1);
+    EXPECT_EQ(Rows("SELECT [号], [额] FROM [账]"), "2|12.5900;");
+}
+
 TEST_F(UnitArrayRecord, ARequiredFieldLeftEmptyIsNamedAndAnAutoNumberIsNot)
 {
     CDaoTableDef td(&m_db);

@@ -1,0 +1,70 @@
+// The fields of one record as the SQLite file itself holds them, read on a
+// connection of its own: each one's storage class with its exact value, so
+// that two reads compare equal only when not a bit of the value changed (a
+// real that lost a decimal, an integer stored again as a real).
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// "integer 7", "real 1.239 (3ff3d2f1a9fbe76d)", "text '甲'", "blob 0a0b", "null";
+// the first row of `utf8Sql`, one entry per column; one entry saying what
+// failed when the statement cannot run.
+inline std::vector<std::string> StoredFields(const std::string& utf8Path, const char* utf8Sql)
+{
+    sqlite3* db = nullptr;
+    std::vector<std::string> fields;
+    if (sqlite3_open_v2(utf8Path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return {"cannot open " + utf8Path};
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, utf8Sql, -1, &statement, nullptr) != SQLITE_OK) {
+        fields.push_back(std::string("cannot read: ") + sqlite3_errmsg(db));
+    } else if (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+            char hex[3];
+            std::string field;
+            switch (sqlite3_column_type(statement, i)) {
+            case SQLITE_INTEGER:
+                field = "integer " + std::to_string(sqlite3_column_int64(statement, i));
+                break;
+            case SQLITE_FLOAT: {
+                const double value = sqlite3_column_double(statement, i);
+                unsigned long long bits = 0;
+                static_assert(sizeof bits == sizeof value);
+                std::memcpy(&bits, &value, sizeof bits);
+                char text[64];
+                std::snprintf(text, sizeof text, "real %.17g (%016llx)", value, bits);
+                field = text;
+                break;
+            }
+            case SQLITE_TEXT:
+                field = std::string("text '") + reinterpret_cast<const char*>(sqlite3_column_text(statement, i)) + "'";
+                break;
+            case SQLITE_BLOB: {
+                const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(statement, i));
+                field = "blob ";
+                for (int b = 0; b < sqlite3_column_bytes(statement, i); ++b) {
+                    std::snprintf(hex, sizeof hex, "%02x", bytes[b]);
+                    field += hex;
+                }
+                break;
+            }
+            default:
+                field = "null";
+                break;
+            }
+            fields.push_back(field);
+        }
+    } else {
+        fields.push_back("no record");
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return fields;
+}
