@@ -178,8 +178,9 @@ TEST_F(UnitArrayRecord, AReusedRowRenewedByItsLoadEndsAsARenewedRowLoaded)
     EXPECT_EQ(Texts(*row), (std::vector<std::string>{"", "", "", ""}));
 }
 
-// A field spread over digit cells shows fewer decimals than it holds: saved
-// untouched it keeps them; a changed digit stores what the digits show.
+// A field spread over digit cells shows fewer decimals than it holds,
+// rounded: saved untouched it keeps them; a changed digit stores what the
+// digits show.
 TEST_F(UnitArrayRecord, ADigitUnionStoresItsDigitsOnlyWhenOneWasChanged)
 {
     MakeTable("账", {{"号", dbLong}, {"额", dbCurrency}});
@@ -196,7 +197,7 @@ TEST_F(UnitArrayRecord, ADigitUnionStoresItsDigitsOnlyWhenOneWasChanged)
     rs.Open(dbOpenDynaset, G("SELECT [号], [额] FROM [账]"));
     auto row = Row(6);
     row->LoadFromRecord(&rs, account, &m_db);
-    EXPECT_EQ(Texts(*row), (std::vector<std::string>{"1", "0", "1", "2", "5", "6"}));
+    EXPECT_EQ(Texts(*row), (std::vector<std::string>{"1", "0", "1", "2", "5", "7"})) << "12.567 rounds to 12.57";
     for (int i = 0; i < row->GetSize(); ++i)
         row->GetCell(i)->SetModified(0);
     row->GetCell(0)->SetText(CString("2"));
