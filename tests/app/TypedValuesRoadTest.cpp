@@ -30,7 +30,8 @@ const char kOrderNumber[] = "订单号";
 // The formats the orders' fields are shown with.
 const std::map<std::string, const char*> kFormats = {
     {"日期", "yyyy-MM-dd"}, {"生日", "yyyy年MM月dd日"}, {"余额", "￥02位小数,元"},
-    {"比率", "2位小数"},     {"长度", "02位小数"},
+    {"比率", "2位小数"},     {"长度", "02位小数"},         {"时刻", "yyyy年MM月dd日 hh时mm分"},
+    {"钟点", "hh:mm"},
 };
 
 class TypedValuesRoadTest : public ExampleProgramTest {
@@ -39,7 +40,9 @@ protected:
     {
         m_extraFields = {{kOrders, "等级", kFieldByte},     {kOrders, "年龄", kFieldInteger},
                          {kOrders, "余额", kFieldCurrency}, {kOrders, "比率", kFieldSingle},
-                         {kOrders, "长度", kFieldDouble},   {kOrders, "生日", kFieldDate}};
+                         {kOrders, "长度", kFieldDouble},   {kOrders, "生日", kFieldDate},
+                         {kOrders, "时刻", kFieldDate},     {kOrders, "钟点", kFieldDate},
+                         {kOrders, "件数", kFieldLong}};
         ExampleProgramTest::SetUp();
         m_app->m_bMoveNext = FALSE; // 提交 stores and stays
         GiveFormats();
@@ -137,6 +140,15 @@ TEST_F(TypedValuesRoadTest, EachTypedSpellingIsStoredAsMeantOrRefusedWithTheText
         {"生日", "2026年12月15日", "2026-12-15 00:00:00"},
         {"生日", "1990-3-8", "1990-03-08 00:00:00"},
         {"生日", "50", nullptr},
+        {"时刻", "2026年12月15日 18时05分", "2026-12-15 18:05:00"},
+        {"时刻", "2026-12-15 18:05", "2026-12-15 18:05:00"},
+        {"时刻", "12/15/2026 6:05", "2026-12-15 06:05:00"},
+        {"时刻", "2026-12-15", "2026-12-15 00:00:00"},
+        {"时刻", "2026-12-15 25:00", nullptr},
+        {"时刻", "18:05", nullptr}, // no day
+        {"钟点", "09:30", "2000-01-01 09:30:00"},
+        {"钟点", "9:30", "2000-01-01 09:30:00"},
+        {"钟点", "9:75", nullptr},
         {"余额", "1.239", "12390"},
         {"余额", "-88.125", "-881250"},
         {"余额", "1,234.5", "12345000"},
@@ -146,6 +158,9 @@ TEST_F(TypedValuesRoadTest, EachTypedSpellingIsStoredAsMeantOrRefusedWithTheText
         {"年龄", "-32768", "-32768"},
         {"年龄", "12345678901234567890", nullptr},
         {"年龄", "40000", nullptr},
+        {"件数", "2147483647", "2147483647"},
+        {"件数", "-2147483648", "-2147483648"},
+        {"件数", "2147483648", nullptr},
         {"比率", "1.005", "1.005"},
         {"长度", "2.675", "2.675"},
         {"长度", "-1,234.5", "-1234.5"},
