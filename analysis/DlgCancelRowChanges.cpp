@@ -34,6 +34,11 @@ BOOL CDlgCancelRowChanges::OnInitDialog()
     SetDlgItemText(IDC_MESSAGE, message);
     ApplyHeight();
     MessageBeep(MB_ICONEXCLAMATION);
+    // Enter keeps the row's edits: dropping them takes a deliberate 是.
+    if (CWnd* keep = GetDlgItem(IDCANCEL)) {
+        GotoDlgCtrl(keep);
+        return FALSE;
+    }
     return TRUE;
 }
 

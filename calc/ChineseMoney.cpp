@@ -1,5 +1,6 @@
 #include "calc/ChineseMoney.h"
 
+#include "calc/NumberFormat.h"
 #include "platform/core/StringTable.h"
 
 #include <algorithm>
@@ -121,6 +122,12 @@ int FormatChineseMoney(const CString& digits, CString& out, int moneyStyle)
     const bool negative = !text.IsEmpty() && text[0] == '-';
     if (negative)
         text.Delete(0);
+    // Money shows 角 and 分: further decimals round into them.
+    if (moneyStyle) {
+        constexpr int kFenDecimals = 2;
+        text = RoundExtraDecimals(text, kFenDecimals);
+        text.TrimLeft('0');
+    }
 
     const int point = text.Find('.');
     const CString integer = point < 0 ? text : text.Left(point);

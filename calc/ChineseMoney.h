@@ -10,7 +10,8 @@ const CString& ChineseCapitalDigit(int digit);
 int ChineseCapitalDigitValue(const char* p);
 
 // A digit text (optional sign, at most one point) in capitals, money style
-// when `moneyStyle` is non-zero. 0, with `out` empty, for an invalid text; 0
+// when `moneyStyle` is non-zero (decimals past 分 round half away from zero
+// into it). 0, with `out` empty, for an invalid text; 0
 // with `out` untouched for an empty one.
 int FormatChineseMoney(const CString& digits, CString& out, int moneyStyle);
 // Capitals (either style, with or without 整 or 负) back to a digit text such

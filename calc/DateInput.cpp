@@ -1,6 +1,7 @@
 #include "calc/DateInput.h"
 
 #include "calc/DateFormat.h"
+#include "platform/core/OleDateTime.h"
 #include "platform/core/Types.h"
 
 #include <cstring>
@@ -49,6 +50,65 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsFormatLetter(char c) { return c && std::strchr("yMdhms", c) != nullptr; }
 
+// The year, month and day that a format of times alone leaves its times on.
+constexpr int kTimeOnlyYear = 2000;
+constexpr int kCompactDateDigits = 8; // yyyyMMdd
+
+// Whether the text reads place by place as the format: a digit where the
+// format has a field letter, the format's own character everywhere else.
+bool HasFormatShape(const CString& text, const CString& format)
+{
+    if (text.GetLength() != format.GetLength())
+        return false;
+    const char* f = format.GetString();
+    const char* end = f + format.GetLength();
+    for (int i = 0; i < format.GetLength();) {
+        const int step = GbkCharLength(f + i, end);
+        const bool field = step == 1 && IsFormatLetter(f[i]);
+        if (field ? !IsDigit(text[i]) : text.Mid(i, step) != format.Mid(i, step))
+            return false;
+        i += step;
+    }
+    return true;
+}
+
+bool ShowsDate(const CString& format)
+{
+    for (const char* p = format.GetString(); *p; p += GbkCharLength(p, format.GetString() + format.GetLength()))
+        if (*p == 'y' || *p == 'M' || *p == 'd')
+            return true;
+    return false;
+}
+
+// A date comes first: a run of digits, then a date's separator (a time's
+// digits are followed by ':' or 时).
+bool StartsWithDate(const CString& text)
+{
+    int i = 0;
+    while (i < text.GetLength() && text[i] == ' ')
+        ++i;
+    const int digits = i;
+    while (i < text.GetLength() && IsDigit(text[i]))
+        ++i;
+    if (i == digits)
+        return false;
+    static const CString year = CString::FromUtf8("年");
+    return (i < text.GetLength() && std::strchr("/-.", text[i])) || text.Mid(i, year.GetLength()) == year;
+}
+
+// "20261215 10:30" → "2026-12-15 10:30"; any other text as it is.
+CString SpreadCompactDate(const CString& text)
+{
+    int digits = 0;
+    while (digits < text.GetLength() && IsDigit(text[digits]))
+        ++digits;
+    if (digits != kCompactDateDigits || (digits < text.GetLength() && text[digits] != ' '))
+        return text;
+    return text.Left(4) + "-" + text.Mid(4, 2) + "-" + text.Mid(6, 2) + text.Mid(kCompactDateDigits);
+}
+
+bool IsValid(const COleDateTime& date) { return date.GetStatus() == COleDateTime::valid; }
+
 } // namespace
 
 const std::initializer_list<const char*>& DateFormatTexts() { return kDateFormats; }
@@ -66,4 +126,32 @@ void NormalizeDateInput(CString& text)
             return;
         }
     }
+}
+
+bool ReadTypedDate(const CString& typed, const CString& format, COleDateTime& date)
+{
+    CString text = typed;
+    text.Trim();
+    if (text.IsEmpty())
+        return false;
+    CString digits = text, plainFormat = format;
+    ParseChineseDateText(digits, plainFormat);
+    COleDateTime read;
+    if (!format.IsEmpty() && HasFormatShape(digits, plainFormat)) {
+        NormalizeDateText(text, format);
+        if (!read.ParseDateTime(text) || !IsValid(read))
+            return false;
+        date = read;
+        return true;
+    }
+    const CString spelled = SpreadCompactDate(text);
+    const bool hasDate = StartsWithDate(spelled);
+    if (!format.IsEmpty() && ShowsDate(format) && !hasDate)
+        return false;
+    if (!read.ParseDateTime(spelled) || !IsValid(read))
+        return false;
+    if (!format.IsEmpty() && !hasDate)
+        read.SetDateTime(kTimeOnlyYear, 1, 1, read.GetHour(), read.GetMinute(), read.GetSecond());
+    date = read;
+    return true;
 }

@@ -45,8 +45,8 @@ CString FormulaValueToText(const CFormulaValue& value, const CString& displayFor
             return FormatFixed(double(value.m_nInt), decimals);
         return FormatString("%d", value.m_nInt);
     case FV_CURRENCY:
-        return FormatNumberDecimals(COleCurrency::FromAmount(value.m_cy).Format(),
-                                    displayFormat.IsEmpty() ? 2 : decimals);
+        return RoundNumberDecimals(COleCurrency::FromAmount(value.m_cy).Format(),
+                                   displayFormat.IsEmpty() ? 2 : decimals);
     default:
         return CString();
     }

@@ -1,10 +1,12 @@
 #include "calc/NumberFormat.h"
 
 #include "calc/ChineseMoney.h"
+#include "calc/DecimalRounding.h"
 #include "platform/core/NumberParse.h"
 #include "platform/core/StringTable.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -116,7 +118,28 @@ void InsertThousandsSeparators(CString& text)
 
 CString FormatFixed(double value, int decimals)
 {
-    return FormatString(FormatString("%%.%df", ClampDecimals(decimals)), value);
+    decimals = ClampDecimals(decimals);
+    CString rounded;
+    if (RoundDecimalText(ShortestDecimalText(value), decimals, rounded))
+        return rounded;
+    return FormatString(FormatString("%%.%df", decimals), value); // infinities and NaN
+}
+
+CString RoundNumberDecimals(const CString& text, int decimals)
+{
+    CString rounded;
+    if (decimals >= 0 && RoundDecimalText(text, ClampDecimals(decimals), rounded))
+        return rounded;
+    return FormatNumberDecimals(text, decimals);
+}
+
+CString RoundExtraDecimals(const CString& text, int decimals)
+{
+    const int point = text.Find('.');
+    CString rounded;
+    if (point < 0 || text.GetLength() - point - 1 <= decimals || !RoundDecimalText(text, decimals, rounded))
+        return text;
+    return rounded;
 }
 
 CString FormatNumberDecimals(const CString& text, int decimals)
@@ -221,6 +244,8 @@ int IsDigitString(const CString& text)
 
 CString FormatNumberText(double value, const CString& format)
 {
+    if (std::isfinite(value))
+        return FormatDecimalText(ShortestDecimalText(value), format);
     CString run;
     const int n = ClampDecimals(GetFormatDecimals(format, run));
     if (IsScientificFormat(format))
@@ -228,20 +253,27 @@ CString FormatNumberText(double value, const CString& format)
     return DecorateFixedText(FormatFixed(value, n), format);
 }
 
+CString FormatSingleText(float value, const CString& format)
+{
+    if (std::isfinite(value))
+        return FormatDecimalText(ShortestDecimalText(value), format);
+    return FormatNumberText(double(value), format);
+}
+
 CString FormatDecimalText(const CString& text, const CString& format)
 {
     CString run;
     const int n = ClampDecimals(GetFormatDecimals(format, run));
     if (IsScientificFormat(format)) {
-        // Currency arrives as plain decimal text; put it in exponent form so
-        // the value still shows.
-        const CString printed = text.Find('e') >= 0 || text.Find('E') >= 0
-            ? text : PrintScientific(TextToDouble(text), n);
-        CString lower = printed;
-        lower.Replace('E', 'e');
-        return ScientificText(lower, n, run.GetLength() == 2);
+        // Currency arrives as plain decimal text: it is put into exponent
+        // form digit by digit, so that it rounds as it is.
+        CString printed;
+        if (!RoundScientificText(text, n, printed))
+            printed = text.Find('e') >= 0 || text.Find('E') >= 0 ? text : PrintScientific(TextToDouble(text), n);
+        printed.Replace('E', 'e');
+        return ScientificText(printed, n, run.GetLength() == 2);
     }
-    return DecorateFixedText(FormatNumberDecimals(text, n), format);
+    return DecorateFixedText(RoundNumberDecimals(text, n), format);
 }
 
 int ApplyNumberFormat(CString& text, const char* format, int money)

@@ -8,13 +8,23 @@
 #include "platform/core/StringArray.h"
 #include "platform/core/UIntArray.h"
 
-// The double printed with n decimals ("%.nf"): the exact binary value rounded,
-// a tie to even. More decimals than CString::kFormatWidthLimit are not printed.
+// The double with n decimals, rounded half away from zero as the shortest
+// text that reads back as it (2.675 → "2.68", 0.125 → "0.13"); infinities and
+// NaN as printf's "%.nf" prints them. More decimals than
+// CString::kFormatWidthLimit are not printed.
 CString FormatFixed(double value, int decimals);
 // A decimal text with exactly n decimals: cut (never rounded) when it has more,
 // a point left last dropped; padded with '0's (after a new point) when it has
-// fewer. A negative n leaves the text as it is.
+// fewer. A negative n leaves the text as it is. For texts that are read, not
+// shown: a shown number rounds (RoundNumberDecimals).
 CString FormatNumberDecimals(const CString& text, int decimals);
+// A number text as it is shown with n decimals: rounded half away from zero
+// ("88.125" → "88.13", "-88.125" → "-88.13"), or padded. A text that is no
+// number, or a negative n, goes as FormatNumberDecimals takes it.
+CString RoundNumberDecimals(const CString& text, int decimals);
+// The number text with the decimals past the n-th rounded away; a text with
+// n or fewer decimals, or that is no number, as it is.
+CString RoundExtraDecimals(const CString& text, int decimals);
 
 // The first run of ASCII digits of the format goes to `run`; its value is the
 // number of decimals (0 and an empty run when there is none).
@@ -40,12 +50,14 @@ int IsDigitString(const CString& text);
 
 // A floating-point value as display text. Scientific formats give
 // "+1.23X10+04"; others the fixed text with separators or Chinese capitals,
-// then the currency symbol in front and the percent sign behind.
+// then the currency symbol in front and the percent sign behind. Decimals
+// the format does not show round half away from zero.
 CString FormatNumberText(double value, const CString& format);
+// The same for a single-precision value, rounded as the float reads back:
+// 1.005 typed into a single field shows 1.01 with two decimals.
+CString FormatSingleText(float value, const CString& format);
 // The same for a value that is already decimal text (currency, decimal
-// fields): its decimals are cut, not rounded. For a scientific format the text
-// is expected in exponent form ("1.23e+004"); a plain decimal text is put
-// into that form first.
+// fields, "1.23e+004"): rounded exactly on its digits.
 CString FormatDecimalText(const CString& text, const CString& format);
 // Separators, Chinese capitals (with a closing 整), or symbol and percent, on a
 // digit text as it stands: no decimals are added or removed. Always 1.

@@ -167,7 +167,7 @@ CString VariantToText(const COleVariant& value, SAFEARRAY** arrayOut, const char
             ApplyNumberFormat(text, format, 0);
         break;
     case VT_R4:
-        text = withFormat ? FormatNumberText(double(value.fltVal), format) : ScientificText(double(value.fltVal), 9);
+        text = withFormat ? FormatSingleText(value.fltVal, format) : ScientificText(double(value.fltVal), 9);
         break;
     case VT_R8:
         text = withFormat ? FormatNumberText(value.dblVal, format) : ScientificText(value.dblVal, 16);
@@ -198,11 +198,8 @@ CString VariantToText(const COleVariant& value, SAFEARRAY** arrayOut, const char
         break;
     case VT_DECIMAL:
         text = DecimalToText(value);
-        if (withFormat && !text.IsEmpty()) {
-            if (IsScientificFormat(format))
-                text = FormatString("%.16e", TextToDouble(text));
+        if (withFormat && !text.IsEmpty())
             text = FormatAmountText(text, format);
-        }
         break;
     case VT_I1:
         text = FormatString("%hd", short(value.cVal));

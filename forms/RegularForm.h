@@ -334,6 +334,10 @@ public:
     virtual CUnit* MoveToCell(int row, int column, int flags);
     // The current cell may not be left (its unit holds a value it refuses).
     virtual int RefusesToLeaveCell();
+    // The unit's own check, then the typed text of the current cell against
+    // its field: a number past the field's range or a text that is no date
+    // is refused, the field named in the message batch and the text kept.
+    int ValidateActiveUnit() override;
     // Before the current cell's contents change: the row gets a block of its
     // own, and a position record notes the cell when it is not the one noted
     // last. The marks (the form's tracked point, x the row, y the column)

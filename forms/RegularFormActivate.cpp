@@ -1,12 +1,18 @@
 // The current cell: the unit that edits it is moved onto the cell (attached
 // to its content block in the cell's inner rectangle), and leaves the old
-// cell with the attributes it was given there.
+// cell with the attributes it was given there, once what was typed into it
+// is a value its field holds.
 #include "forms/RegularForm.h"
 
+#include "calc/MsgBatch.h"
 #include "forms/UpdateGuard.h"
 #include "grid/FormHostView.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Wnd.h"
+#include "units/ContentBlock.h"
+#include "units/FieldType.h"
+#include "units/TextToVariant.h"
+#include "units/UndoReplaying.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
 
@@ -234,6 +240,29 @@ void CRegularForm::GetCurrentCell(int* row, int* column, int* offset, int* topRo
 int CRegularForm::RefusesToLeaveCell()
 {
     return m_pActiveUnit && !ValidateBeforeLeave();
+}
+
+int CRegularForm::ValidateActiveUnit()
+{
+    if (!CTableForm::ValidateActiveUnit())
+        return 0;
+    // Only what was typed or pasted: a loaded value is the database's own,
+    // and a replayed edit goes back to what was there.
+    if (g_bUndoReplaying)
+        return 1;
+    const CContentBlock* cell = GetCurrentContentBlock();
+    const int column = m_nCurCol;
+    const int field = column >= 0 && size_t(column) < m_aColumnField.size() ? m_aColumnField[size_t(column)] : -1;
+    const bool inUnion = column >= 0 && size_t(column) < m_aColumnUnions.size() && m_aColumnUnions[size_t(column)];
+    if (!m_pRecordset || !cell || !cell->IsModified() || field < 0 || inUnion || !IsFieldPresent(field)
+        || !IsFieldEditable(field) || !CanEditRecords())
+        return 1;
+    const short daoType = short(FieldKindToDaoType(m_aFieldKinds[size_t(field)]));
+    const CString why = RefusalOfText(cell->GetText(), daoType, GetColumnFormat(column));
+    if (why.IsEmpty())
+        return 1;
+    CMsgBatch::AddText(NameFieldInRefusal(GetActiveFieldName(), why), TRUE);
+    return 0;
 }
 
 // A row below the first of its block (the new-record row after the records)

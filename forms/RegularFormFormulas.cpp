@@ -10,6 +10,7 @@
 #include "calc/FormulaValue.h"
 #include "calc/MsgBatch.h"
 #include "calc/NumberFormat.h"
+#include "platform/core/OleCurrency.h"
 #include "platform/core/StringTable.h"
 #include "units/ChineseNumeral.h"
 #include "units/UnitField.h"
@@ -38,17 +39,18 @@ bool IsLayoutFormat(const CString& format)
 int UnionMembers(const CUIntArray& descriptor) { return descriptor.GetSize() >= 2 ? descriptor.GetSize() - 2 : 0; }
 
 // The digits of a number text aligned to a digit union: the integer part
-// keeps its last `integerDigits` digits, the fraction is cut or padded to
-// the members after them.
+// keeps its last `integerDigits` digits, the fraction is rounded or padded
+// to the members after them.
 CString AlignUnionDigits(CString text, int integerDigits, int members)
 {
+    const int decimals = std::max(members - integerDigits, 0);
+    text = RoundExtraDecimals(text, decimals);
     const int point = text.Find('.');
     CString whole = point < 0 ? text : text.Left(point);
     CString fraction = point < 0 ? CString() : text.Mid(point + 1);
     whole.TrimLeft('0');
     if (whole.GetLength() > integerDigits)
         whole = whole.Mid(whole.GetLength() - integerDigits);
-    const int decimals = std::max(members - integerDigits, 0);
     if (fraction.GetLength() > decimals)
         fraction = fraction.Left(decimals);
     else if (decimals > 0 && !fraction.IsEmpty())
@@ -76,8 +78,9 @@ int CRegularForm::WriteComputedValue(CDC* dc, int row, int column, const CFormul
     } else {
         switch (value.m_nTag) {
         case FV_INT:
-        case FV_DOUBLE:
-        case FV_CURRENCY: text = FormatNumberText(value.AsDouble(), format); break;
+        case FV_DOUBLE: text = FormatNumberText(value.AsDouble(), format); break;
+        // The amount's own digits: exact, as a stored amount shows.
+        case FV_CURRENCY: text = FormatDecimalText(COleCurrency::FromAmount(value.m_cy).Format(), format); break;
         case FV_TEXT: text = value.m_text; break;
         case FV_NONE: break;
         default: return 0;

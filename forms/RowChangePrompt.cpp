@@ -22,5 +22,6 @@ int AskCancelRowChanges(const CString& table, const CString& text, const CString
     if (!details.IsEmpty() && details != text)
         shown += "\r\n" + details;
     shown += "\r\n" + CString::FromUtf8("取消对当前行的改变吗？");
-    return AfxMessageBox(shown.GetString(), MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+    // 否 is the default: Enter keeps the edits.
+    return AfxMessageBox(shown.GetString(), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
 }

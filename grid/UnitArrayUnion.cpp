@@ -8,6 +8,8 @@
 #include "units/ChineseNumeral.h"
 #include "units/ContentBlock.h"
 
+#include <algorithm>
+
 namespace {
 
 int MemberCount(const CUIntArray& descriptor) { return descriptor.GetSize() >= 2 ? descriptor.GetSize() - 2 : 0; }
@@ -52,6 +54,8 @@ void NormalizeDigitUnionText(const CUIntArray& descriptor, const CString& format
     text.Remove('%');
     suffix = GetPercentSuffix(format);
     text.Remove(',');
+    // Decimals the union has no cells for round into its last cell.
+    text = RoundExtraDecimals(text, std::max(members - integerDigits, 0));
     int point = text.Find('.');
     if (point < 0) {
         point = text.GetLength();
@@ -65,7 +69,7 @@ void NormalizeDigitUnionText(const CUIntArray& descriptor, const CString& format
     if (text.GetLength() < members)
         text += CString('0', members - text.GetLength());
     else if (text.GetLength() > members)
-        text = text.Left(members); // decimals the union has no cells for
+        text = text.Left(members);
     if (!suffix.IsEmpty()) {
         text.TrimLeft('0');
         if (text.IsEmpty())

@@ -197,6 +197,9 @@ void CRecordsetView::SetCurrentCell(int row, int column)
     if (!m_pRecordset || m_nRecordCount <= 0 || GetColumnCount() <= 0)
         return;
     row = std::clamp(row, 0, m_nRecordCount - 1);
+    // A typed value its field cannot hold is refused as the cell is left.
+    if ((row != m_nCurRow || column != m_nCurCol) && !AcceptEditedCell(m_nCurCol))
+        return;
     // Leaving a row commits it; a refused row keeps the cell where it is.
     if (row != m_nCurRow && !CommitRow())
         return;

@@ -117,6 +117,9 @@ public:
     BOOL IsColumnEdited(int column) const;
     // The text typed into a column of the current row; empty when none.
     CString GetEditText(int column) const;
+    // The typed text of a column is a value of its field; else the refusal,
+    // naming the field, is shown and FALSE: the caret stays, the text too.
+    BOOL AcceptEditedCell(int column);
     // Writes the current row: a new record on the blank row, else a change.
     // TRUE also when nothing was typed; FALSE keeps the typed texts.
     BOOL CommitRow();

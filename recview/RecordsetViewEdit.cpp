@@ -13,6 +13,7 @@
 #include "project/ZarnDoc.h"
 #include "forms/RespondButton.h"
 #include "platform/core/Exception.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoException.h"
@@ -59,6 +60,17 @@ BOOL CRecordsetView::IsColumnEdited(int column) const
 CString CRecordsetView::GetEditText(int column) const
 {
     return IsColumnEdited(column) ? m_arrEditTexts[column] : CString();
+}
+
+BOOL CRecordsetView::AcceptEditedCell(int column)
+{
+    if (!IsColumnEdited(column) || FieldOfColumn(column) < 0)
+        return TRUE;
+    const CString why = RefusalOfText(m_arrEditTexts[column], short(m_arrDaoTypes[column]), UnitFormat(column));
+    if (why.IsEmpty())
+        return TRUE;
+    AfxMessageBox(NameFieldInRefusal(m_arrFieldNames[column], why), MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
 }
 
 // Typing goes to the current column's unit, which takes only what its field

@@ -5,6 +5,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/ui/UiConstants.h"
+#include "units/UndoReplaying.h"
 #include "units/ValueUnitTyping.h"
 
 namespace {
@@ -108,16 +109,40 @@ int CDateTimeUnit::IsFixedPosition(int offset) const
     return m_fixed[offset] == 1;
 }
 
+bool CDateTimeUnit::FillsMask() const
+{
+    const CString text = GetText();
+    if (text.GetLength() != m_strEmptyMask.GetLength() || m_fixed.GetSize() < text.GetLength())
+        return false;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (m_fixed[i] == 1 ? text[i] != m_strEmptyMask[i] : !digit)
+            return false;
+    }
+    return true;
+}
+
+bool CDateTimeUnit::IsTypedFreely() const
+{
+    if (!HasMask() || FillsMask())
+        return false;
+    const CString* first = GetFirstParagraph();
+    const bool showsCapitals = m_bCapitals && first && !first->IsEmpty() && IsDBCSLeadByte(BYTE((*first)[0]));
+    return !showsCapitals;
+}
+
 int CDateTimeUnit::OnChar(UINT byte, CDC* dc, int extra)
 {
     if (!HasMask())
         return CUnit::OnChar(byte, dc, extra);
-    if ((m_bSelecting && !m_bSelectionMade) || IsPendingOrLeadByte(byte))
+    if (m_bSelecting && !m_bSelectionMade)
+        return 0;
+    RestoreDigits(dc);
+    if (IsTypedFreely())
+        return CUnit::OnChar(byte, dc, extra);
+    if (IsPendingOrLeadByte(byte))
         return 0;
     OverwriteModeScope overwrite;
-    if (IsEmpty())
-        FillWithMask(dc);
-    RestoreDigits(dc);
     if (byte == 8)
         return 1;
     if (byte == ' ')
@@ -140,7 +165,7 @@ int CDateTimeUnit::OnChar(UINT byte, CDC* dc, int extra)
 void CDateTimeUnit::OnButtonDown(CDC* dc, UINT flags, POINT point)
 {
     CUnit::OnButtonDown(dc, flags, point);
-    if (!HasMask() || (m_bSelecting && !m_bSelectionMade) || IsEmpty())
+    if (!HasMask() || (m_bSelecting && !m_bSelectionMade) || IsEmpty() || IsTypedFreely())
         return;
     SkipFixedRight(*this, dc, [this](int offset) { return IsFixedPosition(offset); });
 }
@@ -149,6 +174,17 @@ void CDateTimeUnit::ZeroPlace(CDC* dc, int offset)
 {
     const bool wide = IsDBCSLeadByte(BYTE(TextAt(m_posText)[offset]));
     ReplaceInCaretLine(*this, dc, offset, CString(wide ? "00" : "0"), offset);
+    // Every digit cleared leaves no date: the cell empties, as a cell the
+    // caret can leave and a date can be typed into anew.
+    for (const char c : TextAt(m_posText).str())
+        if (c >= '1' && c <= '9')
+            return;
+    const CString empty;
+    SetText(&empty);
+    Refresh(dc, nullptr);
+    SetCaretOffset(0);
+    if (dc)
+        UpdateCaret(dc, 0);
 }
 
 int CDateTimeUnit::OnKeyDown(UINT key, CDC* dc, int updateCaret, const int* newLineFormat, int force)
@@ -157,13 +193,16 @@ int CDateTimeUnit::OnKeyDown(UINT key, CDC* dc, int updateCaret, const int* newL
         return CUnit::OnKeyDown(key, dc, updateCaret, newLineFormat, force);
     if (m_bSelecting && !m_bSelectionMade)
         return 0;
+    if (key == VK_BACK || key == VK_DELETE)
+        RestoreDigits(dc);
+    // A replayed key takes back plain typing (the mask's places record
+    // nothing): a date typed freely goes back character by character.
+    if (IsTypedFreely() || g_bUndoReplaying)
+        return CUnit::OnKeyDown(key, dc, updateCaret, newLineFormat, force);
     OverwriteModeScope overwrite;
-    if ((key == VK_BACK || key == VK_DELETE) && IsEmpty())
-        FillWithMask(dc);
     const auto fixed = [this](int offset) { return IsFixedPosition(offset); };
     switch (key) {
     case VK_BACK: {
-        RestoreDigits(dc);
         const int caret = GetCaretOffset();
         if (caret == 0)
             return 0;
@@ -180,7 +219,6 @@ int CDateTimeUnit::OnKeyDown(UINT key, CDC* dc, int updateCaret, const int* newL
         return 0;
     }
     case VK_DELETE:
-        RestoreDigits(dc);
         if (GetCaretOffset() < CaretLineLength() && !IsCaretOnFixed())
             ZeroPlace(dc, GetCaretOffset());
         return 0;

@@ -1,10 +1,12 @@
 // CDateTimeUnit: a unit for date fields. Its date format ("yyyy-MM-dd",
-// "yyyy年MM月dd日 hh:mm") is both what it shows and a fixed input mask: the
-// user overwrites digits while the caret jumps over the separators, and each
-// place takes only the digits that can stand there. A format ending in
-// ",中文大写" shows the date in Chinese capitals; editing turns them back first.
-// Without a format there is no mask: the date is typed as free text on one
-// line ("2026-03-15", "2026/3/15", "03/15/2026") and read when it is saved.
+// "yyyy年MM月dd日 hh:mm") is both what it shows and a fixed input mask over a
+// shown date: the user overwrites digits while the caret jumps over the
+// separators, and each place takes only the digits that can stand there. A
+// format ending in ",中文大写" shows the date in Chinese capitals; editing
+// turns them back first. Into an empty cell, and without a format, a date is
+// typed as free text on one line, as a person spells it ("2026-3-15",
+// "2026/3/15", "3/15/2026", "20260315"), and read when the cell is left or
+// the record saved: a text poured into the mask would be another date.
 #pragma once
 
 #include "platform/core/UIntArray.h"
@@ -52,9 +54,15 @@ public:
     int IsFixedPosition(int offset) const;
     int IsCaretOnFixed() const { return IsFixedPosition(GetCaretOffset()); }
     bool HasMask() const { return !m_strFormat.IsEmpty(); }
+    // The text is a date of the mask: separators at its places, digits between.
+    bool FillsMask() const;
+    // Keys edit the text as it is typed, not the mask's places: a format,
+    // and a text that neither fills the mask nor shows capitals.
+    bool IsTypedFreely() const;
 
 protected:
-    // Puts '0' (or "00" over a double-byte character) at an offset.
+    // Puts '0' (or "00" over a double-byte character) at an offset; when no
+    // digit but 0 is left the text empties.
     void ZeroPlace(CDC* dc, int offset);
     int CaretLineLength() const;
 

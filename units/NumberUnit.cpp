@@ -122,7 +122,8 @@ int CNumberUnit::TypeWithoutMask(UINT byte, CDC* dc, int extra)
         return Refuse();
     }
     // No digit count is refused here: a number beyond its field's range is
-    // kept as typed and refused, with a message, when the record is saved.
+    // kept as typed and refused, with a message naming the field, when the
+    // caret leaves the cell.
     if (!CUnit::OnChar(byte, dc, extra))
         return Refuse();
     return 1;

@@ -2,6 +2,7 @@
 
 #include "calc/ChineseMoney.h"
 #include "calc/DateFormat.h"
+#include "calc/DateInput.h"
 #include "calc/MsgBatch.h"
 #include "calc/NumberFormat.h"
 #include "calc/YesNoText.h"
@@ -119,19 +120,20 @@ NumberParse ReadDoublePrefix(const char* text, double& result)
     return ParseDouble(CString(start, int(p - start)), result);
 }
 
-BOOL IntegerToVariant(const CString& text, COleVariant& value, short daoType)
+// `shown` is the text the user typed, named when the number is refused.
+BOOL IntegerToVariant(const CString& text, COleVariant& value, short daoType, const CString& shown)
 {
     int64_t n = 0;
     const NumberParse read = ReadIntegerPrefix(text, n);
     if (read != NumberParse::Ok)
-        return RefuseNumber(value, text, read);
+        return RefuseNumber(value, shown, read);
     int64_t low = std::numeric_limits<int32_t>::min(), high = std::numeric_limits<int32_t>::max();
     if (daoType == dbByte)
         low = 0, high = 255;
     else if (daoType == dbInteger)
         low = std::numeric_limits<int16_t>::min(), high = std::numeric_limits<int16_t>::max();
     if (n < low || n > high)
-        return RefuseNumber(value, text, NumberParse::OutOfRange);
+        return RefuseNumber(value, shown, NumberParse::OutOfRange);
     value.Clear();
     if (daoType == dbByte)
         value = COleVariant(static_cast<BYTE>(n));
@@ -142,21 +144,34 @@ BOOL IntegerToVariant(const CString& text, COleVariant& value, short daoType)
     return TRUE;
 }
 
-BOOL FloatToVariant(const CString& text, COleVariant& value, short daoType)
+BOOL FloatToVariant(const CString& text, COleVariant& value, short daoType, const CString& shown)
 {
     double d = 0;
     const NumberParse read = ReadDoublePrefix(text, d);
     if (read != NumberParse::Ok)
-        return RefuseNumber(value, text, read);
+        return RefuseNumber(value, shown, read);
     value.Clear();
     if (daoType == dbSingle) {
         if (std::fabs(d) > FLT_MAX)
-            return RefuseNumber(value, text, NumberParse::OutOfRange);
+            return RefuseNumber(value, shown, NumberParse::OutOfRange);
         value = COleVariant(static_cast<float>(d));
     } else {
         value = COleVariant(d);
     }
     return TRUE;
+}
+
+// Whether a digit other than zero stands past the first `scale` decimals:
+// cutting those would store another number than the one typed.
+bool HasDigitsPastScale(const CString& text, int scale)
+{
+    const int point = text.Find('.');
+    if (point < 0)
+        return false;
+    for (int i = point + 1 + scale; i < text.GetLength(); ++i)
+        if (text[i] != '0')
+            return true;
+    return false;
 }
 
 // An optional sign, digits and at most one point (empty counts: no value).
@@ -181,7 +196,7 @@ bool HasDigit(const CString& text)
     return false;
 }
 
-BOOL CurrencyToVariant(const CString& text, COleVariant& value)
+BOOL CurrencyToVariant(const CString& text, COleVariant& value, const CString& shown)
 {
     CString amount = text;
     if (!amount.IsEmpty() && IsDBCSLeadByte(static_cast<BYTE>(amount[0]))) {
@@ -189,12 +204,17 @@ BOOL CurrencyToVariant(const CString& text, COleVariant& value)
         ParseChineseMoney(amount, digits);
         amount = digits;
     }
-    if (!HasDigit(amount))
-        return RefuseNumber(value, text, NumberParse::NotANumber);
+    amount.Trim();
+    // Only an amount is stored as one: "1a2" is no 12, and a fifth decimal
+    // would be cut away.
+    if (!HasDigit(amount) || !IsPlainDecimalText(amount))
+        return RefuseNumber(value, shown, NumberParse::NotANumber);
+    if (HasDigitsPastScale(amount, kCurrencyDecimals))
+        return RefuseNumber(value, shown, NumberParse::OutOfRange);
     int64_t units = 0;
     if (ParseInteger(NormalizeCurrencyText(amount), units, std::numeric_limits<int64_t>::min(),
                      std::numeric_limits<int64_t>::max()) != NumberParse::Ok)
-        return RefuseNumber(value, text, NumberParse::OutOfRange);
+        return RefuseNumber(value, shown, NumberParse::OutOfRange);
     value.Clear();
     value.vt = VT_CY;
     value.cyVal.int64 = units;
@@ -224,10 +244,14 @@ BOOL StandardDateToVariant(const CString& text, COleVariant& value, const CStrin
 BOOL DateToVariant(const CString& text, COleVariant& value, const CString& defaultText, const CString& format,
                    BOOL strict, BOOL takeNow)
 {
-    CString standard = text;
-    NormalizeDateText(standard, format);
-    if (!standard.IsEmpty())
-        return StandardDateToVariant(standard, value, text);
+    if (!text.IsEmpty()) {
+        COleDateTime date;
+        if (!ReadTypedDate(text, format, date))
+            return Refuse(value, text, "”不是有效的日期。");
+        value.Clear();
+        value = COleVariant(date);
+        return TRUE;
+    }
     if (strict) {
         if (!defaultText.IsEmpty() || !takeNow)
             return FALSE;
@@ -246,27 +270,14 @@ BOOL ConvertNumber(const CString& text, COleVariant& value, short daoType, const
     case dbByte:
     case dbInteger:
     case dbLong:
-        return IntegerToVariant(work, value, daoType);
+        return IntegerToVariant(work, value, daoType, text);
     case dbCurrency:
-        return CurrencyToVariant(work, value);
+        return CurrencyToVariant(work, value, text);
     default:
         if (clean)
             UnformatNumberText(work, format);
-        return FloatToVariant(work, value, daoType);
+        return FloatToVariant(work, value, daoType, text);
     }
-}
-
-// Whether a digit other than zero stands past the first `scale` decimals:
-// cutting those would store another number than the one typed.
-bool HasDigitsPastScale(const CString& text, int scale)
-{
-    const int point = text.Find('.');
-    if (point < 0)
-        return false;
-    for (int i = point + 1 + scale; i < text.GetLength(); ++i)
-        if (text[i] != '0')
-            return true;
-    return false;
 }
 
 // Shifts the point of a mantissa by a power of ten ("1.5", 3 → "1500").

@@ -10,6 +10,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Profile.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/TreeCtrl.h"
 #include "platform/ui/Wnd.h"
 #include "tests/ModalAnswers.h"
@@ -24,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace AppTest {
 
@@ -136,5 +138,27 @@ inline HTREEITEM FindTreeItem(CTreeCtrl& tree, HTREEITEM parent, const char* utf
 }
 
 using ModalAnswers = ::ModalAnswers;
+
+// The command of the item whose visible text (before its "(&" or tab)
+// is `text`, anywhere in the menu; 0 for none.
+inline UINT MenuCommand(CMenu* menu, const char* text)
+{
+    for (int i = 0; menu && i < menu->GetMenuItemCount(); ++i) {
+        if (CMenu* sub = menu->GetSubMenu(i)) {
+            if (const UINT id = MenuCommand(sub, text))
+                return id;
+            continue;
+        }
+        CString label;
+        menu->GetMenuString(UINT(i), label, MF_BYPOSITION);
+        std::string shown = label.ToUtf8();
+        for (const char* end : {"(&", "\t"})
+            if (const size_t at = shown.find(end); at != std::string::npos)
+                shown.erase(at);
+        if (shown == text)
+            return menu->GetMenuItemID(i);
+    }
+    return 0;
+}
 
 } // namespace AppTest

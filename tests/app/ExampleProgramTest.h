@@ -77,6 +77,21 @@ protected:
         return view->OpenBrowseForm(r, 1);
     }
     void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
+    // A command of the main menu by its text.
+    void Menu(const char* text)
+    {
+        const UINT id = AppTest::MenuCommand(frame->GetMenu(), text);
+        ASSERT_NE(id, 0u) << text;
+        Command(id);
+    }
+    // Whether the frame's update handler enables the main menu's item of that text.
+    bool MenuEnabled(const char* text)
+    {
+        CTestCmdUI ui;
+        ui.m_nID = AppTest::MenuCommand(frame->GetMenu(), text);
+        ui.DoUpdate(frame, FALSE);
+        return ui.m_nID != 0 && ui.m_bEnabled;
+    }
     // A press and release in the middle of a cell, then the mouse resting there.
     void ClickCell(CRegularForm* form, int row, int column) { ClickAt(form->GetCellRect(row, column)); }
     // The same on a cell of the sub-view shown in the view's current row.

@@ -33,27 +33,7 @@ namespace {
 const char kOrderNumber[] = "订单号";
 constexpr UINT kNavTableMenu = 345;
 
-// The command of the item whose visible text (before its "(&" or tab)
-// is `text`, anywhere in the menu; 0 for none.
-UINT MenuCommand(CMenu* menu, const char* text)
-{
-    for (int i = 0; menu && i < menu->GetMenuItemCount(); ++i) {
-        if (CMenu* sub = menu->GetSubMenu(i)) {
-            if (const UINT id = MenuCommand(sub, text))
-                return id;
-            continue;
-        }
-        CString label;
-        menu->GetMenuString(UINT(i), label, MF_BYPOSITION);
-        std::string shown = U(label);
-        for (const char* end : {"(&", "\t"})
-            if (const size_t at = shown.find(end); at != std::string::npos)
-                shown.erase(at);
-        if (shown == text)
-            return menu->GetMenuItemID(i);
-    }
-    return 0;
-}
+using AppTest::MenuCommand;
 const char kCustomer[] = "客户";
 
 class RecordEditsTest : public ExampleProgramTest {
@@ -68,14 +48,6 @@ protected:
             view->SendMessage(WM_CHAR, WPARAM(BYTE(*c)), 1);
     }
     void Key(UINT key) { view->SendMessage(WM_KEYDOWN, key, 0); }
-    // A command of the main menu by its text.
-    void Menu(const char* text)
-    {
-        const UINT id = MenuCommand(frame->GetMenu(), text);
-        ASSERT_NE(id, 0u) << text;
-        Command(id);
-    }
-    bool MenuEnabled(const char* text) { return Enabled(MenuCommand(frame->GetMenu(), text)); }
     // A command of the navigator's menu of a table, on that table.
     void NavigatorCommand(const char* table, const char* text)
     {
@@ -95,13 +67,6 @@ protected:
         CString text;
         form->GetCurrentRowCellText(text, FieldColumn(form, field), nullptr);
         return U(text);
-    }
-    bool Enabled(UINT id)
-    {
-        CTestCmdUI ui;
-        ui.m_nID = id;
-        ui.DoUpdate(frame, FALSE);
-        return ui.m_bEnabled;
     }
     // Steps the log with 撤消 or 重复 as far as it goes (at most `limit` steps).
     int StepAll(const char* item, int limit = 20)

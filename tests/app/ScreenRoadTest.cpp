@@ -133,7 +133,8 @@ TEST_F(ScreenRoad, ANewProjectBecomesADatabaseThatTakesRecords)
     ASSERT_NE(records, nullptr);
     ASSERT_EQ(records->GetColumnCount(), 3);
 
-    // The date field took the grid's default format 年月日: its cell keeps the digits typed.
+    // The date field took the grid's default format 年月日: its cell keeps the
+    // date as typed, and the stored record shows it in the format.
     const char* typed[2][3] = {{"螺丝", "12", "2026-12-13"}, {"垫圈", "7", "2026-12-14"}};
     const char* shownDates[2] = {"2026年12月13日", "2026年12月14日"};
     for (int r = 0; r < 2; ++r) {
@@ -154,7 +155,7 @@ TEST_F(ScreenRoad, ANewProjectBecomesADatabaseThatTakesRecords)
         }
         CString date;
         records->GetCellTextAtRow(appendRow, FieldColumn(records, "日期"), &date);
-        EXPECT_EQ(U(date), shownDates[r]) << "record " << r;
+        EXPECT_EQ(U(date), typed[r][2]) << "record " << r;
         Screen::Settle();
         QToolButton* keep = Screen::ToolButton(&runtime->BrowseToolBar(), "提交");
         ASSERT_NE(keep, nullptr) << ToolTexts(runtime).join(' ').toStdString();
@@ -162,6 +163,8 @@ TEST_F(ScreenRoad, ANewProjectBecomesADatabaseThatTakesRecords)
         QTest::mouseClick(keep, Qt::LeftButton);
         Screen::Settle();
         EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+        records->GetCellTextAtRow(appendRow, FieldColumn(records, "日期"), &date);
+        EXPECT_EQ(U(date), shownDates[r]) << "record " << r << " as stored";
     }
 
     CDaoDatabase stored;

@@ -351,12 +351,15 @@ TEST(FormulaEval, ValuesAsDisplayText)
     v.SetCurrency(15000);
     EXPECT_EQ(FormulaValueToText(v, CString()), "1.50");
     EXPECT_EQ(FormulaValueToText(v, G("3千位分隔符")), "1.500");
-    EXPECT_EQ(FormulaValueToText(v, G("0")), "1");
+    EXPECT_EQ(FormulaValueToText(v, G("0")), "2"); // 1.5 rounds half away from zero
+    v.SetCurrency(-881250);
+    EXPECT_EQ(FormulaValueToText(v, G("2")), "-88.13");
     v.SetInt(7);
     EXPECT_EQ(FormulaValueToText(v, CString()), "7");
     EXPECT_EQ(FormulaValueToText(v, G("2")), "7.00");
     v.SetDouble(2.345);
     EXPECT_EQ(FormulaValueToText(v, G("1")), "2.3");
+    EXPECT_EQ(FormulaValueToText(v, G("2")), "2.35");
     v.SetDate(DATE(COleDateTime(2024, 3, 1, 13, 5, 9)));
     EXPECT_EQ(FormulaValueToText(v, CString()), "03/01/2024 13:05:09");
     v.SetNone();

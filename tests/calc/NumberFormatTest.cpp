@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -23,8 +24,14 @@ TEST(NumberFormat, FormatsDoublesByDisplayFormat)
         {123, "0千位分隔符", "123"},
         {-123456, "0千位分隔符", "-123,456"},
         {0.5, "2%", "0.50%"},
-        {0.125, "2", "0.12"},        // an exact tie rounds to even
-        {2.675, "2", "2.67"},        // the binary value lies below the tie
+        {0.125, "2", "0.13"},        // an exact tie rounds away from zero
+        {2.675, "2", "2.68"},        // as typed, although the double lies below the tie
+        {-2.675, "2", "-2.68"},
+        {1.005, "2", "1.01"},
+        {0.0049, "2", "0.00"},       // no sign on a zero: -0.0049 too
+        {-0.0049, "2", "0.00"},
+        {9.995, "2", "10.00"},       // the carry reaches the whole number
+        {99.96, "1千位分隔符", "100.0"},
         {1.5, "", "2"},
         {123.4, "1中文大写", "壹佰贰拾叁点肆"},
         {123.4, "1中文大写元", "壹佰贰拾叁元肆角"},
@@ -38,25 +45,37 @@ TEST(NumberFormat, FormatsDoublesByDisplayFormat)
         {12345.678, "12,科学记法", "+1.234567800000X10+004"},
         {1e100, "2,科学记法", "+1.00X10+100"}, // the exponent keeps its digits
         {12345.678, "$2,科学记法%", "+1.23X10+04"}, // no symbol or percent in exponent form
+        {12350, "2,科学记法", "+1.24X10+04"},         // the mantissa rounds too
+        {99950, "2,科学记法", "+1.00X10+05"},         // and may carry into the exponent
     };
     for (const auto& c : cases)
         EXPECT_EQ(Utf8(FormatNumberText(c.value, Gbk(c.format))), c.expected) << c.value << " " << c.format;
 }
 
-TEST(NumberFormat, DecimalTextIsCutNotRounded)
+// Currency and decimal texts are rounded half away from zero on their own
+// digits: exact, whatever a double would make of them.
+TEST(NumberFormat, DecimalTextIsRoundedHalfAwayFromZero)
 {
     const struct {
         const char* text;
         const char* format;
         const char* expected;
     } cases[] = {
-        {"1234.5678", "2千位分隔符", "1,234.56"},
-        {"-1234.999", "0千位分隔符", "-1,234"},
+        {"1234.5678", "2千位分隔符", "1,234.57"},
+        {"-1234.999", "0千位分隔符", "-1,235"},
         {"12.3", "4", "12.3000"},
         {"12", "$2", "$12.00"},
         {"0.5", "2中文大写元", "零元伍角零分"},
         {"1.2345678901234567e+004", "2,科学记法", "+1.23X10+04"},
         {"1234.5", "2,科学记法", "+1.23X10+03"}, // currency text is put into exponent form
+        {"1.239", "￥02位小数,元", "￥1.24"},
+        {"88.125", "￥02位小数,元", "￥88.13"},
+        {"-88.125", "￥02位小数,元", "￥-88.13"},
+        {"88.1249", "￥02位小数,元", "￥88.12"},
+        {"922337203685477.5807", "02位小数", "922337203685477.58"}, // past a double's digits
+        {"-0.004", "02位小数", "0.00"},
+        {"1235", "2,科学记法", "+1.24X10+03"},
+        {"1.239", "02位小数,元,中文大写", "壹元贰角肆分"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Utf8(FormatDecimalText(Gbk(c.text), Gbk(c.format))), c.expected) << c.text << " " << c.format;
@@ -153,8 +172,10 @@ TEST(NumberFormat, CurrencySymbols)
 
 TEST(NumberFormat, FixedAndDecimalsHelpers)
 {
-    EXPECT_EQ(Utf8(FormatFixed(-2.5, 0)), "-2");
-    EXPECT_EQ(Utf8(FormatFixed(1.005, 2)), "1.00");
+    EXPECT_EQ(Utf8(FormatFixed(-2.5, 0)), "-3");
+    EXPECT_EQ(Utf8(FormatFixed(1.005, 2)), "1.01");
+    EXPECT_EQ(Utf8(FormatFixed(1e300, 0)), "1" + std::string(300, '0'));
+    EXPECT_EQ(Utf8(FormatFixed(std::numeric_limits<double>::infinity(), 2)), "inf");
     const struct {
         const char* text;
         int decimals;
@@ -165,6 +186,22 @@ TEST(NumberFormat, FixedAndDecimalsHelpers)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Utf8(FormatNumberDecimals(c.text, c.decimals)), c.expected) << c.text << " " << c.decimals;
+
+    // The same texts as they are shown: rounded, and only a number is.
+    const struct {
+        const char* text;
+        int decimals;
+        const char* rounded; // RoundNumberDecimals
+        const char* extra;   // RoundExtraDecimals
+    } shown[] = {
+        {"12.345", 2, "12.35", "12.35"}, {"12.344", 2, "12.34", "12.34"}, {"12.3", 2, "12.30", "12.3"},
+        {"-0.5", 0, "-1", "-1"},         {"12", 2, "12.00", "12"},         {"", 1, ".0", ""},
+        {"1a.555", 2, "1a.55", "1a.555"}, {"12.3", -1, "12.3", "12.3"},
+    };
+    for (const auto& c : shown) {
+        EXPECT_EQ(Utf8(RoundNumberDecimals(c.text, c.decimals)), c.rounded) << c.text << " " << c.decimals;
+        EXPECT_EQ(Utf8(RoundExtraDecimals(c.text, c.decimals)), c.extra) << c.text << " " << c.decimals;
+    }
 
     EXPECT_EQ(IsDigitString("0123"), 1);
     EXPECT_EQ(IsDigitString(""), 1);

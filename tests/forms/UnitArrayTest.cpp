@@ -57,7 +57,11 @@ TEST(UnitArrayUnion, UnionsSpreadTheirTextOverTheCellsAndGiveItBack)
         {"characters, a double-byte one whole", Descriptor({0, 1, 2}, kUnionCharacters), "中a", {"中", "a", ""}, "中a"},
         {"digits aligned on their place", Descriptor({0, 1, 2, 3, 4}, 2), "12.5", {"0", "1", "2", "5", "0"}, "012.50"},
         {"capital digits", Descriptor({0, 1, 2}, 2, 2), "305", {"叁", "零", "伍"}, "305"},
-        {"decimals without cells cut", Descriptor({0, 1, 2, 3, 4}, 2), "12.567", {"0", "1", "2", "5", "6"}, "012.56"},
+        {"decimals without cells round into the last", Descriptor({0, 1, 2, 3, 4}, 2), "12.567", {"0", "1", "2", "5", "7"},
+         "012.57"},
+        {"a rounding carries over the point", Descriptor({0, 1, 2, 3, 4}, 2), "99.995", {"1", "0", "0", "0", "0"},
+         "100.00"},
+        {"below a half stays", Descriptor({0, 1, 2, 3, 4}, 2), "12.564", {"0", "1", "2", "5", "6"}, "012.56"},
         {"no value empties the members", Descriptor({0, 1, 2}, 2), "", {"", "", ""}, ""},
     };
     for (const auto& c : cases) {
@@ -174,8 +178,9 @@ TEST_F(UnitArrayRecord, AReusedRowRenewedByItsLoadEndsAsARenewedRowLoaded)
     EXPECT_EQ(Texts(*row), (std::vector<std::string>{"", "", "", ""}));
 }
 
-// A field spread over digit cells shows fewer decimals than it holds: saved
-// untouched it keeps them; a changed digit stores what the digits show.
+// A field spread over digit cells shows fewer decimals than it holds,
+// rounded: saved untouched it keeps them; a changed digit stores what the
+// digits show.
 TEST_F(UnitArrayRecord, ADigitUnionStoresItsDigitsOnlyWhenOneWasChanged)
 {
     MakeTable("账", {{"号", dbLong}, {"额", dbCurrency}});
@@ -192,7 +197,7 @@ TEST_F(UnitArrayRecord, ADigitUnionStoresItsDigitsOnlyWhenOneWasChanged)
     rs.Open(dbOpenDynaset, G("SELECT [号], [额] FROM [账]"));
     auto row = Row(6);
     row->LoadFromRecord(&rs, account, &m_db);
-    EXPECT_EQ(Texts(*row), (std::vector<std::string>{"1", "0", "1", "2", "5", "6"}));
+    EXPECT_EQ(Texts(*row), (std::vector<std::string>{"1", "0", "1", "2", "5", "7"})) << "12.567 rounds to 12.57";
     for (int i = 0; i < row->GetSize(); ++i)
         row->GetCell(i)->SetModified(0);
     row->GetCell(0)->SetText(CString("2"));

@@ -138,8 +138,9 @@ protected:
 } // namespace
 
 // Each column of the blank row takes keys as its field's unit does: a number
-// refuses letters, a yes/no field switches words, a date fills its format's
-// places, a text stops at its size; the row is stored as typed.
+// refuses letters, a yes/no field switches words, a date is taken as it is
+// spelled and read when the row is stored, a text stops at its size; the row
+// is stored as typed.
 TEST_F(RecordGridUnitsTest, EachColumnTypesThroughTheUnitOfItsFieldsKind)
 {
     Open("各");
@@ -153,7 +154,7 @@ TEST_F(RecordGridUnitsTest, EachColumnTypesThroughTheUnitOfItsFieldsKind)
         {0, "n", "否", [](CUnit* u) { return dynamic_cast<CYesNoUnit*>(u) != nullptr; }},
         {1, "12a3", "123", [](CUnit* u) { return dynamic_cast<CNumberUnit*>(u) != nullptr; }},
         {2, "1.5", "1.5", [](CUnit* u) { return dynamic_cast<CMoneyUnit*>(u) != nullptr; }},
-        {3, "20260205", "2026年02月05日", [](CUnit* u) { return dynamic_cast<CDateTimeUnit*>(u) != nullptr; }},
+        {3, "20260205", "20260205", [](CUnit* u) { return dynamic_cast<CDateTimeUnit*>(u) != nullptr; }},
         {4, "abcdef", "abcd", [](CUnit* u) { return dynamic_cast<CMaxLengthTextUnit*>(u) != nullptr; }},
         {5, "很长的一段备注文字", "很长的一段备注文字", [](CUnit* u) { return dynamic_cast<CMaxLengthTextUnit*>(u) != nullptr; }},
     };
@@ -170,6 +171,39 @@ TEST_F(RecordGridUnitsTest, EachColumnTypesThroughTheUnitOfItsFieldsKind)
     EXPECT_EQ(Text("SELECT 短 FROM 各"), "abcd");
     EXPECT_EQ(Text("SELECT 备 FROM 各"), "很长的一段备注文字");
 }
+
+namespace {
+
+// A typed value its field cannot hold is refused as the caret leaves the
+// cell, the field named: the caret and the text stay, nothing is stored.
+TEST_F(RecordGridUnitsTest, AValueItsFieldCannotHoldIsRefusedAsTheCellIsLeft)
+{
+    Open("各");
+    ASSERT_TRUE(view->IsOnNewRow());
+    const struct {
+        int column;
+        const char* keys;
+        const char* said;
+    } cases[] = {
+        {1, "12345678901234567890", "字段“数”：“12345678901234567890”超出字段的取值范围。"},
+        {3, "12/45/2026", "字段“日”：“12/45/2026”不是有效的日期。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        messages.boxes.clear();
+        view->SetCurrentCell(0, c.column);
+        Type(c.keys);
+        view->SetCurrentCell(0, 4);
+        ASSERT_EQ(messages.boxes.size(), 1u);
+        EXPECT_EQ(U(CString(messages.boxes[0].text)), c.said);
+        EXPECT_EQ(view->GetCurrentColumn(), c.column) << "the caret stays";
+        EXPECT_EQ(U(view->GetEditText(c.column)), c.keys) << "the text stays as typed";
+        view->CancelRowEdits();
+    }
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM 各"), 0);
+}
+
+} // namespace
 
 // A key on a stored cell: a yes/no key switches the stored word, Backspace
 // takes the stored text's last character, any other key starts anew.

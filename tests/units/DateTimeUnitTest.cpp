@@ -4,6 +4,8 @@
 #include "tests/units/ValueUnitTestSupport.h"
 #include "units/DateTimeUnit.h"
 
+#include <string>
+
 namespace {
 
 class DateTimeUnitTest : public ::testing::Test {
@@ -15,9 +17,10 @@ protected:
 TEST_F(DateTimeUnitTest, TypingFillsTheMaskPlaceByPlace)
 {
     unit.SetFormatText(CString("yyyy-MM-dd"));
+    SetTextAndCaret(unit, CString("1999-01-01"), 0); // a shown date is overwritten in its places
     BeepCounter beeps;
     EXPECT_EQ(TypeBytes(unit, CString("2005")), 4);
-    EXPECT_EQ(Utf8(unit.GetText()), "2005-00-00");
+    EXPECT_EQ(Utf8(unit.GetText()), "2005-01-01");
     EXPECT_EQ(unit.GetCaretOffset(), 5); // never on the '-'
     EXPECT_EQ(unit.OnChar('2', nullptr), 0); // a month's tens are at most 1
     EXPECT_EQ(beeps.beeps, 1);
@@ -37,6 +40,54 @@ TEST_F(DateTimeUnitTest, TypingFillsTheMaskPlaceByPlace)
     unit.SetCaretOffset(4);
     unit.OnKeyDown(VK_DELETE, nullptr); // a separator stays
     EXPECT_EQ(Utf8(unit.GetText()), "2005-00-00");
+}
+
+// Into an empty cell a date is typed as it is spelled: the text stays as
+// typed, to be read or refused as a whole, and is edited as plain text.
+TEST_F(DateTimeUnitTest, AnEmptyCellTakesTheDateAsItIsSpelled)
+{
+    unit.SetFormatText(Gbk("yyyy年MM月dd日"));
+    for (const char* typed : {"12/15/2026", "2026-1-5", "20261215", "2026年1月5日 9:30", "50"}) {
+        SCOPED_TRACE(typed);
+        const CString empty;
+        unit.SetText(&empty);
+        BeepCounter beeps;
+        TypeBytes(unit, Gbk(typed));
+        EXPECT_EQ(Utf8(unit.GetText()), typed) << "nothing poured into 0000年00月00日";
+        EXPECT_EQ(beeps.beeps, 0);
+        EXPECT_TRUE(unit.IsTypedFreely());
+    }
+    unit.OnKeyDown(VK_BACK, nullptr);
+    EXPECT_EQ(Utf8(unit.GetText()), "5") << "Backspace takes the last character, not a place of the mask";
+    unit.OnKeyDown(VK_BACK, nullptr);
+    unit.OnKeyDown(VK_BACK, nullptr);
+    EXPECT_TRUE(unit.IsEmpty()) << "no mask comes to fill the emptied cell";
+
+    // A shown date, in digits or in capitals, keeps its mask.
+    SetTextAndCaret(unit, Gbk("2026年12月15日"), 0);
+    EXPECT_FALSE(unit.IsTypedFreely());
+    unit.SetFormatText(Gbk("yyyy年MM月dd日,中文大写"));
+    unit.SetDateTime(COleDateTime(2005, 1, 5, 0, 0, 0));
+    EXPECT_FALSE(unit.IsTypedFreely());
+}
+
+// Clearing every digit of a shown date leaves no date: the cell empties
+// rather than keep 0000-00-00, which no field takes.
+TEST_F(DateTimeUnitTest, ClearingEveryDigitEmptiesTheCell)
+{
+    unit.SetFormatText(CString("yyyy-MM-dd"));
+    SetTextAndCaret(unit, CString("2000-01-10"));
+    std::string before;
+    for (int key = 0; key < 12 && !unit.IsEmpty(); ++key) {
+        before = Utf8(unit.GetText());
+        unit.OnKeyDown(VK_BACK, nullptr);
+    }
+    EXPECT_TRUE(unit.IsEmpty());
+    EXPECT_EQ(before, "2000-00-00") << "the places are zeroed until the last digit goes";
+    EXPECT_TRUE(unit.IsTypedFreely());
+    SetTextAndCaret(unit, CString("2000-00-00"), 0);
+    unit.OnKeyDown(VK_DELETE, nullptr);
+    EXPECT_TRUE(unit.IsEmpty()) << "Delete too";
 }
 
 TEST_F(DateTimeUnitTest, HighestDigitOfEachPlace)

@@ -116,7 +116,11 @@ TEST_F(TextToVariantTest, CurrencyDecimalsAndBooleans)
 {
     const Case cases[] = {
         {dbCurrency, "12.5", "", "", false, true, "CY:125000"},
-        {dbCurrency, "￥1,234.56789", "", "", false, true, "CY:12345678"},
+        {dbCurrency, "￥1,234.5678", "", "", false, true, "CY:12345678"},
+        {dbCurrency, "￥1,234.56789", "", "", false, true, "EMPTY"}, // a fifth decimal is refused, not cut
+        {dbCurrency, "1.23450", "", "", false, true, "CY:12345"},   // zeros past the fourth go
+        {dbCurrency, "1a2", "", "", false, true, "EMPTY"},          // no 12
+        {dbCurrency, "1.2.3", "", "", false, true, "EMPTY"},
         {dbCurrency, "-0.5", "", "", false, true, "CY:-5000"},
         {dbCurrency, "壹佰贰拾叁元肆角伍分", "", "", false, true, "CY:1234500"},
         {dbCurrency, "922337203685477.5807", "", "", false, true, "CY:9223372036854775807"},
