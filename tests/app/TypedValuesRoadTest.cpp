@@ -4,7 +4,7 @@
 // file, or refused as the caret leaves the cell with the field named and the
 // text kept; money shows rounded; a failed commit keeps the row on Enter.
 #include "analysis/DlgCancelRowChanges.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/OleDateTime.h"
 #include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
