@@ -1,0 +1,167 @@
+// A newcomer's first project in dOrvane, clicked through as a person does:
+// the design tree's menu after a dialog, a new table's cell borders, the
+// dialogs' texts whole, the tree and the property grid after saving and
+// deleting, the question before a table goes, the recent-file list, and the
+// texts of the font boxes, the menus and the status line.
+#include "app/ExampleProject.h"
+#include "doc/ZarnDoc.h"
+#include "explorer/PropertyPane.h"
+#include "grid/FormList.h"
+#include "platform/ui/MessageBoxDialog.h"
+#include "platform/ui/StatusBar.h"
+#include "propgrid/InputForm.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/DesignTreeScreen.h"
+#include "tests/app/PropertyGridScreen.h"
+#include "tests/app/ScreenUser.h"
+#include "tests/calc/MessageRecorder.h"
+
+#include <QComboBox>
+#include <QToolBar>
+#include <QToolButton>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+constexpr int kCellWidth = 60;
+constexpr int kCellHeight = 30;
+// What a drawn table line looks like: a dark pixel on the white page.
+constexpr int kDarkestBackground = 160;
+
+// The entries of the next popup menu as "text+" (enabled) or "text-"
+// (greyed), read once it is on the screen; the menu is then closed.
+void ReadNextPopup(QStringList* into)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, into] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->windowHandle() || !menu->windowHandle()->isExposed())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator())
+                *into << Screen::Shown(a->text()) + (a->isEnabled() ? "+" : "-");
+        menu->close();
+    });
+    poll->start();
+}
+
+class DesignerNewcomerScreen : public AppTest::ProgramTest {
+protected:
+    // The designer on a new project of its own, its window 1000 x 700.
+    CZarnView* StartNewProject()
+    {
+        frame = Start(CProgramVariant::Designer());
+        if (!frame)
+            return nullptr;
+        frame->MoveWindow(CRect(0, 0, 1000, 700));
+        Screen::Settle();
+        if (!Screen::Choose(frame, {"文件", "新建"}))
+            return nullptr;
+        Screen::Settle();
+        return Screen::ActiveFormView(frame);
+    }
+    QTreeWidget* Tree() const
+    {
+        return qobject_cast<QTreeWidget*>(frame->GetProjectWindow()->GetDesignTree().GetWidget());
+    }
+    // The entries of the menu a right click on the tree's item opens.
+    QStringList TreeMenu(const char* item)
+    {
+        QStringList entries;
+        QTreeWidgetItem* at = Screen::TreeItem(Tree(), item);
+        if (!at)
+            return {QString("no item ") + Screen::Text(item)};
+        ReadNextPopup(&entries);
+        Screen::RightClick(Tree(), at);
+        Screen::Settle();
+        return entries;
+    }
+    // Picks `entry` in the menu of the tree's item; what was missing or greyed.
+    QString ChooseInTreeMenu(const char* item, const char* entry)
+    {
+        QString missed;
+        QTreeWidgetItem* at = Screen::TreeItem(Tree(), item);
+        if (!at)
+            return QString("no item ") + Screen::Text(item);
+        Screen::ChooseInNextPopup({entry}, &missed);
+        Screen::RightClick(Tree(), at);
+        Screen::Settle();
+        return missed;
+    }
+    CInputForm* FieldGrid() const
+    {
+        return dynamic_cast<CInputForm*>(frame->GetProjectWindow()->GetPropertyPane()->PaneWindow());
+    }
+    CZarnDoc* Document() const
+    {
+        CMDIChildWnd* child = frame->MDIGetActive();
+        return child ? dynamic_cast<CZarnDoc*>(child->GetActiveDocument()) : nullptr;
+    }
+    // Every segment of every form's lattice that is drawn shows as a dark
+    // pixel in its middle; the segments that show none.
+    static QStringList UndrawnSegments(CZarnView* view)
+    {
+        const QImage shot = Screen::Surface(view)->grab().toImage();
+        QStringList missing;
+        CFormList* list = view->GetFormList();
+        for (int f = 0; f < list->GetCount(); ++f) {
+            CTableForm* form = list->GetFormAt(f);
+            const auto& nodes = form->GetGridNodes();
+            form->ForEachNode([&](int index, CGridNode& n) {
+                for (const int next : {n.right, n.down}) {
+                    if (next < 0)
+                        continue;
+                    const CGridNode& to = nodes[size_t(next)];
+                    CRect spot(CPoint((n.zoomX + to.zoomX) / 2, (n.zoomY + to.zoomY) / 2), CSize(1, 1));
+                    view->LogicalToClient(&spot);
+                    if (qGray(shot.pixel(spot.left, spot.top)) > kDarkestBackground)
+                        missing << QString("form %1 node %2 to %3").arg(f).arg(index).arg(next);
+                }
+            });
+        }
+        return missing;
+    }
+
+    CMainFrame* frame = nullptr;
+};
+
+// 文件 > 保存 opens the file box; when it closes, the tree's context menu
+// offers its commands at the first right click, and again after 属性....
+TEST_F(DesignerNewcomerScreen, TheTreeMenuOffersItsCommandsAfterEveryDialog)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("shop.ddp");
+    int propertiesShown = 0;
+    ModalAnswers answers([&](QDialog* d) {
+        if (Screen::AnswerNewTable(d, "货品", {1, 2, kCellHeight, kCellWidth}))
+            return;
+        if (d->inherits("QFileDialog")) {
+            Screen::AnswerFileBox(d, project);
+            return;
+        }
+        if (d->windowTitle() == Screen::Text("属性"))
+            ++propertiesShown;
+        Screen::Press(d, "取消");
+    });
+    ASSERT_NE(StartNewProject(), nullptr);
+    ASSERT_TRUE(Screen::ChooseNewTable(frame));
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
+    Screen::Settle();
+    ASSERT_TRUE(QFile::exists(project));
+
+    const QStringList offered{"打开\"货品\"+", "删除\"货品\"+", "新建数据表...+", "属性...+"};
+    EXPECT_EQ(TreeMenu("货品"), offered) << "the first right click after the file box";
+    EXPECT_EQ(ChooseInTreeMenu("货品", "属性..."), QString());
+    EXPECT_EQ(propertiesShown, 1);
+    EXPECT_EQ(TreeMenu("货品"), offered) << "the first right click after 属性...";
+}
+
+} // namespace
