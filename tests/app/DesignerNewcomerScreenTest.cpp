@@ -164,4 +164,19 @@ TEST_F(DesignerNewcomerScreen, TheTreeMenuOffersItsCommandsAfterEveryDialog)
     EXPECT_EQ(TreeMenu("货品"), offered) << "the first right click after 属性...";
 }
 
+// A new table's form shows every line of its cells at once.
+TEST_F(DesignerNewcomerScreen, ANewTableShowsEveryCellBorder)
+{
+    ModalAnswers answers([](QDialog* d) {
+        if (!Screen::AnswerNewTable(d, "货品", {2, 3, kCellHeight, kCellWidth}))
+            Screen::Press(d, "取消");
+    });
+    CZarnView* view = StartNewProject();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(Screen::ChooseNewTable(frame));
+    Screen::WaitIdle();
+    ASSERT_EQ(view->GetFormList()->GetCount(), 1);
+    EXPECT_EQ(UndrawnSegments(view), QStringList()) << "the new table's form";
+}
+
 } // namespace
