@@ -179,4 +179,43 @@ TEST_F(DesignerNewcomerScreen, ANewTableShowsEveryCellBorder)
     EXPECT_EQ(UndrawnSegments(view), QStringList()) << "the new table's form";
 }
 
+// The example project in the designer: 新建视图 shows its buttons whole,
+// however it narrows for a plain view, and 创建数据库 shows all of its hint.
+TEST_F(DesignerNewcomerScreen, ItemAndDatabaseDialogsShowTheirWholeTexts)
+{
+    QTemporaryDir dir;
+    CStringArray messages;
+    const CString folder = CString::FromQString(dir.path());
+    ASSERT_TRUE(MakeExampleProject(folder, messages));
+    frame = StartOn(CProgramVariant::Designer(), folder + "/" + ExampleProjectName());
+    ASSERT_NE(frame, nullptr);
+    Screen::Settle();
+
+    QStringList seen;
+    ModalAnswers answers([&](QDialog* d) {
+        Screen::Settle();
+        seen << d->windowTitle();
+        for (const char* button : {"确定", "取消", "帮助"}) {
+            QAbstractButton* b = Screen::Button(d, button);
+            if (!b) {
+                ADD_FAILURE() << d->windowTitle().toStdString() << " shows no " << button;
+                continue;
+            }
+            EXPECT_TRUE(d->rect().contains(QRect(b->mapTo(d, QPoint(0, 0)), b->size())))
+                << d->windowTitle().toStdString() << " cuts " << button << " (dialog " << d->width() << " wide)";
+        }
+        for (QLabel* label : d->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->wordWrap()) {
+                EXPECT_LE(label->heightForWidth(label->width()), label->height())
+                    << d->windowTitle().toStdString() << " cuts " << label->text().left(12).toStdString();
+            }
+        }
+        Screen::Press(d, "取消");
+    });
+    EXPECT_EQ(ChooseInTreeMenu("视图", "新建视图..."), QString());
+    ASSERT_TRUE(Screen::Choose(frame, {"高级", "创建数据库..."}));
+    Screen::Settle();
+    EXPECT_EQ(seen, QStringList({Screen::Text("新建视图"), Screen::Text("创建数据库")}));
+}
+
 } // namespace
