@@ -218,4 +218,46 @@ TEST_F(DesignerNewcomerScreen, ItemAndDatabaseDialogsShowTheirWholeTexts)
     EXPECT_EQ(seen, QStringList({Screen::Text("新建视图"), Screen::Text("创建数据库")}));
 }
 
+// A table saved and its project opened again keeps its picture in the
+// tree; the project opened by a relative name and then through 文件 > 打开
+// is listed once under 最近文件.
+TEST_F(DesignerNewcomerScreen, AReopenedProjectKeepsItsPicturesAndIsListedOnce)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("shop.ddp");
+    ModalAnswers answers([&](QDialog* d) {
+        if (Screen::AnswerNewTable(d, "货品", {1, 2, kCellHeight, kCellWidth}))
+            return;
+        if (d->inherits("QFileDialog"))
+            Screen::AnswerFileBox(d, project);
+    });
+    ASSERT_NE(StartNewProject(), nullptr);
+    ASSERT_TRUE(Screen::ChooseNewTable(frame));
+    const QIcon drawn = Screen::TreeItem(Tree(), "货品")->icon(0);
+    ASSERT_FALSE(drawn.isNull());
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
+    Screen::Settle();
+    m_app->m_pMainWnd->SendMessage(WM_CLOSE);
+    ASSERT_EQ(m_app->m_pMainWnd, nullptr);
+
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    frame = StartOn(CProgramVariant::Designer(), "shop.ddp");
+    QDir::setCurrent(before);
+    ASSERT_NE(frame, nullptr);
+    Screen::Settle();
+    QTreeWidgetItem* table = Screen::TreeItem(Tree(), "货品");
+    ASSERT_NE(table, nullptr);
+    EXPECT_FALSE(table->icon(0).isNull()) << "the table has its picture again";
+    EXPECT_EQ(table->icon(0).pixmap(16).toImage(), drawn.pixmap(16).toImage());
+
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "打开..."}));
+    Screen::Settle();
+    QStringList recent;
+    for (QAction* a : Screen::Entry(Screen::MenuBar(frame)->actions(), Screen::Text("文件"))->menu()->actions())
+        if (a->text().contains("shop.ddp"))
+            recent << a->text();
+    EXPECT_EQ(recent.size(), 1) << recent.join('|').toStdString();
+}
+
 } // namespace
