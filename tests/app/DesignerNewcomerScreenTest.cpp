@@ -260,4 +260,66 @@ TEST_F(DesignerNewcomerScreen, AReopenedProjectKeepsItsPicturesAndIsListedOnce)
     EXPECT_EQ(recent.size(), 1) << recent.join('|').toStdString();
 }
 
+// The font boxes say what they are, the width box shows 缺省 for a face's
+// own width, the button that adds a column at the left says 于, 标尺 has a key of its
+// own, and after 创建数据库 the status line no longer asks to wait.
+TEST_F(DesignerNewcomerScreen, TheFontBoxesMenusAndStatusLineReadRight)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("shop.ddp");
+    ModalAnswers answers([&](QDialog* d) {
+        if (Screen::AnswerNewTable(d, "货品", {1, 2, kCellHeight, kCellWidth}))
+            return;
+        if (d->inherits("QFileDialog"))
+            Screen::AnswerFileBox(d, project);
+        else if (!Screen::Press(d, "确定"))
+            Screen::Press(d, "关闭");
+    });
+    MessageRecorder recorder;
+    CZarnView* view = StartNewProject();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(Screen::ChooseNewTable(frame));
+    Screen::Click(view, QPoint(16 + kCellWidth / 2, 16 + kCellHeight / 2));
+    Screen::WaitIdle();
+
+    const struct {
+        CComboBox* box;
+        const char* tip;
+    } boxes[] = {{frame->FontNameBox(), "字体"}, {frame->FontSizeBox(), "字体大小"}, {frame->FontWidthBox(), "字体宽度"}};
+    for (const auto& b : boxes) {
+        ASSERT_NE(b.box, nullptr) << b.tip;
+        EXPECT_EQ(b.box->GetWidget()->toolTip(), Screen::Text(b.tip));
+    }
+    auto* width = qobject_cast<QComboBox*>(frame->FontWidthBox()->GetWidget());
+    ASSERT_NE(width, nullptr);
+    EXPECT_EQ(width->currentText(), Screen::Text("缺省"));
+    EXPECT_EQ(width->itemText(0), Screen::Text("缺省"));
+
+    // The table tools' first button tells where its column goes.
+    QStringList tips;
+    if (auto* tools = qobject_cast<QToolBar*>(frame->TableToolBar().GetWidget()))
+        for (QToolButton* b : tools->findChildren<QToolButton*>())
+            tips << b->toolTip();
+    EXPECT_TRUE(tips.contains(Screen::Text("增加列于表左"))) << tips.join('|').toStdString();
+
+    // 查看: every entry its own key.
+    QMenu* look = Screen::Entry(Screen::MenuBar(frame)->actions(), Screen::Text("查看"))->menu();
+    QStringList keys;
+    for (QAction* a : look->actions()) {
+        const int at = a->text().indexOf('&');
+        if (at >= 0)
+            keys << a->text().mid(at + 1, 1);
+    }
+    EXPECT_EQ(keys.removeDuplicates(), 0) << keys.join(' ').toStdString();
+    EXPECT_TRUE(keys.contains("R")) << "标尺(&R)";
+
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
+    Screen::Settle();
+    ASSERT_TRUE(Screen::Choose(frame, {"高级", "创建数据库..."}));
+    Screen::Settle();
+    ASSERT_TRUE(QFile::exists(dir.filePath("shop.mdb")));
+    Screen::WaitIdle();
+    EXPECT_EQ(U(frame->StatusBar().GetPaneText(0)), "如需帮助，请按F1键(鼠标右键单击弹出相关功能菜单)");
+}
+
 } // namespace

@@ -54,6 +54,19 @@ protected:
     }
 };
 
+// The runtime's menus name pictures 图像, as the designer's do.
+TEST_F(RuntimeNewcomerScreen, TheInsertMenuNamesPicturesAsTheDesignerDoes)
+{
+    ASSERT_TRUE(OpenInNavigator("商品"));
+    QMenu* data = Screen::Entry(Screen::MenuBar(frame)->actions(), Screen::Text("数据"))->menu();
+    QMenu* insert = Screen::Entry(data->actions(), Screen::Text("插入"))->menu();
+    QStringList texts;
+    for (QAction* a : insert->actions())
+        texts << Screen::Shown(a->text());
+    EXPECT_TRUE(texts.contains(Screen::Text("图像..."))) << texts.join('|').toStdString();
+    EXPECT_FALSE(texts.join(' ').contains(Screen::Text("图象")));
+}
+
 // 数据 > 查找... on 订单: the grid's columns are measured in the font its
 // dialog shows, so that the second condition's 数值2 fits in it whole.
 TEST_F(RuntimeNewcomerScreen, TheFindGridShowsItsSecondValueColumnWhole)
