@@ -218,6 +218,77 @@ TEST_F(DesignerNewcomerScreen, ItemAndDatabaseDialogsShowTheirWholeTexts)
     EXPECT_EQ(seen, QStringList({Screen::Text("新建视图"), Screen::Text("创建数据库")}));
 }
 
+// 保存 and 另存为 rename the tree's top entry; deleting the shown table asks
+// first, and once it is gone the property grid shows nothing of it and the
+// saved project file holds it no more.
+TEST_F(DesignerNewcomerScreen, SavingAndDeletingLeaveNothingStaleOnTheScreen)
+{
+    QTemporaryDir dir;
+    QString saveAs = dir.filePath("shop.ddp");
+    QStringList asked;
+    const char* reply = "否";
+    int questions = 0;
+    const char* table = "货品";
+    ModalAnswers answers([&](QDialog* d) {
+        if (Screen::AnswerNewTable(d, table, {1, 2, kCellHeight, kCellWidth}))
+            return;
+        if (d->inherits("QFileDialog")) {
+            Screen::AnswerFileBox(d, saveAs);
+            return;
+        }
+        ++questions;
+        for (QLabel* label : d->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                asked << label->text();
+        EXPECT_TRUE(Screen::Press(d, reply)) << "the question offers " << reply;
+    });
+    ASSERT_NE(StartNewProject(), nullptr);
+    ASSERT_TRUE(Screen::ChooseNewTable(frame));
+    QTreeWidgetItem* root = Tree()->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
+    Screen::Settle();
+    EXPECT_EQ(root->text(0), Screen::Text("数据库项目-[shop]"));
+    saveAs = dir.filePath("store.ddp");
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "另存为..."}));
+    Screen::Settle();
+    ASSERT_TRUE(QFile::exists(saveAs));
+    EXPECT_EQ(root->text(0), Screen::Text("数据库项目-[store]"));
+
+    // 删除 asks, naming the table; 否 keeps it.
+    const MessageBoxHandler recorded = SetMessageBoxHandler(&MessageBoxDialog::Show);
+    // A second table, for the project saved at the end is not empty.
+    table = "客户";
+    ASSERT_TRUE(Screen::ChooseNewTable(frame));
+    Screen::DoubleClick(Tree(), Screen::TreeItem(Tree(), "货品"));
+    Screen::Settle();
+    Screen::Click(Screen::ActiveFormView(frame), QPoint(16 + kCellWidth / 2, 16 + kCellHeight / 2));
+    Screen::WaitIdle();
+    ASSERT_NE(FieldGrid(), nullptr);
+    EXPECT_TRUE(FieldGrid()->IsActive() && Screen::GridRowOf(FieldGrid(), "字段名称") >= 0) << "货品's field is shown";
+    EXPECT_EQ(ChooseInTreeMenu("货品", "删除\"货品\""), QString());
+    EXPECT_TRUE(asked.contains(Screen::Text("确实要删除数据表“货品”吗？"))) << asked.join('|').toStdString();
+    EXPECT_NE(Screen::TreeItem(Tree(), "货品"), nullptr) << "否 keeps the table";
+    EXPECT_EQ(Document()->m_tables.Find(G("货品")), 0);
+
+    reply = "是";
+    EXPECT_EQ(ChooseInTreeMenu("货品", "删除\"货品\""), QString());
+    SetMessageBoxHandler(recorded);
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(Screen::TreeItem(Tree(), "货品"), nullptr);
+    CInputForm* grid = FieldGrid();
+    EXPECT_TRUE(!grid || !grid->IsActive()) << "the grid shows the deleted table's field";
+
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
+    Screen::Settle();
+    CZarnDoc stored;
+    ASSERT_TRUE(stored.LoadProjectFile(CString::FromQString(saveAs), nullptr, CString(), CString(), {}));
+    EXPECT_EQ(stored.m_tables.GetCount(), 1);
+    EXPECT_LT(stored.m_tables.Find(G("货品")), 0) << "the saved project holds no 货品";
+    EXPECT_GE(stored.m_tables.Find(G("客户")), 0);
+}
+
 // A table saved and its project opened again keeps its picture in the
 // tree; the project opened by a relative name and then through 文件 > 打开
 // is listed once under 最近文件.
