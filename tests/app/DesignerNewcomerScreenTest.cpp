@@ -33,26 +33,6 @@ constexpr int kCellHeight = 30;
 // What a drawn table line looks like: a dark pixel on the white page.
 constexpr int kDarkestBackground = 160;
 
-// The entries of the next popup menu as "text+" (enabled) or "text-"
-// (greyed), read once it is on the screen; the menu is then closed.
-void ReadNextPopup(QStringList* into)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, into] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || !menu->windowHandle() || !menu->windowHandle()->isExposed())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        for (QAction* a : menu->actions())
-            if (!a->isSeparator())
-                *into << Screen::Shown(a->text()) + (a->isEnabled() ? "+" : "-");
-        menu->close();
-    });
-    poll->start();
-}
-
 class DesignerNewcomerScreen : public AppTest::ProgramTest {
 protected:
     // The designer on a new project of its own, its window 1000 x 700.
@@ -79,7 +59,7 @@ protected:
         QTreeWidgetItem* at = Screen::TreeItem(Tree(), item);
         if (!at)
             return {QString("no item ") + Screen::Text(item)};
-        ReadNextPopup(&entries);
+        Screen::ReadNextPopup(&entries, true);
         Screen::RightClick(Tree(), at);
         Screen::Settle();
         return entries;

@@ -20,26 +20,6 @@ namespace {
 constexpr char kPictureField[] = "图片";
 constexpr QRgb kRed = qRgb(220, 0, 0);
 
-// The entries of the next popup menu, read once it is on the screen; the
-// menu is then closed.
-void ReadNextPopup(QStringList* into)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, into] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || !menu->windowHandle() || !menu->windowHandle()->isExposed())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        for (QAction* a : menu->actions())
-            if (!a->isSeparator())
-                *into << Screen::Shown(a->text());
-        menu->close();
-    });
-    poll->start();
-}
-
 class RuntimeNewcomerScreen : public ExampleProgramTest {
 protected:
     void SetUp() override
@@ -69,7 +49,7 @@ TEST_F(RuntimeNewcomerScreen, ARightClickedPictureCellTakesAPngAndShowsIt)
     Screen::Click(view, CellSpot(form, 0, "名称"));
 
     QStringList entries;
-    ReadNextPopup(&entries);
+    Screen::ReadNextPopup(&entries);
     Screen::RightClick(view, CellSpot(form, 1, kPictureField));
     Screen::Settle();
     int row = -1, column = -1;
