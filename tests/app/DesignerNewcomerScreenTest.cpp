@@ -3,8 +3,8 @@
 // dialogs' texts whole, the tree and the property grid after saving and
 // deleting, the question before a table goes, the recent-file list, and the
 // texts of the font boxes, the menus and the status line.
-#include "app/ExampleProject.h"
-#include "doc/ZarnDoc.h"
+#include "examples/ExampleProject.h"
+#include "project/ZarnDoc.h"
 #include "explorer/PropertyPane.h"
 #include "grid/FormList.h"
 #include "platform/ui/MessageBoxDialog.h"
