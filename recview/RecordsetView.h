@@ -33,6 +33,7 @@ class CFont;
 class CDaoRecordset;
 class CViewRequest;
 class CZarnDoc;
+struct SheetRow;
 
 class CRecordsetView : public CScrollView, public ICalendarDateSource {
     DECLARE_DYNCREATE(CRecordsetView)
@@ -260,7 +261,7 @@ public:
     void SaveRecordListAs();
     // ---- exports (RecordsetViewExport.cpp) ----
     // Every record into a spreadsheet file: a row of the titles, then one row
-    // per record, each led by its sheet row number.
+    // per record, each led by its sequence number.
     BOOL WriteExcelFile(const CString& path);
     // Every record as its columns' texts run together, with CR LF after each
     // when asked.
@@ -457,13 +458,17 @@ private:
     void OnSaveAsExcelFile();
     void OnSaveAsTextFile();
     void OnUpdateExportRecords(CCmdUI* pCmdUI);
-    // Shown as text and visible.
+    // A field's column shown as text and visible.
     BOOL IsExportedColumn(int column) const;
-    void AddExportTitles(CStringArray& row) const;
-    CString ExportCellText(int column, BOOL errorInCell) const;
+    void AddExportTitles(SheetRow& row) const;
+    CString ExportCellText(int column) const;
+    // The current record's cell of a column: its value with the text its
+    // format gives it, or the error that met reading it.
+    void AddExportCell(SheetRow& row, int column) const;
     // Hands on the records from the record set's position, at most `count`
-    // (-1 all), each as a row led by its sheet row; the records sent.
-    long SendRecordRows(const std::function<void(CStringArray&)>& send, long count, CProgressHolder& progress);
+    // (-1 all), each as a row at its sheet row with its sequence number; the
+    // records sent.
+    long SendRecordRows(const std::function<void(SheetRow&)>& send, long count, CProgressHolder& progress);
     // Loads the layout saved for the request, keeping the parameter values;
     // FALSE when there is none.
     BOOL LoadRequestLayout(const CViewRequest& request);

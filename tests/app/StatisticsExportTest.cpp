@@ -92,9 +92,8 @@ TEST_F(StatisticsExportTest, AGroupsCalculationOverItsLinesIsSavedInItsRow)
         ASSERT_GE(column, 0);
         const std::string shown = Cell(form, column);
         ASSERT_FALSE(shown.empty());
-        QStringList sheet = SavedSheet(c.file);
+        const QStringList sheet = SavedSheet(c.file);
         ASSERT_GE(sheet.size(), 2);
-        sheet.removeFirst(); // the sheet's own column names
         // The calculated cell reads no field: the column the titles leave blank.
         const QStringList titles = sheet.first().split('|');
         const int goods = int(titles.indexOf(QString::fromUtf8("商品号")));
