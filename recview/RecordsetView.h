@@ -41,6 +41,8 @@ class CRecordsetView : public CScrollView, public ICalendarDateSource {
 public:
     static constexpr int kDefaultRowHeight = 20;
     static constexpr int kDefaultColumnWidth = 80;
+    // Between a cell's edges and its text.
+    static constexpr int kTextInset = 3;
     // Above this many rows a list scrolls as a large record set.
     static constexpr int kLargeRecordCount = 256;
     // "触发错误。": a trigger that could not run, on adding, changing or deleting.
@@ -373,6 +375,9 @@ protected:
     void OnSetFocus(CWnd* pOldWnd) override;
     // Default columns: one per field, named and titled by the field.
     void BuildDefaultColumns();
+    // Date columns start wide enough for a date's text in the list's font,
+    // and for the text of the record the list opens on.
+    void WidenDateColumns();
     // Per column, 1 when the current row's value was typed over, and the
     // typed text.
     CWordArray m_arrEdited;

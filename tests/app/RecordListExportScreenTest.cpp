@@ -166,6 +166,20 @@ TEST_F(RecordListExportScreen, AWorkbookKeepsTheListsTypesUnderItsTitles)
     EXPECT_GE(XlsxColumnWidths(file)[3], 10.0) << "the dates' column shows 2026-01-05 whole";
 }
 
+// On the screen a date column opens wide enough for its dates' text.
+TEST_F(RecordListExportScreen, TheListsDateColumnShowsItsDatesWhole)
+{
+    CRecordsetView* list = OpenInGrid("订单");
+    ASSERT_NE(list, nullptr);
+    constexpr int kDateColumn = 2;
+    ASSERT_FALSE(list->GetCellText(0, kDateColumn).IsEmpty());
+    // The fitted width holds the widest text and the grid line; the cell's
+    // text sits between two insets.
+    const int needed = list->MeasureColumnWidth(kDateColumn) - 1 + 2 * CRecordsetView::kTextInset;
+    EXPECT_GE(list->GetColumnWidth(kDateColumn), needed);
+    EXPECT_EQ(list->GetColumnWidth(0), CRecordsetView::kDefaultColumnWidth) << "other columns keep the width";
+}
+
 // 保存为文本文件...: the desktop's text files are UTF-8.
 TEST_F(RecordListExportScreen, ATextFileIsUtf8)
 {
