@@ -69,6 +69,45 @@ inline QString GeneralNumberText(const QString& stored)
     return number ? QString::number(value, 'g', 15) : stored;
 }
 
+// A cell as the sheet's part writes it: its name ("B2"), type attribute,
+// style index and value, a shared string's text for a shared string.
+struct SheetCell {
+    QString ref;
+    QString type;
+    size_t style = 0;
+    QString value;
+    bool hasValue = false;
+};
+
+inline std::vector<SheetCell> SheetCells(const QString& file, const QString& sheetPart)
+{
+    const std::vector<QString> strings = SharedStrings(file);
+    std::vector<SheetCell> cells;
+    QXmlStreamReader xml(ReadPart(file, sheetPart));
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("c")) {
+            cells.push_back({xml.attributes().value("r").toString(), xml.attributes().value("t").toString(),
+                             size_t(xml.attributes().value("s").toInt()), QString(), false});
+        } else if (cells.empty()) {
+            continue;
+        } else if (xml.name() == QLatin1String("v")) {
+            SheetCell& cell = cells.back();
+            cell.value = xml.readElementText();
+            const size_t index = size_t(cell.value.toInt());
+            if (cell.type == "s")
+                cell.value = index < strings.size() ? strings[index] : QString();
+            cell.hasValue = true;
+        } else if (xml.name() == QLatin1String("t") && cells.back().type == "inlineStr") {
+            cells.back().value = xml.readElementText();
+            cells.back().hasValue = true;
+        }
+    }
+    return cells;
+}
+
 } // namespace xlsx_read_back
 
 // The cells of the sheet, row by row, numbers as the sheet shows them in
@@ -77,28 +116,11 @@ inline QString GeneralNumberText(const QString& stored)
 inline std::vector<QStringList> ReadXlsxSheet(const QString& file, const QString& sheetPart = "xl/worksheets/sheet1.xml")
 {
     using namespace xlsx_read_back;
-    const std::vector<QString> strings = SharedStrings(file);
     std::map<int, std::map<int, QString>> cells;
-    QXmlStreamReader xml(ReadPart(file, sheetPart));
-    QString ref;
-    QString type;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("c")) {
-            ref = xml.attributes().value("r").toString();
-            type = xml.attributes().value("t").toString();
-        } else if (xml.name() == QLatin1String("v")) {
-            const QString value = xml.readElementText();
-            const size_t index = size_t(value.toInt());
-            cells[RowOf(ref)][ColumnOf(ref)] = type == "s" ? (index < strings.size() ? strings[index] : QString())
-                                               : IsNumberType(type) ? GeneralNumberText(value)
-                                                                    : value;
-        } else if (xml.name() == QLatin1String("t") && type == "inlineStr") {
-            cells[RowOf(ref)][ColumnOf(ref)] = xml.readElementText();
-        }
-    }
+    for (const SheetCell& cell : SheetCells(file, sheetPart))
+        if (cell.hasValue)
+            cells[RowOf(cell.ref)][ColumnOf(cell.ref)] =
+                IsNumberType(cell.type) ? GeneralNumberText(cell.value) : cell.value;
     std::vector<QStringList> rows;
     for (const auto& [row, columns] : cells) {
         if (row < 0)
@@ -203,31 +225,11 @@ inline std::vector<QString> StyleFormats(const QString& file)
 inline std::map<QString, XlsxTypedCell> XlsxTypedCells(const QString& file)
 {
     using namespace xlsx_read_back;
-    const std::vector<QString> strings = SharedStrings(file);
     const std::vector<QString> styles = StyleFormats(file);
     std::map<QString, XlsxTypedCell> cells;
-    QXmlStreamReader xml(ReadPart(file, QStringLiteral("xl/worksheets/sheet1.xml")));
-    QString ref;
-    QString type;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("c")) {
-            ref = xml.attributes().value("r").toString();
-            type = xml.attributes().value("t").toString();
-            const size_t style = size_t(xml.attributes().value("s").toInt());
-            XlsxTypedCell& cell = cells[ref];
-            cell.type = type == "b" ? "bool" : IsNumberType(type) ? "number" : "text";
-            cell.format = style < styles.size() ? styles[style] : QString("General");
-        } else if (xml.name() == QLatin1String("v")) {
-            const QString value = xml.readElementText();
-            const size_t index = size_t(value.toInt());
-            cells[ref].value = type == "s" ? (index < strings.size() ? strings[index] : QString()) : value;
-        } else if (xml.name() == QLatin1String("t") && type == "inlineStr") {
-            cells[ref].value = xml.readElementText();
-        }
-    }
+    for (const SheetCell& cell : SheetCells(file, QStringLiteral("xl/worksheets/sheet1.xml")))
+        cells[cell.ref] = {cell.type == "b" ? "bool" : IsNumberType(cell.type) ? "number" : "text", cell.value,
+                           cell.style < styles.size() ? styles[cell.style] : QString("General")};
     return cells;
 }
 
