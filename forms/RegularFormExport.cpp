@@ -84,7 +84,11 @@ void CRegularForm::AddExportCell(SheetRow& row, int column, const CString& text)
 {
     // The value is read back from the text, so that calculated cells and
     // lookups are values too; a text that is no value of its kind stays text.
-    const int kind = GetColumnFieldKind(column);
+    // A calculation's column without a field of its own holds numbers.
+    int kind = GetColumnFieldKind(column);
+    const bool ownField = size_t(column) < m_aColumnField.size() && m_aColumnField[size_t(column)] >= 0;
+    if (!ownField && kind != kFieldDate && !IsNumberOrCurrencyFieldKind(kind) && IsColumnCalcTarget(column))
+        kind = kFieldDouble;
     if (!text.IsEmpty() && (IsNumberOrCurrencyFieldKind(kind) || kind == kFieldDate)) {
         const short type = short(FieldKindToDaoType(kind));
         const CString format = GetColumnFormat(column);

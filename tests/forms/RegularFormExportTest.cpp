@@ -203,6 +203,9 @@ TEST_F(ExportTest, AComputedColumnWithoutFieldHasAnEmptyTitleAndItsTexts)
     EXPECT_EQ(sheet[0], kTitles) << "no title over the computed column";
     EXPECT_TRUE(sheet[1].startsWith("1|1|品1|10|10")) << sheet[1].toStdString();
     EXPECT_TRUE(sheet[2].startsWith("2|2|品2|20|20")) << sheet[2].toStdString();
+    const std::map<QString, XlsxTypedCell> cells = XlsxTypedCells(m_dir.filePath("out.xlsx"));
+    EXPECT_EQ(cells.at("E2"), (XlsxTypedCell{"number", "10", "General"})) << "a sum the sheet can compute with";
+    EXPECT_EQ(cells.at("C2").type, "text") << "a name stays text";
 }
 
 TEST_F(ExportTest, ThroughTheWriterFromAGivenRowOverTheRemainingRecords)
