@@ -1,40 +1,26 @@
 #include "db/FromSheetor.h"
 
 #include "calc/MsgBatch.h"
+#include "calc/VariantText.h"
+#include "db/SheetRow.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 IMPLEMENT_DYNCREATE(CFromSheetor, CObject)
 
 namespace {
 
 constexpr const char* kSheetName = "sheet1";
+constexpr const char* kSequenceTitle = "序号";
 
 void ShowSheetFileFailure(const CString& path, const CString& reason)
 {
     CString text;
     text.Format(CString::FromUtf8("不能写入Excel文件%s：%s").GetString(), path.GetString(), reason.GetString());
     AfxMessageBox(text);
-}
-
-// Makes `path` new and empty: the workbook is only written on closing, and
-// a file that cannot be made must fail now.
-BOOL MakeEmptySheetFile(const CString& path, CString* reason)
-{
-    const std::string local = CFile::ToSystemPath(path);
-    std::remove(local.c_str()); // a file that stays fails the creation below
-    FILE* file = std::fopen(local.c_str(), "wb");
-    if (!file) {
-        *reason = CString::FromUtf8(std::strerror(errno));
-        return FALSE;
-    }
-    std::fclose(file);
-    return TRUE;
 }
 
 } // namespace
@@ -56,17 +42,12 @@ int CFromSheetor::Open(CString* fileName, int columns)
         ShowSheetFileFailure(m_strPath, CString::FromUtf8("表中的列数必须在1和16384之间。"));
         return m_bOpen = 0;
     }
-    CString reason;
-    if (!MakeEmptySheetFile(m_strPath, &reason) || !m_writer.Create(m_strPath, kSheetName)) {
-        ShowSheetFileFailure(m_strPath, reason.IsEmpty() ? m_writer.GetLastError() : reason);
+    if (!m_writer.Create(m_strPath, kSheetName)) {
+        ShowSheetFileFailure(m_strPath, m_writer.GetLastError());
         return m_bOpen = 0;
     }
-    for (int c = 0; c < columns; ++c) {
-        CString name;
-        name.Format("Col%d", c);
-        m_writer.WriteText(0, c, name);
-    }
-    m_nNextRow = 1;
+    m_writer.FreezeTopRow();
+    m_nNextRow = 0;
     return m_bOpen = 1;
 }
 
@@ -80,6 +61,30 @@ int CFromSheetor::AddRow(CStringArray* row)
     for (int c = 0; c < n; ++c)
         if (!m_writer.WriteText(sheetRow, c, row->GetAt(c)))
             written = 0;
+    return NoteRowWritten(sheetRow, written);
+}
+
+int CFromSheetor::AddRow(const SheetRow& row)
+{
+    if (!m_bOpen)
+        return 0;
+    const int sheetRow = m_nNextRow++;
+    XlsxCell sequence = XlsxCell::Text(CString::FromUtf8(kSequenceTitle));
+    if (row.sequence > 0) {
+        sequence.kind = XlsxCell::kNumber;
+        sequence.value = row.sequence;
+        sequence.text = IntegerText(row.sequence);
+    }
+    int written = m_writer.WriteCell(sheetRow, 0, sequence);
+    const int n = std::min(m_nColumns - 1, int(row.cells.size()));
+    for (int c = 0; c < n; ++c)
+        if (!m_writer.WriteCell(sheetRow, c + 1, row.cells[size_t(c)]))
+            written = 0;
+    return NoteRowWritten(sheetRow, written);
+}
+
+int CFromSheetor::NoteRowWritten(int sheetRow, int written)
+{
     if (!written) {
         CString text;
         text.Format(CString::FromUtf8("Excel文件%s的第%d行没有完整写入：%s").GetString(), m_strPath.GetString(),

@@ -21,6 +21,9 @@ public:
     void SetPos(int step, int base = 0);
     void SetText(const CString& text);
     void SetTotalSteps(int total);
+    // The operation failed after its last step (its file could not be
+    // written): its end shows no final message.
+    void Fail() { m_strFinalMessage.Empty(); }
     BOOL IsShown() const { return m_bShown; }
     CDlgProgress* GetWindow() const { return m_pWindow; }
 

@@ -38,15 +38,16 @@ CDaoRecordset* CDataViewForm::OpenSubViewRecordset()
                                    nullptr);
 }
 
-int CDataViewForm::ExportRowsBelowRecord(int firstRow, SheetorEntry sheetor, int statisticsRow, CFromSheetor* writer)
+int CDataViewForm::ExportRowsBelowRecord(int firstRow, const SheetorBridge* bridge, int statisticsRow,
+                                         CFromSheetor* writer)
 {
     (void)statisticsRow; // the inner forms' statistics read their own rows
     int handed = 0;
     if (std::unique_ptr<CDaoRecordset> lines{OpenSubViewRecordset()})
-        handed += GetSubViewForm()->ExportThroughOdbcSheet(lines.get(), firstRow, sheetor, -1, writer);
+        handed += GetSubViewForm()->ExportThroughOdbcSheet(lines.get(), firstRow, bridge, -1, writer);
     for (int i = 0; m_bHasDetailForms && i < GetDetailCount(); ++i)
         if (std::unique_ptr<CDaoRecordset> lines{OpenDetailRecordset(0, i)})
-            handed += GetDetail(i)->ExportThroughOdbcSheet(lines.get(), firstRow + handed, sheetor, -1, writer);
+            handed += GetDetail(i)->ExportThroughOdbcSheet(lines.get(), firstRow + handed, bridge, -1, writer);
     return handed;
 }
 

@@ -275,7 +275,8 @@ protected:
     int AcceptLoadedRow(int row, CString& message) override;
     // A new master record's row lists its lines from now on.
     void RecordAdded() override;
-    int ExportRowsBelowRecord(int firstRow, SheetorEntry sheetor, int statisticsRow, CFromSheetor* writer) override;
+    int ExportRowsBelowRecord(int firstRow, const SheetorBridge* bridge, int statisticsRow,
+                              CFromSheetor* writer) override;
     int GetExportColumnCount() const override;
     std::vector<bool> ColumnsLeftOutOfExport() const override;
     // The sub-view's column or a detail form's.

@@ -22,7 +22,6 @@
 #include "forms/AutoFillRule.h"
 #include "forms/ColumnButtonSettings.h"
 #include "forms/RecordPrintJob.h"
-#include "platform/shell/SpreadsheetBridge.h"
 #include "units/ContentBlock.h"
 
 #include <array>
@@ -39,6 +38,8 @@ class CLookupRule;
 class CZarnDoc;
 class CDlgListExcelRange;
 class CFromSheetor;
+struct SheetorBridge;
+struct SheetRow;
 class CProjectDatabase;
 class CDaoDatabase;
 class CScrollBar;
@@ -724,7 +725,7 @@ public:
     // columns and a title row numbered `firstRow`, to the open writer or
     // else to the bridge's entry point; the rows handed on, 0 without a
     // record set. DAO errors pass to the caller.
-    int ExportThroughOdbcSheet(CDaoRecordset* rs, int firstRow, SheetorEntry sheetor, int statisticsRow,
+    int ExportThroughOdbcSheet(CDaoRecordset* rs, int firstRow, const SheetorBridge* bridge, int statisticsRow,
                                CFromSheetor* writer);
 
     // ---- binding to the record set (RegularFormBinding.cpp, RegularFormRecordset.cpp) ----
@@ -1290,12 +1291,16 @@ protected:
     // area shows it, and the columns a union shows in its first one.
     void LoadExportRow(CUnitArray* block, CDaoRecordset* rs, const RecordRowLayout& layout, int statisticsRow);
     std::vector<bool> UnionMemberColumns() const;
-    void AddExportTitles(CStringArray& row, CDaoRecordset* rs, const std::vector<bool>* skipped) const;
+    void AddExportTitles(SheetRow& row, CDaoRecordset* rs, const std::vector<bool>* skipped) const;
+    // The column's cell of the row: a number, amount or date as its value,
+    // anything else as its text.
+    void AddExportCell(SheetRow& row, int column, const CString& text) const;
     // The rows a record brings below its own (a view's detail records),
     // handed on from sheet row `firstRow`; how many were handed on.
-    virtual int ExportRowsBelowRecord(int firstRow, SheetorEntry sheetor, int statisticsRow, CFromSheetor* writer)
+    virtual int ExportRowsBelowRecord(int firstRow, const SheetorBridge* bridge, int statisticsRow,
+                                      CFromSheetor* writer)
     {
-        (void)firstRow, (void)sheetor, (void)statisticsRow, (void)writer;
+        (void)firstRow, (void)bridge, (void)statisticsRow, (void)writer;
         return 0;
     }
     // The columns of the widest part an export writes.

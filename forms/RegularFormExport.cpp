@@ -9,6 +9,7 @@
 #include "db/ProgressHolder.h"
 #include "db/ProjectDatabase.h"
 #include "db/RecordsetBookmark.h"
+#include "db/SheetRow.h"
 #include "forms/SheetorBridge.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
@@ -17,6 +18,8 @@
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/ui/WinApp.h"
+#include "units/FieldType.h"
+#include "units/TextToVariant.h"
 
 #include <algorithm>
 #include <memory>
@@ -32,21 +35,14 @@ constexpr UINT kIdsSentToSheet = 705;       // "数据传输到Excel完毕!"
 constexpr UINT kIdsFileWritten = 706;       // "写入到Excel文件完毕!"
 constexpr int kRangeFromCurrent = 1;
 
-CString ExportRowNumber(int row)
-{
-    CString text;
-    text.Format("%d", row);
-    return text;
-}
-
 // Hands a row on, to the open writer or else to the bridge, and empties it.
-void HandOnExportRow(CStringArray& row, SheetorEntry sheetor, CFromSheetor* writer)
+void HandOnExportRow(SheetRow& row, const SheetorBridge* bridge, CFromSheetor* writer)
 {
     if (writer && writer->IsOpen())
-        writer->AddRow(&row);
-    else if (sheetor)
-        sheetor(&row, 0);
-    row.RemoveAll();
+        writer->AddRow(row);
+    else if (bridge)
+        bridge->Send(row, 0);
+    row.Clear();
 }
 
 } // namespace
@@ -68,7 +64,7 @@ std::vector<bool> CRegularForm::UnionMemberColumns() const
     return skipped;
 }
 
-void CRegularForm::AddExportTitles(CStringArray& row, CDaoRecordset* rs, const std::vector<bool>* skipped) const
+void CRegularForm::AddExportTitles(SheetRow& row, CDaoRecordset* rs, const std::vector<bool>* skipped) const
 {
     for (int c = 0; c < GetColumnCount(); ++c) {
         if (skipped && (*skipped)[size_t(c)])
@@ -80,8 +76,30 @@ void CRegularForm::AddExportTitles(CStringArray& row, CDaoRecordset* rs, const s
             rs->GetFieldInfo(field, info, AFX_DAO_PRIMARY_INFO);
             name = info.m_strName;
         }
-        row.Add(name);
+        row.AddText(name);
     }
+}
+
+void CRegularForm::AddExportCell(SheetRow& row, int column, const CString& text) const
+{
+    // The value is read back from the text, so that calculated cells and
+    // lookups are values too; a text that is no value of its kind stays text.
+    // A calculation's column without a field of its own holds numbers.
+    int kind = GetColumnFieldKind(column);
+    const bool ownField = size_t(column) < m_aColumnField.size() && m_aColumnField[size_t(column)] >= 0;
+    if (!ownField && kind != kFieldDate && !IsNumberOrCurrencyFieldKind(kind) && IsColumnCalcTarget(column))
+        kind = kFieldDouble;
+    if (!text.IsEmpty() && (IsNumberOrCurrencyFieldKind(kind) || kind == kFieldDate)) {
+        const short type = short(FieldKindToDaoType(kind));
+        const CString format = GetColumnFormat(column);
+        COleVariant value;
+        if (RefusalOfText(text, type, format).IsEmpty()
+            && TextToVariant(text, value, type, CString(), format, FALSE, FALSE)) {
+            row.AddValue(value, format, text);
+            return;
+        }
+    }
+    row.AddText(text);
 }
 
 void CRegularForm::LoadExportRow(CUnitArray* block, CDaoRecordset* rs, const RecordRowLayout& layout,
@@ -94,26 +112,27 @@ void CRegularForm::LoadExportRow(CUnitArray* block, CDaoRecordset* rs, const Rec
     FillBlockStatistics(block, statisticsRow);
 }
 
-int CRegularForm::ExportThroughOdbcSheet(CDaoRecordset* rs, int firstRow, SheetorEntry sheetor, int statisticsRow,
-                                         CFromSheetor* writer)
+int CRegularForm::ExportThroughOdbcSheet(CDaoRecordset* rs, int firstRow, const SheetorBridge* bridge,
+                                         int statisticsRow, CFromSheetor* writer)
 {
     if (!rs)
         return 0;
     std::unique_ptr<CUnitArray> block(NewRowBlock(m_nRowHeight, 0));
     const RecordRowLayout layout = MakeRowLayout();
-    CStringArray row;
-    row.Add(ExportRowNumber(firstRow));
+    SheetRow row;
+    row.sheetRow = firstRow;
     AddExportTitles(row, rs, nullptr);
-    HandOnExportRow(row, sheetor, writer);
+    HandOnExportRow(row, bridge, writer);
     int handed = 1;
     for (; !rs->IsEOF(); rs->MoveNext()) {
         LoadExportRow(block.get(), rs, layout, statisticsRow);
-        row.Add(ExportRowNumber(firstRow + handed));
+        row.sheetRow = firstRow + handed;
+        row.sequence = handed;
         for (int c = 0; c < GetColumnCount(); ++c) {
             const CContentBlock* cell = block->GetCell(c);
-            row.Add(cell ? cell->GetText() : CString());
+            AddExportCell(row, c, cell ? cell->GetText() : CString());
         }
-        HandOnExportRow(row, sheetor, writer);
+        HandOnExportRow(row, bridge, writer);
         ++handed;
     }
     return handed;
@@ -157,23 +176,24 @@ int CRegularForm::ExportToSheetor(const CDlgListExcelRange* range, int statistic
         std::unique_ptr<CUnitArray> block(NewRowBlock(m_nRowHeight, 0));
         const RecordRowLayout layout = MakeRowLayout();
         const std::vector<bool> skipped = ColumnsLeftOutOfExport();
-        CStringArray row;
-        row.Add("1");
+        SheetRow row;
+        row.sheetRow = 1;
         AddExportTitles(row, m_pRecordset, &skipped);
-        HandOnExportRow(row, bridge.sheetor, &writer);
+        HandOnExportRow(row, &bridge, &writer);
         int sheetRow = 2;
         for (int written = 0; !m_pRecordset->IsEOF() && !(fromCurrent && written >= limit); ++written) {
             LoadExportRow(block.get(), m_pRecordset, layout, statisticsRow);
-            row.Add(ExportRowNumber(sheetRow++));
+            row.sheetRow = sheetRow++;
+            row.sequence = written + 1;
             for (int c = 0; c < GetColumnCount(); ++c) {
                 if (skipped[size_t(c)])
                     continue;
                 CString text;
                 GetRowCellText(text, block.get(), c, nullptr, nullptr);
-                row.Add(text);
+                AddExportCell(row, c, text);
             }
-            HandOnExportRow(row, bridge.sheetor, &writer);
-            sheetRow += ExportRowsBelowRecord(sheetRow, bridge.sheetor, statisticsRow, &writer);
+            HandOnExportRow(row, &bridge, &writer);
+            sheetRow += ExportRowsBelowRecord(sheetRow, &bridge, statisticsRow, &writer);
             progress->SetPos(written);
             m_pRecordset->MoveNext();
         }
@@ -194,8 +214,11 @@ int CRegularForm::ExportToSheetor(const CDlgListExcelRange* range, int statistic
     if (bridge.finish)
         bridge.finish();
     bridge.library.Free();
-    progress.reset();
-    if (!writer.Close())
+    // The file is whole before the final message says so.
+    if (!writer.Close()) {
         result = 0;
+        progress->Fail();
+    }
+    progress.reset();
     return result;
 }

@@ -56,7 +56,6 @@ constexpr short kDaoGuid = 15;
 constexpr UINT kColumnAlignLeft = 0;
 constexpr UINT kColumnAlignMiddle = 4;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr int kTextInset = 3;
 constexpr COLORREF kGridLine = RGB(192, 192, 192);
 constexpr COLORREF kTitleBack = RGB(224, 224, 224);
 // Small sets are counted at once: this many records are known at opening.
@@ -597,6 +596,7 @@ void CRecordsetView::BuildDefaultColumns()
         m_arrTitleFonts.push_back(DefaultListFont());
     }
     m_fontRowNum = DefaultListFont();
+    WidenDateColumns();
 }
 
 // ---- the record set ----

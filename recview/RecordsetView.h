@@ -33,6 +33,7 @@ class CFont;
 class CDaoRecordset;
 class CViewRequest;
 class CZarnDoc;
+struct SheetRow;
 
 class CRecordsetView : public CScrollView, public ICalendarDateSource {
     DECLARE_DYNCREATE(CRecordsetView)
@@ -40,6 +41,8 @@ class CRecordsetView : public CScrollView, public ICalendarDateSource {
 public:
     static constexpr int kDefaultRowHeight = 20;
     static constexpr int kDefaultColumnWidth = 80;
+    // Between a cell's edges and its text.
+    static constexpr int kTextInset = 3;
     // Above this many rows a list scrolls as a large record set.
     static constexpr int kLargeRecordCount = 256;
     // "触发错误。": a trigger that could not run, on adding, changing or deleting.
@@ -263,7 +266,7 @@ public:
     void SaveRecordListAs();
     // ---- exports (RecordsetViewExport.cpp) ----
     // Every record into a spreadsheet file: a row of the titles, then one row
-    // per record, each led by its sheet row number.
+    // per record, each led by its sequence number.
     BOOL WriteExcelFile(const CString& path);
     // Every record as its columns' texts run together, with CR LF after each
     // when asked.
@@ -375,6 +378,9 @@ protected:
     void OnSetFocus(CWnd* pOldWnd) override;
     // Default columns: one per field, named and titled by the field.
     void BuildDefaultColumns();
+    // Date columns start wide enough for a date's text in the list's font,
+    // and for the text of the record the list opens on.
+    void WidenDateColumns();
     // Per column, 1 when the current row's value was typed over, and the
     // typed text.
     CWordArray m_arrEdited;
@@ -460,13 +466,17 @@ private:
     void OnSaveAsExcelFile();
     void OnSaveAsTextFile();
     void OnUpdateExportRecords(CCmdUI* pCmdUI);
-    // Shown as text and visible.
+    // A field's column shown as text and visible.
     BOOL IsExportedColumn(int column) const;
-    void AddExportTitles(CStringArray& row) const;
-    CString ExportCellText(int column, BOOL errorInCell) const;
+    void AddExportTitles(SheetRow& row) const;
+    CString ExportCellText(int column) const;
+    // The current record's cell of a column: its value with the text its
+    // format gives it, or the error that met reading it.
+    void AddExportCell(SheetRow& row, int column) const;
     // Hands on the records from the record set's position, at most `count`
-    // (-1 all), each as a row led by its sheet row; the records sent.
-    long SendRecordRows(const std::function<void(CStringArray&)>& send, long count, CProgressHolder& progress);
+    // (-1 all), each as a row at its sheet row with its sequence number; the
+    // records sent.
+    long SendRecordRows(const std::function<void(SheetRow&)>& send, long count, CProgressHolder& progress);
     // Loads the layout saved for the request, keeping the parameter values;
     // FALSE when there is none.
     BOOL LoadRequestLayout(const CViewRequest& request);

@@ -7,10 +7,12 @@
 #include "calc/VariantText.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/OleDateTime.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
+#include "platform/ui/ClientDC.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ColorDialog.h"
 #include "platform/ui/FontDialog.h"
@@ -35,6 +37,11 @@ constexpr DWORD kSequenceSize = 4;
 
 // The width a text takes in a font, plus the pixel the grid line takes.
 int TextWidth(CDC& dc, const CString& text) { return 1 + int(dc.GetTextExtent(text, text.GetLength()).cx); }
+
+// A date whose text is as wide as any date's: two-digit month and day.
+constexpr int kWideDateYear = 2088;
+constexpr int kWideDateMonth = 12;
+constexpr int kWideDateDay = 28;
 
 } // namespace
 
@@ -185,6 +192,32 @@ void CRecordsetView::OnLobText()
 {
     m_bShowLobText = !m_bShowLobText;
     MarkAppearanceChanged();
+}
+
+void CRecordsetView::WidenDateColumns()
+{
+    CClientDC dc(nullptr);
+    CFont font;
+    const LOGFONTA lf = DefaultListFont();
+    if (!font.CreateFontIndirect(&lf))
+        return;
+    CFont* old = dc.SelectObject(&font);
+    const COleVariant wideDate(COleDateTime(kWideDateYear, kWideDateMonth, kWideDateDay, 0, 0, 0));
+    const bool onRecord = HasRecords() && !m_pRecordset->IsBOF() && !m_pRecordset->IsEOF();
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        if (m_arrDaoTypes[c] != dbDate || FieldOfColumn(c) < 0)
+            continue;
+        int width = TextWidth(dc, ValueText(c, wideDate));
+        if (onRecord) {
+            try {
+                width = std::max(width, TextWidth(dc, ValueText(c, m_pRecordset->GetFieldValue(FieldOfColumn(c)))));
+            } catch (CException* e) {
+                e->Delete(); // the sample date's width stands
+            }
+        }
+        m_arrWidths[c] = UINT(std::max(int(m_arrWidths[c]), width + 2 * kTextInset));
+    }
+    dc.SelectObject(old);
 }
 
 // ---- fitting a column ----

@@ -10,6 +10,7 @@
 #include "db/DlgListExcelRange.h"
 #include "db/FromSheetor.h"
 #include "db/ProgressHolder.h"
+#include "db/SheetRow.h"
 #include "forms/SheetorBridge.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
@@ -36,16 +37,10 @@ constexpr UINT kIdsListSentToSheet = 705;    // "数据传输到Excel完毕!"
 constexpr UINT kIdsListFileWritten = 706;    // "写入到Excel文件完毕!"
 constexpr int kListRangeFromCurrent = 1;
 constexpr const char* kListSheetFilter = "Excel(*.xlsx)|*.xlsx||";
+constexpr const char* kListSheetExtension = "xlsx";
 constexpr const char* kListTextFilter = "文本文件(*.txt)|*.txt||";
 constexpr const char* kListTextExtension = "txt";
 constexpr const char kLineBreak[] = "\r\n";
-
-CString SheetRowText(long row)
-{
-    CString text;
-    text.Format("%ld", row);
-    return text;
-}
 
 } // namespace
 
@@ -69,49 +64,51 @@ void CRecordsetView::OnUpdateExcelExport(CCmdUI* pCmdUI)
 
 BOOL CRecordsetView::IsExportedColumn(int column) const
 {
-    return m_arrShowText[column] && m_arrVisible[column];
+    // The list's own sequence column stays out: a sheet numbers its records.
+    return m_arrShowText[column] && m_arrVisible[column] && FieldOfColumn(column) >= 0;
 }
 
-void CRecordsetView::AddExportTitles(CStringArray& row) const
+void CRecordsetView::AddExportTitles(SheetRow& row) const
 {
-    row.Add(SheetRowText(1));
+    row.sheetRow = 1;
     for (int c = 0; c < GetColumnCount(); ++c)
         if (IsExportedColumn(c))
-            row.Add(m_arrTitles[c]);
+            row.AddText(m_arrTitles[c]);
 }
 
 // The current record's text of a column under its format; the sequence
-// column has none. With `errorInCell` a value that cannot be read shows its
-// error, else the error goes on to the caller.
-CString CRecordsetView::ExportCellText(int column, BOOL errorInCell) const
+// column has none. A value that cannot be read throws its error.
+CString CRecordsetView::ExportCellText(int column) const
 {
     const int field = FieldOfColumn(column);
-    if (field < 0)
-        return CString();
+    return field < 0 ? CString() : VariantToCellText(m_pRecordset->GetFieldValue(field), m_arrFormats[column]);
+}
+
+void CRecordsetView::AddExportCell(SheetRow& row, int column) const
+{
     try {
-        return VariantToCellText(m_pRecordset->GetFieldValue(field), m_arrFormats[column]);
+        const COleVariant value = m_pRecordset->GetFieldValue(FieldOfColumn(column));
+        row.AddValue(value, m_arrFormats[column], VariantToCellText(value, m_arrFormats[column]));
     } catch (CDaoException* e) {
-        if (!errorInCell)
-            throw;
-        const CString text = GetDaoExceptionText(e, FALSE, FALSE);
+        row.AddText(GetDaoExceptionText(e, FALSE, FALSE));
         e->Delete();
-        return text;
     }
 }
 
-long CRecordsetView::SendRecordRows(const std::function<void(CStringArray&)>& send, long count,
+long CRecordsetView::SendRecordRows(const std::function<void(SheetRow&)>& send, long count,
                                     CProgressHolder& progress)
 {
-    CStringArray row;
+    SheetRow row;
     long sent = 0;
     try {
         while (!m_pRecordset->IsEOF() && (count < 0 || sent < count)) {
-            row.Add(SheetRowText(sent + 2));
+            row.sheetRow = int(sent + 2);
+            row.sequence = int(sent + 1);
             for (int c = 0; c < GetColumnCount(); ++c)
                 if (IsExportedColumn(c))
-                    row.Add(ExportCellText(c, TRUE));
+                    AddExportCell(row, c);
             send(row);
-            row.RemoveAll();
+            row.Clear();
             progress.SetPos(int(sent));
             ++sent;
             m_pRecordset->MoveNext();
@@ -163,11 +160,11 @@ void CRecordsetView::OnExcelExport()
         }
         progress.Start(LoadStringById(kIdsListSendingToSheet), LoadStringById(kIdsListSentToSheet), int(count),
                        AfxGetMainWnd());
-        CStringArray titles;
+        SheetRow titles;
         AddExportTitles(titles);
-        bridge.sheetor(&titles, 0);
+        bridge.Send(titles, 0);
         if (count > 0)
-            SendRecordRows([&](CStringArray& row) { bridge.sheetor(&row, 0); }, count, progress);
+            SendRecordRows([&](SheetRow& row) { bridge.Send(row, 0); }, count, progress);
     }
     if (bridge.finish)
         bridge.finish();
@@ -177,7 +174,8 @@ void CRecordsetView::OnSaveAsExcelFile()
 {
     if (!HasRecords())
         return;
-    CFileDialog dialog(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kListSheetFilter, this);
+    CFileDialog dialog(FALSE, kListSheetExtension, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kListSheetFilter,
+                       this);
     const INT_PTR answer = dialog.DoModal();
     UpdateWindow();
     if (answer != IDOK || dialog.GetPathName().IsEmpty())
@@ -192,24 +190,29 @@ BOOL CRecordsetView::WriteExcelFile(const CString& path)
         return FALSE;
     FinishCount();
     CurrentRecordKept kept(*m_pRecordset);
-    CStringArray titles;
+    SheetRow titles;
     AddExportTitles(titles);
     CFromSheetor writer;
     CString file = path;
-    if (!writer.Open(&file, int(titles.GetSize())))
+    // The sequence column, then the titles.
+    if (!writer.Open(&file, int(titles.cells.size()) + 1))
         return FALSE;
     CProgressHolder progress;
     progress.Start(LoadStringById(kIdsListWritingFile), LoadStringById(kIdsListFileWritten),
                    m_nRecordCount - m_nNewRows, AfxGetMainWnd());
-    writer.AddRow(&titles);
+    writer.AddRow(titles);
     try {
         m_pRecordset->MoveFirst();
-        SendRecordRows([&](CStringArray& row) { writer.AddRow(&row); }, -1, progress);
+        SendRecordRows([&](SheetRow& row) { writer.AddRow(row); }, -1, progress);
     } catch (CDaoException* e) {
         CMsgBatch::AddText(GetDaoExceptionText(e, FALSE, TRUE));
         e->Delete();
     }
-    return writer.Close();
+    // The file is whole before the final message says so.
+    if (writer.Close())
+        return TRUE;
+    progress.Fail();
+    return FALSE;
 }
 
 void CRecordsetView::OnSaveAsTextFile()
@@ -247,8 +250,8 @@ BOOL CRecordsetView::WriteTextFile(const CString& path, BOOL withLineBreaks)
         m_pRecordset->MoveFirst();
         for (int record = 0; !m_pRecordset->IsEOF(); ++record) {
             for (int c = 0; c < GetColumnCount(); ++c) {
-                const CString text = ExportCellText(c, FALSE);
-                file.Write(text.GetString(), UINT(text.GetLength()));
+                const std::string text = ExportCellText(c).ToUtf8(); // the desktop's text files are UTF-8
+                file.Write(text.data(), UINT(text.size()));
             }
             if (withLineBreaks)
                 file.Write(kLineBreak, UINT(sizeof kLineBreak - 1));

@@ -1,7 +1,7 @@
 // The spreadsheet bridge library: rows go into a new workbook in a private
 // temporary file, which the desktop's spreadsheet program opens when the
 // export finishes. The library keeps one workbook at a time, started by the
-// first row that has cells.
+// first row that has cells. Row 1 holds the titles and stays in sight.
 #include "platform/core/AppPaths.h"
 #include "platform/core/File.h"
 #include "platform/shell/DocumentOpener.h"
@@ -82,6 +82,7 @@ int StartWorkbook()
         std::remove(CFile::ToSystemPath(made->path).c_str());
         return 0;
     }
+    made->writer.FreezeTopRow();
     workbook = std::move(made);
     return 1;
 }
@@ -107,6 +108,22 @@ SHEETOR_EXPORT int Sheetor(CStringArray* row, int firstColumn)
     return written;
 }
 
+// The typed form of Sheetor: numbers and dates stay values of the sheet.
+SHEETOR_EXPORT int SheetorCells(int sheetRow, int firstColumn, const XlsxCell* cells, int count)
+{
+    if (!cells || count < 1)
+        return 1;
+    if (firstColumn < 0 || firstColumn > kSheetorLastFirstColumn || sheetRow < 1
+        || sheetRow > CXlsxSheetWriter::kMaxRows || !StartWorkbook())
+        return 0;
+    auto& workbook = Workbook();
+    int written = 1;
+    for (int i = 0; i < count; ++i)
+        if (!workbook->writer.WriteCell(sheetRow - 1, firstColumn + i, cells[i]))
+            written = 0;
+    return written;
+}
+
 // Writes the workbook, when a row started one, and opens it with the
 // desktop's spreadsheet program. The library stays attached: a later row
 // starts the next workbook.
@@ -120,4 +137,6 @@ SHEETOR_EXPORT void FinishSheetor()
     workbook.reset();
     if (written)
         OpenWithDesktop(path);
+    else
+        std::remove(CFile::ToSystemPath(path).c_str()); // the empty file its name was made with
 }

@@ -29,6 +29,7 @@ class CPreviewView;
 class CPrintInfo;
 class CViewRequest;
 class CZarnDoc;
+struct SheetRow;
 
 class CTrendView : public CView {
     DECLARE_DYNCREATE(CTrendView)
@@ -285,8 +286,10 @@ private:
     CString SeriesTitle(int series, int recordset) const;
     // The current record's value of a series in the series' format.
     CString SeriesText(CDaoRecordset* records, int series) const;
-    void ExportDown(const std::function<void(CStringArray&, int)>& send);
-    void ExportAcross(const std::function<void(CStringArray&, int)>& send);
+    // The series' value of the record as the sheet's number, shown as SeriesText.
+    void AddSeriesValue(SheetRow& row, CDaoRecordset* records, int series) const;
+    void ExportDown(const std::function<void(SheetRow&, int)>& send);
+    void ExportAcross(const std::function<void(SheetRow&, int)>& send);
     void RepaintTitle();
 
     // TrendViewPrint.cpp

@@ -6,6 +6,7 @@
 #include "analysis/DlgXAxisNames.h"
 #include "calc/MsgBatch.h"
 #include "db/DlgExcelDirection.h"
+#include "db/SheetRow.h"
 #include "dialogs/DlgTrendTitle.h"
 #include "forms/SheetorBridge.h"
 #include "platform/core/Exception.h"
@@ -21,13 +22,6 @@ constexpr UINT kIdsTrendBridgeFailed = 529; // "调用动态连接库Sheetor.dll
 constexpr int kTrendDown = 1;
 constexpr int kTrendFirstDataRow = 2;
 const char kTrendTitleBreak[] = "\\n";
-
-CString TrendRowNumber(int row)
-{
-    CString text;
-    text.Format("%d", row);
-    return text;
-}
 
 } // namespace
 
@@ -62,9 +56,9 @@ void CTrendView::OnExcelExport()
     }
     if (!bridge.bringTop())
         return;
-    auto send = [&](CStringArray& row, int column) {
-        bridge.sheetor(&row, column);
-        row.RemoveAll();
+    auto send = [&](SheetRow& row, int column) {
+        bridge.Send(row, column);
+        row.Clear();
     };
     try {
         if (direction.m_nDirection == kTrendDown)
@@ -78,26 +72,32 @@ void CTrendView::OnExcelExport()
         bridge.finish();
 }
 
+void CTrendView::AddSeriesValue(SheetRow& row, CDaoRecordset* records, int series) const
+{
+    const CString format = series < m_saYFormats.GetSize() ? m_saYFormats[series] : CString();
+    row.AddValue(records->GetFieldValue(GetValueColumn(series)), format, SeriesText(records, series));
+}
+
 // Bucket labels in column A from row 2, each series' title in row 1 and its
 // values in its own column.
-void CTrendView::ExportDown(const std::function<void(CStringArray&, int)>& send)
+void CTrendView::ExportDown(const std::function<void(SheetRow&, int)>& send)
 {
-    CStringArray row;
+    SheetRow row;
     for (int i = 0; i < m_nBucketCount; ++i) {
         BOOL end = FALSE;
         const CString label = GetBucketLabel(i, &end);
         if (end)
             break;
-        row.Add(TrendRowNumber(i + kTrendFirstDataRow));
-        row.Add(label);
+        row.sheetRow = i + kTrendFirstDataRow;
+        row.AddText(label);
         send(row, 0);
     }
     const int series = int(m_saYFields.GetSize());
     int column = 1;
     for (int r = 0; r < int(m_aRecordsets.size()); ++r, column += series) {
         for (int j = 0; j < series; ++j) {
-            row.Add(TrendRowNumber(1));
-            row.Add(SeriesTitle(j, r));
+            row.sheetRow = 1;
+            row.AddText(SeriesTitle(j, r));
             send(row, column + j);
         }
         CDaoRecordset* records = m_aRecordsets[size_t(r)].get();
@@ -108,9 +108,9 @@ void CTrendView::ExportDown(const std::function<void(CStringArray&, int)>& send)
         for (int n = kTrendFirstDataRow; !records->IsEOF(); records->MoveNext()) {
             if (m_bDateAxis)
                 n += GapToPrevious(records);
-            row.Add(TrendRowNumber(n));
+            row.sheetRow = n;
             for (int j = 0; j < series; ++j)
-                row.Add(SeriesText(records, j));
+                AddSeriesValue(row, records, j);
             send(row, column);
             if (!m_bDateAxis)
                 ++n;
@@ -120,13 +120,13 @@ void CTrendView::ExportDown(const std::function<void(CStringArray&, int)>& send)
 
 // Bucket labels in row 1 from column B, each series' title in column A and
 // its values along its row, one cell at a time.
-void CTrendView::ExportAcross(const std::function<void(CStringArray&, int)>& send)
+void CTrendView::ExportAcross(const std::function<void(SheetRow&, int)>& send)
 {
-    CStringArray row;
-    row.Add(TrendRowNumber(1));
+    SheetRow row;
+    row.sheetRow = 1;
     for (int i = 0; i < m_nBucketCount; ++i) {
         BOOL end = FALSE;
-        row.Add(GetBucketLabel(i, &end));
+        row.AddText(GetBucketLabel(i, &end));
         if (end)
             break;
     }
@@ -135,8 +135,8 @@ void CTrendView::ExportAcross(const std::function<void(CStringArray&, int)>& sen
     int base = kTrendFirstDataRow;
     for (int r = 0; r < int(m_aRecordsets.size()); ++r, base += series) {
         for (int j = 0; j < series; ++j) {
-            row.Add(TrendRowNumber(base + j));
-            row.Add(SeriesTitle(j, r));
+            row.sheetRow = base + j;
+            row.AddText(SeriesTitle(j, r));
             send(row, 0);
         }
         CDaoRecordset* records = m_aRecordsets[size_t(r)].get();
@@ -148,8 +148,8 @@ void CTrendView::ExportAcross(const std::function<void(CStringArray&, int)>& sen
             if (m_bDateAxis)
                 k += GapToPrevious(records);
             for (int j = 0; j < series; ++j) {
-                row.Add(TrendRowNumber(base + j));
-                row.Add(SeriesText(records, j));
+                row.sheetRow = base + j;
+                AddSeriesValue(row, records, j);
                 send(row, k);
             }
             if (!m_bDateAxis)

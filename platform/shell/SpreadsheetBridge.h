@@ -4,12 +4,16 @@
 #pragma once
 
 #include "platform/core/StringArray.h"
+#include "platform/shell/XlsxCell.h"
 
 extern "C" {
 using BringExcelTopEntry = int (*)();
 using SheetorEntry = int (*)(CStringArray* row, int firstColumn);
 using FinishSheetorEntry = void (*)();
 using LoadExcelEntry = void* (*)();
+// A row of typed cells, numbers and dates kept as values: the 1-based sheet
+// row, the first column as for Sheetor and `count` cells. 1 when written.
+using SheetorCellsEntry = int (*)(int sheetRow, int firstColumn, const XlsxCell* cells, int count);
 }
 
 // The columns a row may start at: A to AZ.

@@ -4,6 +4,77 @@
 
 #include <xlsxwriter.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+namespace {
+
+constexpr const char* kDefaultDateFormat = "yyyy-mm-dd";
+// The sheet counts days as the program does from 1 March 1900 on; before it
+// the sheet's own count is a day off, and it has no dates before 1900.
+constexpr double kFirstSheetDate = 61;
+// Columns of texts up to this many characters keep the sheet's own width.
+constexpr int kSheetDefaultWidth = 8;
+constexpr int kWidthMargin = 2;
+constexpr int kWidestColumn = 80;
+constexpr int kPartialNameTries = 100;
+constexpr int kPartialSuffixLength = 6;
+
+// A new empty file beside `target`, made exclusively with the rights a new
+// file of the user gets; empty, with `error` set, when none can be made.
+std::string MakeFileBeside(const std::string& target, int& error)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::random_device random;
+    for (int attempt = 0; attempt < kPartialNameTries; ++attempt) {
+        std::string candidate = folder + "." + name + ".";
+        for (int i = 0; i < kPartialSuffixLength; ++i)
+            candidate += kLetters[random() % (sizeof kLetters - 1)];
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return candidate;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    error = errno;
+    return std::string();
+}
+
+// The file's bytes reach the disk before it takes the target's name.
+bool SyncFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+// The widest line of the text in characters, a double-byte character two.
+int TextWidth(const CString& text)
+{
+    int widest = 0;
+    int line = 0;
+    for (char c : text.str()) {
+        line = c == '\n' ? 0 : line + 1;
+        widest = std::max(widest, line);
+    }
+    return widest;
+}
+
+} // namespace
+
 CXlsxSheetWriter::~CXlsxSheetWriter()
 {
     Close();
@@ -13,23 +84,32 @@ BOOL CXlsxSheetWriter::Create(const char* path, const char* sheet)
 {
     Close();
     m_lastError.Empty();
-    const std::string local = CFile::ToSystemPath(path);
+    m_target = CFile::ToSystemPath(path);
+    int error = 0;
+    m_partial = MakeFileBeside(m_target, error);
+    if (m_partial.empty()) {
+        m_lastError = CString::FromUtf8(std::strerror(error));
+        return FALSE;
+    }
     lxw_workbook_options options{};
-    m_book = workbook_new_opt(local.c_str(), &options);
+    m_book = workbook_new_opt(m_partial.c_str(), &options);
     if (!m_book) {
         m_lastError = "Cannot make the workbook.";
+        ::unlink(m_partial.c_str());
         return FALSE;
     }
     m_sheet = workbook_add_worksheet(m_book, CString(sheet).ToUtf8().c_str());
     if (!m_sheet) {
         m_lastError = "Cannot add the sheet.";
-        Close();
+        workbook_close(m_book);
+        m_book = nullptr;
+        ::unlink(m_partial.c_str());
         return FALSE;
     }
     return TRUE;
 }
 
-BOOL CXlsxSheetWriter::WriteText(int row, int column, const CString& text)
+BOOL CXlsxSheetWriter::CheckPlace(int row, int column)
 {
     if (!m_sheet)
         return FALSE;
@@ -37,11 +117,82 @@ BOOL CXlsxSheetWriter::WriteText(int row, int column, const CString& text)
         m_lastError = lxw_strerror(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
         return FALSE;
     }
+    return TRUE;
+}
+
+BOOL CXlsxSheetWriter::WriteText(int row, int column, const CString& text)
+{
+    if (!CheckPlace(row, column))
+        return FALSE;
     const std::string utf8 = text.ToUtf8();
     const lxw_error error =
         worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), utf8.c_str(), nullptr);
     if (error != LXW_NO_ERROR) {
         m_lastError = lxw_strerror(error);
+        return FALSE;
+    }
+    NoteWidth(column, text);
+    return TRUE;
+}
+
+BOOL CXlsxSheetWriter::WriteCell(int row, int column, const XlsxCell& cell)
+{
+    const bool number = cell.kind == XlsxCell::kNumber && std::isfinite(cell.value);
+    const bool date = cell.kind == XlsxCell::kDate && std::isfinite(cell.value) && cell.value >= kFirstSheetDate;
+    if (!number && !date)
+        return WriteText(row, column, cell.text);
+    if (!CheckPlace(row, column))
+        return FALSE;
+    lxw_format* format = NumberFormat(date && cell.format.IsEmpty() ? CString(kDefaultDateFormat) : cell.format);
+    const lxw_error error = worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), cell.value, format);
+    if (error != LXW_NO_ERROR) {
+        m_lastError = lxw_strerror(error);
+        return FALSE;
+    }
+    NoteWidth(column, cell.text);
+    return TRUE;
+}
+
+void CXlsxSheetWriter::FreezeTopRow()
+{
+    if (m_sheet)
+        worksheet_freeze_panes(m_sheet, 1, 0);
+}
+
+lxw_format* CXlsxSheetWriter::NumberFormat(const CString& code)
+{
+    if (code.IsEmpty())
+        return nullptr;
+    const std::string utf8 = code.ToUtf8();
+    auto found = m_formats.find(utf8);
+    if (found != m_formats.end())
+        return found->second;
+    lxw_format* format = workbook_add_format(m_book);
+    if (format)
+        format_set_num_format(format, utf8.c_str());
+    m_formats.emplace(utf8, format);
+    return format;
+}
+
+void CXlsxSheetWriter::NoteWidth(int column, const CString& text)
+{
+    int& widest = m_widths[column];
+    widest = std::max(widest, TextWidth(text));
+}
+
+void CXlsxSheetWriter::SetColumnWidths()
+{
+    for (const auto& [column, widest] : m_widths)
+        if (widest > kSheetDefaultWidth)
+            worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column),
+                                 double(std::min(widest + kWidthMargin, kWidestColumn)), nullptr);
+}
+
+BOOL CXlsxSheetWriter::CommitPartialFile()
+{
+    if (!SyncFile(m_partial) || ::rename(m_partial.c_str(), m_target.c_str()) != 0) {
+        m_lastError = CString::FromUtf8(std::strerror(errno));
+        ::unlink(m_partial.c_str());
         return FALSE;
     }
     return TRUE;
@@ -51,12 +202,16 @@ BOOL CXlsxSheetWriter::Close()
 {
     if (!m_book)
         return TRUE;
+    SetColumnWidths();
     const lxw_error error = workbook_close(m_book); // frees the workbook, also on failure
     m_book = nullptr;
     m_sheet = nullptr;
+    m_formats.clear();
+    m_widths.clear();
     if (error != LXW_NO_ERROR) {
         m_lastError = lxw_strerror(error);
+        ::unlink(m_partial.c_str());
         return FALSE;
     }
-    return TRUE;
+    return CommitPartialFile();
 }

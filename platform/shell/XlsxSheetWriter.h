@@ -1,12 +1,19 @@
-// A workbook of one sheet of text cells, written as an .xlsx file when it is
-// closed (the spreadsheet writer of both the file export and the bridge).
-// Texts and paths are GBK.
+// A workbook of one sheet, written as an .xlsx file when it is closed (the
+// spreadsheet writer of both the file export and the bridge). The workbook is
+// written into a new file beside the target and takes its name only when it
+// is whole, so a failure leaves no partial file and an older file as it was.
+// Each column is made as wide as its longest text. Texts and paths are GBK.
 #pragma once
 
 #include "platform/core/String.h"
+#include "platform/shell/XlsxCell.h"
+
+#include <map>
+#include <string>
 
 struct lxw_workbook;
 struct lxw_worksheet;
+struct lxw_format;
 
 class CXlsxSheetWriter {
 public:
@@ -16,13 +23,19 @@ public:
     CXlsxSheetWriter(const CXlsxSheetWriter&) = delete;
     CXlsxSheetWriter& operator=(const CXlsxSheetWriter&) = delete;
 
-    // A new workbook that `path` receives on Close, with the one sheet `sheet`.
+    // A new workbook that `path` receives on Close, with the one sheet
+    // `sheet`; FALSE (with GetLastError) when no file can be made beside it.
     BOOL Create(const char* path, const char* sheet);
     BOOL IsOpen() const { return m_book != nullptr; }
     // The text into the cell at the 0-based row and column; FALSE (with
     // GetLastError) beyond the sheet or when the text is too long for a cell.
     BOOL WriteText(int row, int column, const CString& text);
-    // Writes the file; FALSE when it could not be written.
+    // The cell as its kind: a text, or a number or date with its format.
+    BOOL WriteCell(int row, int column, const XlsxCell& cell);
+    // The first row stays in sight while the rows below it scroll.
+    void FreezeTopRow();
+    // Writes the file; FALSE when it could not be written, and then no file
+    // is left at the path.
     BOOL Close();
     // What the last failing call met, in English as the writer reports it.
     CString GetLastError() const { return m_lastError; }
@@ -31,7 +44,19 @@ public:
     static constexpr int kMaxColumns = 16384;
 
 private:
+    BOOL CheckPlace(int row, int column);
+    lxw_format* NumberFormat(const CString& code);
+    void NoteWidth(int column, const CString& text);
+    void SetColumnWidths();
+    // The written workbook takes the target's name; FALSE, the file removed,
+    // when it cannot.
+    BOOL CommitPartialFile();
+
     lxw_workbook* m_book = nullptr;
     lxw_worksheet* m_sheet = nullptr;
+    std::string m_target;  // the path asked for
+    std::string m_partial; // the file the workbook is written into
+    std::map<std::string, lxw_format*> m_formats;
+    std::map<int, int> m_widths; // per column, its widest text in characters
     CString m_lastError;
 };

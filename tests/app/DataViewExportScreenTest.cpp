@@ -131,19 +131,21 @@ TEST_F(DataViewExportScreen, SavingTheViewWritesEachOrderFollowedByItsLines)
     CDataViewForm* orders = view->GetDataView();
     ASSERT_NE(orders, nullptr);
     ASSERT_NE(orders->GetSubViewForm(), nullptr);
-    // As wide as the lines (five columns) and the row numbers.
+    // Each part numbers its own records under its titles; dates are days.
     const QStringList expected = {
-        "Col0|Col1|Col2|Col3|Col4|Col5",
-        "1|订单号|客户|日期",
-        "2|1001|东方书店|01/05/2026",
-        "3|明细号|订单号|商品号|数量|单价",
-        "4|1|1001|1|2|12.5",
-        "5|3|1001|3|1|8.8",
-        "6|1002|南湖文具|01/09/2026",
-        "7|明细号|订单号|商品号|数量|单价",
-        "8|2|1002|2|5|6",
+        "序号|订单号|客户|日期",
+        "1|1001|东方书店|46027",
+        "序号|明细号|订单号|商品号|数量|单价",
+        "1|1|1001|1|2|12.5",
+        "2|3|1001|3|1|8.8",
+        "2|1002|南湖文具|46031",
+        "序号|明细号|订单号|商品号|数量|单价",
+        "1|2|1002|2|5|6",
     };
     EXPECT_EQ(SaveThroughMenu(), expected);
+    const std::map<QString, XlsxTypedCell> cells = XlsxTypedCells(m_dir.filePath("orders.xlsx"));
+    EXPECT_EQ(cells.at("D2"), (XlsxTypedCell{"number", "46027", "yyyy-mm-dd"})) << "the order's date is a date";
+    EXPECT_EQ(cells.at("F4"), (XlsxTypedCell{"number", "12.5", "General"})) << "the line's price is a number";
     EXPECT_EQ(orders->GetCurrentRecord(), 0) << "back on the first order";
     EXPECT_TRUE(opener.Opened().isEmpty()) << "a file is not opened";
 }
@@ -155,17 +157,16 @@ TEST_F(DataViewExportScreen, SavingAViewWithDetailFormsWritesEachOrderFollowedBy
 {
     CDataViewForm* orders = OpenOrdersWithLines();
     ASSERT_NE(orders, nullptr);
-    // As wide as the lines (four columns) and the row numbers.
+    ASSERT_TRUE(orders->HasDetailForms());
     const QStringList expected = {
-        "Col0|Col1|Col2|Col3|Col4",
-        "1|订单号|客户|日期",
-        "2|1001|东方书店|01/05/2026",
-        "3|明细号|商品号|数量|单价",
-        "4|1|1|2|12.5",
-        "5|3|3|1|8.8",
-        "6|1002|南湖文具|01/09/2026",
-        "7|明细号|商品号|数量|单价",
-        "8|2|2|5|6",
+        "序号|订单号|客户|日期",
+        "1|1001|东方书店|46027",
+        "序号|明细号|商品号|数量|单价",
+        "1|1|1|2|12.5",
+        "2|3|3|1|8.8",
+        "2|1002|南湖文具|46031",
+        "序号|明细号|商品号|数量|单价",
+        "1|2|2|5|6",
     };
     EXPECT_EQ(SaveThroughMenu(), expected);
     EXPECT_EQ(orders->GetCurrentRecord(), 0) << "back on the first order";

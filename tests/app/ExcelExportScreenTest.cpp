@@ -30,22 +30,22 @@ protected:
         Screen::Settle();
     }
 
-    // The field names and every record of the table, from the SQLite file,
-    // as the rows the export numbers.
+    // The field names under the sequence column's title, then every record
+    // of the table from the SQLite file, numbered from 1.
     QStringList StoredRows()
     {
         CDaoDatabase db;
         db.Open(ProjectDatabasePath(project), FALSE, TRUE, ";pwd=");
         CDaoRecordset rs(&db);
         rs.Open(dbOpenSnapshot, G("SELECT * FROM [订单明细] ORDER BY [明细号]"));
-        QStringList names{"1"};
+        QStringList names{QString::fromUtf8("序号")};
         for (int i = 0; i < rs.GetFieldCount(); ++i) {
             CDaoFieldInfo info;
             rs.GetFieldInfo(i, info);
             names << QString::fromStdString(U(info.m_strName));
         }
         QStringList rows{names.join('|')};
-        for (int r = 2; !rs.IsEOF(); rs.MoveNext(), ++r) {
+        for (int r = 1; !rs.IsEOF(); rs.MoveNext(), ++r) {
             QStringList cells{QString::number(r)};
             for (int i = 0; i < rs.GetFieldCount(); ++i) {
                 COleVariant value = rs.GetFieldValue(i);
@@ -58,30 +58,43 @@ protected:
         db.Close();
         return rows;
     }
+    // 保存为Excel文件... answered with `typed` in the file box; `file` is
+    // there once whole.
+    void SaveThroughMenu(const QString& typed, const QString& file)
+    {
+        ModalAnswers answers([&](QDialog* d) { Screen::AnswerFileBox(d, typed); });
+        ASSERT_TRUE(Screen::Choose(frame, {"工具", "保存为Excel文件..."}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answers.seen >= 1 && QFile::exists(file); }, 10000));
+        Screen::Settle();
+    }
 
     RecordingDesktopOpener opener;
 };
 
 } // namespace
 
+// The titles in the first row, which stays in sight, then every record as
+// numbers the sheet can sum and sort.
 TEST_F(ExcelExportScreen, SavingAsASpreadsheetFileWritesTheFieldNamesAndEveryRecord)
 {
     const QString file = m_dir.filePath("details.xlsx");
-    ModalAnswers answers([&](QDialog* d) {
-        if (d->inherits("QFileDialog"))
-            Screen::AnswerFileBox(d, file);
-        else
-            Screen::Press(d, "确定"); // the final message
-    });
-    ASSERT_TRUE(Screen::Choose(frame, {"工具", "保存为Excel文件..."}));
-    (void)QTest::qWaitFor([&] { return QFile::exists(file) && answers.seen >= 2; }, 10000);
-    Screen::Settle();
-    QStringList sheet = XlsxSheetLines(file);
-    ASSERT_FALSE(sheet.isEmpty());
-    EXPECT_TRUE(sheet.takeFirst().startsWith("Col0|Col1|"));
-    EXPECT_EQ(sheet, StoredRows());
+    SaveThroughMenu(file, file);
+    ASSERT_FALSE(recorder.boxes.empty());
+    EXPECT_EQ(U(recorder.boxes.back().text), "写入到Excel文件完毕!");
+    EXPECT_EQ(XlsxSheetLines(file), StoredRows());
+    EXPECT_EQ(XlsxFrozenCell(file), "A2");
+    for (const auto& [name, cell] : XlsxTypedCells(file))
+        EXPECT_EQ(cell.type, xlsx_read_back::RowOf(name) == 0 ? "text" : "number") << name.toStdString();
     EXPECT_EQ(view->GetBrowseForm()->GetRecordset()->GetFieldValue(0).lVal, 1) << "back on the first record";
     EXPECT_TRUE(opener.Opened().isEmpty()) << "a file is not opened";
+}
+
+// A name typed without an extension is saved as a workbook's name.
+TEST_F(ExcelExportScreen, ANameWithoutExtensionIsSavedAsAWorkbook)
+{
+    SaveThroughMenu(m_dir.filePath("details"), m_dir.filePath("details.xlsx"));
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("details")));
+    EXPECT_EQ(XlsxSheetLines(m_dir.filePath("details.xlsx")), StoredRows());
 }
 
 TEST_F(ExcelExportScreen, ALiveWorkbookFromTheCurrentRowWithNoRowsWritesNothing)

@@ -42,13 +42,7 @@ protected:
     // chosen.
     void ChooseInListMenu(std::initializer_list<const char*> path)
     {
-        QString missed;
-        Screen::ChooseInNextPopup(path, &missed);
-        CRect cell = list->CurrentCellClientRect();
-        CPoint at = cell.CenterPoint();
-        list->ClientToScreen(&at);
-        list->SendMessage(WM_CONTEXTMENU, WPARAM(list->GetSafeHwnd()), MAKELPARAM(WORD(at.x), WORD(at.y)));
-        Screen::Settle();
+        const QString missed = ChooseInListContextMenu(list, path);
         EXPECT_TRUE(missed.isEmpty()) << missed.toStdString();
     }
     std::vector<std::string> Titles() const

@@ -22,6 +22,25 @@ protected:
     // The final message of an export is acknowledged.
     static void Acknowledge(QDialog* d) { Screen::Press(d, "确定"); }
 
+    // 保存为Excel文件... answered with `typed` in the file box; the rows of
+    // `file` when the final message shows, empty when none shows.
+    QStringList SaveWorkbook(const QString& typed, const QString& file)
+    {
+        QStringList atMessage;
+        MessageBoxHandler recording;
+        recording = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+            if (r.text == G("写入到Excel文件完毕!"))
+                atMessage = XlsxSheetLines(file);
+            return recording(r);
+        });
+        ModalAnswers answers([&](QDialog* d) { Screen::AnswerFileBox(d, typed); });
+        EXPECT_TRUE(Screen::Choose(frame, {"工具", "保存为Excel文件..."}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answers.seen >= 1 && !atMessage.isEmpty(); }, 10000));
+        Screen::Settle();
+        SetMessageBoxHandler(recording);
+        return atMessage;
+    }
+
     RecordingDesktopOpener opener;
 };
 
@@ -61,8 +80,8 @@ TEST_F(RecordListExportScreen, AWorkbookTakesTheTitlesAndTheRecordsFromTheCurren
     EXPECT_EQ(list->GetCurrentRow(), 1);
 }
 
-// 保存为Excel文件...: the file's own column names, then the title row
-// numbered 1 and every record; a name with a quote arrives whole.
+// 保存为Excel文件...: the title row under the sequence column's title, then
+// every record numbered from 1; a name with a quote arrives whole.
 TEST_F(RecordListExportScreen, ASpreadsheetFileHoldsTheTitleRowAndEveryRecordWhole)
 {
     {
@@ -83,10 +102,9 @@ TEST_F(RecordListExportScreen, ASpreadsheetFileHoldsTheTitleRowAndEveryRecordWho
     (void)QTest::qWaitFor([&] { return QFile::exists(file) && answers.seen >= 1; }, 10000);
     Screen::Settle();
     const QStringList sheet = XlsxSheetLines(file);
-    ASSERT_EQ(sheet.size(), 5);
-    EXPECT_EQ(sheet[0], "Col0|Col1|Col2|Col3|Col4");
-    EXPECT_EQ(sheet[1], Screen::Text("1|商品号|名称|单价|库存"));
-    EXPECT_TRUE(sheet[2].startsWith("2|1|O'Neil|")) << sheet[2].toStdString();
+    ASSERT_EQ(sheet.size(), 4);
+    EXPECT_EQ(sheet[0], Screen::Text("序号|商品号|名称|单价|库存"));
+    EXPECT_TRUE(sheet[1].startsWith("1|1|O'Neil|")) << sheet[1].toStdString();
     EXPECT_TRUE(opener.Opened().isEmpty()) << "a file is not opened";
 }
 
@@ -113,4 +131,67 @@ TEST_F(RecordListExportScreen, ATextFileRunsTheColumnsTogether)
     QFile text(file);
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
     EXPECT_EQ(text.readAll(), QByteArray("7x y\r\n"));
+}
+
+// 订单 saved under a name typed without extension: its dates are dates of the
+// sheet (the list gives them no format), in a column wide enough for them, its
+// numbers numbers and its texts texts; the list's own sequence column leaves
+// the sheet's alone. The final message comes once the file is whole.
+TEST_F(RecordListExportScreen, AWorkbookKeepsTheListsTypesUnderItsTitles)
+{
+    CRecordsetView* list = OpenInGrid("订单");
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(ChooseInListContextMenu(list, {"序号"}).isEmpty());
+    ASSERT_TRUE(list->HasRowNumberColumn());
+    const QString file = m_dir.filePath("orders.xlsx");
+    const QStringList atMessage = SaveWorkbook(m_dir.filePath("orders"), file);
+    EXPECT_EQ(atMessage.size(), 3) << "the titles and both orders when the final message shows";
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("orders")));
+    const std::map<QString, XlsxTypedCell> expected = {
+        {"A1", {"text", Screen::Text("序号"), "General"}},
+        {"B1", {"text", Screen::Text("订单号"), "General"}},
+        {"C1", {"text", Screen::Text("客户"), "General"}},
+        {"D1", {"text", Screen::Text("日期"), "General"}},
+        {"A2", {"number", "1", "General"}},
+        {"B2", {"number", "1001", "General"}},
+        {"C2", {"text", Screen::Text("东方书店"), "General"}},
+        {"D2", {"number", "46027", "yyyy-mm-dd"}},
+        {"A3", {"number", "2", "General"}},
+        {"B3", {"number", "1002", "General"}},
+        {"C3", {"text", Screen::Text("南湖文具"), "General"}},
+        {"D3", {"number", "46031", "yyyy-mm-dd"}},
+    };
+    EXPECT_EQ(XlsxTypedCells(file), expected);
+    EXPECT_EQ(XlsxFrozenCell(file), "A2") << "the titles stay in sight";
+    EXPECT_GE(XlsxColumnWidths(file)[3], 10.0) << "the dates' column shows 2026-01-05 whole";
+}
+
+// On the screen a date column opens wide enough for its dates' text.
+TEST_F(RecordListExportScreen, TheListsDateColumnShowsItsDatesWhole)
+{
+    CRecordsetView* list = OpenInGrid("订单");
+    ASSERT_NE(list, nullptr);
+    constexpr int kDateColumn = 2;
+    ASSERT_FALSE(list->GetCellText(0, kDateColumn).IsEmpty());
+    // The fitted width holds the widest text and the grid line; the cell's
+    // text sits between two insets.
+    const int needed = list->MeasureColumnWidth(kDateColumn) - 1 + 2 * CRecordsetView::kTextInset;
+    EXPECT_GE(list->GetColumnWidth(kDateColumn), needed);
+    EXPECT_EQ(list->GetColumnWidth(0), CRecordsetView::kDefaultColumnWidth) << "other columns keep the width";
+}
+
+// 保存为文本文件...: the desktop's text files are UTF-8.
+TEST_F(RecordListExportScreen, ATextFileIsUtf8)
+{
+    ASSERT_NE(OpenInGrid("订单"), nullptr);
+    const QString file = m_dir.filePath("orders.txt");
+    ModalAnswers answers([&](QDialog* d) { Screen::AnswerFileBox(d, m_dir.filePath("orders")); });
+    ASSERT_TRUE(Screen::Choose(frame, {"工具", "保存为文本文件..."}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(file) && answers.seen >= 1; }, 10000));
+    Screen::Settle();
+    QFile text(file);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QByteArray bytes = text.readAll();
+    EXPECT_TRUE(bytes.startsWith(QString::fromUtf8("1001东方书店").toUtf8())) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains(QString::fromUtf8("1002南湖文具").toUtf8())) << bytes.toStdString();
 }

@@ -45,3 +45,17 @@ inline CRecordsetView* RequestTableInGrid(CMainFrame* frame, CZarnDoc* doc, cons
     }
     return list;
 }
+
+// Chooses `path` in the list's context menu, opened on its current cell; the
+// items the menu lacked, empty when all were found.
+inline QString ChooseInListContextMenu(CRecordsetView* list, std::initializer_list<const char*> path)
+{
+    QString missed;
+    Screen::ChooseInNextPopup(path, &missed);
+    CRect cell = list->CurrentCellClientRect();
+    CPoint at = cell.CenterPoint();
+    list->ClientToScreen(&at);
+    list->SendMessage(WM_CONTEXTMENU, WPARAM(list->GetSafeHwnd()), MAKELPARAM(WORD(at.x), WORD(at.y)));
+    Screen::Settle();
+    return missed;
+}

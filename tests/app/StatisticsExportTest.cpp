@@ -58,8 +58,12 @@ protected:
         EXPECT_TRUE(Screen::Choose(frame, {"工具", "保存为Excel文件..."}));
         EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(file); }, 10000));
         Screen::Settle();
+        typed = XlsxTypedCells(file);
         return XlsxSheetLines(file);
     }
+
+    // The cells of the sheet saved last, with their types.
+    std::map<QString, XlsxTypedCell> typed;
 };
 
 } // namespace
@@ -92,9 +96,8 @@ TEST_F(StatisticsExportTest, AGroupsCalculationOverItsLinesIsSavedInItsRow)
         ASSERT_GE(column, 0);
         const std::string shown = Cell(form, column);
         ASSERT_FALSE(shown.empty());
-        QStringList sheet = SavedSheet(c.file);
+        const QStringList sheet = SavedSheet(c.file);
         ASSERT_GE(sheet.size(), 2);
-        sheet.removeFirst(); // the sheet's own column names
         // The calculated cell reads no field: the column the titles leave blank.
         const QStringList titles = sheet.first().split('|');
         const int goods = int(titles.indexOf(QString::fromUtf8("商品号")));
@@ -114,6 +117,8 @@ TEST_F(StatisticsExportTest, AGroupsCalculationOverItsLinesIsSavedInItsRow)
             stored.ChangeType(VT_R8);
             EXPECT_FALSE(row.value(total).isEmpty()) << sheet[i].toStdString();
             EXPECT_DOUBLE_EQ(row.value(total).toDouble(), stored.dblVal) << sheet[i].toStdString();
+            const QString name = QChar('A' + total) + QString::number(i + 1);
+            EXPECT_EQ(typed[name].type, "number") << name.toStdString() << ": a value the sheet can sum";
             ++groups;
         }
         EXPECT_EQ(groups, Stored("SELECT Count(DISTINCT 商品号) FROM 订单明细"));

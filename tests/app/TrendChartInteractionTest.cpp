@@ -522,12 +522,20 @@ TEST_F(TrendChartInteractionTest, ExportDownPutsTheDaysInColumnAAndTheSeriesAcro
     EXPECT_TRUE(asked);
     ASSERT_EQ(opened.size(), 1);
     std::vector<QStringList> sheet = ReadXlsxSheet(opened[0]);
+    const std::map<QString, XlsxTypedCell> cells = XlsxTypedCells(opened[0]);
+    const QString frozen = XlsxFrozenCell(opened[0]);
     QFile::remove(opened[0]);
     ASSERT_EQ(sheet.size(), 6u);
     for (QStringList& row : sheet)
         while (row.size() < 3)
             row << QString();
     EXPECT_EQ(sheet[0].join('|'), Screen::Text("|金额|数量"));
+    EXPECT_EQ(frozen, "A2") << "the series' titles stay in sight";
+    // The days are labels; the series' values are numbers the sheet can sum.
+    for (const char* name : {"A2", "B1"})
+        EXPECT_EQ(cells.at(name).type, "text") << name;
+    for (const char* name : {"B2", "C2", "B4", "C6"})
+        EXPECT_EQ(cells.at(name).type, "number") << name;
     const char* const rows[] = {"2026年03月05日|30|7", "2026年03月06日||", "2026年03月07日|5|2", "2026年03月08日||",
                                 "2026年03月09日|1|7"};
     for (int i = 0; i < 5; ++i)

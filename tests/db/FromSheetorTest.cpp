@@ -1,12 +1,21 @@
 // The spreadsheet file writer, read back from the written workbook.
 #include "calc/MsgBatch.h"
+#include "calc/VariantText.h"
 #include "db/FromSheetor.h"
+#include "db/SheetRow.h"
+#include "platform/core/OleCurrency.h"
+#include "platform/core/OleDateTime.h"
 #include "tests/XlsxReadBack.h"
 #include "tests/calc/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+#include <map>
 #include <QTemporaryDir>
 
 namespace {
@@ -26,7 +35,7 @@ protected:
     MessageRecorder m_messages;
 };
 
-TEST_F(FromSheetorTest, HeaderNamesTheColumnsAndRowsFollowAsText)
+TEST_F(FromSheetorTest, RowsOfTextsStartTheSheetAndStayText)
 {
     CString path = PathOf("订单.xlsx");
     {
@@ -40,7 +49,7 @@ TEST_F(FromSheetorTest, HeaderNamesTheColumnsAndRowsFollowAsText)
         EXPECT_TRUE(writer.AddRow(&third));
     }
     EXPECT_EQ(XlsxSheetLines(m_dir.filePath("订单.xlsx")),
-              QStringList({"Col0|Col1|Col2", "1|名称|0012", "2|O'Brien's|it's", "3|末行|=1+1"}));
+              QStringList({"1|名称|0012", "2|O'Brien's|it's", "3|末行|=1+1"}));
     EXPECT_TRUE(m_messages.boxes.empty());
 }
 
@@ -59,7 +68,7 @@ TEST_F(FromSheetorTest, LongRowsAreCutAndShortRowsFillTheirFirstCells)
         CStringArray after = Row({"f", "g"});
         EXPECT_TRUE(writer.AddRow(&after));
     }
-    EXPECT_EQ(XlsxSheetLines(m_dir.filePath("cut.xlsx")), QStringList({"Col0|Col1", "a|b", "e", "", "f|g"}));
+    EXPECT_EQ(XlsxSheetLines(m_dir.filePath("cut.xlsx")), QStringList({"a|b", "e", "", "f|g"}));
 }
 
 TEST_F(FromSheetorTest, OpeningOverAnExistingFileReplacesIt)
@@ -76,8 +85,11 @@ TEST_F(FromSheetorTest, OpeningOverAnExistingFileReplacesIt)
         ASSERT_TRUE(writer.Open(&path, 1));
         CStringArray row = Row({"new"});
         writer.AddRow(&row);
+        QFile old(file);
+        EXPECT_EQ(old.size(), 100000) << "the old file stays whole until the new one is";
     }
-    EXPECT_EQ(XlsxSheetLines(file), QStringList({"Col0", "new"}));
+    EXPECT_EQ(XlsxSheetLines(file), QStringList({"new"}));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"old.xlsx"}));
 }
 
 TEST_F(FromSheetorTest, NoColumnsShowsTheMessageAndLeavesNoFile)
@@ -128,8 +140,104 @@ TEST_F(FromSheetorTest, ARowACellCannotHoldIsReportedAndTheOthersAreWritten)
     }
     ASSERT_EQ(CMsgBatch::GetTexts().GetSize(), 1);
     EXPECT_NE(U(CMsgBatch::GetTexts()[0]).find("3"), std::string::npos);
-    EXPECT_EQ(XlsxSheetLines(m_dir.filePath("long.xlsx")), QStringList({"Col0|Col1", "before|1", "kept", "after|3"}));
+    EXPECT_EQ(XlsxSheetLines(m_dir.filePath("long.xlsx")), QStringList({"before|1", "kept", "after|3"}));
     CMsgBatch::Clear();
+}
+
+// Typed rows as the exports write them: the title row frozen at the top with
+// the sequence column's title, then records numbered from 1 whose numbers,
+// money and dates the sheet computes with and shows as the program does.
+TEST_F(FromSheetorTest, TypedRowsKeepTheirValuesUnderTheProgramsFormats)
+{
+    CString path = PathOf("typed.xlsx");
+    const struct {
+        const char* title;
+        COleVariant value;
+        const char* format;
+    } columns[] = {
+        {"数量", COleVariant(long(29)), ""},
+        {"单价", COleVariant(COleCurrency(700, 5000)), "￥02位小数,元"},
+        {"日期", COleVariant(COleDateTime(2026, 1, 5, 0, 0, 0)), "yyyy年MM月dd日"},
+        {"付清", COleVariant(short(1), VT_BOOL), "是/否"},
+        {"客户", COleVariant(G("东方书店")), ""},
+        {"备注", COleVariant(G("=1+1")), ""},
+    };
+    {
+        CFromSheetor writer;
+        ASSERT_TRUE(writer.Open(&path, 7));
+        SheetRow titles;
+        SheetRow record;
+        record.sequence = 1;
+        for (const auto& c : columns) {
+            titles.AddText(G(c.title));
+            record.AddValue(c.value, G(c.format), VariantToCellText(c.value, G(c.format)));
+        }
+        EXPECT_TRUE(writer.AddRow(titles));
+        EXPECT_TRUE(writer.AddRow(record));
+        record.sequence = 2;
+        EXPECT_TRUE(writer.AddRow(record));
+    }
+    const QString file = m_dir.filePath("typed.xlsx");
+    const std::map<QString, XlsxTypedCell> cells = XlsxTypedCells(file);
+    const std::map<QString, XlsxTypedCell> expected = {
+        {"A1", {"text", "序号", "General"}},
+        {"B1", {"text", "数量", "General"}},
+        {"C1", {"text", "单价", "General"}},
+        {"D1", {"text", "日期", "General"}},
+        {"E1", {"text", "付清", "General"}},
+        {"F1", {"text", "客户", "General"}},
+        {"G1", {"text", "备注", "General"}},
+        {"A2", {"number", "1", "General"}},
+        {"B2", {"number", "29", "General"}},
+        {"C2", {"number", "700.5", "\"￥\"0.00"}},
+        {"D2", {"number", "46027", "yyyy\"年\"mm\"月\"dd\"日\""}},
+        {"E2", {"text", "是", "General"}},
+        {"F2", {"text", "东方书店", "General"}},
+        {"G2", {"text", "=1+1", "General"}},
+    };
+    for (const auto& [name, cell] : expected) {
+        const auto found = cells.find(name);
+        ASSERT_NE(found, cells.end()) << name.toStdString();
+        EXPECT_EQ(found->second, cell) << name.toStdString();
+    }
+    EXPECT_EQ(cells.at("A3").value, "2");
+    EXPECT_EQ(XlsxFrozenCell(file), "A2") << "the titles stay in sight";
+    // "2026年01月05日" is wider than a column of the sheet's own width.
+    EXPECT_GE(XlsxColumnWidths(file)[3], 14.0);
+    EXPECT_EQ(XlsxColumnWidths(file).count(1), 0u) << "a narrow column keeps its width";
+}
+
+// A workbook that cannot be written says why and leaves neither the file
+// nor the part of it that was written.
+TEST_F(FromSheetorTest, AWorkbookThatCannotBeWrittenLeavesNoFile)
+{
+    const struct {
+        const char* name;
+        std::function<void(QDir&)> before; // between opening and closing
+    } cases[] = {
+        {"a folder has the name", [](QDir& folder) { folder.mkdir("out.xlsx"); }},
+        {"the folder is gone", [](QDir& folder) { folder.removeRecursively(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir folder(m_dir.filePath("place"));
+        folder.removeRecursively();
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir("place"));
+        CString path = CString::FromQString(folder.filePath("out.xlsx"));
+        m_messages.boxes.clear();
+        CFromSheetor writer;
+        ASSERT_TRUE(writer.Open(&path, 2));
+        SheetRow row;
+        row.AddText(G("名称"));
+        writer.AddRow(row);
+        c.before(folder);
+        EXPECT_EQ(writer.Close(), 0);
+        ASSERT_EQ(m_messages.boxes.size(), 1u);
+        EXPECT_NE(U(m_messages.boxes[0].text).find("out.xlsx"), std::string::npos);
+        EXPECT_FALSE(QFileInfo(folder.filePath("out.xlsx")).isFile());
+        const QStringList left = folder.entryList(QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(left.isEmpty()) << left.join(',').toStdString();
+    }
 }
 
 } // namespace

@@ -132,6 +132,43 @@ TEST_F(SheetorBridgeTest, ARowWithoutCellsStartsNoWorkbook)
     EXPECT_TRUE(m_opener.Opened().isEmpty());
 }
 
+// The typed entry: numbers and dates land as values under their formats,
+// texts as texts, and the title row stays in sight.
+TEST_F(SheetorBridgeTest, TypedCellsLandAsValuesUnderTheTitleRow)
+{
+    const auto cells = reinterpret_cast<SheetorCellsEntry>(m_library.Resolve("SheetorCells"));
+    ASSERT_NE(cells, nullptr);
+    XlsxCell amount = XlsxCell::Text(G("￥700.50"));
+    amount.kind = XlsxCell::kNumber;
+    amount.value = 700.5;
+    amount.format = G("\"￥\"0.00");
+    XlsxCell day = XlsxCell::Text(G("2026-01-05"));
+    day.kind = XlsxCell::kDate;
+    day.value = 46027;
+    XlsxCell early = XlsxCell::Text(G("1900-01-01"));
+    early.kind = XlsxCell::kDate;
+    early.value = 2; // the sheet counts its first days differently: the text goes
+    const XlsxCell titles[] = {XlsxCell::Text(G("单价")), XlsxCell::Text(G("日期")), XlsxCell::Text(G("早"))};
+    const XlsxCell values[] = {amount, day, early};
+    ASSERT_EQ(m_bring(), 1);
+    EXPECT_EQ(cells(1, 1, titles, 3), 1);
+    EXPECT_EQ(cells(2, 1, values, 3), 1);
+    EXPECT_EQ(cells(3, 1, values, 0), 1) << "nothing to write";
+    EXPECT_EQ(cells(0, 1, values, 1), 0);
+    EXPECT_EQ(cells(3, 52, values, 1), 0);
+    m_finish();
+    const QStringList opened = m_opener.Opened(1);
+    ASSERT_EQ(opened.size(), 1);
+    const std::map<QString, XlsxTypedCell> expected = {
+        {"B1", {"text", "单价", "General"}},          {"C1", {"text", "日期", "General"}},
+        {"D1", {"text", "早", "General"}},            {"B2", {"number", "700.5", "\"￥\"0.00"}},
+        {"C2", {"number", "46027", "yyyy-mm-dd"}}, {"D2", {"text", "1900-01-01", "General"}},
+    };
+    EXPECT_EQ(XlsxTypedCells(opened[0]), expected);
+    EXPECT_EQ(XlsxFrozenCell(opened[0]), "A2");
+    QFile::remove(opened[0]);
+}
+
 TEST(ProgramLibrary, OnlyLibrariesBesideTheProgramLoad)
 {
     CProgramLibrary library;

@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -42,6 +44,10 @@ protected:
                 Exec(db, sql.c_str());
             }
             MakeTable(db, "空表", {{"编号", dbLong}});
+            MakeTable(db, "订单",
+                      {{"编号", dbLong}, {"单价", dbCurrency}, {"日期", dbDate}, {"付清", dbBoolean}, {"客户", dbText}});
+            Exec(db, "INSERT INTO 订单 VALUES (1, 700.5, #2026-01-05#, True, '东方书店')");
+            Exec(db, "INSERT INTO 订单 VALUES (2, 12, #2026-06-15#, False, 'O''Neil')");
         });
     }
 
@@ -102,13 +108,23 @@ protected:
         return value.lVal;
     }
 
+    // 订单 with the formats a designer gives its money, date and yes/no.
+    ExportForm* MakeOrderForm()
+    {
+        return MakeForm({{"订单.编号", kFieldLong},
+                         {"订单.单价", kFieldCurrency, "￥02位小数,元"},
+                         {"订单.日期", kFieldDate, "yyyy年MM月dd日"},
+                         {"订单.付清", kFieldBoolean, "是/否"},
+                         {"订单.客户", kFieldText}});
+    }
+
     TestDocument d;
     MessageRecorder boxes;
     RecordingDesktopOpener opener;
 };
 
-const QString kHeader = "Col0|Col1|Col2|Col3";
-const QString kTitles = "1|编号|名称|单价";
+// The sequence column's title over the titles of the fields.
+const QString kTitles = "序号|编号|名称|单价";
 
 TEST_F(ExportTest, TheRangeDecidesWhichRecordsAreWritten)
 {
@@ -121,8 +137,8 @@ TEST_F(ExportTest, TheRangeDecidesWhichRecordsAreWritten)
         bool finalMessage;
     } cases[] = {
         {"all from the first", 3, 0, 0, {}, true},
-        {"five from the 8th of 10", 7, 1, 5, {"2|8|品8|80", "3|9|品9|90", "4|10|品10|100"}, true},
-        {"two of many", 2, 1, 2, {"2|3|品3|30", "3|4|品4|40"}, true},
+        {"five from the 8th of 10", 7, 1, 5, {"1|8|品8|80", "2|9|品9|90", "3|10|品10|100"}, true},
+        {"two of many", 2, 1, 2, {"1|3|品3|30", "2|4|品4|40"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,10 +148,10 @@ TEST_F(ExportTest, TheRangeDecidesWhichRecordsAreWritten)
         int result = 0;
         const QStringList sheet = ExportToFile(form, c.range, c.rows, &result);
         EXPECT_EQ(result, 1);
-        QStringList expected = {kHeader, kTitles};
+        QStringList expected = {kTitles};
         if (c.range == 0)
             for (int i = 1; i <= 10; ++i)
-                expected.append(QString("%1|%2|品%2|%3").arg(i + 1).arg(i).arg(i * 10));
+                expected.append(QString("%1|%1|品%1|%2").arg(i).arg(i * 10));
         else
             expected += c.records;
         EXPECT_EQ(sheet, expected);
@@ -183,11 +199,13 @@ TEST_F(ExportTest, AComputedColumnWithoutFieldHasAnEmptyTitleAndItsTexts)
         EXPECT_EQ(f->SetAggregateCommand(CALC_SUM, 1), 1);
     });
     const QStringList sheet = ExportToFile(form, 1, 2);
-    ASSERT_EQ(sheet.size(), 4);
-    EXPECT_EQ(sheet[0], kHeader + "|Col4");
-    EXPECT_EQ(sheet[1], kTitles) << "no title over the computed column";
-    EXPECT_TRUE(sheet[2].startsWith("2|1|品1|10|10")) << sheet[2].toStdString();
-    EXPECT_TRUE(sheet[3].startsWith("3|2|品2|20|20")) << sheet[3].toStdString();
+    ASSERT_EQ(sheet.size(), 3);
+    EXPECT_EQ(sheet[0], kTitles) << "no title over the computed column";
+    EXPECT_TRUE(sheet[1].startsWith("1|1|品1|10|10")) << sheet[1].toStdString();
+    EXPECT_TRUE(sheet[2].startsWith("2|2|品2|20|20")) << sheet[2].toStdString();
+    const std::map<QString, XlsxTypedCell> cells = XlsxTypedCells(m_dir.filePath("out.xlsx"));
+    EXPECT_EQ(cells.at("E2"), (XlsxTypedCell{"number", "10", "General"})) << "a sum the sheet can compute with";
+    EXPECT_EQ(cells.at("C2").type, "text") << "a name stays text";
 }
 
 TEST_F(ExportTest, ThroughTheWriterFromAGivenRowOverTheRemainingRecords)
@@ -205,7 +223,7 @@ TEST_F(ExportTest, ThroughTheWriterFromAGivenRowOverTheRemainingRecords)
     }
     EXPECT_TRUE(rs->IsEOF());
     EXPECT_EQ(XlsxSheetLines(m_dir.filePath("part.xlsx")),
-              QStringList({kHeader, "5|编号|名称|单价", "6|8|品8|80", "7|9|品9|90", "8|10|品10|100"}));
+              QStringList({kTitles, "1|8|品8|80", "2|9|品9|90", "3|10|品10|100"}));
     EXPECT_EQ(form->ExportThroughOdbcSheet(nullptr, 1, nullptr, -1, nullptr), 0);
 }
 
@@ -219,10 +237,69 @@ TEST_F(ExportTest, ADaoErrorMidwayKeepsTheRowsWrittenAndReturnsToTheRecord)
     int result = 1;
     const QStringList sheet = ExportToFile(form, 0, 0, &result);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(sheet, QStringList({kHeader, kTitles, "2|1|品1|10", "3|2|品2|20", "4|3|品3|30", "5|4|品4|40", "6|5|品5|50"}));
+    EXPECT_EQ(sheet, QStringList({kTitles, "1|1|品1|10", "2|2|品2|20", "3|3|品3|30", "4|4|品4|40", "5|5|品5|50"}));
     EXPECT_EQ(CMsgBatch::GetDaoErrorCount(), 1);
     EXPECT_EQ(CurrentId(form), 3);
     CMsgBatch::Clear();
+}
+
+// The cells as the form shows them, but numbers, money and dates as values
+// the sheet computes with, under the sheet's form of the column's format.
+TEST_F(ExportTest, NumbersMoneyAndDatesAreValuesUnderTheColumnsFormats)
+{
+    ExportForm* form = MakeOrderForm();
+    ASSERT_EQ(ExportToFile(form, 0, 0).size(), 3);
+    const std::map<QString, XlsxTypedCell> cells = XlsxTypedCells(m_dir.filePath("out.xlsx"));
+    const std::map<QString, XlsxTypedCell> expected = {
+        {"A1", {"text", "序号", "General"}},
+        {"B1", {"text", "编号", "General"}},
+        {"C1", {"text", "单价", "General"}},
+        {"D1", {"text", "日期", "General"}},
+        {"E1", {"text", "付清", "General"}},
+        {"F1", {"text", "客户", "General"}},
+        {"A2", {"number", "1", "General"}},
+        {"B2", {"number", "1", "General"}},
+        {"C2", {"number", "700.5", "\"￥\"0.00"}},
+        {"D2", {"number", "46027", "yyyy\"年\"mm\"月\"dd\"日\""}},
+        {"E2", {"text", "是", "General"}},
+        {"F2", {"text", "东方书店", "General"}},
+        {"A3", {"number", "2", "General"}},
+        {"B3", {"number", "2", "General"}},
+        {"C3", {"number", "12", "\"￥\"0.00"}},
+        {"D3", {"number", "46188", "yyyy\"年\"mm\"月\"dd\"日\""}},
+        {"E3", {"text", "否", "General"}},
+        {"F3", {"text", "O'Neil", "General"}},
+    };
+    EXPECT_EQ(cells, expected);
+    EXPECT_EQ(XlsxFrozenCell(m_dir.filePath("out.xlsx")), "A2");
+    EXPECT_TRUE(CMsgBatch::GetTexts().IsEmpty()) << "reading the values back refuses nothing";
+}
+
+// The final message comes once the file is whole; a file that cannot be
+// written says why instead, and leaves nothing behind.
+TEST_F(ExportTest, TheFinalMessageComesOnlyForAWholeFile)
+{
+    ExportForm* form = MakeGoodsForm();
+    const QString file = m_dir.filePath("whole.xlsx");
+    QStringList sheetAtMessage;
+    const MessageBoxHandler recording = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+        if (r.text == LoadStringById(kIdsFileWritten))
+            sheetAtMessage = XlsxSheetLines(file);
+        return MessageBoxDefaultResult(r.type);
+    });
+    CDlgListExcelRange all;
+    const CString name = CString::FromQString(file);
+    EXPECT_EQ(form->ExportToSheetor(&all, -1, &name), 1);
+    SetMessageBoxHandler(recording);
+    EXPECT_EQ(sheetAtMessage.size(), 11) << "the titles and ten records when the message shows";
+
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("taken.xlsx"));
+    const CString taken = CString::FromQString(m_dir.filePath("taken.xlsx"));
+    boxes.boxes.clear();
+    EXPECT_EQ(form->ExportToSheetor(&all, -1, &taken), 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u) << "no final message";
+    EXPECT_NE(U(boxes.boxes[0].text).find("taken.xlsx"), std::string::npos) << U(boxes.boxes[0].text);
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({".taken.xlsx*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 } // namespace
