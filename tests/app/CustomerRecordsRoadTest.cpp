@@ -1,11 +1,12 @@
 // A new user's customers, through what the screen shows: in dOrvane 文件 >
 // 新建, a table 客户 drawn as a card of four lines (姓名, 年龄 整型, 余额 货币
 // shown as ￥02位小数,元, 生日 日期), 保存 and 创建数据库; then iOrvane on the
-// project, 客户 opened from the navigator. A record is typed and 提交 keeps
-// it; the file then holds more than the cells show (another program wrote
-// decimals and a time); reopened, 年龄 edited and 提交: the edit is stored at
-// once and every other field stays byte for byte. The records' blocks each
-// show their own record after 后一个 and an edit.
+// project, 客户 opened from the navigator. A record is typed (its birthday
+// as M/d/yyyy) and 提交 keeps it; the file then holds more than the cells
+// show (another program wrote decimals and a time); reopened, the balance
+// shows rounded, 年龄 edited and 提交: the edit is stored at once and every
+// other field stays byte for byte. The records' blocks each show their own
+// record after 后一个 and an edit.
 #include "view/ZarnView.h"
 #include "db/ProjectDatabase.h"
 #include "explorer/NavTree.h"
@@ -217,7 +218,8 @@ TEST_F(CustomerRecordsRoad, CommitStoresTheEditedFieldAndKeepsEveryOtherAsStored
     int row = -1, column = -1;
     form->GetCurrentCell(&row, &column);
     ClickCell(row, kName);
-    const char* typed[kCardLines] = {"甲", "30", "1.23", "2026-12-15"};
+    // The birthday as people write it, not as the cell shows dates.
+    const char* typed[kCardLines] = {"甲", "30", "1.23", "12/15/2026"};
     for (int line = kName; line < kCardLines; ++line) {
         if (line > kName)
             Screen::Key(view, Qt::Key_Tab);
@@ -242,6 +244,7 @@ TEST_F(CustomerRecordsRoad, CommitStoresTheEditedFieldAndKeepsEveryOtherAsStored
     }
     Screen::Settle();
     form->GetCurrentCell(&row, &column);
+    EXPECT_EQ(Shown(row, kBalance), "￥1.24") << "1.239 rounded, not cut";
     TypeOver(row, kAge, "31");
     ASSERT_TRUE(form->IsDocumentModified());
     Press("提交");
