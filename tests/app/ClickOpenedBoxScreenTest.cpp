@@ -48,7 +48,10 @@ TEST_F(ClickOpenedBoxScreenTest, TheStockAlarmOfAClickClosesOnAClickAndTheNextCl
     const MessageBoxHandler recorded = SetMessageBoxHandler(&MessageBoxDialog::Show);
     std::vector<std::string> told;
     bool clickedAway = false;
+    bool iconShown = false;
     ModalAnswers person([&](QDialog* box) {
+        if (auto* message = qobject_cast<QMessageBox*>(box))
+            iconShown = !message->iconPixmap().isNull();
         for (QLabel* label : box->findChildren<QLabel*>())
             if (!label->text().isEmpty())
                 told.push_back(label->text().toStdString());
@@ -67,6 +70,7 @@ TEST_F(ClickOpenedBoxScreenTest, TheStockAlarmOfAClickClosesOnAClickAndTheNextCl
     EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const std::string& t) { return t.rfind("库存不足", 0) == 0; }))
         << ::testing::PrintToString(told);
     EXPECT_FALSE(clickedAway) << "the click on 确定 closed the box";
+    EXPECT_TRUE(iconShown) << "the alarm carries an icon";
 
     // The next click lands on the cell it aims at.
     ClickThroughWindow(Screen::Surface(view), CellSpot(lines, 0, "商品号"));
