@@ -7,6 +7,7 @@
 #include "explorer/ZarnDockWnd.h"
 #include "recview/RecordsetView.h"
 #include "tests/ModalAnswers.h"
+#include "dialogs/DlgNameQuery.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/RecordListScreen.h"
 
@@ -20,8 +21,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kNameEdit = 1089;
 
 class RecordListSortScreenTest : public ExampleProgramTest {
 protected:
@@ -100,7 +99,7 @@ TEST_F(RecordListSortScreenTest, ASavedSortedListReopensInItsOrder)
     ASSERT_EQ(OrderNumbers(list), (std::vector<std::string>{"1002", "1001", "1003"}));
     {
         ModalAnswers answers([](QDialog* dialog) {
-            ChildById<QLineEdit>(dialog, kNameEdit)->setText(QString::fromUtf8("新近订单"));
+            ChildById<QLineEdit>(dialog, CDlgNameQuery::IDC_NAME)->setText(QString::fromUtf8("新近订单"));
             QApplication::processEvents();
             ChildById<QPushButton>(dialog, IDOK)->click();
         });
