@@ -5,6 +5,7 @@
 #include "forms/StatForm.h"
 #include "recview/RecordsetView.h"
 #include "platform/ui/ComboBoxEx.h"
+#include "tests/ModalAnswers.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
 
@@ -57,8 +58,9 @@ TEST_F(QueryBoxEnterScreenTest, AWordFindsItsCellInTheShownFormOrStatistics)
         form->GetCurrentCell(&row, &column);
         CString shown;
         form->GetCellTextAtRow(row, column, &shown);
-        if (c.otherRecord)
+        if (c.otherRecord) {
             EXPECT_NE(form->GetCurrentRecord(), before) << c.item << ": the cursor moved to the match";
+        }
         EXPECT_EQ(U(shown), c.cell) << c.item;
         recorder.boxes.clear();
     }
@@ -68,9 +70,21 @@ TEST_F(QueryBoxEnterScreenTest, AWordFindsItsCellInTheShownFormOrStatistics)
 // list of its rows.
 TEST_F(QueryBoxEnterScreenTest, ASelectStatementOpensItsRecords)
 {
+    // Lines to count: a statistics over none opens with a message of its own.
+    Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
     for (const char* item : {"订单", "分类销量"}) {
+        // Each from a fresh start: the list the one before opened stays out of the way.
+        StartOnProject();
         ASSERT_TRUE(OpenInNavigator(item));
-        EnterInQueryBox("SELECT * FROM 订单 WHERE 订单号 = 1002");
+        QStringList asked;
+        {
+            ModalAnswers none([&](QDialog* d) {
+                asked << d->windowTitle();
+                d->reject();
+            });
+            EnterInQueryBox("SELECT * FROM 订单 WHERE 订单号 = 1002");
+        }
+        EXPECT_TRUE(asked.isEmpty()) << item << ": " << asked.join(' ').toStdString();
         EXPECT_TRUE(recorder.boxes.empty()) << item << ": " << U(recorder.boxes[0].text);
         auto* list = dynamic_cast<CRecordsetView*>(frame->GetHostedView());
         ASSERT_NE(list, nullptr) << item << ": a record list shows the rows";
