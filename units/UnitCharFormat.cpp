@@ -338,8 +338,11 @@ void CUnit::SummarizeRangeFormat(CharFormatSummary* summary, POSITION firstLine,
             take(loc.run);
     }
     if (summary->sameFace && previous) {
+        // A face name fills at most all but the last byte, which ends it.
+        const char* face = previous->font.lfFaceName;
+        const size_t length = strnlen(face, sizeof(summary->face) - 1);
         std::memset(summary->face, 0, sizeof(summary->face));
-        std::strncpy(summary->face, previous->font.lfFaceName, sizeof(summary->face) - 1);
+        std::memcpy(summary->face, face, length);
     }
 }
 
