@@ -35,15 +35,15 @@ private:
     }
 };
 
-constexpr const char* kInstalledName = "ModalCaptureRelease";
+constexpr const char* kCaptureReleaseName = "ModalCaptureRelease";
 
 } // namespace
 
 void InstallModalCaptureRelease(QObject* application)
 {
-    if (!application || application->findChild<QObject*>(kInstalledName, Qt::FindDirectChildrenOnly))
+    if (!application || application->findChild<QObject*>(kCaptureReleaseName, Qt::FindDirectChildrenOnly))
         return;
     auto* filter = new ModalCaptureRelease(application);
-    filter->setObjectName(kInstalledName);
+    filter->setObjectName(kCaptureReleaseName);
     application->installEventFilter(filter);
 }

@@ -80,15 +80,15 @@ private:
     QPointer<QWidget> m_handedTo;
 };
 
-constexpr const char* kInstalledName = "ModalOwnerActivation";
+constexpr const char* kOwnerActivationName = "ModalOwnerActivation";
 
 } // namespace
 
 void InstallModalOwnerActivation(QObject* application)
 {
-    if (!application || application->findChild<QObject*>(kInstalledName, Qt::FindDirectChildrenOnly))
+    if (!application || application->findChild<QObject*>(kOwnerActivationName, Qt::FindDirectChildrenOnly))
         return;
     auto* filter = new ModalOwnerActivation(application);
-    filter->setObjectName(kInstalledName);
+    filter->setObjectName(kOwnerActivationName);
     application->installEventFilter(filter);
 }
