@@ -78,8 +78,9 @@ TEST_F(RecordListSortScreenTest, TheTitleClickedIsTheColumnSorted)
         list->SetCurrentCell(0, ColumnTitled(list, "订单号") == 0 ? 1 : 0);
         const int shown = list->GetCurrentColumn();
         EXPECT_EQ(ChooseOnTitle(list, c.title, c.entry), "") << c.title;
-        if (shown != ColumnTitled(list, c.title))
+        if (shown != ColumnTitled(list, c.title)) {
             EXPECT_EQ(list->GetCurrentColumn(), ColumnTitled(list, c.title)) << c.title << ": the cursor follows the click";
+        }
         std::vector<std::string> rows = OrderNumbers(list);
         // Orders of one customer may come in either order.
         if (std::string(c.title) == "客户")
