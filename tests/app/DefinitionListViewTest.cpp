@@ -11,6 +11,7 @@
 #include "explorer/ZarnDockWnd.h"
 #include "explorer/ZarnTree.h"
 #include "explorer/ZarnListView.h"
+#include "forms/DataViewForm.h"
 #include "forms/TableListForm.h"
 #include "grid/FormList.h"
 #include "platform/dao/DaoRecordset.h"
