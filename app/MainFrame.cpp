@@ -107,6 +107,7 @@ CMainFrame::CMainFrame()
     for (UINT id : kNotBuiltCommands)
         MapUpdateUI(id, &CMainFrame::OnUpdateNotBuilt);
     MapCommand(Cmd::kHelpIndex, &CMainFrame::OnHelpIndex);
+    MapUpdateUI(Cmd::kHelpIndex, &CMainFrame::OnUpdateHelpIndex);
     MapCommand(Cmd::kHelp, &CMainFrame::OnHelp);
     MapCommand(Cmd::kCreateTrend, &CMainFrame::OnCreateTrend);
     MapUpdateUI(Cmd::kCreateTrend, &CMainFrame::OnUpdateCreateTrend);

@@ -263,6 +263,7 @@ protected:
     void OnUpdateViewPane(CCmdUI* pCmdUI);
     // 帮助信息 and F1: the topic's page of the help folder, when there is one.
     void OnHelpIndex();
+    void OnUpdateHelpIndex(CCmdUI* pCmdUI);
     void OnHelp();
     void OnCreateTrend();
     void OnUpdateCreateTrend(CCmdUI* pCmdUI);

@@ -6,6 +6,7 @@
 #include "view/ZarnView.h"
 #include "explorer/ZarnDockWnd.h"
 #include "explorer/ZarnListView.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/MDIChildWnd.h"
 
@@ -32,6 +33,14 @@ void CMainFrame::OnHelpIndex()
 {
     if (IsBrowseMode())
         ShowTopic(kTopicSystem);
+}
+
+// Greyed where choosing it would open no page: outside browse mode, and
+// while no help pages are installed.
+void CMainFrame::OnUpdateHelpIndex(CCmdUI* pCmdUI)
+{
+    CString topic;
+    pCmdUI->Enable(IsBrowseMode() && topic.LoadString(UINT(kTopicSystem)) && !HelpPagePath(topic).IsEmpty());
 }
 
 void CMainFrame::OnHelp()

@@ -331,6 +331,11 @@ public:
     int CanImportOleFiles() override;
     // Column widths come from the template; its lines are the template's.
     int CanSetColumnWidths() override { return 0; }
+    // The record area's row edits record a record form's columns in their
+    // undo, which a combined form's columns are not: its rows come from its
+    // record forms.
+    int CanInsertRows() const override { return 0; }
+    int CanDeleteRows() const override { return 0; }
     int HideAllLines() override { return 0; }
     int ShowAllLines() override { return 0; }
     void SelectCalculationSources() override {}

@@ -24,6 +24,7 @@ const MenuItemTemplate kMainMenu[] = {
     {1, 57609, "打印预览(&V)..."},
     {1, 57606, "打印设置(&R)..."},
     {1, 32861, "页面设置..."},
+    {1, 32987, "保存图像(&S)..."},
     {1, 0, nullptr, S},
     {1, 0, "最近数据库", P},
     {2, 426, "最近数据库", G},
@@ -93,6 +94,7 @@ const MenuItemTemplate kMainMenu[] = {
     {1, 33106, "数据库项目集..."},
     {1, 0, nullptr, S},
     {1, 33009, "数据库整修..."},
+    {1, 33011, "索引..."},
     {1, 0, nullptr, S},
     {1, 33014, "用户管理..."},
     {1, 33016, "更改口令..."},
@@ -277,6 +279,11 @@ const MenuItemTemplate kDocumentMenu[] = {
     {1, 32799, "表列宽度(&W)..."},
     {1, 32879, "平均行高"},
     {1, 32880, "平均列宽"},
+    {1, 0, "表线隐藏模式", P},
+    {2, 32827, "隐藏(&H)"},
+    {2, 32828, "显示(&S)"},
+    {2, 32829, "隐藏全部表线(&A)"},
+    {2, 32830, "显示全部表线(&L)"},
     {1, 0, nullptr, S},
     {1, 32800, "单元背景(&B)...\tCtrl+B"},
     {1, 0, "图像", P},
@@ -288,15 +295,28 @@ const MenuItemTemplate kDocumentMenu[] = {
     {1, 32938, "窗口背景..."},
     {1, 0, nullptr, S},
     {1, 32801, "单元内框(&I)..."},
+    {1, 32802, "数值格式(&N)..."},
     {1, 32932, "设置组合表单行间距..."},
 
     {0, 0, "高级(&A)", P},
     {1, 32811, "全部选择(&A)"},
+    {1, 32812, "选择计算输出单元(&O)"},
+    {1, 32813, "选择计算单元(&U)"},
     {1, 0, nullptr, S},
     {1, 32818, "求和(&S)"},
     {1, 32819, "均值(&A)"},
     {1, 32820, "累积(&P)"},
+    {1, 32821, "最大值(&M)"},
+    {1, 32822, "最小值(&N)"},
+    {1, 32823, "个数(&C)"},
+    {1, 32814, "计算公式(&F)..."},
     {1, 32815, "取消计算[&C]"},
+    {1, 0, nullptr, S},
+    {1, 0, "排序", P},
+    {2, 32872, "按字符升序排列"},
+    {2, 32873, "按字符降序排列"},
+    {2, 32877, "按数值升序排列"},
+    {2, 32878, "按数值降序排列"},
     {1, 0, nullptr, S},
     {1, 32948, "创建数据库..."},
     {1, 33005, "数据传递..."},
@@ -332,6 +352,7 @@ const MenuItemTemplate kCellMenu[] = {
     {2, 33069, "竖排显示..."},
     {2, 33067, "自动用户名..."},
     {2, 33068, "记录提示..."},
+    {2, 32957, "序列打印单元..."},
     {1, 0, "联合", P},
     {2, 33002, "设置联合..."},
     {2, 33003, "删除联合"},
@@ -508,11 +529,16 @@ const MenuItemTemplate kStatMultiGraphReportPopup[] = {
 };
 
 // The bound-table insert popup (RegularInsert): the record-area and
-// form-list edits of a record form in design.
+// form-list edits of a record form in design, the rows of a combined form's
+// record among them.
 const MenuItemTemplate kRegularInsert[] = {
     {1, 0, "插入", P},
     {2, 32895, "插入列..."},
     {2, 32897, "删除当前列"},
+    {2, 32893, "插入行..."},
+    {2, 32896, "删除当前行"},
+    {2, 32902, "插入子行..."},
+    {2, 32900, "删除当前子行"},
     {2, 0, nullptr, S},
     {2, 32911, "添加页眉"},
     {2, 32912, "添加页脚"},
@@ -521,6 +547,8 @@ const MenuItemTemplate kRegularInsert[] = {
     {2, 0, nullptr, S},
     {2, 32886, "删除当前表单"},
 };
+// The button of the current record column.
+const MenuItemTemplate kColumnButton[] = {{1, 0, nullptr, S}, {1, 33173, "按钮控制..."}};
 // The design menu of a record form in a stand-alone form file (PopupForRegular).
 const MenuItemTemplate kRegularFormHead[] = {{0, 0, "PopupForRegular", P}};
 const MenuItemTemplate kRegularFormSelection[] = {
@@ -535,6 +563,7 @@ const MenuItemTemplate kInViewPopup[] = {
     {1, 0, "单元", P},
     {2, 33131, "选项按钮..."},
     {2, 33069, "竖排显示..."},
+    {2, 32957, "序列打印单元..."},
     {1, 0, "联合", P},
     {2, 33002, "设置联合..."},
     {2, 33003, "删除联合"},
@@ -659,7 +688,8 @@ void RegisterShellMenus()
     RegisterMenuResource(kConditionUpdateMenu, kConditionUpdatePopup);
     RegisterMenuResource(ResId::kDynRecordsetMenu, kDynRecordsetPopup);
     RegisterMenuResource(ResId::kTableRecordMenu, kTableRecordPopup);
-    RegisterMenuResource(ResId::kRegularFormMenu, Joined({kRegularFormHead, kRegularInsert, kRegularFormSelection}));
+    RegisterMenuResource(ResId::kRegularFormMenu,
+                         Joined({kRegularFormHead, kRegularInsert, kColumnButton, kRegularFormSelection}));
     RegisterMenuResource(kStatGraphReportMenu, kStatGraphReportPopup);
     RegisterMenuResource(kStatMultiReportMenu, kStatMultiReportPopup);
     RegisterMenuResource(ResId::kTrendViewMenu, kTrendViewPopup);
@@ -678,7 +708,7 @@ void RegisterShellMenus()
     RegisterMenuResource(ResId::kDocumentMenu, kDocumentMenu);
     RegisterMenuResource(ResId::kBrowseMenu, kMainMenu);
     RegisterMenuResource(ResId::kCellMenu, kCellMenu);
-    RegisterMenuResource(ResId::kRecordCellMenu, Joined({kCellMenu, kRegularInsert}));
+    RegisterMenuResource(ResId::kRecordCellMenu, Joined({kCellMenu, kRegularInsert, kColumnButton}));
     RegisterMenuResource(ResId::kInViewMenu, kInViewPopup);
     RegisterMenuResource(ResId::kNoTablesMenu, kNoTablesPopup);
     RegisterMenuResource(ResId::kGraphRptMenu, kGraphRptPopup);

@@ -255,6 +255,7 @@ private:
     void OnUpdateRecordBack(CCmdUI* pCmdUI);
     void OnUpdateRecordOn(CCmdUI* pCmdUI);
     void OnUpdateHasRecords(CCmdUI* pCmdUI);
+    void OnUpdateExcelExport(CCmdUI* pCmdUI);
     void OnUpdateAlways(CCmdUI* pCmdUI);
     void OnUpdateLineChart(CCmdUI* pCmdUI);
     void OnUpdateHistogram(CCmdUI* pCmdUI);

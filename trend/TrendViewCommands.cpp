@@ -88,7 +88,7 @@ void CTrendView::MapTrendCommands()
     MapCommand(Cmd::kProperties, &CTrendView::OnProperties);
     MapUpdateUI(Cmd::kProperties, &CTrendView::OnUpdateHasRecords);
     MapCommand(Cmd::kOutputExcel, &CTrendView::OnExcelExport);
-    MapUpdateUI(Cmd::kOutputExcel, &CTrendView::OnUpdateHasRecords);
+    MapUpdateUI(Cmd::kOutputExcel, &CTrendView::OnUpdateExcelExport);
     MapCommand(Cmd::kCloseBrowse, &CTrendView::OnCloseBrowse);
     MapUpdateUI(Cmd::kCloseBrowse, &CTrendView::OnUpdateHasRecords);
     MapUpdateUI(Cmd::kRespond, &CTrendView::OnUpdateRespond);

@@ -4,6 +4,7 @@
 #include "trend/TrendView.h"
 
 #include "analysis/DlgXAxisNames.h"
+#include "app/ZarnApp.h"
 #include "calc/MsgBatch.h"
 #include "db/DlgExcelDirection.h"
 #include "db/SheetRow.h"
@@ -12,6 +13,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/ui/CmdUI.h"
 #include "recview/CurrentRecordKept.h"
 
 #include <algorithm>
@@ -41,9 +43,17 @@ CString CTrendView::SeriesTitle(int series, int recordset) const
     return title;
 }
 
+// Like the other exports: without a program for workbooks there is nowhere to send the rows.
+void CTrendView::OnUpdateExcelExport(CCmdUI* pCmdUI)
+{
+    CZarnApp* app = CZarnApp::Get();
+    pCmdUI->Enable(!m_aRecordsets.empty() && app && app->IsExcelInstalled());
+}
+
 void CTrendView::OnExcelExport()
 {
-    if (m_aRecordsets.empty())
+    CZarnApp* app = CZarnApp::Get();
+    if (m_aRecordsets.empty() || !app || !app->IsExcelInstalled())
         return;
     CDlgExcelDirection direction(m_nBucketCount, this);
     if (direction.DoModal() != IDOK)

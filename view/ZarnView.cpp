@@ -3,6 +3,8 @@
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
 #include "project/ZarnDoc.h"
+#include "explorer/ZarnDockWnd.h"
+#include "explorer/ZarnListView.h"
 #include "forms/CaretGuard.h"
 #include "forms/DataViewForm.h"
 #include "forms/StatusPaneText.h"
@@ -113,6 +115,12 @@ CTableForm* CZarnView::GetCurrentForm() const
 {
     CZarnDoc* doc = GetDocument();
     return doc ? doc->m_pActiveForm : nullptr;
+}
+
+bool CZarnView::ShowsDesignItem() const
+{
+    const CZarnDoc* doc = GetDocument();
+    return doc && doc->GetItemKindFlags() != CZarnDoc::KIND_NONE;
 }
 
 bool CZarnView::IsDesignDocument()
@@ -365,6 +373,19 @@ void CZarnView::OnKillFocus(CWnd* pNewWnd)
     CMainFrame* frame = MainFrameOrNull();
     if (frame && !CWnd::GetActiveWindow())
         frame->HidePopups();
+    // The font boxes work on form views: the project window and the
+    // definition list take no font.
+    if (frame && TakesNoFont(frame, pNewWnd))
+        frame->EnableFontBoxes(FALSE);
+}
+
+bool CZarnView::TakesNoFont(CMainFrame* frame, CWnd* wnd)
+{
+    const CWnd* project = frame->GetProjectWindow();
+    for (CWnd* w = wnd; w; w = w->GetParent())
+        if (w == project || dynamic_cast<CZarnListView*>(w))
+            return true;
+    return false;
 }
 
 void CZarnView::OnSize(UINT nType, int cx, int cy)

@@ -22,6 +22,7 @@
 
 class CCmdUI;
 class CFormList;
+class CMainFrame;
 struct CharFormatChange;
 struct LOGFONTA;
 class CTableForm;
@@ -64,6 +65,9 @@ public:
     CTableForm* GetCurrentForm() const;
     // The designer works on every document in design mode.
     static bool IsDesignDocument();
+    // The document shows a design item of its project (a table, view,
+    // statistics or event being designed).
+    bool ShowsDesignItem() const;
     // Puts away the current form's pending mouse operation.
     void CancelCurrentOperation();
     // The idle step of the current record form's unit tip.
@@ -380,6 +384,9 @@ protected:
     void OnUpdateAlignment(CCmdUI* pCmdUI);
     void OnFormCommand(UINT nID);
     void OnUpdateFormCommand(CCmdUI* pCmdUI);
+    bool CanRunFormCommand(UINT nID);
+    // The focus goes where the font boxes have nothing to act on.
+    static bool TakesNoFont(CMainFrame* frame, CWnd* wnd);
     // ---- rows and columns of record forms (ZarnViewRecordArea.cpp) ----
     void MapRecordAreaCommands();
     // ---- a combined form's defaults and row spacing (ZarnViewCombinedForm.cpp) ----

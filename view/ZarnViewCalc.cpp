@@ -53,6 +53,8 @@ struct FormCommand {
     UINT id;
     bool (*enabled)(CTableForm& form);
     int (*checked)(CTableForm& form); // null: no check mark
+    // Calculations of whole blocks belong to forms of their own, not to a design item's.
+    bool outsideDesignItems = false;
 };
 
 const FormCommand kFormCommands[] = {
@@ -61,9 +63,9 @@ const FormCommand kFormCommands[] = {
     {kSelectSources,
      [](CTableForm& f) { return f.GetKind() != kCombinedForm && f.GetActiveUnit() && f.GetActiveUnit()->IsCalculated(); },
      nullptr},
-    {kLineFormulas, [](CTableForm& f) { return !f.IsCalculationProtected() && f.CanSetFormulas(); }, nullptr},
+    {kLineFormulas, [](CTableForm& f) { return !f.IsCalculationProtected() && f.CanSetFormulas(); }, nullptr, true},
     {kClearCalculations, [](CTableForm& f) { return !f.IsCalculationProtected() && f.GetCalculationCount() > 0; },
-     nullptr},
+     nullptr, true},
     {kFormatPainter, [](CTableForm& f) { return f.GetActiveUnit() != nullptr; },
      [](CTableForm& f) { return f.IsFormatPainterArmed(); }},
     {kFillBottle, [](CTableForm& f) { return f.GetActiveUnit() != nullptr; },
@@ -120,16 +122,23 @@ void CZarnView::OnNumberFormat()
 // Checked when the active unit (on a record form the current column)
 // already has the kind, which the command then removes; a formula-capable
 // unit takes a formula text instead. A record form offers the aggregate
-// for a selection of several columns of one row.
+// for a selection of several columns of one row. A design item's form
+// takes no calculation: only 求和, 均值 and 累积 write a calculated column's
+// formula there.
 void CZarnView::OnUpdateAggregate(CCmdUI* pCmdUI)
 {
     CTableForm* form = GetCurrentForm();
+    const int kind = KindOfCommand(pCmdUI->m_nID);
+    if (form && ShowsDesignItem()) {
+        pCmdUI->Enable(WritesFormula(kind) && form->IsFormulaAggregateTarget());
+        pCmdUI->SetCheck(0);
+        return;
+    }
     if (!form || form->IsCalculationProtected()) {
         pCmdUI->Enable(FALSE);
         pCmdUI->SetCheck(0);
         return;
     }
-    const int kind = KindOfCommand(pCmdUI->m_nID);
     const bool own = form->GetActiveAggregateKind() == kind;
     pCmdUI->SetCheck(own ? 1 : 0);
     pCmdUI->Enable(own || form->CanSetAggregate() || (WritesFormula(kind) && form->IsFormulaAggregateTarget()));
@@ -138,7 +147,10 @@ void CZarnView::OnUpdateAggregate(CCmdUI* pCmdUI)
 void CZarnView::OnAggregate(UINT nID)
 {
     const int kind = KindOfCommand(nID);
-    RunOnCurrentForm([kind](CTableForm& f) {
+    const bool designItem = ShowsDesignItem();
+    RunOnCurrentForm([kind, designItem](CTableForm& f) {
+        if (designItem && !(WritesFormula(kind) && f.IsFormulaAggregateTarget()))
+            return 0;
         if (WritesFormula(kind) && f.IsFormulaAggregateTarget())
             return f.WriteAggregateFormula(kind);
         if (f.CanSetAggregate())
@@ -167,11 +179,18 @@ void CZarnView::OnAlignment(UINT nID)
     });
 }
 
+bool CZarnView::CanRunFormCommand(UINT nID)
+{
+    CTableForm* form = GetCurrentForm();
+    const FormCommand* command = FindFormCommand(nID);
+    return form && command && command->enabled(*form) && !(command->outsideDesignItems && ShowsDesignItem());
+}
+
 void CZarnView::OnUpdateFormCommand(CCmdUI* pCmdUI)
 {
     CTableForm* form = GetCurrentForm();
     const FormCommand* command = FindFormCommand(pCmdUI->m_nID);
-    const bool enabled = form && command && command->enabled(*form);
+    const bool enabled = CanRunFormCommand(pCmdUI->m_nID);
     pCmdUI->Enable(enabled);
     if (command && command->checked)
         pCmdUI->SetCheck(enabled && command->checked(*form) ? 1 : 0);
@@ -180,8 +199,7 @@ void CZarnView::OnUpdateFormCommand(CCmdUI* pCmdUI)
 void CZarnView::OnFormCommand(UINT nID)
 {
     CTableForm* form = GetCurrentForm();
-    const FormCommand* command = FindFormCommand(nID);
-    if (!form || !command || !command->enabled(*form))
+    if (!CanRunFormCommand(nID))
         return;
     switch (nID) {
     case kSelectTargets:

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr UINT kFirstGridCommand = 32771;
-constexpr UINT kLastGridCommand = 32793;
 constexpr UINT kSelectAll = 32811;
 constexpr UINT kStrOutOfMemory = 235;
 
@@ -156,8 +154,13 @@ const GridCommand* FindGridCommand(UINT id)
 
 void CZarnView::MapGridCommands()
 {
-    MapCommandRange(kFirstGridCommand, kLastGridCommand, &CZarnView::OnGridCommand);
-    MapUpdateUIRange(kFirstGridCommand, kLastGridCommand, &CZarnView::OnUpdateGridCommand);
+    // Only the listed ids: the run between them has gaps no command takes.
+    for (const GridCommand& c : kGridCommands) {
+        MapCommandRange(c.id, c.id, &CZarnView::OnGridCommand);
+        MapUpdateUI(c.id, &CZarnView::OnUpdateGridCommand);
+    }
+    MapCommandRange(kSplitIntoGrid, kSplitIntoGrid, &CZarnView::OnGridCommand);
+    MapUpdateUI(kSplitIntoGrid, &CZarnView::OnUpdateGridCommand);
     MapCommand(kSelectAll, &CZarnView::OnSelectAll);
     MapUpdateUI(kSelectAll, &CZarnView::OnUpdateSelectAll);
 }

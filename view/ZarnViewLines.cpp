@@ -46,6 +46,8 @@ constexpr int kScopeTableBorder = 7;
 bool IsGridForm(const CTableForm& f) { return f.GetKind() >= 16 && f.GetKind() <= 31; }
 bool IsPlainTable(const CTableForm& f) { return f.GetKind() == FORM_KIND_TABLE; }
 bool Unprotected(const CTableForm& f) { return !f.IsLinesProtected(); }
+// 隐藏 and 显示 act on the line a click marked.
+bool MarkedLineOf(const CTableForm& f) { return IsPlainTable(f) && Unprotected(f) && f.IsLineSelected(); }
 
 // The pixel moves, by command: left, right, up, down as the form numbers them.
 int NudgeDirection(UINT id)
@@ -87,14 +89,19 @@ void CZarnView::OnUpdateLineCommand(CCmdUI* pCmdUI)
     case kHideAllLines:
     case kShowAllLines: pCmdUI->Enable(Unprotected(*form)); break;
     case kInnerFrame: pCmdUI->Enable(IsGridForm(*form) && Unprotected(*form)); break;
-    case kDiagonalLines: pCmdUI->Enable(IsPlainTable(*form) && form->GetActiveUnit() != nullptr); break;
+    case kDiagonalLines: {
+        // A form whose lines are protected takes no diagonal lines, and a picture unit shows none.
+        const CUnit* unit = form->GetActiveUnit();
+        pCmdUI->Enable(IsPlainTable(*form) && unit && !unit->HasPictureContent() && Unprotected(*form));
+        break;
+    }
     case kPen:
     case kEraser:
         pCmdUI->Enable(IsPlainTable(*form) && Unprotected(*form));
         pCmdUI->SetCheck(id == kPen ? form->IsPenMode() : form->IsEraserMode());
         break;
     case kHideLine:
-    case kShowLine: pCmdUI->Enable(IsPlainTable(*form) && Unprotected(*form)); break;
+    case kShowLine: pCmdUI->Enable(MarkedLineOf(*form)); break;
     case kMoveLine: pCmdUI->Enable(IsPlainTable(*form)); break;
     default: pCmdUI->Enable(TRUE); break; // the pixel moves: a current form
     }
@@ -131,7 +138,7 @@ void CZarnView::OnDiagonalLines()
 {
     CTableForm* form = GetCurrentForm();
     CUnit* unit = form ? form->GetActiveUnit() : nullptr;
-    if (!unit || !IsPlainTable(*form))
+    if (!unit || !IsPlainTable(*form) || unit->HasPictureContent() || !Unprotected(*form))
         return;
     CDlgOblique dlg(this);
     dlg.LoadFromRecord(unit->GetDiagonalLines());
@@ -186,7 +193,7 @@ void CZarnView::OnLineTool(UINT nID)
 void CZarnView::OnHideShowLines(UINT nID)
 {
     CTableForm* form = GetCurrentForm();
-    if (!form || !Unprotected(*form) || ((nID == kHideLine || nID == kShowLine) && !IsPlainTable(*form)))
+    if (!form || !Unprotected(*form) || ((nID == kHideLine || nID == kShowLine) && !MarkedLineOf(*form)))
         return;
     RunOnCurrentForm([nID](CTableForm& f) {
         switch (nID) {

@@ -68,9 +68,7 @@ void CZarnView::MapSizeCommands()
 bool CZarnView::CanSortCurrentForm()
 {
     CTableForm* form = GetCurrentForm();
-    CZarnDoc* doc = GetDocument();
-    const bool designItem = doc && doc->GetItemKindFlags() != CZarnDoc::KIND_NONE;
-    return form && !designItem && !form->IsSortProtected() && form->CanSortSelection(nullptr, nullptr);
+    return form && !ShowsDesignItem() && !form->IsSortProtected() && form->CanSortSelection(nullptr, nullptr);
 }
 
 void CZarnView::OnUpdateSizeCommand(CCmdUI* pCmdUI)

@@ -11,6 +11,7 @@
 #include <array>
 #include <cctype>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 
 namespace {
@@ -22,6 +23,12 @@ constexpr int kDesktopQueryMs = 3000;
 constexpr std::array<const char*, 28> kRunnableTypes = {
     "exe", "com", "bat", "cmd", "scr", "pif", "msi", "vbs", "vbe", "js", "jse", "wsf", "wsh", "ps1",
     "sh",  "bash", "csh", "zsh", "ksh", "py", "pl", "rb", "jar", "run", "bin", "appimage", "desktop", "command"};
+
+ProgramStartWatcher& Watcher()
+{
+    static ProgramStartWatcher watcher;
+    return watcher;
+}
 
 QString SystemPath(const char* path) { return QString::fromStdString(CFile::ToSystemPath(path)); }
 
@@ -36,10 +43,19 @@ int Start(const QString& program, const QString& argument)
         return kOpenFileNotFound;
     if (!(st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)))
         return kOpenAccessDenied;
+    if (Watcher())
+        Watcher()(local.c_str(), argument.toStdString().c_str());
     return QProcess::startDetached(found, QStringList{argument}) ? kOpenStarted : kOpenAccessDenied;
 }
 
 } // namespace
+
+ProgramStartWatcher SetProgramStartWatcher(ProgramStartWatcher watcher)
+{
+    ProgramStartWatcher previous = std::move(Watcher());
+    Watcher() = std::move(watcher);
+    return previous;
+}
 
 int StartProgramWithFile(const char* program, const char* path)
 {

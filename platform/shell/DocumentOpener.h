@@ -8,6 +8,8 @@
 
 #include "platform/core/Types.h"
 
+#include <functional>
+
 constexpr int kOpenFileNotFound = 2;
 constexpr int kOpenAccessDenied = 5;
 constexpr int kOpenNoAssociation = 31;
@@ -15,6 +17,11 @@ constexpr int kOpenStarted = 33;
 
 int StartProgramWithFile(const char* program, const char* path);
 int OpenWithDesktop(const char* path);
+// Sees each program as it is started (its path and the one argument, in the
+// system's encoding), so that tests learn at once what a command opened.
+using ProgramStartWatcher = std::function<void(const char* program, const char* argument)>;
+// Installs `watcher` (empty for none) and returns the previous one.
+ProgramStartWatcher SetProgramStartWatcher(ProgramStartWatcher watcher);
 // The desktop names a default program for the media type (xdg-mime).
 BOOL HasDesktopProgramFor(const char* mediaType);
 // An existing regular file that is not executable.

@@ -34,6 +34,11 @@ HACCEL LoadAccelerators(UINT id)
     return it == Tables().end() ? nullptr : it->second.get();
 }
 
+std::span<const ACCEL> AcceleratorEntries(HACCEL hAccel)
+{
+    return hAccel ? std::span<const ACCEL>(hAccel->entries) : std::span<const ACCEL>();
+}
+
 BOOL TranslateAccelerator(CWnd* pWnd, HACCEL hAccel, MSG* pMsg)
 {
     if (!pWnd || !hAccel || !pMsg)

@@ -23,5 +23,7 @@ struct ACCEL {
 void RegisterAcceleratorResource(UINT id, std::span<const ACCEL> entries);
 // The table of resource `id`; null when there is none.
 HACCEL LoadAccelerators(UINT id);
+// The entries of a loaded table; empty for null.
+std::span<const ACCEL> AcceleratorEntries(HACCEL hAccel);
 // A key message matching an entry sends WM_COMMAND (high word 1) to pWnd; TRUE then.
 BOOL TranslateAccelerator(CWnd* pWnd, HACCEL hAccel, MSG* pMsg);

@@ -38,6 +38,15 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
     return DispatchOwn(nID, nCode, pExtra, pHandlerInfo);
 }
 
+std::vector<std::pair<UINT, UINT>> CCmdTarget::GetCommandRanges() const
+{
+    std::vector<std::pair<UINT, UINT>> ranges;
+    for (const Entry& e : m_entries)
+        if (e.code == CN_COMMAND)
+            ranges.emplace_back(e.first, e.last);
+    return ranges;
+}
+
 void CCmdTarget::BeginWaitCursor() { ::BeginWaitCursor(); }
 void CCmdTarget::EndWaitCursor() { ::EndWaitCursor(); }
 void CCmdTarget::RestoreWaitCursor() {}

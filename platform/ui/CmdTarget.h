@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class CCmdUI;
@@ -60,6 +61,10 @@ public:
     // notifications. With pHandlerInfo (a CmdHandlerProbe*) nothing runs; the
     // answer tells whether a handler exists. TRUE when handled.
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo);
+
+    // The ids this object's own command handlers take, as [first, last] ranges
+    // in the order they were mapped.
+    std::vector<std::pair<UINT, UINT>> GetCommandRanges() const;
 
     // Wait cursor of the application (nesting).
     void BeginWaitCursor();

@@ -261,14 +261,18 @@ BOOL CWnd::DestroyWindow()
     // A wrapped control only lets go: its widget goes with ours too, and
     // deleting it now could leave a widget that holds it (a tab widget's bar)
     // pointing at nothing until ours goes.
+    // Ending one window may end another of the list (a view ends its preview).
     for (CWnd* child : WndRegistry::Instance().ChildrenOf(this)) {
+        if (!WndRegistry::Instance().IsAlive(child))
+            continue;
         if (child->m_bAttached)
             child->Detach();
         else
             child->DestroyWindow();
     }
     for (CWnd* owned : WndRegistry::Instance().OwnedBy(this))
-        owned->DestroyWindow();
+        if (WndRegistry::Instance().IsAlive(owned))
+            owned->DestroyWindow();
     QWidget* outer = m_pWidget;
     ReleaseWidgets();
     WndRegistry::Instance().Unbind(this);

@@ -38,6 +38,20 @@ inline bool Offered(CCmdTarget* target, UINT id)
     return ui.m_bEnableChanged && ui.m_bEnabled;
 }
 
+// The column a field is bound to, wherever the form's layout puts it (the
+// form's own binding of the column, else its unit's); -1 for none.
+inline int FieldColumn(CRegularForm* form, const char* field)
+{
+    for (int c = 0; form && c < form->GetColumnCount(); ++c) {
+        const CUnitField* binding = form->GetColumnBinding(c);
+        if (!binding || binding->Definition().fieldName.IsEmpty())
+            binding = form->GetColumnUnit(c) ? form->GetColumnUnit(c)->GetBinding() : nullptr;
+        if (binding && binding->Definition().fieldName == CString::FromUtf8(field))
+            return c;
+    }
+    return -1;
+}
+
 // Where the programs' settings live in this test run.
 inline QString SettingsFile()
 {
@@ -63,7 +77,13 @@ protected:
     }
     void TearDown() override
     {
-        if (m_app->m_pMainWnd) {
+        CloseProgram();
+        QFile::remove(SettingsFile());
+    }
+    // The started program's main window closed and the program gone.
+    void CloseProgram()
+    {
+        if (m_app && m_app->m_pMainWnd) {
             // What a test leaves unsaved is dropped: closing asks and hears No.
             const MessageBoxHandler previous = SetMessageBoxHandler([](const MessageBoxRequest& r) {
                 if (r.kind != MessageBoxRequest::Box)
@@ -77,21 +97,8 @@ protected:
         }
         QApplication::processEvents();
         m_app.reset();
-        QFile::remove(SettingsFile());
     }
-    // The column a field is bound to, wherever the form's layout puts it
-    // (the form's own binding of the column, else its unit's); -1 for none.
-    static int FieldColumn(CRegularForm* form, const char* field)
-    {
-        for (int c = 0; form && c < form->GetColumnCount(); ++c) {
-            const CUnitField* binding = form->GetColumnBinding(c);
-            if (!binding || binding->Definition().fieldName.IsEmpty())
-                binding = form->GetColumnUnit(c) ? form->GetColumnUnit(c)->GetBinding() : nullptr;
-            if (binding && binding->Definition().fieldName == CString::FromUtf8(field))
-                return c;
-        }
-        return -1;
-    }
+    static int FieldColumn(CRegularForm* form, const char* field) { return AppTest::FieldColumn(form, field); }
     // Starts the program `variant` in place of the one not yet started.
     CMainFrame* Start(const CProgramVariant& variant = CProgramVariant::Runtime())
     {

@@ -19,6 +19,7 @@
 #include "tests/app/ProgramPdfPrinter.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"
+#include "tests/app/CombinedFrameFile.h"
 #include "tests/forms/CombinedFormSupport.h"
 #include "units/ContentBlock.h"
 #include "units/FillBlock.h"
@@ -38,37 +39,7 @@
 
 namespace {
 
-constexpr int kRows = 4;
-constexpr int kFormTop = 60; // room above the form for its tab strip
-
-// A frame file of one combined form over the template's forms (by default
-// two labelled forms of three and two units); record r holds "r<r>" in
-// column r when that column is a plain form's.
-void WriteFrameFile(const CString& path, const Bytes& tmpl)
-{
-    FormWindow wnd{800, 600};
-    CZarnDoc frame;
-    wnd.doc = &frame;
-    frame.m_formList.SetView(&wnd);
-    frame.m_bNoProject = TRUE;
-    CDC* dc = wnd.GetDC();
-    auto* form = new CCombinedForm();
-    form->TakeTemplate(CCombinedForm::LoadFormListFromMemory(tmpl.data(), int(tmpl.size()), nullptr), tmpl.data(),
-                       int(tmpl.size()));
-    const POINT at = frame.m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, 200, nullptr, -1, nullptr, 0);
-    form->SetOrigin(at.x, kFormTop);
-    EXPECT_EQ(form->SetVisibleRows(kRows, 0), 1);
-    for (int r = 0; r < kRows; ++r) {
-        POSITION pos = nullptr;
-        CUnitArray* block = form->SplitRowBlockAt(&pos, r);
-        if (r < form->GetColumnCount() && !form->GetInnerFormOfColumn(r))
-            block->GetCell(r)->SetText(CString(("r" + std::to_string(r)).c_str()));
-    }
-    wnd.ReleaseDC(dc);
-    frame.m_formList.SetFileRole(1);
-    EXPECT_TRUE(frame.OnSaveDocument(path));
-    frame.ResetCurrentItem();
-}
+constexpr int kRows = kFrameFileRows;
 
 class CombinedFormScreen : public AppTest::ProgramTest {
 protected:

@@ -139,9 +139,12 @@ TEST(ContextMenuChoice, FormsOfADesignGetTheirDocumentsMenus)
     ASSERT_TRUE(recordCell.LoadMenu(ResId::kRecordCellMenu));
     CMenu* popup = recordCell.GetSubMenu(0);
     ASSERT_NE(popup, nullptr);
-    CString last;
-    popup->GetMenuString(UINT(popup->GetMenuItemCount() - 1), last, MF_BYPOSITION);
-    EXPECT_EQ(last, CString::FromUtf8("插入")) << "the record form's cell menu ends in its insert popup";
+    const int count = popup->GetMenuItemCount();
+    CString insert, last;
+    popup->GetMenuString(UINT(count - 3), insert, MF_BYPOSITION);
+    popup->GetMenuString(UINT(count - 1), last, MF_BYPOSITION);
+    EXPECT_EQ(insert, CString::FromUtf8("插入")) << "the record form's cell menu holds its insert popup";
+    EXPECT_EQ(last, CString::FromUtf8("按钮控制...")) << "and ends in the current column's button";
 }
 
 // Shift+F10 opens the menu below the caret's line, inside the view's window.

@@ -76,8 +76,8 @@ TEST_F(MainFrame, MenuBarHasTheRuntimeMenusWithTheirItems)
         int items;
         UINT firstId;
     } const tops[] = {
-        {"文件(&F)", 13, 32989}, {"编辑(&E)", 7, 57643}, {"视图(&V)", 3, 32981}, {"浏览(&N)", 9, 32951},
-        {"数据(&D)", 20, 32955}, {"工具(&T)", 21, 33051}, {"帮助(&H)", 6, 57667},
+        {"文件(&F)", 14, 32989}, {"编辑(&E)", 7, 57643}, {"视图(&V)", 3, 32981}, {"浏览(&N)", 9, 32951},
+        {"数据(&D)", 20, 32955}, {"工具(&T)", 22, 33051}, {"帮助(&H)", 6, 57667},
     };
     ASSERT_EQ(bar->GetMenuItemCount(), int(std::size(tops)));
     for (int i = 0; i < int(std::size(tops)); ++i) {
@@ -89,7 +89,7 @@ TEST_F(MainFrame, MenuBarHasTheRuntimeMenusWithTheirItems)
     }
     CMenu* file = bar->GetSubMenu(0);
     EXPECT_EQ(MenuText(file, 4), CString::FromUtf8("打印(&P)...\tCtrl+P"));
-    EXPECT_EQ(file->GetMenuItemID(12), Cmd::kAppExit);
+    EXPECT_EQ(file->GetMenuItemID(13), Cmd::kAppExit);
     EXPECT_EQ(MenuText(bar->GetSubMenu(6), 5), CString::FromUtf8("关于Vantu信息系统(&A)..."));
     EXPECT_NE(frame->m_hAccelTable, nullptr);
 }
@@ -501,14 +501,14 @@ TEST(DocumentMenu, HasItsEightMenusWithTheirItemCounts)
     RegisterShellResources();
     CMenu menu;
     ASSERT_TRUE(menu.LoadMenu(ResId::kDocumentMenu));
-    const int counts[] = {16, 24, 9, 21, 19, 14, 3, 5};
+    const int counts[] = {16, 24, 9, 21, 21, 22, 3, 5};
     ASSERT_EQ(menu.GetMenuItemCount(), int(std::size(counts)));
     for (int i = 0; i < int(std::size(counts)); ++i)
         EXPECT_EQ(menu.GetSubMenu(i)->GetMenuItemCount(), counts[i]) << i;
     CString text;
     menu.GetSubMenu(3)->GetMenuString(12, text, MF_BYPOSITION);
     EXPECT_EQ(text, CString::FromUtf8("插入表单(&I)..."));
-    EXPECT_EQ(menu.GetSubMenu(4)->GetSubMenu(13)->GetMenuItemID(3), 32869u);
+    EXPECT_EQ(menu.GetSubMenu(4)->GetSubMenu(14)->GetMenuItemID(3), 32869u);
 }
 
 } // namespace

@@ -100,9 +100,12 @@ LineStyleSettings RedLines(int scope)
 TEST(ZarnViewLines, CommandsFollowTheFormAndItsProtection)
 {
     LineDocument d(nullptr);
-    const UINT all[] = {32797, 32801, 32824, 32825, 32827, 32828, 32829, 32830, 32870, 32907, 32908, 32909, 32910};
+    const UINT all[] = {32797, 32801, 32824, 32825, 32829, 32830, 32870, 32907, 32908, 32909, 32910};
     for (UINT id : all)
         EXPECT_TRUE(Offered(d.view, id).enabled) << id;
+    // 隐藏 and 显示 act on a line a click marked: none is marked yet.
+    for (UINT id : {32827u, 32828u})
+        EXPECT_FALSE(Offered(d.view, id).enabled) << id;
     RunCommand(d.view, 32824);
     EXPECT_TRUE(d.form->IsPenMode());
     EXPECT_EQ(Offered(d.view, 32824).checked, 1);

@@ -157,7 +157,7 @@ TEST(ZarnViewUnitCommands, TheCellMenuOffersTheUnitUnionAndBlockCommands)
         for (int k = 0; popup->GetSubMenu(i) && k < popup->GetSubMenu(i)->GetMenuItemCount(); ++k)
             ids.push_back(popup->GetSubMenu(i)->GetMenuItemID(k));
     const std::vector<UINT> expected = {32968, 32967, 32966, 32992, 33131, 33069, 33067,
-                                        33068, 33002, 33003, 33004, 33129, 33133};
+                                        33068, 32957, 33002, 33003, 33004, 33129, 33133};
     EXPECT_EQ(ids, expected);
 
     UnitDocument d(nullptr);

@@ -1,0 +1,349 @@
+// The menu crawl: a program in one of its states has every menu of its menu
+// bar and every context menu of its places opened by the texts they show, and
+// every enabled entry chosen, each from the state as it was entered (the
+// program is started again once a choice changed anything); what followed
+// each choice is written down as a line of the crawl's table.
+#pragma once
+
+#include "platform/ui/StandardCommands.h"
+#include "tests/SourceDir.h"
+#include "tests/app/CrawlFixture.h"
+#include "tests/app/CrawlWitness.h"
+#include "tests/app/MenuReading.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QTextStream>
+
+namespace Crawl {
+
+constexpr const char* kCrawlTable = "tests/app/CommandCrawl.txt";
+// Set in the environment, the crawl writes its lines into the table instead
+// of comparing them.
+constexpr const char* kWriteVariable = "ORVANE_CRAWL_WRITE";
+
+inline QString TablePath() { return QString::fromUtf8(TestSourceDir()) + "/" + kCrawlTable; }
+
+inline QStringList ReadTable()
+{
+    QFile f(TablePath());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split('\n');
+}
+
+// The lines of a state's section, its heading first.
+inline QStringList Section(const QStringList& table, const QString& id)
+{
+    QStringList out;
+    bool in = false;
+    for (const QString& line : table) {
+        if (line.startsWith("== "))
+            in = line.section(' ', 1, 1) == id;
+        if (in && !line.isEmpty())
+            out << line;
+    }
+    return out;
+}
+
+// The state's section replaced (or added in the order of the states).
+inline void WriteSection(const QString& id, const QStringList& lines)
+{
+    QLockFile lock(TablePath() + ".lock");
+    lock.lock();
+    const QStringList table = ReadTable();
+    QStringList head;
+    for (const QString& line : table) {
+        if (line.startsWith("== "))
+            break;
+        head << line;
+    }
+    while (!head.isEmpty() && head.last().isEmpty())
+        head.removeLast();
+    QStringList out = head;
+    for (const State& s : States()) {
+        const QStringList section = QString(s.id) == id ? lines : Section(table, s.id);
+        if (section.isEmpty())
+            continue;
+        out << "" << section;
+    }
+    QFile f(TablePath());
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write((out.join('\n') + '\n').toUtf8());
+}
+
+// Lines of `a` missing from `b`, for a readable failure.
+inline QStringList Missing(const QStringList& a, const QStringList& b)
+{
+    QStringList out;
+    for (const QString& line : a)
+        if (!b.contains(line))
+            out << line;
+    return out;
+}
+
+// Entries after which nothing shows in the crawl's program, each with why.
+// Their lines keep "（无）" in the table.
+struct Quiet {
+    const char* state; // null: any
+    const char* entry; // a part of the entry's path
+    const char* why;
+};
+inline const Quiet kQuiet[] = {
+    {nullptr, "刷新", "rereads the records: nothing differs unless another user changed them"},
+    {nullptr, "最近数据库 > 〈项目〉/sales", "the database is the one open already"},
+    {nullptr, "升序排列", "the example's records stand in that order already"},
+    {"RuntimePreview", "降序排列", "the preview's form holds one record"},
+    {"DesignerPreview", "文件 > 打印预览", "the preview is shown already"},
+    {"RuntimePreview", "文件 > 打印预览...", "the preview is shown already"},
+    {nullptr, "格式 > 平均行高", "the caret's single cell has nothing to even out"},
+    {nullptr, "格式 > 平均列宽", "the caret's single cell has nothing to even out"},
+    // Open faults, left for their own change: enabled, and nothing follows.
+    {nullptr, "对齐模式 > 中对齐", "left: the entry is not checked on a centred unit"},
+    {"DesignerRecordFile", "移动标记线 >", "left: enabled on a record form, whose lines it does not move"},
+    {"DesignerRecordForm", "移动标记线 >", "left: enabled on a record form, whose lines it does not move"},
+    {"DesignerRecordFile", "对照", "left: enabled on a record form, which takes no such row or column"},
+    {"DesignerRecordForm", "对照", "left: enabled on a record form, which takes no such row or column"},
+    {"DesignerRecordFile", "分解 >", "left: enabled on a record form's single cell"},
+    {"DesignerRecordForm", "分解 >", "left: enabled on a record form's single cell"},
+    {"DesignerTableFile", "提示(Tips)", "left: the ruler's tips show on the next pointer rest only"},
+    {"DesignerTableFile", "适应页面尺寸", "left: the form fits the page already"},
+    {"RuntimePreview", "编辑 > 全部撤消", "left: enabled with nothing to undo"},
+    // A combined form in design takes the plain table's commands it cannot carry out.
+    {"DesignerCombinedFile", "工具 > 格式刷", "left: enabled on a combined form, which takes no format"},
+    {"DesignerCombinedFile", "工具 > 填充瓶", "left: enabled on a combined form, which takes no fill"},
+    {"DesignerCombinedFile", "移动标记线 >", "left: enabled on a combined form, whose lines it does not move"},
+    {"DesignerCombinedFile", "对照", "left: enabled on a combined form, which takes no such row or column"},
+    {"DesignerCombinedFile", "分解 >", "left: enabled on a combined form's cell"},
+    {"DesignerCombinedFile", "全部表线", "left: enabled on a combined form, whose lines it does not hide"},
+};
+
+inline bool IsQuiet(const char* state, const QString& line)
+{
+    for (const Quiet& q : kQuiet)
+        if ((!q.state || QString(q.state) == state) && line.contains(QString::fromUtf8(q.entry)))
+            return true;
+    return false;
+}
+
+// States whose crawl meets a fault left for its own change; null for the others.
+inline const char* LeftOut(const char* state)
+{
+    // An OLE or file cell of the goods' combined form rewrites the text its
+    // active cell still draws from (a freed text read while painting).
+    if (QString(state) == "RuntimeRecordForm" || QString(state) == "RuntimeReadOnlyForm")
+        return "left: painting the goods' form after a choice reads a freed unit text";
+    return nullptr;
+}
+
+class Crawler {
+public:
+    Crawler(Fixture& fixture, const State& state) : m_fixture(fixture), m_state(state) {}
+
+    // The table's lines of the state; `*silent` gets the entries after
+    // which nothing followed, `*problems` what could not be done.
+    QStringList Run(QStringList* silent, QStringList* problems)
+    {
+        QStringList lines{QString("== ") + m_state.id + " " + QString::fromUtf8(m_state.title)};
+        if (!Restart()) {
+            *problems << "the state could not be entered";
+            return lines;
+        }
+        const std::vector<Screen::SeenEntry> bar = Screen::ReadMenuBar(m_fixture.frame);
+        m_base = TakeNow();
+        for (const Screen::SeenEntry& e : bar)
+            lines << Visit("菜单 ", e, [this, &e] { return ChooseInBar(e); },
+                           [this, &e] {
+                               Screen::SeenEntry now;
+                               return Screen::ReadBarEntry(m_fixture.frame, e.path, &now) ? now.checked : e.checked;
+                           },
+                           silent, problems);
+        for (const Spot& spot : m_state.spots)
+            CrawlSpot(spot, &lines, silent, problems);
+        return lines;
+    }
+
+private:
+    Snapshot TakeNow() { return Take(m_fixture.App(), m_fixture.folder); }
+
+    bool Restart()
+    {
+        // What the way into the state asks is answered as the crawl answers.
+        Witness witness(m_places);
+        witness.answer = m_state.answer;
+        if (!m_fixture.Enter(m_state))
+            return false;
+        m_places = Places();
+        m_places.Add(m_fixture.folder, "〈项目〉");
+        m_places.Add(QDir::tempPath(), "〈临时〉");
+        return true;
+    }
+
+    QString Path(const Screen::SeenEntry& e) const { return m_places.Tidy(e.path.join(" > ")); }
+
+    // The state as entered (for a context menu: with its place clicked), started
+    // again when a choice left anything changed.
+    bool BackToBase(const std::function<bool()>& position)
+    {
+        if (!m_dirty && TakeNow() == m_base)
+            return true;
+        m_dirty = false;
+        {
+            Witness witness(m_places);
+            witness.answer = m_state.answer;
+            // A change of a designer's document goes with its own undo.
+            if (m_state.designer && m_fixture.frame && m_fixture.App() && m_fixture.App()->m_pMainWnd) {
+                m_fixture.frame->SendMessage(WM_COMMAND, Cmd::kEditUndo);
+                Screen::Settle();
+                if (position() && TakeNow() == m_base)
+                    return true;
+            }
+            if (m_fixture.Reenter(m_state) && position() && TakeNow() == m_base)
+                return true;
+        }
+        if (!Restart() || !position())
+            return false;
+        m_base = TakeNow();
+        return true;
+    }
+
+    bool ChooseInBar(const Screen::SeenEntry& e)
+    {
+        std::vector<std::string> steps;
+        for (const QString& s : e.path)
+            steps.push_back(s.toStdString());
+        std::vector<const char*> path;
+        for (const std::string& s : steps)
+            path.push_back(s.c_str());
+        return ChoosePath(path);
+    }
+
+    bool ChoosePath(const std::vector<const char*>& path)
+    {
+        switch (path.size()) {
+        case 2: return Screen::Choose(m_fixture.frame, {path[0], path[1]});
+        case 3: return Screen::Choose(m_fixture.frame, {path[0], path[1], path[2]});
+        case 4: return Screen::Choose(m_fixture.frame, {path[0], path[1], path[2], path[3]});
+        default: return false;
+        }
+    }
+
+    // One entry: greyed, or chosen and what followed.
+    // `checkedNow` reads the entry's check mark again.
+    QString Visit(const QString& where, const Screen::SeenEntry& e, const std::function<bool()>& choose,
+                  const std::function<bool()>& checkedNow, QStringList* silent, QStringList* problems,
+                  const std::function<bool()>& position = [] { return true; })
+    {
+        const QString line = where + Path(e);
+        if (!e.enabled)
+            return line + " (灰)";
+        if (!BackToBase(position)) {
+            *problems << line + ": the state could not be entered again";
+            return line + " ?";
+        }
+        const Snapshot before = m_base;
+        QStringList events;
+        {
+            Witness witness(m_places);
+            if (!choose()) {
+                *problems << line + ": could not be chosen";
+                return line + " ?";
+            }
+            Screen::Settle();
+            Screen::WaitIdle();
+            Screen::Settle();
+            events = witness.events;
+        }
+        const Snapshot after = TakeNow();
+        QStringList followed = Followed(events, before, after, m_places, ExampleDatabaseName());
+        // A mode a command turns on or off shows as the entry's check mark; a
+        // checked choice of one of several modes is the mode in force already.
+        if (followed.isEmpty()) {
+            const bool checked = checkedNow();
+            if (checked != e.checked) {
+                followed << (e.checked ? "去掉勾选" : "勾选");
+                m_dirty = true;
+            } else if (checked) {
+                followed << "已勾选";
+            }
+        }
+        if (followed.isEmpty() && !IsQuiet(m_state.id, line))
+            *silent << line;
+        return line + " → " + (followed.isEmpty() ? QString("（无）") : followed.join("；"));
+    }
+
+    static QString ExampleDatabaseName()
+    {
+        return QFileInfo(QString::fromUtf8(ExampleProjectName().ToUtf8().c_str())).completeBaseName() + ".mdb";
+    }
+
+    // Reads the spot's menu (a right click that also puts the caret there).
+    bool ReadSpot(const Spot& spot, std::vector<Screen::SeenEntry>* entries, QString* title)
+    {
+        entries->clear();
+        const auto watch = Screen::ReadNextPopup(entries, title);
+        const bool clicked = spot.rightClick(m_fixture);
+        Screen::Settle();
+        return clicked;
+    }
+
+    void CrawlSpot(const Spot& spot, QStringList* lines, QStringList* silent, QStringList* problems)
+    {
+        std::vector<Screen::SeenEntry> entries;
+        QString title;
+        const auto position = [this, &spot] {
+            std::vector<Screen::SeenEntry> again;
+            QString ignored;
+            return ReadSpot(spot, &again, &ignored);
+        };
+        if (!BackToBase(position) || !ReadSpot(spot, &entries, &title)) {
+            *problems << QString("右键 ") + spot.name + ": the place could not be found";
+            return;
+        }
+        m_base = TakeNow();
+        if (entries.empty()) {
+            *lines << QString("右键 ") + spot.name + " （无菜单）";
+            return;
+        }
+        const QString where = QString("右键 ") + spot.name + " 〔" + title + "〕 ";
+        for (const Screen::SeenEntry& e : entries)
+            *lines << Visit(where, e, [this, &spot, &e] {
+                QString missed;
+                std::vector<std::string> steps;
+                for (const QString& s : e.path)
+                    steps.push_back(s.toStdString());
+                ChooseSteps(steps, &missed);
+                const bool clicked = spot.rightClick(m_fixture);
+                return clicked && missed.isEmpty();
+            },
+            [this, &spot, &e] {
+                std::vector<Screen::SeenEntry> now;
+                QString ignored;
+                ReadSpot(spot, &now, &ignored);
+                for (const Screen::SeenEntry& n : now)
+                    if (n.path == e.path)
+                        return n.checked;
+                return e.checked;
+            },
+            silent, problems, position);
+    }
+
+    static void ChooseSteps(const std::vector<std::string>& steps, QString* missed)
+    {
+        switch (steps.size()) {
+        case 1: Screen::ChooseInNextPopup({steps[0].c_str()}, missed); break;
+        case 2: Screen::ChooseInNextPopup({steps[0].c_str(), steps[1].c_str()}, missed); break;
+        default: Screen::ChooseInNextPopup({steps[0].c_str(), steps[1].c_str(), steps[2].c_str()}, missed); break;
+        }
+    }
+
+    Fixture& m_fixture;
+    const State& m_state;
+    Places m_places;
+    Snapshot m_base;
+    // A choice changed what no snapshot sees (a mode): start again.
+    bool m_dirty = false;
+};
+
+} // namespace Crawl

@@ -1,0 +1,480 @@
+// The states a person finds each program in, for the guards over its
+// commands: how each is reached from a fresh start on a copy of the bundled
+// example, and the places in it where a person right-clicks.
+#pragma once
+
+#include "examples/ExampleProject.h"
+#include "app/MainFrame.h"
+#include "trend/TrendView.h"
+#include "view/ZarnView.h"
+#include "explorer/NavTree.h"
+#include "explorer/ZarnDockWnd.h"
+#include "explorer/ZarnListView.h"
+#include "forms/RegularForm.h"
+#include "grid/TableForm.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/WndRegistry.h"
+#include "app/RulerBar.h"
+#include "grid/FormList.h"
+#include "tests/ModalAnswers.h"
+#include "recview/DlgTrendDef.h"
+#include "recview/RecordsetView.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/CombinedFrameFile.h"
+#include "tests/app/DesignTreeScreen.h"
+#include "tests/app/ScreenUser.h"
+#include "tests/app/TrendSalesFixture.h"
+#include "units/FieldType.h"
+#include "units/Unit.h"
+
+#include <QClipboard>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Crawl {
+
+// A program started on clean settings, as the guards' fixtures start it.
+class Host {
+public:
+    virtual ~Host() = default;
+    // The designer or the runtime started anew, on a fresh copy of the
+    // example or on nothing; null when it did not start.
+    virtual CMainFrame* StartProgram(bool designer, bool onExample) = 0;
+    virtual CZarnApp* App() = 0;
+    CMainFrame* frame = nullptr;
+    // The folder of the example's copy; empty without one.
+    QString folder;
+};
+
+// Where a person right-clicks: what the table calls it, and the click.
+struct Spot {
+    const char* name;
+    std::function<bool(Host&)> rightClick;
+};
+
+struct State {
+    const char* id;    // the test's name for it
+    const char* title; // the table's
+    bool designer;
+    bool onExample;
+    // Brings the started program into the state; false when it could not.
+    std::function<bool(Host&)> enter;
+    std::vector<Spot> spots;
+    // Answers a dialog the way into the state opens; false: closed unanswered.
+    std::function<bool(QDialog*)> answer = {};
+};
+
+// Beside the example: a Tables file of a plain form of three rows and three
+// columns, one of a record form, and a frame file of a combined form whose
+// second part is a record form.
+constexpr const char* kTableFile = "表格.tbs";
+constexpr const char* kRecordFile = "记录表.tbs";
+constexpr const char* kCombinedFile = "组合表.frm";
+
+inline bool WriteBytes(const QString& path, const Bytes& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) &&
+           f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) == qint64(bytes.size());
+}
+
+// The example with a cell of every long-binary kind and formatted text in
+// the goods' form, the sales table of the trend charts, and the form files
+// above; made once.
+inline const QString& ExampleTemplate()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        static const ExampleExtraField extra[] = {
+            {"商品", "图片", kFieldPicture},     {"商品", "文档", kFieldDocument},
+            {"商品", "对象", kFieldOle},         {"商品", "图元", kFieldMetafile},
+            {"商品", "说明", kFieldFormattedText},
+        };
+        const ExampleExtraTable sales = TrendSalesTable();
+        CStringArray messages;
+        const BOOL made = MakeExampleProject(CString::FromQString(dir.path()), messages, extra, int(std::size(extra)),
+                                             nullptr, 0, &sales, 1);
+        const bool files = WriteBytes(dir.filePath(kTableFile), TemplateFile({{3, "", 3, false, 60}})) &&
+                           WriteBytes(dir.filePath(kRecordFile), TemplateFile({{3, "", 1, true}}));
+        WriteFrameFile(CString::FromQString(dir.filePath(kCombinedFile)),
+                       TemplateFile({{2, "", 1, false, 80}, {2, "", 1, true}}));
+        return made && files ? dir.path() : QString();
+    }();
+    return path;
+}
+
+// A fresh copy of the example in `to`.
+inline bool CopyExample(const QString& to)
+{
+    const QString& from = ExampleTemplate();
+    if (from.isEmpty())
+        return false;
+    for (const QString& name : QDir(from).entryList(QDir::Files))
+        if (!QFile::copy(from + "/" + name, to + "/" + name))
+            return false;
+    return true;
+}
+
+// The form view a person works in now: the active document window's, or
+// the runtime's browse form.
+inline CZarnView* WorkingView(CMainFrame* frame)
+{
+    if (CZarnView* view = Screen::ActiveFormView(frame))
+        return view;
+    return frame ? dynamic_cast<CZarnView*>(frame->GetHostedView()) : nullptr;
+}
+
+inline QPoint ClientPoint(CZarnView* view, CPoint logical)
+{
+    CRect at(logical.x, logical.y, logical.x + 1, logical.y + 1);
+    view->LogicalToClient(&at);
+    return QPoint(at.left, at.top);
+}
+
+// A right click where the caret of the current form stands.
+inline bool RightClickCurrentCell(Host& h)
+{
+    CZarnView* view = WorkingView(h.frame);
+    CTableForm* form = view ? view->GetCurrentForm() : nullptr;
+    CUnit* unit = form ? form->GetActiveUnit() : nullptr;
+    if (!unit)
+        return false;
+    Screen::RightClick(view, ClientPoint(view, unit->GetCaretPoint()) + QPoint(2, 2));
+    return true;
+}
+
+// The middle of the first record's cell of the field in the current
+// record form; false when there is none.
+inline bool FieldCellPoint(Host& h, const char* field, CZarnView** view, QPoint* at)
+{
+    *view = WorkingView(h.frame);
+    auto* form = *view ? dynamic_cast<CRegularForm*>((*view)->GetCurrentForm()) : nullptr;
+    const int column = AppTest::FieldColumn(form, field);
+    if (column < 0)
+        return false;
+    CRect cell = form->GetCellRect(0, column);
+    (*view)->LogicalToClient(&cell);
+    *at = QPoint(cell.CenterPoint().x, cell.CenterPoint().y);
+    return true;
+}
+
+// A click, then a right click, into the first record's cell of the field.
+inline bool RightClickField(Host& h, const char* field)
+{
+    CZarnView* view = nullptr;
+    QPoint at;
+    if (!FieldCellPoint(h, field, &view, &at))
+        return false;
+    Screen::Click(view, at);
+    Screen::RightClick(view, at);
+    return true;
+}
+
+// A click where the caret of the current form stands, as a person puts the
+// focus into the form before working on it.
+inline bool ClickCurrentCell(Host& h)
+{
+    CZarnView* view = WorkingView(h.frame);
+    CTableForm* form = view ? view->GetCurrentForm() : nullptr;
+    CUnit* unit = form ? form->GetActiveUnit() : nullptr;
+    if (!unit)
+        return false;
+    Screen::Click(view, ClientPoint(view, unit->GetCaretPoint()) + QPoint(2, 2));
+    return true;
+}
+
+// A right click in the middle of the working view.
+inline bool RightClickViewMiddle(Host& h)
+{
+    CWnd* view = WorkingView(h.frame);
+    if (!view)
+        view = h.frame ? h.frame->GetHostedView() : nullptr;
+    if (!view)
+        return false;
+    CRect client;
+    view->GetClientRect(&client);
+    Screen::RightClick(view, QPoint(client.CenterPoint().x, client.CenterPoint().y));
+    return true;
+}
+
+inline QTreeWidget* TreeWidget(CWnd& tree) { return qobject_cast<QTreeWidget*>(tree.GetWidget()); }
+
+// A click on the tree's item, then a right click on it.
+inline bool RightClickTreeItem(CWnd& tree, const char* item)
+{
+    QTreeWidget* widget = TreeWidget(tree);
+    QTreeWidgetItem* found = widget ? Screen::TreeItem(widget, item) : nullptr;
+    if (!found)
+        return false;
+    Screen::Click(widget, found);
+    Screen::Settle();
+    Screen::RightClick(widget, found);
+    return true;
+}
+
+inline bool RightClickDesignTree(Host& h, const char* item)
+{
+    return RightClickTreeItem(h.frame->GetProjectWindow()->GetDesignTree(), item);
+}
+
+inline bool RightClickNavigator(Host& h, const char* item)
+{
+    return RightClickTreeItem(h.frame->GetProjectWindow()->GetNavTree(), item);
+}
+
+// The design tree's item opened by a double click, and a click into its form.
+inline bool OpenDesignItem(Host& h, const char* item)
+{
+    return Screen::OpenDesignItem(h.frame, item) != nullptr && ClickCurrentCell(h);
+}
+
+// The navigator's item chosen in its menu: 打开(更新), 打开(栅格), ...
+inline bool OpenFromNavigator(Host& h, const char* item, const char* how)
+{
+    Screen::ChooseInNextPopup(how);
+    if (!RightClickNavigator(h, item))
+        return false;
+    for (int i = 0; i < 100 && !h.frame->GetHostedView(); ++i)
+        Screen::WaitIdle();
+    Screen::Settle();
+    return true;
+}
+
+// The navigator's item opened by a double click, as a person opens it.
+inline bool OpenInNavigator(Host& h, const char* item)
+{
+    QTreeWidget* widget = TreeWidget(h.frame->GetProjectWindow()->GetNavTree());
+    QTreeWidgetItem* found = widget ? Screen::TreeItem(widget, item) : nullptr;
+    if (!found)
+        return false;
+    Screen::DoubleClick(widget, found);
+    for (int i = 0; i < 100 && !h.frame->GetHostedView(); ++i)
+        Screen::WaitIdle();
+    Screen::Settle();
+    return true;
+}
+
+// The first visible window of class T inside the main window.
+template <class T> T* FirstShown(Host& h)
+{
+    for (QWidget* w : h.frame->GetWidget()->findChildren<QWidget*>())
+        if (w->isVisible() && WndRegistry::Instance().HasWindow(w))
+            if (auto* found = dynamic_cast<T*>(WndRegistry::Instance().FromWidget(w, false)); found && found->GetWidget() == w)
+                return found;
+    return nullptr;
+}
+
+inline bool RightClickMiddleOf(CWnd* wnd)
+{
+    if (!wnd)
+        return false;
+    CRect client;
+    wnd->GetClientRect(&client);
+    Screen::RightClick(wnd, QPoint(client.CenterPoint().x, client.CenterPoint().y));
+    return true;
+}
+
+inline bool RightClickRuler(Host& h) { return RightClickMiddleOf(FirstShown<CRulerBar>(h)); }
+
+inline bool RightClickDefinitionList(Host& h) { return RightClickMiddleOf(FirstShown<CDefinitionListCtrl>(h)); }
+
+// The first record form of the given kind in the working document, its
+// first cell clicked.
+inline bool ClickFormOfKind(Host& h, int kind)
+{
+    CZarnView* view = WorkingView(h.frame);
+    CFormList* list = view ? view->GetFormList() : nullptr;
+    for (int i = 0; list && i < list->GetCount(); ++i) {
+        auto* form = dynamic_cast<CRegularForm*>(list->GetFormAt(i));
+        if (!form || form->GetKind() != kind)
+            continue;
+        CRect cell = form->GetCellRect(0, 0);
+        view->LogicalToClient(&cell);
+        Screen::Click(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
+        return view->GetCurrentForm() == form;
+    }
+    return false;
+}
+
+// A form file of the example's folder opened as 文件 > 打开 opens it.
+inline bool OpenFormFile(Host& h, const char* name)
+{
+    const CString path = CString::FromQString(h.folder + "/" + QString::fromUtf8(name));
+    return h.App()->GetFirstDocTemplate()->OpenDocumentFile(path) != nullptr && (Screen::Settle(), true);
+}
+
+// A click into the combined form's record form in its first record.
+inline bool ClickInnerForm(Host& h)
+{
+    CZarnView* view = WorkingView(h.frame);
+    CTableForm* form = view ? view->GetCurrentForm() : nullptr;
+    auto* combined = dynamic_cast<CCombinedForm*>(form);
+    if (!combined)
+        return false;
+    for (int c = 0; c < combined->GetColumnCount(); ++c) {
+        if (!combined->GetInnerFormOfColumn(c))
+            continue;
+        CRect cell;
+        combined->UseInnerFormAt(0, c, 1, [&](CRegularForm* inner) { cell = inner->GetCellRect(0, 0); });
+        view->LogicalToClient(&cell);
+        Screen::Click(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
+        return combined->GetActiveInnerForm() != nullptr;
+    }
+    return false;
+}
+
+// The record list's cell of the first record under the column titled so.
+inline bool RightClickListColumn(Host& h, const char* title)
+{
+    auto* list = dynamic_cast<CRecordsetView*>(h.frame->GetHostedView());
+    for (int c = 0; list && c < list->GetColumnCount(); ++c) {
+        if (list->GetColumnTitle(c) != CString::FromUtf8(title))
+            continue;
+        list->SetCurrentCell(0, c);
+        const CPoint at = list->CurrentCellClientRect().CenterPoint();
+        Screen::RightClick(list, QPoint(at.x, at.y));
+        return true;
+    }
+    return false;
+}
+
+// The trend chart's parts: the plot, the title, and the legend's rows of
+// the first line's y axis and x axis above its current value.
+inline bool RightClickTrend(Host& h, int rowsAbove)
+{
+    CTrendView* trend = h.frame->GetTrendView();
+    if (!trend)
+        return false;
+    CPoint at;
+    if (rowsAbove < 0) {
+        at = trend->GetTitleRect().CenterPoint();
+    } else if (rowsAbove == 0) {
+        at = trend->GetPlotRect().CenterPoint();
+    } else {
+        const CRect cell = trend->GetCurrentValueCell(0);
+        if (cell.IsRectEmpty())
+            return false;
+        const int rowHeight = cell.Height() + 1;
+        at = CPoint(cell.CenterPoint().x, cell.top - 1 - rowsAbove * rowHeight + rowHeight / 2);
+    }
+    Screen::RightClick(trend, QPoint(at.x, at.y - trend->m_nScrollY));
+    return true;
+}
+
+// A day chart of the sales' amounts, in a window tall enough for its legend.
+inline bool OpenSalesChart(Host& h)
+{
+    h.frame->MoveWindow(CRect(0, 0, 1000, 1400));
+    auto* view = dynamic_cast<CZarnView*>(h.frame->GetBrowseView());
+    if (!view)
+        return false;
+    CDlgTrendDef dlg(view->GetDocument(), h.frame);
+    SalesDayDefinition(dlg, {"金额"});
+    h.frame->OpenTrendView(&dlg);
+    Screen::Settle();
+    return h.frame->GetTrendView() != nullptr;
+}
+
+inline Spot CellSpot() { return {"当前单元", RightClickCurrentCell}; }
+inline Spot FieldSpot(const char* field)
+{
+    return {field, [field](Host& h) { return RightClickField(h, field); }};
+}
+inline Spot DesignTreeSpot(const char* item)
+{
+    return {item, [item](Host& h) { return RightClickDesignTree(h, item); }};
+}
+inline Spot NavigatorSpot(const char* item)
+{
+    return {item, [item](Host& h) { return RightClickNavigator(h, item); }};
+}
+
+// The goods' form: a cell of each kind the record area has a menu for.
+inline std::vector<Spot> GoodsFieldSpots()
+{
+    return {FieldSpot("名称"), FieldSpot("图片"), FieldSpot("文档"), FieldSpot("对象"), FieldSpot("图元"), FieldSpot("说明")};
+}
+
+// The states of both programs, the designer's first.
+inline const std::vector<State>& States()
+{
+    static const std::vector<State> states = {
+        {"DesignerNoProject", "设计器 无项目", true, false,
+         [](Host& h) { return Screen::Choose(h.frame, {"文件", "关闭"}) && (Screen::Settle(), true); }, {}},
+        {"DesignerNewProject", "设计器 新项目", true, false, [](Host&) { return true; },
+         {{"视图", RightClickViewMiddle}, DesignTreeSpot("数据表")}},
+        {"DesignerTableFile", "设计器 表格文件", true, true,
+         [](Host& h) { return OpenFormFile(h, kTableFile) && ClickCurrentCell(h); },
+         {CellSpot(), {"标尺", RightClickRuler}}},
+        {"DesignerRecordFile", "设计器 记录表文件", true, true,
+         [](Host& h) { return OpenFormFile(h, kRecordFile) && ClickCurrentCell(h); }, {CellSpot()}},
+        {"DesignerCombinedFile", "设计器 组合表文件", true, true,
+         [](Host& h) { return OpenFormFile(h, kCombinedFile) && ClickInnerForm(h); }, {CellSpot()}},
+        {"DesignerTable", "设计器 数据表", true, true, [](Host& h) { return OpenDesignItem(h, "商品"); },
+         {CellSpot(), DesignTreeSpot("数据表"), DesignTreeSpot("商品")}},
+        {"DesignerRecordForm", "设计器 记录表单", true, true,
+         [](Host& h) { return OpenDesignItem(h, "订单及明细") && ClickFormOfKind(h, 33); }, {CellSpot()}},
+        {"DesignerView", "设计器 视图", true, true, [](Host& h) { return OpenDesignItem(h, "订单及其明细行"); },
+         {CellSpot()}},
+        {"DesignerStatistics", "设计器 统计", true, true, [](Host& h) { return OpenDesignItem(h, "商品销量"); },
+         {CellSpot()}},
+        {"DesignerEvent", "设计器 事件", true, true, [](Host& h) { return OpenDesignItem(h, "删除订单明细"); },
+         {CellSpot()}},
+        {"DesignerDefinitionList", "设计器 定义列表", true, true,
+         [](Host& h) { return Screen::OpenDesignItem(h.frame, "关系"), FirstShown<CZarnListView>(h) != nullptr; },
+         {{"列表", RightClickDefinitionList}}},
+        {"DesignerPreview", "设计器 打印预览", true, true,
+         [](Host& h) { return OpenDesignItem(h, "商品") && Screen::Choose(h.frame, {"文件", "打印预览"}); }, {}},
+        {"RuntimeNoDatabase", "信息系统 无数据库", false, false, [](Host&) { return true; }, {}},
+        {"RuntimeRecordForm", "信息系统 记录表单", false, true,
+         [](Host& h) { return OpenFromNavigator(h, "商品", "打开(更新)") && ClickCurrentCell(h); },
+         [] {
+             std::vector<Spot> spots = GoodsFieldSpots();
+             for (const char* item : {"商品", "订单及明细", "商品销量", "删除订单明细"})
+                 spots.push_back(NavigatorSpot(item));
+             spots.push_back({"标尺", RightClickRuler});
+             return spots;
+         }()},
+        {"RuntimeReadOnlyForm", "信息系统 只读记录表单", false, true,
+         [](Host& h) { return OpenFromNavigator(h, "商品", "打开(只读)") && ClickCurrentCell(h); }, GoodsFieldSpots()},
+        {"RuntimeRecordList", "信息系统 记录列表", false, true,
+         [](Host& h) { return OpenFromNavigator(h, "商品", "打开(栅格)"); },
+         {{"名称", [](Host& h) { return RightClickListColumn(h, "名称"); }},
+          {"图片", [](Host& h) { return RightClickListColumn(h, "图片"); }}}},
+        {"RuntimeMasterDetail", "信息系统 主从视图", false, true,
+         [](Host& h) { return OpenInNavigator(h, "订单及明细") && ClickCurrentCell(h); }, {CellSpot()}},
+        {"RuntimeDetailForms", "信息系统 明细表单视图", false, true,
+         [](Host& h) { return OpenInNavigator(h, "订单及其明细行") && ClickCurrentCell(h); }, {CellSpot()}},
+        {"RuntimeStatChart", "信息系统 单一查询统计", false, true,
+         [](Host& h) { return OpenInNavigator(h, "商品销量") && ClickCurrentCell(h); }, {CellSpot()}},
+        {"RuntimeStatMulti", "信息系统 多查询统计", false, true,
+         [](Host& h) { return OpenInNavigator(h, "单品统计") && ClickCurrentCell(h); }, {CellSpot()}},
+        {"RuntimeStatClassified", "信息系统 分类统计", false, true,
+         [](Host& h) { return OpenInNavigator(h, "分类销量") && ClickCurrentCell(h); }, {CellSpot()}},
+        {"RuntimeEventForm", "信息系统 事件表单", false, true,
+         [](Host& h) { return OpenInNavigator(h, "删除订单明细") && ClickCurrentCell(h); }, {CellSpot()}},
+        {"RuntimeTrendChart", "信息系统 走势图", false, true, OpenSalesChart,
+         {{"图", [](Host& h) { return RightClickTrend(h, 0); }},
+          {"标题", [](Host& h) { return RightClickTrend(h, -1); }},
+          {"纵坐标", [](Host& h) { return RightClickTrend(h, 2); }},
+          {"横坐标", [](Host& h) { return RightClickTrend(h, 3); }}}},
+        {"RuntimePreview", "信息系统 打印预览", false, true,
+         [](Host& h) {
+             return OpenFromNavigator(h, "商品", "打开(更新)") && ClickCurrentCell(h) &&
+                    Screen::Choose(h.frame, {"文件", "打印预览..."});
+         },
+         {},
+         [](QDialog* d) { return Screen::Press(d, "确定"); }},
+    };
+    return states;
+}
+
+} // namespace Crawl
