@@ -338,7 +338,9 @@ void CUnit::SummarizeRangeFormat(CharFormatSummary* summary, POSITION firstLine,
     }
     if (summary->sameFace && previous) {
         std::memset(summary->face, 0, sizeof(summary->face));
-        std::strncpy(summary->face, previous->font.lfFaceName, sizeof(summary->face) - 1);
+        // Both hold a terminated name of at most 31 characters.
+        static_assert(sizeof(summary->face) <= sizeof(previous->font.lfFaceName));
+        std::memcpy(summary->face, previous->font.lfFaceName, sizeof(summary->face) - 1);
     }
 }
 
