@@ -291,7 +291,7 @@ TEST_F(DataViewExportScreen, OutputToExcelFromAnOrdersLinesWritesOnlyThoseLines)
             Screen::Press(d, "确定");
         });
         EXPECT_TRUE(Screen::Choose(frame, {"工具", "输出到Excel..."}));
-        QTest::qWaitFor([&] { return !QApplication::activeModalWidget() && opener.Opened().size() > 0; }, 10000);
+        (void)QTest::qWaitFor([&] { return !QApplication::activeModalWidget() && opener.Opened().size() > 0; }, 10000);
         Screen::Settle();
         return seen;
     };

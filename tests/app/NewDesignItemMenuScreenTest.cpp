@@ -66,7 +66,8 @@ TEST_F(ItemPropertiesScreen, TheInsertMenuMakesExternalViewsAndStatisticsThatKee
         }
         Reopen();
         EXPECT_EQ(doc->GetItemKindFlags(), DWORD(c.kind)) << "the saved project keeps the kind";
-        if (c.kind != 0x2600)
+        if (c.kind != 0x2600) {
             EXPECT_EQ(ItemText(FormText::ConnectString), "DSN=外部;UID=甲") << "and the connect text";
+        }
     }
 }
