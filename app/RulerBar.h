@@ -107,6 +107,7 @@ protected:
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnShowWindow(BOOL bShow, UINT nStatus) override;
     void OnContextMenu(CWnd* pWnd, CPoint point) override;
+    void OnTimer(UINT_PTR nIDEvent) override;
 
 private:
     IRulerFrame* Frame() const;
@@ -129,6 +130,7 @@ private:
     int m_nTipType = -1;
     short m_nOrientation = 1;
     BOOL m_bButtonDown = FALSE;
+    BOOL m_bPrinterAsked = FALSE; // the printer is asked when the timer comes
     float m_fMarginLeft = 1.0f;
     float m_fMarginTop = 1.0f;
     float m_fMarginRight = 1.0f;

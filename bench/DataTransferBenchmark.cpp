@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -83,12 +84,15 @@ int main(int argc, char** argv)
     }();
     CStringArray rules;
     rules.SetSize(fields.GetSize());
-    int added = 0, matched = 0;
+    int added = 0, matched = 0, ok = 0;
     CString message;
     auto t0 = Clock::now();
-    CDataXch xch;
-    const int ok = xch.TransferTable(target.c_str(), source.c_str(), "", "", "t", "s", "", "", fields, fields, "",
-                                     rules, &added, message, &matched, nullptr, nullptr, nullptr);
+    {
+        // Closed before the files go, so that no -wal or -shm is left behind.
+        CDataXch xch;
+        ok = xch.TransferTable(target.c_str(), source.c_str(), "", "", "t", "s", "", "", fields, fields, "", rules,
+                               &added, message, &matched, nullptr, nullptr, nullptr);
+    }
     const double engine = Since(t0);
 
     sqlite3* db = nullptr;
@@ -106,8 +110,7 @@ int main(int argc, char** argv)
     if (!agree)
         std::printf("  disagree: result %d, added %d, copied %ld, plain %ld %s\n", ok, added, copied, plainRows,
                     message.ToUtf8().c_str());
-    std::remove(source.c_str());
-    std::remove(target.c_str());
-    rmdir(folder);
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
     return agree ? 0 : 1;
 }

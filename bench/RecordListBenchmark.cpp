@@ -26,35 +26,20 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
-
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kFields = 3;
 
-} // namespace
-
-int main(int argc, char** argv)
+// Times the list on the table of `rows` rows in `path`; 1 when it shows a wrong count.
+int Measure(const std::string& path, int rows)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    SetMessageBoxHandler([](const MessageBoxRequest& r) {
-        std::fprintf(stderr, "message: %s\n", r.text.ToUtf8().c_str());
-        return IDOK;
-    });
-    const int rows = argc > 1 ? std::max(100, std::atoi(argv[1])) : 1000000;
-    char folder[] = "/tmp/RecordListBenchmarkXXXXXX";
-    if (!mkdtemp(folder))
-        return 1;
-    const std::string path = std::string(folder) + "/bench.mdb";
-    FillNumberedTable(path, rows);
-
     CZarnDoc doc;
     auto* database = new CProjectDatabase(&doc);
     database->OpenWithPassword(path.c_str(), CString(), CString(), FALSE, FALSE);
@@ -101,5 +86,29 @@ int main(int argc, char** argv)
     if (failed)
         std::fprintf(stderr, "the list counted %ld records of %d\n", view->GetRecordCount(), rows);
     top.DestroyWindow();
+    return failed;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    SetMessageBoxHandler([](const MessageBoxRequest& r) {
+        std::fprintf(stderr, "message: %s\n", r.text.ToUtf8().c_str());
+        return IDOK;
+    });
+    const int rows = argc > 1 ? std::max(100, std::atoi(argv[1])) : 1000000;
+    char folder[] = "/tmp/RecordListBenchmarkXXXXXX";
+    if (!mkdtemp(folder))
+        return 1;
+    const std::string path = std::string(folder) + "/bench.mdb";
+    FillNumberedTable(path, rows);
+    const int failed = Measure(path, rows);
+    // The table is tens of megabytes: it goes with the run.
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
     return failed;
 }

@@ -1,10 +1,14 @@
-// Start-up time: the runtime program (iOrvane, as built) from its start to
-// the bundled example open and idle, beside a minimal Qt widget program
-// started the same way. Both are fresh processes with the idle probe loaded
+// Start-up: the runtime program (iOrvane, as built) from its start to the
+// bundled example open and idle, beside a minimal Qt widget program with a
+// Chinese menu bar, tool bar and status bar started the same way, in
+// alternating pairs. Both are fresh processes with the idle probe loaded
 // (StartupIdleProbe): the first time a program's main thread waits for
-// events, the probe writes the moment and ends it. The settings of the runs
-// go to a folder of their own, not the user's.
-// Usage: StartupBenchmark [runs]
+// events, the probe writes the moment, the peak of resident memory and the
+// count of loaded shared objects, and ends it. The settings of the runs go
+// to a folder of their own, not the user's. Windows are offscreen unless
+// QT_QPA_PLATFORM says otherwise (under Xvfb:
+// xvfb-run -a env QT_QPA_PLATFORM=xcb StartupBenchmark).
+// Usage: StartupBenchmark [runs] [runtime program, to set another build beside]
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -83,8 +87,13 @@ bool Run(const std::vector<std::string>& args, const std::vector<std::string>& e
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && !out.empty();
 }
 
-// Milliseconds from the program's start to its first rest; negative on failure.
-double TimeToIdle(const std::vector<std::string>& args, const std::string& settings)
+struct Idle {
+    double ms = -1;      // from the program's start to its first rest; negative on failure
+    double peakMb = 0;   // resident memory at its highest so far
+    int libraries = 0;   // shared objects loaded, the program included
+};
+
+Idle TimeToIdle(const std::vector<std::string>& args, const std::string& settings)
 {
     // The probe writes to a descriptor of its own: the program's output stays apart.
     constexpr int kProbeFd = 9;
@@ -96,9 +105,29 @@ double TimeToIdle(const std::vector<std::string>& args, const std::string& setti
     pid_t pid = 0;
     const double start = NowMs();
     if (!Run(args, env, kProbeFd, text, pid))
-        return -1;
-    return std::atof(text.c_str()) - start;
+        return {};
+    double at = 0;
+    long peakKb = 0;
+    Idle idle;
+    if (std::sscanf(text.c_str(), "%lf %ld %d", &at, &peakKb, &idle.libraries) != 3)
+        return {};
+    idle.ms = at - start;
+    idle.peakMb = double(peakKb) / 1024;
+    return idle;
 }
+
+// The best time of the runs, the highest peak and the libraries of the last.
+struct Summary {
+    double bestMs = 1e300;
+    double peakMb = 0;
+    int libraries = 0;
+    void Add(const Idle& idle)
+    {
+        bestMs = std::min(bestMs, idle.ms);
+        peakMb = std::max(peakMb, idle.peakMb);
+        libraries = idle.libraries;
+    }
+};
 
 } // namespace
 
@@ -107,6 +136,7 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const std::string runtimeProgram = argc > 2 ? argv[2] : ORVANE_RUNTIME;
     char folderName[] = "/tmp/StartupBenchmarkXXXXXX";
     if (!mkdtemp(folderName))
         return 1;
@@ -120,19 +150,22 @@ int main(int argc, char** argv)
         return 1;
     }
     project.erase(project.find_last_not_of("\r\n") + 1);
-    double runtime = 1e300, qt = 1e300;
+    Summary runtime, qt;
     for (int i = 0; i < runs; ++i) {
-        const double r = TimeToIdle({ORVANE_RUNTIME, project}, settings);
-        const double q = TimeToIdle({ORVANE_MINIMAL_QT}, settings);
-        if (r < 0 || q < 0) {
+        const Idle r = TimeToIdle({runtimeProgram, project}, settings);
+        const Idle q = TimeToIdle({ORVANE_MINIMAL_QT}, settings);
+        if (r.ms < 0 || q.ms < 0) {
             std::fprintf(stderr, "a run failed\n");
             return 1;
         }
-        runtime = std::min(runtime, r);
-        qt = std::min(qt, q);
+        runtime.Add(r);
+        qt.Add(q);
     }
-    std::printf("start to idle, best of %d: iOrvane with the example %9.1f ms   minimal Qt %9.1f ms   ratio %5.2f\n", runs,
-                runtime, qt, runtime / qt);
+    std::printf("start to idle, best of %d (%s): iOrvane with the example %7.1f ms   minimal Qt %7.1f ms   ratio %5.2f"
+                " (goal 1.50)\n",
+                runs, std::getenv("QT_QPA_PLATFORM"), runtime.bestMs, qt.bestMs, runtime.bestMs / qt.bestMs);
+    std::printf("peak memory at idle: iOrvane %6.1f MB (goal 50)   minimal Qt %6.1f MB\n", runtime.peakMb, qt.peakMb);
+    std::printf("shared objects loaded at idle: iOrvane %d   minimal Qt %d\n", runtime.libraries, qt.libraries);
     std::error_code error;
     std::filesystem::remove_all(folder, error);
     return 0;

@@ -1,11 +1,14 @@
 // Loaded into a program started by StartupBenchmark (LD_PRELOAD): the first
 // time the program's event loop (Qt's or GLib's, on the main thread) waits
-// in poll, the program has come to rest. The probe then writes the monotonic clock's milliseconds
+// in poll, the program has come to rest. The probe then writes the monotonic clock's milliseconds,
+// the peak of resident memory so far (kB) and the count of loaded shared objects
 // to the descriptor named by ORVANE_IDLE_FD and ends the program at once (its
 // teardown is not start-up). Other threads' waits, other libraries' (a
 // printer query waiting for its server) and polls that only look (no
 // timeout) pass through.
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <link.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -29,6 +32,29 @@ bool EventLoopWait(const void* caller)
     return std::strstr(info.dli_fname, "libglib-2.0") || std::strstr(info.dli_fname, "libQt6Core");
 }
 
+// VmHWM of /proc/self/status, in kB; 0 when unknown.
+long PeakResidentKb()
+{
+    const int fd = open("/proc/self/status", O_RDONLY);
+    if (fd < 0)
+        return 0;
+    char text[4096];
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0)
+        return 0;
+    text[n] = 0;
+    const char* line = std::strstr(text, "VmHWM:");
+    return line ? std::atol(line + 6) : 0;
+}
+
+int LoadedObjects()
+{
+    int count = 0;
+    dl_iterate_phdr([](dl_phdr_info*, size_t, void* data) { return ++*static_cast<int*>(data), 0; }, &count);
+    return count;
+}
+
 void ReportIdle()
 {
     const char* fd = std::getenv("ORVANE_IDLE_FD");
@@ -36,8 +62,9 @@ void ReportIdle()
         return;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    char text[64];
-    const int n = std::snprintf(text, sizeof text, "%.3f\n", double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6);
+    char text[96];
+    const int n = std::snprintf(text, sizeof text, "%.3f %ld %d\n", double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6,
+                                PeakResidentKb(), LoadedObjects());
     if (n > 0 && write(std::atoi(fd), text, size_t(n)) == n)
         _exit(0);
     _exit(3);

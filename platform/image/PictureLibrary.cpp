@@ -4,8 +4,8 @@
 #include "platform/core/File.h"
 #include "platform/core/String.h"
 #include "platform/gdi/Dib.h"
+#include "platform/image/MagickLibrary.h"
 
-#include <Magick++.h>
 #include <QByteArray>
 #include <QImage>
 
@@ -30,15 +30,6 @@ constexpr size_t kInfoHeaderBytes = 40;
 constexpr int kPaletteEntries = 256;
 
 int g_lastError = 0;
-
-void InitLibrary()
-{
-    static const bool done = [] {
-        Magick::InitializeMagick(nullptr);
-        return true;
-    }();
-    (void)done;
-}
 
 std::string SystemPath(const char* path) { return CFile::ToSystemPath(path); }
 
@@ -127,37 +118,32 @@ HDIBBLOCK MakeBlock(size_t width, size_t height, const std::vector<BYTE>& bgr, b
 
 HDIBBLOCK Load(const char* path, const char* format)
 {
-    InitLibrary();
     g_lastError = 0;
-    if (!path || !*path) {
+    const MagickLibrary* library = MagickLibrary::Get();
+    if (!path || !*path || !library) {
         g_lastError = kPicLibCannotRead;
         return nullptr;
     }
-    const std::string source = std::string(format) + ":" + SystemPath(path);
-    try {
-        Magick::Image image;
-        image.quiet(true);
-        image.ping(source);
-        const size_t width = image.columns();
-        const size_t height = image.rows();
-        if (width == 0 || height == 0 || width * height > kMaxPixels) {
-            g_lastError = width && height ? kPicLibTooLarge : kPicLibCannotRead;
-            return nullptr;
-        }
-        image.read(source);
-        const bool indexed = image.classType() == Magick::PseudoClass && image.colorMapSize() <= kPaletteEntries;
-        std::vector<BYTE> bgr(image.columns() * image.rows() * 3);
-        image.write(0, 0, unsigned(image.columns()), unsigned(image.rows()), "BGR", Magick::CharPixel, bgr.data());
-        HDIBBLOCK block = MakeBlock(image.columns(), image.rows(), bgr, indexed);
-        if (!block)
-            g_lastError = kPicLibNoMemory;
-        return block;
-    } catch (const std::bad_alloc&) {
+    size_t width = 0, height = 0;
+    std::vector<BYTE> bgr;
+    bool indexed = false;
+    switch (library->Read(std::string(format) + ":" + SystemPath(path), kMaxPixels, width, height, bgr, indexed)) {
+    case MagickLibrary::ReadResult::kRead:
+        break;
+    case MagickLibrary::ReadResult::kTooLarge:
+        g_lastError = kPicLibTooLarge;
+        return nullptr;
+    case MagickLibrary::ReadResult::kNoMemory:
         g_lastError = kPicLibNoMemory;
-    } catch (const std::exception&) {
+        return nullptr;
+    case MagickLibrary::ReadResult::kCannotRead:
         g_lastError = kPicLibCannotRead;
+        return nullptr;
     }
-    return nullptr;
+    HDIBBLOCK block = MakeBlock(width, height, bgr, indexed);
+    if (!block)
+        g_lastError = kPicLibNoMemory;
+    return block;
 }
 
 // The block's picture, through the checked DIB reader.
@@ -172,8 +158,8 @@ QImage DecodeBlock(HDIBBLOCK block)
 
 int Save(const char* path, HDIBBLOCK block, const char* format, int quality = -1)
 {
-    InitLibrary();
-    if (!path || !*path)
+    const MagickLibrary* library = MagickLibrary::Get();
+    if (!path || !*path || !library)
         return 0;
     const QImage picture = DecodeBlock(block).convertToFormat(QImage::Format_RGB888);
     if (picture.isNull())
@@ -182,17 +168,10 @@ int Save(const char* path, HDIBBLOCK block, const char* format, int quality = -1
     for (int y = 0; y < picture.height(); ++y)
         std::memcpy(rgb.data() + size_t(y) * size_t(picture.width()) * 3, picture.constScanLine(y),
                     size_t(picture.width()) * 3);
-    try {
-        Magick::Image image(unsigned(picture.width()), unsigned(picture.height()), "RGB", Magick::CharPixel,
-                            rgb.data());
-        image.quiet(true);
-        if (quality >= 0)
-            image.quality(unsigned(quality));
-        image.write(std::string(format) + ":" + SystemPath(path));
-        return 1;
-    } catch (const std::exception&) {
-        return 0;
-    }
+    return library->Write(std::string(format) + ":" + SystemPath(path), size_t(picture.width()),
+                          size_t(picture.height()), rgb.data(), quality)
+               ? 1
+               : 0;
 }
 
 } // namespace

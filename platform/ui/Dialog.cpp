@@ -4,6 +4,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DialogHost_p.h"
 #include "platform/ui/Help.h"
+#include "platform/ui/UiFileReader_p.h"
 #include "platform/ui/WinApp.h"
 
 #include <functional>
@@ -78,8 +79,12 @@ QWidget* LoadForm(UINT id)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        QUiLoader loader;
-        if (QWidget* form = loader.load(&file)) {
+        QWidget* form = UiFileReader::Read(&file);
+        if (!form && file.seek(0)) {
+            QUiLoader loader;
+            form = loader.load(&file);
+        }
+        if (form) {
             GiveLabelsTheirBuddies(form);
             return form;
         }

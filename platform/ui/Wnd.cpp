@@ -144,7 +144,6 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const char* lpszClassName, const char* lpsz
     outer->setEnabled(!(m_dwStyle & WS_DISABLED));
     m_hWnd = reinterpret_cast<HWND>(this);
     WndRegistry::Instance().Add(this);
-    ResizeSurface();
 
     if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         DestroyWindow();
@@ -242,6 +241,7 @@ void CWnd::ReleaseWidgets()
     if (auto* dialog = qobject_cast<DialogHost*>(m_pWidget))
         dialog->Forget();
     m_surface.reset();
+    m_update->surfaceStore.reset();
 }
 
 BOOL CWnd::DestroyWindow()

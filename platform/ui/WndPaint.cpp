@@ -10,6 +10,10 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
 // ---------------------------------------------------------------- painting
 
 QImage* CWnd::GetSurface()
@@ -19,6 +23,30 @@ QImage* CWnd::GetSurface()
     return m_surface.get();
 }
 
+namespace {
+
+constexpr QRgb kNewSurfacePixel = 0xFFFFFFFF; // white
+
+// Fills `r` (device pixels) of an RGB32 image with white.
+void FillWhite(QImage& image, const QRect& r)
+{
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)) + r.left(), r.width(), kNewSurfacePixel);
+}
+
+// The surface: a view of `size` on the store's pixels; copies of it keep the store alive.
+std::unique_ptr<QImage> SurfaceView(const std::shared_ptr<QImage>& store, const QSize& size)
+{
+    auto* keeper = new std::shared_ptr<QImage>(store);
+    return std::make_unique<QImage>(
+        store->bits(), size.width(), size.height(), store->bytesPerLine(), QImage::Format_RGB32,
+        [](void* info) { delete static_cast<std::shared_ptr<QImage>*>(info); }, keeper);
+}
+
+} // namespace
+
+// The surface lives in a store that only grows: a window that shrinks and
+// grows again keeps its pixels in place, and only newly exposed area is filled.
 void CWnd::ResizeSurface()
 {
     QWidget* c = GetClientWidget();
@@ -29,14 +57,24 @@ void CWnd::ResizeSurface()
     const QSize device = (QSizeF(logical) * dpr).toSize();
     if (m_surface && m_surface->size() == device)
         return;
-    auto surface = std::make_unique<QImage>(device, QImage::Format_RGB32);
-    surface->fill(Qt::white);
-    surface->setDevicePixelRatio(dpr);
-    if (m_surface) {
-        QPainter p(surface.get());
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(QPoint(0, 0), *m_surface);
+    const QSize old = m_surface ? m_surface->size() : QSize(0, 0);
+    const bool inStore = m_surface && m_update->surfaceStore && m_surface->constBits() == m_update->surfaceStore->constBits()
+                         && m_update->surfaceStore->width() >= device.width() && m_update->surfaceStore->height() >= device.height();
+    if (!inStore) {
+        auto store = std::make_shared<QImage>(m_update->surfaceStore ? device.expandedTo(m_update->surfaceStore->size()) : device,
+                                              QImage::Format_RGB32);
+        const qsizetype rowBytes = qsizetype(std::min(old.width(), device.width())) * qsizetype(sizeof(QRgb));
+        for (int y = 0; y < std::min(old.height(), device.height()); ++y)
+            std::memcpy(store->scanLine(y), m_surface->constScanLine(y), size_t(rowBytes));
+        m_update->surfaceStore = std::move(store);
     }
+    auto surface = SurfaceView(m_update->surfaceStore, device);
+    if (device.width() > old.width())
+        FillWhite(*surface, QRect(old.width(), 0, device.width() - old.width(), device.height()));
+    const int keptWidth = std::min(old.width(), device.width());
+    if (device.height() > old.height() && keptWidth > 0)
+        FillWhite(*surface, QRect(0, old.height(), keptWidth, device.height() - old.height()));
+    surface->setDevicePixelRatio(dpr);
     m_surface = std::move(surface);
 }
 
@@ -48,7 +86,9 @@ void CWnd::OnHostResized()
     if (c->size() == m_update->reportedSize)
         return;
     m_update->reportedSize = c->size();
-    ResizeSurface();
+    // A window that has not painted yet gets its surface when it does.
+    if (m_surface)
+        ResizeSurface();
     if (!m_bAttached) {
         Invalidate(TRUE);
         UINT type = SIZE_RESTORED;

@@ -5,16 +5,20 @@
 #include "platform/core/Rect.h"
 #include "platform/ui/Wnd.h"
 
+#include <QImage>
 #include <QRect>
 #include <QRegion>
 #include <QSize>
 
+#include <memory>
 #include <vector>
 
 struct WndUpdate {
     QRegion region;
     bool erase = false;
     QSize reportedSize{-1, -1};
+    // The pixels the surface views; grown only when the client outgrows them.
+    std::shared_ptr<QImage> surfaceStore;
 };
 
 struct CWnd::PaintState {

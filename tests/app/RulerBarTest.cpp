@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -122,6 +123,25 @@ TEST_F(RulerTest, WithoutAPrinterTheWorkingRectangleIsWhiteAndWithOneThePageShow
     const int pastEnd = end + 10;
     if (pastEnd < work.right) {
         EXPECT_EQ(page.pixel(pastEnd, freeRow), Rgb(CRulerBar::kMarginColour)) << "the right margin";
+    }
+}
+
+// Asking the system for its printer can wait on a printer server: a ruler's
+// paint never asks; the ruler asks a moment after and then shows the page.
+TEST_F(RulerTest, PaintingAsksNoPrinterAndTheRulerAsksItAMomentAfter)
+{
+    CRulerBar* ruler = child->GetHorzRuler();
+    ASSERT_NE(ruler, nullptr);
+    m_app->m_bPrinterReady = -1;
+    Drawn(ruler);
+    Drawn(child->GetVertRuler());
+    EXPECT_EQ(m_app->m_bPrinterReady, -1) << "the paint asked the printer";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_app->m_bPrinterReady >= 0; }, 5000))
+        << "the ruler never asked for the printer";
+    if (m_app->m_bPrinterReady > 0) {
+        int start = -1, end = -1;
+        ruler->GetPrintableRange(&start, &end);
+        EXPECT_GT(end, start) << "the page shows once the printer is known";
     }
 }
 

@@ -73,6 +73,29 @@ TEST_F(SurfaceTest, SurfaceHasTheClientSize)
     EXPECT_EQ(wnd.GetSurface()->size(), QSize(70, 30));
 }
 
+// Shrinking and growing again keeps the pixels still in sight; what comes into
+// sight is white, also where pixels were before the shrink.
+TEST_F(SurfaceTest, ResizingKeepsThePixelsInSightAndWhitensTheNewArea)
+{
+    PaintRows(wnd);
+    const QImage before = wnd.GetSurface()->copy();
+    const QImage shared = *wnd.GetSurface(); // a copy sharing the pixels outlives the resizes
+    struct Step {
+        int width, height;
+    };
+    for (const Step& step : {Step{70, 30}, Step{90, 50}, Step{160, 120}, Step{40, 20}, Step{160, 120}}) {
+        wnd.MoveWindow(0, 0, step.width, step.height);
+        ASSERT_EQ(wnd.GetSurface()->size(), QSize(step.width, step.height));
+    }
+    for (const QPoint& p : {QPoint(0, 0), QPoint(39, 19), QPoint(20, 5)})
+        EXPECT_EQ(wnd.GetSurface()->pixel(p), before.pixel(p)) << p.x() << "," << p.y();
+    for (const QPoint& p : {QPoint(40, 0), QPoint(80, 40), QPoint(0, 20), QPoint(99, 59), QPoint(159, 119)})
+        EXPECT_EQ(Px(wnd, p.x(), p.y()), 0xFFFFFFu) << p.x() << "," << p.y();
+    // Its pixels are still there to read (a freed store would fail under the sanitizer).
+    EXPECT_EQ(shared.size(), QSize(100, 60));
+    EXPECT_NE(shared.copy().constScanLine(59)[0], shared.constScanLine(59)[0] + 1);
+}
+
 TEST_F(SurfaceTest, UpdateWindowPaintsOnlyTheInvalidPartAtOnce)
 {
     wnd.fill = RGB(255, 0, 0);

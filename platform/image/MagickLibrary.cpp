@@ -1,0 +1,161 @@
+#include "platform/image/MagickLibrary.h"
+
+#include <dlfcn.h>
+#include <magick/api.h>
+
+#include <cstring>
+#include <new>
+
+struct MagickLibrary::Calls {
+    decltype(&InitializeMagick) initialize;
+    decltype(&GetExceptionInfo) getException;
+    decltype(&DestroyExceptionInfo) destroyException;
+    decltype(&CloneImageInfo) cloneInfo;
+    decltype(&DestroyImageInfo) destroyInfo;
+    decltype(&PingImage) ping;
+    decltype(&ReadImage) read;
+    decltype(&DispatchImage) dispatch;
+    decltype(&ConstituteImage) constitute;
+    decltype(&WriteImage) write;
+    decltype(&DestroyImage) destroyImage;
+};
+
+namespace {
+
+template <class F>
+bool Resolve(void* library, const char* name, F& call)
+{
+    call = reinterpret_cast<F>(dlsym(library, name));
+    return call != nullptr;
+}
+
+// An image info for `name` ("FORMAT:path"), with the exception that goes with it.
+struct Job {
+    const MagickLibrary::Calls& c;
+    ExceptionInfo exception;
+    ImageInfo* info;
+    Job(const MagickLibrary::Calls& calls, const std::string& name) : c(calls), info(calls.cloneInfo(nullptr))
+    {
+        c.getException(&exception);
+        if (info) {
+            std::strncpy(info->filename, name.c_str(), MaxTextExtent - 1);
+            info->filename[MaxTextExtent - 1] = 0;
+        }
+    }
+    ~Job()
+    {
+        if (info)
+            c.destroyInfo(info);
+        c.destroyException(&exception);
+    }
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
+};
+
+} // namespace
+
+const MagickLibrary* MagickLibrary::Get()
+{
+    static MagickLibrary* const library = [] {
+        auto* l = new MagickLibrary;
+        if (l->Load())
+            return l;
+        delete l;
+        return static_cast<MagickLibrary*>(nullptr);
+    }();
+    return library;
+}
+
+bool MagickLibrary::Load()
+{
+    void* library = dlopen(ORVANE_GRAPHICSMAGICK_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return false;
+    auto* calls = new Calls;
+    const bool resolved =
+        Resolve(library, "InitializeMagick", calls->initialize) && Resolve(library, "GetExceptionInfo", calls->getException)
+        && Resolve(library, "DestroyExceptionInfo", calls->destroyException)
+        && Resolve(library, "CloneImageInfo", calls->cloneInfo) && Resolve(library, "DestroyImageInfo", calls->destroyInfo)
+        && Resolve(library, "PingImage", calls->ping) && Resolve(library, "ReadImage", calls->read)
+        && Resolve(library, "DispatchImage", calls->dispatch) && Resolve(library, "ConstituteImage", calls->constitute)
+        && Resolve(library, "WriteImage", calls->write) && Resolve(library, "DestroyImage", calls->destroyImage);
+    if (!resolved) {
+        delete calls;
+        dlclose(library);
+        return false;
+    }
+    calls->initialize(nullptr);
+    m_calls = calls;
+    return true;
+}
+
+MagickLibrary::ReadResult MagickLibrary::Read(const std::string& source, std::size_t maxPixels, std::size_t& width,
+                                              std::size_t& height, std::vector<unsigned char>& bgr,
+                                              bool& indexed) const
+{
+    const Calls& c = *m_calls;
+    {
+        Job job(c, source);
+        if (!job.info)
+            return ReadResult::kNoMemory;
+        Image* pinged = c.ping(job.info, &job.exception);
+        if (pinged && job.exception.severity >= ErrorException) {
+            c.destroyImage(pinged);
+            pinged = nullptr;
+        }
+        if (!pinged)
+            return ReadResult::kCannotRead;
+        width = pinged->columns;
+        height = pinged->rows;
+        c.destroyImage(pinged);
+    }
+    if (width == 0 || height == 0)
+        return ReadResult::kCannotRead;
+    if (width * height > maxPixels)
+        return ReadResult::kTooLarge;
+    Job job(c, source);
+    if (!job.info)
+        return ReadResult::kNoMemory;
+    Image* image = c.read(job.info, &job.exception);
+    if (image && job.exception.severity >= ErrorException) {
+        c.destroyImage(image);
+        image = nullptr;
+    }
+    if (!image)
+        return ReadResult::kCannotRead;
+    width = image->columns;
+    height = image->rows;
+    ReadResult result = ReadResult::kRead;
+    if (width == 0 || height == 0 || width * height > maxPixels) {
+        result = width && height ? ReadResult::kTooLarge : ReadResult::kCannotRead;
+    } else {
+        indexed = image->storage_class == PseudoClass && image->colors <= 256;
+        try {
+            bgr.assign(width * height * 3, 0);
+            if (c.dispatch(image, 0, 0, width, height, "BGR", CharPixel, bgr.data(), &job.exception) != MagickPass)
+                result = ReadResult::kCannotRead;
+        } catch (const std::bad_alloc&) {
+            result = ReadResult::kNoMemory;
+        }
+    }
+    c.destroyImage(image);
+    return result;
+}
+
+bool MagickLibrary::Write(const std::string& target, std::size_t width, std::size_t height, const unsigned char* rgb,
+                          int quality) const
+{
+    const Calls& c = *m_calls;
+    Job job(c, target);
+    if (!job.info)
+        return false;
+    Image* image = c.constitute(width, height, "RGB", CharPixel, rgb, &job.exception);
+    if (!image)
+        return false;
+    if (quality >= 0)
+        job.info->quality = static_cast<unsigned long>(quality);
+    std::strncpy(image->filename, job.info->filename, MaxTextExtent);
+    const bool written = c.write(job.info, image) != MagickFail && image->exception.severity < ErrorException;
+    c.destroyImage(image);
+    return written;
+}
