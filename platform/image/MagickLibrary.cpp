@@ -50,6 +50,15 @@ struct Job {
     }
     Job(const Job&) = delete;
     Job& operator=(const Job&) = delete;
+    // The image read, or null when reading it met an error (warnings pass).
+    Image* Checked(Image* image) const
+    {
+        if (image && exception.severity >= ErrorException) {
+            c.destroyImage(image);
+            return nullptr;
+        }
+        return image;
+    }
 };
 
 } // namespace
@@ -98,11 +107,7 @@ MagickLibrary::ReadResult MagickLibrary::Read(const std::string& source, std::si
         Job job(c, source);
         if (!job.info)
             return ReadResult::kNoMemory;
-        Image* pinged = c.ping(job.info, &job.exception);
-        if (pinged && job.exception.severity >= ErrorException) {
-            c.destroyImage(pinged);
-            pinged = nullptr;
-        }
+        Image* pinged = job.Checked(c.ping(job.info, &job.exception));
         if (!pinged)
             return ReadResult::kCannotRead;
         width = pinged->columns;
@@ -116,11 +121,7 @@ MagickLibrary::ReadResult MagickLibrary::Read(const std::string& source, std::si
     Job job(c, source);
     if (!job.info)
         return ReadResult::kNoMemory;
-    Image* image = c.read(job.info, &job.exception);
-    if (image && job.exception.severity >= ErrorException) {
-        c.destroyImage(image);
-        image = nullptr;
-    }
+    Image* image = job.Checked(c.read(job.info, &job.exception));
     if (!image)
         return ReadResult::kCannotRead;
     width = image->columns;
