@@ -4,7 +4,6 @@
 #include "trend/TrendView.h"
 
 #include "analysis/DlgXAxisNames.h"
-#include "app/ZarnApp.h"
 #include "calc/MsgBatch.h"
 #include "db/DlgExcelDirection.h"
 #include "db/SheetRow.h"
@@ -15,6 +14,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/ui/CmdUI.h"
 #include "recview/CurrentRecordKept.h"
+#include "recview/RecordListHost.h"
 
 #include <algorithm>
 
@@ -43,17 +43,25 @@ CString CTrendView::SeriesTitle(int series, int recordset) const
     return title;
 }
 
+namespace {
+
 // Like the other exports: without a program for workbooks there is nowhere to send the rows.
+BOOL HasSpreadsheetProgram()
+{
+    const RecordListHost& host = GetRecordListHost();
+    return host.spreadsheetProgram && host.spreadsheetProgram();
+}
+
+} // namespace
+
 void CTrendView::OnUpdateExcelExport(CCmdUI* pCmdUI)
 {
-    CZarnApp* app = CZarnApp::Get();
-    pCmdUI->Enable(!m_aRecordsets.empty() && app && app->IsExcelInstalled());
+    pCmdUI->Enable(!m_aRecordsets.empty() && HasSpreadsheetProgram());
 }
 
 void CTrendView::OnExcelExport()
 {
-    CZarnApp* app = CZarnApp::Get();
-    if (m_aRecordsets.empty() || !app || !app->IsExcelInstalled())
+    if (m_aRecordsets.empty() || !HasSpreadsheetProgram())
         return;
     CDlgExcelDirection direction(m_nBucketCount, this);
     if (direction.DoModal() != IDOK)
