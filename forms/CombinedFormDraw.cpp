@@ -71,10 +71,7 @@ void CCombinedForm::DrawCellAt(CDC* dc, int row, int column)
     const CRect rect = GetCellRectOf(row, column);
     if (!unit || rect.IsRectEmpty())
         return;
-    // A row without cells of its own shows the template's fixed text, its
-    // title, where the template has one.
-    CContentBlock* fixed = LocateRow(row) ? nullptr : FixedCellOf(column);
-    CContentBlock* block = fixed ? fixed : GetCellBlock(row, column);
+    CContentBlock* block = GetCellBlock(row, column);
     if (!block)
         return;
     unit->AttachContent(block, &rect, dc, nullptr);

@@ -341,7 +341,6 @@ private:
     void KeepFixedCells();
     void FillFixedCells(int row);
     int IsFixedColumn(int column) const;
-    CContentBlock* FixedCellOf(int column) override;
     void LeaveFixedCell();
     BOOL BindSubView(CZarnDoc& doc, CStringArray& masterFields);
     BOOL BindDetailForms(CZarnDoc& doc, const CStringArray& masterFields);
@@ -427,7 +426,4 @@ private:
     std::unique_ptr<CDaoRecordset> m_printedLines;
     // Per column, the design's content of a column without a field; null for others.
     std::vector<std::unique_ptr<CContentBlock>> m_fixedCells;
-    // Per fixed column, the cell a row without cells of its own shows: made
-    // as a new row's cell is, once.
-    std::vector<std::unique_ptr<CContentBlock>> m_emptyRowCells;
 };

@@ -17,7 +17,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -28,8 +27,7 @@ constexpr int kStatColumns = 5;
 constexpr int kHeaderRows[] = {2, 3};
 constexpr int kListRows = 5;
 constexpr int kChartRows = 6;
-// A field without a length gets this column width; others 4 pixels more than
-// their data or their title, whichever is wider.
+// A field without a length gets this column width; others 4 pixels more than their text.
 constexpr int kNoLengthColumn = 30;
 constexpr int kColumnPadding = 4;
 constexpr int kPageNumberPadding = 4;
@@ -181,9 +179,7 @@ int CZarnDoc::BuildRelationViewLayout(IFormHostView* view, CDC* dc, const CStrin
     std::vector<int> widths;
     CStringArray titles;
     for (const TableFieldRecord& f : fields) {
-        // A column is at least as wide as its title, or the titles run together.
-        const int data = f.length > 0 ? f.length * charWidth : kNoLengthColumn - kColumnPadding;
-        widths.push_back(std::max(data, int(f.name.GetLength()) * charWidth) + kColumnPadding);
+        widths.push_back(f.length > 0 ? f.length * charWidth + kColumnPadding : kNoLengthColumn);
         titles.Add(f.name);
     }
     const int count = int(widths.size());
