@@ -22,6 +22,8 @@ constexpr const char* kCrawlTable = "tests/app/CommandCrawl.txt";
 // Set in the environment, the crawl writes its lines into the table instead
 // of comparing them.
 constexpr const char* kWriteVariable = "ORVANE_CRAWL_WRITE";
+// Longer than the rulers' delay before they ask for the printer.
+constexpr int kRulerPrinterWaitMs = 600;
 
 inline QString TablePath() { return QString::fromUtf8(TestSourceDir()) + "/" + kCrawlTable; }
 
@@ -165,7 +167,16 @@ public:
     }
 
 private:
-    Snapshot TakeNow() { return Take(m_fixture.App(), m_fixture.folder); }
+    // The rulers ask for the printer a moment after they first show and draw
+    // again; a snapshot waits for that, or the redraw reads as an entry's doing.
+    Snapshot TakeNow()
+    {
+        if (CZarnApp* app = m_fixture.App(); app && app->m_bPrinterReady < 0) {
+            (void)QTest::qWaitFor([app] { return app->m_bPrinterReady >= 0; }, kRulerPrinterWaitMs);
+            Screen::Settle();
+        }
+        return Take(m_fixture.App(), m_fixture.folder);
+    }
 
     bool Restart()
     {
