@@ -9,6 +9,7 @@
 #include "calc/MsgBatch.h"
 #include "dialogs/DlgAppToTable.h"
 #include "dialogs/DlgTrendFromReclist.h"
+#include "forms/PrintFeedback.h"
 #include "project/ZarnDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/core/StringTable.h"
@@ -16,7 +17,6 @@
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/ui/CmdUI.h"
-#include "platform/ui/PrintSetup.h"
 #include "platform/ui/StandardCommands.h"
 #include "platform/ui/WaitCursor.h"
 #include "recview/CurrentRecordKept.h"
@@ -76,9 +76,7 @@ void CRecordsetView::MapListCommands()
 // Greying the commands asks for no printer: one waiting to be made counts.
 void CRecordsetView::OnUpdatePrint(CCmdUI* pCmdUI)
 {
-    CPrintSetup* made = CPrintSetup::GetCurrentIfMade();
-    const BOOL printer = CPrintSetup::IsCurrentPending() || (made && made->HasPrinter());
-    pCmdUI->Enable(printer && HasRecords());
+    pCmdUI->Enable(HasDefaultPrinter() && HasRecords());
 }
 
 // ---- properties ----
