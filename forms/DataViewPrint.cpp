@@ -219,7 +219,8 @@ void CDataViewForm::MoveToPrintedRecord(int record)
 
 int CDataViewForm::CountLineBlocks()
 {
-    if (!m_bHasSubView)
+    // A statistics' classification lists its lines as a sub-view does.
+    if (!GetSubViewForm())
         return m_bHasDetailForms ? CountDetailBlocks() : 1;
     std::unique_ptr<CDaoRecordset> lines(OpenSubViewRecordset());
     if (!lines || lines->IsEOF())

@@ -371,6 +371,8 @@ public:
     int DrawnRowLimit() const;
     // The height of the record area the drawn rows take.
     int DrawnAreaHeight() const;
+    // An inner list's signs that records lie above or below the rows shown.
+    void DrawMoreRecordsSigns(CDC* dc);
     virtual COLORREF GetRecordAreaColour() const { return RGB(255, 255, 255); }
     virtual void InvalidateSideBorder();
     void InvalidateLogical(const RECT& rect, BOOL erase = TRUE);
@@ -1286,6 +1288,8 @@ protected:
     void MakeRecordHintRequest(RecordHintRequest& request);
     void InitMembers();
     void DeleteColumns();
+    // The record counters the cell keeps with its records.
+    void TakeRecordCounters(const CContentBlock& block);
     CUnitArray* NewRowBlock(int height, int furtherRows);
     // Export rows (RegularFormExport.cpp): the block of one record as the
     // area shows it, and the columns a union shows in its first one.

@@ -17,7 +17,22 @@ void CRegularForm::SaveContentBlockPosition()
     position.currentOffset = m_cur.offset;
     position.currentColumn = m_nCurCol;
     position.currentRow = m_cur.row;
-    m_pCurBlock->SavePosition(position, SavedRecordCounters{});
+    // The window on the cell's records goes with it: the form serves other cells meanwhile.
+    SavedRecordCounters counters;
+    if (m_pCurBlock->GetRecordset())
+        counters = SavedRecordCounters{m_nRowCount, m_nRowCount - m_nAppendRows, m_nCurRecord, m_nTopRecord};
+    m_pCurBlock->SavePosition(position, counters);
+}
+
+void CRegularForm::TakeRecordCounters(const CContentBlock& block)
+{
+    // Counters of a cell without records would be another cell's.
+    if (!block.GetRecordset())
+        return;
+    const SavedRecordCounters& counters = block.GetSavedCounters();
+    m_nRowCount = counters.rowCount;
+    m_nCurRecord = counters.currentRecord;
+    m_nTopRecord = counters.topRecord;
 }
 
 void CRegularForm::SetContentBlock(CContentBlock* block, int reload)
@@ -48,6 +63,7 @@ void CRegularForm::SetContentBlock(CContentBlock* block, int reload)
     m_pRows = &block->NestedRows();
     m_pRecordset = block->GetRecordset();
     m_pRecordsetBlock = block;
+    TakeRecordCounters(*block);
     if (!reload) {
         ResetScrollPosition();
         m_cur.block = m_top.block = m_pRows->GetHeadPosition();

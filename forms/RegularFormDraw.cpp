@@ -3,6 +3,7 @@
 // colour), the white part below the rows, and the frame around the current cell.
 #include "forms/RegularForm.h"
 
+#include "forms/MoreRowsSign.h"
 #include "forms/StatusPaneText.h"
 #include "grid/FormHostView.h"
 #include "platform/gdi/DC.h"
@@ -73,6 +74,20 @@ void CRegularForm::DrawRecordArea(CDC* dc)
     if (runOut > 0)
         FillBelowRows(dc, runOut);
     DrawRows(dc, -1, -1, 0);
+    DrawMoreRecordsSigns(dc);
+}
+
+void CRegularForm::DrawMoreRecordsSigns(CDC* dc)
+{
+    // Only a list in a record's cell stands in a block of fixed height.
+    if (!dc || !m_bInnerForm || !m_pCurBlock || !m_pRecordset)
+        return;
+    int crossing = 0;
+    const int whole = GetRowsThatFit(&crossing) - (crossing ? 1 : 0);
+    const bool above = m_nTopRecord > 0;
+    const bool below = m_nTopRecord + whole < m_nRowCount - m_nAppendRows;
+    if (above || below)
+        CMoreRowsSign::Draw(dc, GetRecordAreaBounds(), above, below);
 }
 
 int CRegularForm::DrawnRowLimit() const

@@ -204,7 +204,7 @@ CDaoRecordset* CRegularForm::OpenRecordsetBySql(const CString& sql, CContentBloc
     if (block)
         block->SavePosition(SavedRowPosition{m_top.block, m_top.row, m_top.offset, m_cur.block, m_cur.offset,
                                              m_nCurCol, m_cur.row},
-                            SavedRecordCounters{m_nRowCount, m_nRowCount - m_nAppendRows, m_nCurRecord});
+                            SavedRecordCounters{m_nRowCount, m_nRowCount - m_nAppendRows, m_nCurRecord, m_nTopRecord});
     m_pRecordset = slot();
     return m_pRecordset;
 }

@@ -6,6 +6,7 @@
 #include "calc/CaseFormula.h"
 #include "calc/FormulaValue.h"
 #include "calc/MsgBatch.h"
+#include "forms/MoreRowsSign.h"
 #include "forms/SqlLiterals.h"
 #include "grid/UnitArray.h"
 #include "platform/core/StringTable.h"
@@ -364,6 +365,33 @@ void CSubStructForm::DrawRowsOf(CDC* dc, const CContentBlock* cell, POINT ownerO
         }
     }
     FillRowsFrom(dc, row, ownerOrigin);
+    DrawMoreRowsSigns(dc, cell, std::min(row, m_nRowCount), ownerOrigin);
+}
+
+void CSubStructForm::DrawMoreRowsSigns(CDC* dc, const CContentBlock* cell, int shownRows, POINT ownerOrigin)
+{
+    // Only records read for the cell have a count to compare with.
+    if (!cell || !cell->GetRecordset())
+        return;
+    // The cell the form stands in has moved on from what it saved.
+    const SavedRecordCounters counters =
+        cell == m_pCurBlock ? SavedRecordCounters{CRegularForm::m_nRowCount, CRegularForm::m_nRowCount - m_nAppendRows,
+                                                  m_nCurRecord, m_nTopRecord}
+                            : cell->GetSavedCounters();
+    const bool above = counters.topRecord > 0;
+    const bool below = counters.topRecord + shownRows < counters.recordCount;
+    if (above || below)
+        CMoreRowsSign::Draw(dc, GetShownRowsRect(ownerOrigin), above, below);
+}
+
+CRect CSubStructForm::GetShownRowsRect(POINT ownerOrigin) const
+{
+    CRect shown;
+    for (int row = 0; row < m_nRowCount; ++row)
+        for (int c = 0; c < GetColumnCount(); ++c)
+            if (const CRect rect = GetDrawnCellRect(row, c, ownerOrigin); !rect.IsRectEmpty())
+                shown = shown.IsRectEmpty() ? rect : (shown | rect);
+    return shown;
 }
 
 void CSubStructForm::FillRowsFrom(CDC* dc, int firstRow, POINT ownerOrigin)

@@ -75,6 +75,8 @@ public:
     // A master cell's detail rows drawn as they stand (the cell is not
     // changed), the rest of the row count painted white.
     void DrawRowsOf(CDC* dc, const CContentBlock* cell, POINT ownerOrigin);
+    // The block's rows together, where a master cell shows them.
+    CRect GetShownRowsRect(POINT ownerOrigin) const;
     // On paper (SubStructFormPrint.cpp): the rows of a master cell up to
     // its last row with a value, and the pages after the cell's own that
     // the rows beyond its row count need, a row count a page.
@@ -106,6 +108,8 @@ private:
     CString LookupDefinitionText(int index) const;
     void FillRowsFrom(CDC* dc, int firstRow, POINT ownerOrigin);
     void FillRow(CDC* dc, int row, POINT ownerOrigin);
+    // The cell's records above and below the rows shown are signed in the block.
+    void DrawMoreRowsSigns(CDC* dc, const CContentBlock* cell, int shownRows, POINT ownerOrigin);
     void PrintRow(CDC* dc, CDC* screen, CUnitArray* block, int row, POINT formCorner, int dataOnly);
 
     CString m_strName;

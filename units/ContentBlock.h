@@ -48,6 +48,7 @@ struct SavedRecordCounters {
     int rowCount = 0;
     int recordCount = 0;
     int currentRecord = 0;
+    int topRecord = 0;
 };
 
 // What the text-attribute setter takes from the form's settings.
@@ -198,6 +199,7 @@ public:
     void PresetPosition(int row, int column);
     void ResetPosition();
     const SavedRowPosition& GetSavedPosition() const { return m_saved; }
+    const SavedRecordCounters& GetSavedCounters() const { return m_counters; }
     CDaoRecordset* GetRecordset() const { return m_pRecordset; }
     // Takes the record set; the cell deletes it.
     void SetRecordset(CDaoRecordset* recordset);
