@@ -345,6 +345,9 @@ void CCombinedForm::SetCurrentCell(int row, int column, const RECT& rect, int fl
     PlaceActiveUnit();
     if (m_pDC && oldRow >= 0 && oldColumn >= 0 && (oldRow != m_cur.row || oldColumn != m_nCurCol))
         DrawCellAt(m_pDC, oldRow, oldColumn);
+    // The caret follows the cell: left in the old one it would stay drawn there.
+    if (m_bFocused && m_pActiveUnit)
+        PlaceActiveCaret();
     MoveColumnButtonsToCurrentRow();
     UpdateCellSizeIndicator();
 }

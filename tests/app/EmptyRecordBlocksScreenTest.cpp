@@ -1,6 +1,8 @@
 // The example's form 商品 in iOrvane offscreen: the blocks below the last
-// record, which stand for records yet to come, carry the template's titles.
+// record, which stand for records yet to come, carry the template's titles,
+// and the caret stays only where a cell is edited.
 #include "forms/DataViewForm.h"
+#include "platform/ui/Caret.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
 
@@ -55,6 +57,34 @@ TEST_F(EmptyRecordBlocksScreenTest, BlocksWithoutARecordShowTheTitles)
                 EXPECT_LT(Ink(empty), 20) << "block " << row << ", column " << c << " has no record's value";
         }
         EXPECT_EQ(titles, 4) << "block " << row << ": 商品号 名称 单价 库存";
+    }
+}
+
+// The caret stands in the new record's cell when 商品 opens; clicking the
+// records' cells, shown without being edited, leaves no caret behind there,
+// and a caret still shown stands in the current cell.
+TEST_F(EmptyRecordBlocksScreenTest, NoCaretStaysInTheCellLeftBehind)
+{
+    frame->MoveWindow(CRect(0, 0, 1100, 900));
+    ASSERT_TRUE(OpenInNavigator("商品"));
+    CDataViewForm* goods = view->GetDataView();
+    ASSERT_NE(goods, nullptr);
+    Screen::Settle();
+    const Caret& caret = Caret::Instance();
+    ASSERT_EQ(caret.Owner(), view) << "the view shows the caret";
+    const CRect first = caret.Rect();
+    for (const int row : {0, 1, 2}) {
+        ClickCell(goods, row, 1);
+        Screen::Settle();
+        view->GetClientWidget()->repaint();
+        const QImage screen = view->GetClientWidget()->grab().toImage();
+        EXPECT_EQ(Ink(screen.copy(first.left - 1, first.top, first.Width() + 2, first.Height())), 0)
+            << "no caret left in the new record's cell after a click on record " << row;
+        if (caret.Owner() == view && caret.IsVisibleNow()) {
+            CRect cell = goods->GetCellRect(row, 1);
+            view->LogicalToClient(&cell);
+            EXPECT_TRUE(cell.PtInRect(caret.Rect().CenterPoint())) << "the caret is in the clicked cell";
+        }
     }
 }
 
