@@ -390,6 +390,9 @@ void CGeneralQueryForm::DrawGrid(CDC* dc)
 {
     CRect client;
     GetClientRect(&client);
+    // The body is wiped here, not only on erase: a paint without erase would
+    // draw each text over the one before (an editor's, left aligned), "==".
+    dc->FillSolidRect(CRect(0, m_nRowHeight, client.right, client.bottom), kGridWhite);
     dc->FillSolidRect(CRect(0, 0, client.right, m_nRowHeight), GetSysColor(COLOR_BTNFACE));
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(kGridBlack);

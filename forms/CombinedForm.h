@@ -463,6 +463,9 @@ private:
     void ScrollRowIntoView(int row);
     void ShowCombinedCellStatus() const;
     void DrawCellAt(CDC* dc, int row, int column);
+    // The template's fixed text of a column (a title), which rows without
+    // cells of their own show; null where the template has none.
+    virtual CContentBlock* FixedCellOf(int column) { (void)column; return nullptr; }
     void PlaceActiveUnit();
     // The current cell less the room of its drop-down's button: the text
     // being edited stays clear of the button.
