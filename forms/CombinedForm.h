@@ -182,6 +182,9 @@ public:
     int OnMouseDrag(int flags, int x, int y) override;
     int OnLButtonUp(int flags, int x, int y) override;
     int OnLButtonDblClk(int flags, int x, int y) override;
+    // A right press takes the caret to the cell under the pointer, as a left
+    // press does, so that the context menu offers what that cell holds.
+    int ActivateCellAtPoint(int flags, int x, int y) override;
     CRect GetCellRectOf(int row, int column) const;
     CRect GetCellRect(int row, int column) const override { return GetCellRectOf(row, column); }
     // The column under a point of the record area and its row; -1 on none.

@@ -82,6 +82,7 @@ void CZarnDoc::InsertGeneratedForm(CDC* dc, CTableForm* form, int height)
 {
     m_pActiveForm = form;
     m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, height, nullptr, -1, nullptr, 0);
+    m_formList.InvalidateForm(dc, form);
 }
 
 int CZarnDoc::InsertFirstTableForm(IFormHostView* view, CDC* dc, int rows, int columns, int columnWidth,
