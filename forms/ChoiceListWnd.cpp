@@ -29,6 +29,9 @@ constexpr COLORREF kHotColour = 0x007D0000; // RGB(0, 0, 125)
 constexpr COLORREF kWhite = 0x00FFFFFF;
 constexpr COLORREF kBlack = 0x00000000;
 constexpr int kMinWidthInScrollBars = 3;
+// The frame's pixel on each side of the rows: a list only as wide as its
+// widest text cut that text's last character.
+constexpr int kFrameWidths = 2;
 
 CFont* ListFont() { return CFont::FromHandle(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))); }
 
@@ -128,7 +131,7 @@ void CChoiceListWnd::DropDown()
     }
     const int count = m_displayItems.GetSize();
     m_nVisibleRows = std::min(count, kMaxVisibleRows);
-    int width = widest + 1;
+    int width = widest + kFrameWidths + 1;
     if (count > m_nVisibleRows)
         width += m_nScrollWidth;
     width = std::min(width, kMaxWidth);

@@ -345,6 +345,9 @@ void CCombinedForm::SetCurrentCell(int row, int column, const RECT& rect, int fl
     PlaceActiveUnit();
     if (m_pDC && oldRow >= 0 && oldColumn >= 0 && (oldRow != m_cur.row || oldColumn != m_nCurCol))
         DrawCellAt(m_pDC, oldRow, oldColumn);
+    // The caret follows the cell: left in the old one it would stay drawn there.
+    if (m_bFocused && m_pActiveUnit)
+        PlaceActiveCaret();
     MoveColumnButtonsToCurrentRow();
     UpdateCellSizeIndicator();
 }
@@ -605,6 +608,16 @@ int CCombinedForm::PressRecordArea(int flags, int x, int y)
         return InnerPressAt(flags, row, column, x, y);
     GoToCell(row, column);
     BeginRowDrag(m_cur.row);
+    return 1;
+}
+
+int CCombinedForm::ActivateCellAtPoint(int, int x, int y)
+{
+    HandleUnitTip(nullptr, WM_RBUTTONDOWN);
+    int row = 0;
+    const int column = ColumnAt(x, y, &row);
+    if (column >= 0 && !GetInnerFormOfColumn(column))
+        GoToCell(row, column);
     return 1;
 }
 

@@ -206,6 +206,12 @@ void CTableForm::PlaceActiveCaret()
 {
     if (!m_pActiveUnit)
         return;
+    // A cell shown without being edited places no caret: the caret of the
+    // cell left behind would stay drawn there beside the new cell's frame.
+    if (!m_pActiveUnit->IsEditing()) {
+        DestroyCaret();
+        return;
+    }
     PlaceActiveCaretAt(m_pDC);
     if (CWnd* wnd = GetFormWnd())
         wnd->ShowCaret();

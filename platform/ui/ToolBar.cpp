@@ -39,25 +39,31 @@ const char* const kImageProperty = "orvaneImage";
 const char* const kStyleProperty = "orvaneStyle";
 const char* const kLeaveFilterProperty = "orvaneLeaveFilter";
 
-// A button's update handlers act on its action.
+// A button's update handlers act on the action at its index, found again at
+// each call: a handler that gives the button a new picture (SetButtonInfo)
+// replaces the action, and a state set on the old one would be lost.
 class CToolCmdUI : public CCmdUI {
 public:
-    explicit CToolCmdUI(QAction* a) : m_action(a) {}
+    CToolCmdUI(const CToolBar* bar, int index) : m_bar(bar), m_index(index) {}
     void Enable(BOOL bOn) override
     {
-        m_action->setEnabled(bOn);
+        if (QAction* a = m_bar->ButtonAction(m_index))
+            a->setEnabled(bOn);
         m_bEnableChanged = TRUE;
     }
     void SetCheck(int nCheck) override
     {
-        m_action->setCheckable(true);
-        m_action->setChecked(nCheck != 0);
+        if (QAction* a = m_bar->ButtonAction(m_index)) {
+            a->setCheckable(true);
+            a->setChecked(nCheck != 0);
+        }
     }
     void SetRadio(BOOL bOn) override { SetCheck(bOn ? 1 : 0); }
     void SetText(const char*) override {}
 
 private:
-    QAction* m_action;
+    const CToolBar* m_bar;
+    int m_index;
 };
 
 QIcon IconFromStrip(const QImage& strip, CSize size, int index)
@@ -352,6 +358,11 @@ BOOL CToolBar::HoldControl(int nIndex, CWnd* pControl)
     control->setParent(room);
     control->move(0, 0);
     room->setFixedSize(control->width(), control->height());
+    // A control on the bar has its tip as the buttons have: the part of its
+    // id's string after '\n'.
+    const CString text = LoadStringById(UINT(pControl->GetDlgCtrlID()));
+    if (const int nl = text.Find('\n'); nl >= 0)
+        control->setToolTip(text.Mid(nl + 1).ToQString());
     control->show();
     return TRUE;
 }
@@ -399,7 +410,7 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
         QAction* a = ButtonAction(i);
         if (!a || a->isSeparator() || qobject_cast<QWidgetAction*>(a))
             continue; // separators, also those holding room for a control
-        CToolCmdUI state(a);
+        CToolCmdUI state(this, i);
         state.m_pOther = this;
         state.m_nIndex = UINT(i);
         state.m_nIndexMax = UINT(count);

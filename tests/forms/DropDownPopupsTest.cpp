@@ -5,6 +5,9 @@
 #include "forms/DropDownPlacement.h"
 #include "forms/TipText.h"
 #include "platform/core/StringList.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/StockObjects.h"
+#include "platform/ui/ClientDC.h"
 #include "platform/ui/SystemMetrics.h"
 #include "units/SpinButton.h"
 
@@ -14,6 +17,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -115,6 +119,28 @@ TEST(ChoiceList, WidthStaysBetweenThreeScrollBarsAndItsLimit)
     wide.values.AddTail(longItem);
     wide.Open();
     EXPECT_EQ(wide.list.GetDropSize().cx, std::min(CChoiceListWnd::kMaxWidth, DesktopRect().Width() / 2));
+}
+
+// The rows leave room for every item's whole text, measured in the list's
+// own font: the frame's pixels are not taken from the text.
+TEST(ChoiceList, TheRowsHoldTheirWidestText)
+{
+    const struct {
+        int count;
+        const char* stem;
+    } cases[] = {{9, "无权访问"}, {3, "一个相当长的选择项"}, {12, "一个相当长的选择项"}, {2, "ab"}};
+    for (const auto& c : cases) {
+        ChoiceFixture f(c.count, c.stem);
+        f.Open();
+        ASSERT_TRUE(f.list.IsWindowVisible()) << c.stem;
+        CClientDC dc(&f.list);
+        CFont* old = dc.SelectObject(CFont::FromHandle(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))));
+        int widest = 0;
+        for (int i = 0; i < f.list.GetDisplayItems().GetSize(); ++i)
+            widest = std::max(widest, int(dc.GetTextExtent(f.list.GetDisplayItems()[i]).cx));
+        dc.SelectObject(old);
+        EXPECT_GE(f.list.ItemArea().Width(), widest) << c.count << " x " << c.stem;
+    }
 }
 
 TEST(ChoiceList, TwoLineItemShowsOnOneRowAndLabelsByItsFirstLine)

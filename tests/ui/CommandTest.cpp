@@ -308,6 +308,35 @@ TEST_F(CommandTest, UpdateHandlerMayRemoveItsMenuItem)
     view->m_pDocument = &doc;
 }
 
+// A handler that gives its button a new picture replaces the button; the
+// state it sets after that reaches the new button, both ways.
+TEST_F(CommandTest, UpdateHandlerMayGiveItsButtonANewPicture)
+{
+    struct Repainter : CDocument {
+        CToolBar* bar = nullptr;
+        BOOL enabled = TRUE;
+        int image = 0;
+        Repainter() { MapUpdateUI(ID_COPY, &Repainter::Repaint); }
+        void Repaint(CCmdUI* ui)
+        {
+            const int index = bar->CommandToIndex(ID_COPY);
+            UINT id = 0, style = 0;
+            int current = 0;
+            bar->GetButtonInfo(index, id, style, current);
+            bar->SetButtonInfo(index, id, style, ++image);
+            ui->Enable(enabled);
+        }
+    } repainter;
+    repainter.bar = toolbar;
+    view->m_pDocument = &repainter;
+    for (const BOOL enabled : {FALSE, TRUE, FALSE}) {
+        repainter.enabled = enabled;
+        app.OnIdle(0);
+        EXPECT_EQ(Button(ID_COPY)->isEnabled(), enabled != FALSE) << "picture " << repainter.image;
+    }
+    view->m_pDocument = &doc;
+}
+
 // On a busy machine the phases may take longer than one short spin.
 void SpinUntilIdleRests()
 {
