@@ -235,7 +235,8 @@ public:
     explicit OpenCount(const QString& folder) : m_fd(::inotify_init1(IN_NONBLOCK))
     {
         if (m_fd >= 0)
-            ::inotify_add_watch(m_fd, folder.toUtf8().constData(), IN_OPEN);
+            // The closings too: two openings in a row would come as one event.
+            ::inotify_add_watch(m_fd, folder.toUtf8().constData(), IN_OPEN | IN_CLOSE);
     }
     ~OpenCount()
     {
@@ -252,7 +253,7 @@ public:
         for (ssize_t got; (got = ::read(m_fd, buffer, sizeof buffer)) > 0;)
             for (ssize_t at = 0; at < got;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->len > 0)
+                if (event->len > 0 && (event->mask & IN_OPEN))
                     ++m_counts[QString::fromUtf8(event->name)];
                 at += ssize_t(sizeof(inotify_event) + event->len);
             }
