@@ -269,6 +269,10 @@ void CRulerBar::DrawLabels(CDC* dc, const CRect& work)
     const int last = int(std::ceil((hi + kLabelOverhang - originAt) / spacing));
     const int saved = dc->SaveDC();
     dc->IntersectClipRect(&work);
+    // The glyph strip is monochrome: its set bits take the text colour and the
+    // rest the background's, which the orientation button's sheet left black.
+    dc->SetTextColor(RGB(0, 0, 0));
+    dc->SetBkColor(RGB(255, 255, 255));
     for (int k = first; k <= last; ++k) {
         const int value = std::abs(k) * m_nStep;
         if (value >= kLabelLimit)

@@ -64,6 +64,12 @@ public:
     int VerifyAgainstProject(const CString& projectPath, CStringArray& relationNames, int& mayGoOn,
                              int& databasePresent, BOOL fullCheck, const CString& password,
                              BOOL rebuildQueries);
+    // The same with the project's design already read by the caller, and the
+    // password that opens its database file (the project's own when it has
+    // one). With `keepOpen` a matching database stays open for the caller.
+    int VerifyDesign(const CString& projectPath, const ProjectDesign& design, CStringArray& relationNames,
+                     int& mayGoOn, int& databasePresent, BOOL fullCheck, const CString& password,
+                     BOOL rebuildQueries, BOOL keepOpen);
 
     CString m_strProjectFile;
     CDaoDatabase m_db;

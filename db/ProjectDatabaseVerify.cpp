@@ -377,6 +377,24 @@ int CProjectDatabase::VerifyAgainstProject(const CString& projectPath, CStringAr
         databasePresent = 0;
         return 1;
     }
+    const CString filePassword =
+        password.IsEmpty() && !IsOdbc(design.databasePath) ? ReadDatabasePassword(projectPath) : password;
+    return VerifyDesign(projectPath, design, relationNames, mayGoOn, databasePresent, fullCheck, filePassword,
+                        rebuildQueries, FALSE);
+}
+
+int CProjectDatabase::VerifyDesign(const CString& projectPath, const ProjectDesign& design,
+                                   CStringArray& relationNames, int& mayGoOn, int& databasePresent, BOOL fullCheck,
+                                   const CString& password, BOOL rebuildQueries, BOOL keepOpen)
+{
+    mayGoOn = 1;
+    databasePresent = 1;
+    IProjectDesignSource* source = GetProjectDesignSource();
+    if (!source) {
+        CMsgBatch::AddStringId(IDS_PROJECT_UNREADABLE);
+        databasePresent = 0;
+        return 1;
+    }
     const BOOL odbc = IsOdbc(design.databasePath);
     const CString databasePath = design.databasePath.IsEmpty() ? ProjectDatabasePath(projectPath) : design.databasePath;
     const BOOL full = design.databasePath.IsEmpty() || (fullCheck && !odbc);
@@ -421,8 +439,7 @@ int CProjectDatabase::VerifyAgainstProject(const CString& projectPath, CStringAr
                 return 1;
             }
         } else {
-            OpenWithPassword(databasePath, password.IsEmpty() ? ReadDatabasePassword(projectPath) : password,
-                             CString(), FALSE, FALSE);
+            OpenWithPassword(databasePath, password, CString(), FALSE, FALSE);
         }
         if (full && UserTableCount(m_db) != int(design.tables.size())) {
             CString counts[2];
@@ -460,6 +477,7 @@ int CProjectDatabase::VerifyAgainstProject(const CString& projectPath, CStringAr
         mayGoOn = 0;
         result = 1;
     }
-    Close();
+    if (result || !keepOpen || odbc)
+        Close();
     return result;
 }

@@ -18,10 +18,15 @@ BOOL CProjectDesignReader::ReadDesign(const CString& projectPath, ProjectDesign&
     CProjectDefs defs;
     if (!ReadProjectDefs(projectPath, defs))
         return FALSE;
-    const CDesignCategory& tables = defs.m_tables;
+    DesignOf(defs.m_tables, defs.m_definitions, defs.m_strConnect, defs.m_strConnectExtra, design);
+    return TRUE;
+}
+
+void CProjectDesignReader::DesignOf(const CDesignCategory& tables, const CDesignDefinitions& lists,
+                                    const CString& connect, const CString& connectExtra, ProjectDesign& design)
+{
     for (int i = 0; i < tables.GetCount(); ++i)
         design.tables.push_back({tables.m_names[i], CopyBlob(tables.m_blobs[i], tables.m_sizes[i])});
-    const CDesignDefinitions& lists = defs.m_definitions;
     DWORD size = 0;
     const void* blob = lists.FindKind(CDesignDefinitions::RELATIONS, &size);
     design.relations = CopyBlob(blob, size);
@@ -31,9 +36,8 @@ BOOL CProjectDesignReader::ReadDesign(const CString& projectPath, ProjectDesign&
     design.firstTriggers = CopyBlob(blob, size);
     blob = lists.FindKind(CDesignDefinitions::TRIGGERS_SECOND, &size);
     design.secondTriggers = CopyBlob(blob, size);
-    design.databasePath = defs.m_strConnect;
-    design.databasePassword = defs.m_strConnectExtra;
-    return TRUE;
+    design.databasePath = connect;
+    design.databasePassword = connectExtra;
 }
 
 void CProjectDesignReader::CollectTriggerExprFields(const CStringArray& secondKind, CStringArray& groups,

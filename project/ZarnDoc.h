@@ -763,8 +763,11 @@ private:
     void FreeFirstTriggerFormulas();
     void LoadFirstKindTriggers();
     void LoadSecondKindTriggers();
-    // The verification's verdict; FALSE when opening may not go on.
-    BOOL CheckDatabaseForOpening(const CString& projectPath, const CString& password, BOOL rebuildQueries);
+    // The verification's verdict; FALSE when opening may not go on. With
+    // `keepOpen` the database it checked stays open as the document's, so
+    // that opening does not open it again.
+    BOOL CheckDatabaseForOpening(const CString& projectPath, const CString& password, BOOL rebuildQueries,
+                                 BOOL keepOpen);
     void DenyUnreadableTables();
     void AbandonOpening();
     BOOL OpenDatabaseForProject(const CString& projectPath, const CString& password, BOOL dontOpen, BOOL exclusive);

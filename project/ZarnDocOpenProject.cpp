@@ -13,6 +13,7 @@
 #include "db/TriggerDefChecks.h"
 #include "db/ZarnRecordset.h"
 #include "project/BrowseFormView.h"
+#include "project/ProjectDesignReader.h"
 #include "project/ProjectSetFile.h"
 #include "project/SavedQueryFile.h"
 #include "project/ViewRequest.h"
@@ -233,14 +234,41 @@ void CZarnDoc::LoadQueryRows()
     }
 }
 
-BOOL CZarnDoc::CheckDatabaseForOpening(const CString& projectPath, const CString& password, BOOL rebuildQueries)
+BOOL CZarnDoc::CheckDatabaseForOpening(const CString& projectPath, const CString& password, BOOL rebuildQueries,
+                                       BOOL keepOpen)
 {
     CWaitCursor wait;
     m_relationNamePairs.RemoveAll();
-    CProjectDatabase checker(this);
     int mayGoOn = 1, present = 1;
-    const int differs = checker.VerifyAgainstProject(projectPath, m_relationNamePairs, mayGoOn, present, FALSE,
-                                                     password, rebuildQueries);
+    int differs = 0;
+    if (m_bModified) {
+        // The design held differs from the file's: the file is checked.
+        CProjectDatabase checker(this);
+        differs = checker.VerifyAgainstProject(projectPath, m_relationNamePairs, mayGoOn, present, FALSE, password,
+                                               rebuildQueries);
+    } else {
+        // The project was just read: its design is checked as held, not read again.
+        ProjectDesign design;
+        CProjectDesignReader::DesignOf(m_tables, m_definitions, m_strConnect, m_strConnectExtra, design);
+        const CString filePassword = password.IsEmpty() && !IsOdbcDatabase() ? m_login.systemPassword : password;
+        // The document's database is the checker when it has none open yet, and
+        // stays open when the opening would open it the same way.
+        auto* own = dynamic_cast<CProjectDatabase*>(m_pDatabase);
+        std::unique_ptr<CProjectDatabase> made;
+        if (!m_pDatabase)
+            made = std::make_unique<CProjectDatabase>(this);
+        CProjectDatabase* checker = made ? made.get() : own && own->IsClosed() ? own : nullptr;
+        std::unique_ptr<CProjectDatabase> apart;
+        if (!checker) {
+            apart = std::make_unique<CProjectDatabase>(this);
+            checker = apart.get();
+        }
+        differs = checker->VerifyDesign(projectPath, design, m_relationNamePairs, mayGoOn, present, FALSE,
+                                        filePassword, rebuildQueries,
+                                        keepOpen && !apart && filePassword == password);
+        if (made && !differs && mayGoOn)
+            SetDatabase(made.release());
+    }
     if (differs) {
         if (present)
             CMsgBatch::AddStringId(IDS_CANNOT_CONNECT);
@@ -373,7 +401,7 @@ int CZarnDoc::OpenProject(const CString& setPath, const CString& projectPath, BO
     std::unique_ptr<CViewRequest> last(SerializeEnvFile(FALSE));
 
     int result = 0;
-    if (CheckDatabaseForOpening(projectPath, databasePassword, queriesCurrent == 0))
+    if (CheckDatabaseForOpening(projectPath, databasePassword, queriesCurrent == 0, !dontOpen && !exclusive && !odbc))
         result = OpenDatabaseForProject(projectPath, databasePassword, dontOpen, exclusive) ? 1 : 0;
     if (!result) {
         AbandonOpening();

@@ -1,25 +1,54 @@
 #include "platform/dao/PasswordVerifier.h"
 
+#include "platform/core/String.h"
+#include "platform/core/SystemLibrary.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoException.h"
+
 #include <sodium.h>
 
 namespace jet {
 namespace {
 
-bool Ready()
+// The hashing library, loaded by the first password set or checked: a
+// database without one never needs it.
+struct Sodium {
+    decltype(&sodium_init) init = nullptr;
+    decltype(&crypto_pwhash_str_alg) hash = nullptr;
+    decltype(&crypto_pwhash_str_verify) verify = nullptr;
+};
+
+const Sodium& Library()
 {
-    static const bool ok = sodium_init() >= 0;
-    return ok;
+    static std::string failure;
+    static const Sodium* const loaded = []() -> const Sodium* {
+        static Sodium s;
+        const bool ok = CSystemLibrary::Load(ORVANE_SODIUM_SONAME,
+                                             {CSystemLibrary::EntryOf("sodium_init", s.init),
+                                              CSystemLibrary::EntryOf("crypto_pwhash_str_alg", s.hash),
+                                              CSystemLibrary::EntryOf("crypto_pwhash_str_verify", s.verify)},
+                                             failure);
+        if (ok && s.init() < 0) {
+            failure = "密码校验库无法初始化";
+            return nullptr;
+        }
+        return ok ? &s : nullptr;
+    }();
+    if (!loaded)
+        ThrowDaoError(daoerr::IsamNotFound, CString::FromUtf8(failure));
+    return *loaded;
 }
 
 } // namespace
 
 std::string MakePasswordVerifier(const std::string& password)
 {
-    if (password.empty() || !Ready())
+    if (password.empty())
         return std::string();
+    const Sodium& s = Library();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str_alg(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                              crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0)
+    if (s.hash(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+               crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0)
         return std::string();
     return out;
 }
@@ -28,9 +57,7 @@ bool CheckPassword(const std::string& verifier, const std::string& password)
 {
     if (verifier.empty())
         return true;
-    if (!Ready())
-        return false;
-    return crypto_pwhash_str_verify(verifier.c_str(), password.data(), password.size()) == 0;
+    return Library().verify(verifier.c_str(), password.data(), password.size()) == 0;
 }
 
 } // namespace jet

@@ -10,6 +10,7 @@ namespace jet {
 // when the password is empty (no password) or hashing failed.
 std::string MakePasswordVerifier(const std::string& password);
 // True when the password matches the verifier; an empty verifier accepts any.
+// Both throw a CDaoException when the hashing library cannot be loaded.
 bool CheckPassword(const std::string& verifier, const std::string& password);
 
 } // namespace jet

@@ -1,5 +1,6 @@
 #include "platform/odbc/OdbcCatalog.h"
 
+#include "platform/odbc/OdbcLibrary.h"
 #include "platform/odbc/OdbcRemoteTable.h"
 
 namespace {
@@ -16,10 +17,10 @@ std::vector<OdbcTableInfo> ListOdbcTables(const CString& connect)
     auto conn = OdbcConnection::Get(connect);
     std::lock_guard lock(conn->Mutex());
     OdbcStatement st(*conn);
-    SQLRETURN rc = SQLTables(st.Handle(), nullptr, 0, nullptr, 0, nullptr, 0, Arg("TABLE,VIEW"), SQL_NTS);
+    SQLRETURN rc = Odbc().SQLTables(st.Handle(), nullptr, 0, nullptr, 0, nullptr, 0, Arg("TABLE,VIEW"), SQL_NTS);
     st.Check(rc, "SQLTables");
     std::vector<OdbcTableInfo> out;
-    while (SQL_SUCCEEDED(rc = SQLFetch(st.Handle()))) {
+    while (SQL_SUCCEEDED(rc = Odbc().SQLFetch(st.Handle()))) {
         std::string owner, table, type;
         st.GetText(2, owner);
         st.GetText(3, table);

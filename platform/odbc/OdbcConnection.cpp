@@ -1,5 +1,6 @@
 #include "platform/odbc/OdbcConnection.h"
 
+#include "platform/odbc/OdbcLibrary.h"
 #include "platform/odbc/SqlText.h"
 
 #include <algorithm>
@@ -37,9 +38,9 @@ SQLHENV OdbcConnection::Environment()
 {
     static SQLHENV env = [] {
         SQLHENV h = SQL_NULL_HENV;
-        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h)))
+        if (!SQL_SUCCEEDED(Odbc().SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h)))
             return SQLHENV(SQL_NULL_HENV);
-        SQLSetEnvAttr(h, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        Odbc().SQLSetEnvAttr(h, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
         return h;
     }();
     if (env == SQL_NULL_HENV)
@@ -56,7 +57,7 @@ OdbcError OdbcConnection::Diagnose(SQLSMALLINT handleType, SQLHANDLE handle, con
         SQLINTEGER native = 0;
         SQLCHAR msg[1024] = {0};
         SQLSMALLINT len = 0;
-        if (!SQL_SUCCEEDED(SQLGetDiagRec(handleType, handle, rec, state, &native, msg, sizeof msg, &len)))
+        if (!SQL_SUCCEEDED(Odbc().SQLGetDiagRec(handleType, handle, rec, state, &native, msg, sizeof msg, &len)))
             break;
         if (rec == 1) {
             firstState = reinterpret_cast<char*>(state);
@@ -77,7 +78,7 @@ void OdbcConnection::Fail(SQLSMALLINT handleType, SQLHANDLE handle, const char* 
     OdbcError e = Diagnose(handleType, handle, context);
     SQLUINTEGER dead = SQL_CD_FALSE;
     if (e.SqlState().Left(2) == "08" ||
-        (SQL_SUCCEEDED(SQLGetConnectAttr(m_dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) && dead == SQL_CD_TRUE))
+        (SQL_SUCCEEDED(Odbc().SQLGetConnectAttr(m_dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) && dead == SQL_CD_TRUE))
         m_broken = true;
     throw e;
 }
@@ -125,26 +126,26 @@ void OdbcConnection::CloseAll()
 OdbcConnection::OdbcConnection(const std::string& driverString)
 {
     SQLHENV env = Environment();
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &m_dbc)))
+    if (!SQL_SUCCEEDED(Odbc().SQLAllocHandle(SQL_HANDLE_DBC, env, &m_dbc)))
         Fail(SQL_HANDLE_ENV, env, "SQLAllocHandle");
-    SQLSetConnectAttr(m_dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
+    Odbc().SQLSetConnectAttr(m_dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
     SQLCHAR out[1024];
     SQLSMALLINT outLen = 0;
-    SQLRETURN rc = SQLDriverConnect(m_dbc, nullptr,
+    SQLRETURN rc = Odbc().SQLDriverConnect(m_dbc, nullptr,
                                     reinterpret_cast<SQLCHAR*>(const_cast<char*>(driverString.c_str())),
                                     SQL_NTS, out, sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(rc)) {
         OdbcError err = Diagnose(SQL_HANDLE_DBC, m_dbc, "SQLDriverConnect");
-        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+        Odbc().SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
         m_dbc = SQL_NULL_HDBC;
         throw err;
     }
     SQLCHAR info[256] = {0};
     SQLSMALLINT len = 0;
-    if (SQL_SUCCEEDED(SQLGetInfo(m_dbc, SQL_DBMS_NAME, info, sizeof info, &len)))
+    if (SQL_SUCCEEDED(Odbc().SQLGetInfo(m_dbc, SQL_DBMS_NAME, info, sizeof info, &len)))
         m_dbms = reinterpret_cast<char*>(info);
     info[0] = 0;
-    if (SQL_SUCCEEDED(SQLGetInfo(m_dbc, SQL_IDENTIFIER_QUOTE_CHAR, info, sizeof info, &len)))
+    if (SQL_SUCCEEDED(Odbc().SQLGetInfo(m_dbc, SQL_IDENTIFIER_QUOTE_CHAR, info, sizeof info, &len)))
         m_quote = info[0] == ' ' ? '\0' : char(info[0]);
 }
 
@@ -153,11 +154,11 @@ OdbcConnection::~OdbcConnection()
     if (m_dbc == SQL_NULL_HDBC)
         return;
     if (m_inTransaction) {
-        SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
-        SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+        Odbc().SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
+        Odbc().SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     }
-    SQLDisconnect(m_dbc);
-    SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+    Odbc().SQLDisconnect(m_dbc);
+    Odbc().SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
 }
 
 bool OdbcConnection::IsPostgreSql() const
@@ -179,7 +180,7 @@ void OdbcConnection::ExecDirect(const std::string& sql)
 {
     std::lock_guard lock(m_mutex);
     OdbcStatement st(*this);
-    SQLRETURN rc = SQLExecDirect(st.Handle(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
+    SQLRETURN rc = Odbc().SQLExecDirect(st.Handle(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
     if (rc != SQL_NO_DATA)
         st.Check(rc, "SQLExecDirect");
 }
@@ -189,7 +190,7 @@ void OdbcConnection::Begin()
     std::lock_guard lock(m_mutex);
     if (m_inTransaction)
         return;
-    SQLRETURN rc = SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+    SQLRETURN rc = Odbc().SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
     if (!SQL_SUCCEEDED(rc))
         Fail(SQL_HANDLE_DBC, m_dbc, "SQLSetConnectAttr");
     m_inTransaction = true;
@@ -203,12 +204,12 @@ void OdbcConnection::EndTransaction(SQLSMALLINT completion)
         return;
     m_inTransaction = false;
     m_savepoints = 0;
-    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, completion);
+    SQLRETURN rc = Odbc().SQLEndTran(SQL_HANDLE_DBC, m_dbc, completion);
     std::optional<OdbcError> err;
     if (!SQL_SUCCEEDED(rc))
         err = Diagnose(SQL_HANDLE_DBC, m_dbc, "SQLEndTran");
     // Back to autocommit either way: a failed commit has ended the server's transaction.
-    SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    Odbc().SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     if (err)
         throw *err;
 }
@@ -256,14 +257,14 @@ void OdbcConnection::RollbackTo(int level)
 
 OdbcStatement::OdbcStatement(OdbcConnection& conn) : m_conn(conn)
 {
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, conn.Handle(), &m_stmt)))
+    if (!SQL_SUCCEEDED(Odbc().SQLAllocHandle(SQL_HANDLE_STMT, conn.Handle(), &m_stmt)))
         conn.Fail(SQL_HANDLE_DBC, conn.Handle(), "SQLAllocHandle");
 }
 
 OdbcStatement::~OdbcStatement()
 {
     if (m_stmt != SQL_NULL_HSTMT)
-        SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
+        Odbc().SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
 }
 
 void OdbcStatement::Check(SQLRETURN rc, const char* context) const
@@ -274,8 +275,8 @@ void OdbcStatement::Check(SQLRETURN rc, const char* context) const
 
 void OdbcStatement::Close()
 {
-    SQLFreeStmt(m_stmt, SQL_CLOSE);
-    SQLFreeStmt(m_stmt, SQL_RESET_PARAMS);
+    Odbc().SQLFreeStmt(m_stmt, SQL_CLOSE);
+    Odbc().SQLFreeStmt(m_stmt, SQL_RESET_PARAMS);
 }
 
 bool OdbcStatement::GetLong(int column, SQLSMALLINT cType, std::string& out)
@@ -285,7 +286,7 @@ bool OdbcStatement::GetLong(int column, SQLSMALLINT cType, std::string& out)
     const SQLLEN terminator = cType == SQL_C_CHAR ? 1 : 0;
     for (;;) {
         SQLLEN ind = 0;
-        SQLRETURN rc = SQLGetData(m_stmt, SQLUSMALLINT(column), cType, buf, sizeof buf, &ind);
+        SQLRETURN rc = Odbc().SQLGetData(m_stmt, SQLUSMALLINT(column), cType, buf, sizeof buf, &ind);
         if (rc == SQL_NO_DATA)
             return true;
         Check(rc, "SQLGetData");

@@ -1,6 +1,7 @@
 #include "platform/odbc/OdbcDataSources.h"
 
 #include "platform/odbc/OdbcConnection.h"
+#include "platform/odbc/OdbcLibrary.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ void WalkDataSources(F visit)
             SQLCHAR name[33] = {0};
             SQLCHAR desc[500] = {0};
             SQLSMALLINT nameLen = 0, descLen = 0;
-            SQLRETURN rc = SQLDataSources(env, direction, name, sizeof name, &nameLen, desc, sizeof desc, &descLen);
+            SQLRETURN rc = Odbc().SQLDataSources(env, direction, name, sizeof name, &nameLen, desc, sizeof desc, &descLen);
             if (!SQL_SUCCEEDED(rc))
                 break;
             direction = SQL_FETCH_NEXT;

@@ -1,6 +1,7 @@
 #include "platform/odbc/OdbcLink.h"
 
 #include "platform/odbc/OdbcConnection.h"
+#include "platform/odbc/OdbcLibrary.h"
 #include "platform/odbc/OdbcLinkModule.h"
 #include "platform/odbc/SqlText.h"
 
@@ -85,10 +86,10 @@ std::vector<CString> ListJetFileTables(const CString& path)
         auto conn = OdbcConnection::Get(connect);
         std::lock_guard lock(conn->Mutex());
         OdbcStatement st(*conn);
-        st.Check(SQLTables(st.Handle(), nullptr, 0, nullptr, 0, nullptr, 0,
+        st.Check(Odbc().SQLTables(st.Handle(), nullptr, 0, nullptr, 0, nullptr, 0,
                            reinterpret_cast<SQLCHAR*>(const_cast<char*>("TABLE")), SQL_NTS), "SQLTables");
         std::vector<CString> out;
-        while (SQL_SUCCEEDED(SQLFetch(st.Handle()))) {
+        while (SQL_SUCCEEDED(Odbc().SQLFetch(st.Handle()))) {
             std::string name;
             st.GetText(3, name);
             out.push_back(CString::FromUtf8(name));

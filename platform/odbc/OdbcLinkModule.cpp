@@ -2,6 +2,7 @@
 
 #include "platform/core/NumberParse.h"
 #include "platform/odbc/LinkValue.h"
+#include "platform/odbc/OdbcLibrary.h"
 #include "platform/odbc/OdbcParam.h"
 #include "platform/odbc/OdbcRemoteTable.h"
 #include "platform/odbc/SqlText.h"
@@ -134,13 +135,13 @@ LinkValue ReadCell(OdbcStatement& st, int n, const OdbcRemoteColumn& col)
     case LinkType::Integer:
     case LinkType::Long: {
         SQLBIGINT v = 0;
-        st.Check(SQLGetData(h, SQLUSMALLINT(n), SQL_C_SBIGINT, &v, 0, &ind), "SQLGetData");
+        st.Check(Odbc().SQLGetData(h, SQLUSMALLINT(n), SQL_C_SBIGINT, &v, 0, &ind), "SQLGetData");
         return ind == SQL_NULL_DATA ? LinkValue() : LinkValue::Int(v);
     }
     case LinkType::Single:
     case LinkType::Double: {
         double v = 0;
-        st.Check(SQLGetData(h, SQLUSMALLINT(n), SQL_C_DOUBLE, &v, 0, &ind), "SQLGetData");
+        st.Check(Odbc().SQLGetData(h, SQLUSMALLINT(n), SQL_C_DOUBLE, &v, 0, &ind), "SQLGetData");
         return ind == SQL_NULL_DATA ? LinkValue() : LinkValue::Real(v);
     }
     case LinkType::Decimal:
@@ -150,13 +151,13 @@ LinkValue ReadCell(OdbcStatement& st, int n, const OdbcRemoteColumn& col)
     case LinkType::Date: {
         if (col.sqlType == SQL_TYPE_TIME || col.sqlType == SQL_TIME) {
             SQL_TIME_STRUCT t{};
-            st.Check(SQLGetData(h, SQLUSMALLINT(n), SQL_C_TYPE_TIME, &t, sizeof t, &ind), "SQLGetData");
+            st.Check(Odbc().SQLGetData(h, SQLUSMALLINT(n), SQL_C_TYPE_TIME, &t, sizeof t, &ind), "SQLGetData");
             if (ind == SQL_NULL_DATA)
                 return {};
             return LinkValue::Real((t.hour * 3600.0 + t.minute * 60.0 + t.second) / 86400.0);
         }
         SQL_TIMESTAMP_STRUCT t{};
-        st.Check(SQLGetData(h, SQLUSMALLINT(n), SQL_C_TYPE_TIMESTAMP, &t, sizeof t, &ind), "SQLGetData");
+        st.Check(Odbc().SQLGetData(h, SQLUSMALLINT(n), SQL_C_TYPE_TIMESTAMP, &t, sizeof t, &ind), "SQLGetData");
         if (ind == SQL_NULL_DATA)
             return {};
         return LinkValue::Real(OleDateFromParts(t.year, t.month, t.day, t.hour, t.minute,
@@ -434,7 +435,7 @@ int Next(sqlite3_vtab_cursor* cur)
     OdbcVtab* vt = Vt(cur->pVtab);
     return Guard(cur->pVtab, [&] {
         std::lock_guard lock(c->conn->Mutex());
-        SQLRETURN rc = SQLFetch(c->st->Handle());
+        SQLRETURN rc = Odbc().SQLFetch(c->st->Handle());
         if (rc == SQL_NO_DATA) {
             c->eof = true;
             c->st->Close();
@@ -536,11 +537,11 @@ int Filter(sqlite3_vtab_cursor* cur, int, const char* idxStr, int argc, sqlite3_
         else
             c->st->Close();
         SQLHSTMT h = c->st->Handle();
-        c->st->Check(SQLPrepare(h, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS), "SQLPrepare");
+        c->st->Check(Odbc().SQLPrepare(h, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS), "SQLPrepare");
         SQLUSMALLINT n = 0;
         for (OdbcParam& p : c->params)
             c->st->Check(p.Bind(h, ++n), "SQLBindParameter");
-        c->st->Check(SQLExecute(h), "SQLExecute");
+        c->st->Check(Odbc().SQLExecute(h), "SQLExecute");
         return SQLITE_OK;
     }) == SQLITE_OK ? (c->eof ? SQLITE_OK : Next(cur)) : SQLITE_ERROR;
 }
@@ -579,17 +580,17 @@ void Write(OdbcVtab* vt, const std::string& sql, OdbcParams& params, sqlite3_int
     try {
         OdbcStatement st(conn);
         SQLHSTMT h = st.Handle();
-        st.Check(SQLPrepare(h, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS), "SQLPrepare");
+        st.Check(Odbc().SQLPrepare(h, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS), "SQLPrepare");
         SQLUSMALLINT n = 0;
         for (OdbcParam& p : params)
             st.Check(p.Bind(h, ++n), "SQLBindParameter");
-        SQLRETURN rc = SQLExecute(h);
+        SQLRETURN rc = Odbc().SQLExecute(h);
         if (rc != SQL_NO_DATA)
             st.Check(rc, "SQLExecute");
-        if (returnsKey && rowid && SQL_SUCCEEDED(SQLFetch(h))) {
+        if (returnsKey && rowid && SQL_SUCCEEDED(Odbc().SQLFetch(h))) {
             SQLBIGINT v = 0;
             SQLLEN ind = 0;
-            if (SQL_SUCCEEDED(SQLGetData(h, 1, SQL_C_SBIGINT, &v, 0, &ind)) && ind != SQL_NULL_DATA)
+            if (SQL_SUCCEEDED(Odbc().SQLGetData(h, 1, SQL_C_SBIGINT, &v, 0, &ind)) && ind != SQL_NULL_DATA)
                 *rowid = v;
         }
     } catch (...) {

@@ -1,5 +1,7 @@
 #include "platform/odbc/OdbcParam.h"
 
+#include "platform/odbc/OdbcLibrary.h"
+
 #include <cmath>
 
 namespace {
@@ -179,6 +181,6 @@ SQLRETURN OdbcParam::Bind(SQLHSTMT st, SQLUSMALLINT n)
         break;
     }
     if (ind == SQL_NULL_DATA)
-        return SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0, &ind);
-    return SQLBindParameter(st, n, SQL_PARAM_INPUT, cType, sqlType, columnSize, digits, value, bufLen, &ind);
+        return Odbc().SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0, &ind);
+    return Odbc().SQLBindParameter(st, n, SQL_PARAM_INPUT, cType, sqlType, columnSize, digits, value, bufLen, &ind);
 }

@@ -1,5 +1,7 @@
 #include "platform/odbc/OdbcRemoteTable.h"
 
+#include "platform/odbc/OdbcLibrary.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -22,12 +24,12 @@ void ReadColumns(OdbcConnection& conn, const std::string* owner, const std::stri
 {
     OdbcStatement st(conn);
     // Names are taken literally, never as search patterns.
-    SQLSetStmtAttr(st.Handle(), SQL_ATTR_METADATA_ID, reinterpret_cast<SQLPOINTER>(SQL_FALSE), 0);
-    SQLRETURN rc = SQLColumns(st.Handle(), nullptr, 0,
+    Odbc().SQLSetStmtAttr(st.Handle(), SQL_ATTR_METADATA_ID, reinterpret_cast<SQLPOINTER>(SQL_FALSE), 0);
+    SQLRETURN rc = Odbc().SQLColumns(st.Handle(), nullptr, 0,
                               owner ? Arg(*owner) : nullptr, owner ? SQL_NTS : 0,
                               Arg(name), SQL_NTS, nullptr, 0);
     st.Check(rc, "SQLColumns");
-    while (SQL_SUCCEEDED(rc = SQLFetch(st.Handle()))) {
+    while (SQL_SUCCEEDED(rc = Odbc().SQLFetch(st.Handle()))) {
         std::string colName, typeName, text;
         st.GetText(4, colName);
         st.GetText(6, typeName);
@@ -50,13 +52,13 @@ void ReadColumns(OdbcConnection& conn, const std::string* owner, const std::stri
 void ReadPrimaryKey(OdbcConnection& conn, OdbcRemoteTable& t)
 {
     OdbcStatement st(conn);
-    SQLRETURN rc = SQLPrimaryKeys(st.Handle(), nullptr, 0,
+    SQLRETURN rc = Odbc().SQLPrimaryKeys(st.Handle(), nullptr, 0,
                                   t.owner.empty() ? nullptr : Arg(t.owner), t.owner.empty() ? 0 : SQL_NTS,
                                   Arg(t.name), SQL_NTS);
     if (!SQL_SUCCEEDED(rc))
         return; // a driver without primary keys: the link is read-only
     std::vector<std::pair<int, int>> keyed; // (KEY_SEQ, column index)
-    while (SQL_SUCCEEDED(SQLFetch(st.Handle()))) {
+    while (SQL_SUCCEEDED(Odbc().SQLFetch(st.Handle()))) {
         std::string col, seq;
         st.GetText(4, col);
         st.GetText(5, seq);

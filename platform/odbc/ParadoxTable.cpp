@@ -2,6 +2,7 @@
 
 #include "platform/core/NumberParse.h"
 #include "platform/core/String.h"
+#include "platform/core/SystemLibrary.h"
 #include "platform/odbc/CodePageText.h"
 #include "platform/odbc/DbfTable.h"
 #include "platform/odbc/OdbcError.h"
@@ -20,6 +21,46 @@ namespace {
 uint16_t Le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t Le32(const unsigned char* p) { return uint32_t(Le16(p)) | uint32_t(Le16(p + 2)) << 16; }
 
+// The Paradox reader, loaded by the first Paradox table linked or read.
+struct Pxlib {
+    decltype(&::PX_SdnToGregorian) PX_SdnToGregorian = nullptr;
+    decltype(&::PX_boot) PX_boot = nullptr;
+    decltype(&::PX_close) PX_close = nullptr;
+    decltype(&::PX_delete) PX_delete = nullptr;
+    decltype(&::PX_get_fields) PX_get_fields = nullptr;
+    decltype(&::PX_get_num_fields) PX_get_num_fields = nullptr;
+    decltype(&::PX_new2) PX_new2 = nullptr;
+    decltype(&::PX_open_file) PX_open_file = nullptr;
+    decltype(&::PX_retrieve_record) PX_retrieve_record = nullptr;
+    decltype(&::PX_set_blob_file) PX_set_blob_file = nullptr;
+};
+
+const Pxlib& Px()
+{
+    static std::string failure;
+    static const Pxlib* const loaded = [] {
+        static Pxlib px;
+        const bool ok = CSystemLibrary::Load(ORVANE_PXLIB_SONAME,
+            {CSystemLibrary::EntryOf("PX_SdnToGregorian", px.PX_SdnToGregorian),
+             CSystemLibrary::EntryOf("PX_boot", px.PX_boot),
+             CSystemLibrary::EntryOf("PX_close", px.PX_close),
+             CSystemLibrary::EntryOf("PX_delete", px.PX_delete),
+             CSystemLibrary::EntryOf("PX_get_fields", px.PX_get_fields),
+             CSystemLibrary::EntryOf("PX_get_num_fields", px.PX_get_num_fields),
+             CSystemLibrary::EntryOf("PX_new2", px.PX_new2),
+             CSystemLibrary::EntryOf("PX_open_file", px.PX_open_file),
+             CSystemLibrary::EntryOf("PX_retrieve_record", px.PX_retrieve_record),
+             CSystemLibrary::EntryOf("PX_set_blob_file", px.PX_set_blob_file)},
+            failure);
+        if (ok)
+            px.PX_boot();
+        return ok ? &px : nullptr;
+    }();
+    if (!loaded)
+        throw OdbcError(OdbcCode::IsamNotFound, CString::FromUtf8(failure));
+    return *loaded;
+}
+
 void OnError(pxdoc_t*, int, const char* msg, void* data)
 {
     if (data && msg)
@@ -32,7 +73,7 @@ constexpr long kSdnOffset = 1721425;
 double OleFromSdnDays(long days, double msOfDay)
 {
     int y = 0, m = 0, d = 0;
-    PX_SdnToGregorian(days + kSdnOffset, &y, &m, &d);
+    Px().PX_SdnToGregorian(days + kSdnOffset, &y, &m, &d);
     return OleDateFromParts(y, m, d, 0, 0, msOfDay / 1000.0);
 }
 
@@ -61,20 +102,19 @@ bool FieldLengthFits(int type, int length)
 ParadoxTable::ParadoxTable(const std::string& path) : m_path(path)
 {
     CheckHeader();
-    PX_boot();
-    m_doc = PX_new2(OnError, nullptr, nullptr, nullptr);
+    m_doc = Px().PX_new2(OnError, nullptr, nullptr, nullptr);
     if (!m_doc)
         throw OdbcError(OdbcCode::OdbcCallFailed, "内存不足");
     m_doc->errorhandler_user_data = &m_lastError;
-    if (PX_open_file(m_doc, path.c_str()) < 0) {
-        PX_delete(m_doc);
+    if (Px().PX_open_file(m_doc, path.c_str()) < 0) {
+        Px().PX_delete(m_doc);
         m_doc = nullptr;
         Corrupt(m_lastError.empty() ? "无法打开" : m_lastError.c_str());
     }
     pxhead_t* h = m_doc->px_head;
     // pxlib reads every field at its running offset in a record-sized buffer.
     long width = 0;
-    pxfield_t* fields = PX_get_fields(m_doc);
+    pxfield_t* fields = Px().PX_get_fields(m_doc);
     for (int i = 0; i < h->px_numfields; ++i) {
         // Fixed-size values are copied into fixed-size buffers: their length must be exact.
         if (!fields || !FieldLengthFits(fields[i].px_ftype, fields[i].px_flen))
@@ -83,8 +123,8 @@ ParadoxTable::ParadoxTable(const std::string& path) : m_path(path)
             width += fields[i].px_flen;
     }
     if (width <= 0 || width > h->px_recordsize) {
-        PX_close(m_doc);
-        PX_delete(m_doc);
+        Px().PX_close(m_doc);
+        Px().PX_delete(m_doc);
         m_doc = nullptr;
         Corrupt("字段表");
     }
@@ -95,7 +135,7 @@ ParadoxTable::ParadoxTable(const std::string& path) : m_path(path)
     base = base.substr(0, base.find_last_of('.'));
     std::string blobs = FindFileNoCase(dir.empty() ? "." : dir.substr(0, dir.size() - 1), base + ".mb");
     if (!blobs.empty())
-        PX_set_blob_file(m_doc, blobs.c_str());
+        Px().PX_set_blob_file(m_doc, blobs.c_str());
     // Never walk more records than the data blocks of the file can hold.
     long long room = h->px_recordsize > 0 ? (m_fileSize - h->px_headersize) / h->px_recordsize : 0;
     m_count = int(std::clamp<long long>(h->px_numrecords, 0, std::max(0LL, room)));
@@ -105,8 +145,8 @@ ParadoxTable::ParadoxTable(const std::string& path) : m_path(path)
 ParadoxTable::~ParadoxTable()
 {
     if (m_doc) {
-        PX_close(m_doc);
-        PX_delete(m_doc);
+        Px().PX_close(m_doc);
+        Px().PX_delete(m_doc);
     }
 }
 
@@ -203,8 +243,8 @@ void ParadoxTable::CheckBlockChain(unsigned first, unsigned blocks, long headerS
 std::vector<LinkColumn> ParadoxTable::Columns() const
 {
     std::vector<LinkColumn> cols;
-    pxfield_t* f = PX_get_fields(m_doc);
-    int n = PX_get_num_fields(m_doc);
+    pxfield_t* f = Px().PX_get_fields(m_doc);
+    int n = Px().PX_get_num_fields(m_doc);
     for (int i = 0; i < n; ++i) {
         LinkColumn c;
         c.name = CString::FromUtf8(f[i].px_fname ? f[i].px_fname : "");
@@ -230,10 +270,10 @@ bool ParadoxTable::ReadRecord(int n)
 {
     if (n < 0 || n >= m_count)
         return false;
-    pxval_t** vals = PX_retrieve_record(m_doc, n);
+    pxval_t** vals = Px().PX_retrieve_record(m_doc, n);
     if (!vals)
         return false;
-    pxfield_t* f = PX_get_fields(m_doc);
+    pxfield_t* f = Px().PX_get_fields(m_doc);
     for (size_t i = 0; i < m_values.size(); ++i) {
         pxval_t* v = vals[i];
         LinkValue& out = m_values[i];

@@ -1,6 +1,7 @@
 #include "platform/shell/XlsxSheetWriter.h"
 
 #include "platform/core/File.h"
+#include "platform/core/SystemLibrary.h"
 
 #include <xlsxwriter.h>
 
@@ -73,6 +74,51 @@ int TextWidth(const CString& text)
     return widest;
 }
 
+// The spreadsheet writer, loaded by the first workbook made.
+struct XlsxLibrary {
+    decltype(&::format_set_num_format) format_set_num_format = nullptr;
+    decltype(&::lxw_strerror) lxw_strerror = nullptr;
+    decltype(&::workbook_add_format) workbook_add_format = nullptr;
+    decltype(&::workbook_add_worksheet) workbook_add_worksheet = nullptr;
+    decltype(&::workbook_close) workbook_close = nullptr;
+    decltype(&::workbook_new_opt) workbook_new_opt = nullptr;
+    decltype(&::worksheet_freeze_panes) worksheet_freeze_panes = nullptr;
+    decltype(&::worksheet_set_column) worksheet_set_column = nullptr;
+    decltype(&::worksheet_write_number) worksheet_write_number = nullptr;
+    decltype(&::worksheet_write_string) worksheet_write_string = nullptr;
+};
+
+// The loaded library; null, with `failure` saying why, when it cannot be loaded.
+const XlsxLibrary* LoadXlsx(std::string& failure)
+{
+    static std::string why;
+    static const XlsxLibrary* const loaded = [] {
+        static XlsxLibrary x;
+        const bool ok = CSystemLibrary::Load(ORVANE_XLSXWRITER_SONAME,
+            {CSystemLibrary::EntryOf("format_set_num_format", x.format_set_num_format),
+             CSystemLibrary::EntryOf("lxw_strerror", x.lxw_strerror),
+             CSystemLibrary::EntryOf("workbook_add_format", x.workbook_add_format),
+             CSystemLibrary::EntryOf("workbook_add_worksheet", x.workbook_add_worksheet),
+             CSystemLibrary::EntryOf("workbook_close", x.workbook_close),
+             CSystemLibrary::EntryOf("workbook_new_opt", x.workbook_new_opt),
+             CSystemLibrary::EntryOf("worksheet_freeze_panes", x.worksheet_freeze_panes),
+             CSystemLibrary::EntryOf("worksheet_set_column", x.worksheet_set_column),
+             CSystemLibrary::EntryOf("worksheet_write_number", x.worksheet_write_number),
+             CSystemLibrary::EntryOf("worksheet_write_string", x.worksheet_write_string)},
+            why);
+        return ok ? &x : nullptr;
+    }();
+    failure = why;
+    return loaded;
+}
+
+// Only called once a workbook is made, which loaded the library.
+const XlsxLibrary& Xlsx()
+{
+    std::string failure;
+    return *LoadXlsx(failure);
+}
+
 } // namespace
 
 CXlsxSheetWriter::~CXlsxSheetWriter()
@@ -84,6 +130,11 @@ BOOL CXlsxSheetWriter::Create(const char* path, const char* sheet)
 {
     Close();
     m_lastError.Empty();
+    std::string failure;
+    if (!LoadXlsx(failure)) {
+        m_lastError = CString::FromUtf8(failure);
+        return FALSE;
+    }
     m_target = CFile::ToSystemPath(path);
     int error = 0;
     m_partial = MakeFileBeside(m_target, error);
@@ -92,16 +143,16 @@ BOOL CXlsxSheetWriter::Create(const char* path, const char* sheet)
         return FALSE;
     }
     lxw_workbook_options options{};
-    m_book = workbook_new_opt(m_partial.c_str(), &options);
+    m_book = Xlsx().workbook_new_opt(m_partial.c_str(), &options);
     if (!m_book) {
         m_lastError = "Cannot make the workbook.";
         ::unlink(m_partial.c_str());
         return FALSE;
     }
-    m_sheet = workbook_add_worksheet(m_book, CString(sheet).ToUtf8().c_str());
+    m_sheet = Xlsx().workbook_add_worksheet(m_book, CString(sheet).ToUtf8().c_str());
     if (!m_sheet) {
         m_lastError = "Cannot add the sheet.";
-        workbook_close(m_book);
+        Xlsx().workbook_close(m_book);
         m_book = nullptr;
         ::unlink(m_partial.c_str());
         return FALSE;
@@ -114,7 +165,7 @@ BOOL CXlsxSheetWriter::CheckPlace(int row, int column)
     if (!m_sheet)
         return FALSE;
     if (row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns) {
-        m_lastError = lxw_strerror(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
+        m_lastError = Xlsx().lxw_strerror(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
         return FALSE;
     }
     return TRUE;
@@ -126,9 +177,9 @@ BOOL CXlsxSheetWriter::WriteText(int row, int column, const CString& text)
         return FALSE;
     const std::string utf8 = text.ToUtf8();
     const lxw_error error =
-        worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), utf8.c_str(), nullptr);
+        Xlsx().worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), utf8.c_str(), nullptr);
     if (error != LXW_NO_ERROR) {
-        m_lastError = lxw_strerror(error);
+        m_lastError = Xlsx().lxw_strerror(error);
         return FALSE;
     }
     NoteWidth(column, text);
@@ -144,9 +195,9 @@ BOOL CXlsxSheetWriter::WriteCell(int row, int column, const XlsxCell& cell)
     if (!CheckPlace(row, column))
         return FALSE;
     lxw_format* format = NumberFormat(date && cell.format.IsEmpty() ? CString(kDefaultDateFormat) : cell.format);
-    const lxw_error error = worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), cell.value, format);
+    const lxw_error error = Xlsx().worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), cell.value, format);
     if (error != LXW_NO_ERROR) {
-        m_lastError = lxw_strerror(error);
+        m_lastError = Xlsx().lxw_strerror(error);
         return FALSE;
     }
     NoteWidth(column, cell.text);
@@ -156,7 +207,7 @@ BOOL CXlsxSheetWriter::WriteCell(int row, int column, const XlsxCell& cell)
 void CXlsxSheetWriter::FreezeTopRow()
 {
     if (m_sheet)
-        worksheet_freeze_panes(m_sheet, 1, 0);
+        Xlsx().worksheet_freeze_panes(m_sheet, 1, 0);
 }
 
 lxw_format* CXlsxSheetWriter::NumberFormat(const CString& code)
@@ -167,9 +218,9 @@ lxw_format* CXlsxSheetWriter::NumberFormat(const CString& code)
     auto found = m_formats.find(utf8);
     if (found != m_formats.end())
         return found->second;
-    lxw_format* format = workbook_add_format(m_book);
+    lxw_format* format = Xlsx().workbook_add_format(m_book);
     if (format)
-        format_set_num_format(format, utf8.c_str());
+        Xlsx().format_set_num_format(format, utf8.c_str());
     m_formats.emplace(utf8, format);
     return format;
 }
@@ -184,7 +235,7 @@ void CXlsxSheetWriter::SetColumnWidths()
 {
     for (const auto& [column, widest] : m_widths)
         if (widest > kSheetDefaultWidth)
-            worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column),
+            Xlsx().worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column),
                                  double(std::min(widest + kWidthMargin, kWidestColumn)), nullptr);
 }
 
@@ -203,13 +254,13 @@ BOOL CXlsxSheetWriter::Close()
     if (!m_book)
         return TRUE;
     SetColumnWidths();
-    const lxw_error error = workbook_close(m_book); // frees the workbook, also on failure
+    const lxw_error error = Xlsx().workbook_close(m_book); // frees the workbook, also on failure
     m_book = nullptr;
     m_sheet = nullptr;
     m_formats.clear();
     m_widths.clear();
     if (error != LXW_NO_ERROR) {
-        m_lastError = lxw_strerror(error);
+        m_lastError = Xlsx().lxw_strerror(error);
         ::unlink(m_partial.c_str());
         return FALSE;
     }

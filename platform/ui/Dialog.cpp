@@ -1,6 +1,8 @@
 #include "platform/ui/Dialog.h"
 
 #include "platform/core/Exception.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/ProgramLibrary.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DialogHost_p.h"
 #include "platform/ui/Help.h"
@@ -27,12 +29,14 @@
 #include <QStringList>
 #include <QTextEdit>
 #include <QTimer>
-#include <QUiLoader>
 #include <QVBoxLayout>
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
 namespace {
+
+// Beside the program: the Designer's reader of layouts (libOrvaneUiLoader.so).
+constexpr char kLayoutLibrary[] = "OrvaneUiLoader";
 
 QStringList& SearchPaths()
 {
@@ -68,6 +72,25 @@ void GiveLabelsTheirBuddies(QWidget* form)
     }
 }
 
+// A layout the window layer's reader does not know, read by the Designer's
+// reader in its library beside the program; null, said once, when that
+// library cannot be loaded.
+QWidget* LoadWithDesignerReader(QIODevice* device)
+{
+    using Load = QWidget* (*)(QIODevice*);
+    static const Load load = [] {
+        static CProgramLibrary library;
+        const Load entry = library.Load(kLayoutLibrary) ? reinterpret_cast<Load>(library.Resolve("OrvaneLoadLayout"))
+                                                         : nullptr;
+        if (!entry)
+            AfxMessageBox(CString::FromUtf8("无法加载程序库 ") + CProgramLibrary::PathOf(kLayoutLibrary)
+                              + CString::FromUtf8("：本对话框的布局需要它。"),
+                          MB_OK | MB_ICONSTOP);
+        return entry;
+    }();
+    return load ? load(device) : nullptr;
+}
+
 // The layout of dialog `id` as a widget of its own; null when there is none.
 QWidget* LoadForm(UINT id)
 {
@@ -80,10 +103,8 @@ QWidget* LoadForm(UINT id)
         if (!file.open(QIODevice::ReadOnly))
             continue;
         QWidget* form = UiFileReader::Read(&file);
-        if (!form && file.seek(0)) {
-            QUiLoader loader;
-            form = loader.load(&file);
-        }
+        if (!form && file.seek(0))
+            form = LoadWithDesignerReader(&file);
         if (form) {
             GiveLabelsTheirBuddies(form);
             return form;

@@ -44,7 +44,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/inotify.h>
@@ -225,6 +227,42 @@ public:
 
 private:
     int m_fd;
+};
+
+// Counts the openings of the files of a folder, by name.
+class OpenCount {
+public:
+    explicit OpenCount(const QString& folder) : m_fd(::inotify_init1(IN_NONBLOCK))
+    {
+        if (m_fd >= 0)
+            // The closings too: two openings in a row would come as one event.
+            ::inotify_add_watch(m_fd, folder.toUtf8().constData(), IN_OPEN | IN_CLOSE);
+    }
+    ~OpenCount()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenCount(const OpenCount&) = delete;
+    OpenCount& operator=(const OpenCount&) = delete;
+    bool Works() const { return m_fd >= 0; }
+    // The openings of `name` since the last call.
+    int Of(const QString& name)
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read(m_fd, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && (event->mask & IN_OPEN))
+                    ++m_counts[QString::fromUtf8(event->name)];
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        return std::exchange(m_counts[name], 0);
+    }
+
+private:
+    int m_fd;
+    std::map<QString, int> m_counts;
 };
 
 // A time stamp well in the past, so that any write shows.
@@ -754,6 +792,33 @@ TEST_F(ProjectOpeningTest, NavigatorOpensTablesAndKeepsItsExpandedFolders)
     folder = AppTest::FindTreeItem(nav, nav.GetRootItem(), folderText.c_str());
     ASSERT_NE(folder, nullptr);
     EXPECT_TRUE(nav.IsItemExpanded(folder));
+}
+
+// Opening a project reads its file once and opens its database once, with
+// and without users (whose system user's password opens the database).
+TEST_F(ProjectOpeningTest, OpeningReadsTheProjectOnceAndOpensTheDatabaseOnce)
+{
+    const struct {
+        const char* name;
+        bool withUsers;
+        const char* login; // on the command line, after the path without its extension
+    } cases[] = {{"open.ddp", false, ""}, {"users.ddp", true, "<U>管理员</U><P>sys</P>"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CString project = MakeProject(c.name, c.withUsers);
+        const QString base = QString::fromUtf8(c.name).chopped(4);
+        OpenCount opens(m_dir.path());
+        ASSERT_TRUE(opens.Works());
+        CMainFrame* frame = StartWith(c.withUsers ? project.Left(project.GetLength() - 4) + G(c.login) : project);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(Doc() && Doc()->IsDatabaseOpen());
+        EXPECT_TRUE(Open("订单")) << "the opened database serves the forms";
+        EXPECT_EQ(opens.Of(base + ".ddp"), 1) << "the project file is read once";
+        // One opening of the database looks at the file's kind, then connects.
+        EXPECT_EQ(opens.Of(base + ".mdb"), 2) << "the database is opened once";
+        frame->SendMessage(WM_CLOSE);
+        QApplication::processEvents();
+    }
 }
 
 // A project saved after a change in the designer (its queries not yet found

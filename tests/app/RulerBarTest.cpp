@@ -4,6 +4,7 @@
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/RulerBar.h"
+#include "app/RulerDigits.h"
 #include "view/ZarnView.h"
 #include "project/ZarnDoc.h"
 #include "explorer/ZarnListView.h"
@@ -123,6 +124,33 @@ TEST_F(RulerTest, WithoutAPrinterTheWorkingRectangleIsWhiteAndWithOneThePageShow
     const int pastEnd = end + 10;
     if (pastEnd < work.right) {
         EXPECT_EQ(page.pixel(pastEnd, freeRow), Rgb(CRulerBar::kMarginColour)) << "the right margin";
+    }
+}
+
+// The labels are digits on the white: with or without the orientation button
+// (whose sheet is drawn in black just before) a label's cell holds white too.
+TEST_F(RulerTest, TheLabelsAreDigitsWithOrWithoutTheOrientationButton)
+{
+    CRulerBar* ruler = child->GetHorzRuler();
+    for (bool printer : {false, true}) {
+        SCOPED_TRACE(printer ? "with a printer" : "without a printer");
+        WithPrinter(printer);
+        ruler->SetZoom(100);
+        const CRect work = ruler->GetWorkRect();
+        const QImage drawn = Drawn(ruler);
+        // The cell of the label "1", centred one centimetre from the origin.
+        const int length = RulerGlyphLength(1);
+        const int left = work.left + ruler->GetPixelsPerCm() - length / 2;
+        constexpr int kInset = 2;
+        int black = 0, white = 0;
+        for (int y = work.top + kInset; y < work.top + kInset + kRulerGlyphThickness; ++y)
+            for (int x = left; x < left + length; ++x) {
+                const QRgb px = drawn.pixel(x, y);
+                black += px == qRgb(0, 0, 0);
+                white += px == Rgb(kWhite);
+            }
+        EXPECT_GT(black, 0) << "the digit shows";
+        EXPECT_GT(white, 0) << "the digit is no black block";
     }
 }
 
