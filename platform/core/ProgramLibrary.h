@@ -13,7 +13,7 @@ public:
     CProgramLibrary(const CProgramLibrary&) = delete;
     CProgramLibrary& operator=(const CProgramLibrary&) = delete;
 
-    // `dllName` as the Parts give it ("Sheetor.dll"); FALSE when it is not
+    // `dllName` as the callers name it ("Sheetor.dll"); FALSE when it is not
     // beside the program or does not load.
     BOOL Load(const char* dllName);
     BOOL IsLoaded() const { return m_library != nullptr; }

@@ -1,6 +1,6 @@
 // The edit box that has the keyboard focus, when it is one: a single-line
-// text box, or the text field of an editable combo box (what the Parts call
-// the "Edit" window class). Spin boxes and multi-line boxes are not.
+// text box, or the text field of an editable combo box (what the window classes call
+// the "Edit" class). Spin boxes and multi-line boxes are not.
 #pragma once
 
 #include "platform/core/Types.h"
