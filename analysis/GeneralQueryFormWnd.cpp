@@ -65,14 +65,15 @@ int CGeneralQueryForm::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
+    // A parent without a font of its own leaves the grid the font its
+    // controls show, not the drawing's larger system font: the columns are
+    // measured in it and must fit the dialog's place for the grid.
+    CFont* gridFont = GetParent() ? GetParent()->GetFont() : nullptr;
+    if (!gridFont)
+        gridFont = CFont::FromHandle(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
     LOGFONTA font{};
-    CFont* parentFont = GetParent() ? GetParent()->GetFont() : nullptr;
-    if (parentFont)
-        parentFont->GetObject(sizeof(font), &font);
-    else
-        GetObject(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
-    if (parentFont)
-        SetFont(parentFont, FALSE);
+    gridFont->GetObject(sizeof(font), &font);
+    SetFont(gridFont, FALSE);
     // Nothing is being edited yet: the editors take the parent's font.
     const CString kept = GetEditor()->GetText();
     const EditorKind kind = m_editorKind;
@@ -390,6 +391,9 @@ void CGeneralQueryForm::DrawGrid(CDC* dc)
 {
     CRect client;
     GetClientRect(&client);
+    // The body is wiped here, not only on erase: a paint without erase would
+    // draw each text over the one before (an editor's, left aligned), "==".
+    dc->FillSolidRect(CRect(0, m_nRowHeight, client.right, client.bottom), kGridWhite);
     dc->FillSolidRect(CRect(0, 0, client.right, m_nRowHeight), GetSysColor(COLOR_BTNFACE));
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(kGridBlack);
@@ -468,8 +472,8 @@ void CGeneralQueryForm::OnPaint()
 {
     CPaintDC dc(this);
     HideCaret();
-    DrawGrid(&dc);
     CFont* old = GetFont() ? dc.SelectObject(GetFont()) : nullptr;
+    DrawGrid(&dc);
     DrawCellTexts(&dc);
     if (old)
         dc.SelectObject(old);

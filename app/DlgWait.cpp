@@ -22,7 +22,7 @@ BOOL CDlgWait::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetWindowText(m_strTitle);
-    SetDlgItemText(IDC_TEXT, m_strTitle + CString::FromUtf8("，请稍后..."));
+    SetDlgItemText(IDC_TEXT, m_strTitle + CString::FromUtf8("，请稍候..."));
     m_animate.Create(WS_CHILD | WS_VISIBLE, kAnimationPlace, this, IDC_ANIMATION);
     m_bStarted = 1;
     PostMessage(WM_COMMAND, kStartWork, 0);

@@ -7,6 +7,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "res/ResourceIds.h"
+#include "units/FontWidthText.h"
 
 #include <cstdlib>
 
@@ -27,11 +28,11 @@ constexpr BoxPlace kSizePlace{19, 56};
 constexpr BoxPlace kWidthPlace{38, 52};
 
 const char* const kSizes[] = {"8", "9", "10", "12", "14", "16", "18", "20", "22", "24", "26", "28", "30", "36", "42", "44", "72"};
-const char* const kWidths[] = {"Def", "8", "9", "10", "12", "14", "16", "18", "20", "22", "24",
-                               "26",  "28", "30", "32", "34", "36", "38", "40", "42", "44", "72"};
+// After the face's own width (FaceWidthText) first.
+const char* const kWidths[] = {"8",  "9",  "10", "12", "14", "16", "18", "20", "22", "24", "26",
+                               "28", "30", "32", "34", "36", "38", "40", "42", "44", "72"};
 constexpr int kFirstSize = 1;  // "9"
-constexpr int kFirstWidth = 0; // "Def"
-const char kDefaultWidth[] = "Def";
+constexpr int kFirstWidth = 0; // the face's own width
 
 // The rectangle of a slot made room for a box: the slot's width, the open list's height.
 CRect MakeRoom(CToolBar& bar, const BoxPlace& place, UINT id)
@@ -116,6 +117,7 @@ BOOL CMainFrame::CreateFontBoxes()
                                  ResId::kFontWidthBox))
         return FALSE;
     m_pFontWidthBox->SetItemHeight(-1, kSelectionFieldHeight);
+    m_pFontWidthBox->AddString(FaceWidthText());
     for (const char* width : kWidths)
         m_pFontWidthBox->AddString(width);
     m_pFontWidthBox->SetCurSel(kFirstWidth);
@@ -202,7 +204,7 @@ void CMainFrame::OnFontWidthChosen()
         return;
     const CString text = m_pFontWidthBox->GetEditText();
     float points = 0;
-    if (text != kDefaultWidth && !ReadPoints(text, &points))
+    if (!IsFaceWidthText(text) && !ReadPoints(text, &points))
         return;
     if (points < 0)
         return;

@@ -215,6 +215,9 @@ BOOL CZarnApp::InitInstance()
     m_bPrinterReady = -1;
     CPrintSetup::SetCurrentMaker([this] { EnsurePrinterDefaults(); });
     m_variant.ShowMainFrame(*this);
+    // A login the shell's project asks for runs before the program's first
+    // idle time: the bars show the commands' state before it.
+    CWinApp::OnIdle(0);
     const BOOL started = m_variant.ProcessShellCommand(*this, m_strShellArgument);
     // The argument may carry a password: it is kept no longer than needed.
     m_strShellArgument.Empty();

@@ -192,10 +192,16 @@ void CZarnTree::FillCategory(const CStringArray& names, const CDWordArray& kinds
     HTREEITEM folder = FindCategory(text);
     if (!folder || names.GetSize() == 0)
         return;
+    const CImageList* images = GetImageList(TVSIL_NORMAL);
+    const int imageCount = images ? images->GetImageCount() : 0;
     for (int i = 0; i < names.GetSize(); ++i) {
-        const int image = i < icons.GetSize() ? int(icons[i]) : categoryIndex;
         const DWORD kind = i < kinds.GetSize() ? kinds[i] : DWORD(categoryIndex) << 12;
-        InsertDesignItem(folder, names[i], IconCodeOfKind(kind, categoryIndex), image);
+        const int iconCode = IconCodeOfKind(kind, categoryIndex);
+        int image = i < icons.GetSize() ? int(icons[i]) : categoryIndex;
+        // An item stored without a picture of its own shows its kind's.
+        if (image >= imageCount)
+            image = iconCode;
+        InsertDesignItem(folder, names[i], iconCode, image);
     }
     Expand(folder, TVE_EXPAND);
     ShowFolderState(folder);
@@ -246,6 +252,12 @@ void CZarnTree::LeaveDocument()
     }
     doc->SetDesignTree(nullptr);
     m_pShownDoc = nullptr;
+}
+
+void CZarnTree::ShowProjectName(CZarnDoc* doc)
+{
+    if (doc && doc == m_pShownDoc)
+        UpdateRootCaption(doc);
 }
 
 void CZarnTree::ForgetDocument(CZarnDoc* doc)

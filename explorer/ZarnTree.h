@@ -121,6 +121,7 @@ public:
     BOOL AddItemsAgain(DWORD kind, const CString& names) override;
     int GetItemImage(const CString& name, DWORD kind) const override;
     void ForgetDocument(CZarnDoc* doc) override;
+    void ShowProjectName(CZarnDoc* doc) override;
 
 protected:
     void OnItemExpandedChanged(HTREEITEM item, BOOL expanded) override;

@@ -10,6 +10,7 @@
 #include "explorer/DlgNewView.h"
 #include "explorer/ZarnListView.h"
 #include "grid/TableForm.h"
+#include "platform/core/MessageBox.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinApp.h"
@@ -115,7 +116,19 @@ void CZarnTree::OnOpen()
         OpenItem(item);
 }
 
-void CZarnTree::OnDelete() { DeleteDesignItem(GetSelectedItem()); }
+// A design item goes only when the person says so: its forms go with it.
+void CZarnTree::OnDelete()
+{
+    HTREEITEM item = GetSelectedItem();
+    if (!item || !(GetItemData(item) & kDesignItem))
+        return;
+    CString question;
+    question.Format(CString::FromUtf8("确实要删除%s“%s”吗？"), GetItemText(GetParentItem(item)).GetString(),
+                    GetItemText(item).GetString());
+    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    DeleteDesignItem(item);
+}
 
 BOOL CZarnTree::DeleteDesignItem(HTREEITEM item)
 {

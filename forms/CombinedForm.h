@@ -182,6 +182,9 @@ public:
     int OnMouseDrag(int flags, int x, int y) override;
     int OnLButtonUp(int flags, int x, int y) override;
     int OnLButtonDblClk(int flags, int x, int y) override;
+    // A right press takes the caret to the cell under the pointer, as a left
+    // press does, so that the context menu offers what that cell holds.
+    int ActivateCellAtPoint(int flags, int x, int y) override;
     CRect GetCellRectOf(int row, int column) const;
     CRect GetCellRect(int row, int column) const override { return GetCellRectOf(row, column); }
     // The column under a point of the record area and its row; -1 on none.
@@ -463,6 +466,9 @@ private:
     void ScrollRowIntoView(int row);
     void ShowCombinedCellStatus() const;
     void DrawCellAt(CDC* dc, int row, int column);
+    // The template's fixed text of a column (a title), which rows without
+    // cells of their own show; null where the template has none.
+    virtual CContentBlock* FixedCellOf(int column) { (void)column; return nullptr; }
     void PlaceActiveUnit();
     // The current cell less the room of its drop-down's button: the text
     // being edited stays clear of the button.

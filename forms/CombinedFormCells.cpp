@@ -608,6 +608,16 @@ int CCombinedForm::PressRecordArea(int flags, int x, int y)
     return 1;
 }
 
+int CCombinedForm::ActivateCellAtPoint(int, int x, int y)
+{
+    HandleUnitTip(nullptr, WM_RBUTTONDOWN);
+    int row = 0;
+    const int column = ColumnAt(x, y, &row);
+    if (column >= 0 && !GetInnerFormOfColumn(column))
+        GoToCell(row, column);
+    return 1;
+}
+
 int CCombinedForm::OnMouseDrag(int flags, int x, int y)
 {
     if (m_nAreaDrag >= 0)

@@ -71,7 +71,10 @@ void CCombinedForm::DrawCellAt(CDC* dc, int row, int column)
     const CRect rect = GetCellRectOf(row, column);
     if (!unit || rect.IsRectEmpty())
         return;
-    CContentBlock* block = GetCellBlock(row, column);
+    // A row without cells of its own shows the template's fixed text, its
+    // title, where the template has one.
+    CContentBlock* fixed = LocateRow(row) ? nullptr : FixedCellOf(column);
+    CContentBlock* block = fixed ? fixed : GetCellBlock(row, column);
     if (!block)
         return;
     unit->AttachContent(block, &rect, dc, nullptr);

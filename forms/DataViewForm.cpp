@@ -335,6 +335,7 @@ int CDataViewForm::BindMasterColumns(CZarnDoc& doc)
 void CDataViewForm::KeepFixedCells()
 {
     m_fixedCells.clear();
+    m_emptyRowCells.clear();
     m_fixedCells.resize(size_t(GetColumnCount()));
     for (int c = 0; c < GetColumnCount(); ++c) {
         const CUnit* unit = GetColumnUnit(c);
@@ -350,6 +351,18 @@ void CDataViewForm::KeepFixedCells()
 int CDataViewForm::IsFixedColumn(int column) const
 {
     return column >= 0 && size_t(column) < m_fixedCells.size() && m_fixedCells[size_t(column)];
+}
+
+CContentBlock* CDataViewForm::FixedCellOf(int column)
+{
+    if (!IsFixedColumn(column))
+        return nullptr;
+    if (m_emptyRowCells.size() < m_fixedCells.size())
+        m_emptyRowCells.resize(m_fixedCells.size());
+    std::unique_ptr<CContentBlock>& cell = m_emptyRowCells[size_t(column)];
+    if (!cell)
+        cell.reset(MakeContentBlock(column));
+    return cell.get();
 }
 
 void CDataViewForm::FillFixedCells(int row)

@@ -341,6 +341,7 @@ private:
     void KeepFixedCells();
     void FillFixedCells(int row);
     int IsFixedColumn(int column) const;
+    CContentBlock* FixedCellOf(int column) override;
     void LeaveFixedCell();
     BOOL BindSubView(CZarnDoc& doc, CStringArray& masterFields);
     BOOL BindDetailForms(CZarnDoc& doc, const CStringArray& masterFields);
@@ -426,4 +427,7 @@ private:
     std::unique_ptr<CDaoRecordset> m_printedLines;
     // Per column, the design's content of a column without a field; null for others.
     std::vector<std::unique_ptr<CContentBlock>> m_fixedCells;
+    // Per fixed column, the cell a row without cells of its own shows: made
+    // as a new row's cell is, once.
+    std::vector<std::unique_ptr<CContentBlock>> m_emptyRowCells;
 };

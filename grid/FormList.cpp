@@ -801,6 +801,18 @@ void CFormList::InvalidateOutsideForms(CDC* dc)
     wnd->InvalidateRgn(&outside, TRUE);
 }
 
+void CFormList::InvalidateForm(CDC* dc, const CTableForm* form)
+{
+    CWnd* wnd = ViewWnd(m_pView);
+    if (!wnd || !wnd->GetSafeHwnd() || !HasLattice(form))
+        return;
+    CRect area = DisplayRect(form);
+    area.InflateRect(1, 1);
+    if (dc)
+        dc->LPtoDP(&area);
+    wnd->InvalidateRect(&area, TRUE);
+}
+
 void CFormList::RedrawAllLines(CDC* dc)
 {
     BeginUpdate(dc);

@@ -234,6 +234,9 @@ public:
     // ---- drawing and the mouse -----------------------------------------------------
     void DrawAll(CDC* dc, const RECT* clip);
     void InvalidateOutsideForms(CDC* dc);
+    // The form's place is painted at the view's next paint: putting a form
+    // into the list draws nothing of it.
+    void InvalidateForm(CDC* dc, const CTableForm* form);
     // Every form's lines again, after the window background changed.
     void RedrawAllLines(CDC* dc);
     // Only combined forms have tab strips, and this program has none yet.

@@ -14,6 +14,8 @@ public:
     virtual ~IDesignTreeHost() = default;
     // The document goes away; a tree window showing it lets it go.
     virtual void ForgetDocument(CZarnDoc* doc) { (void)doc; }
+    // The project was saved under another name; the tree's top entry shows it.
+    virtual void ShowProjectName(CZarnDoc* doc) { (void)doc; }
     // The changed mark of the project's own entry.
     virtual void SetProjectChanged(BOOL changed) = 0;
     virtual BOOL IsProjectChanged() const = 0;

@@ -196,6 +196,7 @@ BOOL CZarnDoc::WriteProjectFile(const CString& path, BOOL saveAs)
     if (copy)
         m_bHasLogins = FALSE;
     m_strProjectPath = path;
+    m_pDesignTree->ShowProjectName(this);
     MarkModified(FALSE);
     ClearDesignUndo();
     return TRUE;

@@ -86,7 +86,9 @@ int CZarnDoc::CommitCurrentForm(int removeEmpty)
         category->m_sizes[index] = size;
         return 1;
     }
-    category->Add(m_strCurrentItem, blob, size, m_nItemKind, CString(), CString(), NO_ICON);
+    // A new item keeps the picture the design tree gave it.
+    const int image = m_pDesignTree->GetItemImage(m_strCurrentItem, m_nItemKind);
+    category->Add(m_strCurrentItem, blob, size, m_nItemKind, CString(), CString(), image < 0 ? NO_ICON : WORD(image));
     std::free(blob);
     return 1;
 }
@@ -152,6 +154,9 @@ BOOL CZarnDoc::DeleteDesignItem(const CString& name, DWORD kind, WORD icon)
         CategoryOfKind(kind)->RemoveAt(index);
     if (current)
         ResetCurrentItem();
+    // The property grid shows nothing of the item that went.
+    if (current)
+        ShowItemPropertyPage();
     MarkModified(TRUE);
     if (!m_strTitle.IsEmpty())
         UpdateItemTitle(m_strCurrentItem, 0);

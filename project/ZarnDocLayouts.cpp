@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -27,7 +28,8 @@ constexpr int kStatColumns = 5;
 constexpr int kHeaderRows[] = {2, 3};
 constexpr int kListRows = 5;
 constexpr int kChartRows = 6;
-// A field without a length gets this column width; others 4 pixels more than their text.
+// A field without a length gets this column width; others 4 pixels more than
+// their data or their title, whichever is wider.
 constexpr int kNoLengthColumn = 30;
 constexpr int kColumnPadding = 4;
 constexpr int kPageNumberPadding = 4;
@@ -80,6 +82,7 @@ void CZarnDoc::InsertGeneratedForm(CDC* dc, CTableForm* form, int height)
 {
     m_pActiveForm = form;
     m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, height, nullptr, -1, nullptr, 0);
+    m_formList.InvalidateForm(dc, form);
 }
 
 int CZarnDoc::InsertFirstTableForm(IFormHostView* view, CDC* dc, int rows, int columns, int columnWidth,
@@ -178,7 +181,9 @@ int CZarnDoc::BuildRelationViewLayout(IFormHostView* view, CDC* dc, const CStrin
     std::vector<int> widths;
     CStringArray titles;
     for (const TableFieldRecord& f : fields) {
-        widths.push_back(f.length > 0 ? f.length * charWidth + kColumnPadding : kNoLengthColumn);
+        // A column is at least as wide as its title, or the titles run together.
+        const int data = f.length > 0 ? f.length * charWidth : kNoLengthColumn - kColumnPadding;
+        widths.push_back(std::max(data, int(f.name.GetLength()) * charWidth) + kColumnPadding);
         titles.Add(f.name);
     }
     const int count = int(widths.size());

@@ -305,7 +305,8 @@ BOOL CRecordsetView::OpenRequest(CViewRequest& request, BOOL reportEmpty, BOOL a
         BYTE* image = entry ? LayoutToMemory(size) : nullptr;
         if (image)
             entry->SetBlob(image, size);
-        doc->SetMainWindowTitle(request.m_strTitle);
+        // A list without a title of its own is named by its source, as a browse form is.
+        doc->SetMainWindowTitle(request.m_strTitle.IsEmpty() ? request.m_strSource : request.m_strTitle);
     }
     return TRUE;
 }

@@ -281,11 +281,18 @@ public:
     BOOL DeleteFromCurrent(int count);
     // Reads the records again from the first, the typed row dropped.
     void RereadRecords();
-    // The records of a saved query, or of a statement given parameter
-    // values, read from the statement again, in `order` when it is not empty
+    // The records of a saved query, of a statement given parameter values
+    // or of one with its own order, read from the statement again, in
+    // `order` when it is not empty
     // (RecordsetViewReopen.cpp); FALSE when it cannot.
     BOOL ReopenWithOrder(const CString& order);
     BOOL IsOpenedOnQueryDef();
+    // The list's statement orders its rows itself (a typed ORDER BY, or a
+    // saved list's kept order): a new order replaces it.
+    BOOL HasOwnOrder() const;
+    // The list's statement takes `order` in place of its own, so that the
+    // saved layout and the history reopen the rows in it.
+    void KeepOrderInStatement(const CString& order);
     // The records read again shown from the first row.
     void ShowRereadRecords();
     // ---- long-binary cells (RecordsetViewLongBinary.cpp) ----
@@ -331,6 +338,8 @@ public:
     // The visible column whose right border is under a point of the title
     // row; -1 when none.
     int SizingColumnAt(CPoint point) const;
+    // The visible column whose cells span the client x; -1 for none.
+    int ColumnAtX(int clientX) const;
     // The pointer's shape at a point of the window, and its hint in the
     // status bar (RecordsetViewHover.cpp).
     void ShowPointerAt(CPoint point);

@@ -345,10 +345,11 @@ BOOL CRecordsetView::SortBy(const CString& order, BOOL fromColumn)
     if (!m_pRecordset || order.IsEmpty() || !CommitRow())
         return FALSE;
     CMsgBatch batch;
-    // A set opened on a query definition keeps its statement's order when
-    // only its sort is set.
-    if (IsOpenedOnQueryDef()) {
+    // A set opened on a query definition, or on a statement with an order of
+    // its own, keeps its statement's order when only its sort is set.
+    if (IsOpenedOnQueryDef() || HasOwnOrder()) {
         if (ReopenWithOrder(order)) {
+            KeepOrderInStatement(order);
             m_bLayoutChanged = 1;
             return TRUE;
         }
@@ -361,6 +362,7 @@ BOOL CRecordsetView::SortBy(const CString& order, BOOL fromColumn)
         m_pRecordset->Requery();
         ReadRecordCount();
         m_nTopRow = m_nCurRow = 0;
+        KeepOrderInStatement(order);
         m_bLayoutChanged = 1;
     } catch (CDaoException* e) {
         const bool notAField = e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == kDaoTooFewParameters;

@@ -61,19 +61,28 @@ BOOL CRecordsetView::HitTestCell(CPoint point, int& row, int& column) const
     const int hitRow = (point.y - m_nTitleHeight + scroll.y) / std::max(1, m_nRowHeight);
     if (hitRow >= m_nRecordCount)
         return FALSE;
-    const int x = point.x + scroll.x;
+    const int hitColumn = ColumnAtX(point.x);
+    if (hitColumn < 0)
+        return FALSE;
+    row = hitRow;
+    column = hitColumn;
+    return TRUE;
+}
+
+int CRecordsetView::ColumnAtX(int clientX) const
+{
+    if (clientX < m_nRowNumWidth)
+        return -1;
+    const int x = clientX + (GetSafeHwnd() ? GetDeviceScrollPosition().x : 0);
     for (int c = 0, left = m_nRowNumWidth; c < GetColumnCount(); ++c) {
         if (!m_arrVisible[c])
             continue;
         const int right = left + int(m_arrWidths[c]);
-        if (x >= left && x < right) {
-            row = hitRow;
-            column = c;
-            return TRUE;
-        }
+        if (x >= left && x < right)
+            return c;
         left = right;
     }
-    return FALSE;
+    return -1;
 }
 
 void CRecordsetView::MoveToCell(int row, int column)
@@ -163,12 +172,17 @@ void CRecordsetView::OnLButtonDown(UINT nFlags, CPoint point)
     ShowDropButton(FALSE);
 }
 
-// A right click makes the cell under it current before the menu comes.
+// A right click makes the cell under it current before the menu comes; on a
+// column's title, that column in the current row, so that the menu's column
+// commands act on the column clicked.
 void CRecordsetView::OnRButtonDown(UINT nFlags, CPoint point)
 {
     int row = 0, column = 0;
     if (HitTestCell(point, row, column)) {
         MoveToCell(row, column);
+        ShowCellPosition();
+    } else if (m_pRecordset && point.y >= 0 && point.y < m_nTitleHeight && (column = ColumnAtX(point.x)) >= 0) {
+        MoveToCell(m_nCurRow, column);
         ShowCellPosition();
     }
     CScrollView::OnRButtonDown(nFlags, point);

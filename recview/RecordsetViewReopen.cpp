@@ -35,11 +35,25 @@ BOOL CRecordsetView::IsOpenedOnQueryDef()
     return savedQuery || boundStatement;
 }
 
+BOOL CRecordsetView::HasOwnOrder() const
+{
+    return m_pRecordset && !m_strSql.IsEmpty() && WithoutTopLevelOrder(m_strSql) != m_strSql;
+}
+
+void CRecordsetView::KeepOrderInStatement(const CString& order)
+{
+    // A saved query's list opens by the query's name; its statement is not the list's.
+    const CViewRequest* request = GetViewRequest();
+    if (m_strSql.IsEmpty() || (request && !request->m_strQueryName.IsEmpty()))
+        return;
+    m_strSql = WithoutTopLevelOrder(m_strSql) + " ORDER BY " + order;
+}
+
 BOOL CRecordsetView::ReopenWithOrder(const CString& order)
 {
     CViewRequest* request = GetViewRequest();
     CZarnDoc* doc = GetOwnerDoc();
-    if (!IsOpenedOnQueryDef() || !doc || !doc->GetDatabase())
+    if (!(IsOpenedOnQueryDef() || HasOwnOrder()) || !doc || !doc->GetDatabase())
         return FALSE;
     const BOOL savedQuery = request && !request->m_strQueryName.IsEmpty();
     std::unique_ptr<CDaoRecordset> records;

@@ -23,6 +23,16 @@ constexpr int kTrendSwatchBottom = 2;
 
 CString TrendRowLabel(int row) { return CString::FromUtf8(kTrendRowLabels[row]); }
 
+// The labels' column fits the widest of them: two blanks are narrower than
+// a Chinese character in most faces, so "针  对" is not the widest.
+int WidestRowLabel(CDC* dc)
+{
+    int widest = 0;
+    for (int row = kTrendRowFor; row <= kTrendRowMin; ++row)
+        widest = std::max(widest, int(dc->GetTextExtent(TrendRowLabel(row)).cx));
+    return widest;
+}
+
 void TrendLegendLine(CDC* dc, int x1, int y1, int x2, int y2)
 {
     dc->MoveTo(x1, y1);
@@ -62,12 +72,7 @@ int CTrendView::LayOutLegend(CDC* dc, BOOL draw)
     dc->SetBkMode(TRANSPARENT);
     const CSize label = dc->GetTextExtent(TrendRowLabel(kTrendRowFor));
     const int rowHeight = label.cy + 2;
-    // As wide as the widest label: a face whose spaces are narrower than
-    // its characters sets "针  对" narrower than "横坐标".
-    int widest = label.cx;
-    for (int row = kTrendRowX; row <= kTrendRowMin; ++row)
-        widest = std::max(widest, int(dc->GetTextExtent(TrendRowLabel(row)).cx));
-    const int labelWidth = widest + 2;
+    const int labelWidth = WidestRowLabel(dc) + 2;
     const int rows = LegendRowCount();
     const int blockWidth = int(m_saYFields.GetSize()) * m_nLegendColWidth;
     const int blocks = int(m_aRecordsets.size());

@@ -278,7 +278,7 @@ BOOL PictureFileToVariant(const CString& path, COleVariant& value, BOOL nameOnly
 {
     const int type = GetPictureFileType(path);
     if (type == kPictureNone) {
-        CMsgBatch::AddText(CString::FromUtf8("不是图象格式的文件。"));
+        CMsgBatch::AddText(CString::FromUtf8("不是图像格式的文件。"));
         return Fail(value);
     }
     if (nameOnly)

@@ -5,6 +5,7 @@
 
 #include "platform/gdi/DC.h"
 #include "units/CharFormatChange.h"
+#include "units/FontWidthText.h"
 #include "units/UnitHostView.h"
 #include "units/UnitUndo.h"
 
@@ -356,7 +357,7 @@ void CUnit::ShowFontSizeInToolBar(const RunFormat* run)
 void CUnit::ShowFontWidthInToolBar(const RunFormat* run)
 {
     if (IUnitHostView* view = HostView())
-        view->ShowFontBoxText(kFontWidthBox, run->font.lfWidth == 0 ? CString("Def") : PointsText(run->pointWidth));
+        view->ShowFontBoxText(kFontWidthBox, run->font.lfWidth == 0 ? FaceWidthText() : PointsText(run->pointWidth));
 }
 
 void CUnit::ShowFontNameInToolBar(const char* face)

@@ -451,7 +451,13 @@ void CZarnView::InsertCellPicture(CRegularForm* form)
     FormDC dc(this);
     CRegularForm* target = ValueTarget(GetCurrentForm(), form);
     target->RecordActivePositionUndo();
-    target->SetPictureFromFile(dlg.GetPathName(), -1, -1, dlg.m_nLink);
+    if (!target->SetPictureFromFile(dlg.GetPathName(), -1, -1, dlg.m_nLink))
+        return;
+    // The picture put in is seen, not only named: a cell that shows its
+    // pictures' descriptions shows them fitted from now on.
+    CPictureUnit* picture = PictureUnitOf(form, CPictureUnit::kPictureField);
+    if (picture && picture->GetDisplayMode() == CPictureUnit::kDescription)
+        SetCellPictureMode(form, CPictureUnit::kFit);
 }
 
 // The page of the frame this view is active in, whichever frame holds it.

@@ -121,6 +121,7 @@ CTableForm* CZarnView::InsertNewForm(int kind, const NewFormSettings& settings, 
     doc->m_pActiveForm = placed;
     NewFormDescription undo;
     list->InsertForm(dc, placed, where, rows * settings.rowHeight, &undo.follower, -1, nullptr, 0);
+    list->InvalidateForm(dc, placed);
     list->ActivateForm(dc, placed, 1);
     if (recordUndo) {
         undo.columns = columns;

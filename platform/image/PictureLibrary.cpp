@@ -228,6 +228,8 @@ int FileType(const char* path)
         return 5;
     if (StartsWith(head, count, "II*\0", 4) || StartsWith(head, count, "MM\0*", 4))
         return 6;
+    if (StartsWith(head, count, "\x89PNG\r\n\x1A\n", 8))
+        return 7;
     if (count > 0 && HasTgaExtension(SystemPath(path)))
         return 4;
     return 0;
@@ -239,6 +241,7 @@ HDIBBLOCK LoadPCX(const char* path) { return Load(path, "PCX"); }
 HDIBBLOCK LoadTGA(const char* path) { return Load(path, "TGA"); }
 HDIBBLOCK LoadJPG(const char* path) { return Load(path, "JPEG"); }
 HDIBBLOCK LoadTIF(const char* path) { return Load(path, "TIFF"); }
+HDIBBLOCK LoadPNG(const char* path) { return Load(path, "PNG"); }
 
 int GetLastPicLibError() { return g_lastError; }
 
@@ -263,4 +266,5 @@ int SaveGIF(const char* path, HDIBBLOCK block) { return Save(path, block, "GIF")
 int SavePCX(const char* path, HDIBBLOCK block) { return Save(path, block, "PCX"); }
 int SaveTGA(const char* path, HDIBBLOCK block) { return Save(path, block, "TGA"); }
 int SaveTIF(const char* path, HDIBBLOCK block) { return Save(path, block, "TIFF"); }
+int SavePNG(const char* path, HDIBBLOCK block) { return Save(path, block, "PNG"); }
 int SaveJPG(const char* path, HDIBBLOCK block, int quality) { return Save(path, block, "JPEG", quality); }

@@ -1,5 +1,5 @@
-// The picture library: reads and writes picture files of the six formats
-// (BMP, GIF, PCX, TGA, JPEG, TIFF) and hands pictures over as DIB blocks.
+// The picture library: reads and writes picture files of the seven formats
+// (BMP, GIF, PCX, TGA, JPEG, TIFF, PNG) and hands pictures over as DIB blocks.
 //
 // A DIB block is one movable buffer holding a whole BMP file image:
 //
@@ -31,7 +31,8 @@ BYTE* DibBlockLock(HDIBBLOCK block);
 void DibBlockUnlock(HDIBBLOCK block);
 
 // The picture type of a file by its leading bytes (TGA, which has none, by
-// its ".tga" extension): 1 BMP, 2 GIF, 3 PCX, 4 TGA, 5 JPEG, 6 TIFF, 0 none.
+// its ".tga" extension): 1 BMP, 2 GIF, 3 PCX, 4 TGA, 5 JPEG, 6 TIFF, 7 PNG,
+// 0 none.
 int FileType(const char* path);
 
 HDIBBLOCK LoadBMP(const char* path);
@@ -40,6 +41,7 @@ HDIBBLOCK LoadPCX(const char* path);
 HDIBBLOCK LoadTGA(const char* path);
 HDIBBLOCK LoadJPG(const char* path);
 HDIBBLOCK LoadTIF(const char* path);
+HDIBBLOCK LoadPNG(const char* path);
 
 // Codes of the last failed load.
 constexpr int kPicLibCannotRead = -300;   // missing, unreadable or undecodable file
@@ -52,4 +54,5 @@ int SaveGIF(const char* path, HDIBBLOCK block);
 int SavePCX(const char* path, HDIBBLOCK block);
 int SaveTGA(const char* path, HDIBBLOCK block);
 int SaveTIF(const char* path, HDIBBLOCK block);
+int SavePNG(const char* path, HDIBBLOCK block);
 int SaveJPG(const char* path, HDIBBLOCK block, int quality);

@@ -137,8 +137,13 @@ QWidget* CComboBox::CreateHostWidget(QWidget* parent, const CREATESTRUCT&)
     box->hide(); // until shown, or it would show with its parent
     QObject::connect(box, &QComboBox::activated, box, [this] { Notify(CBN_SELENDOK); });
     QObject::connect(box, &QComboBox::editTextChanged, box, [this] { Notify(CBN_EDITCHANGE); });
-    if (QLineEdit* edit = box->lineEdit())
+    // The box holds the focus and hands keys to its edit field directly, past
+    // any filter there: Enter is heard on the box, and on the field for keys
+    // sent to it.
+    if (QLineEdit* edit = box->lineEdit()) {
+        box->installEventFilter(new EnterToOwner(this, box));
         edit->installEventFilter(new EnterToOwner(this, edit));
+    }
     return box;
 }
 

@@ -57,6 +57,10 @@ QWidget* CComboBoxEx::CreateHostWidget(QWidget* parent, const CREATESTRUCT&)
             target->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID()), WORD(CBN_SELENDOK)),
                                 reinterpret_cast<LPARAM>(m_hWnd));
     });
+    // The box holds the focus and hands keys to its edit field directly, past
+    // any filter there: Enter is heard on the box, and on the field for keys
+    // sent to it.
+    box->installEventFilter(new EnterToFrame(this, box));
     if (QLineEdit* edit = box->lineEdit())
         edit->installEventFilter(new EnterToFrame(this, edit));
     return box;

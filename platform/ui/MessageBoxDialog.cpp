@@ -37,9 +37,24 @@ QMessageBox::ButtonRole Role(int id)
     }
 }
 
+// A box asked for without an icon gets the one its buttons suggest, as the
+// class library's boxes do: a question for yes and no, a warning for OK.
+UINT WithDefaultIcon(UINT type)
+{
+    if (type & MB_ICONMASK)
+        return type;
+    switch (type & MB_TYPEMASK) {
+    case MB_OK:
+    case MB_OKCANCEL: return type | MB_ICONEXCLAMATION;
+    case MB_YESNO:
+    case MB_YESNOCANCEL: return type | MB_ICONQUESTION;
+    default: return type;
+    }
+}
+
 QMessageBox::Icon IconOf(UINT type)
 {
-    switch (type & MB_ICONMASK) {
+    switch (WithDefaultIcon(type) & MB_ICONMASK) {
     case MB_ICONHAND: return QMessageBox::Critical;
     case MB_ICONQUESTION: return QMessageBox::Question;
     case MB_ICONEXCLAMATION: return QMessageBox::Warning;

@@ -4,7 +4,21 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Menu.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
+
+namespace {
+
+// A file is listed once however it was named (relative to the working
+// folder, with "." or ".." in it): by its absolute, cleaned path.
+CString FullPath(const CString& path)
+{
+    return CString::FromQString(QDir::cleanPath(QFileInfo(path.ToQString()).absoluteFilePath()));
+}
+
+} // namespace
 
 CRecentFileList::CRecentFileList(UINT nStart, const char* lpszSection, const char* lpszEntryFormat, int nSize)
     : m_nStart(nStart), m_strSection(lpszSection), m_strEntryFormat(lpszEntryFormat), m_nSize(std::max(nSize, 0))
@@ -18,9 +32,10 @@ CString CRecentFileList::operator[](int nIndex) const
 
 void CRecentFileList::Add(const char* lpszPathName)
 {
-    const CString path(lpszPathName);
-    if (path.IsEmpty() || m_nSize == 0)
+    const CString named(lpszPathName);
+    if (named.IsEmpty() || m_nSize == 0)
         return;
+    const CString path = FullPath(named);
     std::erase(m_names, path);
     m_names.insert(m_names.begin(), path);
     if (GetCount() > m_nSize)

@@ -352,6 +352,11 @@ BOOL CToolBar::HoldControl(int nIndex, CWnd* pControl)
     control->setParent(room);
     control->move(0, 0);
     room->setFixedSize(control->width(), control->height());
+    // A control on the bar has its tip as the buttons have: the part of its
+    // id's string after '\n'.
+    const CString text = LoadStringById(UINT(pControl->GetDlgCtrlID()));
+    if (const int nl = text.Find('\n'); nl >= 0)
+        control->setToolTip(text.Mid(nl + 1).ToQString());
     control->show();
     return TRUE;
 }

@@ -305,8 +305,11 @@ TEST(ConditionGridWindow, ManyFieldsScrollByTheBarAtTheRightEdgeAndByTheKeys)
     for (int i = 0; i < 29; ++i)
         h.Key(VK_DOWN);
     EXPECT_EQ(h.grid.GetCurrentRow(), 29);
-    EXPECT_GT(h.grid.GetTopRow(), 20);
-    EXPECT_LE(h.grid.CellRect(29, 2).bottom, client.bottom);
+    EXPECT_GT(h.grid.GetTopRow(), 0);
+    // Scrolled just so far: the current row is the last one in sight.
+    const CRect last = h.grid.CellRect(29, 2);
+    EXPECT_LE(last.bottom, client.bottom);
+    EXPECT_GT(last.bottom + last.Height(), client.bottom);
 }
 
 // A field name wider than its column shows whole in the hover tip, on the

@@ -11,6 +11,7 @@
 #include "tests/app/ScreenUser.h"
 
 #include <QCalendarWidget>
+#include <QImage>
 #include <QPlainTextEdit>
 
 namespace {
@@ -151,4 +152,30 @@ TEST_F(ConditionGridScreen, AComparisonAndADayFromTheCalendarFindOrdersAfterIt)
         RunUnlocked(dialog);
     });
     EXPECT_EQ(ShownOrders(), (std::vector<long>{1002}));
+}
+
+// A comparison picked from the drop list and left is drawn once, as one set
+// without the list is: no text over the text the cell's editor drew.
+TEST_F(ConditionGridScreen, APickedComparisonIsDrawnOnceAfterItsCellIsLeft)
+{
+    QueryOrders([](QDialog* dialog, CGeneralQueryForm* grid) {
+        ClickCell(grid, 2, 1);
+        ASSERT_TRUE(PickFromList(grid, "> "));
+        ClickCell(grid, 0, 3);
+        ASSERT_TRUE(PickFromList(grid, "且"));
+        ClickCell(grid, 1, 2);
+        ASSERT_TRUE(grid->SetCellPart(4, 0, CGeneralQueryForm::kOperator, CString("> ")));
+        ASSERT_TRUE(grid->SetCellPart(3, 0, CGeneralQueryForm::kLink, CString::FromUtf8("且")));
+        grid->NotifyChanged();
+        Screen::Settle();
+        const QImage shown = Screen::Surface(grid)->grab().toImage();
+        const auto cell = [&](int row, int column) {
+            const CRect r = grid->CellRect(row, column);
+            return shown.copy(r.left, r.top, r.Width(), r.Height());
+        };
+        EXPECT_EQ(cell(2, 1), cell(4, 1)) << "the picked > is drawn as the set one";
+        EXPECT_EQ(cell(0, 3), cell(3, 3)) << "the picked 且 is drawn as the set one";
+        EXPECT_EQ(cell(5, 1), cell(3, 1)) << "untouched cells are drawn alike";
+        dialog->reject();
+    });
 }

@@ -102,7 +102,7 @@ TEST_F(Variants, DesignerStartsMaximisedOnANewProjectWithItsOwnMenuBarsAndFontBo
         EXPECT_EQ(frame->FontNameBox()->GetCurSel(), 2) << "without 宋体 the third face";
     EXPECT_EQ(frame->FontNameBox()->GetCount(), int(app.m_screenFonts.size()));
     EXPECT_EQ(frame->FontSizeBox()->GetEditText(), CString("9"));
-    EXPECT_EQ(frame->FontWidthBox()->GetEditText(), CString("Def"));
+    EXPECT_EQ(frame->FontWidthBox()->GetEditText(), CString::FromUtf8("缺省"));
     EXPECT_EQ(frame->FontSizeBox()->GetCount(), 17);
     EXPECT_EQ(frame->FontWidthBox()->GetCount(), 22);
 }
@@ -201,7 +201,7 @@ TEST_F(Variants, CaretFontShowsInTheDrawnBoxes)
     EXPECT_EQ(frame->FontWidthBox()->GetEditText(), CString("12"));
     frame->ShowFontBoxFace(app.m_screenFonts[0].elfLogFont.lfFaceName);
     frame->ShowFontBoxText(CFontBoxes::kSizeBox, "9");
-    frame->ShowFontBoxText(CFontBoxes::kWidthBox, "Def");
+    frame->ShowFontBoxText(CFontBoxes::kWidthBox, CString::FromUtf8("缺省"));
     EXPECT_EQ(frame->FontNameBox()->GetCurSel(), 0);
     EXPECT_EQ(frame->FontSizeBox()->GetCurSel(), 1);
     EXPECT_EQ(frame->FontWidthBox()->GetCurSel(), 0);

@@ -161,6 +161,27 @@ inline void ChooseInNextPopup(const char* text)
     poll->start();
 }
 
+// The entries of the next popup menu, read once it is on the screen, then
+// the menu is closed; with `withState` each ends in "+" (enabled) or "-"
+// (greyed).
+inline void ReadNextPopup(QStringList* into, bool withState = false)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, into, withState] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->windowHandle() || !menu->windowHandle()->isExposed())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator())
+                *into << Shown(a->text()) + (withState ? (a->isEnabled() ? "+" : "-") : "");
+        menu->close();
+    });
+    poll->start();
+}
+
 // The next popup menu is walked as a person does: each entry of `path` is
 // clicked once its menu is on the screen, sub-menus opening on the way. A
 // missing or greyed entry closes the menus and is written to `*missed`.

@@ -37,6 +37,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QImage>
+#include <QToolButton>
 #include <QFile>
 #include <QLineEdit>
 #include <QApplication>
@@ -423,6 +424,44 @@ TEST_F(StatisticsScreenTest, ATypedConditionValueRunsTheStatisticsAgainAndIsKept
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(Cell(form, 0, number), "2");
     EXPECT_EQ(Cell(form, 0, sum), std::to_string(Stored("SELECT Sum(数量) FROM 订单明细 WHERE 商品号=2")));
+}
+
+// A goods without lines, or a number of no goods, counts 0 lines, shown as
+// 0, not as an empty cell, also after a run that counted some.
+TEST_F(StatisticsScreenTest, AGoodsWithoutLinesCountsZero)
+{
+    AddLines();
+    Execute("DELETE FROM [订单明细] WHERE [商品号] = 2");
+    CStatForm* form = OpenInNavigator("单品统计");
+    ASSERT_NE(form, nullptr);
+    const int count = StatColumn(form, "明细数");
+    ASSERT_GE(count, 0);
+    recorder.boxes.clear();
+    prompts.clear();
+    for (const char* goods : {"2", "1", "9"}) {
+        TypeValue(form, goods);
+        SendKey(view, Qt::Key_Return, "\r");
+        Screen::Settle();
+        EXPECT_TRUE(recorder.boxes.empty() && prompts.empty()) << Said();
+        EXPECT_EQ(Cell(form, 0, count), goods[0] == '1' ? "2" : "0") << goods;
+    }
+}
+
+// The tool bar's 统计 button, shown with a statistics, carries a picture.
+TEST_F(StatisticsScreenTest, TheStatisticsButtonShowsAPicture)
+{
+    AddLines();
+    CStatForm* form = OpenInNavigator("单品统计");
+    ASSERT_NE(form, nullptr);
+    TypeValue(form, "1");
+    QToolButton* button = Screen::ToolButton(&frame->BrowseToolBar(), "统计");
+    ASSERT_NE(button, nullptr) << "the respond button reads 统计";
+    const QImage picture = button->icon().pixmap(button->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+    int drawn = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            drawn += qAlpha(picture.pixel(x, y)) > 0;
+    EXPECT_GT(drawn, 20) << "the button's picture is not empty";
 }
 
 // The multi-query statistics' one row keeps the cell on its value cells:

@@ -26,6 +26,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -316,4 +318,45 @@ TEST_F(TrendChartScreenTest, AQueryWithoutDataLeavesTheViewEmptyAndListsItsState
     EXPECT_NE(said.find("WHERE (金额>100) GROUP BY"), std::string::npos) << said;
     EXPECT_EQ(view->GetDocument()->GetQueryHistoryCount(), before) << "no entry for an empty chart";
     EXPECT_TRUE(trend->m_saYFields.IsEmpty()) << "the definition is cleared";
+}
+
+// The legend's row labels are drawn whole: 最大值 and 最小值 read apart,
+// and 横坐标 takes as much room as the widest label.
+TEST_F(TrendChartScreenTest, TheLegendsRowLabelsAreDrawnWhole)
+{
+    CDlgTrendDef dlg(view->GetDocument(), frame);
+    DayDefinition(dlg, {"金额"});
+    CTrendView* trend = Open(dlg);
+    ASSERT_NE(trend, nullptr);
+    ASSERT_TRUE(trend->m_bShowMax && trend->m_bShowMin);
+    const QImage image = Picture(trend);
+    const QRgb line = qRgb(192, 192, 192);
+    // The label column's frame: its left edge at the margin, its rows below the x axis.
+    const int left = trend->m_nMargin;
+    std::vector<int> rowTops;
+    for (int y = trend->m_nPlotBottom + trend->m_nXAxisHeight; y < image.height(); ++y)
+        if (image.pixel(left + 2, y) == line)
+            rowTops.push_back(y);
+    // Each label has a frame of its own: its top and its bottom line.
+    ASSERT_EQ(rowTops.size(), 14u) << "seven rows: 针对 to 最小值" << ::testing::PrintToString(rowTops);
+    int right = left + 2;
+    while (right < image.width() && image.pixel(right, rowTops[0] + 1) != line)
+        ++right;
+    ASSERT_LT(right, image.width());
+    // The ink of a row's label: its columns with a dark pixel.
+    auto ink = [&](int row) {
+        const int top = rowTops[size_t(2 * row)];
+        const QImage cell = image.copy(left + 1, top + 1, right - left - 1, rowTops[size_t(2 * row + 1)] - top - 1);
+        int first = -1, last = -1;
+        for (int x = 0; x < cell.width(); ++x)
+            for (int y = 0; y < cell.height(); ++y)
+                if (qGray(cell.pixel(x, y)) < 128) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                }
+        return std::make_pair(cell, last - first + 1);
+    };
+    enum { kFor, kX, kY, kColour, kCurrent, kMax, kMin };
+    EXPECT_NE(ink(kMax).first, ink(kMin).first) << "最大值 and 最小值 read apart";
+    EXPECT_GE(ink(kX).second, ink(kFor).second) << "横坐标 is as wide as 针  对 or wider";
 }

@@ -2,6 +2,7 @@
 // ordinary user are added, the ordinary user loses 商品, and the project and
 // its database follow.
 #include "db/SystemUsers.h"
+#include "db/DlgLogin.h"
 #include "db/UserInfo.h"
 #include "explorer/NavTree.h"
 #include "platform/dao/DaoException.h"
@@ -11,6 +12,9 @@
 #include "tests/app/ScreenUser.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -184,4 +188,46 @@ TEST_F(UserAdminScreen, CancelKeepsTheUsersAndTheirRights)
     CWordArray levels;
     ASSERT_TRUE(ReadSystemUsers(project, names, passwords, descriptions, levels));
     EXPECT_EQ(names.GetSize(), 2);
+}
+
+// The runtime started on a project with users asks for the login before any
+// project is open: meanwhile the tool bar offers none of a project's commands.
+TEST_F(UserAdminScreen, TheToolBarWaitsForTheLogin)
+{
+    {
+        ModalAnswers answers([&](QDialog* d) {
+            While(AddSystemUser, [&] { Screen::Press(d, "添加用户..."); });
+            Screen::Press(d, "确定");
+        });
+        Command(Cmd::kUserManagement);
+        Screen::Settle();
+        ASSERT_EQ(answers.seen, 1);
+    }
+    m_app.reset();
+    m_app = std::make_unique<CZarnApp>();
+    m_app->SetShellArgument(project);
+    QStringList offered;
+    int buttons = 0;
+    ModalAnswers login([&](QDialog* d) {
+        // No wait for idle here: what shows with the dialog is what the person sees.
+        for (auto* bar : m_app->MainFrame()->GetWidget()->findChildren<QToolBar*>())
+            for (QToolButton* b : bar->findChildren<QToolButton*>()) {
+                if (!b->isVisible() || b->text().isEmpty())
+                    continue;
+                ++buttons;
+                for (const char* command : {"刷新", "删除", "至首部", "前一个", "后一个", "至尾部", "查询", "打印", "预览"})
+                    if (Screen::Shown(b->text()) == Screen::Text(command) && b->isEnabled())
+                        offered << Screen::Shown(b->text());
+            }
+        ChildById<QLineEdit>(d, CDlgLogin::IDC_USER)->setText(Screen::Text("管理员"));
+        ChildById<QLineEdit>(d, CDlgLogin::IDC_PASSWORD)->setText("pw-sys");
+        ChildById<QAbstractButton>(d, IDOK)->click();
+    });
+    ASSERT_TRUE(m_app->InitInstance());
+    EXPECT_EQ(login.seen, 1) << "the login was asked";
+    EXPECT_GT(buttons, 5) << "the tool bar is on the screen";
+    EXPECT_TRUE(offered.isEmpty()) << offered.join(' ').toStdString();
+    frame = m_app->MainFrame();
+    Screen::Settle();
+    EXPECT_TRUE(dynamic_cast<CZarnView*>(frame->GetBrowseView())->GetDocument()->IsDatabaseOpen());
 }

@@ -5,6 +5,7 @@
 #include "explorer/ZarnTree.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "tests/app/ExampleProgramTest.h"
+#include "tests/app/RecordListScreen.h"
 #include "tests/app/ScreenUser.h"
 
 namespace {
@@ -38,6 +39,17 @@ TEST_F(WindowTitle, TheRuntimesTitleLosesTheFormClosedWithCloseBrowse)
     Screen::Settle();
     EXPECT_TRUE(ShownTitle(frame).contains(Screen::Text("订单")));
     EXPECT_FALSE(ShownTitle(frame).contains(Screen::Text("商品")));
+}
+
+// A table opened as a record list names itself in the title, as its form does.
+TEST_F(WindowTitle, ARecordListIsNamedByItsTable)
+{
+    for (const char* table : {"商品", "订单"}) {
+        CRecordsetView* list = OpenTableInGrid(frame, table);
+        ASSERT_NE(list, nullptr) << table;
+        EXPECT_TRUE(ShownTitle(frame).endsWith(Screen::Text("->") + Screen::Text(table)))
+            << ShownTitle(frame).toStdString();
+    }
 }
 
 TEST_F(DesignerTitle, TheDesignersTitleLosesTheProjectAndFormClosedWithFileClose)

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,7 @@ TEST_F(LayoutDocument, StatisticsGetTwoFixedTablesAndAStatisticsList)
 TEST_F(LayoutDocument, RelationViewGetsTitleRowAndDetailList)
 {
     AddMainTable("订单");
-    AddTable(doc, "明细", {{"品名", kFieldText, "", 50}, {"日期", kFieldDate, "", 0}});
+    AddTable(doc, "明细", {{"品名", kFieldText, "", 50}, {"日期", kFieldDate, "", 0}, {"明细号", kFieldLong, "", 4}});
     SetRelations(doc, {{"订单明细", "订单", "编号", "明细", "单号", true}});
     ASSERT_NE(doc.BuildRelationViewLayout(&wnd, dc, G("订单一览"), G("订单"), G("明细"), G("订单明细")), 0);
     EXPECT_EQ(Kinds(), (std::vector<int>{16, 19, 33}));
@@ -106,9 +107,14 @@ TEST_F(LayoutDocument, RelationViewGetsTitleRowAndDetailList)
     ASSERT_TRUE(title->GetCellRectFromTopLeft(node, &cell, corners));
     EXPECT_EQ(cell.right - cell.left, 50 * (ch.cx / 2) + 4);
     EXPECT_EQ(cell.bottom - cell.top, ch.cy + ch.cy / 2);
+    // A column without a length, or one narrower than its title, takes the
+    // title's width: 30 pixels at least.
     NthUnit(title, 1, &node);
     ASSERT_TRUE(title->GetCellRectFromTopLeft(node, &cell, corners));
-    EXPECT_EQ(cell.right - cell.left, 30);
+    EXPECT_EQ(cell.right - cell.left, std::max(30, 4 * (ch.cx / 2) + 4));
+    NthUnit(title, 2, &node);
+    ASSERT_TRUE(title->GetCellRectFromTopLeft(node, &cell, corners));
+    EXPECT_EQ(cell.right - cell.left, 6 * (ch.cx / 2) + 4) << "明细号 is wider than a number of 4 bytes";
 
     CTableForm* list = doc.m_formList.GetFormAt(2);
     const FieldDefinition& second = static_cast<CAutoListForm*>(list)->GetColumnBinding(1)->Definition();

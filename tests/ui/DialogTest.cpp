@@ -317,6 +317,32 @@ TEST(MessageBoxDialogTest, ButtonsAreChineseWithTheRequestedDefault)
     }
 }
 
+// A box asked for without an icon shows the one its buttons suggest; one
+// asked for with an icon shows that one.
+TEST(MessageBoxDialogTest, EveryBoxCarriesAnIcon)
+{
+    const struct {
+        UINT type;
+        QMessageBox::Icon icon;
+    } cases[] = {
+        {MB_OK, QMessageBox::Warning},
+        {MB_OKCANCEL, QMessageBox::Warning},
+        {MB_YESNO, QMessageBox::Question},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, QMessageBox::Question},
+        {MB_OK | MB_ICONHAND, QMessageBox::Critical},
+        {MB_YESNO | MB_ICONASTERISK, QMessageBox::Information},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        MessageBoxRequest req;
+        req.text = CString::FromUtf8("库存不足");
+        req.type = c.type;
+        std::unique_ptr<QMessageBox> box(MessageBoxDialog::Build(req));
+        EXPECT_EQ(box->icon(), c.icon);
+        EXPECT_FALSE(box->iconPixmap().isNull());
+    }
+}
+
 } // namespace
 
 namespace {

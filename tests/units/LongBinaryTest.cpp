@@ -191,7 +191,7 @@ TEST_F(LongBinaryTest, NoPictureAndMissingFilesAreRefusedWithTheirReason)
     EXPECT_FALSE(PictureFileToVariant(text, v, FALSE));
     EXPECT_EQ(v.vt, VT_NULL);
     ASSERT_EQ(CMsgBatch::GetTexts().GetSize(), 1);
-    EXPECT_EQ(Utf8(CMsgBatch::GetTexts()[0]), "不是图象格式的文件。");
+    EXPECT_EQ(Utf8(CMsgBatch::GetTexts()[0]), "不是图像格式的文件。");
     CMsgBatch::Clear();
 
     EXPECT_FALSE(PictureFileToVariant(Write("x", "") + "/../missing.gif", v, TRUE));

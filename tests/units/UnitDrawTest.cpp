@@ -366,7 +366,7 @@ TEST(UnitCaret, TheCaretTakesTheRunHeightAndSitsOnTheTallestCell)
     EXPECT_EQ(u.UpdateCaret(&s.dc, 0), 1);
     EXPECT_EQ(u.GetCaretSize(), CSize(2, 16));
     EXPECT_EQ(view.boxTexts[163], CString("12"));
-    EXPECT_EQ(view.boxTexts[164], CString("Def"));
+    EXPECT_EQ(view.boxTexts[164], CString::FromUtf8("缺省"));
     TEXTMETRICA small{}, large{};
     CFont f12, f20;
     LOGFONTA lf = FaceFont("宋体");
