@@ -7,7 +7,6 @@
 #include "platform/ui/Document.h"
 #include "platform/ui/IdlePump_p.h"
 #include "platform/ui/ModalOwnerActivation_p.h"
-#include "platform/ui/ModalCaptureRelease_p.h"
 #include "platform/ui/RecentFileList.h"
 #include "platform/ui/Wnd.h"
 
@@ -28,7 +27,6 @@ CWinApp::CWinApp(const char* lpszAppName)
         m_strAppName = lpszAppName;
     m_pszAppName = m_strAppName.GetString();
     InstallModalOwnerActivation(QCoreApplication::instance());
-    InstallModalCaptureRelease(QCoreApplication::instance());
 }
 
 CWinApp::~CWinApp()
