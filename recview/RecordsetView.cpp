@@ -661,6 +661,7 @@ void CRecordsetView::ResetContents()
 {
     m_pRecordset.reset();
     m_strSql.Empty();
+    m_strReopenedOrder.Empty();
     m_strBaseTable.Empty();
     m_nBaseRight = CUserInfo::RIGHT_READ_WRITE;
     m_varFirst = COleVariant();

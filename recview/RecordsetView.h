@@ -290,9 +290,10 @@ public:
     // The list's statement orders its rows itself (a typed ORDER BY, or a
     // saved list's kept order): a new order replaces it.
     BOOL HasOwnOrder() const;
-    // The list's statement takes `order` in place of its own, so that the
-    // saved layout and the history reopen the rows in it.
-    void KeepOrderInStatement(const CString& order);
+    // The statement with the order the rows are shown in, as the saved
+    // layout keeps it: reopened, the list comes back sorted. The statement
+    // itself keeps its own order, which a refresh goes back to.
+    CString StatementInShownOrder();
     // The records read again shown from the first row.
     void ShowRereadRecords();
     // ---- long-binary cells (RecordsetViewLongBinary.cpp) ----
@@ -440,6 +441,9 @@ protected:
     COleVariant m_varFirst;
     int m_nRecordCount = 0;
     CString m_strSql;
+    // The order the rows were last read again from the statement in; empty
+    // for the statement's own.
+    CString m_strReopenedOrder;
     CStringArray m_arrParamValues;
     // The names the values of a typed statement were bound to.
     CStringArray m_arrParamNames;

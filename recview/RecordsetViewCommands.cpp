@@ -349,7 +349,6 @@ BOOL CRecordsetView::SortBy(const CString& order, BOOL fromColumn)
     // its own, keeps its statement's order when only its sort is set.
     if (IsOpenedOnQueryDef() || HasOwnOrder()) {
         if (ReopenWithOrder(order)) {
-            KeepOrderInStatement(order);
             m_bLayoutChanged = 1;
             return TRUE;
         }
@@ -362,7 +361,6 @@ BOOL CRecordsetView::SortBy(const CString& order, BOOL fromColumn)
         m_pRecordset->Requery();
         ReadRecordCount();
         m_nTopRow = m_nCurRow = 0;
-        KeepOrderInStatement(order);
         m_bLayoutChanged = 1;
     } catch (CDaoException* e) {
         const bool notAField = e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == kDaoTooFewParameters;

@@ -80,7 +80,7 @@ int CRecordsetView::SerializeLayout(CArchive& ar, CStringArray* paramTexts, CStr
         ar << m_nListIcon << m_nRowHeight << m_nTitleHeight << GetColumnCount();
         SerializeColumns(ar);
         ar << (m_pRecordset && CanEditRecords() ? kEditableOptions : kReadOnlyOptions);
-        ar << (m_pRecordset ? m_strSql : m_strListSql);
+        ar << StatementInShownOrder();
         WriteFont(ar, m_fontRowNum);
         ar << m_clrRowNum << m_bRowNumbers << m_bShowLobText << m_nSourceKind << m_strSourceView;
         ar << int(m_arrKeyboards.GetSize());

@@ -40,13 +40,18 @@ BOOL CRecordsetView::HasOwnOrder() const
     return m_pRecordset && !m_strSql.IsEmpty() && WithoutTopLevelOrder(m_strSql) != m_strSql;
 }
 
-void CRecordsetView::KeepOrderInStatement(const CString& order)
+CString CRecordsetView::StatementInShownOrder()
 {
+    if (!m_pRecordset)
+        return m_strListSql;
     // A saved query's list opens by the query's name; its statement is not the list's.
     const CViewRequest* request = GetViewRequest();
-    if (m_strSql.IsEmpty() || (request && !request->m_strQueryName.IsEmpty()))
-        return;
-    m_strSql = WithoutTopLevelOrder(m_strSql) + " ORDER BY " + order;
+    CString order = m_strReopenedOrder;
+    if (order.IsEmpty() && !IsOpenedOnQueryDef())
+        order = m_pRecordset->m_strSort;
+    if (order.IsEmpty() || m_strSql.IsEmpty() || (request && !request->m_strQueryName.IsEmpty()))
+        return m_strSql;
+    return WithoutTopLevelOrder(m_strSql) + " ORDER BY " + order;
 }
 
 BOOL CRecordsetView::ReopenWithOrder(const CString& order)
@@ -88,6 +93,7 @@ BOOL CRecordsetView::ReopenWithOrder(const CString& order)
     ClearRowEdits();
     HideCellMark();
     m_pRecordset = std::move(records);
+    m_strReopenedOrder = order;
     m_nTopRow = m_nCurRow = 0;
     m_nRecordCount = 0;
     ShowRereadRecords();

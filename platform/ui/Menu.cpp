@@ -6,6 +6,7 @@
 #include "platform/ui/Wnd.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QPointer>
 
@@ -482,12 +483,34 @@ CWnd* CMenu::OwnerOf(QMenu* menu)
     return nullptr;
 }
 
+namespace {
+
+// Right after a modal dialog the window system may not have handed the
+// activation back yet: no window is active (or the closed dialog still is,
+// its note having come late) and the focus is nowhere, so every command of
+// the menu, routed by the focus, would read greyed. The owner's window takes
+// the activation before the menu is built.
+void ActivateMenuOwnerWindow(CWnd* owner)
+{
+    const QWidget* active = QApplication::activeWindow();
+    if ((active && active->isVisible()) || QApplication::activeModalWidget() || !owner || !owner->GetWidget())
+        return;
+    QWidget* window = owner->GetWidget()->window();
+    if (!window->isVisible())
+        return;
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+}
+
+} // namespace
+
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT)
 {
     QMenu* menu = GetQMenu();
     if (!menu)
         return FALSE;
     SetOwner(m_hMenu, pWnd);
+    ActivateMenuOwnerWindow(pWnd);
     const bool returnCmd = nFlags & TPM_RETURNCMD;
     menu->setProperty(kSilentProperty, returnCmd);
     const QSize size = menu->sizeHint();

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/Rgn.h"
 #include "platform/ui/Caret.h"
+#include "platform/ui/ModalMouseRelease_p.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WndRegistry.h"
 #include "platform/ui/WndState_p.h"
@@ -43,6 +44,7 @@ BOOL CWnd::HasFocusInside() const
 
 CWnd* CWnd::SetCapture()
 {
+    ModalMouseRelease::Install();
     CWnd* old = CaptureWindow();
     CaptureWindow() = this;
     if (QWidget* c = GetClientWidget())
