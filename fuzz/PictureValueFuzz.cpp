@@ -13,6 +13,7 @@
 #include "units/ZarnButtonCtrl.h"
 #include "units/ZarnMetaFile.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -23,8 +24,11 @@ void WriteSeeds()
                         24, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                         1, 2, 3, 0};
     const LongBinaryBytes value = MakePictureValue(1, bmp, sizeof bmp);
-    fuzz::Bytes stored = {BYTE(value.size()), 0, 0, 0};
-    stored.insert(stored.end(), value.begin(), value.end());
+    // Sized once: GCC 12 at -O2 misreads growing a four-byte vector as an
+    // out-of-bounds copy.
+    fuzz::Bytes stored(4 + value.size());
+    stored[0] = BYTE(value.size());
+    std::copy(value.begin(), value.end(), stored.begin() + 4);
     stored.insert(stored.end(), {1, 0, 0, 0, 1, 0, 0, 0});
     fuzz::WriteSeed("inline", stored);
     fuzz::WriteSeed("button", fuzz::Bytes{3, 'S', 'Q', 'L', 0, 1, 'B', 0, 0, 5, 0, 0, 0, 7, 0, 0, 0});
