@@ -16,14 +16,18 @@
 #include <QLockFile>
 #include <QTextStream>
 
+#include <algorithm>
+#include <vector>
+
 namespace Crawl {
 
 constexpr const char* kCrawlTable = "tests/app/CommandCrawl.txt";
 // Set in the environment, the crawl writes its lines into the table instead
 // of comparing them.
 constexpr const char* kWriteVariable = "ORVANE_CRAWL_WRITE";
-// Longer than the rulers' delay before they ask for the printer.
-constexpr int kRulerPrinterWaitMs = 600;
+// Far longer than the rulers' delay before they ask for the printer: the
+// wait ends as soon as they have its answer.
+constexpr int kRulerPrinterWaitMs = 30000;
 
 inline QString TablePath() { return QString::fromUtf8(TestSourceDir()) + "/" + kCrawlTable; }
 
@@ -167,15 +171,53 @@ public:
     }
 
 private:
-    // The rulers ask for the printer a moment after they first show and draw
-    // again; a snapshot waits for that, or the redraw reads as an entry's doing.
+    // The rulers ask for the printer a moment after they first draw, and
+    // draw again with its answer; a snapshot is taken once no ruler's
+    // question is pending, or the redraw reads as the next entry's doing.
     Snapshot TakeNow()
     {
-        if (CZarnApp* app = m_fixture.App(); app && app->m_bPrinterReady < 0) {
-            (void)QTest::qWaitFor([app] { return app->m_bPrinterReady >= 0; }, kRulerPrinterWaitMs);
-            Screen::Settle();
+        constexpr int kRounds = 3;
+        for (int round = 1;; ++round) {
+            AwaitRulersPrinter();
+            Snapshot now = Take(m_fixture.App(), m_fixture.folder);
+            // Taking it drew the rulers: one that first drew now has asked.
+            if (!RulersAskingPrinter() || round == kRounds)
+                return now;
         }
-        return Take(m_fixture.App(), m_fixture.folder);
+    }
+
+    // Every ruler, hidden ones too: the answer a hidden one asked for
+    // changes what the shown ones draw.
+    std::vector<CRulerBar*> Rulers()
+    {
+        std::vector<CRulerBar*> rulers;
+        CWnd* main = m_fixture.App() ? m_fixture.App()->m_pMainWnd : nullptr;
+        if (!main || !main->GetSafeHwnd())
+            return rulers;
+        for (QWidget* w : main->GetWidget()->findChildren<QWidget*>())
+            if (WndRegistry::Instance().HasWindow(w))
+                if (auto* ruler = dynamic_cast<CRulerBar*>(WndRegistry::Instance().FromWidget(w, false));
+                    ruler && ruler->GetWidget() == w)
+                    rulers.push_back(ruler);
+        return rulers;
+    }
+
+    bool RulersAskingPrinter()
+    {
+        const std::vector<CRulerBar*> rulers = Rulers();
+        return std::any_of(rulers.begin(), rulers.end(), [](CRulerBar* r) { return r->IsAskingPrinter(); });
+    }
+
+    void AwaitRulersPrinter()
+    {
+        // A shown ruler not drawn yet asks as it draws.
+        for (CRulerBar* ruler : Rulers())
+            if (QWidget* client = ruler->GetClientWidget(); client && client->isVisible())
+                client->repaint();
+        if (!RulersAskingPrinter())
+            return;
+        (void)QTest::qWaitFor([this] { return !RulersAskingPrinter(); }, kRulerPrinterWaitMs);
+        Screen::Settle();
     }
 
     bool Restart()
