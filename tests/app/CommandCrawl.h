@@ -133,16 +133,6 @@ inline bool IsQuiet(const char* state, const QString& line)
     return false;
 }
 
-// States whose crawl meets a fault left for its own change; null for the others.
-inline const char* LeftOut(const char* state)
-{
-    // An OLE or file cell of the goods' combined form rewrites the text its
-    // active cell still draws from (a freed text read while painting).
-    if (QString(state) == "RuntimeRecordForm" || QString(state) == "RuntimeReadOnlyForm")
-        return "left: painting the goods' form after a choice reads a freed unit text";
-    return nullptr;
-}
-
 class Crawler {
 public:
     Crawler(Fixture& fixture, const State& state) : m_fixture(fixture), m_state(state) {}

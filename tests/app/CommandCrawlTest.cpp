@@ -18,8 +18,6 @@ TEST_P(CommandCrawl, EveryEnabledEntryDoesSomethingAndTheTableHoldsWhat)
 {
     const Crawl::State* state = Crawl::FindState(GetParam());
     ASSERT_NE(state, nullptr);
-    if (const char* why = Crawl::LeftOut(state->id))
-        GTEST_SKIP() << why;
     Crawl::Crawler crawler(*this, *state);
     QStringList silent, problems;
     QElapsedTimer clock;
