@@ -105,24 +105,6 @@ inline const Quiet kQuiet[] = {
     {"RuntimePreview", "文件 > 打印预览...", "the preview is shown already"},
     {nullptr, "格式 > 平均行高", "the caret's single cell has nothing to even out"},
     {nullptr, "格式 > 平均列宽", "the caret's single cell has nothing to even out"},
-    // Open faults, left for their own change: enabled, and nothing follows.
-    {nullptr, "对齐模式 > 中对齐", "left: the entry is not checked on a centred unit"},
-    {"DesignerRecordFile", "移动标记线 >", "left: enabled on a record form, whose lines it does not move"},
-    {"DesignerRecordForm", "移动标记线 >", "left: enabled on a record form, whose lines it does not move"},
-    {"DesignerRecordFile", "对照", "left: enabled on a record form, which takes no such row or column"},
-    {"DesignerRecordForm", "对照", "left: enabled on a record form, which takes no such row or column"},
-    {"DesignerRecordFile", "分解 >", "left: enabled on a record form's single cell"},
-    {"DesignerRecordForm", "分解 >", "left: enabled on a record form's single cell"},
-    {"DesignerTableFile", "提示(Tips)", "left: the ruler's tips show on the next pointer rest only"},
-    {"DesignerTableFile", "适应页面尺寸", "left: the form fits the page already"},
-    {"RuntimePreview", "编辑 > 全部撤消", "left: enabled with nothing to undo"},
-    // A combined form in design takes the plain table's commands it cannot carry out.
-    {"DesignerCombinedFile", "工具 > 格式刷", "left: enabled on a combined form, which takes no format"},
-    {"DesignerCombinedFile", "工具 > 填充瓶", "left: enabled on a combined form, which takes no fill"},
-    {"DesignerCombinedFile", "移动标记线 >", "left: enabled on a combined form, whose lines it does not move"},
-    {"DesignerCombinedFile", "对照", "left: enabled on a combined form, which takes no such row or column"},
-    {"DesignerCombinedFile", "分解 >", "left: enabled on a combined form's cell"},
-    {"DesignerCombinedFile", "全部表线", "left: enabled on a combined form, whose lines it does not hide"},
 };
 
 inline bool IsQuiet(const char* state, const QString& line)
