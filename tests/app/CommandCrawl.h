@@ -101,6 +101,7 @@ inline const Quiet kQuiet[] = {
     {nullptr, "最近数据库 > 〈项目〉/sales", "the database is the one open already"},
     {nullptr, "升序排列", "the example's records stand in that order already"},
     {"RuntimePreview", "降序排列", "the preview's form holds one record"},
+    {"RuntimeRecordForm", "商品 〔PopupForExpTableNode〕 打开(更新)", "the goods' form is open for update already"},
     {"DesignerPreview", "文件 > 打印预览", "the preview is shown already"},
     {"RuntimePreview", "文件 > 打印预览...", "the preview is shown already"},
     {nullptr, "格式 > 平均行高", "the caret's single cell has nothing to even out"},
@@ -128,8 +129,10 @@ public:
             *problems << "the state could not be entered";
             return lines;
         }
-        const std::vector<Screen::SeenEntry> bar = Screen::ReadMenuBar(m_fixture.frame);
+        // The entries' states are read once the program has settled: a
+        // focus or selection still coming changes what is enabled.
         m_base = TakeNow();
+        const std::vector<Screen::SeenEntry> bar = Screen::ReadMenuBar(m_fixture.frame);
         for (const Screen::SeenEntry& e : bar)
             lines << Visit("菜单 ", e, [this, &e] { return ChooseInBar(e); },
                            [this, &e] {
