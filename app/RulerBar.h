@@ -80,6 +80,8 @@ public:
     // last built.
     CString GetTipText(int type);
     int GetTipState() const { return m_nTipState; }
+    // The printer is asked when the ruler's timer comes, and the ruler drawn again.
+    BOOL IsAskingPrinter() const { return m_bPrinterAsked; }
 
     // Client coordinates: the working rectangle, the orientation button
     // (empty without a printer or on a vertical ruler) and the printable

@@ -9,9 +9,11 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiDefs.h"
 #include "platform/gdi/StockObjects.h"
+#include "units/ContentBlock.h"
 #include "units/Unit.h"
 
 #include <algorithm>
+#include <optional>
 
 void CCombinedForm::RedrawCaches()
 {
@@ -77,6 +79,13 @@ void CCombinedForm::DrawCellAt(CDC* dc, int row, int column)
     CContentBlock* block = fixed ? fixed : GetCellBlock(row, column);
     if (!block)
         return;
+    // A row without cells of its own shows one block of default contents in
+    // all its columns, and the object and document units write their texts
+    // into what they draw: the block the active unit holds is drawn from a
+    // copy, or its text would be replaced under the active unit.
+    std::optional<CContentBlock> copy;
+    if (unit != m_pActiveUnit && m_pActiveUnit && m_pActiveUnit->GetContent() == block && copy.emplace().CopyFrom(*block))
+        block = &*copy;
     unit->AttachContent(block, &rect, dc, nullptr);
     unit->Redraw(dc, nullptr, 1);
     unit->AttachContent(nullptr, nullptr, nullptr, nullptr);

@@ -51,7 +51,8 @@ void CTableForm::GetActiveSelectionFormat(CharFormatSummary* out)
 
 BYTE CTableForm::GetActiveUnitParagraphFormat()
 {
-    const LayoutLine* line = m_pActiveUnit ? m_pActiveUnit->GetCurrentLine() : nullptr;
+    const CUnit* unit = GetActiveUnit();
+    const LayoutLine* line = unit ? unit->GetCurrentLine() : nullptr;
     return line ? line->alignment : BYTE(kAlignLeft);
 }
 

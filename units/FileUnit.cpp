@@ -118,7 +118,7 @@ int CFileUnit::Redraw(CDC* dc, const RECT* clip, int useTextRect, int clear)
     else if (!HasStoredFile())
         text += CString::FromUtf8("(空)");
     if (text != GetText())
-        CUnit::SetText(&text);
+        SetShownText(text);
     return CUnit::Redraw(dc, clip, useTextRect, clear);
 }
 

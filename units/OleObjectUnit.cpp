@@ -67,7 +67,7 @@ int COleObjectUnit::Redraw(CDC* dc, const RECT* clip, int useTextRect, int unuse
     }
     const CString text = item ? item->GetUserType() : CString();
     if (text != GetText())
-        CUnit::SetText(&text);
+        SetShownText(text);
     return CUnit::Redraw(dc, clip, useTextRect, unused);
 }
 
@@ -92,7 +92,7 @@ int COleObjectUnit::DrawObjects(CDC* target, CDC* reference, int left, int top, 
     }
     const CString text = item ? item->GetUserType() : CString();
     if (text != GetText())
-        CUnit::SetText(&text);
+        SetShownText(text);
     CUnit::DrawObjects(target, reference, left, top, right, bottom, unused, backgroundRect, firstLine, lineCount,
                        background);
     if (detached)

@@ -174,6 +174,9 @@ public:
     virtual int UpdateCaret(CDC* dc, int remeasure);
     // Replaces the whole text by one line; 0 when it already was that text.
     virtual int SetText(const CString* text);
+    // The text a unit shows for its cell's value (an object's kind, a
+    // document's name): no edit, so the cell keeps its modified mark.
+    void SetShownText(const CString& text);
     // Lays the text out again (re-wrapping) and redraws it.
     virtual int Refresh(CDC* dc, const RECT* clip);
 

@@ -105,3 +105,11 @@ void CUnit::MarkContentModified()
     if (m_pContent)
         m_pContent->SetModified(1);
 }
+
+void CUnit::SetShownText(const CString& text)
+{
+    const int modified = m_pContent ? m_pContent->IsModified() : 0;
+    SetText(&text);
+    if (m_pContent)
+        m_pContent->SetModified(modified);
+}

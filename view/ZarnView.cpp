@@ -93,6 +93,7 @@ CZarnView::CZarnView()
     MapCommand(Cmd::kSave, &CZarnView::OnSaveQuery);
     MapUpdateUI(Cmd::kSave, &CZarnView::OnUpdateSaveQuery);
     MapCommand(kRulerTips, &CZarnView::OnToggleRulerTips);
+    MapUpdateUI(kRulerTips, &CZarnView::OnUpdateRulerTips);
     MapCommand(kChoicePickedCommand, &CZarnView::OnChoicePicked);
 }
 

@@ -182,6 +182,8 @@ public:
     static void ForgetSearch();
     // 提示(Tips): the frame's rulers' tips on or off.
     void OnToggleRulerTips();
+    // Checked while the rulers show their tips.
+    void OnUpdateRulerTips(CCmdUI* pCmdUI);
     // A form just opened for browsing starts unmodified, with nothing to undo.
     void ClearDocumentModified();
     // The string id of the help topic for what the view shows (statistics,

@@ -13,6 +13,7 @@
 #include "grid/TableForm.h"
 #include "platform/core/Exception.h"
 #include "platform/ui/CmdUI.h"
+#include "units/CharFormatSummary.h"
 #include "units/Unit.h"
 
 #include <algorithm>
@@ -49,6 +50,10 @@ bool IsCopyable(const CTableForm& f)
         && (family == 0x10 || family == 0x30);
 }
 
+// The brush and the bucket copy the format of the form's own active cell:
+// there is none while the caret stands in one of its record forms.
+bool TakesPainting(CTableForm& f) { return f.GetActiveUnit() != nullptr && f.GetActiveInnerForm() == nullptr; }
+
 struct FormCommand {
     UINT id;
     bool (*enabled)(CTableForm& form);
@@ -66,13 +71,27 @@ const FormCommand kFormCommands[] = {
     {kLineFormulas, [](CTableForm& f) { return !f.IsCalculationProtected() && f.CanSetFormulas(); }, nullptr, true},
     {kClearCalculations, [](CTableForm& f) { return !f.IsCalculationProtected() && f.GetCalculationCount() > 0; },
      nullptr, true},
-    {kFormatPainter, [](CTableForm& f) { return f.GetActiveUnit() != nullptr; },
-     [](CTableForm& f) { return f.IsFormatPainterArmed(); }},
-    {kFillBottle, [](CTableForm& f) { return f.GetActiveUnit() != nullptr; },
-     [](CTableForm& f) { return f.IsFillBottleArmed(); }},
+    {kFormatPainter, [](CTableForm& f) { return TakesPainting(f); }, [](CTableForm& f) { return f.IsFormatPainterArmed(); }},
+    {kFillBottle, [](CTableForm& f) { return TakesPainting(f); }, [](CTableForm& f) { return f.IsFillBottleArmed(); }},
     {kLabel, [](CTableForm&) { return true; }, nullptr},
     {kCopyForm, [](CTableForm& f) { return IsCopyable(f); }, nullptr},
 };
+
+// The check of a horizontal alignment (0 left, 1 centre, 2 right, 3
+// justified): from the active unit's text selection when its format is
+// uniform, else from the caret's line; -1 leaves the check as it is.
+int HorizontalAlignmentCheck(CTableForm& form, int alignment)
+{
+    if (form.ActiveUnitHasSelection()) {
+        if (!form.IsActiveSelectionFormatUniform())
+            return -1;
+        CharFormatSummary summary;
+        form.GetActiveSelectionFormat(&summary);
+        const BYTE states[] = {summary.alignLeft, summary.alignCenter, summary.alignRight, summary.alignFill};
+        return states[alignment] <= kSummaryMixed ? states[alignment] : -1;
+    }
+    return form.GetActiveUnitParagraphFormat() == alignment ? 1 : 0;
+}
 
 const FormCommand* FindFormCommand(UINT id)
 {
@@ -164,8 +183,14 @@ void CZarnView::OnUpdateAlignment(CCmdUI* pCmdUI)
     CTableForm* form = GetCurrentForm();
     const CUnit* unit = form ? form->GetActiveUnit() : nullptr;
     pCmdUI->Enable(unit != nullptr);
-    if (unit && pCmdUI->m_nID >= kCmdAlignTop)
+    if (!unit)
+        return;
+    if (pCmdUI->m_nID >= kCmdAlignTop) {
         pCmdUI->SetCheck(unit->GetVerticalAlignment() == int(pCmdUI->m_nID - kCmdAlignTop));
+        return;
+    }
+    if (const int check = HorizontalAlignmentCheck(*form, int(pCmdUI->m_nID - kCmdAlignLeft)); check >= 0)
+        pCmdUI->SetCheck(check);
 }
 
 void CZarnView::OnAlignment(UINT nID)

@@ -35,6 +35,11 @@ int InsertRow(CTableForm& f, int mode) { return f.InsertRowAtLine(mode, 0, 1, -1
 
 bool IsColumnSide(Side side) { return side == kLeft || side == kRight; }
 
+// A record form's cells are its fields: no column, row or half cell is
+// copied or split off beside its active cell.
+bool NeighbourBeyondCell(CTableForm& f, Side side) { return !f.IsRecordBoundForm() && f.IsCellSideInnerLine(side); }
+bool Splits(const CTableForm& f) { return Unprotected(f) && !f.IsRecordBoundForm(); }
+
 // Whether the marked line allows a copying insert on the side.
 int MarkedLineAllowsLike(CTableForm& f, int mode, Side side)
 {
@@ -49,12 +54,12 @@ int InsertLike(CTableForm& f, int mode, Side side)
 {
     if (MarkedLineAllowsLike(f, mode, side))
         return IsColumnSide(side) ? InsertColumn(f, mode) : InsertRow(f, mode);
-    return f.IsCellSideInnerLine(side) ? f.InsertLineAtCellSide(side) : 0;
+    return NeighbourBeyondCell(f, side) ? f.InsertLineAtCellSide(side) : 0;
 }
 
 bool CanInsertLike(CTableForm& f, int mode, Side side)
 {
-    return Unprotected(f) && (MarkedLineAllowsLike(f, mode, side) || f.IsCellSideInnerLine(side));
+    return Unprotected(f) && (MarkedLineAllowsLike(f, mode, side) || NeighbourBeyondCell(f, side));
 }
 
 int CanDeleteAt(CTableForm& f, Side side)
@@ -133,9 +138,9 @@ const GridCommand kGridCommands[] = {
      [](CTableForm& f) { return DeleteAt(f, kBottom); }},
     {32789, [](CTableForm& f) { return Unprotected(f) && f.CanDeleteSelectedLine(); },
      [](CTableForm& f) { return f.DeleteSelectedLine(1); }},
-    {32790, [](CTableForm& f) { return Unprotected(f) && f.CanSplitActiveByHorizontalLine(); },
+    {32790, [](CTableForm& f) { return Splits(f) && f.CanSplitActiveByHorizontalLine(); },
      [](CTableForm& f) { return f.SplitActiveUnit(1, nullptr); }},
-    {32791, [](CTableForm& f) { return Unprotected(f) && f.CanSplitActiveByVerticalLine(); },
+    {32791, [](CTableForm& f) { return Splits(f) && f.CanSplitActiveByVerticalLine(); },
      [](CTableForm& f) { return f.SplitActiveUnit(2, nullptr); }},
     {32793, [](CTableForm& f) { return Unprotected(f) && f.IsSelectionFusible(1); },
      [](CTableForm& f) { return f.FuseSelectedUnits(); }},

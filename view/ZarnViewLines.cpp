@@ -10,6 +10,7 @@
 #include "dialogs/DlgMoveLine.h"
 #include "dialogs/DlgOblique.h"
 #include "forms/CaretGuard.h"
+#include "forms/CombinedForm.h"
 #include "grid/TableForm.h"
 #include "grid/ToolCursors.h"
 #include "grid/ToolKind.h"
@@ -46,6 +47,10 @@ constexpr int kScopeTableBorder = 7;
 bool IsGridForm(const CTableForm& f) { return f.GetKind() >= 16 && f.GetKind() <= 31; }
 bool IsPlainTable(const CTableForm& f) { return f.GetKind() == FORM_KIND_TABLE; }
 bool Unprotected(const CTableForm& f) { return !f.IsLinesProtected(); }
+// A record form's lines follow its fields and records: no pixel moves.
+bool NudgesLines(const CTableForm& f) { return !f.IsRecordBoundForm(); }
+// A combined form's lines are its record forms': none to hide or show.
+bool HidesLines(const CTableForm& f) { return Unprotected(f) && f.GetKind() != FORM_KIND_COMBINED; }
 // 隐藏 and 显示 act on the line a click marked.
 bool MarkedLineOf(const CTableForm& f) { return IsPlainTable(f) && Unprotected(f) && f.IsLineSelected(); }
 
@@ -85,9 +90,9 @@ void CZarnView::OnUpdateLineCommand(CCmdUI* pCmdUI)
     }
     const UINT id = pCmdUI->m_nID;
     switch (id) {
-    case kLineStyles:
+    case kLineStyles: pCmdUI->Enable(Unprotected(*form)); break;
     case kHideAllLines:
-    case kShowAllLines: pCmdUI->Enable(Unprotected(*form)); break;
+    case kShowAllLines: pCmdUI->Enable(HidesLines(*form)); break;
     case kInnerFrame: pCmdUI->Enable(IsGridForm(*form) && Unprotected(*form)); break;
     case kDiagonalLines: {
         // A form whose lines are protected takes no diagonal lines, and a picture unit shows none.
@@ -103,7 +108,7 @@ void CZarnView::OnUpdateLineCommand(CCmdUI* pCmdUI)
     case kHideLine:
     case kShowLine: pCmdUI->Enable(MarkedLineOf(*form)); break;
     case kMoveLine: pCmdUI->Enable(IsPlainTable(*form)); break;
-    default: pCmdUI->Enable(TRUE); break; // the pixel moves: a current form
+    default: pCmdUI->Enable(NudgesLines(*form)); break;
     }
 }
 
@@ -193,7 +198,8 @@ void CZarnView::OnLineTool(UINT nID)
 void CZarnView::OnHideShowLines(UINT nID)
 {
     CTableForm* form = GetCurrentForm();
-    if (!form || !Unprotected(*form) || ((nID == kHideLine || nID == kShowLine) && !MarkedLineOf(*form)))
+    if (!form || !Unprotected(*form) || ((nID == kHideLine || nID == kShowLine) && !MarkedLineOf(*form)) ||
+        ((nID == kHideAllLines || nID == kShowAllLines) && !HidesLines(*form)))
         return;
     RunOnCurrentForm([nID](CTableForm& f) {
         switch (nID) {
@@ -229,5 +235,7 @@ void CZarnView::OnMoveLine()
 void CZarnView::OnNudgeLine(UINT nID)
 {
     const int direction = NudgeDirection(nID);
+    if (CTableForm* form = GetCurrentForm(); !form || !NudgesLines(*form))
+        return;
     RunOnCurrentForm([direction](CTableForm& f) { return f.NudgeLine(0, direction); });
 }

@@ -3,6 +3,7 @@
 // pixels, and each page handed to the form list.
 #include "view/ZarnView.h"
 
+#include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "forms/PrintFeedback.h"
 #include "app/ZarnApp.h"
@@ -579,6 +580,11 @@ void CZarnView::OnFitToPage()
     if (fy > 0)
         doc->m_fScaleY = float(fy);
     doc->m_nPrintZoomPercent = -1;
+    // The document window's rulers show the fitted scale (and keep theirs in the document).
+    if (auto* child = dynamic_cast<CChildFrame*>(GetParentFrame()); child && child->GetActiveView() == this) {
+        const int size[2] = {int(extent.cx), int(extent.cy)};
+        child->FitRulersToPage(size);
+    }
 }
 
 void CZarnView::OnUpdateFitToPage(CCmdUI* pCmdUI)

@@ -250,6 +250,13 @@ void CZarnView::OnToggleRulerTips()
         main->ToggleRulerTips();
 }
 
+void CZarnView::OnUpdateRulerTips(CCmdUI* pCmdUI)
+{
+    const CZarnApp* app = CZarnApp::Get();
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetCheck(app && !app->m_bRulerTipsOff);
+}
+
 int CZarnView::FindText(const CString& text)
 {
     auto* form = dynamic_cast<CRegularForm*>(GetCurrentForm());

@@ -647,6 +647,47 @@ TEST_F(OleCellScreen, DeleteObjectClearsTheCellWithUndoAndTheRecordIsStored)
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品"), 3);
 }
 
+namespace {
+
+// 商品 with a cell of every long-binary kind: its form shows them side by side.
+class LongBinaryCellsScreen : public ExampleProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        m_extraFields = {{"商品", "图片", kFieldPicture},
+                         {"商品", "文档", kFieldDocument},
+                         {"商品", "对象", kFieldOle},
+                         {"商品", "图元", kFieldMetafile},
+                         {"商品", "说明", kFieldFormattedText}};
+        ExampleProgramTest::SetUp();
+    }
+};
+
+} // namespace
+
+// The new record's row has no cells of its own yet: its columns show the
+// form's default contents, which the object and document cells drew their
+// texts into while the caret stood in them. Painting the form after a new
+// record and after each move read a text one of them had just replaced.
+TEST_F(LongBinaryCellsScreen, TheNewRecordsRowPaintsWithObjectAndDocumentColumns)
+{
+    constexpr int kDenyWrite = 1; // 打开(更新、排他)
+    ASSERT_EQ(Open("商品", kDenyWrite), 1);
+    CRegularForm* form = view->GetBrowseForm();
+    ASSERT_NE(form, nullptr);
+    ClickCell(form, 0, FieldColumn(form, "名称"));
+    const std::pair<const char*, const char*> steps[] = {
+        {"数据", "添加新记录"}, {"浏览", "第一个记录"}, {"浏览", "末一个记录"}, {"数据", "添加新记录"}};
+    for (const auto& [menu, entry] : steps) {
+        ASSERT_TRUE(Screen::Choose(frame, {menu, entry})) << entry;
+        Screen::Settle();
+        view->RedrawWindow();
+        Screen::Settle();
+    }
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品"), 3) << "an untouched new row stores nothing";
+}
+
 // 商品 with its names unique and its first two goods named pen and ink.
 class NumberedImportScreen : public CellPicturesScreen
 {

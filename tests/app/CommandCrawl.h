@@ -16,14 +16,18 @@
 #include <QLockFile>
 #include <QTextStream>
 
+#include <algorithm>
+#include <vector>
+
 namespace Crawl {
 
 constexpr const char* kCrawlTable = "tests/app/CommandCrawl.txt";
 // Set in the environment, the crawl writes its lines into the table instead
 // of comparing them.
 constexpr const char* kWriteVariable = "ORVANE_CRAWL_WRITE";
-// Longer than the rulers' delay before they ask for the printer.
-constexpr int kRulerPrinterWaitMs = 600;
+// Far longer than the rulers' delay before they ask for the printer: the
+// wait ends as soon as they have its answer.
+constexpr int kRulerPrinterWaitMs = 30000;
 
 inline QString TablePath() { return QString::fromUtf8(TestSourceDir()) + "/" + kCrawlTable; }
 
@@ -97,28 +101,11 @@ inline const Quiet kQuiet[] = {
     {nullptr, "最近数据库 > 〈项目〉/sales", "the database is the one open already"},
     {nullptr, "升序排列", "the example's records stand in that order already"},
     {"RuntimePreview", "降序排列", "the preview's form holds one record"},
+    {"RuntimeRecordForm", "商品 〔PopupForExpTableNode〕 打开(更新)", "the goods' form is open for update already"},
     {"DesignerPreview", "文件 > 打印预览", "the preview is shown already"},
     {"RuntimePreview", "文件 > 打印预览...", "the preview is shown already"},
     {nullptr, "格式 > 平均行高", "the caret's single cell has nothing to even out"},
     {nullptr, "格式 > 平均列宽", "the caret's single cell has nothing to even out"},
-    // Open faults, left for their own change: enabled, and nothing follows.
-    {nullptr, "对齐模式 > 中对齐", "left: the entry is not checked on a centred unit"},
-    {"DesignerRecordFile", "移动标记线 >", "left: enabled on a record form, whose lines it does not move"},
-    {"DesignerRecordForm", "移动标记线 >", "left: enabled on a record form, whose lines it does not move"},
-    {"DesignerRecordFile", "对照", "left: enabled on a record form, which takes no such row or column"},
-    {"DesignerRecordForm", "对照", "left: enabled on a record form, which takes no such row or column"},
-    {"DesignerRecordFile", "分解 >", "left: enabled on a record form's single cell"},
-    {"DesignerRecordForm", "分解 >", "left: enabled on a record form's single cell"},
-    {"DesignerTableFile", "提示(Tips)", "left: the ruler's tips show on the next pointer rest only"},
-    {"DesignerTableFile", "适应页面尺寸", "left: the form fits the page already"},
-    {"RuntimePreview", "编辑 > 全部撤消", "left: enabled with nothing to undo"},
-    // A combined form in design takes the plain table's commands it cannot carry out.
-    {"DesignerCombinedFile", "工具 > 格式刷", "left: enabled on a combined form, which takes no format"},
-    {"DesignerCombinedFile", "工具 > 填充瓶", "left: enabled on a combined form, which takes no fill"},
-    {"DesignerCombinedFile", "移动标记线 >", "left: enabled on a combined form, whose lines it does not move"},
-    {"DesignerCombinedFile", "对照", "left: enabled on a combined form, which takes no such row or column"},
-    {"DesignerCombinedFile", "分解 >", "left: enabled on a combined form's cell"},
-    {"DesignerCombinedFile", "全部表线", "left: enabled on a combined form, whose lines it does not hide"},
 };
 
 inline bool IsQuiet(const char* state, const QString& line)
@@ -127,16 +114,6 @@ inline bool IsQuiet(const char* state, const QString& line)
         if ((!q.state || QString(q.state) == state) && line.contains(QString::fromUtf8(q.entry)))
             return true;
     return false;
-}
-
-// States whose crawl meets a fault left for its own change; null for the others.
-inline const char* LeftOut(const char* state)
-{
-    // An OLE or file cell of the goods' combined form rewrites the text its
-    // active cell still draws from (a freed text read while painting).
-    if (QString(state) == "RuntimeRecordForm" || QString(state) == "RuntimeReadOnlyForm")
-        return "left: painting the goods' form after a choice reads a freed unit text";
-    return nullptr;
 }
 
 class Crawler {
@@ -152,8 +129,10 @@ public:
             *problems << "the state could not be entered";
             return lines;
         }
-        const std::vector<Screen::SeenEntry> bar = Screen::ReadMenuBar(m_fixture.frame);
+        // The entries' states are read once the program has settled: a
+        // focus or selection still coming changes what is enabled.
         m_base = TakeNow();
+        const std::vector<Screen::SeenEntry> bar = Screen::ReadMenuBar(m_fixture.frame);
         for (const Screen::SeenEntry& e : bar)
             lines << Visit("菜单 ", e, [this, &e] { return ChooseInBar(e); },
                            [this, &e] {
@@ -167,15 +146,53 @@ public:
     }
 
 private:
-    // The rulers ask for the printer a moment after they first show and draw
-    // again; a snapshot waits for that, or the redraw reads as an entry's doing.
+    // The rulers ask for the printer a moment after they first draw, and
+    // draw again with its answer; a snapshot is taken once no ruler's
+    // question is pending, or the redraw reads as the next entry's doing.
     Snapshot TakeNow()
     {
-        if (CZarnApp* app = m_fixture.App(); app && app->m_bPrinterReady < 0) {
-            (void)QTest::qWaitFor([app] { return app->m_bPrinterReady >= 0; }, kRulerPrinterWaitMs);
-            Screen::Settle();
+        constexpr int kRounds = 3;
+        for (int round = 1;; ++round) {
+            AwaitRulersPrinter();
+            Snapshot now = Take(m_fixture.App(), m_fixture.folder);
+            // Taking it drew the rulers: one that first drew now has asked.
+            if (!RulersAskingPrinter() || round == kRounds)
+                return now;
         }
-        return Take(m_fixture.App(), m_fixture.folder);
+    }
+
+    // Every ruler, hidden ones too: the answer a hidden one asked for
+    // changes what the shown ones draw.
+    std::vector<CRulerBar*> Rulers()
+    {
+        std::vector<CRulerBar*> rulers;
+        CWnd* main = m_fixture.App() ? m_fixture.App()->m_pMainWnd : nullptr;
+        if (!main || !main->GetSafeHwnd())
+            return rulers;
+        for (QWidget* w : main->GetWidget()->findChildren<QWidget*>())
+            if (WndRegistry::Instance().HasWindow(w))
+                if (auto* ruler = dynamic_cast<CRulerBar*>(WndRegistry::Instance().FromWidget(w, false));
+                    ruler && ruler->GetWidget() == w)
+                    rulers.push_back(ruler);
+        return rulers;
+    }
+
+    bool RulersAskingPrinter()
+    {
+        const std::vector<CRulerBar*> rulers = Rulers();
+        return std::any_of(rulers.begin(), rulers.end(), [](CRulerBar* r) { return r->IsAskingPrinter(); });
+    }
+
+    void AwaitRulersPrinter()
+    {
+        // A shown ruler not drawn yet asks as it draws.
+        for (CRulerBar* ruler : Rulers())
+            if (QWidget* client = ruler->GetClientWidget(); client && client->isVisible())
+                client->repaint();
+        if (!RulersAskingPrinter())
+            return;
+        (void)QTest::qWaitFor([this] { return !RulersAskingPrinter(); }, kRulerPrinterWaitMs);
+        Screen::Settle();
     }
 
     bool Restart()

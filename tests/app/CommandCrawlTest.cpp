@@ -18,8 +18,6 @@ TEST_P(CommandCrawl, EveryEnabledEntryDoesSomethingAndTheTableHoldsWhat)
 {
     const Crawl::State* state = Crawl::FindState(GetParam());
     ASSERT_NE(state, nullptr);
-    if (const char* why = Crawl::LeftOut(state->id))
-        GTEST_SKIP() << why;
     Crawl::Crawler crawler(*this, *state);
     QStringList silent, problems;
     QElapsedTimer clock;
@@ -33,7 +31,8 @@ TEST_P(CommandCrawl, EveryEnabledEntryDoesSomethingAndTheTableHoldsWhat)
         return;
     }
     const QStringList kept = Crawl::Section(Crawl::ReadTable(), state->id);
-    EXPECT_EQ(lines, kept) << "only in the crawl:\n"
+    // The differing lines only: the whole tables would bury them.
+    EXPECT_TRUE(lines == kept) << "only in the crawl:\n"
                            << Crawl::Missing(lines, kept).join('\n').toStdString() << "\nonly in the table:\n"
                            << Crawl::Missing(kept, lines).join('\n').toStdString()
                            << "\nwrite the table anew with " << Crawl::kWriteVariable << "=1 if the change is meant";
@@ -55,6 +54,7 @@ ORVANE_CRAWL_STATE(DesignerPreview);
 ORVANE_CRAWL_STATE(RuntimeNoDatabase);
 ORVANE_CRAWL_STATE(RuntimeRecordForm);
 ORVANE_CRAWL_STATE(RuntimeReadOnlyForm);
+ORVANE_CRAWL_STATE(RuntimeExclusiveForm);
 ORVANE_CRAWL_STATE(RuntimeRecordList);
 ORVANE_CRAWL_STATE(RuntimeMasterDetail);
 ORVANE_CRAWL_STATE(RuntimeDetailForms);

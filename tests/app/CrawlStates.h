@@ -28,11 +28,14 @@
 #include "units/FieldType.h"
 #include "units/Unit.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <functional>
@@ -220,6 +223,19 @@ inline bool RightClickTreeItem(CWnd& tree, const char* item)
     return true;
 }
 
+// A click on the tree's first item, the project's, then a right click on it.
+inline bool RightClickTreeRoot(CWnd& tree)
+{
+    QTreeWidget* widget = TreeWidget(tree);
+    QTreeWidgetItem* root = widget ? widget->topLevelItem(0) : nullptr;
+    if (!root)
+        return false;
+    Screen::Click(widget, root);
+    Screen::Settle();
+    Screen::RightClick(widget, root);
+    return true;
+}
+
 inline bool RightClickDesignTree(Host& h, const char* item)
 {
     return RightClickTreeItem(h.frame->GetProjectWindow()->GetDesignTree(), item);
@@ -284,7 +300,31 @@ inline bool RightClickMiddleOf(CWnd* wnd)
 
 inline bool RightClickRuler(Host& h) { return RightClickMiddleOf(FirstShown<CRulerBar>(h)); }
 
-inline bool RightClickDefinitionList(Host& h) { return RightClickMiddleOf(FirstShown<CDefinitionListCtrl>(h)); }
+// A right click into the list's rows: a list takes its clicks on the part
+// that scrolls.
+inline bool RightClickDefinitionList(Host& h)
+{
+    CDefinitionListCtrl* list = FirstShown<CDefinitionListCtrl>(h);
+    QWidget* widget = list ? list->GetWidget() : nullptr;
+    auto* rows = widget && qobject_cast<QTreeWidget*>(widget) ? qobject_cast<QTreeWidget*>(widget)
+                 : widget                                     ? widget->findChild<QTreeWidget*>()
+                                                              : nullptr;
+    if (!rows)
+        return false;
+    // On the first row, chosen first, when there is one.
+    QWidget* area = rows->viewport();
+    QPoint at(area->width() / 2, area->height() - 2);
+    if (QTreeWidgetItem* first = rows->topLevelItem(0)) {
+        at = Screen::Spot(rows, first);
+        QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, at);
+        Screen::Settle();
+    }
+    QTest::mouseClick(area, Qt::RightButton, Qt::NoModifier, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, area->mapToGlobal(at));
+    QApplication::sendEvent(area, &menu);
+    QApplication::processEvents();
+    return true;
+}
 
 // The first record form of the given kind in the working document, its
 // first cell clicked.
@@ -392,6 +432,10 @@ inline Spot DesignTreeSpot(const char* item)
 {
     return {item, [item](Host& h) { return RightClickDesignTree(h, item); }};
 }
+inline Spot DesignTreeRootSpot()
+{
+    return {"项目", [](Host& h) { return RightClickTreeRoot(h.frame->GetProjectWindow()->GetDesignTree()); }};
+}
 inline Spot NavigatorSpot(const char* item)
 {
     return {item, [item](Host& h) { return RightClickNavigator(h, item); }};
@@ -419,7 +463,7 @@ inline const std::vector<State>& States()
         {"DesignerCombinedFile", "设计器 组合表文件", true, true,
          [](Host& h) { return OpenFormFile(h, kCombinedFile) && ClickInnerForm(h); }, {CellSpot()}},
         {"DesignerTable", "设计器 数据表", true, true, [](Host& h) { return OpenDesignItem(h, "商品"); },
-         {CellSpot(), DesignTreeSpot("数据表"), DesignTreeSpot("商品")}},
+         {CellSpot(), DesignTreeSpot("数据表"), DesignTreeSpot("商品"), DesignTreeRootSpot()}},
         {"DesignerRecordForm", "设计器 记录表单", true, true,
          [](Host& h) { return OpenDesignItem(h, "订单及明细") && ClickFormOfKind(h, 33); }, {CellSpot()}},
         {"DesignerView", "设计器 视图", true, true, [](Host& h) { return OpenDesignItem(h, "订单及其明细行"); },
@@ -445,6 +489,9 @@ inline const std::vector<State>& States()
          }()},
         {"RuntimeReadOnlyForm", "信息系统 只读记录表单", false, true,
          [](Host& h) { return OpenFromNavigator(h, "商品", "打开(只读)") && ClickCurrentCell(h); }, GoodsFieldSpots()},
+        {"RuntimeExclusiveForm", "信息系统 排他记录表单", false, true,
+         [](Host& h) { return OpenFromNavigator(h, "商品", "打开(更新、排他)") && ClickCurrentCell(h); },
+         {FieldSpot("名称")}},
         {"RuntimeRecordList", "信息系统 记录列表", false, true,
          [](Host& h) { return OpenFromNavigator(h, "商品", "打开(栅格)"); },
          {{"名称", [](Host& h) { return RightClickListColumn(h, "名称"); }},
