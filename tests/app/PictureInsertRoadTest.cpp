@@ -1,8 +1,10 @@
 // The runtime as a newcomer meets it: a PNG picture put into a record (the
 // right click on the picture cell brings the picture commands at once, the
 // insert box offers PNG and 所有文件, the SQLite file keeps the picture as a
-// BMP), and 查找 wide enough for its conditions.
+// BMP, a link to a PNG is refused with its reason), and 查找 wide enough for
+// its conditions.
 #include "analysis/GeneralQueryForm.h"
+#include "platform/core/MessageBox.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
 #include "units/FieldType.h"
@@ -87,6 +89,50 @@ TEST_F(NewcomerRuntime, APngGoesInThroughTheCellsMenuAndIsKeptAsABmp)
         QByteArray(reinterpret_cast<const char*>(read.content), qsizetype(read.contentLength)), "BMP");
     ASSERT_EQ(back.size(), QSize(40, 30));
     EXPECT_EQ(back.pixel(39, 29) | 0xFF000000u, kPictureColour);
+}
+
+// A link keeps the file's type code, and none of the stored codes names PNG:
+// the link is refused, saying why, and the cell stays empty.
+TEST_F(NewcomerRuntime, ALinkToAPngIsRefusedWithItsReason)
+{
+    const QString png = WritePng();
+    ASSERT_EQ(Open("商品"), 1);
+    CRegularForm* form = view->GetBrowseForm();
+    ASSERT_NE(form, nullptr);
+    const int pictureColumn = FieldColumn(form, kPictureField);
+    ASSERT_GE(pictureColumn, 0);
+    const long before = Stored("SELECT COUNT(*) FROM 商品 WHERE 图片 IS NOT NULL");
+
+    bool linked = false;
+    ModalAnswers answers([&](QDialog* d) {
+        if (auto* box = qobject_cast<QFileDialog*>(d)) {
+            if (QAbstractButton* link = Screen::Button(box, "链接")) {
+                link->click();
+                linked = link->isChecked();
+            }
+            Screen::AnswerFileBox(box, png);
+            return;
+        }
+        d->accept();
+    });
+    std::vector<std::string> messages;
+    MessageBoxHandler shown;
+    shown = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+        if (r.kind == MessageBoxRequest::Box)
+            messages.push_back(r.text.ToUtf8());
+        return shown ? shown(r) : MessageBoxDefaultResult(r.type);
+    });
+    Screen::Click(view, Middle(form, 0, pictureColumn));
+    EXPECT_EQ(Screen::ChooseInContextMenu(view, Middle(form, 0, pictureColumn), {"插入图像..."}).toStdString(), "");
+    Screen::Settle();
+    ASSERT_TRUE(linked) << "the file box offers 链接";
+    SetMessageBoxHandler(shown);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "PNG图像不能链接，请选择“嵌入”。");
+
+    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "下一个记录"}));
+    Screen::Settle();
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品 WHERE 图片 IS NOT NULL"), before);
 }
 
 // 数据 > 插入 > 图像... spells 图像 as the designer does.
