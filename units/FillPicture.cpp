@@ -93,10 +93,13 @@ CFillPicture::CFillPicture(CDC* dc, const char* path, int mode, const BYTE* byte
         const CString file = FindPictureFile(m_strPath);
         const int type = GetPictureFileType(file);
         if (type == kPictureNone) {
-            m_bValid = 0;
-            return;
-        }
-        if (type == kPictureBmp) {
+            // A PNG fills as the BMP it reads as.
+            m_image = ReadOtherPictureAsBmp(file);
+            if (m_image.empty()) {
+                m_bValid = 0;
+                return;
+            }
+        } else if (type == kPictureBmp) {
             m_image = ReadWholeFile(file);
         } else {
             try {

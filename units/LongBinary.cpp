@@ -278,7 +278,12 @@ BOOL PictureFileToVariant(const CString& path, COleVariant& value, BOOL nameOnly
 {
     const int type = GetPictureFileType(path);
     if (type == kPictureNone) {
-        CMsgBatch::AddText(CString::FromUtf8("不是图像格式的文件。"));
+        // A PNG is kept as the BMP it reads as; a link keeps the file's type
+        // code, and none of the six names PNG.
+        const std::vector<BYTE> bmp = ReadOtherPictureAsBmp(path);
+        if (!bmp.empty() && !nameOnly)
+            return Done(MakePictureValue(kPictureBmp, bmp.data(), bmp.size()), value);
+        CMsgBatch::AddText(CString::FromUtf8(bmp.empty() ? "不是图像格式的文件。" : "PNG图像不能链接，请选择“嵌入”。"));
         return Fail(value);
     }
     if (nameOnly)

@@ -148,12 +148,20 @@ void CObjectInRectForPic::Clear()
 int CObjectInRectForPic::LoadFromFile(const char* path, const RECT* unitRect)
 {
     const int type = GetPictureFileType(path);
-    if (type == kPictureNone)
+    std::vector<BYTE> bmp;
+    if (type == kPictureNone && (bmp = ReadOtherPictureAsBmp(path)).empty())
         return 0;
     Clear();
     int size = 0;
-    m_stored = ReadPictureFile(path, &size, int(HeadOfType(type)));
-    m_nType = type;
+    if (bmp.empty()) {
+        m_stored = ReadPictureFile(path, &size, int(HeadOfType(type)));
+        m_nType = type;
+    } else {
+        // Kept as the BMP it reads as.
+        m_stored.assign(HeadOfType(kPictureBmp), 0);
+        m_stored.insert(m_stored.end(), bmp.begin(), bmp.end());
+        m_nType = kPictureBmp;
+    }
     const int result = Prepare();
     LimitToUnit(unitRect);
     return result;

@@ -1,8 +1,11 @@
 // The picture type code of a file: 1 BMP, 2 GIF, 3 PCX, 4 TGA, 5 JPEG,
-// 6 TIFF, 7 PNG; 0 when the file is none of these seven formats.
+// 6 TIFF; 0 when the file is none of these six formats.
 #pragma once
 
 #include "platform/core/String.h"
+#include "platform/core/Types.h"
+
+#include <vector>
 
 enum PictureFileType : int {
     kPictureNone = 0,
@@ -12,15 +15,17 @@ enum PictureFileType : int {
     kPictureTga = 4,
     kPictureJpeg = 5,
     kPictureTiff = 6,
-    kPicturePng = 7,
-    kPictureLastType = kPicturePng,
 };
 
 // The picture library's type of the file (its leading bytes; TGA, which has
 // no signature, by its ".tga" extension). A missing or unreadable file is 0.
 int GetPictureFileType(const CString& path);
-// 1 to 7 for a path ending in ".BMP", ".GIF", ".PCX", ".TGA", ".JPG",
-// ".TIF" or ".PNG" in any case (the last four characters only); -1 otherwise.
+// A picture file of a type the six codes do not name (PNG) as the bytes of
+// a BMP file, the form it is kept in; empty for any other file and for one
+// that cannot be read.
+std::vector<BYTE> ReadOtherPictureAsBmp(const CString& path);
+// 1 to 6 for a path ending in ".BMP", ".GIF", ".PCX", ".TGA", ".JPG" or
+// ".TIF" in any case (the last four characters only); -1 otherwise.
 int PictureTypeFromExtension(const CString& path);
-// ".bmp" … ".png" for 1 to 7; empty for any other code.
+// ".bmp" … ".tif" for 1 to 6; empty for any other code.
 CString ExtensionForPictureType(int type);

@@ -32,7 +32,7 @@ int ReadUInt16(const BYTE* p) { return p[0] | p[1] << 8; }
 void WriteInt32(BYTE* p, int v) { std::memcpy(p, &v, 4); }
 
 using Loader = HDIBBLOCK (*)(const char*);
-constexpr Loader kLoaders[] = {LoadBMP, LoadGIF, LoadPCX, LoadTGA, LoadJPG, LoadTIF, LoadPNG};
+constexpr Loader kLoaders[] = {LoadBMP, LoadGIF, LoadPCX, LoadTGA, LoadJPG, LoadTIF};
 
 // One pixel of a row as a number, for every bit count the block can hold.
 DWORD GetPixel(const BYTE* row, int x, int bitCount)
@@ -189,7 +189,7 @@ int CPictureImage::LoadFile(const char* path, CDC* dc, int x, int y)
     }
     Clear();
     m_nType = type;
-    if (type < kPictureBmp || type > kPictureLastType) {
+    if (type < kPictureBmp || type > kPictureTiff) {
         m_nError = kPictureNotAPicture;
         return 0;
     }
@@ -209,7 +209,7 @@ int CPictureImage::SaveFile(const char* path, int type)
 {
     if (type == -1)
         type = PictureTypeFromExtension(path);
-    if (type < kPictureBmp || type > kPictureLastType || !m_hDib)
+    if (type < kPictureBmp || type > kPictureTiff || !m_hDib)
         return 0;
     m_nType = type;
     switch (type) {
@@ -223,8 +223,6 @@ int CPictureImage::SaveFile(const char* path, int type)
         return SaveTGA(path, m_hDib);
     case kPictureJpeg:
         return SaveJPG(path, m_hDib, m_nQuality);
-    case kPicturePng:
-        return SavePNG(path, m_hDib);
     default:
         return SaveTIF(path, m_hDib);
     }
@@ -470,7 +468,7 @@ void CPictureImage::RemoveTempPicture(const TempPicture& temp)
 
 std::vector<BYTE> CPictureImage::ConvertBytesToDib(const BYTE* bytes, int* size, int type, BOOL copy)
 {
-    if (type < kPictureBmp || type > kPictureLastType || !bytes || *size < 0)
+    if (type < kPictureBmp || type > kPictureTiff || !bytes || *size < 0)
         return {};
     const int length = *size;
     *size = 0;
@@ -499,7 +497,7 @@ int CPictureImage::ConvertBytesToFile(const BYTE* bytes, int* size, int sourceTy
     CatchPictureErrors([&] {
         temp = WriteTempPicture(bytes, *size, sourceType);
         LoadFile(temp.named);
-        const int extensionType = targetType >= kPictureBmp && targetType <= kPictureLastType ? targetType : sourceType;
+        const int extensionType = targetType >= kPictureBmp && targetType <= kPictureTiff ? targetType : sourceType;
         result = SaveFileReporting(targetPath.Left(dot) + ExtensionForPictureType(extensionType), targetType);
     });
     RemoveTempPicture(temp);
@@ -512,8 +510,8 @@ int PictureTypeFromExtension(const CString& path)
         return -1;
     CString tail = path.Right(4);
     tail.MakeUpper();
-    static const char* const kExtensions[] = {".BMP", ".GIF", ".PCX", ".TGA", ".JPG", ".TIF", ".PNG"};
-    for (int i = 0; i < kPictureLastType; ++i)
+    static const char* const kExtensions[] = {".BMP", ".GIF", ".PCX", ".TGA", ".JPG", ".TIF"};
+    for (int i = 0; i < 6; ++i)
         if (tail == kExtensions[i])
             return i + 1;
     return -1;
@@ -521,6 +519,6 @@ int PictureTypeFromExtension(const CString& path)
 
 CString ExtensionForPictureType(int type)
 {
-    static const char* const kExtensions[] = {".bmp", ".gif", ".pcx", ".tga", ".jpg", ".tif", ".png"};
-    return type >= kPictureBmp && type <= kPictureLastType ? CString(kExtensions[type - 1]) : CString();
+    static const char* const kExtensions[] = {".bmp", ".gif", ".pcx", ".tga", ".jpg", ".tif"};
+    return type >= kPictureBmp && type <= kPictureTiff ? CString(kExtensions[type - 1]) : CString();
 }

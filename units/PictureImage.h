@@ -1,4 +1,4 @@
-// CPictureImage: reads and writes picture files of the seven formats through
+// CPictureImage: reads and writes picture files of the six formats through
 // the picture library and keeps the picture as one DIB block (a whole BMP
 // file image, see platform/image/PictureLibrary.h). Picture bytes held in
 // memory (a field's value) pass through private temporary files, as the

@@ -448,6 +448,8 @@ void CZarnView::InsertCellPicture(CRegularForm* form)
         dlg.SetPreview(CDlgOpenPic::kPreviewPicture, &app->m_bPreviewPicInCustomDlg);
     if (RunPictureBox(dlg) != IDOK)
         return;
+    // A file refused says why (no picture, a link to a PNG).
+    CMsgBatch batch;
     FormDC dc(this);
     CRegularForm* target = ValueTarget(GetCurrentForm(), form);
     target->RecordActivePositionUndo();

@@ -38,6 +38,21 @@ bool StartsWith(const BYTE* head, size_t count, const char* signature, size_t le
     return count >= length && std::memcmp(head, signature, length) == 0;
 }
 
+// The first bytes of a file, where its type shows; false when it cannot be read.
+constexpr size_t kHeadBytes = 8;
+constexpr char kPngSignature[] = "\x89PNG\r\n\x1A\n";
+bool ReadHead(const char* path, BYTE (&head)[kHeadBytes], size_t* count)
+{
+    try {
+        CFile file(path, CFile::modeRead | CFile::shareDenyNone);
+        *count = file.Read(head, kHeadBytes);
+        return true;
+    } catch (CException* e) {
+        e->Delete();
+        return false;
+    }
+}
+
 bool HasTgaExtension(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
@@ -208,15 +223,10 @@ int FileType(const char* path)
 {
     if (!path || !*path)
         return 0;
-    BYTE head[8] = {};
+    BYTE head[kHeadBytes] = {};
     size_t count = 0;
-    try {
-        CFile file(path, CFile::modeRead | CFile::shareDenyNone);
-        count = file.Read(head, sizeof head);
-    } catch (CException* e) {
-        e->Delete();
+    if (!ReadHead(path, head, &count))
         return 0;
-    }
     if (StartsWith(head, count, "BM", 2))
         return 1;
     if (StartsWith(head, count, "GIF87a", 6) || StartsWith(head, count, "GIF89a", 6))
@@ -228,8 +238,6 @@ int FileType(const char* path)
         return 5;
     if (StartsWith(head, count, "II*\0", 4) || StartsWith(head, count, "MM\0*", 4))
         return 6;
-    if (StartsWith(head, count, "\x89PNG\r\n\x1A\n", 8))
-        return 7;
     if (count > 0 && HasTgaExtension(SystemPath(path)))
         return 4;
     return 0;
@@ -241,7 +249,17 @@ HDIBBLOCK LoadPCX(const char* path) { return Load(path, "PCX"); }
 HDIBBLOCK LoadTGA(const char* path) { return Load(path, "TGA"); }
 HDIBBLOCK LoadJPG(const char* path) { return Load(path, "JPEG"); }
 HDIBBLOCK LoadTIF(const char* path) { return Load(path, "TIFF"); }
-HDIBBLOCK LoadPNG(const char* path) { return Load(path, "PNG"); }
+
+HDIBBLOCK LoadPNG(const char* path)
+{
+    BYTE head[kHeadBytes] = {};
+    size_t count = 0;
+    if (!path || !*path || !ReadHead(path, head, &count) || !StartsWith(head, count, kPngSignature, sizeof kPngSignature - 1)) {
+        g_lastError = kPicLibCannotRead;
+        return nullptr;
+    }
+    return Load(path, "PNG");
+}
 
 int GetLastPicLibError() { return g_lastError; }
 
@@ -266,5 +284,4 @@ int SaveGIF(const char* path, HDIBBLOCK block) { return Save(path, block, "GIF")
 int SavePCX(const char* path, HDIBBLOCK block) { return Save(path, block, "PCX"); }
 int SaveTGA(const char* path, HDIBBLOCK block) { return Save(path, block, "TGA"); }
 int SaveTIF(const char* path, HDIBBLOCK block) { return Save(path, block, "TIFF"); }
-int SavePNG(const char* path, HDIBBLOCK block) { return Save(path, block, "PNG"); }
 int SaveJPG(const char* path, HDIBBLOCK block, int quality) { return Save(path, block, "JPEG", quality); }

@@ -1,5 +1,6 @@
-// The picture library: reads and writes picture files of the seven formats
-// (BMP, GIF, PCX, TGA, JPEG, TIFF, PNG) and hands pictures over as DIB blocks.
+// The picture library: reads and writes picture files of the six formats
+// (BMP, GIF, PCX, TGA, JPEG, TIFF), reads PNG files too, and hands pictures
+// over as DIB blocks.
 //
 // A DIB block is one movable buffer holding a whole BMP file image:
 //
@@ -31,8 +32,7 @@ BYTE* DibBlockLock(HDIBBLOCK block);
 void DibBlockUnlock(HDIBBLOCK block);
 
 // The picture type of a file by its leading bytes (TGA, which has none, by
-// its ".tga" extension): 1 BMP, 2 GIF, 3 PCX, 4 TGA, 5 JPEG, 6 TIFF, 7 PNG,
-// 0 none.
+// its ".tga" extension): 1 BMP, 2 GIF, 3 PCX, 4 TGA, 5 JPEG, 6 TIFF, 0 none.
 int FileType(const char* path);
 
 HDIBBLOCK LoadBMP(const char* path);
@@ -41,6 +41,8 @@ HDIBBLOCK LoadPCX(const char* path);
 HDIBBLOCK LoadTGA(const char* path);
 HDIBBLOCK LoadJPG(const char* path);
 HDIBBLOCK LoadTIF(const char* path);
+// A PNG file, whose type none of the six codes names: read by its leading
+// bytes, for a caller that keeps it as a BMP. Null for any other file.
 HDIBBLOCK LoadPNG(const char* path);
 
 // Codes of the last failed load.
@@ -54,5 +56,4 @@ int SaveGIF(const char* path, HDIBBLOCK block);
 int SavePCX(const char* path, HDIBBLOCK block);
 int SaveTGA(const char* path, HDIBBLOCK block);
 int SaveTIF(const char* path, HDIBBLOCK block);
-int SavePNG(const char* path, HDIBBLOCK block);
 int SaveJPG(const char* path, HDIBBLOCK block, int quality);

@@ -38,7 +38,8 @@ protected:
 // With the caret in 名称 of the first record, a right click on the second
 // record's picture cell moves the caret there and its first menu offers the
 // picture commands; 插入图像... offers PNG pictures and every file, and the
-// PNG chosen is stored whole and shown in the cell, not described.
+// PNG chosen is stored as the BMP it reads as and shown in the cell, not
+// described.
 TEST_F(RuntimeNewcomerScreen, ARightClickedPictureCellTakesAPngAndShowsIt)
 {
     ASSERT_TRUE(OpenInNavigator("商品"));
@@ -94,12 +95,12 @@ TEST_F(RuntimeNewcomerScreen, ARightClickedPictureCellTakesAPngAndShowsIt)
     const COleVariant stored = StoredValue(("SELECT 图片 FROM 商品 WHERE 商品号 = " + number.ToUtf8()).c_str());
     ASSERT_NE(stored.GetByteData(), nullptr) << "the record holds the picture";
     const LongBinaryValue read = ReadLongBinaryValue(stored.GetByteData(), stored.GetByteCount());
-    ASSERT_EQ(read.kind, LongBinaryKind::CompressedPicture) << "a picture other than BMP";
-    EXPECT_EQ(read.pictureType, kPicturePng);
-    QFile file(png);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(read.content), qsizetype(read.contentLength)), file.readAll())
-        << "the file's bytes, whole";
+    ASSERT_EQ(read.kind, LongBinaryKind::Picture) << "kept as the BMP it reads as";
+    EXPECT_EQ(read.pictureType, kPictureBmp);
+    const QImage back = QImage::fromData(
+        QByteArray(reinterpret_cast<const char*>(read.content), qsizetype(read.contentLength)), "BMP");
+    EXPECT_EQ(back.size(), red.size());
+    EXPECT_EQ(back.pixel(0, 0) | 0xFF000000u, kRed);
 }
 
 // The runtime's menus name pictures 图像, as the designer's do.

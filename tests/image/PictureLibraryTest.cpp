@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -127,6 +128,41 @@ TEST(PictureLibrary, EveryFormatRoundTripsAsABottomUpDibBlock)
         DibBlockFree(read);
     }
     DibBlockFree(picture);
+}
+
+// A PNG has no type code of its own: FileType names none, and LoadPNG reads
+// it by its leading bytes, as a DIB block, while refusing any other file.
+TEST(PictureLibrary, APngIsReadButNamesNoType)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            picture.setPixel(x, y, 0xFF000000u | ColourAt(x, y));
+    const std::string png = dir.filePath("p.png").toStdString();
+    ASSERT_TRUE(picture.save(QString::fromStdString(png), "PNG"));
+    EXPECT_EQ(FileType(png.c_str()), 0);
+    HDIBBLOCK read = LoadPNG(png.c_str());
+    ASSERT_NE(read, nullptr) << GetLastPicLibError();
+    const BYTE* p = DibBlockLock(read);
+    EXPECT_EQ(p[0], 'B');
+    EXPECT_EQ(p[1], 'M');
+    EXPECT_EQ(Int32(p + 18), kWidth);
+    EXPECT_EQ(Int32(p + 22), kHeight);
+    EXPECT_EQ(PixelOf(p, kWidth - 1, 0), ColourAt(kWidth - 1, 0));
+    DibBlockUnlock(read);
+    DibBlockFree(read);
+
+    // A BMP named .png is no PNG, and a missing file is none either.
+    const std::string named = dir.filePath("bmp.png").toStdString();
+    HDIBBLOCK bmp = MakePicture();
+    ASSERT_EQ(SaveBMP(named.c_str(), bmp), 1);
+    DibBlockFree(bmp);
+    for (const std::string& path : {named, dir.filePath("missing.png").toStdString()}) {
+        EXPECT_EQ(LoadPNG(path.c_str()), nullptr) << path;
+        EXPECT_EQ(GetLastPicLibError(), kPicLibCannotRead) << path;
+    }
 }
 
 TEST(PictureLibrary, FilesThatAreNoPictureAreRefused)

@@ -6,6 +6,7 @@
 #include "tests/units/GbkLiterals.h"
 
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -200,6 +201,34 @@ TEST_F(LongBinaryTest, NoPictureAndMissingFilesAreRefusedWithTheirReason)
     EXPECT_EQ(v.vt, VT_NULL);
     EXPECT_FALSE(MetafileFileToVariant(text, v, FALSE)) << "text is no metafile";
     EXPECT_EQ(v.vt, VT_NULL);
+}
+
+// A PNG, which no stored picture type names, goes in as the BMP it reads as;
+// a link to one is refused, saying why, as a link keeps the file's type code.
+TEST_F(LongBinaryTest, APngIsKeptAsTheBmpItReadsAs)
+{
+    QImage picture(5, 3, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 120, 240));
+    const QString file = dir.filePath("logo.png");
+    ASSERT_TRUE(picture.save(file, "PNG"));
+    const CString path = Gbk(file.toStdString().c_str());
+    COleVariant v;
+    ASSERT_TRUE(PictureFileToVariant(path, v, FALSE));
+    const Bytes bytes = FromVariant(v);
+    const LongBinaryValue back = Read(bytes);
+    EXPECT_EQ(back.kind, LongBinaryKind::Picture);
+    EXPECT_EQ(back.pictureType, 1);
+    const Bytes bmp = Content(back);
+    const QImage shown = QImage::fromData(QByteArray(bmp.data(), qsizetype(bmp.size())), "BMP");
+    ASSERT_EQ(shown.size(), QSize(5, 3));
+    EXPECT_EQ(shown.pixel(4, 2), qRgb(0, 120, 240));
+
+    CMsgBatch::Clear();
+    EXPECT_FALSE(PictureFileToVariant(path, v, TRUE));
+    EXPECT_EQ(v.vt, VT_NULL);
+    ASSERT_EQ(CMsgBatch::GetTexts().GetSize(), 1);
+    EXPECT_EQ(Utf8(CMsgBatch::GetTexts()[0]), "PNG图像不能链接，请选择“嵌入”。");
+    CMsgBatch::Clear();
 }
 
 TEST_F(LongBinaryTest, MetafilesGoInBehindTheirMarker)

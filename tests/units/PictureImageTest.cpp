@@ -47,12 +47,11 @@ TEST(PictureImage, RowBytesAndExtensionsFollowTheirTables)
         const char* path;
         int type;
     } names[] = {{"a.bmp", 1}, {"b.GIF", 2}, {"c.Pcx", 3}, {"d.tga", 4}, {"e.Jpg", 5},
-                 {"f.TIF", 6}, {"g.jpeg", -1}, {"tif", -1}, {"h.png", 7}, {"i.webp", -1}};
+                 {"f.TIF", 6}, {"g.jpeg", -1}, {"tif", -1}, {"h.png", -1}};
     for (const auto& n : names)
         EXPECT_EQ(PictureTypeFromExtension(n.path), n.type) << n.path;
     EXPECT_EQ(ExtensionForPictureType(5), CString(".jpg"));
-    EXPECT_EQ(ExtensionForPictureType(7), CString(".png"));
-    EXPECT_TRUE(ExtensionForPictureType(8).IsEmpty());
+    EXPECT_TRUE(ExtensionForPictureType(7).IsEmpty());
 }
 
 TEST(PictureImage, LoadsKeepsAndRefusesPictures)
@@ -130,10 +129,10 @@ TEST(PictureImage, SavesByTypeAndReportsAFailedSave)
     CPictureImage image;
     ASSERT_EQ(image.LoadFile(path.c_str()), 1);
     EXPECT_EQ(image.SaveFile(temp.Path("zero.bmp").toStdString().c_str(), 0), 0);
-    EXPECT_EQ(image.SaveFile(temp.Path("eight.bmp").toStdString().c_str(), 8), 0);
-    EXPECT_EQ(image.SaveFile(temp.Path("none.webp").toStdString().c_str()), 0);
+    EXPECT_EQ(image.SaveFile(temp.Path("seven.bmp").toStdString().c_str(), 7), 0);
+    EXPECT_EQ(image.SaveFile(temp.Path("none.png").toStdString().c_str()), 0);
     EXPECT_FALSE(QFile::exists(temp.Path("zero.bmp")));
-    EXPECT_FALSE(QFile::exists(temp.Path("eight.bmp")));
+    EXPECT_FALSE(QFile::exists(temp.Path("seven.bmp")));
     EXPECT_EQ(image.SaveFile(temp.Path("by-name.pcx").toStdString().c_str()), 1);
     EXPECT_EQ(GetPictureFileType(temp.Path("by-name.pcx").toStdString().c_str()), kPicturePcx);
 
