@@ -102,6 +102,7 @@ inline const Quiet kQuiet[] = {
     {nullptr, "升序排列", "the example's records stand in that order already"},
     {"RuntimePreview", "降序排列", "the preview's form holds one record"},
     {"RuntimeRecordForm", "商品 〔PopupForExpTableNode〕 打开(更新)", "the goods' form is open for update already"},
+    {"DesignerTable", "商品 〔PopuInTree〕 打开\"商品\"", "the goods' form is the open, active window already"},
     {"DesignerPreview", "文件 > 打印预览", "the preview is shown already"},
     {"RuntimePreview", "文件 > 打印预览...", "the preview is shown already"},
     {nullptr, "格式 > 平均行高", "the caret's single cell has nothing to even out"},

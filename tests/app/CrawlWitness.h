@@ -296,6 +296,18 @@ private:
     QTimer m_poll;
 };
 
+// The titles `a` holds more often than `b`, once for each more: a second
+// window may carry the title of one open already.
+inline QStringList MoreOf(const QStringList& a, const QStringList& b)
+{
+    QStringList more;
+    QStringList rest = b;
+    for (const QString& t : a)
+        if (!rest.removeOne(t))
+            more << t;
+    return more;
+}
+
 // What followed, as the table keeps it: what opened in its order, then what
 // changed; empty when nothing did.
 inline QStringList Followed(const QStringList& events, const Snapshot& before, const Snapshot& after,
@@ -313,19 +325,15 @@ inline QStringList Followed(const QStringList& events, const Snapshot& before, c
             if (after.documents[i] != before.documents[i])
                 out << "文档窗口标题「" + places.Tidy(after.documents[i]) + "」";
     } else {
-        for (const QString& d : after.documents)
-            if (!before.documents.contains(d))
-                out << "文档窗口「" + places.Tidy(d) + "」";
-        for (const QString& d : before.documents)
-            if (!after.documents.contains(d))
-                out << "关闭文档窗口「" + places.Tidy(d) + "」";
+        for (const QString& d : MoreOf(after.documents, before.documents))
+            out << "文档窗口「" + places.Tidy(d) + "」";
+        for (const QString& d : MoreOf(before.documents, after.documents))
+            out << "关闭文档窗口「" + places.Tidy(d) + "」";
     }
-    for (const QString& w : after.windows)
-        if (!before.windows.contains(w))
-            out << "窗口「" + places.Tidy(w) + "」";
-    for (const QString& w : before.windows)
-        if (!after.windows.contains(w))
-            out << "关闭窗口「" + places.Tidy(w) + "」";
+    for (const QString& w : MoreOf(after.windows, before.windows))
+        out << "窗口「" + places.Tidy(w) + "」";
+    for (const QString& w : MoreOf(before.windows, after.windows))
+        out << "关闭窗口「" + places.Tidy(w) + "」";
     for (const QString& b : after.bars)
         if (!before.bars.count(b))
             out << "显示「" + b + "」";
