@@ -354,9 +354,10 @@ inline QStringList Followed(const QStringList& events, const Snapshot& before, c
     if (after.clipboard != before.clipboard)
         out << "剪贴板";
     QStringList drawn;
+    // A view that took another's place under the same title shows as its picture.
     for (const auto& [key, digest] : after.pictures) {
         auto was = before.pictures.find(key);
-        if (was != before.pictures.end() && was->second != digest)
+        if (was == before.pictures.end() ? !before.pictures.empty() : was->second != digest)
             drawn << QString(key).remove('+');
     }
     drawn.removeDuplicates();
