@@ -355,7 +355,8 @@ int UserTableCount(CDaoDatabase& database)
     int count = 0;
     for (int i = 0; i < database.GetTableDefCount(); ++i) {
         CDaoTableDefInfo info;
-        database.GetTableDefInfo(i, info, AFX_DAO_SECONDARY_INFO);
+        // The attributes are primary information; the secondary counts every table's records.
+        database.GetTableDefInfo(i, info, AFX_DAO_PRIMARY_INFO);
         if ((info.m_lAttributes & dbSystemObject) == 0 && (info.m_lAttributes & dbHiddenObject) == 0)
             ++count;
     }

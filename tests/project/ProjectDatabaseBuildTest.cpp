@@ -421,6 +421,39 @@ TEST_F(ProjectDatabaseBuild, CheckingReportsTheFirstDifferingTableOnly)
     CMsgBatch::Clear();
 }
 
+// The full check counts the database's own tables, without reading their records.
+TEST_F(ProjectDatabaseBuild, AFullCheckFindsATableTheProjectDoesNotDescribe)
+{
+    CMsgBatch batch;
+    CZarnDoc sales;
+    MakeSalesProject(sales);
+    CString path = SaveProject(sales, "sales.ddp");
+    CStringArray messages;
+    CProjectDatabase builder;
+    ASSERT_TRUE(builder.CreateFromProject(path, "", "", messages));
+    builder.Close();
+    auto fullCheck = [&] {
+        CMsgBatch::Clear();
+        CStringArray names;
+        int mayGoOn = 0, present = 0;
+        CProjectDatabase checker;
+        const int result = checker.VerifyAgainstProject(PathOf("sales.ddp"), names, mayGoOn, present, TRUE, "", FALSE);
+        return std::make_pair(result, Joined(CMsgBatch::GetDetails()));
+    };
+    EXPECT_EQ(fullCheck(), std::make_pair(0, std::string()));
+    {
+        CDaoDatabase db;
+        db.Open(path);
+        CDaoTableDef extra(&db);
+        extra.Create(G("多余"));
+        extra.CreateField(G("号"), dbLong, 4, 0);
+        extra.Append();
+    }
+    EXPECT_EQ(fullCheck(),
+              std::make_pair(1, std::string("数据库项目中定义的的数据表数目(2个)与对应数据库中的数据表数目(3个)不一致。\n")));
+    CMsgBatch::Clear();
+}
+
 TEST_F(ProjectDatabaseBuild, AMissingDatabaseIsNamedAfterTheProject)
 {
     CZarnDoc doc;
