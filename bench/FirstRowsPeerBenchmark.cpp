@@ -3,8 +3,10 @@
 // start, beside DB Browser for SQLite (sqlitebrowser -t <table> <database>)
 // started on the same database, in alternating pairs on an X server of the
 // benchmark's own (Xvfb on a free display, white root window, no window
-// manager). Each is a fresh process with the same settings folder, timed from
-// its start to the first screen grab that shows the rows, then killed.
+// manager). Each is a fresh process with the same settings and data folders
+// of the run's own (the runtime's tip of the day unticked, as it would stand
+// over the rows), timed from its start to the first screen grab that shows
+// the rows, then killed.
 //
 // The sign of the rows: every row's text field holds a run of full blocks
 // (U+2588), which any font draws as a solid black bar some tens of pixels
@@ -85,15 +87,12 @@ double NowMs()
 }
 
 // Starts a program found in PATH with the given variables in place of the
-// inherited ones of their names; its output goes to `out` (-1: /dev/null).
-pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>& env, int out = -1)
+// inherited ones of their names; its output goes to /dev/null.
+pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>& env)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (out >= 0)
-        posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
-    else
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv, envp;
     for (const std::string& a : args)
@@ -304,6 +303,7 @@ double TimeToRows(RootGrab& screen, const std::vector<std::string>& args, const 
     if (pid < 0)
         return -1;
     double shown = -1;
+    bool ended = false;
     for (;;) {
         const int bands = screen.Bands();
         const double now = NowMs();
@@ -311,11 +311,13 @@ double TimeToRows(RootGrab& screen, const std::vector<std::string>& args, const 
             shown = now - start;
             break;
         }
-        if (bands < 0 || now - start > kTimeoutMs || waitpid(pid, nullptr, WNOHANG) == pid)
+        ended = waitpid(pid, nullptr, WNOHANG) == pid;
+        if (ended || bands < 0 || now - start > kTimeoutMs)
             break;
         usleep(kPollUs);
     }
-    Stop(pid);
+    if (!ended)
+        Stop(pid);
     // The next program starts on a clear screen.
     for (const double killed = NowMs(); screen.Bands() > 0 && NowMs() - killed < kTimeoutMs;)
         usleep(kPollUs);
@@ -352,10 +354,10 @@ int main(int argc, char** argv)
         });
         std::string project;
         Server server;
-        if (!MakeProject(folder, project)) {
-            std::fprintf(stderr, "the project could not be made\n");
-        } else if (server.display.empty()) {
+        if (server.display.empty()) {
             std::fprintf(stderr, "Xvfb did not start (scripts/bench-peer installs it)\n");
+        } else if (!MakeProject(folder, project)) {
+            std::fprintf(stderr, "the project could not be made\n");
         } else if (RootGrab screen(server.display); !screen.Ready()) {
             std::fprintf(stderr, "the screen of %s cannot be read\n", server.display.c_str());
         } else {
@@ -364,12 +366,12 @@ int main(int argc, char** argv)
             const std::string database = ProjectDatabasePath(CString(project.c_str())).ToUtf8();
             double bestRuntime = 1e300, bestPeer = 1e300;
             result = 0;
-            for (int i = 0; i < runs && result == 0; ++i) {
+            for (int i = 0; i < runs; ++i) {
                 const double r = TimeToRows(screen, {runtimeProgram, project}, env);
                 const double p = TimeToRows(screen, {"sqlitebrowser", "-t", kTable, database}, env);
                 if (r < 0 || p < 0) {
-                    std::fprintf(stderr, "a run failed: %s showed no rows (sqlitebrowser: scripts/bench-peer)\n",
-                                 r < 0 ? "iOrvane" : "sqlitebrowser");
+                    std::fprintf(stderr, "a run failed: %s did not show the rows%s\n", r < 0 ? "iOrvane" : "sqlitebrowser",
+                                 r < 0 ? "" : " (scripts/bench-peer installs it)");
                     result = 1;
                     break;
                 }
