@@ -707,6 +707,8 @@ TEST_F(OleCellScreen, InsertNewObjectEmbedsTheChosenFileWhichOpensWithItsProgram
     ASSERT_EQ(Open("商品"), 1);
     CRegularForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
+    ClickCell(form, 0, FieldColumn(form, "名称"));
+    EXPECT_FALSE(Screen::Choose(frame, {"数据", "插入", "对象..."})) << "greyed off an object cell";
     ClickCell(form, 0, FieldColumn(form, kObjectField));
     ASSERT_EQ(ShownObjectName(form), "CZarnCntrItem");
 
