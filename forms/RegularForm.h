@@ -1051,10 +1051,17 @@ public:
     virtual int CanImportOleFiles() { return 0; }
     int CanInsertDocument();
     virtual int IsOleCellCurrent();
-    // The current cell holds a stored OLE object.
+    // The current cell holds a stored OLE object or an embedded file.
     int HasCurrentOleObject();
     // 删除对象: the current cell's OLE object cleared, undone as one step (0x1AC0).
     int DeleteCellOleObject();
+    // 插入新对象: the current object cell of a record that takes edits.
+    int CanInsertCellOleObject();
+    // The file at `path` embedded into the current object cell as a stored
+    // file, undone as one step (0x1AD0); 0 when it cannot be read.
+    int InsertCellOleFile(const CString& path);
+    // 打开对象 on the current object cell.
+    void OpenCellOleObject();
     // Copy and paste of the current picture or metafile cell (RegularFormCellClipboard.cpp).
     int CopyCellToClipboard();
     int PasteIntoCell(COleDataObject* data);

@@ -19,6 +19,7 @@
 #include "units/FieldType.h"
 #include "units/FileUnit.h"
 #include "units/LongBinary.h"
+#include "units/OleObjectUnit.h"
 #include "units/PictureUnit.h"
 
 #include <cstring>
@@ -32,6 +33,7 @@ constexpr int kUndoMetafileFile = 0x1905;
 constexpr int kUndoMetafileBits = 0x1906;
 constexpr int kUndoStoredFile = 0x1907;
 constexpr int kUndoOleObjectDeleted = 0x1AC0;
+constexpr int kUndoOleObjectInserted = 0x1AD0;
 constexpr int kCellValueHead = 40;
 constexpr UINT kIdsUnknownException = 154;
 constexpr UINT kIdsNoMemory = 235;
@@ -155,7 +157,34 @@ int CRegularForm::HasCurrentOleObject()
     if (!IsOleCellCurrent())
         return 0;
     const CBinaryCell* cell = m_pActiveUnit->GetBinaryCell();
-    return cell && cell->HasOleValue();
+    auto* unit = dynamic_cast<COleObjectUnit*>(m_pActiveUnit);
+    return (cell && cell->HasOleValue()) || (unit && unit->HasEmbeddedFile());
+}
+
+int CRegularForm::CanInsertCellOleObject()
+{
+    return IsOleCellCurrent() && CanEditRecords();
+}
+
+// No program here makes OLE objects: the object is the file itself, stored
+// as the stored-file value every reader of the field knows how to open.
+int CRegularForm::InsertCellOleFile(const CString& path)
+{
+    if (path.IsEmpty() || !CanInsertCellOleObject())
+        return 0;
+    COleVariant read;
+    if (!FileToVariant(path, read, FALSE))
+        return 0;
+    // Objects, as metafiles, live in the cell's data.
+    CellValueState value;
+    value.data = VariantBytes(read);
+    return StoreCellValue(kUndoOleObjectInserted, value, 1);
+}
+
+void CRegularForm::OpenCellOleObject()
+{
+    if (auto* unit = IsOleCellCurrent() ? dynamic_cast<COleObjectUnit*>(m_pActiveUnit) : nullptr)
+        unit->OpenObject();
 }
 
 // Clearing the stored bytes needs no program that understands them.

@@ -134,8 +134,10 @@ constexpr int kCalcDecimals = 0x1940;
 constexpr int kOptionToggled = 0x1955;
 constexpr int kCellValueFirst = 0x1900; // pictures, pasted bitmaps, metafiles, files
 constexpr int kCellValueLast = 0x1907;
-// A cell's OLE object deleted: the cell-value layout, the object in the contents.
+// A cell's OLE object deleted or inserted: the cell-value layout, the object
+// in the data.
 constexpr int kOleObjectDeleted = 0x1AC0;
+constexpr int kOleObjectInserted = 0x1AD0;
 constexpr int kSortHead = 60;
 constexpr int kInsertColumns = 0x1810;
 constexpr int kInsertRows = 0x1820;
@@ -324,6 +326,7 @@ int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const voi
     case kCellValueFirst + 6:
     case kCellValueLast:
     case kOleObjectDeleted:
+    case kOleObjectInserted:
         WriteCellValueRecord(w, a1, a2, a3);
         break;
     case kInsertColumns:
@@ -477,6 +480,7 @@ int CRegularForm::ReplayRegularRecord(const BYTE* record, bool undo)
     case kCellValueFirst + 6:
     case kCellValueLast:
     case kOleObjectDeleted:
+    case kOleObjectInserted:
         return ReplayCellValueRecord(record, undo);
     case kBindingEdit:
         return undo ? UndoBinding(record) : RedoBinding(record);

@@ -1,14 +1,35 @@
 #include "units/OleObjectUnit.h"
 
+#include "calc/MsgBatch.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/StockObjects.h"
 #include "platform/ole/OleStoredItem.h"
+#include "platform/shell/DocumentOpener.h"
 #include "units/BinaryCell.h"
 #include "units/LongBinary.h"
+#include "units/StoredDocuments.h"
 
 namespace {
 
 constexpr short kDaoLongBinary = 11;
+constexpr UINT kIdsObjectEmpty = 535; // "对象实体为空。"
+constexpr char kEmbeddedFileName[] = "文档";
+constexpr char kNoOleHost[] = "OLE对象不能打开：本系统没有嵌入对象的服务程序。";
+
+LongBinaryValue ValueOf(const CBinaryCell* cell)
+{
+    return cell ? ReadLongBinaryValue(cell->GetBytes().data(), cell->GetBytes().size()) : LongBinaryValue{};
+}
+
+void DrawName(CDC* dc, const RECT& rect, const CString& name)
+{
+    if (!dc || name.IsEmpty())
+        return;
+    RECT r = rect;
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    dc->DrawText(name, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    dc->SetBkMode(oldMode);
+}
 
 } // namespace
 
@@ -25,6 +46,36 @@ int COleObjectUnit::HasOleValue() const
 {
     const CBinaryCell* cell = GetBinaryCell();
     return cell ? cell->HasOleValue() : 0;
+}
+
+int COleObjectUnit::HasEmbeddedFile() const { return ValueOf(GetBinaryCell()).kind == LongBinaryKind::File; }
+
+void COleObjectUnit::OpenObject()
+{
+    const CBinaryCell* cell = GetBinaryCell();
+    if (!cell || cell->GetBytes().empty()) {
+        CMsgBatch::AddStringId(kIdsObjectEmpty);
+        return;
+    }
+    const LongBinaryValue value = ValueOf(cell);
+    if (value.kind != LongBinaryKind::File) {
+        CMsgBatch::AddText(CString::FromUtf8(kNoOleHost));
+        return;
+    }
+    // Without an extension no program can be chosen for the file.
+    if (value.extension.IsEmpty()) {
+        CMsgBatch::AddText(CString::FromUtf8("打开数据库中的文档类型或其他大二进制类型数据失败。"));
+        CMsgBatch::AddDetail(OpenFailureDetails(kOpenNoAssociation, CString("*")));
+        return;
+    }
+    OpenDocumentBytes(value.content, int(value.contentLength), value.extension, CString::FromUtf8(kEmbeddedFileName));
+}
+
+CString COleObjectUnit::ShownName()
+{
+    if (const COleStoredItem* item = Item())
+        return item->GetUserType();
+    return HasEmbeddedFile() ? CString::FromUtf8(kEmbeddedFileName) : CString();
 }
 
 const COleStoredItem* COleObjectUnit::Item()
@@ -56,16 +107,14 @@ CString COleObjectUnit::GetItemUserType()
 
 int COleObjectUnit::Redraw(CDC* dc, const RECT* clip, int useTextRect, int unused)
 {
-    const COleStoredItem* item = Item();
+    const CString text = ShownName();
     if (m_nDisplayMode == kContent) {
         if (dc) {
             dc->FillSolidRect(&m_rcText, GetSysColor(COLOR_WINDOW));
-            if (item)
-                item->Draw(dc, m_rcText);
+            DrawName(dc, m_rcText, text);
         }
         return m_rcText.bottom;
     }
-    const CString text = item ? item->GetUserType() : CString();
     if (text != GetText())
         SetShownText(text);
     return CUnit::Redraw(dc, clip, useTextRect, unused);
@@ -74,12 +123,11 @@ int COleObjectUnit::Redraw(CDC* dc, const RECT* clip, int useTextRect, int unuse
 int COleObjectUnit::DrawObjects(CDC* target, CDC* reference, int left, int top, int right, int bottom, int unused,
                                 const RECT* backgroundRect, int firstLine, int lineCount, BOOL background)
 {
-    const COleStoredItem* item = Item();
+    const CString text = ShownName();
     if (m_nDisplayMode == kContent) {
         const CRect rect(left, top, right, bottom);
         target->FillSolidRect(rect, GetSysColor(COLOR_WINDOW));
-        if (item)
-            item->Draw(target, rect);
+        DrawName(target, rect, text);
         return 1;
     }
     // A unit detached from any cell prints from a text model of its own
@@ -90,7 +138,6 @@ int COleObjectUnit::DrawObjects(CDC* target, CDC* reference, int left, int top, 
         m_pLineList = new myCPtrList;
         MakeFirstLine(nullptr, kAlignLeft);
     }
-    const CString text = item ? item->GetUserType() : CString();
     if (text != GetText())
         SetShownText(text);
     CUnit::DrawObjects(target, reference, left, top, right, bottom, unused, backgroundRect, firstLine, lineCount,

@@ -1,7 +1,10 @@
-// COleObjectUnit: the unit of a long-binary field keeping an OLE object. No
-// OLE server runs on this system, so the object is shown by its stored
-// class's name: as the unit's text in description mode, drawn over the
-// window colour in content mode. Nothing can be typed into it.
+// COleObjectUnit: the unit of a long-binary field keeping an object. No OLE
+// server runs on this system: an object made here is an embedded file (kept
+// as a stored file, marker + ".ext", NUL, the file's bytes) that opens with
+// the desktop's program for its type; an OLE object stored elsewhere keeps
+// its bytes and is shown by its stored class's name. Either is named as the
+// unit's text in description mode, drawn over the window colour in content
+// mode. Nothing can be typed into it.
 #pragma once
 
 #include "units/Unit.h"
@@ -43,10 +46,18 @@ public:
 
     // 1 when the attached cell holds an OLE value.
     int HasOleValue() const;
+    // 1 when the attached cell holds an embedded file.
+    int HasEmbeddedFile() const;
+    // 打开对象: an embedded file goes to its program through a temporary
+    // file; an empty cell or any other object is said not to open here.
+    void OpenObject();
     // The full user type of the cell's item; empty without one.
     CString GetItemUserType();
 
 private:
+    // The name the object shows by: the item's user type, or the kind of an
+    // embedded file; empty without either.
+    CString ShownName();
     // The item of the cell's OLE value, made on first use for these bytes.
     const COleStoredItem* Item();
 

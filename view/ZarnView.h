@@ -414,6 +414,8 @@ protected:
     void SaveCellMetafile(CRegularForm* form);
     void InsertCellDocument(CRegularForm* form);
     void SaveCellDocument(CRegularForm* form);
+    // 插入新对象 on an object cell: the file chosen in a box of all files.
+    void InsertCellOleObject(CRegularForm* form);
     void ImportCellFiles(CRegularForm* form, const CString& filter, int kind);
     void PrintCellPicture(CRegularForm* form);
     void ShowCellPictureFullScreen(CRegularForm* form);

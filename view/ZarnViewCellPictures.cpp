@@ -1,8 +1,8 @@
 // Pictures, metafiles, documents and OLE objects in the record cells of the
 // current form: put in from files, removed, saved, opened, shown in another
 // mode, printed on a page of their own, and imported as new records. OLE
-// objects have no host here: their commands stay disabled and only the
-// description can be switched.
+// objects have no host here: a new object is an embedded file, opened with
+// the desktop's program for its type.
 #include "view/ZarnView.h"
 
 #include "app/ChildFrame.h"
@@ -84,6 +84,8 @@ constexpr int kKindDocument = 64;
 constexpr double kMarginScale = 1000; // centimetres to hundredths of a millimetre
 constexpr char kMetafileFilter[] = "图元(*.emf)|*.emf||";
 constexpr char kAllFilesFilter[] = "所有(*.*)|*.*||";
+constexpr char kObjectFileFilter[] = "所有文件(*.*)|*.*||";
+constexpr char kInsertObjectCaption[] = "插入新对象";
 constexpr char kInsertCaption[] = "插入";
 
 struct PictureMode {
@@ -299,9 +301,8 @@ void CZarnView::OnUpdateCellPictureCommand(CCmdUI* pCmdUI)
         break;
     }
     case kCmdDeleteOleObject: enable = bound && form->HasCurrentOleObject(); break;
-    // No program here makes or runs an OLE object.
-    case kCmdOpenOleObject:
-    case kCmdInsertNewObject: enable = FALSE; break;
+    case kCmdOpenOleObject: enable = bound && form->IsOleCellCurrent(); break;
+    case kCmdInsertNewObject: enable = bound && form->CanInsertCellOleObject(); break;
     default:
         for (const PictureMode& m : kPictureModes)
             if (m.id == pCmdUI->m_nID) {
@@ -347,6 +348,11 @@ void CZarnView::OnCellPictureCommand(UINT nID)
         form->DeleteCellOleObject();
         break;
     }
+    case kCmdInsertNewObject: InsertCellOleObject(form); break;
+    case kCmdOpenOleObject:
+        if (form->IsBoundToDatabase())
+            form->OpenCellOleObject();
+        break;
     case kCmdImportPictures: ImportCellFiles(form, LoadStringById(kIdsPictureFilter), kKindPicture); break;
     case kCmdImportMetafiles: ImportCellFiles(form, Utf8(kMetafileFilter), kKindMetafile); break;
     case kCmdImportOleFiles: ImportCellFiles(form, Utf8(kAllFilesFilter), kKindOle); break;
@@ -539,6 +545,19 @@ void CZarnView::InsertCellDocument(CRegularForm* form)
     CRegularForm* target = ValueTarget(GetCurrentForm(), form);
     target->RecordActivePositionUndo();
     target->SetFileFromPath(dlg.GetPathName(), -1, -1, dlg.m_nLink);
+}
+
+void CZarnView::InsertCellOleObject(CRegularForm* form)
+{
+    if (!form->IsBoundToDatabase() || !form->CanInsertCellOleObject())
+        return;
+    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, Utf8(kObjectFileFilter), this);
+    dlg.SetTitle(Utf8(kInsertObjectCaption));
+    if (dlg.DoModal() != IDOK)
+        return;
+    FormDC dc(this);
+    form->RecordActivePositionUndo();
+    form->InsertCellOleFile(dlg.GetPathName());
 }
 
 void CZarnView::SaveCellDocument(CRegularForm* form)

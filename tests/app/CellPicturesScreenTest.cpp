@@ -14,6 +14,8 @@
 #include "platform/ui/FileDialog.h"
 #include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
+#include "tests/RecordingDesktopOpener.h"
+#include "tests/StoredFields.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ProgramPdfPrinter.h"
 #include "tests/app/ScreenUser.h"
@@ -34,10 +36,12 @@
 #include <QTimer>
 #include <QWindow>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QImage>
 #include <QMimeData>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -545,14 +549,15 @@ protected:
         value.insert(value.end(), name, name + sizeof name - 1);
         value.insert(value.end(), 24, 0x5A);
         m_nValueSize = long(value.size());
+        m_value = value;
         StoreInFirstRecords(project, "对象", {COleVariant(value.data(), ULONG(value.size()))});
     }
-    // A right click on the object cell, answered by `entry`; the check marks
-    // of 内容 and 描述 the menu showed.
-    std::pair<bool, bool> ChooseOnObject(CRegularForm* form, const char* entry)
+    // A right click on the object cell of `row`, answered by `entry`; the
+    // check marks of 内容 and 描述 the menu showed.
+    std::pair<bool, bool> ChooseOnObject(CRegularForm* form, const char* entry, int row = 0)
     {
-        ClickCell(form, 0, FieldColumn(form, kObjectField));
-        CRect cell = form->GetCellRect(0, FieldColumn(form, kObjectField));
+        ClickCell(form, row, FieldColumn(form, kObjectField));
+        CRect cell = form->GetCellRect(row, FieldColumn(form, kObjectField));
         view->LogicalToClient(&cell);
         CPoint at = cell.CenterPoint();
         view->ClientToScreen(&at);
@@ -583,8 +588,45 @@ protected:
         return checks;
     }
 
+    // The fields of the first record as the SQLite file holds them.
+    std::vector<std::string> FirstRecord()
+    {
+        return StoredFields(U(ProjectDatabasePath(project)), "SELECT * FROM 商品 WHERE 商品号 = 1");
+    }
+    std::vector<BYTE> StoredObject()
+    {
+        const COleVariant value = StoredValue("SELECT 对象 FROM 商品 WHERE 商品号 = 1");
+        const BYTE* bytes = value.GetByteData();
+        return bytes ? std::vector<BYTE>(bytes, bytes + value.GetByteCount()) : std::vector<BYTE>();
+    }
+    bool Said(const char* text)
+    {
+        for (const MessageBoxRequest& box : recorder.boxes)
+            if (U(box.text).find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    std::string ShownObjectName(CRegularForm* form)
+    {
+        view->UpdateWindow();
+        Screen::Settle();
+        return form->GetActiveUnit() ? U(form->GetActiveUnit()->GetText()) : std::string();
+    }
+
     long m_nValueSize = 0;
+    std::vector<BYTE> m_value;
 };
+
+std::string StoredBlob(const std::vector<BYTE>& bytes)
+{
+    std::string text = "blob ";
+    char hex[3];
+    for (BYTE b : bytes) {
+        std::snprintf(hex, sizeof hex, "%02x", b);
+        text += hex;
+    }
+    return text;
+}
 
 } // namespace
 
@@ -645,6 +687,115 @@ TEST_F(OleCellScreen, DeleteObjectClearsTheCellWithUndoAndTheRecordIsStored)
     Screen::Settle();
     ChooseOnObject(form, "删除对象");
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品"), 3);
+}
+
+// 插入新对象 (数据 > 插入 > 对象) embeds the file typed into the box of all
+// files in place of the object stored before; 撤消 and 重复 swap the two. 打开对象
+// hands the desktop's opener a private copy of the file. Leaving the record
+// writes the file as a stored file and changes no other field.
+TEST_F(OleCellScreen, InsertNewObjectEmbedsTheChosenFileWhichOpensWithItsProgram)
+{
+    const char raw[] = "plan\0\x01\xfe\r\n end";
+    const QByteArray content(raw, int(sizeof raw - 1));
+    const QString name = QString::fromUtf8("计划.txt");
+    {
+        QFile f(m_dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    const std::vector<std::string> before = FirstRecord();
+    ASSERT_EQ(Open("商品"), 1);
+    CRegularForm* form = view->GetBrowseForm();
+    ASSERT_NE(form, nullptr);
+    ClickCell(form, 0, FieldColumn(form, "名称"));
+    EXPECT_FALSE(Screen::Choose(frame, {"数据", "插入", "对象..."})) << "greyed off an object cell";
+    ClickCell(form, 0, FieldColumn(form, kObjectField));
+    ASSERT_EQ(ShownObjectName(form), "CZarnCntrItem");
+
+    QString title;
+    ModalAnswers answers([&](QDialog* d) {
+        auto* box = qobject_cast<QFileDialog*>(d);
+        ASSERT_NE(box, nullptr) << d->windowTitle().toStdString();
+        title = box->windowTitle();
+        box->setDirectory(m_dir.path());
+        auto* field = box->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        field->setText(name);
+        QTest::keyClick(field, Qt::Key_Return);
+        if (box->isVisible()) {
+            ADD_FAILURE() << "the box stayed open";
+            box->reject();
+        }
+    });
+    ASSERT_TRUE(Screen::Choose(frame, {"数据", "插入", "对象..."}));
+    Screen::Settle();
+    EXPECT_EQ(answers.seen, 1);
+    EXPECT_EQ(title, Screen::Text("插入新对象"));
+    EXPECT_TRUE(form->HasCurrentOleObject());
+    EXPECT_EQ(ShownObjectName(form), "文档");
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
+    Screen::Settle();
+    EXPECT_EQ(ShownObjectName(form), "CZarnCntrItem") << "撤消 brings the former object back";
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "重复"}));
+    Screen::Settle();
+    EXPECT_EQ(ShownObjectName(form), "文档");
+
+    {
+        RecordingDesktopOpener opener;
+        ChooseOnObject(form, "打开对象");
+        const QStringList opened = opener.Opened(1);
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(QFileInfo(opened[0]).suffix(), "txt");
+        EXPECT_NE(QFileInfo(opened[0]).absoluteFilePath(), QFileInfo(m_dir.filePath(name)).absoluteFilePath());
+        QFile copy(opened[0]);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), content);
+        EXPECT_FALSE(copy.permissions() & (QFile::ReadOther | QFile::WriteOther)) << "a private file";
+    }
+
+    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "下一个记录"}));
+    Screen::Settle();
+    const auto* bytes = reinterpret_cast<const BYTE*>(content.constData());
+    const LongBinaryBytes expected = MakeFileValue(G(".txt"), bytes, size_t(content.size()));
+    const std::vector<std::string> after = FirstRecord();
+    ASSERT_EQ(after.size(), before.size());
+    int changed = 0;
+    for (size_t i = 0; i < after.size(); ++i)
+        if (after[i] != before[i]) {
+            ++changed;
+            EXPECT_EQ(after[i], StoredBlob(expected)) << "field " << i;
+        }
+    EXPECT_EQ(changed, 1) << "only the object field changed";
+}
+
+// 打开对象 on an object no program here can run, or on an empty cell, says so
+// and opens nothing; the object keeps its bytes when its record is saved
+// with another field changed.
+TEST_F(OleCellScreen, AnObjectStoredElsewhereIsSaidNotToOpenAndKeepsItsBytes)
+{
+    RecordingDesktopOpener opener;
+    ASSERT_EQ(Open("商品"), 1);
+    CRegularForm* form = view->GetBrowseForm();
+    ASSERT_NE(form, nullptr);
+    const struct {
+        int row;
+        const char* said;
+    } cases[] = {{0, "OLE对象不能打开"}, {1, "对象实体为空。"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        recorder.boxes.clear();
+        ChooseOnObject(form, "打开对象", c.row);
+        EXPECT_TRUE(Said(c.said));
+    }
+    EXPECT_TRUE(opener.Opened().isEmpty());
+
+    ClickCell(form, 0, FieldColumn(form, "名称"));
+    view->SendMessage(WM_CHAR, WPARAM('x'), 1);
+    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "下一个记录"}));
+    Screen::Settle();
+    EXPECT_NE(StoredText("SELECT 名称 FROM 商品 WHERE 商品号 = 1").find('x'), std::string::npos) << "the row was saved";
+    EXPECT_EQ(StoredObject(), m_value);
 }
 
 namespace {

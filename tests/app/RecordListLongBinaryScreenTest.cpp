@@ -138,3 +138,55 @@ TEST_F(RecordListLongBinaryScreen, WhatCannotBeOpenedHereIsSaid)
             EXPECT_GE(recorder.boxes.size() + size_t(prompts.seen), 1u);
     }
 }
+
+namespace {
+
+// The same field keeping objects: a file embedded as the object opens as
+// one file; an object stored elsewhere is said not to open here.
+class RecordListObjectScreen : public RecordListLongBinaryScreen {
+protected:
+    void SetUp() override
+    {
+        m_extraFields = {{"商品", kObjectField, kFieldOle}};
+        ExampleProgramTest::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_F(RecordListObjectScreen, AnEmbeddedFileOpensAndAnObjectFromElsewhereIsSaid)
+{
+    const QByteArray text("embedded\0words", 14);
+    const auto* bytes = reinterpret_cast<const BYTE*>(text.constData());
+    const BYTE ole[] = {0xFF, 0xFF, 1, 0, 3, 0, 'P', 'i', 'c'};
+    const CString oleTag = GetOleBlobMarker();
+    LongBinaryBytes oleValue(oleTag.GetString(), oleTag.GetString() + oleTag.GetLength());
+    oleValue.push_back(0);
+    oleValue.insert(oleValue.end(), ole, ole + sizeof ole);
+    const struct {
+        const char* what;
+        LongBinaryBytes value;
+        bool opens;
+    } cases[] = {
+        {"embedded file", MakeFileValue(G(".csv"), bytes, size_t(text.size())), true},
+        {"object from elsewhere", oleValue, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingDesktopOpener opener;
+        StoreValue(c.value);
+        recorder.boxes.clear();
+        OpenObject();
+        if (c.opens) {
+            const QStringList opened = opener.Opened(1);
+            ASSERT_EQ(opened.size(), 1);
+            EXPECT_EQ(QFileInfo(opened[0]).suffix(), "csv");
+            QFile file(opened[0]);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), text);
+        } else {
+            EXPECT_TRUE(opener.Opened().isEmpty());
+            EXPECT_TRUE(Said("OLE对象不能打开"));
+        }
+    }
+}
