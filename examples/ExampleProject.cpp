@@ -23,6 +23,7 @@
 #include "platform/dao/JetValue.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameWnd.h"
+#include "units/DefaultFieldFormat.h"
 #include "units/FieldType.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
@@ -132,6 +133,14 @@ const char* const kRecords[] = {
 
 CString G(const char* utf8) { return CString::FromUtf8(utf8); }
 
+// The format the designer gives a single or double field with its kind:
+// without one the value shows in exponent form, wider than its cell. The
+// example's other kinds keep the plain text they show without a format.
+CString NumberFieldFormat(int kind)
+{
+    return kind == kFieldSingle || kind == kFieldDouble ? GetDefaultFormatForFieldType(kind) : CString();
+}
+
 // A document window that lays the forms out while they are built.
 struct LayoutWindow {
     explicit LayoutWindow(CZarnDoc& doc)
@@ -180,6 +189,7 @@ BOOL AddTableForm(CZarnDoc& doc, CZarnView* view, const ExampleTable& table)
             d.fieldNumber = column;
             d.fieldKind = f.kind;
             d.length = f.length;
+            d.format = NumberFieldFormat(f.kind);
             d.flag3 = f.key ? 1 : 0;
             d.flag2 = f.key ? 0 : 1;
             // The customers known so far are offered; others may be typed.

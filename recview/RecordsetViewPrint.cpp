@@ -5,7 +5,6 @@
 #include "recview/RecordListHost.h"
 #include "recview/RecordsetView.h"
 
-#include "calc/VariantText.h"
 #include "db/RecordsetBookmark.h"
 #include "dialogs/DlgPrintRecView.h"
 #include "project/ZarnDoc.h"
@@ -73,11 +72,13 @@ std::unique_ptr<CFont> FontForPrinter(LOGFONTA lf, CWnd& list, CDC& printer)
     return font;
 }
 
-// What a cell shows of its field; a read error shows its own text.
-CString PrintedFieldText(CDaoRecordset& records, int field)
+// What a cell shows of its field, as `shown` makes it of the value; a read
+// error shows its own text.
+template <class Shown>
+CString PrintedFieldText(CDaoRecordset& records, int field, const Shown& shown)
 {
     try {
-        return VariantToText(records.GetFieldValue(field));
+        return shown(records.GetFieldValue(field));
     } catch (CDaoException* e) {
         char text[512] = {};
         e->GetErrorMessage(text, sizeof text);
@@ -361,7 +362,8 @@ void CRecordsetView::PrintRows(CDC* dc, int firstRow, int endRow, const RecordLi
             else if (IsDescribedColumn(c))
                 text = ValueText(c, m_pRecordset->GetFieldValue(FieldOfColumn(c)));
             else
-                text = PrintedFieldText(*m_pRecordset, FieldOfColumn(c));
+                text = PrintedFieldText(*m_pRecordset, FieldOfColumn(c),
+                                        [&](const COleVariant& value) { return ValueText(c, value); });
             dc->SelectObject(fonts[size_t(c - slice.first)].get());
             dc->SetTextColor(m_arrTextColors[c]);
             dc->DrawText(text, &cell, alignOf(c) | kCellTextFormat);
