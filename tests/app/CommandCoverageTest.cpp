@@ -46,11 +46,8 @@ const Internal kInternal[] = {
     {33142, 33142, "the picture viewer's 打印 button"},
     {57616, 57631, "recent files: the 文件 menu lists them once files were opened"},
     // Context menus of places no state of the guard shows yet.
-    {32997, 32997, "构造统计图: a statistics chart's right-click menu"},
     {33013, 33013, "索引排序: a table record form's right-click menu"},
-    {33096, 33096, "打开(只读): the navigator's saved-query menu"},
     {33103, 33103, "图像大小: a formatted-text cell holding a picture"},
-    {33122, 33122, "执行条件更改: the condition update form's menu"},
     {33164, 33164, "导入关系: the empty relation list's menu"},
     {33130, 33130, "导入数据: a detail form's right-click menu"},
 };

@@ -17,6 +17,9 @@
 #include "platform/ui/WndRegistry.h"
 #include "app/RulerBar.h"
 #include "grid/FormList.h"
+#include "db/DefinitionRows.h"
+#include "project/DesignDefinitions.h"
+#include "project/ZarnDoc.h"
 #include "tests/ModalAnswers.h"
 #include "recview/DlgTrendDef.h"
 #include "recview/RecordsetView.h"
@@ -82,6 +85,26 @@ constexpr const char* kTableFile = "表格.tbs";
 constexpr const char* kRecordFile = "记录表.tbs";
 constexpr const char* kCombinedFile = "组合表.frm";
 
+// A conditional update event, and a design query over the goods, beside
+// what the example has.
+constexpr const char* kConditionUpdateEvent = "更改订单明细";
+constexpr const char* kGoodsQuery = "库存商品";
+
+// The design query the designer's 查询 list would have added to the project.
+inline bool AddDesignQuery(const QString& project)
+{
+    const CString path = CString::FromQString(project);
+    CZarnDoc doc;
+    if (!doc.LoadProjectFile(path))
+        return false;
+    CStringArray row;
+    for (const char* cell : {kGoodsQuery, "库存>0", "商品号", "商品[表]", "", "", "", ""})
+        row.Add(CString::FromUtf8(cell));
+    doc.SetDefinitionRows(CDesignDefinitions::QUERIES, QueryRow::Width, row);
+    doc.MarkModified(TRUE);
+    return doc.WriteProjectFile(path);
+}
+
 inline bool WriteBytes(const QString& path, const Bytes& bytes)
 {
     QFile f(path);
@@ -102,9 +125,12 @@ inline const QString& ExampleTemplate()
             {"商品", "说明", kFieldFormattedText},
         };
         const ExampleExtraTable sales = TrendSalesTable();
+        // An event that changes the order lines a typed condition selects.
+        static const ExampleEvent events[] = {{kConditionUpdateEvent, "更改事件", "条件更改"}};
         CStringArray messages;
         const BOOL made = MakeExampleProject(CString::FromQString(dir.path()), messages, extra, int(std::size(extra)),
-                                             nullptr, 0, &sales, 1);
+                                             events, int(std::size(events)), &sales, 1) &&
+                          AddDesignQuery(dir.filePath(QString::fromUtf8(ExampleProjectName().ToUtf8().c_str())));
         const bool files = WriteBytes(dir.filePath(kTableFile), TemplateFile({{3, "", 3, false, 60}})) &&
                            WriteBytes(dir.filePath(kRecordFile), TemplateFile({{3, "", 1, true}}));
         WriteFrameFile(CString::FromQString(dir.filePath(kCombinedFile)),
@@ -423,6 +449,20 @@ inline bool OpenSalesChart(Host& h)
     return h.frame->GetTrendView() != nullptr;
 }
 
+// The chart statistics 商品销量 with its forms deleted, as a person starts
+// its chart afresh.
+inline bool EmptyQuantityChart(Host& h)
+{
+    constexpr int kMostForms = 8;
+    if (!OpenDesignItem(h, "商品销量"))
+        return false;
+    for (int i = 0; i < kMostForms && WorkingView(h.frame) && WorkingView(h.frame)->GetCurrentForm(); ++i)
+        if (!Screen::Choose(h.frame, {"插入", "删除当前表单"}))
+            return false;
+    Screen::Settle();
+    return WorkingView(h.frame) && !WorkingView(h.frame)->GetCurrentForm();
+}
+
 inline Spot CellSpot() { return {"当前单元", RightClickCurrentCell}; }
 inline Spot FieldSpot(const char* field)
 {
@@ -470,6 +510,7 @@ inline const std::vector<State>& States()
          {CellSpot()}},
         {"DesignerStatistics", "设计器 统计", true, true, [](Host& h) { return OpenDesignItem(h, "商品销量"); },
          {CellSpot()}},
+        {"DesignerEmptyChart", "设计器 无表单的统计图", true, true, EmptyQuantityChart, {{"视图", RightClickViewMiddle}}},
         {"DesignerEvent", "设计器 事件", true, true, [](Host& h) { return OpenDesignItem(h, "删除订单明细"); },
          {CellSpot()}},
         {"DesignerDefinitionList", "设计器 定义列表", true, true,
@@ -482,7 +523,7 @@ inline const std::vector<State>& States()
          [](Host& h) { return OpenFromNavigator(h, "商品", "打开(更新)") && ClickCurrentCell(h); },
          [] {
              std::vector<Spot> spots = GoodsFieldSpots();
-             for (const char* item : {"商品", "订单及明细", "商品销量", "删除订单明细"})
+             for (const char* item : {"商品", "订单及明细", "商品销量", "删除订单明细", kGoodsQuery})
                  spots.push_back(NavigatorSpot(item));
              spots.push_back({"标尺", RightClickRuler});
              return spots;
@@ -508,6 +549,8 @@ inline const std::vector<State>& States()
          [](Host& h) { return OpenInNavigator(h, "分类销量") && ClickCurrentCell(h); }, {CellSpot()}},
         {"RuntimeEventForm", "信息系统 事件表单", false, true,
          [](Host& h) { return OpenInNavigator(h, "删除订单明细") && ClickCurrentCell(h); }, {CellSpot()}},
+        {"RuntimeConditionUpdate", "信息系统 条件更改事件", false, true,
+         [](Host& h) { return OpenInNavigator(h, kConditionUpdateEvent) && ClickCurrentCell(h); }, {CellSpot()}},
         {"RuntimeTrendChart", "信息系统 走势图", false, true, OpenSalesChart,
          {{"图", [](Host& h) { return RightClickTrend(h, 0); }},
           {"标题", [](Host& h) { return RightClickTrend(h, -1); }},
