@@ -47,7 +47,6 @@ const Internal kInternal[] = {
     {57616, 57631, "recent files: the 文件 menu lists them once files were opened"},
     // Context menus of places no state of the guard shows yet.
     {33013, 33013, "索引排序: a table record form's right-click menu"},
-    {33103, 33103, "图像大小: a formatted-text cell holding a picture"},
     {33164, 33164, "导入关系: the empty relation list's menu"},
     {33130, 33130, "导入数据: a detail form's right-click menu"},
 };

@@ -54,6 +54,7 @@ ORVANE_CRAWL_STATE(DesignerDefinitionList);
 ORVANE_CRAWL_STATE(DesignerPreview);
 ORVANE_CRAWL_STATE(RuntimeNoDatabase);
 ORVANE_CRAWL_STATE(RuntimeRecordForm);
+ORVANE_CRAWL_STATE(RuntimeNotePicture);
 ORVANE_CRAWL_STATE(RuntimeReadOnlyForm);
 ORVANE_CRAWL_STATE(RuntimeExclusiveForm);
 ORVANE_CRAWL_STATE(RuntimeRecordList);

@@ -37,6 +37,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -463,6 +464,43 @@ inline bool EmptyQuantityChart(Host& h)
     return WorkingView(h.frame) && !WorkingView(h.frame)->GetCurrentForm();
 }
 
+// The menu key pressed in the working view: the menu of the caret's place.
+inline bool MenuKeyInView(Host& h)
+{
+    CZarnView* view = WorkingView(h.frame);
+    if (!view)
+        return false;
+    QWidget* surface = Screen::Surface(view);
+    const QPoint at(surface->width() / 2, surface->height() / 2);
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, surface->mapToGlobal(at));
+    QApplication::sendEvent(surface, &menu);
+    QApplication::processEvents();
+    return true;
+}
+
+// The goods' form with a picture pasted into the first record's 说明, the
+// caret moved back before it.
+inline bool PictureInNote(Host& h)
+{
+    constexpr int kSide = 6;
+    CZarnView* view = nullptr;
+    QPoint at;
+    if (!OpenFromNavigator(h, "商品", "打开(更新)") || !FieldCellPoint(h, "说明", &view, &at))
+        return false;
+    Screen::Click(view, at);
+    QImage picture(kSide, kSide, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 120, 0));
+    QGuiApplication::clipboard()->setImage(picture);
+    if (!Screen::Choose(h.frame, {"编辑", "粘贴"}))
+        return false;
+    Screen::Settle();
+    Screen::Key(view, Qt::Key_Left);
+    Screen::Settle();
+    CTableForm* form = view->GetCurrentForm();
+    CUnit* unit = form ? form->GetActiveUnit() : nullptr;
+    return unit && unit->GetInlineObjectAtCaret() != nullptr;
+}
+
 inline Spot CellSpot() { return {"当前单元", RightClickCurrentCell}; }
 inline Spot FieldSpot(const char* field)
 {
@@ -528,6 +566,7 @@ inline const std::vector<State>& States()
              spots.push_back({"标尺", RightClickRuler});
              return spots;
          }()},
+        {"RuntimeNotePicture", "信息系统 说明中的图像", false, true, PictureInNote, {{"菜单键", MenuKeyInView}}},
         {"RuntimeReadOnlyForm", "信息系统 只读记录表单", false, true,
          [](Host& h) { return OpenFromNavigator(h, "商品", "打开(只读)") && ClickCurrentCell(h); }, GoodsFieldSpots()},
         {"RuntimeExclusiveForm", "信息系统 排他记录表单", false, true,
