@@ -59,6 +59,7 @@ ORVANE_CRAWL_STATE(RuntimeReadOnlyForm);
 ORVANE_CRAWL_STATE(RuntimeExclusiveForm);
 ORVANE_CRAWL_STATE(RuntimeRecordList);
 ORVANE_CRAWL_STATE(RuntimeMasterDetail);
+ORVANE_CRAWL_STATE(RuntimeEmptyLines);
 ORVANE_CRAWL_STATE(RuntimeDetailForms);
 ORVANE_CRAWL_STATE(RuntimeStatChart);
 ORVANE_CRAWL_STATE(RuntimeStatMulti);

@@ -17,6 +17,12 @@
 #include "platform/ui/WndRegistry.h"
 #include "app/RulerBar.h"
 #include "grid/FormList.h"
+#include "forms/DataViewDesign.h"
+#include "forms/DataViewForm.h"
+#include "platform/core/Archive.h"
+#include "platform/core/MemFile.h"
+#include "project/ViewRequest.h"
+#include "units/UnitField.h"
 #include "db/DefinitionRows.h"
 #include "project/DesignDefinitions.h"
 #include "project/ZarnDoc.h"
@@ -42,6 +48,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -91,12 +98,43 @@ constexpr const char* kCombinedFile = "组合表.frm";
 constexpr const char* kConditionUpdateEvent = "更改订单明细";
 constexpr const char* kGoodsQuery = "库存商品";
 
-// The design query the designer's 查询 list would have added to the project.
-inline bool AddDesignQuery(const QString& project)
+// The sub-view of 订单及明细 imports the sales of the first three days into
+// an order's empty lines, as its design's 数据导入 can say.
+constexpr const char* kLinesImport =
+    "<SQL>SELECT [编号] AS [明细号],[编号] AS [商品号],[金额] AS [数量] FROM [销售] WHERE [编号]<=3</SQL>";
+
+// The view's design with the import source in its sub-view's first column.
+inline bool SetLinesImport(CZarnDoc& doc)
+{
+    const CString view = CString::FromUtf8("订单及明细");
+    const int index = doc.m_views.Find(view);
+    std::unique_ptr<CFormList> design(CDataViewDesign::LoadTemplate(doc, CViewRequest::SOURCE_VIEW, view));
+    auto* lines = design && index >= 0 ? dynamic_cast<CRegularForm*>(design->GetFormAt(design->GetCount() - 1))
+                                       : nullptr;
+    CUnitField* binding = lines ? lines->GetColumnBinding(0) : nullptr;
+    if (!binding)
+        return false;
+    binding->Definition().textD = CString::FromUtf8(kLinesImport);
+    CMemFile memory;
+    {
+        CArchive ar(&memory, CArchive::store);
+        ar.m_pDocument = &doc;
+        design->Serialize(ar, 0, 0, 0);
+    }
+    const DWORD size = DWORD(memory.GetLength());
+    std::free(doc.m_views.m_blobs[index]);
+    doc.m_views.m_blobs[index] = memory.Detach();
+    doc.m_views.m_sizes[index] = size;
+    return true;
+}
+
+// What the designer would have added to the project: a design query in
+// its 查询 list and the sub-view's import source.
+inline bool AddDesigns(const QString& project)
 {
     const CString path = CString::FromQString(project);
     CZarnDoc doc;
-    if (!doc.LoadProjectFile(path))
+    if (!doc.LoadProjectFile(path) || !SetLinesImport(doc))
         return false;
     CStringArray row;
     for (const char* cell : {kGoodsQuery, "库存>0", "商品号", "商品[表]", "", "", "", ""})
@@ -131,7 +169,7 @@ inline const QString& ExampleTemplate()
         CStringArray messages;
         const BOOL made = MakeExampleProject(CString::FromQString(dir.path()), messages, extra, int(std::size(extra)),
                                              events, int(std::size(events)), &sales, 1) &&
-                          AddDesignQuery(dir.filePath(QString::fromUtf8(ExampleProjectName().ToUtf8().c_str())));
+                          AddDesigns(dir.filePath(QString::fromUtf8(ExampleProjectName().ToUtf8().c_str())));
         const bool files = WriteBytes(dir.filePath(kTableFile), TemplateFile({{3, "", 3, false, 60}})) &&
                            WriteBytes(dir.filePath(kRecordFile), TemplateFile({{3, "", 1, true}}));
         WriteFrameFile(CString::FromQString(dir.filePath(kCombinedFile)),
@@ -501,6 +539,43 @@ inline bool PictureInNote(Host& h)
     return unit && unit->GetInlineObjectAtCaret() != nullptr;
 }
 
+// The middle of the first cell of the current order's lines.
+inline bool LinesCellPoint(Host& h, CZarnView** view, QPoint* at)
+{
+    *view = WorkingView(h.frame);
+    auto* orders = *view ? dynamic_cast<CDataViewForm*>((*view)->GetCurrentForm()) : nullptr;
+    if (!orders || !orders->GetSubViewForm())
+        return false;
+    CRect cell;
+    orders->UseInnerFormAt(orders->GetCurrentRow(), orders->GetSubViewColumn(), 1,
+                           [&](CRegularForm* lines) { cell = lines->GetCellRect(0, 0); });
+    (*view)->LogicalToClient(&cell);
+    *at = QPoint(cell.CenterPoint().x, cell.CenterPoint().y);
+    return true;
+}
+
+// A click into the first order's lines, none there yet.
+inline bool ClickEmptyLines(Host& h)
+{
+    CZarnView* view = nullptr;
+    QPoint at;
+    if (!OpenInNavigator(h, "订单及明细") || !LinesCellPoint(h, &view, &at))
+        return false;
+    Screen::Click(view, at);
+    auto* orders = dynamic_cast<CDataViewForm*>(view->GetCurrentForm());
+    return orders && orders->IsInnerFormActive();
+}
+
+inline bool RightClickLines(Host& h)
+{
+    CZarnView* view = nullptr;
+    QPoint at;
+    if (!LinesCellPoint(h, &view, &at))
+        return false;
+    Screen::RightClick(view, at);
+    return true;
+}
+
 inline Spot CellSpot() { return {"当前单元", RightClickCurrentCell}; }
 inline Spot FieldSpot(const char* field)
 {
@@ -578,6 +653,7 @@ inline const std::vector<State>& States()
           {"图片", [](Host& h) { return RightClickListColumn(h, "图片"); }}}},
         {"RuntimeMasterDetail", "信息系统 主从视图", false, true,
          [](Host& h) { return OpenInNavigator(h, "订单及明细") && ClickCurrentCell(h); }, {CellSpot()}},
+        {"RuntimeEmptyLines", "信息系统 无明细的订单", false, true, ClickEmptyLines, {{"明细", RightClickLines}}},
         {"RuntimeDetailForms", "信息系统 明细表单视图", false, true,
          [](Host& h) { return OpenInNavigator(h, "订单及其明细行") && ClickCurrentCell(h); }, {CellSpot()}},
         {"RuntimeStatChart", "信息系统 单一查询统计", false, true,
