@@ -98,8 +98,8 @@ constexpr const char* kCombinedFile = "组合表.frm";
 constexpr const char* kConditionUpdateEvent = "更改订单明细";
 constexpr const char* kGoodsQuery = "库存商品";
 
-// The sub-view of 订单及明细 imports the sales of the first three days into
-// an order's empty lines, as its design's 数据导入 can say.
+// The sub-view of 订单及明细 imports the first three sales into an order's
+// empty lines, as its design's 数据导入 can say.
 constexpr const char* kLinesImport =
     "<SQL>SELECT [编号] AS [明细号],[编号] AS [商品号],[金额] AS [数量] FROM [销售] WHERE [编号]<=3</SQL>";
 
@@ -152,8 +152,8 @@ inline bool WriteBytes(const QString& path, const Bytes& bytes)
 }
 
 // The example with a cell of every long-binary kind and formatted text in
-// the goods' form, the sales table of the trend charts, and the form files
-// above; made once.
+// the goods' form, the sales table of the trend charts, the further designs
+// above, and the form files; made once.
 inline const QString& ExampleTemplate()
 {
     static QTemporaryDir dir;
