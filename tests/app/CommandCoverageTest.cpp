@@ -46,15 +46,8 @@ const Internal kInternal[] = {
     {33142, 33142, "the picture viewer's 打印 button"},
     {57616, 57631, "recent files: the 文件 menu lists them once files were opened"},
     // Context menus of places no state of the guard shows yet.
-    {32997, 32997, "构造统计图: a statistics chart's right-click menu"},
-    {33013, 33013, "索引排序: a table record form's right-click menu"},
-    {32964, 32965, "新/删除当前项: the definition list's menu, which the guard's right click does not open yet"},
-    {33096, 33096, "打开(只读): the navigator's saved-query menu"},
-    {33103, 33103, "图像大小: a formatted-text cell holding a picture"},
-    {33122, 33122, "执行条件更改: the condition update form's menu"},
-    {33164, 33164, "导入关系: the empty relation list's menu"},
-    {33124, 33124, "设置连接: the design tree's root menu"},
-    {33130, 33130, "导入数据: a detail form's right-click menu"},
+    {33013, 33013, "索引排序: the menu of a form over a table-type record set, which no opening of a table makes"},
+    {33164, 33164, "导入关系: the empty relation list's menu while 设置连接 holds a source with relations"},
 };
 
 bool IsInternal(UINT id)

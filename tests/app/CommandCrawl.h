@@ -105,6 +105,7 @@ inline const Quiet kQuiet[] = {
     {"DesignerTable", "商品 〔PopuInTree〕 打开\"商品\"", "the goods' form is the open, active window already"},
     {"DesignerPreview", "文件 > 打印预览", "the preview is shown already"},
     {"RuntimePreview", "文件 > 打印预览...", "the preview is shown already"},
+    {"RuntimeEmptyLines", "数据 > 添加新记录", "the caret stands in the lines' new-record row already"},
     {nullptr, "格式 > 平均行高", "the caret's single cell has nothing to even out"},
     {nullptr, "格式 > 平均列宽", "the caret's single cell has nothing to even out"},
 };

@@ -17,6 +17,15 @@
 #include "platform/ui/WndRegistry.h"
 #include "app/RulerBar.h"
 #include "grid/FormList.h"
+#include "forms/DataViewDesign.h"
+#include "forms/DataViewForm.h"
+#include "platform/core/Archive.h"
+#include "platform/core/MemFile.h"
+#include "project/ViewRequest.h"
+#include "units/UnitField.h"
+#include "db/DefinitionRows.h"
+#include "project/DesignDefinitions.h"
+#include "project/ZarnDoc.h"
 #include "tests/ModalAnswers.h"
 #include "recview/DlgTrendDef.h"
 #include "recview/RecordsetView.h"
@@ -34,10 +43,12 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -82,6 +93,57 @@ constexpr const char* kTableFile = "表格.tbs";
 constexpr const char* kRecordFile = "记录表.tbs";
 constexpr const char* kCombinedFile = "组合表.frm";
 
+// A conditional update event, and a design query over the goods, beside
+// what the example has.
+constexpr const char* kConditionUpdateEvent = "更改订单明细";
+constexpr const char* kGoodsQuery = "库存商品";
+
+// The sub-view of 订单及明细 imports the first three sales into an order's
+// empty lines, as its design's 数据导入 can say.
+constexpr const char* kLinesImport =
+    "<SQL>SELECT [编号] AS [明细号],[编号] AS [商品号],[金额] AS [数量] FROM [销售] WHERE [编号]<=3</SQL>";
+
+// The view's design with the import source in its sub-view's first column.
+inline bool SetLinesImport(CZarnDoc& doc)
+{
+    const CString view = CString::FromUtf8("订单及明细");
+    const int index = doc.m_views.Find(view);
+    std::unique_ptr<CFormList> design(CDataViewDesign::LoadTemplate(doc, CViewRequest::SOURCE_VIEW, view));
+    auto* lines = design && index >= 0 ? dynamic_cast<CRegularForm*>(design->GetFormAt(design->GetCount() - 1))
+                                       : nullptr;
+    CUnitField* binding = lines ? lines->GetColumnBinding(0) : nullptr;
+    if (!binding)
+        return false;
+    binding->Definition().textD = CString::FromUtf8(kLinesImport);
+    CMemFile memory;
+    {
+        CArchive ar(&memory, CArchive::store);
+        ar.m_pDocument = &doc;
+        design->Serialize(ar, 0, 0, 0);
+    }
+    const DWORD size = DWORD(memory.GetLength());
+    std::free(doc.m_views.m_blobs[index]);
+    doc.m_views.m_blobs[index] = memory.Detach();
+    doc.m_views.m_sizes[index] = size;
+    return true;
+}
+
+// What the designer would have added to the project: a design query in
+// its 查询 list and the sub-view's import source.
+inline bool AddDesigns(const QString& project)
+{
+    const CString path = CString::FromQString(project);
+    CZarnDoc doc;
+    if (!doc.LoadProjectFile(path) || !SetLinesImport(doc))
+        return false;
+    CStringArray row;
+    for (const char* cell : {kGoodsQuery, "库存>0", "商品号", "商品[表]", "", "", "", ""})
+        row.Add(CString::FromUtf8(cell));
+    doc.SetDefinitionRows(CDesignDefinitions::QUERIES, QueryRow::Width, row);
+    doc.MarkModified(TRUE);
+    return doc.WriteProjectFile(path);
+}
+
 inline bool WriteBytes(const QString& path, const Bytes& bytes)
 {
     QFile f(path);
@@ -90,8 +152,8 @@ inline bool WriteBytes(const QString& path, const Bytes& bytes)
 }
 
 // The example with a cell of every long-binary kind and formatted text in
-// the goods' form, the sales table of the trend charts, and the form files
-// above; made once.
+// the goods' form, the sales table of the trend charts, the further designs
+// above, and the form files; made once.
 inline const QString& ExampleTemplate()
 {
     static QTemporaryDir dir;
@@ -102,9 +164,12 @@ inline const QString& ExampleTemplate()
             {"商品", "说明", kFieldFormattedText},
         };
         const ExampleExtraTable sales = TrendSalesTable();
+        // An event that changes the order lines a typed condition selects.
+        static const ExampleEvent events[] = {{kConditionUpdateEvent, "更改事件", "条件更改"}};
         CStringArray messages;
         const BOOL made = MakeExampleProject(CString::FromQString(dir.path()), messages, extra, int(std::size(extra)),
-                                             nullptr, 0, &sales, 1);
+                                             events, int(std::size(events)), &sales, 1) &&
+                          AddDesigns(dir.filePath(QString::fromUtf8(ExampleProjectName().ToUtf8().c_str())));
         const bool files = WriteBytes(dir.filePath(kTableFile), TemplateFile({{3, "", 3, false, 60}})) &&
                            WriteBytes(dir.filePath(kRecordFile), TemplateFile({{3, "", 1, true}}));
         WriteFrameFile(CString::FromQString(dir.filePath(kCombinedFile)),
@@ -423,6 +488,94 @@ inline bool OpenSalesChart(Host& h)
     return h.frame->GetTrendView() != nullptr;
 }
 
+// The chart statistics 商品销量 with its forms deleted, as a person starts
+// its chart afresh.
+inline bool EmptyQuantityChart(Host& h)
+{
+    constexpr int kMostForms = 8;
+    if (!OpenDesignItem(h, "商品销量"))
+        return false;
+    for (int i = 0; i < kMostForms && WorkingView(h.frame) && WorkingView(h.frame)->GetCurrentForm(); ++i)
+        if (!Screen::Choose(h.frame, {"插入", "删除当前表单"}))
+            return false;
+    Screen::Settle();
+    return WorkingView(h.frame) && !WorkingView(h.frame)->GetCurrentForm();
+}
+
+// The menu key pressed in the working view: the menu of the caret's place.
+inline bool MenuKeyInView(Host& h)
+{
+    CZarnView* view = WorkingView(h.frame);
+    if (!view)
+        return false;
+    QWidget* surface = Screen::Surface(view);
+    const QPoint at(surface->width() / 2, surface->height() / 2);
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, surface->mapToGlobal(at));
+    QApplication::sendEvent(surface, &menu);
+    QApplication::processEvents();
+    return true;
+}
+
+// The goods' form with a picture pasted into the first record's 说明, the
+// caret moved back before it.
+inline bool PictureInNote(Host& h)
+{
+    constexpr int kSide = 6;
+    CZarnView* view = nullptr;
+    QPoint at;
+    if (!OpenFromNavigator(h, "商品", "打开(更新)") || !FieldCellPoint(h, "说明", &view, &at))
+        return false;
+    Screen::Click(view, at);
+    QImage picture(kSide, kSide, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 120, 0));
+    QGuiApplication::clipboard()->setImage(picture);
+    if (!Screen::Choose(h.frame, {"编辑", "粘贴"}))
+        return false;
+    Screen::Settle();
+    Screen::Key(view, Qt::Key_Left);
+    Screen::Settle();
+    CTableForm* form = view->GetCurrentForm();
+    CUnit* unit = form ? form->GetActiveUnit() : nullptr;
+    return unit && unit->GetInlineObjectAtCaret() != nullptr;
+}
+
+// The middle of the first cell of the current order's lines.
+inline bool LinesCellPoint(Host& h, CZarnView** view, QPoint* at)
+{
+    *view = WorkingView(h.frame);
+    auto* orders = *view ? dynamic_cast<CDataViewForm*>((*view)->GetCurrentForm()) : nullptr;
+    if (!orders || !orders->GetSubViewForm())
+        return false;
+    CRect cell;
+    orders->UseInnerFormAt(orders->GetCurrentRow(), orders->GetSubViewColumn(), 1,
+                           [&](CRegularForm* lines) { cell = lines->GetCellRect(0, 0); });
+    (*view)->LogicalToClient(&cell);
+    *at = QPoint(cell.CenterPoint().x, cell.CenterPoint().y);
+    return true;
+}
+
+// A click into the first order's lines, none there yet.
+inline bool ClickEmptyLines(Host& h)
+{
+    CZarnView* view = nullptr;
+    QPoint at;
+    if (!OpenInNavigator(h, "订单及明细") || !LinesCellPoint(h, &view, &at))
+        return false;
+    Screen::Click(view, at);
+    auto* orders = dynamic_cast<CDataViewForm*>(view->GetCurrentForm());
+    return orders && orders->IsInnerFormActive();
+}
+
+inline bool RightClickLines(Host& h)
+{
+    CZarnView* view = nullptr;
+    QPoint at;
+    if (!LinesCellPoint(h, &view, &at))
+        return false;
+    Screen::RightClick(view, at);
+    return true;
+}
+
 inline Spot CellSpot() { return {"当前单元", RightClickCurrentCell}; }
 inline Spot FieldSpot(const char* field)
 {
@@ -470,6 +623,7 @@ inline const std::vector<State>& States()
          {CellSpot()}},
         {"DesignerStatistics", "设计器 统计", true, true, [](Host& h) { return OpenDesignItem(h, "商品销量"); },
          {CellSpot()}},
+        {"DesignerEmptyChart", "设计器 无表单的统计图", true, true, EmptyQuantityChart, {{"视图", RightClickViewMiddle}}},
         {"DesignerEvent", "设计器 事件", true, true, [](Host& h) { return OpenDesignItem(h, "删除订单明细"); },
          {CellSpot()}},
         {"DesignerDefinitionList", "设计器 定义列表", true, true,
@@ -482,11 +636,12 @@ inline const std::vector<State>& States()
          [](Host& h) { return OpenFromNavigator(h, "商品", "打开(更新)") && ClickCurrentCell(h); },
          [] {
              std::vector<Spot> spots = GoodsFieldSpots();
-             for (const char* item : {"商品", "订单及明细", "商品销量", "删除订单明细"})
+             for (const char* item : {"商品", "订单及明细", "商品销量", "删除订单明细", kGoodsQuery})
                  spots.push_back(NavigatorSpot(item));
              spots.push_back({"标尺", RightClickRuler});
              return spots;
          }()},
+        {"RuntimeNotePicture", "信息系统 说明中的图像", false, true, PictureInNote, {{"菜单键", MenuKeyInView}}},
         {"RuntimeReadOnlyForm", "信息系统 只读记录表单", false, true,
          [](Host& h) { return OpenFromNavigator(h, "商品", "打开(只读)") && ClickCurrentCell(h); }, GoodsFieldSpots()},
         {"RuntimeExclusiveForm", "信息系统 排他记录表单", false, true,
@@ -498,6 +653,7 @@ inline const std::vector<State>& States()
           {"图片", [](Host& h) { return RightClickListColumn(h, "图片"); }}}},
         {"RuntimeMasterDetail", "信息系统 主从视图", false, true,
          [](Host& h) { return OpenInNavigator(h, "订单及明细") && ClickCurrentCell(h); }, {CellSpot()}},
+        {"RuntimeEmptyLines", "信息系统 无明细的订单", false, true, ClickEmptyLines, {{"明细", RightClickLines}}},
         {"RuntimeDetailForms", "信息系统 明细表单视图", false, true,
          [](Host& h) { return OpenInNavigator(h, "订单及其明细行") && ClickCurrentCell(h); }, {CellSpot()}},
         {"RuntimeStatChart", "信息系统 单一查询统计", false, true,
@@ -508,6 +664,8 @@ inline const std::vector<State>& States()
          [](Host& h) { return OpenInNavigator(h, "分类销量") && ClickCurrentCell(h); }, {CellSpot()}},
         {"RuntimeEventForm", "信息系统 事件表单", false, true,
          [](Host& h) { return OpenInNavigator(h, "删除订单明细") && ClickCurrentCell(h); }, {CellSpot()}},
+        {"RuntimeConditionUpdate", "信息系统 条件更改事件", false, true,
+         [](Host& h) { return OpenInNavigator(h, kConditionUpdateEvent) && ClickCurrentCell(h); }, {CellSpot()}},
         {"RuntimeTrendChart", "信息系统 走势图", false, true, OpenSalesChart,
          {{"图", [](Host& h) { return RightClickTrend(h, 0); }},
           {"标题", [](Host& h) { return RightClickTrend(h, -1); }},
