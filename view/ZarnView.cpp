@@ -289,12 +289,14 @@ BOOL CZarnView::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
     if (!GetDocument())
         return FALSE;
     // While a pane of the project window has the focus, it and then the
-    // window answer: a command it leaves alone never reaches the forms.
+    // window answer: a command it leaves alone never reaches the forms, but
+    // still reaches the project's document (the tree's 设置连接... is its).
     CMainFrame* frame = MainFrameOrNull();
     CZarnDockWnd* dock = frame ? frame->GetProjectWindow() : nullptr;
     if (dock && dock->GetSafeHwnd() && CWnd::GetFocus() != this) {
         if (CWnd* pane = dock->GetFocusedPane())
-            return pane->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo) || dock->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+            return pane->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo) || dock->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)
+                || GetDocument()->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
         if (dock->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
             return TRUE;
     }
