@@ -149,6 +149,7 @@ int CGeneralQueryForm::SetFields(const CStringArray& names, const std::vector<in
     const CString part = GetCellPart(m_nCurRow, (m_nCurCol - 1) / 3, Part((m_nCurCol - 1) % 3));
     GetEditor()->SetText(&part);
     if (GetSafeHwnd()) {
+        InitColumnWidths();
         if (m_bFocused)
             SetCurrentCell(m_nCurRow, m_nCurCol, TRUE);
         Invalidate(TRUE);

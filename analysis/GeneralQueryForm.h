@@ -196,6 +196,8 @@ private:
     CWnd* DcWindow() { return GetSafeHwnd() ? this : nullptr; }
     void MakeEditors(const LOGFONTA& font);
     void MeasureFont();
+    // The value column's width that shows the rows' dates whole; 0 without any.
+    int WidestDateValue();
     // The drop buttons and the scroll bar.
     void OfferDrop(CPoint point);
     void ShowListButton(const CStringArray& items);

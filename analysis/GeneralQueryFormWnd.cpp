@@ -1,6 +1,7 @@
 // The condition grid's window: its editors, drawing, current cell and scrolling.
 #include "analysis/GeneralQueryForm.h"
 
+#include "calc/DateFormat.h"
 #include "forms/HoverTipWnd.h"
 #include "forms/ProgramTips.h"
 #include "platform/gdi/DC.h"
@@ -15,9 +16,11 @@
 #include "units/MaxLengthTextUnit.h"
 #include "units/MoneyUnit.h"
 #include "units/NumberUnit.h"
+#include "units/ScreenScale.h"
 #include "units/YesNoUnit.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -25,6 +28,11 @@ constexpr COLORREF kGridWhite = RGB(255, 255, 255);
 constexpr COLORREF kGridBlack = RGB(0, 0, 0);
 // Text alignment per column: field, operator, value, link.
 constexpr UINT kColumnAlign[4] = {DT_LEFT, DT_CENTER, DT_LEFT, DT_CENTER};
+// A day of wide digits in the standard text, and its date part's length.
+constexpr char kWidestDate[] = "12/28/2008 00:00:00";
+constexpr int kDateOnlyLength = 10;
+// The cell's borders and the editor's inset beside a value's text.
+constexpr int kValueMargins = 4;
 // The grid takes the keys an edit control would.
 constexpr UINT kGridHasSetSel = 0x0008;
 
@@ -36,8 +44,12 @@ CGeneralQueryForm::~CGeneralQueryForm()
         tip->Hide();
 }
 
-void CGeneralQueryForm::MakeEditors(const LOGFONTA& font)
+void CGeneralQueryForm::MakeEditors(const LOGFONTA& gridFont)
 {
+    // A unit reads a font's height as points; the grid's is in pixels, and
+    // the editor draws in the cells' size only when it gets the points.
+    LOGFONTA font = gridFont;
+    font.lfHeight = -std::max(1L, std::lround(CScreenScale::PixelsToPointsY(std::abs(int(gridFont.lfHeight)))));
     const CRect small(0, 0, 10, 10);
     m_editors[kTextEditor] = std::make_unique<CMaxLengthTextUnit>(small, this, &font, 0);
     m_editors[kYesNoEditor] = std::make_unique<CYesNoUnit>(small, this, &font, 0);
@@ -113,8 +125,32 @@ void CGeneralQueryForm::InitColumnWidths()
     const int c = m_nCharWidth;
     m_widths[0] = 11 * c;
     m_widths[1] = 2 * c + c / 2;
-    m_widths[2] = 6 * c;
+    m_widths[2] = std::clamp(WidestDateValue(), 6 * c, kMaxValueChars * c);
     m_widths[3] = 2 * c + c / 2;
+}
+
+int CGeneralQueryForm::WidestDateValue()
+{
+    if (!GetSafeHwnd())
+        return 0;
+    CClientDC dc(this);
+    CFont* old = GetFont() ? dc.SelectObject(GetFont()) : nullptr;
+    int widest = 0;
+    for (const Row& r : m_rows) {
+        if (r.type != kTypeDate)
+            continue;
+        // The widest day of the row's layout, as the calendar puts it in.
+        CString text = kWidestDate;
+        if (r.format.IsEmpty())
+            text = text.Left(kDateOnlyLength);
+        else
+            FormatDateText(text, r.format);
+        widest = std::max(widest, int(dc.GetTextExtent(text).cx));
+    }
+    if (old)
+        dc.SelectObject(old);
+    // The text, the drop button beside it and the cell's borders.
+    return widest ? widest + m_calendarButton.GetSize() + kValueMargins : 0;
 }
 
 void CGeneralQueryForm::OnSize(UINT nType, int cx, int cy)

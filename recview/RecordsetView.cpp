@@ -294,6 +294,9 @@ BOOL CRecordsetView::OpenRequest(CViewRequest& request, BOOL reportEmpty, BOOL a
         doc->SetMainWindowTitle(CString());
         return FALSE;
     }
+    if (!skipSavedLayout && !request.m_strQueryName.IsEmpty())
+        if (const CString kept = KeptQueryOrder(); !kept.IsEmpty())
+            ReopenWithOrder(kept);
     if (addToHistory) {
         request.m_nKind = CViewRequest::KIND_RECORD_LIST;
         if (request.m_strProjectPath.IsEmpty())

@@ -286,6 +286,9 @@ public:
     // `order` when it is not empty
     // (RecordsetViewReopen.cpp); FALSE when it cannot.
     BOOL ReopenWithOrder(const CString& order);
+    // The order a saved query's loaded layout keeps in place of the query's
+    // own; empty when it keeps none.
+    CString KeptQueryOrder() const;
     BOOL IsOpenedOnQueryDef();
     // The list's statement orders its rows itself (a typed ORDER BY, or a
     // saved list's kept order): a new order replaces it.

@@ -49,9 +49,25 @@ CString CRecordsetView::StatementInShownOrder()
     CString order = m_strReopenedOrder;
     if (order.IsEmpty() && !IsOpenedOnQueryDef())
         order = m_pRecordset->m_strSort;
-    if (order.IsEmpty() || m_strSql.IsEmpty() || (request && !request->m_strQueryName.IsEmpty()))
+    // A saved query's list opens by the query's name: its statement keeps
+    // only the order the person gave, which the reopening puts back.
+    if (request && !request->m_strQueryName.IsEmpty())
+        order = m_strReopenedOrder;
+    if (order.IsEmpty() || m_strSql.IsEmpty())
         return m_strSql;
     return WithoutTopLevelOrder(m_strSql) + " ORDER BY " + order;
+}
+
+CString CRecordsetView::KeptQueryOrder() const
+{
+    CString kept = m_strListSql, own = m_strSql;
+    CString keptCondition, ownCondition, keptOrder, ownOrder;
+    SplitSqlClauses(kept, keptCondition, keptOrder);
+    SplitSqlClauses(own, ownCondition, ownOrder);
+    // A layout kept for another statement of the query is left alone.
+    if (kept.IsEmpty() || kept != own || keptCondition != ownCondition || keptOrder == ownOrder)
+        return CString();
+    return keptOrder;
 }
 
 BOOL CRecordsetView::ReopenWithOrder(const CString& order)

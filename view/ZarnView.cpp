@@ -43,8 +43,9 @@ CMainFrame* MainFrameOrNull()
 
 } // namespace
 
-CZarnView::FormDC::FormDC(CZarnView* view) : m_view(view), m_dc(view->GetDC())
+CZarnView::FormDC::FormDC(CZarnView* view) : m_view(view), m_dc(view->GetDC()), m_outer(view->m_pInnermostFormDC)
 {
+    m_view->m_pInnermostFormDC = this;
     m_view->OnPrepareDC(m_dc);
     if (CTableForm* form = m_view->GetCurrentForm()) {
         form->SetDC(m_dc);
@@ -56,7 +57,8 @@ CZarnView::FormDC::FormDC(CZarnView* view) : m_view(view), m_dc(view->GetDC())
 
 CZarnView::FormDC::~FormDC()
 {
-    m_view->ForgetDC(m_dc);
+    m_view->m_pInnermostFormDC = m_outer;
+    m_view->ForgetDC(m_dc, m_outer ? m_outer->m_dc : nullptr);
     m_view->ReleaseDC(m_dc);
 }
 
@@ -130,7 +132,7 @@ bool CZarnView::IsDesignDocument()
     return app && app->Variant().IsDesigner();
 }
 
-void CZarnView::ForgetDC(CDC* dc)
+void CZarnView::ForgetDC(CDC* dc, CDC* instead)
 {
     CFormList* list = GetFormList();
     if (!list)
@@ -138,9 +140,9 @@ void CZarnView::ForgetDC(CDC* dc)
     for (POSITION p = list->GetHeadPosition(); p;) {
         CTableForm* form = list->GetNext(p);
         if (form->GetDC() == dc)
-            form->SetDC(nullptr);
+            form->SetDC(instead);
         if (CTableForm* inner = form->GetActiveInnerForm(); inner && inner->GetDC() == dc)
-            inner->SetDC(nullptr);
+            inner->SetDC(instead);
     }
 }
 
@@ -289,12 +291,14 @@ BOOL CZarnView::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
     if (!GetDocument())
         return FALSE;
     // While a pane of the project window has the focus, it and then the
-    // window answer: a command it leaves alone never reaches the forms.
+    // window answer: a command it leaves alone never reaches the forms, but
+    // still reaches the project's document (the tree's 设置连接... is its).
     CMainFrame* frame = MainFrameOrNull();
     CZarnDockWnd* dock = frame ? frame->GetProjectWindow() : nullptr;
     if (dock && dock->GetSafeHwnd() && CWnd::GetFocus() != this) {
         if (CWnd* pane = dock->GetFocusedPane())
-            return pane->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo) || dock->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+            return pane->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo) || dock->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)
+                || GetDocument()->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
         if (dock->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
             return TRUE;
     }

@@ -594,7 +594,9 @@ private:
     std::unique_ptr<CPrintPreviewState> m_pBrowseState;
 
     // A DC of the view's window, prepared with the scroll position and given
-    // to the current form for one handler. When it goes, no form keeps it.
+    // to the current form for one handler. When it goes, no form keeps it:
+    // a handler nested in another's (a timer under a dialog) hands the forms
+    // back the DC of the one still running.
     class FormDC {
     public:
         explicit FormDC(CZarnView* view);
@@ -607,11 +609,13 @@ private:
     private:
         CZarnView* m_view;
         CDC* m_dc;
+        FormDC* m_outer;
     };
+    FormDC* m_pInnermostFormDC = nullptr;
 
     CRgn* PaintClipRgn() const;
-    // No form keeps a DC that is about to go.
-    void ForgetDC(CDC* dc);
+    // No form keeps a DC that is about to go; those holding it get `instead`.
+    void ForgetDC(CDC* dc, CDC* instead = nullptr);
     void CreateScrollBars();
     // The record scroll bar a wheel turn moves; null when the view scrolls.
     CScrollBar* WheelRecordBar();

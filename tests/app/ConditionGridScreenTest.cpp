@@ -4,6 +4,8 @@
 // from the form that opens on the SQLite file.
 #include "analysis/DlgQuery.h"
 #include "analysis/GeneralQueryForm.h"
+#include "recview/DlgTrendDef.h"
+#include "units/SpinButton.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
 #include "tests/ModalAnswers.h"
@@ -11,8 +13,10 @@
 #include "tests/app/ScreenUser.h"
 
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QTabBar>
 
 namespace {
 
@@ -55,6 +59,19 @@ protected:
         for (int i = 0; i < list.GetDisplayItems().GetSize(); ++i)
             ADD_FAILURE() << "item [" << list.GetDisplayItems()[i].ToUtf8() << "]";
         return false;
+    }
+    // The drop buttons the grid shows anywhere but at its current cell's right end.
+    static QStringList StrayButtons(CGeneralQueryForm* grid)
+    {
+        const CRect cell = grid->CellRect(grid->GetCurrentRow(), grid->GetCurrentColumn());
+        QStringList stray;
+        for (QWidget* w : Screen::Surface(grid)->findChildren<QWidget*>()) {
+            if (!w->isVisible() || !dynamic_cast<CSpinButton*>(CWnd::FromWidget(w)))
+                continue;
+            if (w->geometry().right() + 1 != cell.right || w->y() != cell.top)
+                stray << QString("%1,%2").arg(w->x()).arg(w->y());
+        }
+        return stray;
     }
     static QString Condition(QDialog* dialog)
     {
@@ -178,4 +195,42 @@ TEST_F(ConditionGridScreen, APickedComparisonIsDrawnOnceAfterItsCellIsLeft)
         EXPECT_EQ(cell(5, 1), cell(3, 1)) << "untouched cells are drawn alike";
         dialog->reject();
     });
+}
+
+// 工具 > 创建走势图... on 订单: the condition grid waits on a page not yet
+// shown; when its tab is clicked, and again after a pick and a round of
+// the tabs, no drop button shows but the current cell's.
+TEST_F(ConditionGridScreen, TheTrendDialogsGridShowsNoDropButtonInItsCorner)
+{
+    ASSERT_TRUE(OpenInNavigator("订单"));
+    ModalAnswers answers([&](QDialog* d) {
+        auto* table = ChildById<QComboBox>(d, CDlgTrendDef::IDC_TABLE);
+        const int at = table->findText(QString::fromUtf8("订单"));
+        ASSERT_GE(at, 0);
+        table->setCurrentIndex(at);
+        table->activated(at);
+        Screen::Settle();
+        CGeneralQueryForm* grid = GridOf(d);
+        auto* tabs = d->findChild<QTabBar*>();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_NE(tabs, nullptr);
+        const auto clickTab = [tabs](int index) {
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
+            Screen::Settle();
+        };
+        clickTab(1);
+        ASSERT_TRUE(grid->IsWindowVisible());
+        ASSERT_GT(grid->GetRowCount(), 1);
+        EXPECT_EQ(StrayButtons(grid), QStringList()) << "the condition page first shown";
+        ClickCell(grid, 1, 1);
+        ASSERT_TRUE(PickFromList(grid, "> "));
+        EXPECT_EQ(StrayButtons(grid), QStringList()) << "after a pick";
+        clickTab(0);
+        clickTab(1);
+        EXPECT_EQ(StrayButtons(grid), QStringList()) << "after a round of the tabs";
+        d->reject();
+    });
+    ASSERT_TRUE(Screen::Choose(frame, {"工具", "创建走势图..."}));
+    Screen::Settle();
+    EXPECT_EQ(answers.seen, 1);
 }

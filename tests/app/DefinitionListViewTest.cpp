@@ -402,3 +402,54 @@ TEST_F(DesignTreeClipboard, TheLastItemCutFromACategoryComesBackWithItsMark)
     Screen::Settle();
     EXPECT_EQ(trees->FindChild(tables, G("商品")), nullptr);
 }
+
+// Two queries made in the list; the grid shows the rows of the one clicked,
+// of the one left after the other is deleted, and of the one 撤消 brings back.
+TEST_F(DefinitionListView, TheGridShowsTheQueryClickedDeletedOrBroughtBack)
+{
+    CZarnListView* list = OpenList("查询");
+    ASSERT_NE(list, nullptr);
+    const struct {
+        const char* name;
+        const char* frame;
+        const char* condition;
+    } queries[] = {{"甲查询", "订单[表]", "订单号>1001"}, {"乙查询", "商品[表]", "商品号<3"}};
+    for (const auto& q : queries) {
+        NewRow(list, "新查询...", q.name);
+        PickInRow(kQueryFrameRow, q.frame);
+        TypeIntoRow(kQueryConditionRow, q.condition);
+        FocusList(list);
+    }
+    ASSERT_EQ(list->GetRowCount(), 2);
+    QTreeWidget* rows = Rows(list);
+    ASSERT_NE(rows, nullptr);
+    const auto spot = [&](int row) { return rows->visualItemRect(rows->topLevelItem(row)).center(); };
+    const auto shown = [&] {
+        return U(grid->GetValue(kQueryFrameRow)) + " " + U(grid->GetValue(kQueryConditionRow));
+    };
+    const auto shows = [&](int query) { return std::string(queries[query].frame) + " " + queries[query].condition; };
+    for (const int row : {0, 1, 0, 1}) {
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, spot(row));
+        Screen::Settle();
+        EXPECT_EQ(grid->GetObjectKind(), int(kObjectQuery));
+        EXPECT_EQ(shown(), shows(row)) << "row " << row << " clicked";
+    }
+
+    Screen::ChooseInNextPopup("删除当前项");
+    QTest::mousePress(rows->viewport(), Qt::RightButton, Qt::NoModifier, spot(1));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, spot(1), rows->viewport()->mapToGlobal(spot(1)));
+    QApplication::sendEvent(rows->viewport(), &menu);
+    QTest::mouseRelease(rows->viewport(), Qt::RightButton, Qt::NoModifier, spot(1));
+    Screen::Settle();
+    ASSERT_EQ(list->GetRowCount(), 1);
+    EXPECT_EQ(U(list->GetCellText(0, 0)), "甲查询");
+    EXPECT_EQ(shown(), shows(0)) << "乙查询 deleted";
+
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
+    Screen::Settle();
+    ASSERT_EQ(list->GetRowCount(), 2);
+    EXPECT_EQ(shown(), shows(1)) << "乙查询 brought back";
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, spot(0));
+    Screen::Settle();
+    EXPECT_EQ(shown(), shows(0)) << "甲查询 clicked after 撤消";
+}

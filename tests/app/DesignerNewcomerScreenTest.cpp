@@ -114,13 +114,16 @@ protected:
 };
 
 // 文件 > 保存 opens the file box; when it closes, the tree's context menu
-// offers its commands at the first right click, and again after 属性....
+// offers its commands at the first right click, and again after 属性...;
+// the root's 设置连接... then opens its dialog too.
 TEST_F(DesignerNewcomerScreen, TheTreeMenuOffersItsCommandsAfterEveryDialog)
 {
     QTemporaryDir dir;
     const QString project = dir.filePath("shop.ddp");
     int propertiesShown = 0;
+    QStringList shown;
     ModalAnswers answers([&](QDialog* d) {
+        shown << d->windowTitle();
         if (Screen::AnswerNewTable(d, "货品", {1, 2, kCellHeight, kCellWidth}))
             return;
         if (d->inherits("QFileDialog")) {
@@ -142,6 +145,12 @@ TEST_F(DesignerNewcomerScreen, TheTreeMenuOffersItsCommandsAfterEveryDialog)
     EXPECT_EQ(ChooseInTreeMenu("货品", "属性..."), QString());
     EXPECT_EQ(propertiesShown, 1);
     EXPECT_EQ(TreeMenu("货品"), offered) << "the first right click after 属性...";
+    EXPECT_EQ(ChooseInTreeMenu("货品", "属性..."), QString());
+    const char* root = "数据库项目-[shop]";
+    EXPECT_EQ(TreeMenu(root), QStringList({"设置连接...+"})) << "the root's menu after 属性...";
+    shown.clear();
+    EXPECT_EQ(ChooseInTreeMenu(root, "设置连接..."), QString());
+    EXPECT_EQ(shown, QStringList({Screen::Text("设置连接")}));
 }
 
 // A new table's form shows every line of its cells at once.

@@ -196,3 +196,24 @@ TEST_F(RecordListParametersScreenTest, CancellingTheParameterDialogOpensNothing)
 }
 
 } // namespace
+
+// A stored query's list sorted through its menu, left for another item and
+// opened again from the navigator, shows its rows in the order it was left in.
+TEST_F(RecordListParametersScreenTest, AStoredQuerysListReopensInItsOrder)
+{
+    AddStoredQuery("全部商品", "SELECT * FROM 商品 ORDER BY 商品号");
+    CRecordsetView* list = OpenFromNavigator("全部商品");
+    ASSERT_NE(list, nullptr) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    const std::vector<std::string> own = Names(list);
+    ASSERT_GE(own.size(), 2u);
+    list->SetCurrentCell(0, 1);
+    ChooseInListMenu(list, "降序排列");
+    const std::vector<std::string> sorted = Names(list);
+    ASSERT_NE(sorted, own);
+
+    ASSERT_TRUE(OpenInNavigator("订单"));
+    list = OpenFromNavigator("全部商品");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Names(list), sorted) << "the order it was left in";
+    EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+}

@@ -2,8 +2,11 @@
 // has a picture field: a right click takes the caret to the picture cell
 // and offers its commands, the insert box offers PNG pictures and every
 // file, the picture put in is seen and stored, the menus say 图像, and the
-// find dialog's grid shows its second value column whole.
+// find dialog's grid shows its second value column and a typed date whole.
+#include "analysis/DlgRecFind.h"
 #include "analysis/GeneralQueryForm.h"
+#include "platform/gdi/Font.h"
+#include "platform/ui/ClientDC.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
 #include "units/FieldType.h"
@@ -12,6 +15,7 @@
 
 #include <QFileDialog>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -134,6 +138,57 @@ TEST_F(RuntimeNewcomerScreen, TheFindGridShowsItsSecondValueColumnWhole)
             EXPECT_GT(second.Width(), 0);
             EXPECT_LE(second.right, client.right) << "数值2 ends at " << second.right << " of " << client.right;
         }
+        Screen::Press(d, "取消");
+    });
+    ASSERT_TRUE(Screen::Choose(frame, {"数据", "查找..."}));
+    Screen::Settle();
+    EXPECT_EQ(shown, 1);
+}
+
+// 数据 > 查找... on 订单: a day typed into 日期's value cell is edited in the
+// grid's own font and shown whole beside the calendar's button, and once
+// left, whole in its cell and in the condition.
+TEST_F(RuntimeNewcomerScreen, TheFindGridShowsATypedDateWhole)
+{
+    ASSERT_TRUE(OpenInNavigator("订单"));
+    constexpr int kDateRow = 2;
+    constexpr int kFirstValue = 2;
+    constexpr int kSecondValue = 5;
+    int shown = 0;
+    ModalAnswers answers([&](QDialog* d) {
+        CWnd* owner = CWnd::FromWidget(d);
+        auto* grid = owner ? dynamic_cast<CGeneralQueryForm*>(owner->GetDlgItem(CGeneralQueryForm::kControlId)) : nullptr;
+        if (!grid) {
+            Screen::Press(d, "取消");
+            return;
+        }
+        ++shown;
+        ASSERT_EQ(grid->GetDisplayName(kDateRow), CString::FromUtf8("日期"));
+        const CRect cell = grid->CellRect(kDateRow, kFirstValue);
+        Screen::Click(grid, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
+        Screen::Type(Screen::Surface(grid), "2026-12-15");
+        Screen::Settle();
+        ASSERT_EQ(grid->GetEditorKind(), CGeneralQueryForm::kDateEditor);
+        LOGFONTA cells{};
+        grid->GetFont()->GetObject(sizeof cells, &cells);
+        EXPECT_EQ(grid->GetEditor()->GetFirstRunFont()->font.lfHeight, cells.lfHeight) << "the editor draws in the cells' size";
+        CClientDC dc(grid);
+        CFont* old = dc.SelectObject(grid->GetFont());
+        const int text = dc.GetTextExtent(CString("2026-12-15")).cx;
+        dc.SelectObject(old);
+        ASSERT_TRUE(grid->GetCalendarButton().IsWindowVisible());
+        CRect button;
+        grid->GetCalendarButton().GetWindowRect(&button);
+        grid->ScreenToClient(&button);
+        EXPECT_LE(cell.left + 1 + text, button.left) << "the date ends before the calendar's button";
+
+        const CRect other = grid->CellRect(kDateRow + 1, kSecondValue);
+        Screen::Click(grid, QPoint(other.CenterPoint().x, other.CenterPoint().y));
+        Screen::Settle();
+        EXPECT_EQ(U(grid->GetCellPart(kDateRow, 0, CGeneralQueryForm::kValue)), "2026-12-15");
+        EXPECT_LE(text + 2, cell.Width()) << "the left cell shows the date whole";
+        EXPECT_EQ(ChildById<QPlainTextEdit>(d, CDlgRecFind::IDC_CONDITION)->toPlainText().toStdString(),
+                  "([日期]= #2026-12-15#)");
         Screen::Press(d, "取消");
     });
     ASSERT_TRUE(Screen::Choose(frame, {"数据", "查找..."}));

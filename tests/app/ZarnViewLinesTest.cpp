@@ -291,6 +291,27 @@ TEST(ZarnViewLines, MoveLineAndPixelMovesShiftTheActiveCellsSides)
     ExpectLatticeSound(d.form);
 }
 
+// A timer tick handled while 移动线's dialog waits has a DC of its own; when
+// it ends, the form draws again on the command's DC, and on none after it.
+TEST(ZarnViewLines, AHandlerNestedInACommandLeavesTheFormItsDrawingContext)
+{
+    LineDocument d(nullptr);
+    CDC* during = nullptr;
+    CDC* afterTick = nullptr;
+    QTimer::singleShot(0, [&] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        ASSERT_NE(dlg, nullptr);
+        during = d.form->GetDC();
+        d.view->SendMessage(WM_TIMER, 1, 0);
+        afterTick = d.form->GetDC();
+        ClickModal(dlg, IDCANCEL);
+    });
+    RunCommand(d.view, 32870);
+    EXPECT_NE(during, nullptr);
+    EXPECT_EQ(afterTick, during) << "the tick's DC went and the command's came back";
+    EXPECT_EQ(d.form->GetDC(), nullptr);
+}
+
 TEST(ZarnViewLines, AWholeRowLineMovedUpTakesTheFollowingFormsAlong)
 {
     LineDocument d(nullptr);
