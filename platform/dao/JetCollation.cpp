@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstring>
 #include <iconv.h>
 #include <mutex>
@@ -10,33 +11,71 @@
 namespace jet {
 namespace {
 
-// GBK code of every BMP code point (0 = not representable), built once with iconv.
+constexpr unsigned kEuroCode = 0x80; // code page 936's one single byte above ASCII
+
+// The codes of one lead byte (the euro's single byte for 0x80), in order.
+std::vector<uint16_t> CodesOfLead(unsigned lead)
+{
+    if (lead == kEuroCode)
+        return {uint16_t(kEuroCode << 8)};
+    std::vector<uint16_t> codes;
+    for (unsigned trail = 0x40; trail <= 0xFE; ++trail)
+        if (trail != 0x7F)
+            codes.push_back(uint16_t(lead << 8 | trail));
+    return codes;
+}
+
+int ByteCount(uint16_t code) { return (code & 0xFF) ? 2 : 1; }
+
+// Enters the character of each of `codes` that GBK defines: decoded with as
+// few iconv calls as the undefined codes among them allow.
+void AddCodes(iconv_t cd, const std::vector<uint16_t>& codes, std::vector<uint16_t>& table)
+{
+    std::vector<char> bytes;
+    for (uint16_t code : codes) {
+        bytes.push_back(char(code >> 8));
+        if (ByteCount(code) == 2)
+            bytes.push_back(char(code & 0xFF));
+    }
+    size_t at = 0;
+    for (size_t k = 0; k < codes.size();) {
+        char16_t out[256];
+        char* in = bytes.data() + at;
+        char* pout = reinterpret_cast<char*>(out);
+        size_t inLeft = bytes.size() - at, outLeft = sizeof out;
+        const size_t result = iconv(cd, &in, &inLeft, &pout, &outLeft);
+        const int error = errno;
+        // GBK decodes one character per code: the n-th character is the n-th code's.
+        for (size_t i = 0; i < (sizeof out - outLeft) / sizeof(char16_t); ++i, ++k) {
+            at += size_t(ByteCount(codes[k]));
+            if (out[i] >= 0x80 && !table[out[i]]) // several codes of one character: the first
+                table[out[i]] = codes[k];
+        }
+        if (result != size_t(-1))
+            break;
+        if (error == EILSEQ) { // an undefined code
+            at += size_t(ByteCount(codes[k]));
+            ++k;
+        } else if (error != E2BIG) {
+            break;
+        }
+    }
+}
+
+// GBK code of every BMP code point (0 = not representable), built once with
+// iconv: each GBK code decoded (fewer than half as many as the BMP's points,
+// and in runs) gives the same table as encoding every point.
 const std::vector<uint16_t>& GbkTable()
 {
     static std::vector<uint16_t> table;
     static std::once_flag once;
     std::call_once(once, [] {
         table.assign(0x10000, 0);
-        iconv_t cd = iconv_open("GBK", "UTF-32LE");
+        iconv_t cd = iconv_open("UTF-16LE", "GBK");
         if (cd == iconv_t(-1))
             return;
-        for (uint32_t cp = 0x80; cp < 0x10000; ++cp) {
-            if (cp >= 0xD800 && cp <= 0xDFFF)
-                continue;
-            char in[4] = {char(cp & 0xFF), char((cp >> 8) & 0xFF), 0, 0};
-            char out[4] = {};
-            char* pin = in;
-            char* pout = out;
-            size_t inLeft = 4, outLeft = 4;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(cd, &pin, &inLeft, &pout, &outLeft) == size_t(-1))
-                continue;
-            const size_t n = 4 - outLeft;
-            if (n == 1)
-                table[cp] = uint16_t(uint8_t(out[0]) << 8);
-            else if (n == 2)
-                table[cp] = uint16_t((uint8_t(out[0]) << 8) | uint8_t(out[1]));
-        }
+        for (unsigned lead = kEuroCode; lead <= 0xFE; ++lead)
+            AddCodes(cd, CodesOfLead(lead), table);
         iconv_close(cd);
     });
     return table;

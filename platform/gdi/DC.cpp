@@ -179,6 +179,7 @@ void CDC::ClearSystemClip()
 
 QImage* CDC::Surface() const
 {
+    Ready();
     return m_surface;
 }
 

@@ -72,7 +72,7 @@ public:
     // area); device units. Application clipping is combined with it.
     void SetSystemClip(const QRegion& region);
     void ClearSystemClip();
-    QImage* Surface() const;      // the image drawn into, if any
+    QImage* Surface() const;      // the image drawn into, if any (a window's made now)
     QPainter* Painter() const { return m_painter; }
 
     BOOL CreateCompatibleDC(CDC* dc);
@@ -272,6 +272,8 @@ protected:
     // Called before the DC draws or asks for its bounds; the window layer's
     // DCs use it to follow a surface that was replaced.
     virtual void PrepareTarget() {}
+    // The surface attached so far, as it is.
+    QImage* AttachedSurface() const { return m_surface; }
 
 private:
     friend class DCPainter;

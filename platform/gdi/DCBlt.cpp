@@ -65,6 +65,9 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, i
 {
     if (!RopUsesSource(rop))
         return PatBlt(x, y, w, h, rop);
+    Ready();
+    if (src)
+        src->Ready();
     if (!src || !src->m_surface || src->m_surface->isNull())
         return FALSE;
     QRect dest = DeviceRect(x, y, SaturatedSum(x, w), SaturatedSum(y, h));

@@ -740,6 +740,7 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF c)
 COLORREF CDC::GetPixel(int x, int y) const
 {
     const CPoint d = Map(x, y);
+    Ready();
     if (m_painter || !m_surface || !EffectiveClip().contains(QPoint(d.x, d.y)))
         return COLORREF(-1);
     const double dpr = m_surface->devicePixelRatio();

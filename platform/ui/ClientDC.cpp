@@ -24,11 +24,11 @@ QImage* ScreenScratch()
 }
 } // namespace
 
+// A window's surface is attached when the DC first draws: a DC that only
+// measures makes none.
 CClientDC::CClientDC(CWnd* pWnd) : m_pWnd(pWnd)
 {
-    if (pWnd && pWnd->GetSurface())
-        AttachSurface(pWnd->GetSurface(), Presenter(pWnd));
-    else if (!pWnd)
+    if (!pWnd)
         AttachSurface(ScreenScratch(), {});
 }
 
@@ -38,7 +38,7 @@ void CClientDC::PrepareTarget()
 {
     if (!m_pWnd)
         return;
-    // The surface is replaced when the window changes size.
-    if (m_pWnd && CWnd::FromHandle(m_pWnd->m_hWnd) && m_pWnd->GetSurface() != Surface())
+    // Made at the first drawing; replaced when the window changes size.
+    if (m_pWnd && CWnd::FromHandle(m_pWnd->m_hWnd) && m_pWnd->GetSurface() != AttachedSurface())
         AttachSurface(m_pWnd->GetSurface(), Presenter(m_pWnd));
 }

@@ -8,9 +8,8 @@
 CPaintDC::CPaintDC(CWnd* pWnd) : m_pWnd(pWnd)
 {
     m_ps.hdc = GetSafeHdc();
-    if (!pWnd || !pWnd->GetSurface())
+    if (!pWnd || !pWnd->GetClientWidget())
         return;
-    AttachSurface(pWnd->GetSurface(), {});
     const CWnd::PaintState* state = pWnd->BeginPaintState();
     const QRegion& region = CWnd::PaintRegion(state);
     SetSystemClip(region);
@@ -21,6 +20,14 @@ CPaintDC::CPaintDC(CWnd* pWnd) : m_pWnd(pWnd)
         m_ps.fErase = !BOOL(pWnd->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(static_cast<CDC*>(this)), 0));
     else
         m_ps.fErase = FALSE;
+}
+
+// The surface is made when the paint first draws: a paint that draws nothing
+// (a frame whose panes cover it) makes none.
+void CPaintDC::PrepareTarget()
+{
+    if (m_pWnd && CWnd::FromHandle(m_pWnd->m_hWnd) && m_pWnd->GetSurface() != AttachedSurface())
+        AttachSurface(m_pWnd->GetSurface(), {});
 }
 
 CPaintDC::~CPaintDC()

@@ -20,5 +20,6 @@ public:
     PAINTSTRUCT m_ps;
 
 protected:
+    void PrepareTarget() override;
     CWnd* m_pWnd;
 };

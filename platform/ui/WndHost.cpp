@@ -344,12 +344,14 @@ void WndHost::paintEvent(QPaintEvent* event)
         update(extra);
     if (!Wnd())
         return; // the paint ended the window
-    QImage* surface = wnd->GetSurface();
-    if (!surface)
-        return;
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
+    const QImage* surface = wnd->m_surface.get();
     for (const QRect& r : event->region()) {
+        if (!surface) {
+            p.fillRect(r, Qt::white); // a window that never drew: white, as a new surface
+            continue;
+        }
         const qreal dpr = surface->devicePixelRatio();
         const QRectF src(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr);
         p.drawImage(QRectF(r), *surface, src);

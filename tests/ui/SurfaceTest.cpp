@@ -132,6 +132,57 @@ TEST_F(SurfaceTest, ClientDcDrawsIntoTheSurfaceWithoutPainting)
     EXPECT_FALSE(wnd.GetUpdateRect(nullptr));
 }
 
+// A DC taken before the window changes size draws on the surface of the size
+// the window has when it draws.
+TEST_F(SurfaceTest, ClientDcTakenBeforeAResizeDrawsAtTheNewSize)
+{
+    CDC* dc = wnd.GetDC();
+    ASSERT_NE(dc, nullptr);
+    wnd.MoveWindow(0, 0, 160, 90);
+    CRect r(150, 80, 160, 90);
+    dc->FillSolidRect(&r, RGB(0, 255, 0));
+    EXPECT_EQ(dc->GetPixel(155, 85) & 0xFFFFFF, RGB(0, 255, 0));
+    wnd.ReleaseDC(dc);
+    ASSERT_EQ(wnd.GetSurface()->size(), QSize(160, 90));
+    EXPECT_EQ(Px(wnd, 155, 85), 0x00FF00u);
+}
+
+// A window whose paints draw nothing shows white, as a fresh surface is, and
+// one that draws later shows what it drew.
+TEST(SurfaceWithoutDrawing, ShowsWhiteUntilSomethingDraws)
+{
+    class Blank : public CWnd {
+    public:
+        int paints = 0;
+        void OnPaint() override
+        {
+            CPaintDC dc(this);
+            ++paints;
+        }
+        BOOL OnEraseBkgnd(CDC*) override { return TRUE; } // as a frame whose panes cover it
+    } blank;
+    ASSERT_TRUE(blank.CreateEx(0, nullptr, "blank", WS_OVERLAPPED, CRect(0, 0, 80, 40), nullptr, 0));
+    blank.ShowWindow(SW_SHOW);
+    blank.UpdateWindow();
+    EXPECT_EQ(blank.paints, 1);
+    CDC* measuring = blank.GetDC();
+    EXPECT_GT(measuring->GetTextExtent(CString("\xD6\xD0")).cx, 0);
+    blank.ReleaseDC(measuring);
+    const QImage shown = blank.GetClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(80, 40));
+    for (const QPoint& p : {QPoint(0, 0), QPoint(40, 20), QPoint(79, 39)})
+        EXPECT_EQ(shown.pixel(p) & 0xFFFFFF, 0xFFFFFFu) << p.x() << "," << p.y();
+
+    CDC* dc = blank.GetDC();
+    CRect r(0, 0, 10, 10);
+    dc->FillSolidRect(&r, RGB(255, 0, 0));
+    blank.ReleaseDC(dc);
+    const QImage drawn = blank.GetClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(drawn.pixel(5, 5) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(drawn.pixel(40, 20) & 0xFFFFFF, 0xFFFFFFu);
+    blank.DestroyWindow();
+}
+
 TEST_F(SurfaceTest, ScrollWindowMovesPixelsAndInvalidatesTheStrip)
 {
     PaintRows(wnd);
