@@ -47,7 +47,6 @@ const Internal kInternal[] = {
     {57616, 57631, "recent files: the 文件 menu lists them once files were opened"},
     // Context menus of places no state of the guard shows yet.
     {33013, 33013, "索引排序: the menu of a form over a table-type record set, which no opening of a table makes"},
-    {33164, 33164, "导入关系: the empty relation list's menu while 设置连接 holds a source with relations"},
 };
 
 bool IsInternal(UINT id)

@@ -51,6 +51,7 @@ ORVANE_CRAWL_STATE(DesignerStatistics);
 ORVANE_CRAWL_STATE(DesignerEmptyChart);
 ORVANE_CRAWL_STATE(DesignerEvent);
 ORVANE_CRAWL_STATE(DesignerDefinitionList);
+ORVANE_CRAWL_STATE(DesignerRelations);
 ORVANE_CRAWL_STATE(DesignerPreview);
 ORVANE_CRAWL_STATE(RuntimeNoDatabase);
 ORVANE_CRAWL_STATE(RuntimeRecordForm);

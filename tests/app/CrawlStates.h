@@ -43,9 +43,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstdlib>
@@ -365,15 +367,21 @@ inline bool RightClickMiddleOf(CWnd* wnd)
 
 inline bool RightClickRuler(Host& h) { return RightClickMiddleOf(FirstShown<CRulerBar>(h)); }
 
+// The shown definition list's rows.
+inline QTreeWidget* DefinitionRows(Host& h)
+{
+    CDefinitionListCtrl* list = FirstShown<CDefinitionListCtrl>(h);
+    QWidget* widget = list ? list->GetWidget() : nullptr;
+    return widget && qobject_cast<QTreeWidget*>(widget) ? qobject_cast<QTreeWidget*>(widget)
+           : widget                                     ? widget->findChild<QTreeWidget*>()
+                                                        : nullptr;
+}
+
 // A right click into the list's rows: a list takes its clicks on the part
 // that scrolls.
 inline bool RightClickDefinitionList(Host& h)
 {
-    CDefinitionListCtrl* list = FirstShown<CDefinitionListCtrl>(h);
-    QWidget* widget = list ? list->GetWidget() : nullptr;
-    auto* rows = widget && qobject_cast<QTreeWidget*>(widget) ? qobject_cast<QTreeWidget*>(widget)
-                 : widget                                     ? widget->findChild<QTreeWidget*>()
-                                                              : nullptr;
+    QTreeWidget* rows = DefinitionRows(h);
     if (!rows)
         return false;
     // On the first row, chosen first, when there is one.
@@ -576,6 +584,55 @@ inline bool RightClickLines(Host& h)
     return true;
 }
 
+// The database file the relation list's 导入关系 reads: the example's own,
+// which holds the relations its design made.
+inline QString& RelationSource()
+{
+    static QString path;
+    return path;
+}
+
+// 设置连接 answered as a person does: a database file, found with 浏览....
+// The file box opens from the dialog's own loop, where its answer can reach it.
+inline bool AnswerFileConnection(QDialog* d)
+{
+    if (d->inherits("QFileDialog")) {
+        Screen::AnswerFileBox(d, RelationSource());
+        return true;
+    }
+    if (d->windowTitle() != Screen::Text("设置连接") || !Screen::Press(d, "Access数据库"))
+        return false;
+    QTimer::singleShot(0, d, [d] {
+        if (!Screen::Press(d, "浏览...") || !Screen::Press(d, "确定"))
+            d->reject();
+    });
+    return true;
+}
+
+// The project connected to the example's database file through the root's
+// 设置连接..., and its relation list emptied row by row, as a person makes
+// room for the file's relations.
+inline bool EmptyRelationsOfConnectedFile(Host& h)
+{
+    constexpr int kMostRows = 8;
+    const QString name = QString::fromUtf8(ExampleProjectName().ToUtf8().c_str());
+    RelationSource() = h.folder + "/" + QFileInfo(name).completeBaseName() + ".mdb";
+    Screen::ChooseInNextPopup("设置连接...");
+    if (!RightClickTreeRoot(h.frame->GetProjectWindow()->GetDesignTree()))
+        return false;
+    Screen::Settle();
+    Screen::OpenDesignItem(h.frame, "关系");
+    Screen::Settle();
+    QTreeWidget* rows = DefinitionRows(h);
+    for (int i = 0; i < kMostRows && rows && rows->topLevelItemCount() > 0; ++i) {
+        Screen::ChooseInNextPopup("删除当前项");
+        if (!RightClickDefinitionList(h))
+            return false;
+        Screen::Settle();
+    }
+    return rows && rows->topLevelItemCount() == 0;
+}
+
 inline Spot CellSpot() { return {"当前单元", RightClickCurrentCell}; }
 inline Spot FieldSpot(const char* field)
 {
@@ -629,6 +686,8 @@ inline const std::vector<State>& States()
         {"DesignerDefinitionList", "设计器 定义列表", true, true,
          [](Host& h) { return Screen::OpenDesignItem(h.frame, "关系"), FirstShown<CZarnListView>(h) != nullptr; },
          {{"列表", RightClickDefinitionList}}},
+        {"DesignerRelations", "设计器 连接文件后的空关系列表", true, true, EmptyRelationsOfConnectedFile,
+         {{"列表", RightClickDefinitionList}}, AnswerFileConnection},
         {"DesignerPreview", "设计器 打印预览", true, true,
          [](Host& h) { return OpenDesignItem(h, "商品") && Screen::Choose(h.frame, {"文件", "打印预览"}); }, {}},
         {"RuntimeNoDatabase", "信息系统 无数据库", false, false, [](Host&) { return true; }, {}},
