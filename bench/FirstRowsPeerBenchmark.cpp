@@ -33,6 +33,7 @@
 #include "project/ZarnDoc.h"
 #include "units/FieldType.h"
 #include "view/ZarnView.h"
+#include "SpawnArguments.h"
 
 #include <QApplication>
 #include <X11/Xlib.h>
@@ -58,7 +59,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -94,24 +94,9 @@ pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv, envp;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const auto given = [&env](const char* entry) {
-        for (const std::string& e : env)
-            if (std::strncmp(entry, e.c_str(), e.find('=') + 1) == 0)
-                return true;
-        return false;
-    };
-    for (char** e = environ; *e; ++e)
-        if (!given(*e))
-            envp.push_back(*e);
-    for (const std::string& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
+    SpawnArguments spawned(args, env);
     pid_t pid = 0;
-    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int failed = posix_spawnp(&pid, spawned.argv[0], &actions, nullptr, spawned.argv.data(), spawned.envp.data());
     posix_spawn_file_actions_destroy(&actions);
     return failed ? -1 : pid;
 }

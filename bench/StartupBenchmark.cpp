@@ -9,6 +9,8 @@
 // QT_QPA_PLATFORM says otherwise (under Xvfb:
 // xvfb-run -a env QT_QPA_PLATFORM=xcb StartupBenchmark).
 // Usage: StartupBenchmark [runs] [runtime program, to set another build beside]
+#include "SpawnArguments.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -21,8 +23,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -49,24 +49,8 @@ bool Run(const std::vector<std::string>& args, const std::vector<std::string>& e
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], fd);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<char*> argv, envp;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    // The given variables take the place of the inherited ones of their names.
-    const auto given = [&env](const char* entry) {
-        for (const std::string& e : env)
-            if (std::strncmp(entry, e.c_str(), e.find('=') + 1) == 0)
-                return true;
-        return false;
-    };
-    for (char** e = environ; *e; ++e)
-        if (!given(*e))
-            envp.push_back(*e);
-    for (const std::string& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    SpawnArguments spawned(args, env);
+    const int failed = posix_spawn(&pid, spawned.argv[0], &actions, nullptr, spawned.argv.data(), spawned.envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     if (failed) {

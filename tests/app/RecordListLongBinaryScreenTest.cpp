@@ -103,16 +103,28 @@ TEST_F(RecordListLongBinaryScreen, StoredDocumentsAndPicturesOpenAsOneFile)
     }
 }
 
+namespace {
+
+// An OLE item as another program stores it: the marker, then bytes no
+// program here hosts.
+LongBinaryBytes ForeignOleValue()
+{
+    const BYTE ole[] = {0xFF, 0xFF, 1, 0, 3, 0, 'P', 'i', 'c'};
+    const CString oleTag = GetOleBlobMarker();
+    LongBinaryBytes value(oleTag.GetString(), oleTag.GetString() + oleTag.GetLength());
+    value.push_back(0);
+    value.insert(value.end(), ole, ole + sizeof ole);
+    return value;
+}
+
+} // namespace
+
 // An empty cell, formatted text, an OLE object (no program here hosts
 // one) and an extension that would run something open nothing and say so.
 TEST_F(RecordListLongBinaryScreen, WhatCannotBeOpenedHereIsSaid)
 {
     const BYTE some[] = {1, 2, 3};
-    const BYTE ole[] = {0xFF, 0xFF, 1, 0, 3, 0, 'P', 'i', 'c'};
-    const CString oleTag = GetOleBlobMarker();
-    LongBinaryBytes oleValue(oleTag.GetString(), oleTag.GetString() + oleTag.GetLength());
-    oleValue.push_back(0);
-    oleValue.insert(oleValue.end(), ole, ole + sizeof ole);
+    const LongBinaryBytes oleValue = ForeignOleValue();
     const struct {
         const char* what;
         LongBinaryBytes value;
@@ -158,11 +170,7 @@ TEST_F(RecordListObjectScreen, AnEmbeddedFileOpensAndAnObjectFromElsewhereIsSaid
 {
     const QByteArray text("embedded\0words", 14);
     const auto* bytes = reinterpret_cast<const BYTE*>(text.constData());
-    const BYTE ole[] = {0xFF, 0xFF, 1, 0, 3, 0, 'P', 'i', 'c'};
-    const CString oleTag = GetOleBlobMarker();
-    LongBinaryBytes oleValue(oleTag.GetString(), oleTag.GetString() + oleTag.GetLength());
-    oleValue.push_back(0);
-    oleValue.insert(oleValue.end(), ole, ole + sizeof ole);
+    const LongBinaryBytes oleValue = ForeignOleValue();
     const struct {
         const char* what;
         LongBinaryBytes value;
