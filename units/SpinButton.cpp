@@ -22,12 +22,7 @@ BOOL CSpinButton::Create(CWnd* parent, UINT id, CWnd* buddy)
 {
     m_nSize = GetSystemMetrics(SM_CXVSCROLL);
     m_pBuddy = buddy;
-    if (!CWnd::Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, m_nSize, m_nSize), parent, id))
-        return FALSE;
-    // Hidden for good until ShowAt: a parent still hidden (a dialog's page
-    // not yet shown) would otherwise show it at (0, 0) when it shows.
-    ShowWindow(SW_HIDE);
-    return TRUE;
+    return CWnd::Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, m_nSize, m_nSize), parent, id);
 }
 
 void CSpinButton::ShowAt(POINT point, int height, SIZE cell)

@@ -152,6 +152,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const char* lpszClassName, const char* lpsz
     OnHostResized();
     if (m_dwStyle & WS_VISIBLE)
         ShowWindow(SW_SHOW);
+    else if (child)
+        outer->hide(); // stays hidden when its parent shows, until shown itself
     return TRUE;
 }
 

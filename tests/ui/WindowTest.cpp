@@ -135,6 +135,23 @@ TEST(WindowTest, KillFocusTellsWhereTheFocusWent)
     top.DestroyWindow();
 }
 
+// A child made without WS_VISIBLE stays hidden when its parent shows (a tab
+// page shown later left its hidden buttons in its corner), until shown itself.
+TEST(WindowTest, AChildMadeHiddenStaysHiddenWhenItsParentShows)
+{
+    CWnd top;
+    ASSERT_TRUE(top.CreateEx(0, nullptr, "top", WS_OVERLAPPED, CRect(0, 0, 100, 100), nullptr, 0));
+    CWnd hidden, shown;
+    ASSERT_TRUE(hidden.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 20, 20), &top, 1));
+    ASSERT_TRUE(shown.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(20, 0, 40, 20), &top, 2));
+    top.ShowWindow(SW_SHOW);
+    EXPECT_FALSE(hidden.IsWindowVisible());
+    EXPECT_TRUE(shown.IsWindowVisible());
+    hidden.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(hidden.IsWindowVisible());
+    top.DestroyWindow();
+}
+
 TEST(WindowTest, CaptureAndPostedMessages)
 {
     struct Wnd : CWnd {
