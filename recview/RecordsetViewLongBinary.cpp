@@ -24,8 +24,6 @@ constexpr UINT kCmdOpenObject = 33094;
 constexpr UINT IDS_OBJECT_EMPTY = 535;      // "对象实体为空。"
 constexpr UINT IDS_NOT_OPENED_HERE = 537;   // "格式文本或图元不能打开(在另一窗口)。"
 constexpr UINT IDS_UNKNOWN_OBJECT = 538;    // "不能识别的二进制对象。"
-constexpr char kNoOleHost[] = "OLE对象不能打开：本系统没有嵌入对象的服务程序。";
-constexpr char kOpenFailed[] = "打开数据库中的文档类型或其他大二进制类型数据失败。";
 
 CString G(const char* utf8) { return CString::FromUtf8(utf8); }
 
@@ -33,8 +31,7 @@ CString G(const char* utf8) { return CString::FromUtf8(utf8); }
 void OpenStoredPath(const CString& path)
 {
     if (!IsOpenableDocument(path)) {
-        CMsgBatch::AddText(G(kOpenFailed));
-        CMsgBatch::AddDetail(OpenFailureDetails(kOpenFileNotFound, path));
+        ShowOpenFailure(kOpenFileNotFound, path);
         return;
     }
     OpenWithProgram(path);
@@ -56,7 +53,7 @@ void OpenStoredValue(const LongBinaryValue& value)
     case LongBinaryKind::Metafile:
     case LongBinaryKind::MetafileName:
     case LongBinaryKind::FormattedText: CMsgBatch::AddStringId(IDS_NOT_OPENED_HERE); break;
-    case LongBinaryKind::Ole: CMsgBatch::AddText(G(kNoOleHost)); break;
+    case LongBinaryKind::Ole: CMsgBatch::AddText(G(kNoOleHostText)); break;
     case LongBinaryKind::None: CMsgBatch::AddStringId(IDS_UNKNOWN_OBJECT); break;
     }
 }

@@ -95,9 +95,7 @@ void CFileUnit::OpenStoredFile()
         const CString path = TextInBytes(bytes, start);
         // A linked path is opened only when it is a plain document.
         if (!IsOpenableDocument(path)) {
-            CMsgBatch batch;
-            CMsgBatch::AddText(CString::FromUtf8("打开数据库中的文档类型或其他大二进制类型数据失败。"));
-            CMsgBatch::AddDetail(OpenFailureDetails(kOpenFileNotFound, path));
+            ShowOpenFailure(kOpenFileNotFound, path);
             return;
         }
         OpenWithProgram(path);

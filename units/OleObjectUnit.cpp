@@ -14,7 +14,6 @@ namespace {
 constexpr short kDaoLongBinary = 11;
 constexpr UINT kIdsObjectEmpty = 535; // "对象实体为空。"
 constexpr char kEmbeddedFileName[] = "文档";
-constexpr char kNoOleHost[] = "OLE对象不能打开：本系统没有嵌入对象的服务程序。";
 
 LongBinaryValue ValueOf(const CBinaryCell* cell)
 {
@@ -59,13 +58,7 @@ void COleObjectUnit::OpenObject()
     }
     const LongBinaryValue value = ValueOf(cell);
     if (value.kind != LongBinaryKind::File) {
-        CMsgBatch::AddText(CString::FromUtf8(kNoOleHost));
-        return;
-    }
-    // Without an extension no program can be chosen for the file.
-    if (value.extension.IsEmpty()) {
-        CMsgBatch::AddText(CString::FromUtf8("打开数据库中的文档类型或其他大二进制类型数据失败。"));
-        CMsgBatch::AddDetail(OpenFailureDetails(kOpenNoAssociation, CString("*")));
+        CMsgBatch::AddText(CString::FromUtf8(kNoOleHostText));
         return;
     }
     OpenDocumentBytes(value.content, int(value.contentLength), value.extension, CString::FromUtf8(kEmbeddedFileName));

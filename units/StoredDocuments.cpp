@@ -74,13 +74,6 @@ BOOL WriteDocument(const CString& path, const BYTE* bytes, int count)
     });
 }
 
-void ShowOpenFailure(int result, const CString& path)
-{
-    CMsgBatch batch;
-    CMsgBatch::AddText(CString::FromUtf8("打开数据库中的文档类型或其他大二进制类型数据失败。"));
-    CMsgBatch::AddDetail(OpenFailureDetails(result, path));
-}
-
 } // namespace
 
 DocumentProgramLookup SetDocumentProgramLookup(DocumentProgramLookup lookup)
@@ -110,6 +103,13 @@ BOOL RunShowingFileErrors(const std::function<void()>& write)
         AfxMessageBox(kIdsUnknownException);
     }
     return FALSE;
+}
+
+void ShowOpenFailure(int result, const CString& path)
+{
+    CMsgBatch batch;
+    CMsgBatch::AddText(CString::FromUtf8("打开数据库中的文档类型或其他大二进制类型数据失败。"));
+    CMsgBatch::AddDetail(OpenFailureDetails(result, path));
 }
 
 CString OpenFailureDetails(int result, const CString& path)
@@ -154,11 +154,12 @@ int OpenWithProgram(const CString& path)
 int OpenDocumentBytes(const BYTE* bytes, int count, const CString& extension, const CString& description)
 {
     (void)description; // the kind's name only mattered for programs that lock their files
-    if (extension.IsEmpty() || !bytes || count <= 0)
+    if (!bytes || count <= 0)
         return 0;
     // The extension comes from the stored value: it must not leave the folder
-    // or name something the desktop would run.
-    if (!IsSafeDocumentExtension(extension)) {
+    // or name something the desktop would run; without one no program can be
+    // chosen for the file.
+    if (extension.IsEmpty() || !IsSafeDocumentExtension(extension)) {
         ShowOpenFailure(kOpenNoAssociation, CString("*") + extension);
         return 0;
     }

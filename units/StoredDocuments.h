@@ -24,6 +24,10 @@ int OpenDocumentBytes(const BYTE* bytes, int count, const CString& extension, co
 int OpenWithProgram(const CString& path);
 // The prompt's details for a failed start of `path`.
 CString OpenFailureDetails(int result, const CString& path);
+// The prompt for a stored document or linked file that did not open, with its details.
+void ShowOpenFailure(int result, const CString& path);
+// What an OLE object stored by another program says when it is to be opened.
+constexpr char kNoOleHostText[] = "OLE对象不能打开：本系统没有嵌入对象的服务程序。";
 // Forgets the extensions opened so far (a new program run).
 void ResetOpenedDocuments();
 // Runs `write`; a file, memory or other failure shows its message and gives FALSE.
