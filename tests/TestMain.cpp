@@ -26,6 +26,8 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
 #ifdef ORVANE_TEST_GUI
+    // The faces the programs' window system chooses (PreferChineseFaces).
+    setenv("FC_LANG", "zh-cn", 0);
     QApplication app(argc, argv);
 #else
     QCoreApplication app(argc, argv);

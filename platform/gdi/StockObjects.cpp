@@ -13,6 +13,9 @@ namespace {
 
 // "宋体" in GBK: the face of the stock fonts on a Chinese desktop.
 constexpr const char* kSongTi = "\xCB\xCE\xCC\xE5";
+// "黑体" in GBK: the font of the window system's controls here is a sans
+// face, and the programs' own captions drawn with the GUI font sit beside them.
+constexpr const char* kHeiTi = "\xBA\xDA\xCC\xE5";
 
 std::shared_ptr<GdiHandle> MakeBrush(UINT style, COLORREF c)
 {
@@ -32,13 +35,13 @@ std::shared_ptr<GdiHandle> MakePen(int style, COLORREF c)
     return h;
 }
 
-std::shared_ptr<GdiHandle> MakeFont(int height)
+std::shared_ptr<GdiHandle> MakeFont(int height, const char* face = kSongTi)
 {
     auto h = std::make_shared<FontHandle>();
     h->lf.lfHeight = height;
     h->lf.lfWeight = FW_NORMAL;
     h->lf.lfCharSet = GB2312_CHARSET;
-    std::strcpy(h->lf.lfFaceName, kSongTi);
+    std::strcpy(h->lf.lfFaceName, face);
     h->stock = true;
     return h;
 }
@@ -60,8 +63,8 @@ std::shared_ptr<GdiHandle> MakeStock(int index)
     case SYSTEM_FONT:
     case DEVICE_DEFAULT_FONT:
     case SYSTEM_FIXED_FONT: return MakeFont(16);
-    case ANSI_VAR_FONT:
-    case DEFAULT_GUI_FONT: return MakeFont(-12);
+    case ANSI_VAR_FONT: return MakeFont(-12);
+    case DEFAULT_GUI_FONT: return MakeFont(-12, kHeiTi);
     default: return nullptr;
     }
 }

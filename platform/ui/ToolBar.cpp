@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
@@ -27,6 +28,18 @@ struct ToolBarResource {
     std::vector<UINT> buttons;
     QImage strip;
     CSize imageSize;
+    // A strip of the program's pictures is decoded when a bar first loads
+    // it: the programs register every bar at start and show few of them.
+    std::string stripName;
+
+    const QImage& Strip()
+    {
+        if (!stripName.empty()) {
+            strip = LoadProgramImage(stripName.c_str());
+            stripName.clear();
+        }
+        return strip;
+    }
 };
 
 std::map<UINT, ToolBarResource>& Resources()
@@ -113,12 +126,12 @@ private:
 
 void RegisterToolBarResource(UINT id, std::span<const UINT> buttons, const QImage& strip, CSize imageSize)
 {
-    Resources()[id] = ToolBarResource{std::vector<UINT>(buttons.begin(), buttons.end()), strip, imageSize};
+    Resources()[id] = ToolBarResource{std::vector<UINT>(buttons.begin(), buttons.end()), strip, imageSize, {}};
 }
 
 void RegisterToolBarResource(UINT id, std::span<const UINT> buttons, const char* stripName, CSize imageSize)
 {
-    RegisterToolBarResource(id, buttons, LoadProgramImage(stripName), imageSize);
+    Resources()[id] = ToolBarResource{std::vector<UINT>(buttons.begin(), buttons.end()), QImage(), imageSize, stripName ? stripName : ""};
 }
 
 CToolBar::CToolBar() : m_strip(std::make_unique<QImage>()) {}
@@ -159,7 +172,7 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource)
     auto it = Resources().find(nIDResource);
     if (it == Resources().end())
         return FALSE;
-    *m_strip = it->second.strip;
+    *m_strip = it->second.Strip();
     m_imageSize = it->second.imageSize;
     return SetButtons(it->second.buttons.data(), int(it->second.buttons.size()));
 }

@@ -7,10 +7,19 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <cstdlib>
+
 namespace {
 // The catalogue of every Qt module in Chinese (it pulls in qtbase_zh_CN).
 constexpr const char* kToolkitCatalogue = "qt_zh_CN";
+// fontconfig's language for text of no named face.
+constexpr const char* kFaceLanguage = "zh-cn";
 } // namespace
+
+void PreferChineseFaces()
+{
+    setenv("FC_LANG", kFaceLanguage, 0);
+}
 
 BOOL InstallToolkitTranslations()
 {
@@ -32,8 +41,10 @@ struct CWindowSystem::Host {
     QApplication app;
 };
 
-CWindowSystem::CWindowSystem(int& argc, char** argv) : m_host(std::make_unique<Host>(argc, argv))
+CWindowSystem::CWindowSystem(int& argc, char** argv)
 {
+    PreferChineseFaces();
+    m_host = std::make_unique<Host>(argc, argv);
     MessageBoxDialog::Install();
     InstallToolkitTranslations();
 }

@@ -331,6 +331,17 @@ inline bool OpenFromNavigator(Host& h, const char* item, const char* how)
     return true;
 }
 
+// 商品's form in a window wide enough for all of its columns: its last
+// (说明) is where the caret stands, and what changes there must be seen.
+inline bool OpenGoodsWhole(Host& h, const char* how)
+{
+    constexpr int kWidth = 1200;
+    constexpr int kHeight = 800;
+    h.frame->MoveWindow(CRect(0, 0, kWidth, kHeight));
+    Screen::Settle();
+    return OpenFromNavigator(h, "商品", how);
+}
+
 // The navigator's item opened by a double click, as a person opens it.
 inline bool OpenInNavigator(Host& h, const char* item)
 {
@@ -531,7 +542,7 @@ inline bool PictureInNote(Host& h)
     constexpr int kSide = 6;
     CZarnView* view = nullptr;
     QPoint at;
-    if (!OpenFromNavigator(h, "商品", "打开(更新)") || !FieldCellPoint(h, "说明", &view, &at))
+    if (!OpenGoodsWhole(h, "打开(更新)") || !FieldCellPoint(h, "说明", &view, &at))
         return false;
     Screen::Click(view, at);
     QImage picture(kSide, kSide, QImage::Format_RGB32);
@@ -692,7 +703,7 @@ inline const std::vector<State>& States()
          [](Host& h) { return OpenDesignItem(h, "商品") && Screen::Choose(h.frame, {"文件", "打印预览"}); }, {}},
         {"RuntimeNoDatabase", "信息系统 无数据库", false, false, [](Host&) { return true; }, {}},
         {"RuntimeRecordForm", "信息系统 记录表单", false, true,
-         [](Host& h) { return OpenFromNavigator(h, "商品", "打开(更新)") && ClickCurrentCell(h); },
+         [](Host& h) { return OpenGoodsWhole(h, "打开(更新)") && ClickCurrentCell(h); },
          [] {
              std::vector<Spot> spots = GoodsFieldSpots();
              for (const char* item : {"商品", "订单及明细", "商品销量", "删除订单明细", kGoodsQuery})
