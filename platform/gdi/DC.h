@@ -272,6 +272,9 @@ protected:
     // Called before the DC draws or asks for its bounds; the window layer's
     // DCs use it to follow a surface that was replaced.
     virtual void PrepareTarget() {}
+    // True while the DC's window has never drawn: it shows white everywhere,
+    // so filling it white draws nothing (and needs no surface yet).
+    virtual bool TargetShowsBlankWhite() const { return false; }
     // The surface attached so far, as it is.
     QImage* AttachedSurface() const { return m_surface; }
 

@@ -32,6 +32,8 @@ const std::vector<int>& DashPattern(int style)
 // A multiple of every pattern's length: the position in a pattern is kept
 // modulo it, so that no count of steps can overflow.
 constexpr int64_t kStyleCycle = 24;
+constexpr COLORREF kRgbMask = 0x00FFFFFF;
+constexpr COLORREF kWhiteColor = RGB(255, 255, 255);
 
 // Whether step `n` of a dash pattern is on.
 bool DashOn(const std::vector<int>& pattern, int n)
@@ -329,6 +331,8 @@ void CDC::StrokeDevicePolyline(const QPolygon& poly, bool closed)
 void CDC::BrushFill(const QRegion& area, const std::shared_ptr<BrushHandle>& brush, DWORD rop)
 {
     if (!brush || brush->style == BS_NULL || area.isEmpty())
+        return;
+    if (rop == PATCOPY && brush->style == BS_SOLID && (brush->color & kRgbMask) == kWhiteColor && TargetShowsBlankWhite())
         return;
     const State& s = *m_state;
     if (QImage* img = DCPixels::Target(*this)) {

@@ -34,6 +34,11 @@ CClientDC::CClientDC(CWnd* pWnd) : m_pWnd(pWnd)
 
 CClientDC::~CClientDC() = default;
 
+bool CClientDC::TargetShowsBlankWhite() const
+{
+    return m_pWnd && CWnd::FromHandle(m_pWnd->m_hWnd) && !m_pWnd->HasSurface();
+}
+
 void CClientDC::PrepareTarget()
 {
     if (!m_pWnd)

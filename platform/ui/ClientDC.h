@@ -14,6 +14,7 @@ public:
 
 protected:
     void PrepareTarget() override;
+    bool TargetShowsBlankWhite() const override;
     CWnd* m_pWnd;
 };
 

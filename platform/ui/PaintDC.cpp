@@ -30,6 +30,11 @@ void CPaintDC::PrepareTarget()
         AttachSurface(m_pWnd->GetSurface(), {});
 }
 
+bool CPaintDC::TargetShowsBlankWhite() const
+{
+    return m_pWnd && CWnd::FromHandle(m_pWnd->m_hWnd) && !m_pWnd->HasSurface();
+}
+
 CPaintDC::~CPaintDC()
 {
     if (m_pWnd && CWnd::FromHandle(m_pWnd->m_hWnd))

@@ -21,5 +21,6 @@ public:
 
 protected:
     void PrepareTarget() override;
+    bool TargetShowsBlankWhite() const override;
     CWnd* m_pWnd;
 };

@@ -213,6 +213,8 @@ public:
     void SetRedraw(BOOL bRedraw = TRUE);
     // The surface (device pixels; devicePixelRatio set); null before creation.
     QImage* GetSurface();
+    // Whether the window has drawn yet (a window without a surface shows white).
+    bool HasSurface() const { return m_surface != nullptr; }
     // Copies the given client rectangle of the surface to the screen soon.
     void PresentRect(const RECT& rc);
 

@@ -147,40 +147,62 @@ TEST_F(SurfaceTest, ClientDcTakenBeforeAResizeDrawsAtTheNewSize)
     EXPECT_EQ(Px(wnd, 155, 85), 0x00FF00u);
 }
 
-// A window whose paints draw nothing shows white, as a fresh surface is, and
-// one that draws later shows what it drew.
+// A window whose paints draw nothing, or only fill it white, shows white, as
+// a fresh surface is, without a surface of its own; one that draws later
+// shows what it drew.
 TEST(SurfaceWithoutDrawing, ShowsWhiteUntilSomethingDraws)
 {
     class Blank : public CWnd {
     public:
         int paints = 0;
+        bool eraseWhite = false;
         void OnPaint() override
         {
             CPaintDC dc(this);
             ++paints;
         }
-        BOOL OnEraseBkgnd(CDC*) override { return TRUE; } // as a frame whose panes cover it
-    } blank;
-    ASSERT_TRUE(blank.CreateEx(0, nullptr, "blank", WS_OVERLAPPED, CRect(0, 0, 80, 40), nullptr, 0));
-    blank.ShowWindow(SW_SHOW);
-    blank.UpdateWindow();
-    EXPECT_EQ(blank.paints, 1);
-    CDC* measuring = blank.GetDC();
-    EXPECT_GT(measuring->GetTextExtent(CString("\xD6\xD0")).cx, 0);
-    blank.ReleaseDC(measuring);
-    const QImage shown = blank.GetClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(shown.size(), QSize(80, 40));
-    for (const QPoint& p : {QPoint(0, 0), QPoint(40, 20), QPoint(79, 39)})
-        EXPECT_EQ(shown.pixel(p) & 0xFFFFFF, 0xFFFFFFu) << p.x() << "," << p.y();
+        BOOL OnEraseBkgnd(CDC* dc) override
+        {
+            CRect client;
+            GetClientRect(&client);
+            if (eraseWhite) // as an empty page
+                dc->FillSolidRect(&client, RGB(255, 255, 255));
+            return TRUE; // else as a frame whose panes cover it
+        }
+    };
+    for (const bool eraseWhite : {false, true}) {
+        SCOPED_TRACE(eraseWhite ? "erased white" : "not erased");
+        Blank blank;
+        blank.eraseWhite = eraseWhite;
+        ASSERT_TRUE(blank.CreateEx(0, nullptr, "blank", WS_OVERLAPPED, CRect(0, 0, 80, 40), nullptr, 0));
+        blank.ShowWindow(SW_SHOW);
+        blank.UpdateWindow();
+        EXPECT_EQ(blank.paints, 1);
+        CDC* measuring = blank.GetDC();
+        EXPECT_GT(measuring->GetTextExtent(CString("\xD6\xD0")).cx, 0);
+        blank.ReleaseDC(measuring);
+        EXPECT_FALSE(blank.HasSurface());
+        const QImage shown = blank.GetClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), QSize(80, 40));
+        for (const QPoint& p : {QPoint(0, 0), QPoint(40, 20), QPoint(79, 39)})
+            EXPECT_EQ(shown.pixel(p) & 0xFFFFFF, 0xFFFFFFu) << p.x() << "," << p.y();
 
-    CDC* dc = blank.GetDC();
-    CRect r(0, 0, 10, 10);
-    dc->FillSolidRect(&r, RGB(255, 0, 0));
-    blank.ReleaseDC(dc);
-    const QImage drawn = blank.GetClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(drawn.pixel(5, 5) & 0xFFFFFF, 0xFF0000u);
-    EXPECT_EQ(drawn.pixel(40, 20) & 0xFFFFFF, 0xFFFFFFu);
-    blank.DestroyWindow();
+        CDC* dc = blank.GetDC();
+        CRect r(0, 0, 10, 10);
+        dc->FillSolidRect(&r, RGB(255, 0, 0));
+        blank.ReleaseDC(dc);
+        EXPECT_TRUE(blank.HasSurface());
+        const QImage drawn = blank.GetClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(drawn.pixel(5, 5) & 0xFFFFFF, 0xFF0000u);
+        EXPECT_EQ(drawn.pixel(40, 20) & 0xFFFFFF, 0xFFFFFFu);
+
+        // Once it has a surface, a white fill paints over what was drawn.
+        blank.Invalidate(TRUE);
+        blank.UpdateWindow();
+        const QImage repainted = blank.GetClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(repainted.pixel(5, 5) & 0xFFFFFF, eraseWhite ? 0xFFFFFFu : 0xFF0000u);
+        blank.DestroyWindow();
+    }
 }
 
 TEST_F(SurfaceTest, ScrollWindowMovesPixelsAndInvalidatesTheStrip)
