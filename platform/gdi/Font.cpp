@@ -298,7 +298,10 @@ int EnumFontFamiliesEx(HDC, const LOGFONTA* filter, FONTENUMPROCA proc, LPARAM d
         elf.elfLogFont.lfCharSet = chinese ? GB2312_CHARSET : ANSI_CHARSET;
         elf.elfLogFont.lfOutPrecision = OUT_TT_PRECIS;
         elf.elfLogFont.lfQuality = PROOF_QUALITY;
-        elf.elfLogFont.lfPitchAndFamily = VARIABLE_PITCH | (CFont::FamilyFor(name).contains(QStringLiteral("Sans")) ? FF_SWISS : FF_ROMAN);
+        // A listed family stands for itself (FamilyFor without asking the
+        // database again, which resolves aliases at some cost per family).
+        const bool sans = IsSansFace(face) || (!IsSerifFace(face) && face.contains(QStringLiteral("Sans")));
+        elf.elfLogFont.lfPitchAndFamily = VARIABLE_PITCH | (sans ? FF_SWISS : FF_ROMAN);
         SetLogFontFaceName(elf.elfLogFont, name);
         std::memcpy(elf.elfFullName, name.GetString(), size_t(name.GetLength()));
         std::memcpy(elf.elfStyle, "Regular", 7);
