@@ -6,9 +6,17 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+
+#include <algorithm>
+
+namespace {
+constexpr int kLeastWidth = 640;
+constexpr int kLeastHeight = 480;
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -34,7 +42,11 @@ int main(int argc, char** argv)
         tools->addAction(window.style()->standardIcon(icons[i]), QString::fromUtf8(tips[i]));
     window.setCentralWidget(new QLabel(QStringLiteral("你好")));
     window.statusBar()->showMessage(QStringLiteral("就绪"));
-    window.resize(800, 600);
+    // Placed as the runtime places a new main window: three quarters of the
+    // screen's free area, at least 640 x 480, so that both paint as much.
+    const QRect free = window.screen()->availableGeometry();
+    window.resize(std::max(free.width() * 3 / 4, std::min(free.width(), kLeastWidth)),
+                  std::max(free.height() * 3 / 4, std::min(free.height(), kLeastHeight)));
     window.show();
     return app.exec();
 }
