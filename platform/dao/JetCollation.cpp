@@ -224,7 +224,8 @@ std::string Utf8ToGbk(const char* utf8, size_t len)
 
 int RegisterCollation(sqlite3* db)
 {
-    GbkTable();
+    // The GBK table is built by the first text that needs it, not here: opening
+    // a database to show no text (the runtime's start) has no use for it.
     return sqlite3_create_collation(db, kTextCollation, SQLITE_UTF8, nullptr, &Collate);
 }
 
