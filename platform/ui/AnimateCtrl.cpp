@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <map>
+#include <string>
 
 IMPLEMENT_DYNAMIC(CAnimateCtrl, CWnd)
 
@@ -22,6 +23,21 @@ constexpr UINT kEndless = UINT(-1);
 struct AnimationResource {
     std::vector<QImage> frames;
     UINT frameMs = 100;
+    // A clip from a picture of the program's resources is cut when a control
+    // first opens it: the programs register their clips at start.
+    std::string stripName;
+    CSize frameSize;
+
+    const std::vector<QImage>& Frames()
+    {
+        if (!stripName.empty()) {
+            const QImage strip = LoadProgramImage(stripName.c_str());
+            for (int x = 0; frameSize.cx > 0 && x + frameSize.cx <= strip.width(); x += frameSize.cx)
+                frames.push_back(strip.copy(x, 0, frameSize.cx, frameSize.cy));
+            stripName.clear();
+        }
+        return frames;
+    }
 };
 
 std::map<UINT, AnimationResource>& Resources()
@@ -34,16 +50,12 @@ std::map<UINT, AnimationResource>& Resources()
 
 void RegisterAnimationResource(UINT id, std::vector<QImage> frames, UINT frameMs)
 {
-    Resources()[id] = AnimationResource{std::move(frames), frameMs};
+    Resources()[id] = AnimationResource{std::move(frames), frameMs, {}, CSize()};
 }
 
 void RegisterAnimationResource(UINT id, const char* stripName, CSize frameSize, UINT frameMs)
 {
-    const QImage strip = LoadProgramImage(stripName);
-    std::vector<QImage> frames;
-    for (int x = 0; frameSize.cx > 0 && x + frameSize.cx <= strip.width(); x += frameSize.cx)
-        frames.push_back(strip.copy(x, 0, frameSize.cx, frameSize.cy));
-    RegisterAnimationResource(id, std::move(frames), frameMs);
+    Resources()[id] = AnimationResource{{}, frameMs, stripName ? stripName : "", frameSize};
 }
 
 CAnimateCtrl::CAnimateCtrl() = default;
@@ -64,7 +76,7 @@ BOOL CAnimateCtrl::Open(UINT nID)
         Close();
         return FALSE;
     }
-    return Take(it->second.frames, it->second.frameMs);
+    return Take(it->second.Frames(), it->second.frameMs);
 }
 
 BOOL CAnimateCtrl::Open(const char* lpszFileName)
