@@ -3,12 +3,12 @@
 #include "platform/gdi/GdiHandles_p.h"
 
 #include "platform/core/String.h"
+#include "platform/gdi/Dib.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <QImage>
-#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
@@ -21,51 +21,6 @@ constexpr QRgb kBlack = 0xFF000000;
 // Rows of device-dependent bits are 16-bit aligned.
 int RowBytes(int width, int bpp) { return ((width * bpp + 15) / 16) * 2; }
 int MonoRowBytes(int width) { return RowBytes(width, 1); }
-
-// A little-endian field of a bitmap file.
-uint32_t Field32(const QByteArray& b, qsizetype at)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + at);
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t Field16(const QByteArray& b, qsizetype at)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + at);
-    return uint16_t(p[0] | p[1] << 8);
-}
-
-// An uncompressed 24-bit bitmap file (the splash pictures), decoded in one
-// pass; null for any other kind, which the image reader takes.
-QImage PlainBitmap(const QByteArray& file)
-{
-    constexpr qsizetype kInfoAt = 14;
-    constexpr qsizetype kInfoBytes = 40;
-    constexpr uint16_t kTrueColour = 24;
-    constexpr uint32_t kUncompressed = 0;
-    if (file.size() < kInfoAt + kInfoBytes || Field32(file, kInfoAt) < kInfoBytes)
-        return {};
-    const auto width = int32_t(Field32(file, kInfoAt + 4));
-    const auto height = int32_t(Field32(file, kInfoAt + 8));
-    if (Field16(file, kInfoAt + 12) != 1 || Field16(file, kInfoAt + 14) != kTrueColour ||
-        Field32(file, kInfoAt + 16) != kUncompressed || width <= 0 || width > 0x8000 || height == 0 ||
-        height < -0x8000 || height > 0x8000)
-        return {};
-    const int rows = height < 0 ? -height : height;
-    const qsizetype stride = (qsizetype(width) * 3 + 3) / 4 * 4;
-    const qsizetype bits = Field32(file, 10);
-    if (bits < kInfoAt + kInfoBytes || bits + stride * rows > file.size())
-        return {};
-    QImage image(width, rows, QImage::Format_RGB32);
-    if (image.isNull())
-        return {};
-    for (int y = 0; y < rows; ++y) {
-        const auto* in = reinterpret_cast<const unsigned char*>(file.constData() + bits + stride * (height > 0 ? rows - 1 - y : y));
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x, in += 3)
-            out[x] = qRgb(in[2], in[1], in[0]);
-    }
-    return image;
-}
 
 } // namespace
 
@@ -124,7 +79,8 @@ BOOL CBitmap::LoadBitmapFile(const char* path)
     const QByteArray bytes = file.readAll();
     if (!bytes.startsWith("BM"))
         return FALSE;
-    QImage image = PlainBitmap(bytes);
+    // Decoded in one pass; what the pass refuses goes to the image reader.
+    QImage image = CDib::DecodeFile(bytes);
     if (image.isNull() && !image.loadFromData(bytes, "BMP"))
         return FALSE;
     return CreateFromImage(image);
