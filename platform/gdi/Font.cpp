@@ -91,6 +91,18 @@ bool IsSerifFace(const QString& face)
     return OneOf(face, serif);
 }
 
+// The family that stands for a face: the CJK faces for the Chinese names,
+// else the face itself when the database has it (`listed`: taken from the
+// database's list, so not asked again), else the serif face.
+QString FamilyOfFace(const QString& face, bool listed)
+{
+    if (IsSansFace(face))
+        return kSans;
+    if (!face.isEmpty() && !IsSerifFace(face) && (listed || QFontDatabase::hasFamily(face)))
+        return face;
+    return kSerif;
+}
+
 } // namespace
 
 QChar RealizedFont::CharOf(unsigned code)
@@ -194,12 +206,7 @@ bool FontHandle::IsSans() const
 
 QString CFont::FamilyFor(const char* faceName)
 {
-    const QString face = CString(faceName ? faceName : "").ToQString().trimmed();
-    if (IsSansFace(face))
-        return kSans;
-    if (!face.isEmpty() && !IsSerifFace(face) && QFontDatabase::hasFamily(face))
-        return face;
-    return kSerif;
+    return FamilyOfFace(CString(faceName ? faceName : "").ToQString().trimmed(), false);
 }
 
 QFont CFont::ToQFont(const LOGFONTA& lf)
@@ -298,9 +305,8 @@ int EnumFontFamiliesEx(HDC, const LOGFONTA* filter, FONTENUMPROCA proc, LPARAM d
         elf.elfLogFont.lfCharSet = chinese ? GB2312_CHARSET : ANSI_CHARSET;
         elf.elfLogFont.lfOutPrecision = OUT_TT_PRECIS;
         elf.elfLogFont.lfQuality = PROOF_QUALITY;
-        // A listed family stands for itself (FamilyFor without asking the
-        // database again, which resolves aliases at some cost per family).
-        const bool sans = IsSansFace(face) || (!IsSerifFace(face) && face.contains(QStringLiteral("Sans")));
+        // Listed: the database is not asked again (it resolves aliases at some cost per family).
+        const bool sans = FamilyOfFace(face, true).contains(QStringLiteral("Sans"));
         elf.elfLogFont.lfPitchAndFamily = VARIABLE_PITCH | (sans ? FF_SWISS : FF_ROMAN);
         SetLogFontFaceName(elf.elfLogFont, name);
         std::memcpy(elf.elfFullName, name.GetString(), size_t(name.GetLength()));
