@@ -251,9 +251,14 @@ void CFrameWnd::RebuildMenuBar()
     if (!main)
         return;
     QMenuBar* bar = main->menuBar();
-    bar->clear();
-    if (auto* menu = static_cast<QMenu*>(m_hMenu))
-        bar->addActions(menu->actions());
+    const auto* menu = static_cast<QMenu*>(m_hMenu);
+    const QList<QAction*> items = menu ? menu->actions() : QList<QAction*>();
+    // The same items again need nothing: their texts and pop-ups follow the
+    // actions. Clearing and adding them anew relays the bar out each time.
+    if (bar->actions() != items) {
+        bar->clear();
+        bar->addActions(items);
+    }
     bar->setVisible(m_hMenu != nullptr);
 }
 

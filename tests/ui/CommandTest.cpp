@@ -261,6 +261,33 @@ TEST_F(CommandTest, MenuEditsByPositionAndByCommand)
     EXPECT_EQ(edit->EnableMenuItem(12345, MF_GRAYED), UINT(-1));
 }
 
+TEST_F(CommandTest, MenuBarFollowsTheMenuAtEachRedraw)
+{
+    QMenuBar* bar = static_cast<QMainWindow*>(frame->GetWidget())->menuBar();
+    const auto shown = [bar] {
+        QStringList texts;
+        for (QAction* a : bar->actions())
+            texts << a->text();
+        return texts;
+    };
+    const QStringList before = shown();
+    ASSERT_FALSE(before.isEmpty());
+    frame->DrawMenuBar();
+    EXPECT_EQ(shown(), before);
+
+    CMenu extra;
+    ASSERT_TRUE(extra.CreatePopupMenu());
+    extra.AppendMenu(MF_STRING, ID_BOLD, "Bold");
+    ASSERT_TRUE(frame->GetMenu()->AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(extra.Detach()), "Extra"));
+    frame->DrawMenuBar();
+    ASSERT_EQ(shown().size(), before.size() + 1);
+    EXPECT_EQ(shown().back(), QString("Extra"));
+
+    ASSERT_TRUE(frame->GetMenu()->DeleteMenu(UINT(before.size()), MF_BYPOSITION));
+    frame->DrawMenuBar();
+    EXPECT_EQ(shown(), before);
+}
+
 TEST_F(CommandTest, ToolBarSeparatorMakesRoomForAControl)
 {
     const int index = toolbar->CommandToIndex(ID_BOLD);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCursor>
 #include <QImage>
 #include <QDropEvent>
@@ -237,10 +238,38 @@ TEST(StatusBarTest, PanesShowPromptsAndUpdateAtIdle)
     app.OnIdle(0);
     EXPECT_EQ(bar.GetPaneText(1), CString("RW"));
     EXPECT_EQ(bar.CommandToIndex(ID_INDICATOR_MODE), 1);
-    bar.SetPaneInfo(1, ID_INDICATOR_MODE, SBPS_NORMAL, 40);
+    UINT id = 0, style = 0;
+    int fresh = 0;
+    bar.GetPaneInfo(1, id, style, fresh);
+    bar.SetPaneInfo(1, ID_INDICATOR_MODE, SBPS_NORMAL, fresh + 40);
     CRect rc;
     bar.GetItemRect(1, &rc);
-    EXPECT_EQ(rc.Width(), 40);
+    EXPECT_EQ(rc.Width(), fresh + 40);
+
+    // The same indicators again make the panes as new: no text, the
+    // indicator's own width and style, the message pane without borders.
+    bar.SetPaneStyle(1, SBPS_POPOUT);
+    ASSERT_TRUE(bar.SetIndicators(indicators, 2));
+    EXPECT_EQ(bar.GetPaneText(0), CString());
+    EXPECT_EQ(bar.GetPaneText(1), CString());
+    int width = 0;
+    bar.GetPaneInfo(1, id, style, width);
+    EXPECT_EQ(id, UINT(ID_INDICATOR_MODE));
+    EXPECT_EQ(style, 0u);
+    EXPECT_EQ(width, fresh);
+    bar.GetPaneInfo(0, id, style, width);
+    EXPECT_EQ(style, UINT(SBPS_NOBORDERS | SBPS_STRETCH));
+    frame->ShowWindow(SW_SHOW);
+    QApplication::processEvents();
+    bar.GetItemRect(1, &rc);
+    EXPECT_LT(rc.Width(), fresh + 40);
+    app.OnIdle(0);
+    EXPECT_EQ(bar.GetPaneText(1), CString("RW"));
+    // Other indicators replace the panes.
+    const UINT one[] = {ID_SEPARATOR};
+    ASSERT_TRUE(bar.SetIndicators(one, 1));
+    EXPECT_EQ(bar.GetPaneCount(), 1);
+    EXPECT_EQ(bar.CommandToIndex(ID_INDICATOR_MODE), -1);
     frame->DestroyWindow();
     app.m_pMainWnd = nullptr;
 }
