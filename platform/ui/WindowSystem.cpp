@@ -10,8 +10,9 @@
 #include <cstdlib>
 
 namespace {
-// The catalogue of every Qt module in Chinese (it pulls in qtbase_zh_CN).
-constexpr const char* kToolkitCatalogue = "qt_zh_CN";
+// The Chinese catalogue of the toolkit's base modules (core, widgets, printing):
+// the only ones the programs use. The all-modules catalogue pulls in others too.
+constexpr const char* kToolkitCatalogue = "qtbase_zh_CN";
 // fontconfig's language for text of no named face.
 constexpr const char* kFaceLanguage = "zh-cn";
 } // namespace
