@@ -206,8 +206,8 @@ QImage CDib::Decode(const void* info, std::ptrdiff_t infoBytes, const void* bits
         Fail(error, "DIB too large for memory");
         return QImage();
     }
-    img.fill(0xFF000000);
     if (rle) {
+        img.fill(0xFF000000); // runs may skip pixels: they stay black
         if (!DecodeRle(bits, bitsBytes, bpp, palette, img)) {
             Fail(error, "DIB run-length data truncated");
             return QImage();
