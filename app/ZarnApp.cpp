@@ -199,6 +199,9 @@ BOOL CZarnApp::InitInstance()
     m_pSplashWnd = CSplashWnd::ShowSplash(nullptr);
     SetRegistryKey(LoadStringById(ResId::kStrCompany));
     SetProfileName(LoadStringById(ResId::kStrAppTitle));
+    // The start's many reads share one opening of the settings, until the
+    // shell's command, which may wait on the user.
+    auto startReads = std::make_unique<CProfileBatch>();
     LoadStdProfileSettings(kRecentFileCount);
     LoadSettings();
     AddDocTemplate(new CMultiDocTemplate(ResId::kDocumentMenu, RUNTIME_CLASS(CZarnDoc), RUNTIME_CLASS(CChildFrame),
@@ -218,6 +221,7 @@ BOOL CZarnApp::InitInstance()
     // A login the shell's project asks for runs before the program's first
     // idle time: the bars show the commands' state before it.
     CWinApp::OnIdle(0);
+    startReads.reset();
     const BOOL started = m_variant.ProcessShellCommand(*this, m_strShellArgument);
     // The argument may carry a password: it is kept no longer than needed.
     m_strShellArgument.Empty();

@@ -31,15 +31,51 @@ QString Utf8(const char* gbk)
     return QString::fromStdString(CString(gbk).ToUtf8());
 }
 
+// The settings one call works on: its own opening, or the batch's.
+class Settings {
+public:
+    Settings() = default;
+    explicit Settings(std::unique_ptr<QSettings> own) : m_own(std::move(own)), m_use(m_own.get()) {}
+    explicit Settings(QSettings* shared) : m_use(shared) {}
+    QSettings* operator->() const { return m_use; }
+    QSettings& operator*() const { return *m_use; }
+    explicit operator bool() const { return m_use != nullptr; }
+
+private:
+    std::unique_ptr<QSettings> m_own;
+    QSettings* m_use = nullptr;
+};
+
+// The opening a batch of this thread shares, and the names it was made for.
+struct Batch {
+    int depth = 0;
+    std::unique_ptr<QSettings> settings;
+    QString company;
+    QString application;
+};
+
+Batch& ThreadBatch()
+{
+    thread_local Batch batch;
+    return batch;
+}
+
 // Null until a company is set: without it there is nowhere to keep settings.
-std::unique_ptr<QSettings> OpenSettings()
+Settings OpenSettings()
 {
     CString company = GetRegistryKey();
     if (company.IsEmpty())
-        return nullptr;
-    auto settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                                Utf8(company), Utf8(GetProfileName()));
-    return settings;
+        return Settings();
+    const QString org = Utf8(company), app = Utf8(GetProfileName());
+    Batch& batch = ThreadBatch();
+    if (batch.depth == 0)
+        return Settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, org, app));
+    if (!batch.settings || batch.company != org || batch.application != app) {
+        batch.settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, org, app);
+        batch.company = org;
+        batch.application = app;
+    }
+    return Settings(batch.settings.get());
 }
 
 QString Key(const char* section, const char* entry)
@@ -50,10 +86,25 @@ QString Key(const char* section, const char* entry)
 BOOL Finish(QSettings& settings)
 {
     settings.sync();
-    return settings.status() == QSettings::NoError ? TRUE : FALSE;
+    if (settings.status() == QSettings::NoError)
+        return TRUE;
+    // A failed write is not held against the batch's later calls.
+    Batch& batch = ThreadBatch();
+    if (batch.settings.get() == &settings)
+        batch.settings.reset();
+    return FALSE;
 }
 
 } // namespace
+
+CProfileBatch::CProfileBatch() { ++ThreadBatch().depth; }
+
+CProfileBatch::~CProfileBatch()
+{
+    Batch& batch = ThreadBatch();
+    if (--batch.depth == 0)
+        batch.settings.reset();
+}
 
 void SetRegistryKey(const char* company)
 {

@@ -21,3 +21,14 @@ BOOL WriteProfileString(const char* section, const char* entry, const char* valu
 // *data is allocated with new[]; the caller deletes it. FALSE and null when absent.
 BOOL GetProfileBinary(const char* section, const char* entry, BYTE** data, UINT* bytes);
 BOOL WriteProfileBinary(const char* section, const char* entry, const BYTE* data, UINT bytes);
+
+// While a batch lives, the profile calls of its thread share one opening of
+// the settings instead of one each: a run of reads (a program's start) opens
+// the file once. Writes still reach the file at once.
+class CProfileBatch {
+public:
+    CProfileBatch();
+    ~CProfileBatch();
+    CProfileBatch(const CProfileBatch&) = delete;
+    CProfileBatch& operator=(const CProfileBatch&) = delete;
+};

@@ -107,3 +107,34 @@ TEST_F(ProfileTest, BinaryValuesRoundTrip)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProfileTest, ABatchSharesOneOpeningAndStillWritesAtOnce)
+{
+    ASSERT_TRUE(WriteProfileInt("Batch", "Before", 1));
+    {
+        CProfileBatch batch;
+        EXPECT_EQ(GetProfileInt("Batch", "Before", 0), 1u);
+        ASSERT_TRUE(WriteProfileString("Batch", "Inside", "2"));
+        EXPECT_EQ(GetProfileString("Batch", "Inside"), CString("2"));
+        // Written to the file at once, not when the batch ends.
+        QFile ini(IniPath());
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(ini.readAll().contains("Inside=2"));
+        {
+            CProfileBatch nested;
+            ASSERT_TRUE(WriteProfileString("Batch", "Before", nullptr));
+        }
+        EXPECT_EQ(GetProfileInt("Batch", "Before", 9), 9u);
+        // Other names open their own file, inside the batch too.
+        SetRegistryKey("KestrinOther");
+        EXPECT_EQ(GetProfileString("Batch", "Inside", "none"), CString("none"));
+        SetRegistryKey("Kestrin");
+        EXPECT_EQ(GetProfileString("Batch", "Inside"), CString("2"));
+    }
+    EXPECT_EQ(GetProfileString("Batch", "Inside"), CString("2"));
+    ASSERT_TRUE(WriteProfileString("Batch", nullptr, nullptr));
+}
+
+} // namespace
