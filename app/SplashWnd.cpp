@@ -47,7 +47,7 @@ BOOL CSplashWnd::Create(CWnd* parent)
     const CString path = PicturePath();
     if (path.IsEmpty())
         return FALSE;
-    if (!m_picture.LoadBitmapFile(path))
+    if (!m_picture.LoadProgramBitmapFile(path))
         return FALSE;
     // The decoded size, not the header's: a top-down bitmap stores its height negative.
     BITMAP bm;

@@ -71,19 +71,42 @@ BOOL CBitmap::CreateFromImage(const QImage& image)
     return TRUE;
 }
 
+namespace {
+
+// Decoded in one pass; what the pass refuses goes to the image reader.
+QImage DecodeBitmapFile(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("BM"))
+        return QImage();
+    QImage image = CDib::DecodeFile(bytes);
+    if (image.isNull())
+        image.loadFromData(bytes, "BMP");
+    return image;
+}
+
+} // namespace
+
 BOOL CBitmap::LoadBitmapFile(const char* path)
 {
     QFile file(QString::fromStdString(CString(path).ToUtf8()));
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBitmapFileBytes)
         return FALSE;
-    const QByteArray bytes = file.readAll();
-    if (!bytes.startsWith("BM"))
+    return CreateFromImage(DecodeBitmapFile(file.readAll()));
+}
+
+// The program's own file is read through a mapping: its pages come from the
+// cache instead of a copy. Nobody shortens it while it is read, which would
+// fault a mapping; a file a user picks is read by LoadBitmapFile.
+BOOL CBitmap::LoadProgramBitmapFile(const char* path)
+{
+    QFile file(QString::fromStdString(CString(path).ToUtf8()));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBitmapFileBytes)
         return FALSE;
-    // Decoded in one pass; what the pass refuses goes to the image reader.
-    QImage image = CDib::DecodeFile(bytes);
-    if (image.isNull() && !image.loadFromData(bytes, "BMP"))
-        return FALSE;
-    return CreateFromImage(image);
+    const qint64 size = file.size();
+    const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+    if (!mapped)
+        return CreateFromImage(DecodeBitmapFile(file.readAll()));
+    return CreateFromImage(DecodeBitmapFile(QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size))));
 }
 
 QImage* CBitmap::Image() const

@@ -20,6 +20,8 @@ public:
     // A bitmap file ("BM"), at its decoded size; FALSE for a missing file,
     // any other format, damaged bits or a file over kMaxBitmapFileBytes.
     BOOL LoadBitmapFile(const char* path);
+    // The same for a file installed with the program (read through a mapping).
+    BOOL LoadProgramBitmapFile(const char* path);
     // A bitmap of the program's resources, registered by id; FALSE when there is none.
     BOOL LoadBitmap(UINT nIDResource);
     static constexpr long long kMaxBitmapFileBytes = 64 * 1024 * 1024;

@@ -45,7 +45,8 @@ QByteArray MakeFile(int w, int h, int bpp, bool topDown)
     return b;
 }
 
-QImage Loaded(const QByteArray& file, bool* ok)
+// Through either loader: a file a user picks, or one installed with the program.
+QImage Loaded(const QByteArray& file, bool* ok, bool programFile = false)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + "/picture.dll";
@@ -55,7 +56,8 @@ QImage Loaded(const QByteArray& file, bool* ok)
         return {};
     f.close();
     CBitmap bitmap;
-    if (!bitmap.LoadBitmapFile(path.toUtf8().constData()))
+    const QByteArray name = path.toUtf8();
+    if (!(programFile ? bitmap.LoadProgramBitmapFile(name.constData()) : bitmap.LoadBitmapFile(name.constData())))
         return {};
     *ok = true;
     return *bitmap.Image();
@@ -67,21 +69,23 @@ TEST(BitmapFile, ReadsEveryPixelAsTheImageReaderDoes)
         int w, h, bpp;
         bool topDown;
     } cases[] = {{3, 2, 24, false}, {3, 2, 24, true}, {5, 4, 24, false}, {4, 3, 32, false}, {1, 1, 24, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << "x" << c.bpp << (c.topDown ? " top-down" : ""));
-        const QByteArray file = MakeFile(c.w, c.h, c.bpp, c.topDown);
-        bool ok = false;
-        const QImage mine = Loaded(file, &ok);
-        ASSERT_TRUE(ok);
-        const QImage qt = QImage::fromData(file, "BMP").convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(mine.size(), QSize(c.w, c.h));
-        ASSERT_EQ(qt.size(), mine.size());
-        for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x) {
-                EXPECT_EQ(mine.pixel(x, y), qt.pixel(x, y)) << x << "," << y;
-                EXPECT_EQ(mine.pixel(x, y), qRgb(200 - x, y * 50, x * 40)) << x << "," << y;
-            }
-    }
+    for (const auto& c : cases)
+        for (const bool programFile : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << "x" << c.bpp << (c.topDown ? " top-down" : "")
+                                            << (programFile ? " program file" : ""));
+            const QByteArray file = MakeFile(c.w, c.h, c.bpp, c.topDown);
+            bool ok = false;
+            const QImage mine = Loaded(file, &ok, programFile);
+            ASSERT_TRUE(ok);
+            const QImage qt = QImage::fromData(file, "BMP").convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(mine.size(), QSize(c.w, c.h));
+            ASSERT_EQ(qt.size(), mine.size());
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x) {
+                    EXPECT_EQ(mine.pixel(x, y), qt.pixel(x, y)) << x << "," << y;
+                    EXPECT_EQ(mine.pixel(x, y), qRgb(200 - x, y * 50, x * 40)) << x << "," << y;
+                }
+        }
 }
 
 // A short file is read no further than it goes: as the image reader takes
@@ -89,11 +93,14 @@ TEST(BitmapFile, ReadsEveryPixelAsTheImageReaderDoes)
 TEST(BitmapFile, AShortFileLoadsAsTheImageReaderTakesIt)
 {
     const QByteArray whole = MakeFile(5, 4, 24, false);
-    for (const QByteArray& shortened : {whole.left(whole.size() - 20), whole.left(60), whole.left(40), QByteArray("BM")}) {
-        bool ok = true;
-        (void)Loaded(shortened, &ok);
-        EXPECT_EQ(ok, !QImage::fromData(shortened, "BMP").isNull()) << shortened.size() << " bytes";
-    }
+    for (const QByteArray& shortened :
+         {whole.left(whole.size() - 20), whole.left(60), whole.left(40), QByteArray("BM"), QByteArray()})
+        for (const bool programFile : {false, true}) {
+            bool ok = true;
+            (void)Loaded(shortened, &ok, programFile);
+            EXPECT_EQ(ok, !QImage::fromData(shortened, "BMP").isNull())
+                << shortened.size() << " bytes" << (programFile ? ", program file" : "");
+        }
 }
 
 } // namespace
