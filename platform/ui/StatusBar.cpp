@@ -67,13 +67,6 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
     auto* bar = qobject_cast<QStatusBar*>(GetWidget());
     if (!bar)
         return FALSE;
-    // The same panes again (a mode change resets them) are reset in place:
-    // making the labels anew costs widgets, polish and a relayout each time.
-    if (SamePanes(lpIDArray, nIDCount)) {
-        for (Pane& p : m_panes)
-            ResetPane(p);
-        return TRUE;
-    }
     for (Pane& p : m_panes)
         delete p.label;
     m_panes.clear();
@@ -81,49 +74,22 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
         Pane p;
         p.id = lpIDArray ? lpIDArray[i] : 0;
         p.label = new QLabel(bar);
-        ResetPane(p);
-        if (p.id == 0)
+        p.label->setFrameShape(QFrame::Panel);
+        p.label->setFrameShadow(QFrame::Sunken);
+        if (p.id == 0) {
+            p.style = SBPS_NOBORDERS | SBPS_STRETCH;
+            p.label->setFrameShape(QFrame::NoFrame);
             bar->addWidget(p.label, 1);
-        else
+        } else {
+            // The indicator's string gives the pane its width.
+            const QString sample = LoadStringById(p.id).ToQString();
+            p.width = QFontMetrics(p.label->font()).horizontalAdvance(sample);
+            p.label->setMinimumWidth(p.width);
             bar->addPermanentWidget(p.label);
+        }
         m_panes.push_back(p);
     }
     return TRUE;
-}
-
-bool CStatusBar::SamePanes(const UINT* lpIDArray, int nIDCount) const
-{
-    if (nIDCount != GetPaneCount())
-        return false;
-    for (int i = 0; i < nIDCount; ++i)
-        if (m_panes[size_t(i)].id != (lpIDArray ? lpIDArray[i] : 0))
-            return false;
-    return true;
-}
-
-// A pane as the indicator list makes it: no text; the message pane stretches
-// without borders, an indicator is sunken and as wide as its string.
-void CStatusBar::ResetPane(Pane& p)
-{
-    QLabel* l = p.label;
-    l->clear();
-    l->setProperty("paneText", QVariant());
-    l->setFrameShadow(QFrame::Sunken);
-    if (l->maximumWidth() != QWIDGETSIZE_MAX)
-        l->setMaximumWidth(QWIDGETSIZE_MAX);
-    if (p.id == 0) {
-        p.style = SBPS_NOBORDERS | SBPS_STRETCH;
-        p.width = 0;
-        l->setFrameShape(QFrame::NoFrame);
-        if (l->minimumWidth() != 0)
-            l->setMinimumWidth(0);
-        return;
-    }
-    p.style = 0;
-    l->setFrameShape(QFrame::Panel);
-    const QString sample = LoadStringById(p.id).ToQString();
-    p.width = QFontMetrics(l->font()).horizontalAdvance(sample);
-    l->setMinimumWidth(p.width);
 }
 
 int CStatusBar::CommandToIndex(UINT nIDFind) const

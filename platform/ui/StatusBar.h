@@ -46,7 +46,4 @@ protected:
         QLabel* label = nullptr;
     };
     std::vector<Pane> m_panes;
-
-    bool SamePanes(const UINT* lpIDArray, int nIDCount) const;
-    static void ResetPane(Pane& p);
 };
