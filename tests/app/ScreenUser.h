@@ -373,14 +373,19 @@ inline void WaitIdle()
     look.exec();
 }
 
-// The button of a tool bar window that reads `text` once the program is idle; null for none.
+// The button of a tool bar window that reads `text` once the program is idle;
+// null for none. The idle time that names the buttons may come a few looks
+// late after a busy step (a form's first opening in a fresh process).
 inline QToolButton* ToolButton(CWnd* bar, const char* text)
 {
-    WaitIdle();
-    auto* tools = qobject_cast<QToolBar*>(bar->GetWidget());
-    for (QToolButton* b : tools ? tools->findChildren<QToolButton*>() : QList<QToolButton*>())
-        if (b->isVisible() && Shown(b->text()) == Text(text))
-            return b;
+    constexpr int kLooks = 60;
+    for (int look = 0; look < kLooks; ++look) {
+        WaitIdle();
+        auto* tools = qobject_cast<QToolBar*>(bar->GetWidget());
+        for (QToolButton* b : tools ? tools->findChildren<QToolButton*>() : QList<QToolButton*>())
+            if (b->isVisible() && Shown(b->text()) == Text(text))
+                return b;
+    }
     return nullptr;
 }
 
