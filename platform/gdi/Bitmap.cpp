@@ -84,12 +84,18 @@ QImage DecodeBitmapFile(const QByteArray& bytes)
     return image;
 }
 
+// Opens `file` for reading; false when it cannot be or is larger than a bitmap may be.
+bool OpenBitmapFile(QFile& file)
+{
+    return file.open(QIODevice::ReadOnly) && file.size() <= CBitmap::kMaxBitmapFileBytes;
+}
+
 } // namespace
 
 BOOL CBitmap::LoadBitmapFile(const char* path)
 {
     QFile file(QString::fromStdString(CString(path).ToUtf8()));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBitmapFileBytes)
+    if (!OpenBitmapFile(file))
         return FALSE;
     return CreateFromImage(DecodeBitmapFile(file.readAll()));
 }
@@ -100,7 +106,7 @@ BOOL CBitmap::LoadBitmapFile(const char* path)
 BOOL CBitmap::LoadProgramBitmapFile(const char* path)
 {
     QFile file(QString::fromStdString(CString(path).ToUtf8()));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBitmapFileBytes)
+    if (!OpenBitmapFile(file))
         return FALSE;
     const qint64 size = file.size();
     const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
