@@ -188,7 +188,7 @@ int CMainFrame::CreateBrowseBar()
     m_wndBrowseReBar.SetFont(CFont::FromHandle(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))));
     if (!m_wndBrowseToolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0),
                                      ResId::kBrowseToolBarWnd)
-        || !m_wndBrowseToolBar.LoadToolBar(ResId::kBrowseToolBar))
+        || !m_wndBrowseToolBar.LoadBitmap(ResId::kBrowseToolBar))
         return -1;
     m_wndBrowseToolBar.SetButtonWidth(kMinButtonWidth, kMaxButtonWidth);
     m_wndAnimate.Create(WS_CHILD | WS_VISIBLE | ACS_TRANSPARENT, CRect(0, 0, 10, 10), &m_wndBrowseReBar,

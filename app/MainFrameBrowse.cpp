@@ -160,7 +160,6 @@ void CMainFrame::SetRespondButton(const char* text, int image)
     const int index = m_wndBrowseToolBar.CommandToIndex(Cmd::kRespond);
     if (index < 0)
         return;
-    // A new picture makes a new button: its text is set after it.
     UINT id = 0, style = 0;
     int current = 0;
     m_wndBrowseToolBar.GetButtonInfo(index, id, style, current);

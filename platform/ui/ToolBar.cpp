@@ -53,7 +53,7 @@ const char* const kStyleProperty = "orvaneStyle";
 const char* const kLeaveFilterProperty = "orvaneLeaveFilter";
 
 // A button's update handlers act on the action at its index, found again at
-// each call: a handler that gives the button a new picture (SetButtonInfo)
+// each call: a handler that turns a separator into a button (SetButtonInfo)
 // replaces the action, and a state set on the old one would be lost.
 class CToolCmdUI : public CCmdUI {
 public:
@@ -169,12 +169,20 @@ QToolBar* CToolBar::Bar() const { return qobject_cast<QToolBar*>(GetWidget()); }
 
 BOOL CToolBar::LoadToolBar(UINT nIDResource)
 {
+    if (!LoadBitmap(nIDResource))
+        return FALSE;
+    const auto& buttons = Resources().find(nIDResource)->second.buttons;
+    return SetButtons(buttons.data(), int(buttons.size()));
+}
+
+BOOL CToolBar::LoadBitmap(UINT nIDResource)
+{
     auto it = Resources().find(nIDResource);
     if (it == Resources().end())
         return FALSE;
     *m_strip = it->second.Strip();
     m_imageSize = it->second.imageSize;
-    return SetButtons(it->second.buttons.data(), int(it->second.buttons.size()));
+    return TRUE;
 }
 
 BOOL CToolBar::SetBitmap(const QImage& strip, CSize imageSize)
@@ -200,6 +208,20 @@ QAction* CToolBar::MakeButton(UINT nID, int iImage)
         return sep;
     }
     auto* a = new QAction(bar);
+    SetButtonCommand(a, nID, iImage);
+    // The command is read at each signal: SetButtonInfo may give the button another.
+    const HWND self = m_hWnd;
+    QObject::connect(a, &QAction::hovered, a, [self, a] { ShowBarPrompt(self, a->data().toUInt()); });
+    QObject::connect(a, &QAction::triggered, a, [self, a] {
+        auto* bar = dynamic_cast<CToolBar*>(CWnd::FromHandle(self));
+        if (CWnd* owner = bar ? bar->GetOwner() : nullptr)
+            owner->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(a->data().toUInt()), 0), 0);
+    });
+    return a;
+}
+
+void CToolBar::SetButtonCommand(QAction* a, UINT nID, int iImage)
+{
     a->setData(uint(nID));
     a->setProperty(kImageProperty, iImage);
     a->setIcon(IconFromStrip(*m_strip, m_imageSize, iImage));
@@ -208,14 +230,6 @@ QAction* CToolBar::MakeButton(UINT nID, int iImage)
     const CString text = LoadStringById(nID);
     const int nl = text.Find('\n');
     a->setToolTip((nl >= 0 ? text.Mid(nl + 1) : text).ToQString());
-    const HWND self = m_hWnd;
-    QObject::connect(a, &QAction::hovered, a, [self, nID] { ShowBarPrompt(self, nID); });
-    QObject::connect(a, &QAction::triggered, a, [self, nID] {
-        auto* bar = dynamic_cast<CToolBar*>(CWnd::FromHandle(self));
-        if (CWnd* owner = bar ? bar->GetOwner() : nullptr)
-            owner->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(nID), 0), 0);
-    });
-    return a;
 }
 
 BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount)
@@ -343,6 +357,13 @@ void CToolBar::SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage)
     QAction* old = ButtonAction(nIndex);
     if (!bar || !old)
         return;
+    const bool plainButton = !old->isSeparator() && !qobject_cast<QWidgetAction*>(old) && !old->menu();
+    if (!(nStyle & TBBS_SEPARATOR) && plainButton) {
+        // A button stays a button in place: a new action would make a new widget.
+        SetButtonCommand(old, nID, iImage);
+        SetButtonStyle(nIndex, nStyle);
+        return;
+    }
     QAction* a = nullptr;
     if ((nStyle & TBBS_SEPARATOR) && iImage > 0) {
         // A separator with a width holds room for a control placed over it (a combo box).

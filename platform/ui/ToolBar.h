@@ -49,6 +49,8 @@ public:
                   DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect rcBorders = CRect(0, 0, 0, 0),
                   UINT nID = AFX_IDW_TOOLBAR_ID);
     BOOL LoadToolBar(UINT nIDResource);
+    // Only the resource's image strip, for a bar that sets its own buttons.
+    BOOL LoadBitmap(UINT nIDResource);
     // Buttons with these ids (ID_SEPARATOR for separators), images in order from the strip.
     BOOL SetButtons(const UINT* lpIDArray, int nIDCount);
     BOOL SetBitmap(const QImage& strip, CSize imageSize);
@@ -80,6 +82,7 @@ protected:
     QWidget* CreateHostWidget(QWidget* parent, const CREATESTRUCT& cs) override;
     QToolBar* Bar() const;
     QAction* MakeButton(UINT nID, int iImage);
+    void SetButtonCommand(QAction* a, UINT nID, int iImage);
     void AddDropDownArrow(int nIndex, QAction* a);
     void ApplyButtonWidths();
 
