@@ -1123,11 +1123,17 @@ std::string JetConnection::PasswordVerifier() { return Utf8Of(Meta("password"));
 
 std::vector<CString> JetConnection::TableNames()
 {
+    // Asked once per table where tables are walked by index.
+    const bool cache = UseCache();
+    if (cache && m_cache.tableNames)
+        return *m_cache.tableNames;
     std::vector<CString> names;
     Stmt st = Prepare("SELECT name FROM sqlite_master WHERE type='table' AND substr(name,1,7)<>'sqlite_' "
                       "ORDER BY name COLLATE JETTEXT");
     while (sqlite3_step(st.get()) == SQLITE_ROW)
         names.push_back(ColumnGbk(st.get(), 0));
+    if (cache)
+        m_cache.tableNames = names;
     return names;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -225,6 +226,7 @@ private:
         int version = -1;
         int64_t dataVersion = -1; // the file's data version when version was read inside a read
         int hasCatalog = -1;
+        std::optional<std::vector<CString>> tableNames;
         std::map<std::string, std::vector<CDaoFieldInfo>> fields;
         std::map<std::string, std::vector<IndexMeta>> indexes;
         std::map<std::string, TableMeta> tables;

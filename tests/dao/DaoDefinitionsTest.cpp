@@ -186,6 +186,34 @@ TEST_F(DaoDefinitionsTest, FieldsIndexesAndRulesReadBackAsMade)
     EXPECT_TRUE(sawSystem);
 }
 
+// Tables walked by index come in name order, and the list follows tables
+// made and dropped here or by another connection of the file.
+TEST_F(DaoDefinitionsTest, TableListFollowsEveryConnection)
+{
+    auto names = [&] {
+        std::vector<std::string> list;
+        for (short i = 0; i < m_db.GetTableDefCount(); ++i) {
+            CDaoTableDefInfo info;
+            m_db.GetTableDefInfo(i, info);
+            if (U(info.m_strName).rfind("_jet_", 0) != 0)
+                list.push_back(U(info.m_strName));
+        }
+        return list;
+    };
+    MakeCustomersAndOrders();
+    EXPECT_EQ(names(), (std::vector<std::string>{"订单", "客户"}));
+    CDaoDatabase other;
+    other.Open(m_path);
+    CDaoTableDef made(&other);
+    made.Create(G("产品"));
+    made.CreateField(G("名称"), dbText, 20, 0);
+    made.Append();
+    EXPECT_EQ(names(), (std::vector<std::string>{"产品", "订单", "客户"}));
+    m_db.DeleteTableDef(G("订单"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"产品", "客户"}));
+    other.Close();
+}
+
 // A name holding half a character would be stored as another ("a?"): no
 // table, field or query is made under it, with the engine's invalid-name error.
 TEST_F(DaoDefinitionsTest, NamesOfHalfACharacterAreRefused)
