@@ -671,12 +671,14 @@ void CMainFrame::HidePopups()
         viewer->Close();
 }
 
-BOOL CMainFrame::CreateProjectWindow()
+BOOL CMainFrame::CreateProjectWindow(BOOL browse)
 {
     if (m_pDockWnd)
         return TRUE;
     const CZarnApp* app = CZarnApp::Get();
     auto dock = std::make_unique<CZarnDockWnd>();
+    // Opened in browse mode, the window makes its design panes only if it leaves it.
+    dock->SetBrowseMode(browse);
     if (!m_pPropertyGrid)
         m_pPropertyGrid = std::make_unique<CPropertyGridPane>();
     dock->SetPropertyPane(m_pPropertyGrid.get());
@@ -700,7 +702,7 @@ BOOL CMainFrame::CreateProjectWindow()
 
 BOOL CMainFrame::ShowProjectWindow(BOOL show, BOOL browse)
 {
-    if (!m_pDockWnd && (!show || !CreateProjectWindow()))
+    if (!m_pDockWnd && (!show || !CreateProjectWindow(browse)))
         return FALSE;
     const BOOL wasVisible = m_pDockWnd->IsWindowVisible();
     m_pDockWnd->SetBrowseMode(browse);
@@ -712,7 +714,7 @@ BOOL CMainFrame::ShowProjectWindow(BOOL show, BOOL browse)
 void CMainFrame::OnToggleProjectWindow()
 {
     if (!m_pDockWnd) {
-        if (!CreateProjectWindow())
+        if (!CreateProjectWindow(IsBrowseBarUp()))
             return;
         m_pDockWnd->SetBrowseMode(IsBrowseBarUp());
         ShowControlBar(m_pDockWnd.get(), TRUE, FALSE);

@@ -215,7 +215,7 @@ public:
     CComboBox* FontWidthBox() { return m_pFontWidthBox.get(); }
 
     // The project window: made on first need, owned to the end.
-    BOOL CreateProjectWindow();
+    BOOL CreateProjectWindow(BOOL browse);
     // Shows it in design or browse mode, unless the person hid it with 32988;
     // whether it was visible before.
     BOOL ShowProjectWindow(BOOL show, BOOL browse);

@@ -15,7 +15,7 @@
 
 BOOL CMainFrame::StartBrowseMode(BOOL openLast)
 {
-    CreateProjectWindow();
+    CreateProjectWindow(TRUE);
     CView* oldView = nullptr;
     if (CMDIChildWnd* child = MDIGetActive()) {
         oldView = child->GetActiveView();

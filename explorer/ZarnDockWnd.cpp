@@ -80,25 +80,8 @@ int CZarnDockWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CControlBar::OnCreate(lpCreateStruct) == -1)
         return -1;
-    m_tabImages.Create(16, 16, ILC_COLOR4 | ILC_MASK, kTabImageCount, 0);
-    CBitmap images;
-    CBitmap mask;
-    if (images.LoadBitmap(kTabBitmap) && mask.LoadBitmap(kTabMask))
-        m_tabImages.Add(&images, &mask);
     SetBarStyle(CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT);
     const CRect none(0, 0, 0, 0);
-    if (!m_wndEdit.CreatePane(this, kEditId))
-        return -1;
-    if (!m_wndTab.Create(WS_CHILD | WS_VISIBLE | TCS_FOCUSNEVER, none, this, kTabId))
-        return -1;
-    m_wndTab.SetImageList(&m_tabImages);
-    m_wndTab.InsertItem(0, CString::FromUtf8(kPages[0].text), kPages[0].image);
-    if (!m_wndSeparator.Create(nullptr, WS_CHILD | WS_VISIBLE, none, this, kLineId))
-        return -1;
-    if (!m_wndTree.Create(kTreeStyles, none, this, kTreeId))
-        return -1;
-    m_wndTree.SetDockWnd(this);
-    m_wndTree.Initialize(nullptr);
     if (!m_wndNavTree.Create(kTreeStyles, none, this, kNavTreeId))
         return -1;
     m_wndNavTree.SetDockWnd(this);
@@ -107,9 +90,8 @@ int CZarnDockWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_wndDbTabs.SetDockWnd(this);
     if (!m_wndCaption.Create(nullptr, WS_CHILD, none, this, kLineId))
         return -1;
-    if (!m_pPropertyPane->CreatePane(this, kGridId))
+    if (!m_bBrowse && !EnsureDesignPanes())
         return -1;
-    m_wndEdit.SetPropertyPane(m_pPropertyPane);
     SetDockedWidth(m_nWidth);
     MapCommand(Cmd::kFileSave, &CZarnDockWnd::OnFileSave);
     MapCommand(Cmd::kFileSaveAs, &CZarnDockWnd::OnFileSaveAs);
@@ -121,6 +103,39 @@ int CZarnDockWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
     return 0;
 }
 
+// The page tabs, the property grid, the input list and the design tree.
+BOOL CZarnDockWnd::EnsureDesignPanes()
+{
+    if (m_bDesignPanes || !GetSafeHwnd())
+        return m_bDesignPanes;
+    m_bDesignPanes = TRUE; // the panes' own creation may ask for them
+    m_tabImages.Create(16, 16, ILC_COLOR4 | ILC_MASK, kTabImageCount, 0);
+    CBitmap images;
+    CBitmap mask;
+    if (images.LoadBitmap(kTabBitmap) && mask.LoadBitmap(kTabMask))
+        m_tabImages.Add(&images, &mask);
+    const CRect none(0, 0, 0, 0);
+    const bool made = m_wndEdit.CreatePane(this, kEditId)
+                      && m_wndTab.Create(WS_CHILD | WS_VISIBLE | TCS_FOCUSNEVER, none, this, kTabId);
+    if (made) {
+        m_wndTab.SetImageList(&m_tabImages);
+        m_wndTab.InsertItem(0, CString::FromUtf8(kPages[0].text), kPages[0].image);
+    }
+    if (!made || !m_wndSeparator.Create(nullptr, WS_CHILD | WS_VISIBLE, none, this, kLineId)
+        || !m_wndTree.Create(kTreeStyles, none, this, kTreeId)) {
+        m_bDesignPanes = FALSE;
+        return FALSE;
+    }
+    m_wndTree.SetDockWnd(this);
+    m_wndTree.Initialize(nullptr);
+    if (!m_pPropertyPane->CreatePane(this, kGridId)) {
+        m_bDesignPanes = FALSE;
+        return FALSE;
+    }
+    m_wndEdit.SetPropertyPane(m_pPropertyPane);
+    return TRUE;
+}
+
 void CZarnDockWnd::SetPropertyPane(IPropertyPane* pane)
 {
     IPropertyPane* next = pane ? pane : &m_blankPane;
@@ -130,7 +145,7 @@ void CZarnDockWnd::SetPropertyPane(IPropertyPane* pane)
         old->ShowWindow(SW_HIDE);
     m_pPropertyPane = next;
     m_wndEdit.SetPropertyPane(next);
-    if (GetSafeHwnd() && !PropertyWindow())
+    if (m_bDesignPanes && !PropertyWindow())
         m_pPropertyPane->CreatePane(this, kGridId);
     if (GetSafeHwnd())
         RecalcLayout(TRUE);
@@ -190,8 +205,14 @@ void CZarnDockWnd::SetBrowseMode(BOOL browse)
 {
     if (browse == m_bBrowse)
         return;
+    if (!GetSafeHwnd()) {
+        m_bBrowse = browse;
+        return;
+    }
     ShowPanes(FALSE, m_bBrowse);
     m_bBrowse = browse;
+    if (!browse)
+        EnsureDesignPanes();
     RecalcLayout(TRUE);
 }
 
@@ -205,6 +226,8 @@ void CZarnDockWnd::ShowPanes(BOOL show, BOOL browsePanes)
             m_wndDbTabs.ShowWindow(cmd);
         return;
     }
+    if (!m_bDesignPanes && (!show || !EnsureDesignPanes()))
+        return;
     CWnd* grid = PropertyWindow();
     if (show) {
         if (grid && m_nGridShow == SWP_SHOWWINDOW)
@@ -317,7 +340,7 @@ void CZarnDockWnd::FitPageTabs()
 
 void CZarnDockWnd::SelectPage(int kind)
 {
-    if (kind == m_nPageKind)
+    if (kind == m_nPageKind || !EnsureDesignPanes())
         return;
     const bool known = kind >= kPageEmpty && kind <= kPageStatistics;
     const PageSpec* page = known ? &kPages[size_t(kind - 1)] : nullptr;
@@ -344,6 +367,8 @@ void CZarnDockWnd::SelectPage(int kind)
 
 void CZarnDockWnd::ShowSelectedPage(BOOL focus)
 {
+    if (!m_bDesignPanes)
+        return;
     CWnd* grid = PropertyWindow();
     switch (m_wndTab.GetCurSel()) {
     case 0:
@@ -372,6 +397,8 @@ void CZarnDockWnd::ShowSelectedPage(BOOL focus)
 
 void CZarnDockWnd::CommitPendingEdits()
 {
+    if (!m_bDesignPanes)
+        return; // nothing was ever edited
     m_wndEdit.SaveThroughOwner();
     m_pPropertyPane->CommitEdit();
 }
@@ -460,11 +487,15 @@ void CZarnDockWnd::OnFileSaveAs()
 void CZarnDockWnd::OnUpdateFileSave(CCmdUI* pCmdUI) { pCmdUI->Enable(GetCurrentDocument() != nullptr); }
 
 // The main menu's 新建数据表... to 新建事件...: the design tree's 新建 on that category.
-void CZarnDockWnd::OnNewDesignItem(UINT nID) { m_wndTree.NewItemInCategory(int(nID - Cmd::kNewDesignItemFirst)); }
+void CZarnDockWnd::OnNewDesignItem(UINT nID)
+{
+    if (m_bDesignPanes)
+        m_wndTree.NewItemInCategory(int(nID - Cmd::kNewDesignItemFirst));
+}
 
 void CZarnDockWnd::OnUpdateNewDesignItem(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(m_wndTree.CanMakeItemInCategory(int(pCmdUI->m_nID - Cmd::kNewDesignItemFirst)));
+    pCmdUI->Enable(m_bDesignPanes && m_wndTree.CanMakeItemInCategory(int(pCmdUI->m_nID - Cmd::kNewDesignItemFirst)));
 }
 
 void CZarnDockWnd::OnPaint()

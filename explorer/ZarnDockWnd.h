@@ -37,6 +37,7 @@ public:
 
     // At `width` pixels (at least 100): the runtime keeps its width from run to run.
     BOOL Create(CWnd* pParentFrame, int width = kDefaultWidth);
+    // Before Create, the mode the window opens in.
     void SetBrowseMode(BOOL browse);
     BOOL IsDesignMode() const { return !m_bBrowse; }
     void ShowPanes(BOOL show, BOOL browsePanes);
@@ -70,12 +71,15 @@ public:
     void SetPropertyPane(IPropertyPane* pane);
     IPropertyPane* GetPropertyPane() const { return m_pPropertyPane; }
 
-    CZarnTree& GetDesignTree() { return m_wndTree; }
+    // The design panes are made on first use: a window that opened in browse
+    // mode makes them when it first leaves it.
+    CZarnTree& GetDesignTree() { return EnsureDesignPanes(), m_wndTree; }
     CNavTree& GetNavTree() { return m_wndNavTree; }
-    CTabCtrl& GetTabCtrl() { return m_wndTab; }
-    CZarnEdit& GetEditBox() { return m_wndEdit; }
+    CTabCtrl& GetTabCtrl() { return EnsureDesignPanes(), m_wndTab; }
+    CZarnEdit& GetEditBox() { return EnsureDesignPanes(), m_wndEdit; }
     CDbTabStrip& GetDbTabStrip() { return m_wndDbTabs; }
-    CCaptionStatic& GetSeparator() { return m_wndSeparator; }
+    CCaptionStatic& GetSeparator() { return EnsureDesignPanes(), m_wndSeparator; }
+    BOOL HasDesignPanes() const { return m_bDesignPanes; }
     int GetPageKind() const { return m_nPageKind; }
     int GetGridRowCount() const { return m_nGridRows; }
     double GetGridRatio() const { return m_dGridRatio; }
@@ -103,6 +107,7 @@ protected:
     BOOL PreTranslateMessage(MSG*) override { return FALSE; }
 
 private:
+    BOOL EnsureDesignPanes();
     void LayoutBrowsePanes(const CRect& r);
     void LayoutDesignPanes(const CRect& r, BOOL full);
     UINT CursorAt(CPoint point) const;
@@ -123,6 +128,7 @@ private:
     BOOL ShowsInNavigator(const CZarnDoc* doc) const;
 
     int m_nPageKind = kPageEmpty;
+    BOOL m_bDesignPanes = FALSE;
     CView* m_pCurrentView = nullptr;
     CZarnTree m_wndTree;
     CNavTree m_wndNavTree;

@@ -59,6 +59,8 @@ void CZarnDockWnd::LayoutBrowsePanes(const CRect& r)
 
 void CZarnDockWnd::LayoutDesignPanes(const CRect& r, BOOL full)
 {
+    if (!EnsureDesignPanes())
+        return;
     if (full)
         m_wndTab.SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(), SWP_SHOWWINDOW);
     CRect client;

@@ -27,9 +27,10 @@ namespace {
 struct DockFixture {
     CWnd frame;
     CZarnDockWnd dock;
-    explicit DockFixture(int height = 600)
+    explicit DockFixture(int height = 600, BOOL browse = FALSE)
     {
         EXPECT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, height + 40), nullptr, 0));
+        dock.SetBrowseMode(browse);
         EXPECT_TRUE(dock.Create(&frame));
         dock.MoveWindow(0, 0, CZarnDockWnd::kDefaultWidth, height);
     }
@@ -205,6 +206,34 @@ TEST(ProjectWindow, BrowseModeWithoutDatabasesHidesTheTabStrip)
     f.dock.SetBrowseMode(FALSE);
     EXPECT_TRUE(f.dock.GetDesignTree().IsWindowVisible());
     EXPECT_FALSE(f.dock.GetNavTree().IsWindowVisible());
+}
+
+// Opened in browse mode the window shows its navigator and makes the design
+// panes only on leaving it; they then lay out as in a window opened for design.
+TEST(ProjectWindow, DesignPanesOfABrowseWindowComeOnLeavingBrowseMode)
+{
+    DockFixture design;
+    DockFixture f(600, TRUE);
+    EXPECT_TRUE(f.dock.GetNavTree().IsWindowVisible());
+    EXPECT_FALSE(f.dock.HasDesignPanes());
+    f.dock.CommitPendingEdits(); // nothing to commit, nothing made
+    EXPECT_FALSE(f.dock.HasDesignPanes());
+
+    f.dock.SetBrowseMode(FALSE);
+    ASSERT_TRUE(f.dock.HasDesignPanes());
+    EXPECT_FALSE(f.dock.GetNavTree().IsWindowVisible());
+    for (CWnd* pane : {static_cast<CWnd*>(&f.dock.GetDesignTree()), static_cast<CWnd*>(&f.dock.GetTabCtrl()),
+                       static_cast<CWnd*>(&f.dock.GetSeparator()), &f.Grid()})
+        EXPECT_TRUE(pane->IsWindowVisible()) << pane->GetDlgCtrlID();
+    EXPECT_FALSE(f.dock.GetEditBox().IsWindowVisible());
+    EXPECT_EQ(f.dock.GetGridRowCount(), design.dock.GetGridRowCount());
+    EXPECT_EQ(f.Rect(f.dock.GetDesignTree()), design.Rect(design.dock.GetDesignTree()));
+    EXPECT_EQ(f.Rect(f.Grid()), design.Rect(design.Grid()));
+    EXPECT_EQ(f.dock.GetTabCtrl().GetItemText(0), G("属性数据[空]"));
+    HTREEITEM root = f.dock.GetDesignTree().GetRootItem();
+    EXPECT_NE(root, nullptr) << "the tree has its categories";
+    f.dock.SelectPage(CZarnDockWnd::kPageTable);
+    EXPECT_EQ(f.dock.GetTabCtrl().GetItemText(0), G("数据表属性"));
 }
 
 TEST(ProjectWindow, ASecondViewOfTheSameDocumentKeepsTheTree)
