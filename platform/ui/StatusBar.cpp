@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QMainWindow>
 #include <QStatusBar>
 
@@ -39,6 +40,33 @@ private:
     int m_index;
 };
 
+// Each pane shown lays the window around the bar out again: the window's
+// layout waits while the panes are made and runs once after the last.
+class WindowLayoutHold {
+public:
+    explicit WindowLayoutHold(QWidget* bar)
+    {
+        QWidget* window = bar->window();
+        m_layout = window != bar ? window->layout() : nullptr;
+        if (m_layout && m_layout->isEnabled())
+            m_layout->setEnabled(false);
+        else
+            m_layout = nullptr;
+    }
+    ~WindowLayoutHold()
+    {
+        if (!m_layout)
+            return;
+        m_layout->setEnabled(true);
+        m_layout->activate();
+    }
+    WindowLayoutHold(const WindowLayoutHold&) = delete;
+    WindowLayoutHold& operator=(const WindowLayoutHold&) = delete;
+
+private:
+    QLayout* m_layout;
+};
+
 } // namespace
 
 QWidget* CStatusBar::CreateHostWidget(QWidget*, const CREATESTRUCT&)
@@ -67,6 +95,7 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
     auto* bar = qobject_cast<QStatusBar*>(GetWidget());
     if (!bar)
         return FALSE;
+    const WindowLayoutHold hold(bar);
     for (Pane& p : m_panes)
         delete p.label;
     m_panes.clear();
