@@ -220,23 +220,37 @@ QImage CDib::Decode(const void* info, std::ptrdiff_t infoBytes, const void* bits
         const BYTE* src = bits + row * stride;
         const int y = h.biHeight > 0 ? int(height - 1 - row) : int(row);
         auto* out = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < h.biWidth; ++x) {
-            switch (bpp) {
-            case 1: out[x] = colour((src[x / 8] >> (7 - x % 8)) & 1); break;
-            case 4: out[x] = colour((src[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F); break;
-            case 8: out[x] = colour(src[x]); break;
-            case 16: {
+        const int w = h.biWidth;
+        // One loop per depth: the common true-colour rows stay tight.
+        switch (bpp) {
+        case 1:
+            for (int x = 0; x < w; ++x)
+                out[x] = colour((src[x / 8] >> (7 - x % 8)) & 1);
+            break;
+        case 4:
+            for (int x = 0; x < w; ++x)
+                out[x] = colour((src[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F);
+            break;
+        case 8:
+            for (int x = 0; x < w; ++x)
+                out[x] = colour(src[x]);
+            break;
+        case 16:
+            for (int x = 0; x < w; ++x) {
                 const DWORD px = ReadLE<WORD>(src + 2 * x);
                 out[x] = qRgb(r.Value(px), g.Value(px), b.Value(px));
-                break;
             }
-            case 24: out[x] = Quad(src + 3 * x); break;
-            default: {
+            break;
+        case 24:
+            for (int x = 0; x < w; ++x)
+                out[x] = Quad(src + 3 * x);
+            break;
+        default:
+            for (int x = 0; x < w; ++x) {
                 const DWORD px = ReadLE<DWORD>(src + 4 * x);
                 out[x] = qRgb(r.Value(px), g.Value(px), b.Value(px));
-                break;
             }
-            }
+            break;
         }
     }
     return img;
