@@ -1,6 +1,7 @@
 #include "platform/ui/ColorDialog.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/ui/IdlePump_p.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -21,7 +22,7 @@ int RunQtDialog(COLORREF initial, COLORREF& chosen)
         return IDCANCEL;
     QColorDialog box(QColor(GetRValue(initial), GetGValue(initial), GetBValue(initial)));
     box.setOption(QColorDialog::DontUseNativeDialog);
-    if (box.exec() != QDialog::Accepted)
+    if (IdlePump::RunOwnLoop([&box] { return box.exec(); }) != QDialog::Accepted)
         return IDCANCEL;
     const QColor c = box.selectedColor();
     chosen = RGB(c.red(), c.green(), c.blue());

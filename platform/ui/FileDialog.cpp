@@ -3,6 +3,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/ui/FileBoxPanel.h"
 #include "platform/ui/FilePreviewArea_p.h"
+#include "platform/ui/IdlePump_p.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -172,7 +173,7 @@ int RunQtDialog(const FileDialogRequest& request, CString& chosen)
     AddFilePreview(box, request);
     if (request.panel)
         request.panel->CreateIn(&box);
-    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+    if (IdlePump::RunOwnLoop([&box] { return box.exec(); }) != QDialog::Accepted || box.selectedFiles().isEmpty())
         return IDCANCEL;
     if (check)
         *request.checkState = check->isChecked() ? 1 : 0;

@@ -2,6 +2,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/core/String.h"
+#include "platform/ui/IdlePump_p.h"
 #include "platform/ui/Wnd.h"
 
 #include <QFontDialog>
@@ -33,7 +34,7 @@ int CFontDialog::DoModal()
     initial.setUnderline(m_lf.lfUnderline != 0);
     initial.setStrikeOut(m_lf.lfStrikeOut != 0);
     QFontDialog dialog(initial, m_pParent ? m_pParent->GetWidget() : nullptr);
-    if (dialog.exec() != QDialog::Accepted)
+    if (IdlePump::RunOwnLoop([&dialog] { return dialog.exec(); }) != QDialog::Accepted)
         return IDCANCEL;
     const QFont chosen = dialog.selectedFont();
     const CString face = CString::FromQString(chosen.family());

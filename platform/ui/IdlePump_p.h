@@ -18,6 +18,16 @@ public:
     LONG PendingCount() const { return m_active ? m_count : -1; }
     void PushModal(CWnd* dialog) { m_modal.push_back(dialog); NoteInput(); }
     void PopModal(CWnd* dialog);
+    // Runs a box's own event loop and gives its answer. Idle time comes while
+    // that loop waits and is spent there: what the caller then does with the
+    // answer (a picture put in a cell) needs idle time of its own.
+    template <class Exec>
+    static auto RunOwnLoop(Exec exec)
+    {
+        auto answer = exec();
+        Instance().NoteInput();
+        return answer;
+    }
 
 private:
     IdlePump();

@@ -2,6 +2,7 @@
 
 #include "platform/core/StringTable.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/IdlePump_p.h"
 #include "platform/ui/OwnerDrawMenuItem_p.h"
 #include "platform/ui/Wnd.h"
 
@@ -525,7 +526,7 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT)
         at.ry() -= size.height() / 2;
     QPointer<QMenu> guard(menu);
     menu->setProperty(kOwnerDrawChosen, QVariant());
-    QAction* chosen = menu->exec(at);
+    QAction* chosen = IdlePump::RunOwnLoop([menu, at] { return menu->exec(at); });
     UINT ownerDrawn = 0;
     if (guard) {
         guard->setProperty(kSilentProperty, false);

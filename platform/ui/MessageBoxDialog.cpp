@@ -1,6 +1,7 @@
 #include "platform/ui/MessageBoxDialog.h"
 
 #include "platform/core/Profile.h"
+#include "platform/ui/IdlePump_p.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 
@@ -110,7 +111,7 @@ int MessageBoxDialog::Show(const MessageBoxRequest& request)
         return 0;
     }
     std::unique_ptr<QMessageBox> box(Build(request));
-    box->exec();
+    IdlePump::RunOwnLoop([&box] { return box->exec(); });
     QAbstractButton* clicked = box->clickedButton();
     if (!clicked)
         return EscapeResult(MessageBoxButtons(request.type));

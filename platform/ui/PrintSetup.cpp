@@ -4,6 +4,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/IdlePump_p.h"
 #include "platform/ui/PageSetupForm.h"
 #include "platform/ui/PrintInfo.h"
 
@@ -95,10 +96,10 @@ BOOL CPrintSetup::DoPageSetup(CWnd* parent)
     // Qt's page setup serves only the system's printers; its PDF writer gets ours.
     if (m_printer->outputFormat() != QPrinter::NativeFormat) {
         PageSetupForm form(m_printer, owner);
-        return form.exec() == QDialog::Accepted ? TRUE : FALSE;
+        return IdlePump::RunOwnLoop([&form] { return form.exec(); }) == QDialog::Accepted ? TRUE : FALSE;
     }
     QPageSetupDialog dialog(m_printer, owner);
-    return dialog.exec() == QDialog::Accepted ? TRUE : FALSE;
+    return IdlePump::RunOwnLoop([&dialog] { return dialog.exec(); }) == QDialog::Accepted ? TRUE : FALSE;
 }
 
 BOOL CPrintSetup::DoPrintDialog(CWnd* parent, CPrintInfo* info)
@@ -112,7 +113,7 @@ BOOL CPrintSetup::DoPrintDialog(CWnd* parent, CPrintInfo* info)
     if (flags & PD_SELECTION)
         dialog.setPrintRange(QAbstractPrintDialog::Selection);
     dialog.setMinMax(int(info->GetMinPage()), int(info->GetMaxPage()));
-    if (dialog.exec() != QDialog::Accepted)
+    if (IdlePump::RunOwnLoop([&dialog] { return dialog.exec(); }) != QDialog::Accepted)
         return FALSE;
     flags &= ~(PD_SELECTION | PD_PAGENUMS);
     if (dialog.printRange() == QAbstractPrintDialog::Selection)

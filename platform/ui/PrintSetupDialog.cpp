@@ -1,5 +1,6 @@
 #include "platform/ui/PrintSetupDialog.h"
 
+#include "platform/ui/IdlePump_p.h"
 #include "platform/ui/PrintSetup.h"
 #include "platform/ui/Wnd.h"
 
@@ -22,5 +23,5 @@ BOOL DoPrintSetupDialog(CPrintSetup* setup, CWnd* parent)
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
             ok->setText(QCoreApplication::translate("QPlatformTheme", "OK"));
-    return dialog.exec() == QDialog::Accepted ? TRUE : FALSE;
+    return IdlePump::RunOwnLoop([&dialog] { return dialog.exec(); }) == QDialog::Accepted ? TRUE : FALSE;
 }

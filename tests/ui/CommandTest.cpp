@@ -4,9 +4,13 @@
 
 #include "platform/ui/Accelerator.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/ColorDialog.h"
 #include "platform/ui/Document.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/FontDialog.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/MessageBoxDialog.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
@@ -14,12 +18,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -386,6 +392,58 @@ TEST_F(CommandTest, IdleRunsPhasesUntilDoneAndRestartsAfterInput)
     ASSERT_FALSE(app.idleCounts.empty());
     EXPECT_EQ(app.idleCounts.front(), 0);
     EXPECT_EQ(app.idleCounts.back(), 4);
+}
+
+// Closes the box that is up once idle processing rests inside its loop.
+void CloseTheBoxOnceIdleRests(QTimer& watch)
+{
+    constexpr int kLookMs = 5;
+    constexpr int kLooks = 400;
+    watch.setInterval(kLookMs);
+    QObject::connect(&watch, &QTimer::timeout, [&watch, looks = 0]() mutable {
+        QWidget* box = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                           : QApplication::activeModalWidget();
+        if (!box || (CWinApp::PendingIdleCount() != -1 && ++looks < kLooks))
+            return;
+        watch.stop();
+        if (auto* dialog = qobject_cast<QDialog*>(box))
+            dialog->reject();
+        else
+            box->close();
+    });
+    watch.start();
+}
+
+// A command that asks through a box with a loop of its own acts on the answer
+// after idle time was spent inside that loop: once the box closes, idle time
+// comes again, or the tool bars would go on showing the state from before.
+TEST_F(CommandTest, IdleComesAgainOnceABoxWithItsOwnLoopCloses)
+{
+    CMenu popup;
+    ASSERT_TRUE(popup.CreatePopupMenu());
+    ASSERT_TRUE(popup.AppendMenu(MF_STRING, ID_COPY, "复制"));
+    MessageBoxRequest question;
+    question.text = "继续?";
+    question.type = MB_YESNO;
+    const struct {
+        const char* box;
+        std::function<void()> ask;
+    } cases[] = {
+        {"file", [] { (void)CFileDialog(TRUE).DoModal(); }},
+        {"colour", [] { (void)CColorDialog().DoModal(); }},
+        {"font", [] { (void)CFontDialog().DoModal(); }},
+        {"message", [&] { (void)MessageBoxDialog::Show(question); }},
+        {"popup menu", [&] { (void)popup.TrackPopupMenu(TPM_RETURNCMD, 0, 0, frame); }},
+    };
+    for (const auto& c : cases) {
+        CWinApp::NoteInput(); // the command's own input
+        QTimer watch;
+        CloseTheBoxOnceIdleRests(watch);
+        c.ask();
+        app.idleCounts.clear();
+        SpinUntilIdleRests();
+        EXPECT_EQ(app.idleCounts, (std::vector<LONG>{0, 1, 2, 3, 4})) << c.box;
+    }
 }
 
 } // namespace
