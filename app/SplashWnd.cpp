@@ -2,11 +2,8 @@
 
 #include "app/ZarnApp.h"
 #include "platform/core/AppPaths.h"
-#include "platform/gdi/DC.h"
-#include "platform/ui/PaintDC.h"
 #include "platform/ui/WinApp.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -67,20 +64,10 @@ int CSplashWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (CWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
     CenterWindow();
+    // Shown straight from the decoded picture, without a painted copy of it.
+    ShowPicture(&m_picture);
     SetTimer(kTimerId, kShowMs);
     return 0;
-}
-
-void CSplashWnd::OnPaint()
-{
-    CPaintDC dc(this);
-    CRect rc;
-    GetClientRect(&rc);
-    CDC memory;
-    memory.CreateCompatibleDC(&dc);
-    CBitmap* old = memory.SelectObject(&m_picture);
-    dc.BitBlt(0, 0, rc.Width(), rc.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
 }
 
 void CSplashWnd::OnTimer(UINT_PTR) { Close(); }

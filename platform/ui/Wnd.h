@@ -194,6 +194,10 @@ public:
     void ValidateRgn(CRgn* pRgn);
     // Paints the invalid part now (synchronously) when there is one.
     void UpdateWindow();
+    // The client shows this picture at its top left (white beyond it) instead
+    // of painting: no paint messages come, and no surface of its own is kept
+    // until a DC draws over it. Null goes back to painting.
+    void ShowPicture(const CBitmap* picture);
     BOOL RedrawWindow(LPCRECT lpRectUpdate = nullptr, CRgn* prgnUpdate = nullptr,
                       UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     BOOL GetUpdateRect(LPRECT lpRect, BOOL bErase = FALSE);

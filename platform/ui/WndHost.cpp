@@ -347,9 +347,15 @@ void WndHost::paintEvent(QPaintEvent* event)
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     const QImage* surface = wnd->m_surface.get();
+    const QImage& picture = wnd->m_update->picture;
     for (const QRect& r : event->region()) {
         if (!surface) {
-            p.fillRect(r, Qt::white); // a window that never drew: white, as a new surface
+            // A window that never drew: white, as a new surface, under its picture if it has one.
+            const QRect shown = r & picture.rect();
+            if (!shown.isEmpty())
+                p.drawImage(shown.topLeft(), picture, shown);
+            for (const QRect& rest : QRegion(r) - shown)
+                p.fillRect(rest, Qt::white);
             continue;
         }
         const qreal dpr = surface->devicePixelRatio();

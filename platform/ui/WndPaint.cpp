@@ -1,5 +1,6 @@
 #include "platform/ui/Wnd.h"
 
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Rgn.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/ClientDC.h"
@@ -18,9 +19,28 @@
 
 QImage* CWnd::GetSurface()
 {
-    if (!m_surface && GetClientWidget())
+    if (!m_surface && GetClientWidget()) {
         ResizeSurface();
+        // A DC drawing over a picture starts from what the window showed.
+        if (m_surface && !m_update->picture.isNull()) {
+            QPainter p(m_surface.get());
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(0, 0, m_update->picture);
+        }
+    }
     return m_surface.get();
+}
+
+void CWnd::ShowPicture(const CBitmap* picture)
+{
+    const QImage* image = picture ? picture->Image() : nullptr;
+    m_update->picture = image ? *image : QImage();
+    if (m_surface && !m_update->picture.isNull()) {
+        QPainter p(m_surface.get());
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, m_update->picture);
+    }
+    Invalidate(FALSE);
 }
 
 namespace {
@@ -168,6 +188,10 @@ QRegion CWnd::RenderInvalid()
     if (!m_hWnd || m_bAttached || m_update->region.isEmpty() || m_pPaint)
         return QRegion();
     const QRegion painted = m_update->region;
+    if (!m_update->picture.isNull()) {
+        ValidateRect(nullptr); // the picture is the content: nothing to paint
+        return painted;
+    }
     SendMessage(WM_PAINT);
     // A handler that did not paint must not leave the window asking forever.
     m_update->region -= painted;

@@ -19,6 +19,8 @@ struct WndUpdate {
     QSize reportedSize{-1, -1};
     // The pixels the surface views; grown only when the client outgrows them.
     std::shared_ptr<QImage> surfaceStore;
+    // What the client shows in place of painting (ShowPicture); shares the bitmap's pixels.
+    QImage picture;
 };
 
 struct CWnd::PaintState {

@@ -6,6 +6,7 @@
 #include "tests/app/AppTestSupport.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -66,6 +67,9 @@ TEST_F(Splash, FirstPressClosesItAndIsSwallowed)
     splash->GetClientRect(&rc);
     EXPECT_EQ(rc.Size(), CSize(40, 30));
     EXPECT_TRUE(splash->IsWindowVisible());
+    const QImage shown = splash->GetClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const QPoint& p : {QPoint(0, 0), QPoint(20, 15), QPoint(39, 29)})
+        EXPECT_EQ(shown.pixel(p), QColor(Qt::darkCyan).rgb()) << "the picture at " << p.x() << "," << p.y();
 
     MSG move;
     move.message = WM_MOUSEMOVE;

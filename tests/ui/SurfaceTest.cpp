@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 #include "platform/core/String.h"
 
+#include "platform/gdi/Bitmap.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/ScrollView.h"
@@ -203,6 +204,47 @@ TEST(SurfaceWithoutDrawing, ShowsWhiteUntilSomethingDraws)
         EXPECT_EQ(repainted.pixel(5, 5) & 0xFFFFFF, eraseWhite ? 0xFFFFFFu : 0xFF0000u);
         blank.DestroyWindow();
     }
+}
+
+// A window showing a picture shows its pixels, white beyond them, without
+// painting or a surface; a DC draws over the picture; without the picture
+// the window paints again.
+TEST(SurfaceWithoutDrawing, APictureShowsWithoutPainting)
+{
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(qRgb(0, 128, 128));
+    CBitmap picture;
+    ASSERT_TRUE(picture.CreateFromImage(image));
+    PaintCounter wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "picture", WS_OVERLAPPED, CRect(0, 0, 50, 40), nullptr, 0));
+    wnd.ShowPicture(&picture);
+    wnd.ShowWindow(SW_SHOW);
+    wnd.UpdateWindow();
+    EXPECT_EQ(wnd.paints + wnd.erases, 0);
+    EXPECT_FALSE(wnd.HasSurface());
+    auto shownAt = [&wnd](int x, int y) {
+        return wnd.GetClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32).pixel(x, y) & 0xFFFFFF;
+    };
+    EXPECT_EQ(shownAt(0, 0), 0x008080u);
+    EXPECT_EQ(shownAt(29, 19), 0x008080u);
+    EXPECT_EQ(shownAt(30, 5), 0xFFFFFFu) << "beyond the picture";
+    EXPECT_EQ(shownAt(40, 30), 0xFFFFFFu) << "beyond the picture";
+
+    CDC* dc = wnd.GetDC();
+    CRect r(0, 0, 5, 5);
+    dc->FillSolidRect(&r, RGB(255, 0, 0));
+    wnd.ReleaseDC(dc);
+    wnd.Invalidate();
+    wnd.UpdateWindow();
+    EXPECT_EQ(wnd.paints, 0);
+    EXPECT_EQ(shownAt(2, 2), 0xFF0000u);
+    EXPECT_EQ(shownAt(10, 10), 0x008080u) << "the picture stays under the drawing";
+
+    wnd.ShowPicture(nullptr);
+    wnd.UpdateWindow();
+    EXPECT_EQ(wnd.paints, 1);
+    EXPECT_EQ(shownAt(10, 10), 0x0000FFu) << "painted again";
+    wnd.DestroyWindow();
 }
 
 TEST_F(SurfaceTest, ScrollWindowMovesPixelsAndInvalidatesTheStrip)
