@@ -133,6 +133,8 @@ BOOL CZarnDockWnd::EnsureDesignPanes()
         return FALSE;
     }
     m_wndEdit.SetPropertyPane(m_pPropertyPane);
+    if (m_bBrowse) // asked for while browsing: hidden, as on entering browse mode
+        ShowPanes(FALSE, FALSE);
     return TRUE;
 }
 

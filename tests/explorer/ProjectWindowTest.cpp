@@ -218,6 +218,12 @@ TEST(ProjectWindow, DesignPanesOfABrowseWindowComeOnLeavingBrowseMode)
     EXPECT_FALSE(f.dock.HasDesignPanes());
     f.dock.CommitPendingEdits(); // nothing to commit, nothing made
     EXPECT_FALSE(f.dock.HasDesignPanes());
+    {
+        DockFixture asked(600, TRUE);
+        EXPECT_FALSE(asked.dock.GetDesignTree().IsWindowVisible()) << "made while browsing, hidden";
+        EXPECT_FALSE(asked.dock.GetTabCtrl().IsWindowVisible());
+        EXPECT_TRUE(asked.dock.GetNavTree().IsWindowVisible());
+    }
 
     f.dock.SetBrowseMode(FALSE);
     ASSERT_TRUE(f.dock.HasDesignPanes());
