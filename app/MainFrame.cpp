@@ -716,7 +716,6 @@ void CMainFrame::OnToggleProjectWindow()
     if (!m_pDockWnd) {
         if (!CreateProjectWindow(IsBrowseBarUp()))
             return;
-        m_pDockWnd->SetBrowseMode(IsBrowseBarUp());
         ShowControlBar(m_pDockWnd.get(), TRUE, FALSE);
     } else {
         ShowControlBar(m_pDockWnd.get(), !m_pDockWnd->IsWindowVisible(), FALSE);

@@ -4,7 +4,6 @@
 #include "platform/core/AppPaths.h"
 #include "platform/ui/WinApp.h"
 
-
 namespace {
 
 int g_bSplashEnabled = 0;

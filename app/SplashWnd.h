@@ -25,7 +25,6 @@ public:
     void Close();
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
     void OnTimer(UINT_PTR nIDEvent) override;
     void PostNcDestroy() override;
 

@@ -103,38 +103,41 @@ int CZarnDockWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
     return 0;
 }
 
-// The page tabs, the property grid, the input list and the design tree.
 BOOL CZarnDockWnd::EnsureDesignPanes()
 {
     if (m_bDesignPanes || !GetSafeHwnd())
         return m_bDesignPanes;
     m_bDesignPanes = TRUE; // the panes' own creation may ask for them
+    m_bDesignPanes = CreateDesignPanes();
+    if (m_bDesignPanes && m_bBrowse) // asked for while browsing: hidden, as on entering browse mode
+        ShowPanes(FALSE, FALSE);
+    return m_bDesignPanes;
+}
+
+// The page tabs, the property grid, the input list and the design tree.
+BOOL CZarnDockWnd::CreateDesignPanes()
+{
     m_tabImages.Create(16, 16, ILC_COLOR4 | ILC_MASK, kTabImageCount, 0);
     CBitmap images;
     CBitmap mask;
     if (images.LoadBitmap(kTabBitmap) && mask.LoadBitmap(kTabMask))
         m_tabImages.Add(&images, &mask);
     const CRect none(0, 0, 0, 0);
-    const bool made = m_wndEdit.CreatePane(this, kEditId)
-                      && m_wndTab.Create(WS_CHILD | WS_VISIBLE | TCS_FOCUSNEVER, none, this, kTabId);
-    if (made) {
-        m_wndTab.SetImageList(&m_tabImages);
-        m_wndTab.InsertItem(0, CString::FromUtf8(kPages[0].text), kPages[0].image);
-    }
-    if (!made || !m_wndSeparator.Create(nullptr, WS_CHILD | WS_VISIBLE, none, this, kLineId)
-        || !m_wndTree.Create(kTreeStyles, none, this, kTreeId)) {
-        m_bDesignPanes = FALSE;
+    if (!m_wndEdit.CreatePane(this, kEditId))
         return FALSE;
-    }
+    if (!m_wndTab.Create(WS_CHILD | WS_VISIBLE | TCS_FOCUSNEVER, none, this, kTabId))
+        return FALSE;
+    m_wndTab.SetImageList(&m_tabImages);
+    m_wndTab.InsertItem(0, CString::FromUtf8(kPages[0].text), kPages[0].image);
+    if (!m_wndSeparator.Create(nullptr, WS_CHILD | WS_VISIBLE, none, this, kLineId))
+        return FALSE;
+    if (!m_wndTree.Create(kTreeStyles, none, this, kTreeId))
+        return FALSE;
     m_wndTree.SetDockWnd(this);
     m_wndTree.Initialize(nullptr);
-    if (!m_pPropertyPane->CreatePane(this, kGridId)) {
-        m_bDesignPanes = FALSE;
+    if (!m_pPropertyPane->CreatePane(this, kGridId))
         return FALSE;
-    }
     m_wndEdit.SetPropertyPane(m_pPropertyPane);
-    if (m_bBrowse) // asked for while browsing: hidden, as on entering browse mode
-        ShowPanes(FALSE, FALSE);
     return TRUE;
 }
 

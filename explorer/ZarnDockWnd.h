@@ -108,6 +108,7 @@ protected:
 
 private:
     BOOL EnsureDesignPanes();
+    BOOL CreateDesignPanes();
     void LayoutBrowsePanes(const CRect& r);
     void LayoutDesignPanes(const CRect& r, BOOL full);
     UINT CursorAt(CPoint point) const;

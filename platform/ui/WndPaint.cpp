@@ -17,16 +17,25 @@
 
 // ---------------------------------------------------------------- painting
 
+namespace {
+
+// A surface under a shown picture holds the picture, so that a DC draws over what the window showed.
+void CopyPicture(QImage* surface, const QImage& picture)
+{
+    if (!surface || picture.isNull())
+        return;
+    QPainter p(surface);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, picture);
+}
+
+} // namespace
+
 QImage* CWnd::GetSurface()
 {
     if (!m_surface && GetClientWidget()) {
         ResizeSurface();
-        // A DC drawing over a picture starts from what the window showed.
-        if (m_surface && !m_update->picture.isNull()) {
-            QPainter p(m_surface.get());
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.drawImage(0, 0, m_update->picture);
-        }
+        CopyPicture(m_surface.get(), m_update->picture);
     }
     return m_surface.get();
 }
@@ -35,11 +44,7 @@ void CWnd::ShowPicture(const CBitmap* picture)
 {
     const QImage* image = picture ? picture->Image() : nullptr;
     m_update->picture = image ? *image : QImage();
-    if (m_surface && !m_update->picture.isNull()) {
-        QPainter p(m_surface.get());
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(0, 0, m_update->picture);
-    }
+    CopyPicture(m_surface.get(), m_update->picture);
     Invalidate(FALSE);
 }
 
