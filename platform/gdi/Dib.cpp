@@ -1,5 +1,7 @@
 #include "platform/gdi/Dib.h"
 
+#include "platform/core/PopulatePages.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
@@ -206,6 +208,7 @@ QImage CDib::Decode(const void* info, std::ptrdiff_t infoBytes, const void* bits
         Fail(error, "DIB too large for memory");
         return QImage();
     }
+    PopulatePages(img.bits(), std::size_t(img.sizeInBytes()));
     if (rle) {
         img.fill(0xFF000000); // runs may skip pixels: they stay black
         if (!DecodeRle(bits, bitsBytes, bpp, palette, img)) {

@@ -3,6 +3,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/ProgramLibrary.h"
+#include "platform/ui/BackingStore_p.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DialogHost_p.h"
 #include "platform/ui/Help.h"
@@ -213,6 +214,8 @@ void DialogHost::keyPressEvent(QKeyEvent* e)
 
 bool DialogHost::event(QEvent* e)
 {
+    if (e->type() == QEvent::Show)
+        PopulateBackingStore(this);
     if (CDialog* dlg = Dlg(); dlg && (e->type() == QEvent::Move || e->type() == QEvent::Resize))
         WndHost::Translate(dlg, this, e);
     return QDialog::event(e);

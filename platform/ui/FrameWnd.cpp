@@ -1,6 +1,7 @@
 #include "platform/ui/FrameWnd.h"
 
 #include "platform/core/StringTable.h"
+#include "platform/ui/BackingStore_p.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/Document.h"
@@ -91,6 +92,9 @@ bool FrameHost::event(QEvent* event)
     switch (event->type()) {
     case QEvent::MouseMove:
         NcMouseMove(static_cast<QMouseEvent*>(event), HTBORDER);
+        break;
+    case QEvent::Show:
+        PopulateBackingStore(this);
         break;
     case QEvent::Close:
     case QEvent::Move:

@@ -1,6 +1,7 @@
 #include "platform/ui/WndHost_p.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/ui/BackingStore_p.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/KeyMap.h"
@@ -321,6 +322,8 @@ bool WndHost::Translate(CWnd* wnd, QWidget* widget, QEvent* event)
 
 bool WndHost::event(QEvent* event)
 {
+    if (event->type() == QEvent::Show)
+        PopulateBackingStore(this);
     if (CWnd* wnd = Wnd(); wnd && Translate(wnd, this, event))
         return true;
     return QWidget::event(event);

@@ -1,6 +1,7 @@
 #include "platform/ui/Wnd.h"
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/core/PopulatePages.h"
 #include "platform/gdi/Rgn.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/ClientDC.h"
@@ -92,6 +93,7 @@ void CWnd::ResizeSurface()
         for (int y = 0; y < std::min(old.height(), device.height()); ++y)
             std::memcpy(store->scanLine(y), m_surface->constScanLine(y), size_t(rowBytes));
         m_update->surfaceStore = std::move(store);
+        PopulatePages(m_update->surfaceStore->bits(), std::size_t(m_update->surfaceStore->sizeInBytes()));
     }
     auto surface = SurfaceView(m_update->surfaceStore, device);
     if (device.width() > old.width())
