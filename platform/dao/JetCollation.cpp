@@ -2,84 +2,16 @@
 
 #include <sqlite3.h>
 
-#include <cerrno>
 #include <cstring>
-#include <iconv.h>
-#include <mutex>
-#include <vector>
 
 namespace jet {
 namespace {
 
-constexpr unsigned kEuroCode = 0x80; // code page 936's one single byte above ASCII
-
-// The codes of one lead byte (the euro's single byte for 0x80), in order.
-std::vector<uint16_t> CodesOfLead(unsigned lead)
-{
-    if (lead == kEuroCode)
-        return {uint16_t(kEuroCode << 8)};
-    std::vector<uint16_t> codes;
-    for (unsigned trail = 0x40; trail <= 0xFE; ++trail)
-        if (trail != 0x7F)
-            codes.push_back(uint16_t(lead << 8 | trail));
-    return codes;
-}
-
-int ByteCount(uint16_t code) { return (code & 0xFF) ? 2 : 1; }
-
-// Enters the character of each of `codes` that GBK defines: decoded with as
-// few iconv calls as the undefined codes among them allow.
-void AddCodes(iconv_t cd, const std::vector<uint16_t>& codes, std::vector<uint16_t>& table)
-{
-    std::vector<char> bytes;
-    for (uint16_t code : codes) {
-        bytes.push_back(char(code >> 8));
-        if (ByteCount(code) == 2)
-            bytes.push_back(char(code & 0xFF));
-    }
-    size_t at = 0;
-    for (size_t k = 0; k < codes.size();) {
-        char16_t out[256];
-        char* in = bytes.data() + at;
-        char* pout = reinterpret_cast<char*>(out);
-        size_t inLeft = bytes.size() - at, outLeft = sizeof out;
-        const size_t result = iconv(cd, &in, &inLeft, &pout, &outLeft);
-        const int error = errno;
-        // GBK decodes one character per code: the n-th character is the n-th code's.
-        for (size_t i = 0; i < (sizeof out - outLeft) / sizeof(char16_t); ++i, ++k) {
-            at += size_t(ByteCount(codes[k]));
-            if (out[i] >= 0x80 && !table[out[i]]) // several codes of one character: the first
-                table[out[i]] = codes[k];
-        }
-        if (result != size_t(-1))
-            break;
-        if (error == EILSEQ) { // an undefined code
-            at += size_t(ByteCount(codes[k]));
-            ++k;
-        } else if (error != E2BIG) {
-            break;
-        }
-    }
-}
-
-// GBK code of every BMP code point (0 = not representable), built once with
-// iconv: each GBK code decoded (fewer than half as many as the BMP's points,
-// and in runs) gives the same table as encoding every point.
-const std::vector<uint16_t>& GbkTable()
-{
-    static std::vector<uint16_t> table;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        table.assign(0x10000, 0);
-        iconv_t cd = iconv_open("UTF-16LE", "GBK");
-        if (cd == iconv_t(-1))
-            return;
-        for (unsigned lead = kEuroCode; lead <= 0xFE; ++lead)
-            AddCodes(cd, CodesOfLead(lead), table);
-        iconv_close(cd);
-    });
-    return table;
-}
+// GBK code of every BMP code point (0 = not representable), made at build
+// time from the system's GBK decoder.
+constexpr uint16_t kGbkOfBmp[0x10000] = {
+#include "GbkTable.inc"
+};
 
 int Collate(void*, int lenA, const void* a, int lenB, const void* b)
 {
@@ -116,7 +48,7 @@ uint32_t CollationKey(uint32_t cp)
         return cp << 8;
     }
     if (cp < 0x10000) {
-        const uint16_t g = GbkTable()[cp];
+        const uint16_t g = kGbkOfBmp[cp];
         if (g)
             return g;
     }
@@ -178,7 +110,6 @@ size_t AsciiPrefix(const unsigned char* p, size_t len)
 // The rest of a text that is not all ASCII, character by character.
 [[gnu::noinline]] void AppendGbkOf(const unsigned char* p, const unsigned char* end, std::string& out)
 {
-    const auto& table = GbkTable();
     while (p < end) {
         if (*p < 0x80) {
             const auto run = p;
@@ -188,7 +119,7 @@ size_t AsciiPrefix(const unsigned char* p, size_t len)
             continue;
         }
         const uint32_t cp = DecodeUtf8(p, end);
-        const uint16_t g = cp < 0x10000 && !table.empty() ? table[cp] : 0;
+        const uint16_t g = cp < 0x10000 ? kGbkOfBmp[cp] : 0;
         if (!g) {
             out += '?';
         } else if (g & 0xFF) {
@@ -224,8 +155,6 @@ std::string Utf8ToGbk(const char* utf8, size_t len)
 
 int RegisterCollation(sqlite3* db)
 {
-    // The GBK table is built by the first text that needs it, not here: opening
-    // a database to show no text (the runtime's start) has no use for it.
     return sqlite3_create_collation(db, kTextCollation, SQLITE_UTF8, nullptr, &Collate);
 }
 
