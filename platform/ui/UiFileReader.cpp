@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMetaProperty>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -121,6 +122,8 @@ private:
         QVariant value;
         if (type == u"rect")
             value = ReadRect();
+        else if (type == u"palette")
+            value = ReadPalette(w->palette());
         else if (!ReadValue(w->metaObject(), name, type, &value))
             return false;
         if (!value.isValid() || !SkipToEnd())
@@ -169,6 +172,58 @@ private:
             (part == u"x" ? x : part == u"y" ? y : part == u"width" ? width : height) = v;
         }
         return QRect(x, y, width, height);
+    }
+
+    // <palette><active|inactive|disabled><colorrole role="Window"><brush brushstyle="SolidPattern">
+    // <color><red>..</red><green>..</green><blue>..</blue></color></brush></colorrole>...
+    // Roles not named keep the widget's colours. A palette instead of a style
+    // sheet: a sheet puts a style of its own over the widget, slow to make and to paint.
+    QVariant ReadPalette(QPalette palette)
+    {
+        const QMetaEnum roles = QMetaEnum::fromType<QPalette::ColorRole>();
+        while (m_xml.readNextStartElement()) {
+            const QStringView group = m_xml.name();
+            const QPalette::ColorGroup g = group == u"active"     ? QPalette::Active
+                                           : group == u"inactive" ? QPalette::Inactive
+                                           : group == u"disabled" ? QPalette::Disabled
+                                                                  : QPalette::NColorGroups;
+            if (g == QPalette::NColorGroups)
+                return {};
+            while (m_xml.readNextStartElement()) {
+                bool ok = false;
+                const int role = roles.keyToValue(m_xml.attributes().value(QLatin1StringView("role")).toLatin1(), &ok);
+                if (!ok || m_xml.name() != u"colorrole" || !m_xml.readNextStartElement() || m_xml.name() != u"brush"
+                    || m_xml.attributes().value(QLatin1StringView("brushstyle")) != u"SolidPattern"
+                    || !m_xml.readNextStartElement() || m_xml.name() != u"color")
+                    return {};
+                const QVariant colour = ReadColor();
+                if (!colour.isValid() || !SkipToEnd() || !SkipToEnd())
+                    return {};
+                palette.setColor(g, QPalette::ColorRole(role), colour.value<QColor>());
+            }
+        }
+        return palette;
+    }
+
+    // <color alpha=".."><red>..</red><green>..</green><blue>..</blue></color>
+    QVariant ReadColor()
+    {
+        bool ok = true;
+        const QStringView alpha = m_xml.attributes().value(QLatin1StringView("alpha"));
+        QColor colour(0, 0, 0, alpha.isEmpty() ? 255 : alpha.toInt(&ok));
+        while (ok && m_xml.readNextStartElement()) {
+            const QStringView part = m_xml.name();
+            const int v = m_xml.readElementText().toInt(&ok);
+            if (part == u"red")
+                colour.setRed(v);
+            else if (part == u"green")
+                colour.setGreen(v);
+            else if (part == u"blue")
+                colour.setBlue(v);
+            else
+                ok = false;
+        }
+        return ok && colour.isValid() ? QVariant(colour) : QVariant();
     }
 
     // Past the end of the element the reader stands in.

@@ -105,6 +105,7 @@ TEST(UiFileReader, AnUnknownWidgetPropertyOrValueIsLeftToQUiLoader)
         R"(<ui version="4.0"><widget class="QLabel" name="l"><property name="frameShape"><enum>QFrame::Nothing</enum></property></widget></ui>)",
         R"(<ui version="4.0"><widget class="QLabel" name="l"><property name="text"><string>a</string></widget></ui>)",
         R"(<ui version="4.0"><widget class="QTreeWidget" name="t"><item><property name="text"><string>a</string></property></item></widget></ui>)",
+        R"(<ui version="4.0"><widget class="QLabel" name="l"><property name="palette"><palette><active><colorrole role="Window"><brush brushstyle="Dense4Pattern"><color><red>1</red></color></brush></colorrole></active></palette></property></widget></ui>)",
     };
     for (const char* layout : layouts) {
         QByteArray bytes(layout);
