@@ -9,3 +9,15 @@ class QWidget;
 // are made resident in one call instead of a fault per page as the
 // background is filled.
 void PopulateBackingStore(QWidget* window);
+
+class QImage;
+class QPainter;
+class QRegion;
+
+// Copies `region` (widget pixels) of a surface straight into the image the
+// painter of a widget's paint draws on, when that is a backing store's image
+// of the same depth the painter only translates. False when it cannot (a
+// grab, a scaled screen): the caller draws through the painter. QPainter
+// hands large copies to its thread pool, whose wake-ups cost more than the
+// copy itself.
+bool CopyToBackingStore(QPainter& painter, const QImage& surface, const QRegion& region);

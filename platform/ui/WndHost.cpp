@@ -337,6 +337,32 @@ bool WndHost::focusNextPrevChild(bool next)
     return QWidget::focusNextPrevChild(next);
 }
 
+namespace {
+
+void DrawSurface(QPainter& p, const QImage& surface, const QRegion& region)
+{
+    if (CopyToBackingStore(p, surface, region))
+        return;
+    const qreal dpr = surface.devicePixelRatio();
+    for (const QRect& r : region) {
+        const QRectF src(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr);
+        p.drawImage(QRectF(r), surface, src);
+    }
+}
+
+// A window that never drew: white, as a new surface, under its picture if it has one.
+void DrawPicture(QPainter& p, const QImage& picture, const QRegion& region)
+{
+    const QRegion shown = region & picture.rect();
+    if (!shown.isEmpty() && !CopyToBackingStore(p, picture, shown))
+        for (const QRect& r : shown)
+            p.drawImage(r.topLeft(), picture, r);
+    for (const QRect& rest : region - shown)
+        p.fillRect(rest, Qt::white);
+}
+
+} // namespace
+
 void WndHost::paintEvent(QPaintEvent* event)
 {
     CWnd* wnd = Wnd();
@@ -350,21 +376,10 @@ void WndHost::paintEvent(QPaintEvent* event)
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     const QImage* surface = wnd->m_surface.get();
-    const QImage& picture = wnd->m_update->picture;
-    for (const QRect& r : event->region()) {
-        if (!surface) {
-            // A window that never drew: white, as a new surface, under its picture if it has one.
-            const QRect shown = r & picture.rect();
-            if (!shown.isEmpty())
-                p.drawImage(shown.topLeft(), picture, shown);
-            for (const QRect& rest : QRegion(r) - shown)
-                p.fillRect(rest, Qt::white);
-            continue;
-        }
-        const qreal dpr = surface->devicePixelRatio();
-        const QRectF src(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr);
-        p.drawImage(QRectF(r), *surface, src);
-    }
+    if (surface)
+        DrawSurface(p, *surface, event->region());
+    else
+        DrawPicture(p, wnd->m_update->picture, event->region());
     Caret::Instance().PaintOver(wnd, p);
     PaintPreedit(p);
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QBackingStore>
 #include <QImage>
 #include <QPixmap>
 #include <QScrollBar>
@@ -422,6 +424,49 @@ TEST(ScreenDcTest, ScreenDcMeasuresAtNinetySixPerInch)
     CRect r(0, 0, 50, 50);
     dc->FillSolidRect(&r, RGB(1, 2, 3)); // drawing on the screen DC is harmless
     ReleaseDC(nullptr, dc);
+}
+
+// What the window system shows: the top-level window's backing store holds
+// each child's surface at the child's place, and a child repainted under an
+// overlapping sibling leaves the sibling's pixels alone.
+TEST(SurfaceOnScreen, TheBackingStoreHoldsEachChildsSurfaceAtItsPlace)
+{
+    PaintCounter top, lower, upper;
+    top.fill = RGB(0, 255, 0);
+    lower.fill = RGB(0, 0, 255);
+    upper.fill = RGB(255, 0, 0);
+    ASSERT_TRUE(top.CreateEx(0, nullptr, "top", WS_OVERLAPPED, CRect(0, 0, 120, 90), nullptr, 0));
+    ASSERT_TRUE(lower.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(10, 15, 70, 65), &top, 1));
+    ASSERT_TRUE(upper.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(50, 40, 100, 80), &top, 2));
+    top.ShowWindow(SW_SHOW);
+    top.UpdateWindow();
+    QApplication::processEvents();
+    QWidget* window = top.GetClientWidget()->window();
+    auto screenAt = [window, &top](QPoint p) {
+        QPaintDevice* device = window->backingStore()->paintDevice();
+        EXPECT_EQ(device->devType(), QInternal::Image);
+        const QPoint at = p + top.GetClientWidget()->mapTo(window, QPoint(0, 0));
+        return static_cast<QImage*>(device)->pixel(at) & 0xFFFFFF;
+    };
+    const struct {
+        QPoint at;
+        QRgb colour;
+        const char* what;
+    } cases[] = {
+        {{5, 5}, 0x00FF00, "the top window"},          {{10, 15}, 0x0000FF, "the lower child's corner"},
+        {{49, 39}, 0x0000FF, "the lower child"},       {{50, 40}, 0xFF0000, "the upper child over it"},
+        {{69, 64}, 0xFF0000, "the upper child over it"}, {{99, 79}, 0xFF0000, "the upper child's corner"},
+        {{110, 85}, 0x00FF00, "the top window"},
+    };
+    lower.fill = RGB(0, 0, 128); // repainted under the upper child
+    lower.Invalidate(FALSE);
+    lower.UpdateWindow();
+    QApplication::processEvents();
+    for (const auto& c : cases) {
+        const QRgb expected = c.colour == 0x0000FF ? 0x000080 : c.colour;
+        EXPECT_EQ(screenAt(c.at), expected) << c.what << " at " << c.at.x() << "," << c.at.y();
+    }
+    top.DestroyWindow();
 }
 
 } // namespace
