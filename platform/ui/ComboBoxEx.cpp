@@ -48,7 +48,9 @@ private:
 QWidget* CComboBoxEx::CreateHostWidget(QWidget* parent, const CREATESTRUCT&)
 {
     auto* box = new QComboBox;
-    box->setEditable(true);
+    // An edit field given rather than setEditable(true), which also makes the
+    // drop-down list at once: the list is made when it first opens.
+    box->setLineEdit(new QLineEdit(box));
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setParent(parent);
     box->hide(); // until shown, or it would show with its parent
