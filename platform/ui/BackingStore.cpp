@@ -23,8 +23,9 @@ void PopulateBackingStore(QWidget* window)
     QPaintDevice* device = store->paintDevice();
     if (!device || device->devType() != QInternal::Image)
         return;
-    auto* image = static_cast<QImage*>(device);
-    PopulatePages(image->bits(), std::size_t(image->sizeInBytes()));
+    // Through the const pointer, as the copy below: no detach of the store's image.
+    const auto* image = static_cast<const QImage*>(device);
+    PopulatePages(const_cast<uchar*>(image->constBits()), std::size_t(image->sizeInBytes()));
 }
 
 namespace {

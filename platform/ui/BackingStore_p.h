@@ -1,5 +1,5 @@
-// A top-level window's backing store, sized and resident before its first paint.
-// Internal to the window layer.
+// A top-level window's backing store: sized and resident before its first
+// paint, and window surfaces copied into it. Internal to the window layer.
 #pragma once
 
 class QWidget;
