@@ -1,5 +1,5 @@
-// Shared test main: a private settings and data home per run, and the Qt
-// application object the tests of windows and drawing need.
+// Shared test main: a private settings and data home for each test, and the
+// Qt application object the tests of windows and drawing need.
 #include "SourceDir.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 #ifdef ORVANE_TEST_GUI
 #include <QApplication>
 #endif
@@ -16,8 +18,34 @@ const char* TestSourceDir()
     return ORVANE_SOURCE_DIR;
 }
 
+namespace {
+
+// Each test finds the data and the cache of a new user, as when it runs
+// alone: what the programs keep per user (a project's environment, its last
+// views) does not reach the next test. The settings file stays the
+// process's: the toolkit fixes its place at the first use, and the tests of
+// the programs start each on a fresh one.
+class FreshHomeForEachTest : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        for (const auto& [variable, folder] : kFolders)
+            setenv(variable, (m_home->path() + folder).toLocal8Bit().constData(), 1);
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { m_home.reset(); }
+
+private:
+    static constexpr std::pair<const char*, const char*> kFolders[] = {{"XDG_DATA_HOME", "/data"},
+                                                                      {"XDG_CACHE_HOME", "/cache"}};
+    std::unique_ptr<QTemporaryDir> m_home;
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    // The process's own home until the first test starts.
     QTemporaryDir home;
     setenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit().constData(), 1);
     setenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit().constData(), 1);
@@ -25,6 +53,7 @@ int main(int argc, char** argv)
     if (!getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshHomeForEachTest);
 #ifdef ORVANE_TEST_GUI
     // The faces the programs' window system chooses (PreferChineseFaces).
     setenv("FC_LANG", "zh-cn", 0);

@@ -23,8 +23,8 @@ inline void ClickThroughWindow(QWidget* widget, QPoint at)
 
 // While it lives, the button that reads `text` of each modal box or dialog
 // that opens is clicked through the window system; `seen` holds the box's
-// text. A box the click leaves open is closed after a while and counted in
-// `stuck`.
+// text. A box the click leaves open, or that shows no such button, is closed
+// after a while and counted in `stuck`; `buttons` then holds what it showed.
 class ModalButtonClicks {
 public:
     static constexpr int kGiveUpMs = 3000;
@@ -37,6 +37,7 @@ public:
     int clicked = 0;
     int stuck = 0;
     QStringList seen;
+    QStringList buttons;
 
 private:
     void Look()
@@ -45,10 +46,8 @@ private:
         if (!dialog || !dialog->isVisible() || !dialog->windowHandle() || !dialog->windowHandle()->isExposed())
             return;
         if (dialog == m_last) {
-            if (m_since.hasExpired(kGiveUpMs)) {
-                ++stuck;
-                dialog->reject();
-            }
+            if (m_since.hasExpired(kGiveUpMs))
+                GiveUp(dialog);
             return;
         }
         for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
@@ -60,9 +59,24 @@ private:
                 ClickThroughWindow(b, b->rect().center());
                 return;
             }
+        if (dialog != m_unanswered) {
+            m_unanswered = dialog;
+            m_since.start();
+        } else if (m_since.hasExpired(kGiveUpMs)) {
+            GiveUp(dialog);
+        }
+    }
+    void GiveUp(QDialog* dialog)
+    {
+        ++stuck;
+        for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+            if (b->isVisible())
+                buttons << b->text();
+        dialog->reject();
     }
     QString m_text;
     QTimer m_poll;
     QDialog* m_last = nullptr;
+    QDialog* m_unanswered = nullptr;
     QElapsedTimer m_since;
 };

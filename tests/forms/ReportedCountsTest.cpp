@@ -238,6 +238,13 @@ TEST_F(ReportedCountsTest, EveryReportedCountIsWhatTheDatabaseChanged)
     const std::vector<Case> cases = {
         {"添加到", {}, "入库", [&] { return AddTo(); }, 3},
         {"添加到 stops at the receipt the stock cannot give", {kTakeAdded}, "入库", [&] { return AddTo(); }, 2, 2},
+        {"添加到 stops in the middle, at the receipt the stock cannot give", {kTakeAdded}, "入库",
+         [&] {
+             Exec(Db(), "UPDATE 待入 SET 数量 = 7 WHERE 单号 = 301");
+             Exec(Db(), "UPDATE 待入 SET 数量 = 1 WHERE 单号 = 302");
+             return AddTo();
+         },
+         1, 6},
         {"数据传递", {}, "入库", [&] { return Transfer(); }, 3},
         {"数据传递 runs no trigger", {kTakeAdded}, "入库", [&] { return Transfer(); }, 3},
         {"数据迁移 skips the receipt the relation refuses", {}, "入库", [&] { return Migrate(); }, 1},

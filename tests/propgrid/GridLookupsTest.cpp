@@ -80,15 +80,27 @@ TEST(GridHelpLine, RowsExplainThemselvesInTheStatusBar)
     }
 }
 
-TEST(GridHelpLine, WithoutAStatusBarNothingIsShownAndNothingFails)
+// Without a main window, or in one without a status bar, the help has
+// nowhere to go: a window that only bears the status bar's id keeps its
+// text, and the grid shows its field as before.
+TEST(GridHelpLine, WithoutAStatusBarTheHelpGoesNowhereElse)
 {
     GridFixture f;
     f.ShowNewField();
+    const std::string name = f.Value(kRowFieldName), type = f.Value(kRowFieldType);
     for (int row = -1; row <= kFieldRowCount; ++row)
         f.grid.GetHelpText(row);
     CWinApp app;
     app.m_pMainWnd = &f.frame;
+    CWnd notABar;
+    ASSERT_TRUE(notABar.Create(nullptr, "kept", WS_CHILD | WS_VISIBLE, CRect(0, 880, 400, 900), &f.frame,
+                               AFX_IDW_STATUS_BAR));
     f.grid.SendMessage(WM_MOUSEMOVE, 0, f.At(kRowFieldType));
+    CString text;
+    notABar.GetWindowText(text);
+    EXPECT_EQ(Utf8(text), "kept");
+    EXPECT_EQ(f.Value(kRowFieldName), name);
+    EXPECT_EQ(f.Value(kRowFieldType), type);
     app.m_pMainWnd = nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/ui/ColorDialog.h"
 #include "platform/ui/MessageBoxDialog.h"
+#include "platform/ui/WindowSystem.h"
 #include "tests/WindowClicks.h"
 
 #include <gtest/gtest.h>
@@ -49,9 +50,11 @@ struct ModalCase {
 TEST(ModalMouseTest, TheBoxAPressOpensTakesTheClicksAndTheNextClickLandsWhereItAims)
 {
     const MessageBoxHandler previous = SetMessageBoxHandler(&MessageBoxDialog::Show);
+    // The toolkit's dialogs in Chinese, as the programs show them.
+    ASSERT_TRUE(InstallToolkitTranslations());
     const ModalCase cases[] = {
         {"message box", [] { return AfxMessageBox("库存不足", MB_OK) == IDOK; }, "确定"},
-        {"colour dialog", [] { return CColorDialog(RGB(1, 2, 3)).DoModal() == IDOK; }, "OK"},
+        {"colour dialog", [] { return CColorDialog(RGB(1, 2, 3)).DoModal() == IDOK; }, "确定"},
     };
     for (const ModalCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -66,7 +69,8 @@ TEST(ModalMouseTest, TheBoxAPressOpensTakesTheClicksAndTheNextClickLandsWhereItA
             ModalButtonClicks answer(QString::fromUtf8(c.button));
             ClickThroughWindow(pressing.GetClientWidget(), QPoint(50, 50));
             EXPECT_EQ(answer.clicked, 1);
-            EXPECT_EQ(answer.stuck, 0) << "the click on " << c.button << " never reached it";
+            EXPECT_EQ(answer.stuck, 0) << "the click on " << c.button << " never reached it; the box showed "
+                                       << answer.buttons.join(' ').toStdString();
         }
         EXPECT_TRUE(pressing.answered) << c.button << " answered the box";
         EXPECT_EQ(pressing.presses, 1) << "no click of the box went to the window that pressed";
