@@ -257,14 +257,21 @@ struct CShellHooks::Previous {
     TrendHost trendHost;
 };
 
-CShellHooks::CShellHooks() : m_pPrevious(std::make_unique<Previous>())
+std::unique_ptr<CShellHooks::Previous> CShellHooks::s_found;
+int CShellHooks::s_programs = 0;
+
+CShellHooks::CShellHooks()
 {
-    m_pPrevious->presenter = CMsgBatch::SetDetailsPresenter(ShowBatchInPrompt);
-    m_pPrevious->animation = CBusyAnimGuard::SetAnimationHandler(DriveBusyAnimation);
-    m_pPrevious->login = CProjectLoginCheck::SetLoginDialog(AskProjectLogin);
-    m_pPrevious->userAdmin = SetUserAdminDialog(EditProjectUsers);
-    m_pPrevious->refusal = CDataXch::SetRefusalPrompt(AskSkipRefusedRecord);
-    m_pPrevious->documents = SetDocumentProgramLookup(FindDocumentProgram);
+    if (s_programs++ > 0)
+        return;
+    s_found = std::make_unique<Previous>();
+    Previous* const found = s_found.get();
+    found->presenter = CMsgBatch::SetDetailsPresenter(ShowBatchInPrompt);
+    found->animation = CBusyAnimGuard::SetAnimationHandler(DriveBusyAnimation);
+    found->login = CProjectLoginCheck::SetLoginDialog(AskProjectLogin);
+    found->userAdmin = SetUserAdminDialog(EditProjectUsers);
+    found->refusal = CDataXch::SetRefusalPrompt(AskSkipRefusedRecord);
+    found->documents = SetDocumentProgramLookup(FindDocumentProgram);
     SetProjectSetOpener(&g_setTabOpener);
     SetNavigatorHost(&g_navigatorHost);
     SetProjectDialogs(&g_projectDialogs);
@@ -273,19 +280,22 @@ CShellHooks::CShellHooks() : m_pPrevious(std::make_unique<Previous>())
     SetChartFormAsker(AskChartForm);
     SetQueryAsker(AskQuery);
     SetDesignQueryAsker(AskDesignQuery);
-    m_pPrevious->browser = SetRecordsetBrowser({});
+    found->browser = SetRecordsetBrowser({});
     InstallRecordsetBrowser();
-    m_pPrevious->rowChange = SetRowChangeDialog(AskRowChange);
-    m_pPrevious->recordListHost = SetRecordListHost(ProgramRecordListHost());
-    m_pPrevious->trendHost = SetTrendHost(ProgramTrendHost());
+    found->rowChange = SetRowChangeDialog(AskRowChange);
+    found->recordListHost = SetRecordListHost(ProgramRecordListHost());
+    found->trendHost = SetTrendHost(ProgramTrendHost());
 }
 
 CShellHooks::~CShellHooks()
 {
-    CMsgBatch::SetDetailsPresenter(std::move(m_pPrevious->presenter));
-    CBusyAnimGuard::SetAnimationHandler(std::move(m_pPrevious->animation));
-    CProjectLoginCheck::SetLoginDialog(std::move(m_pPrevious->login));
-    SetDocumentProgramLookup(std::move(m_pPrevious->documents));
+    if (--s_programs > 0)
+        return;
+    const std::unique_ptr<Previous> found = std::move(s_found);
+    CMsgBatch::SetDetailsPresenter(std::move(found->presenter));
+    CBusyAnimGuard::SetAnimationHandler(std::move(found->animation));
+    CProjectLoginCheck::SetLoginDialog(std::move(found->login));
+    SetDocumentProgramLookup(std::move(found->documents));
     SetProjectSetOpener(nullptr);
     SetNavigatorHost(nullptr);
     SetProjectDialogs(nullptr);
@@ -294,10 +304,10 @@ CShellHooks::~CShellHooks()
     SetChartFormAsker(nullptr);
     SetQueryAsker(nullptr);
     SetDesignQueryAsker(nullptr);
-    SetRecordsetBrowser(std::move(m_pPrevious->browser));
-    SetRowChangeDialog(std::move(m_pPrevious->rowChange));
-    SetRecordListHost(std::move(m_pPrevious->recordListHost));
-    SetTrendHost(std::move(m_pPrevious->trendHost));
-    SetUserAdminDialog(std::move(m_pPrevious->userAdmin));
-    CDataXch::SetRefusalPrompt(std::move(m_pPrevious->refusal));
+    SetRecordsetBrowser(std::move(found->browser));
+    SetRowChangeDialog(std::move(found->rowChange));
+    SetRecordListHost(std::move(found->recordListHost));
+    SetTrendHost(std::move(found->trendHost));
+    SetUserAdminDialog(std::move(found->userAdmin));
+    CDataXch::SetRefusalPrompt(std::move(found->refusal));
 }

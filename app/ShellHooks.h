@@ -5,7 +5,9 @@
 // projects from its tabs and of the navigator's objects, the project
 // commands' dialogs, the icon picker and the insert-form dialog of a new
 // design item.
-// The hooks found before are put back when the program goes.
+// The hooks found before the first program are put back when the last one
+// goes: programs side by side in one process (a designer beside a runtime)
+// share them, and none is left behind.
 #pragma once
 
 #include <memory>
@@ -19,5 +21,6 @@ public:
 
 private:
     struct Previous;
-    std::unique_ptr<Previous> m_pPrevious;
+    static std::unique_ptr<Previous> s_found;
+    static int s_programs;
 };

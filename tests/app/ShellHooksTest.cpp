@@ -187,6 +187,34 @@ TEST_F(StartedProgram, HooksGoWithTheProgram)
     EXPECT_EQ(U(recorder.boxes[0].text), "文字\r\n\r\n细节");
 }
 
+// Two programs side by side in one process share the hooks: the first to go
+// leaves them to the other, the last takes them all away; a batch then
+// reaches no prompt dialog of theirs.
+TEST_F(StartedProgram, HooksGoWithTheLastOfTwoPrograms)
+{
+    ASSERT_NE(Start(CProgramVariant::Designer()), nullptr);
+    std::unique_ptr<CZarnApp> first = std::move(m_app);
+    ASSERT_NE(Start(), nullptr);
+    first->m_pMainWnd->SendMessage(WM_CLOSE);
+    QApplication::processEvents();
+    first.reset();
+    EXPECT_NE(GetNavigatorHost(), nullptr) << "the runtime still runs";
+    EXPECT_TRUE(bool(GetNewFormAsker()));
+    m_app->m_pMainWnd->SendMessage(WM_CLOSE);
+    QApplication::processEvents();
+    m_app.reset();
+    EXPECT_EQ(GetNavigatorHost(), nullptr);
+    EXPECT_FALSE(bool(GetNewFormAsker()));
+    AppTest::ModalAnswers prompts([](QDialog* d) { d->reject(); });
+    {
+        CMsgBatch scope;
+        CMsgBatch::AddText(G("文字"));
+        CMsgBatch::AddDetail(G("细节"));
+    }
+    EXPECT_EQ(prompts.seen, 0) << "no prompt dialog is left installed";
+    EXPECT_EQ(recorder.boxes.size(), 1u);
+}
+
 // A project whose system user is 管理员/sys, opened in the designer as
 // its 打开 would open it.
 class ProtectedProject : public StartedProgram {
