@@ -33,6 +33,7 @@
 #include "forms/RegularForm.h"
 #include "forms/TipWnd.h"
 #include "grid/TableForm.h"
+#include "grid/ToolKind.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
@@ -76,6 +77,8 @@ CZarnApp::CZarnApp(const CProgramVariant& variant)
     : CWinApp(nullptr), m_variant(variant), m_start(variant.Start())
 {
     g_zarnApp = this;
+    // The tools are the program's: an earlier program of this process armed them for itself.
+    ResetFormTools();
     CFormDocument::SetActiveDocumentFinder([]() -> CFormDocument* { return GetActiveZarnDoc(); });
     CZarnDoc::SetNewDocumentSource(this);
     InstallFormClasses();

@@ -21,9 +21,17 @@
 #include <cmath>
 #include <cstdlib>
 
-BYTE g_nToolKind = 3;
+BYTE g_nToolKind = TOOL_ARROW;
 int g_bFillBottleArmed = 0;
 int g_bMouseDragging = 0;
+
+void ResetFormTools()
+{
+    g_nToolKind = TOOL_ARROW;
+    g_bFillBottleArmed = 0;
+    g_bFormatPainterArmed = 0;
+    g_bMouseDragging = 0;
+}
 
 namespace {
 

@@ -31,3 +31,7 @@ enum ToolKindCode : int {
 extern BYTE g_nToolKind;
 extern int g_bFillBottleArmed;
 extern int g_bMouseDragging;
+
+// The tools as a program finds them when it starts: the arrow, neither the
+// format painter nor the fill bottle armed, no drag.
+void ResetFormTools();

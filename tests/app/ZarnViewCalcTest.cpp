@@ -143,6 +143,19 @@ TEST(ZarnViewCalc, ThePainterPaintsTheTextDraggedOver)
 // record's text takes a format the design left armed.
 class PaintingTools : public AppTest::ProgramTest {};
 
+// The tools are one set for the program: what an earlier program of the
+// process armed (a test's, the crawl's) is not armed in the next one.
+TEST_F(PaintingTools, TheDesignerStartsWithThemPutAwayWhateverAnEarlierProgramLeft)
+{
+    g_bFormatPainterArmed = 1;
+    g_bFillBottleArmed = 1;
+    g_nToolKind = TOOL_FILL_BOTTLE;
+    ASSERT_NE(Start(CProgramVariant::Designer()), nullptr);
+    EXPECT_FALSE(g_bFormatPainterArmed);
+    EXPECT_FALSE(g_bFillBottleArmed);
+    EXPECT_EQ(g_nToolKind, TOOL_ARROW);
+}
+
 TEST_F(PaintingTools, BrowseModeStartsWithThemPutAway)
 {
     g_bFormatPainterArmed = 1;
