@@ -89,6 +89,7 @@ CString CMainFrame::BrowseSlotName(int slot)
 
 CMainFrame::CMainFrame()
 {
+    ForgetProjectWindowBeforePreview();
     MapCommand(Cmd::kTableTools, &CMainFrame::OnTableTools);
     MapUpdateUI(Cmd::kTableTools, &CMainFrame::OnUpdateTableTools);
     MapCommand(Cmd::kMainToolBarCmd, &CMainFrame::OnMainTools);

@@ -152,9 +152,12 @@ public:
     // job, or null (and no preview) when the view refuses to print.
     CPreviewView* PreviewHostedView(CView* view);
     CView* GetBrowsePreview() const { return m_pBrowsePreview; }
-    // A document window's print preview: the project window hides while it
-    // lasts and shows again after, if it was showing.
+    // A document window's print preview: while it lasts the frame has no
+    // menu, the preview's keys and no tool bars, and the project window
+    // hides; all show again after, as they were.
     void OnSetPreviewMode(BOOL preview);
+    // A new program has not seen the project window before a preview.
+    static void ForgetProjectWindowBeforePreview();
 
     // ---- the rulers of browse mode (MainFrameRulers.cpp) ----
     CRulerBar* GetVertRuler() const override { return m_rulers.Vertical(); }
@@ -284,6 +287,7 @@ protected:
     void FindInHostedView(const CString& text, BOOL wholeText);
 
 private:
+    void SwitchPreviewBars(BOOL preview);
     void EnterHostedMode(CPrintPreviewState* state);
     BOOL CreatePreviewBar();
     template <class View>
@@ -320,6 +324,8 @@ private:
     CView* m_pPreviewHidden = nullptr;
     // The menu, keys and bars a browse preview took away.
     CPrintPreviewState m_previewState;
+    // And those a document window's preview took away.
+    CPrintPreviewState m_docPreviewState;
     std::unique_ptr<CToolBar> m_pPreviewBar;
     // What browse mode put in place of the document windows' titles.
     CString m_strSavedDocTitle;

@@ -491,8 +491,11 @@ BOOL g_bDockShownBeforePreview = FALSE;
 
 } // namespace
 
+void CMainFrame::ForgetProjectWindowBeforePreview() { g_bDockShownBeforePreview = FALSE; }
+
 void CMainFrame::OnSetPreviewMode(BOOL preview)
 {
+    SwitchPreviewBars(preview);
     if (!preview) {
         if (g_bDockShownBeforePreview)
             ShowProjectWindow(TRUE, FALSE);
@@ -505,4 +508,39 @@ void CMainFrame::OnSetPreviewMode(BOOL preview)
     } else if (g_bDockShownBeforePreview) {
         ShowProjectWindow(FALSE, FALSE);
     }
+}
+
+// The class library's switch into a preview and back: the menu taken off
+// (no command of the hidden view can be chosen), the preview's keys in place
+// of the frame's, the visible tool bars hidden; the status bar stays.
+void CMainFrame::SwitchPreviewBars(BOOL preview)
+{
+    constexpr DWORD kInPreview = 1;
+    CPrintPreviewState& state = m_docPreviewState;
+    if (bool(preview) == bool(state.dwStates & kInPreview))
+        return;
+    if (preview) {
+        state.dwStates = kInPreview;
+        const CMenu* menu = GetMenu();
+        state.hMenu = menu ? menu->GetSafeHmenu() : nullptr;
+        SetMenu(nullptr);
+        state.hAccelTable = m_hAccelTable;
+        m_hAccelTable = LoadAccelerators(ResId::kPreviewKeys);
+        state.hiddenBars.clear();
+        for (CToolBar* bar : {&m_wndMainToolBar, &m_wndTableToolBar})
+            if (bar->GetSafeHwnd() && bar->IsWindowVisible()) {
+                ShowControlBar(bar, FALSE, FALSE);
+                state.hiddenBars.push_back(bar);
+            }
+        return;
+    }
+    state.dwStates = 0;
+    if (state.hMenu)
+        SetMenu(CMenu::FromHandle(state.hMenu));
+    m_hAccelTable = state.hAccelTable;
+    state.hMenu = nullptr;
+    state.hAccelTable = nullptr;
+    for (CControlBar* bar : state.hiddenBars)
+        ShowControlBar(bar, TRUE, FALSE);
+    state.hiddenBars.clear();
 }

@@ -462,6 +462,16 @@ BOOL CZarnView::DoPrintPreview()
         }
     }
     m_nPrintCommand = Cmd::kFilePrintPreview;
+    // In browse mode the main window shows the preview in the view's place,
+    // with its own bar and no menu.
+    if (m_pBrowseState) {
+        CZarnApp* app = CZarnApp::Get();
+        CMainFrame* frame = app ? app->MainFrame() : nullptr;
+        m_pPreview = frame ? frame->PreviewHostedView(this) : nullptr;
+        if (!m_pPreview)
+            m_nPrintCommand = 0;
+        return m_pPreview != nullptr;
+    }
     auto* preview = new CZarnPreviewView(this);
     CPrintInfo info;
     if (!preview->SetPrintView(this, info)) {
@@ -469,9 +479,7 @@ BOOL CZarnView::DoPrintPreview()
         m_nPrintCommand = 0;
         return FALSE;
     }
-    // In browse mode the frame's document area is hidden behind the browse
-    // view: the preview covers the view itself.
-    CWnd* host = m_pBrowseState ? static_cast<CWnd*>(this) : AfxGetMainWnd();
+    CWnd* host = AfxGetMainWnd();
     if (!preview->CreateOver(host)) {
         AfxMessageBox(kStrCommandFailure);
         delete preview;
@@ -479,14 +487,22 @@ BOOL CZarnView::DoPrintPreview()
         return FALSE;
     }
     m_pPreview = preview;
-    // A document window's preview takes the project window's place for as long as it lasts.
-    const BOOL ownWindow = m_pBrowseState == nullptr;
-    if (CZarnApp* app = CZarnApp::Get(); ownWindow && app && app->MainFrame())
+    // A document window's preview takes the menu's, the tool bars' and the
+    // project window's place for as long as it lasts.
+    if (CZarnApp* app = CZarnApp::Get(); app && app->MainFrame())
         app->MainFrame()->OnSetPreviewMode(TRUE);
-    preview->SetOnClosed([preview, ownWindow] {
-        if (CZarnApp* app = CZarnApp::Get(); ownWindow && app && app->MainFrame())
+    // The previewed view is the active one again, whatever took the focus
+    // when the preview's window went.
+    const HWND self = GetSafeHwnd();
+    preview->SetOnClosed([preview, self] {
+        if (CZarnApp* app = CZarnApp::Get(); app && app->MainFrame())
             app->MainFrame()->OnSetPreviewMode(FALSE);
         delete preview;
+        if (CWnd* view = IsWindow(self) ? CWnd::FromHandle(self) : nullptr) {
+            if (CFrameWnd* frame = view->GetParentFrame())
+                frame->ActivateFrame();
+            view->SetFocus();
+        }
     });
     preview->SetFocus();
     return TRUE;

@@ -12,8 +12,10 @@
 #include "forms/TableListForm.h"
 #include "grid/FormList.h"
 #include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/PreviewView.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ToolBar.h"
+#include "platform/ui/WndRegistry.h"
 #include "res/ResourceIds.h"
 #include "tests/PrintPages.h"
 #include "tests/app/AppTestSupport.h"
@@ -56,12 +58,26 @@ int Ink(const QImage& image)
     return n;
 }
 
-// The preview in sight: the window that holds the 下一页 and 关闭 buttons.
+// The titles of the tool bars in sight, in their order.
+QStringList ShownToolBars(CWnd* frame)
+{
+    QStringList titles;
+    for (QToolBar* bar : frame->GetWidget()->findChildren<QToolBar*>())
+        if (bar->isVisible() && !bar->windowTitle().isEmpty())
+            titles << bar->windowTitle();
+    return titles;
+}
+
+// The preview in sight: its page, while its bar's 下一页 shows.
 QWidget* PreviewInSight(CWnd* frame)
 {
-    for (QPushButton* b : frame->GetWidget()->findChildren<QPushButton*>())
-        if (b->isVisible() && Screen::Shown(b->text()) == Screen::Text("下一页"))
-            return b->parentWidget() ? b->parentWidget()->parentWidget() : nullptr;
+    if (!Screen::Button(frame->GetWidget(), "下一页"))
+        return nullptr;
+    for (QWidget* w : frame->GetWidget()->findChildren<QWidget*>())
+        if (w->isVisible() && WndRegistry::Instance().HasWindow(w))
+            if (auto* page = dynamic_cast<CPreviewView*>(WndRegistry::Instance().FromWidget(w, false));
+                page && page->GetWidget() == w)
+                return w;
     return nullptr;
 }
 
@@ -220,8 +236,11 @@ TEST_F(PrintWithoutPrinter, TheMenusPrintAndPreviewWorkWithTheFileTheyAskFor)
     ASSERT_NE(preview, nullptr) << "the preview is in sight"
                                 << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
     EXPECT_GT(Ink(preview->grab().toImage()), 50) << "the preview draws its page";
-    ASSERT_TRUE(Screen::Press(preview, "关闭"));
+    EXPECT_FALSE(Screen::MenuBar(frame)->isVisible()) << "no command of the hidden form can be chosen";
+    ASSERT_TRUE(Screen::Press(frame->GetWidget(), "关闭"));
     Screen::Settle();
+    EXPECT_EQ(PreviewInSight(frame), nullptr);
+    EXPECT_TRUE(Screen::MenuBar(frame)->isVisible());
 
     // 打印...: the record print dialog, then the save box.
     const QString pdf = m_dir.filePath("all.pdf");
@@ -307,8 +326,8 @@ TEST_F(PrintWithoutPrinter, ThePageSetupSetsThePaperOrientationAndMarginsOfThePa
 
 // The designer's 打印预览 on a new table item with two forms (the first one
 // the item starts with, one more through 插入 > 插入表单..., which needs an
-// item whose forms can be edited): the preview draws the forms' lines and
-// closes again.
+// item whose forms can be edited): the preview draws the forms' lines in
+// place of the menu and the tool bars, and closes again onto its window.
 TEST_F(PrintWithoutPrinter, TheDesignersPreviewDrawsTheFormsOfTheProject)
 {
     CMainFrame* frame = Start(CProgramVariant::Designer());
@@ -343,9 +362,16 @@ TEST_F(PrintWithoutPrinter, TheDesignersPreviewDrawsTheFormsOfTheProject)
     QWidget* preview = PreviewInSight(frame);
     ASSERT_NE(preview, nullptr) << "the preview is in sight";
     EXPECT_GT(Ink(preview->grab().toImage()), 50) << "the preview draws the form's lines";
-    ASSERT_TRUE(Screen::Press(preview, "关闭"));
+    EXPECT_FALSE(Screen::MenuBar(frame)->isVisible()) << "no command of the hidden form can be chosen";
+    EXPECT_EQ(ShownToolBars(frame), QStringList());
+    ASSERT_TRUE(Screen::Press(frame->GetWidget(), "关闭"));
     Screen::Settle();
     EXPECT_EQ(PreviewInSight(frame), nullptr);
+    EXPECT_EQ(ShownToolBars(frame), QStringList({Screen::Text("主要工具"), Screen::Text("表格工具")}));
+    EXPECT_EQ(frame->MDIGetActive(), child) << "the previewed window is the active one again";
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"})) << "its commands are in the menu again";
+    Screen::Settle();
+    EXPECT_EQ(view->GetFormList()->GetCount(), 1);
 }
 
 // A cross tab in the record list (工具 > 创建交叉统计...): 打印预览... with the
