@@ -17,6 +17,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace Crawl {
@@ -25,9 +26,6 @@ constexpr const char* kCrawlTable = "tests/app/CommandCrawl.txt";
 // Set in the environment, the crawl writes its lines into the table instead
 // of comparing them.
 constexpr const char* kWriteVariable = "ORVANE_CRAWL_WRITE";
-// Far longer than the rulers' delay before they ask for the printer: the
-// wait ends as soon as they have its answer.
-constexpr int kRulerPrinterWaitMs = 30000;
 
 inline QString TablePath() { return QString::fromUtf8(TestSourceDir()) + "/" + kCrawlTable; }
 
@@ -100,15 +98,12 @@ inline const Quiet kQuiet[] = {
     {nullptr, "刷新", "rereads the records: nothing differs unless another user changed them"},
     {nullptr, "最近数据库 > 〈项目〉/sales", "the database is the one open already"},
     {nullptr, "升序排列", "the example's records stand in that order already"},
-    {"RuntimePreview", "降序排列", "the preview's form holds one record"},
     {"RuntimeRecordForm", "商品 〔PopupForExpTableNode〕 打开(更新)", "the goods' form is open for update already"},
     {"RuntimeRecordForm", "商品 〔PopupForExpTableNode〕 打开(只读)",
      "reopens the goods' form read-only: the same cells in the same place; the mode shows in the edits it refuses"},
     {"RuntimeRecordForm", "商品 〔PopupForExpTableNode〕 打开(更新、排他)",
      "reopens the goods' form for update, exclusively: the same cells in the same place"},
     {"DesignerTable", "商品 〔PopuInTree〕 打开\"商品\"", "the goods' form is the open, active window already"},
-    {"DesignerPreview", "文件 > 打印预览", "the preview is shown already"},
-    {"RuntimePreview", "文件 > 打印预览...", "the preview is shown already"},
     {"RuntimeEmptyLines", "数据 > 添加新记录", "the caret stands in the lines' new-record row already"},
     {nullptr, "格式 > 平均行高", "the caret's single cell has nothing to even out"},
     {nullptr, "格式 > 平均列宽", "the caret's single cell has nothing to even out"},
@@ -138,6 +133,8 @@ public:
         // The entries' states are read once the program has settled: a
         // focus or selection still coming changes what is enabled.
         m_base = TakeNow();
+        m_entered = m_base;
+        m_asEntered = m_base;
         const std::vector<Screen::SeenEntry> bar = Screen::ReadMenuBar(m_fixture.frame);
         for (const Screen::SeenEntry& e : bar)
             lines << Visit("菜单 ", e, [this, &e] { return ChooseInBar(e); },
@@ -148,58 +145,12 @@ public:
                            silent, problems);
         for (const Spot& spot : m_state.spots)
             CrawlSpot(spot, &lines, silent, problems);
+        *problems << m_problems;
         return lines;
     }
 
 private:
-    // The rulers ask for the printer a moment after they first draw, and
-    // draw again with its answer; a snapshot is taken once no ruler's
-    // question is pending, or the redraw reads as the next entry's doing.
-    Snapshot TakeNow()
-    {
-        constexpr int kRounds = 3;
-        for (int round = 1;; ++round) {
-            AwaitRulersPrinter();
-            Snapshot now = Take(m_fixture.App(), m_fixture.folder);
-            // Taking it drew the rulers: one that first drew now has asked.
-            if (!RulersAskingPrinter() || round == kRounds)
-                return now;
-        }
-    }
-
-    // Every ruler, hidden ones too: the answer a hidden one asked for
-    // changes what the shown ones draw.
-    std::vector<CRulerBar*> Rulers()
-    {
-        std::vector<CRulerBar*> rulers;
-        CWnd* main = m_fixture.App() ? m_fixture.App()->m_pMainWnd : nullptr;
-        if (!main || !main->GetSafeHwnd())
-            return rulers;
-        for (QWidget* w : main->GetWidget()->findChildren<QWidget*>())
-            if (WndRegistry::Instance().HasWindow(w))
-                if (auto* ruler = dynamic_cast<CRulerBar*>(WndRegistry::Instance().FromWidget(w, false));
-                    ruler && ruler->GetWidget() == w)
-                    rulers.push_back(ruler);
-        return rulers;
-    }
-
-    bool RulersAskingPrinter()
-    {
-        const std::vector<CRulerBar*> rulers = Rulers();
-        return std::any_of(rulers.begin(), rulers.end(), [](CRulerBar* r) { return r->IsAskingPrinter(); });
-    }
-
-    void AwaitRulersPrinter()
-    {
-        // A shown ruler not drawn yet asks as it draws.
-        for (CRulerBar* ruler : Rulers())
-            if (QWidget* client = ruler->GetClientWidget(); client && client->isVisible())
-                client->repaint();
-        if (!RulersAskingPrinter())
-            return;
-        (void)QTest::qWaitFor([this] { return !RulersAskingPrinter(); }, kRulerPrinterWaitMs);
-        Screen::Settle();
-    }
+    Snapshot TakeNow() { return Take(m_fixture.App(), m_fixture.folder); }
 
     bool Restart()
     {
@@ -220,25 +171,59 @@ private:
     // again when a choice left anything changed.
     bool BackToBase(const std::function<bool()>& position)
     {
-        if (!m_dirty && TakeNow() == m_base)
+        // What the last choice left was looked at after it, when nothing ran since.
+        std::optional<Snapshot> last = std::move(m_last);
+        m_last.reset();
+        if (!last && !m_dirty)
+            last = TakeNow();
+        if (!m_dirty && *last == m_base)
             return true;
         m_dirty = false;
-        {
+        // The quicker ways back, where they can undo what shows as changed:
+        // an undo only a document's change, neither a program that ended
+        // nor bars shown or hidden around the documents.
+        const bool alive = !last || last->alive;
+        const bool sameBars = !last || last->bars == m_base.bars;
+        if (alive && sameBars) {
             Witness witness(m_places);
             witness.answer = m_state.answer;
-            // A change of a designer's document goes with its own undo.
-            if (m_state.designer && m_fixture.frame && m_fixture.App() && m_fixture.App()->m_pMainWnd) {
+            if (m_state.designer && m_fixture.frame && (!last || last->document != m_base.document)) {
                 m_fixture.frame->SendMessage(WM_COMMAND, Cmd::kEditUndo);
                 Screen::Settle();
-                if (position() && TakeNow() == m_base)
+                if (position() && Reached())
                     return true;
             }
-            if (m_fixture.Reenter(m_state) && position() && TakeNow() == m_base)
+            if (m_fixture.Reenter(m_state) && position() && Reached())
                 return true;
         }
         if (!Restart() || !position())
             return false;
-        m_base = TakeNow();
+        Snapshot entered = TakeNow();
+        // A fresh start reaches the state as the first did (on a fresh copy of
+        // the files), or what an earlier start left in the process shows.
+        if (m_entered) {
+            Snapshot first = *m_entered;
+            first.files = entered.files;
+            first.fileTimes = entered.fileTimes;
+            if (!(entered == first))
+                m_problems << "entered again after " + m_chosen + ", the state differs from its first entry: " +
+                                  Followed({}, first, entered, m_places, ExampleDatabaseName()).join("；");
+        }
+        m_base = std::move(entered);
+        return true;
+    }
+
+    // The base looked at again: the same state, perhaps in other windows.
+    bool Reached()
+    {
+        Snapshot now = TakeNow();
+        // A fresh copy of the files holds the same bytes, written later.
+        Snapshot same = now;
+        if (same.files == m_base.files)
+            same.fileTimes = m_base.fileTimes;
+        if (!(same == m_base))
+            return false;
+        m_base = std::move(now);
         return true;
     }
 
@@ -278,22 +263,22 @@ private:
         }
         const Snapshot before = m_base;
         QStringList events;
+        Snapshot after;
+        m_chosen = line;
         {
             Witness witness(m_places);
             if (!choose()) {
                 *problems << line + ": could not be chosen";
                 return line + " ?";
             }
-            Screen::Settle();
-            Screen::WaitIdle();
-            Screen::Settle();
+            after = TakeNow();
             events = witness.events;
         }
-        const Snapshot after = TakeNow();
         QStringList followed = Followed(events, before, after, m_places, ExampleDatabaseName());
         // A mode a command turns on or off shows as the entry's check mark; a
         // checked choice of one of several modes is the mode in force already.
         if (followed.isEmpty()) {
+            after.alive = false; // reading the check mark again may change what shows
             const bool checked = checkedNow();
             if (checked != e.checked) {
                 followed << (e.checked ? "去掉勾选" : "勾选");
@@ -304,6 +289,8 @@ private:
         }
         if (followed.isEmpty() && !IsQuiet(m_state.id, line))
             *silent << line;
+        if (!m_dirty && after.alive)
+            m_last = std::move(after);
         return line + " → " + (followed.isEmpty() ? QString("（无）") : followed.join("；"));
     }
 
@@ -331,11 +318,15 @@ private:
             QString ignored;
             return ReadSpot(spot, &again, &ignored);
         };
-        if (!BackToBase(position) || !ReadSpot(spot, &entries, &title)) {
+        // Each place is clicked in the state as entered, not as the last place left it.
+        m_base = *m_asEntered;
+        m_entered = m_asEntered;
+        if (!BackToBase([] { return true; }) || !ReadSpot(spot, &entries, &title)) {
             *problems << QString("右键 ") + spot.name + ": the place could not be found";
             return;
         }
         m_base = TakeNow();
+        m_entered = m_base;
         if (entries.empty()) {
             *lines << QString("右键 ") + spot.name + " （无菜单）";
             return;
@@ -376,6 +367,13 @@ private:
     const State& m_state;
     Places m_places;
     Snapshot m_base;
+    // The state as first entered, and as its place was first clicked.
+    std::optional<Snapshot> m_asEntered;
+    std::optional<Snapshot> m_entered;
+    QStringList m_problems;
+    QString m_chosen; // the last entry chosen
+    // What the last choice left, when nothing ran after it.
+    std::optional<Snapshot> m_last;
     // A choice changed what no snapshot sees (a mode): start again.
     bool m_dirty = false;
 };

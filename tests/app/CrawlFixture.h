@@ -10,6 +10,8 @@
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MDIChildWnd.h"
+#include "res/ResourceIds.h"
+#include "view/ZarnView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -72,14 +74,18 @@ public:
             value ? ::setenv(variable, value->c_str(), 1) : ::unsetenv(variable);
     }
 
-    // The designer's document windows closed unsaved and the state entered
-    // again without a new start: quicker, and good when what a choice
-    // changed lived in the documents alone (the caller compares). False when
-    // the state is not one of the designer's on the example, or it failed.
+    // The state entered again without a new start, quicker than one: the
+    // caller compares what shows with the state as first entered. The
+    // designer's document windows are closed unsaved (good when what a choice
+    // changed lived in the documents alone); the runtime's project is closed
+    // as 文件 > 关闭 closes it and opened again on a fresh copy of the
+    // example. False when the state is not on the example, or it failed.
     bool Reenter(const State& state)
     {
-        if (!state.designer || !state.onExample || !m_app || !m_app->m_pMainWnd || !frame)
+        if (!state.onExample || !m_app || !m_app->m_pMainWnd || !frame)
             return false;
+        if (!state.designer)
+            return ReopenProject(state);
         const MessageBoxHandler previous = SetMessageBoxHandler([](const MessageBoxRequest& r) {
             return r.kind == MessageBoxRequest::Box ? int(IDNO) : 0;
         });
@@ -95,6 +101,34 @@ public:
         QGuiApplication::clipboard()->clear();
         const CString project = CString::FromQString(folder) + "/" + ExampleProjectName();
         return m_app->GetFirstDocTemplate()->OpenDocumentFile(project) && (Screen::Settle(), state.enter(*this)) &&
+               (Screen::Settle(), true);
+    }
+
+    bool ReopenProject(const State& state)
+    {
+        constexpr int kFormViewKind = 32;
+        const MessageBoxHandler previous = SetMessageBoxHandler([](const MessageBoxRequest& r) {
+            return r.kind == MessageBoxRequest::Box ? int(IDNO) : 0;
+        });
+        frame->SendMessage(WM_COMMAND, Cmd::kClose);
+        Screen::Settle();
+        SetMessageBoxHandler(previous);
+        // The project opens into the form view, as at a start.
+        if (frame->GetViewKind() != kFormViewKind)
+            frame->SetBrowseViewKind(kFormViewKind);
+        auto* view = dynamic_cast<CZarnView*>(frame->GetBrowseView());
+        if (!view || !view->GetDocument() || view->GetDocument()->IsDatabaseOpen())
+            return false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != frame->GetWidget())
+                w->close();
+        QGuiApplication::clipboard()->clear();
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        if (!CopyExample(folder))
+            return false;
+        const CString project = CString::FromQString(folder) + "/" + ExampleProjectName();
+        return m_app->OpenBrowseDocumentFile(project) && (Screen::Settle(), state.enter(*this)) &&
                (Screen::Settle(), true);
     }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "examples/ExampleProject.h"
+#include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "trend/TrendView.h"
 #include "view/ZarnView.h"
@@ -376,7 +377,14 @@ inline bool RightClickMiddleOf(CWnd* wnd)
     return true;
 }
 
-inline bool RightClickRuler(Host& h) { return RightClickMiddleOf(FirstShown<CRulerBar>(h)); }
+// The horizontal ruler of the active document window, or browse mode's.
+inline bool RightClickRuler(Host& h)
+{
+    if (h.frame->IsBrowseMode())
+        return RightClickMiddleOf(h.frame->GetHorzRuler());
+    auto* child = dynamic_cast<CChildFrame*>(h.frame->MDIGetActive());
+    return child && RightClickMiddleOf(child->GetHorzRuler());
+}
 
 // The shown definition list's rows.
 inline QTreeWidget* DefinitionRows(Host& h)

@@ -1,28 +1,34 @@
 // What a person sees follow a command in a started program: the dialogs
 // and messages it opened (answered at once with their harmless choice), the
 // programs it started, and what differs on the screen and on disk before and
-// after it: windows and their titles, bars, the pictures the program's own
-// windows draw, the designer's documents, the files of the project's folder
-// (its database among them) and the clipboard.
+// after it: windows and their titles, bars and panes, the view worked in (its
+// record, order, caret, selection, zoom and picture), the designer's
+// documents, the files of the project's folder (its database among them) and
+// the clipboard. Other windows drawing again is no effect of the command.
 #pragma once
 
 #include "app/MainFrame.h"
-#include "app/PictureViewWnd.h"
-#include "app/RulerBar.h"
 #include "app/ZarnApp.h"
 #include "calc/MsgBatch.h"
+#include "forms/RegularForm.h"
+#include "grid/FormList.h"
 #include "project/ZarnDoc.h"
+#include "recview/RecordsetView.h"
+#include "trend/TrendView.h"
+#include "units/Unit.h"
+#include "view/ZarnView.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/shell/DocumentOpener.h"
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/PreviewView.h"
 #include "platform/ui/View.h"
-#include "propgrid/InputForm.h"
-#include "tests/app/ScreenUser.h"
 #include "platform/ui/WndRegistry.h"
+#include "tests/app/ScreenUser.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -35,16 +41,21 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMenu>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace Crawl {
 
@@ -73,12 +84,30 @@ private:
 
 inline QString FromGbk(const CString& s) { return QString::fromUtf8(s.ToUtf8().c_str()); }
 
+// Two seeds make an accidental match of different bytes out of the question;
+// each pass is far quicker than a cryptographic digest of a window's pixels.
 inline QByteArray Digest(const void* data, qsizetype size)
 {
-    return QCryptographicHash::hash(QByteArrayView(static_cast<const char*>(data), size), QCryptographicHash::Md5);
+    constexpr size_t kSeeds[] = {0x9e3779b97f4a7c15u, 0xc2b2ae3d27d4eb4fu};
+    QByteArray out;
+    for (size_t seed : kSeeds)
+        out += QByteArray::number(qulonglong(qHashBits(data, size_t(size), seed)), 36) + ':';
+    return out;
 }
 
 inline QString ClassOf(const CWnd* wnd) { return QString::fromLatin1(wnd->GetRuntimeClass()->m_lpszClassName); }
+
+// Where a person works in the target view: the record, the order of the
+// records, the caret and what is selected, and the zoom.
+struct Place {
+    QString record;
+    QString order;
+    QString caret;
+    QString selection;
+    QString zoom;
+
+    bool operator==(const Place&) const = default;
+};
 
 // The state of the screen and the disk that a command may change.
 struct Snapshot {
@@ -87,28 +116,25 @@ struct Snapshot {
     QStringList documents;
     QStringList windows;
     std::set<QString> bars;
-    std::map<QString, QByteArray> pictures;
+    // The view the person works in: its class and what it shows.
+    QString target;
+    QByteArray picture;
+    Place place;
     QByteArray document;
+    // The files of the project's folder: their bytes, and when each was written.
     std::map<QString, QByteArray> files;
+    std::map<QString, qint64> fileTimes;
     QByteArray clipboard;
+    // Which window the target is: a state entered again has other windows.
+    quintptr targetWindow = 0;
 
-    bool operator==(const Snapshot&) const = default;
+    bool operator==(const Snapshot& o) const
+    {
+        return alive == o.alive && title == o.title && documents == o.documents && windows == o.windows &&
+               bars == o.bars && target == o.target && picture == o.picture && place == o.place &&
+               document == o.document && files == o.files && fileTimes == o.fileTimes && clipboard == o.clipboard;
+    }
 };
-
-// The windows that show the work: views, rulers, the property grid and the
-// picture viewer; what the frames, trees and bars draw follows the focus.
-inline QString WorkPicture(CWnd* wnd)
-{
-    if (dynamic_cast<CView*>(wnd))
-        return ClassOf(wnd);
-    if (dynamic_cast<CRulerBar*>(wnd))
-        return "CRulerBar";
-    if (dynamic_cast<CInputForm*>(wnd))
-        return "CInputForm";
-    if (dynamic_cast<CPictureViewWnd*>(wnd))
-        return "CPictureViewWnd";
-    return QString();
-}
 
 inline QString ShownTitle(QWidget* w)
 {
@@ -147,6 +173,123 @@ inline void DigestDocuments(CWinApp* app, Snapshot& s)
     s.document = all;
 }
 
+// The window of a class registered with the window system that `w` is.
+template <class T> T* WindowOf(QWidget* w)
+{
+    if (!WndRegistry::Instance().HasWindow(w))
+        return nullptr;
+    auto* wnd = dynamic_cast<T*>(WndRegistry::Instance().FromWidget(w, false));
+    return wnd && wnd->GetWidget() == w ? wnd : nullptr;
+}
+
+// The window the person works in: the print preview while it shows, the
+// hosted view in browse mode, else the active document window's view.
+inline CWnd* TargetView(CWnd* main)
+{
+    auto* frame = dynamic_cast<CMainFrame*>(main);
+    if (!frame)
+        return nullptr;
+    for (QWidget* w : frame->GetWidget()->findChildren<QWidget*>())
+        if (w->isVisible())
+            if (auto* preview = WindowOf<CPreviewView>(w))
+                return preview;
+    if (frame->IsBrowseMode())
+        return frame->GetHostedView();
+    CMDIChildWnd* child = frame->MDIGetActive();
+    return child ? child->GetActiveView() : nullptr;
+}
+
+inline QString RecordsetOrder(CDaoRecordset* set)
+{
+    return set ? FromGbk(set->GetSQL()) + " | " + FromGbk(set->m_strFilter) + " | " + FromGbk(set->m_strSort)
+               : QString();
+}
+
+// The caret of the program's one caret, and the active unit's caret and
+// selected text; the selected cells of the form.
+inline void FormPlace(CTableForm* form, Place& place)
+{
+    if (CUnit* unit = form->GetActiveUnit()) {
+        const CPoint at = unit->GetCaretPoint();
+        place.caret += QString(" %1:%2,%3,%4").arg(form->GetFormList() ? form->GetFormList()->GetFormIndex(form) : -1)
+                           .arg(unit->GetCaretOffset()).arg(at.x).arg(at.y);
+        int firstLine = 0, firstOffset = 0, lastLine = 0, lastOffset = 0;
+        if (unit->HasSelection() && unit->GetOrderedSelection(&firstLine, &firstOffset, &lastLine, &lastOffset))
+            place.selection += QString(" %1.%2-%3.%4").arg(firstLine).arg(firstOffset).arg(lastLine).arg(lastOffset);
+    }
+    for (int node : form->GetSelectedNodes())
+        place.selection += QString(" #%1").arg(node);
+    if (auto* records = dynamic_cast<CRegularForm*>(form)) {
+        place.record = QString("%1/%2").arg(records->GetCurrentRecord()).arg(records->GetTopRecord());
+        place.order = RecordsetOrder(records->GetCurrentRecordset()) + " | " + FromGbk(records->GetSortOrder()) +
+                      QString(" | %1").arg(records->IsIndexOrderMode());
+    }
+}
+
+inline Place PlaceOf(CWnd* target)
+{
+    Place place;
+    const CPoint caret = CWnd::GetCaretPos();
+    place.caret = QString("%1,%2").arg(caret.x).arg(caret.y);
+    if (auto* view = dynamic_cast<CZarnView*>(target)) {
+        if (CTableForm* form = view->GetCurrentForm())
+            FormPlace(form, place);
+        if (CZarnDoc* doc = view->GetDocument())
+            place.zoom = QString("%1 %2,%3").arg(doc->m_nPrintZoomPercent).arg(double(doc->m_fScaleX))
+                              .arg(double(doc->m_fScaleY));
+    } else if (auto* list = dynamic_cast<CRecordsetView*>(target)) {
+        place.record = QString("%1,%2").arg(list->GetCurrentRow()).arg(list->GetCurrentColumn());
+        place.order = RecordsetOrder(list->GetRecordset());
+    } else if (auto* trend = dynamic_cast<CTrendView*>(target)) {
+        place.record = QString::number(trend->GetCurrentBucket());
+    } else if (auto* preview = dynamic_cast<CPreviewView*>(target)) {
+        place.record = QString::number(preview->GetCurrentPage());
+    }
+    return place;
+}
+
+// A file's bytes, read again only when the file changed since the last look.
+struct FileLook {
+    qint64 changed = 0; // the time of its last change, in nanoseconds
+    QByteArray digest;
+};
+
+inline FileLook LookAt(const QString& path)
+{
+    struct Seen {
+        ino_t inode;
+        off_t size;
+        FileLook look;
+    };
+    static std::map<QString, Seen> seen;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    const qint64 changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    auto it = seen.find(path);
+    if (it != seen.end() && it->second.inode == st.st_ino && it->second.size == st.st_size &&
+        it->second.look.changed == changed)
+        return it->second.look;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const FileLook look{changed, Digest(bytes.constData(), bytes.size())};
+    seen[path] = Seen{st.st_ino, st.st_size, look};
+    return look;
+}
+
+inline QString RowTexts(QTreeWidget* rows)
+{
+    QString texts;
+    for (QTreeWidgetItemIterator it(rows); *it; ++it)
+        for (int c = 0; c < rows->columnCount(); ++c)
+            texts += (*it)->text(c) + '\t';
+    return texts;
+}
+
+// What the program shows now and what it keeps on disk. Nothing is drawn
+// for it: the target's picture is what its last paint left.
 inline Snapshot TakeOnce(CWinApp* app, const QString& folder)
 {
     Snapshot s;
@@ -168,23 +311,20 @@ inline Snapshot TakeOnce(CWinApp* app, const QString& folder)
                 s.bars.insert(ShownTitle(w));
             if (qobject_cast<QStatusBar*>(w))
                 s.bars.insert("QStatusBar");
-            if (!WndRegistry::Instance().HasWindow(w))
-                continue;
-            CWnd* wnd = WndRegistry::Instance().FromWidget(w, false);
-            if (!wnd || wnd->GetWidget() != w)
-                continue;
-            if (auto* bar = dynamic_cast<CControlBar*>(wnd))
+            if (qobject_cast<QMenuBar*>(w))
+                s.bars.insert("菜单栏");
+            if (auto* bar = WindowOf<CControlBar>(w))
                 s.bars.insert(ClassOf(bar));
-            const QString work = WorkPicture(wnd);
-            if (work.isEmpty() || !wnd->GetSurface())
-                continue;
-            if (QWidget* client = wnd->GetClientWidget())
-                client->repaint();
-            const QImage* surface = wnd->GetSurface();
-            QString key = work;
-            while (s.pictures.count(key))
-                key += '+';
-            s.pictures[key] = Digest(surface->constBits(), surface->sizeInBytes());
+        }
+        if (CWnd* target = TargetView(main); target && target->GetSafeHwnd()) {
+            s.target = ClassOf(target);
+            s.targetWindow = quintptr(target);
+            if (const QImage* surface = target->GetSurface())
+                s.picture = Digest(surface->constBits(), surface->sizeInBytes());
+            // A list shows its rows through a control of the toolkit.
+            if (auto* rows = target->GetWidget()->findChild<QTreeWidget*>())
+                s.picture += Digest(RowTexts(rows).toUtf8().constData(), RowTexts(rows).toUtf8().size());
+            s.place = PlaceOf(target);
         }
     }
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -199,33 +339,22 @@ inline Snapshot TakeOnce(CWinApp* app, const QString& folder)
     DigestDocuments(app, s);
     const QFileInfoList files =
         folder.isEmpty() ? QFileInfoList() : QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& f : files) {
-        QFile file(f.filePath());
-        if (file.open(QIODevice::ReadOnly))
-            s.files[f.fileName()] = Digest(file.readAll().constData(), f.size()) +
-                                    QByteArray::number(f.lastModified().toMSecsSinceEpoch());
-    }
+    for (const QFileInfo& f : files)
+        if (const FileLook look = LookAt(f.filePath()); !look.digest.isEmpty()) {
+            s.files[f.fileName()] = look.digest;
+            s.fileTimes[f.fileName()] = look.changed;
+        }
     if (const QMimeData* data = QGuiApplication::clipboard()->mimeData())
         for (const QString& format : data->formats())
             s.clipboard += format.toUtf8() + Digest(data->data(format).constData(), data->data(format).size());
     return s;
 }
 
-// The program left to its idle time until two looks agree: idle handlers
-// bring panes, grids and views up to date after the events of a command.
+// The program come to rest, then looked at: what a command started has run.
 inline Snapshot Take(CWinApp* app, const QString& folder)
 {
-    constexpr int kLooks = 5;
-    Snapshot last = TakeOnce(app, folder);
-    for (int i = 0; i < kLooks; ++i) {
-        Screen::Settle();
-        Screen::WaitIdle();
-        Snapshot now = TakeOnce(app, folder);
-        if (now == last)
-            return now;
-        last = std::move(now);
-    }
-    return last;
+    Screen::WaitIdle();
+    return TakeOnce(app, folder);
 }
 
 // Answers what a command opens and keeps it, in the order it came.
@@ -344,7 +473,7 @@ inline QStringList Followed(const QStringList& events, const Snapshot& before, c
         out << "文档改变";
     for (const auto& [name, digest] : after.files) {
         auto was = before.files.find(name);
-        if (was != before.files.end() && was->second == digest)
+        if (was != before.files.end() && was->second == digest && before.fileTimes.at(name) == after.fileTimes.at(name))
             continue;
         out << (name == database ? QString("数据库改变") : "写入「" + name + "」");
     }
@@ -353,16 +482,24 @@ inline QStringList Followed(const QStringList& events, const Snapshot& before, c
             out << "删除「" + name + "」";
     if (after.clipboard != before.clipboard)
         out << "剪贴板";
-    QStringList drawn;
-    // A view that took another's place under the same title shows as its picture.
-    for (const auto& [key, digest] : after.pictures) {
-        auto was = before.pictures.find(key);
-        if (was == before.pictures.end() ? !before.pictures.empty() : was->second != digest)
-            drawn << QString(key).remove('+');
+    const Place& was = before.place;
+    const Place& now = after.place;
+    // Another window's place is no move: it shows as its picture.
+    if (after.targetWindow == before.targetWindow) {
+        if (now.record != was.record)
+            out << "记录位置";
+        if (now.order != was.order)
+            out << "记录顺序";
+        if (now.caret != was.caret)
+            out << "光标";
+        if (now.selection != was.selection)
+            out << "选定";
+        if (now.zoom != was.zoom)
+            out << "缩放";
     }
-    drawn.removeDuplicates();
-    if (!drawn.isEmpty())
-        out << "画面(" + drawn.join(',') + ")";
+    // A view that took another's place under the same title shows as its picture.
+    if (!after.target.isEmpty() && (after.targetWindow != before.targetWindow || after.picture != before.picture))
+        out << "画面(" + after.target + ")";
     return out;
 }
 

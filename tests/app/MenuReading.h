@@ -27,21 +27,6 @@ struct SeenEntry {
     bool checked = false;
 };
 
-// A sub-menu opens as a person opens it: a click on its entry, and the
-// pointer resting there while the menu's delay passes.
-inline bool OpenSubMenu(QMenu* in, QAction* entry)
-{
-    const QRect r = in->actionGeometry(entry);
-    QTest::mouseClick(in, Qt::LeftButton, Qt::NoModifier, r.center());
-    QApplication::processEvents();
-    QMenu* sub = entry->menu();
-    if (!sub->isVisible()) {
-        QTest::mouseMove(in, r.center());
-        (void)QTest::qWaitFor([sub] { return sub->isVisible(); }, 1000);
-    }
-    return sub->isVisible();
-}
-
 // The entries of an open menu and of its sub-menus, each opened in turn.
 inline void ReadOpenMenu(QMenu* menu, const QStringList& above, std::vector<SeenEntry>* out)
 {

@@ -4,18 +4,21 @@
 // a command id.
 #pragma once
 
+#include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 
 #include <QToolBar>
 #include <QToolButton>
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
@@ -55,11 +58,30 @@ inline QString Shown(QString text)
 
 inline QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// Far beyond any step's own work: reached only by a program that keeps
+// queueing work for itself.
+constexpr int kRestBoundMs = 30000;
+
+// Runs what is queued until nothing is: posted events (commands, repaints),
+// zero timers, and the deletions they leave. False when work still came at
+// `until`.
+inline bool Drain(const QDeadlineTimer& until)
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    for (;;) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!dispatcher->processEvents(QEventLoop::AllEvents))
+            return true;
+        if (until.hasExpired())
+            return false;
+    }
+}
+
 // Lets posted commands and the repaints they ask for run.
 inline void Settle()
 {
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
+    if (!Drain(QDeadlineTimer(kRestBoundMs)))
+        ADD_FAILURE() << "the program kept queueing events for " << kRestBoundMs << " ms";
 }
 
 inline QMenuBar* MenuBar(CWnd* frame)
@@ -90,6 +112,27 @@ inline void CloseMenus()
 {
     while (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
+}
+
+// The pointer resting on a sub-menu's entry opens it after the menu's delay;
+// the right arrow key opens it at once.
+inline bool ShowSubMenu(QMenu* in, QAction* entry)
+{
+    if (!entry->menu()->isVisible()) {
+        QTest::mouseMove(in, in->actionGeometry(entry).center());
+        QTest::keyClick(in, Qt::Key_Right);
+        QApplication::processEvents();
+    }
+    return entry->menu()->isVisible();
+}
+
+// A sub-menu opens as a person opens it: a click on its entry, then the
+// arrow key if the click left it closed.
+inline bool OpenSubMenu(QMenu* in, QAction* entry)
+{
+    QTest::mouseClick(in, Qt::LeftButton, Qt::NoModifier, in->actionGeometry(entry).center());
+    QApplication::processEvents();
+    return ShowSubMenu(in, entry);
 }
 
 // Clicks through the menu bar of `frame`: the menu, its sub-menus, the item.
@@ -123,11 +166,8 @@ inline ::testing::AssertionResult Choose(CWnd* frame, std::initializer_list<cons
         QWidget* from = in;
         in = a->menu();
         actions = a->menu()->actions();
-        // A sub-menu opens under the pointer after the menu's own delay.
-        if (from != bar && !in->isVisible()) {
-            QTest::mouseMove(from, r.center());
-            (void)QTest::qWaitFor([in] { return in->isVisible(); }, 1000);
-        }
+        if (from != bar)
+            ShowSubMenu(static_cast<QMenu*>(from), a);
         if (!in->isVisible()) {
             CloseMenus();
             return ::testing::AssertionFailure() << walked << " did not open";
@@ -207,7 +247,10 @@ inline void ChooseInNextPopup(std::initializer_list<const char*> path, QString* 
             return;
         }
         last = menu;
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+        if (a->menu())
+            OpenSubMenu(menu, a);
+        else
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
         if (++at == steps.size()) {
             poll->stop();
             poll->deleteLater();
@@ -362,30 +405,33 @@ inline void RightClick(QTreeWidget* tree, QTreeWidgetItem* item)
     QApplication::sendEvent(tree->viewport(), &menu);
 }
 
-// The program waits for the next input, as it does while a person looks:
-// its idle time brings tool bars and status line up to date. Processing the
-// queued events alone never waits, so the idle time never comes.
-inline void WaitIdle()
+// The program comes to rest as it does while a person looks: the queued
+// events run, then its idle time, as long as it asks for more (tool bars and
+// the status line brought up to date), then what that queued. Idle time comes
+// when the event loop is about to wait for input; processing the queue alone
+// never waits, so the wait is announced here. False, with a failure, when the
+// program is still busy after the bound.
+inline bool WaitIdle()
 {
-    constexpr int kLookMs = 30;
-    QEventLoop look;
-    QTimer::singleShot(kLookMs, &look, &QEventLoop::quit);
-    look.exec();
+    const QDeadlineTimer until(kRestBoundMs);
+    while (Drain(until)) {
+        if (CWinApp::PendingIdleCount() < 0)
+            return true;
+        emit QAbstractEventDispatcher::instance()->aboutToBlock();
+    }
+    ADD_FAILURE() << "the program did not come to rest within " << kRestBoundMs << " ms";
+    return false;
 }
 
-// The button of a tool bar window that reads `text` once the program is idle;
-// null for none. The idle time that names the buttons may come a few looks
-// late after a busy step (a form's first opening in a fresh process).
+// The button of a tool bar window that reads `text` once the program is idle
+// (its idle time names the buttons); null for none.
 inline QToolButton* ToolButton(CWnd* bar, const char* text)
 {
-    constexpr int kLooks = 60;
-    for (int look = 0; look < kLooks; ++look) {
-        WaitIdle();
-        auto* tools = qobject_cast<QToolBar*>(bar->GetWidget());
-        for (QToolButton* b : tools ? tools->findChildren<QToolButton*>() : QList<QToolButton*>())
-            if (b->isVisible() && Shown(b->text()) == Text(text))
-                return b;
-    }
+    WaitIdle();
+    auto* tools = qobject_cast<QToolBar*>(bar->GetWidget());
+    for (QToolButton* b : tools ? tools->findChildren<QToolButton*>() : QList<QToolButton*>())
+        if (b->isVisible() && Shown(b->text()) == Text(text))
+            return b;
     return nullptr;
 }
 
