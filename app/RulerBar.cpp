@@ -36,17 +36,12 @@ constexpr int kUncoveredStrip = 30;
 CZarnApp* App() { return CZarnApp::Get(); }
 
 // Asking the system for its printer can take a printer server's time: a
-// ruler paints with what is known, and asks a moment after it first shows.
-constexpr UINT_PTR kAskPrinterTimer = 0x5052;
-constexpr UINT kAskPrinterDelayMs = 300;
-int g_painting = 0;
-
+// ruler never asks. Until printing or page setup has asked, it shows the
+// page the application assumes.
 BOOL HasPrinter()
 {
     CZarnApp* app = App();
-    if (app && !g_painting)
-        app->EnsurePrinterDefaults();
-    return app && app->m_bPrinterReady > 0 && app->m_nPaperWidth > 0 && app->m_nPaperHeight > 0;
+    return app && app->m_bPrinterReady != 0 && app->m_nPaperWidth > 0 && app->m_nPaperHeight > 0;
 }
 
 } // namespace
@@ -147,27 +142,8 @@ void CRulerBar::OnPaint()
     Draw(&dc);
 }
 
-void CRulerBar::OnTimer(UINT_PTR nIDEvent)
-{
-    if (nIDEvent != kAskPrinterTimer) {
-        CControlBar::OnTimer(nIDEvent);
-        return;
-    }
-    KillTimer(nIDEvent);
-    m_bPrinterAsked = FALSE;
-    if (CZarnApp* app = App())
-        app->EnsurePrinterDefaults();
-    Invalidate();
-}
-
 void CRulerBar::Draw(CDC* dc)
 {
-    if (CZarnApp* app = App(); app && app->m_bPrinterReady < 0 && !m_bPrinterAsked)
-        m_bPrinterAsked = SetTimer(kAskPrinterTimer, kAskPrinterDelayMs) != 0;
-    struct Painting {
-        Painting() { ++g_painting; }
-        ~Painting() { --g_painting; }
-    } painting;
     MeasurePixels(dc);
     CRect client;
     GetClientRect(&client);

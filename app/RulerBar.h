@@ -80,8 +80,6 @@ public:
     // last built.
     CString GetTipText(int type);
     int GetTipState() const { return m_nTipState; }
-    // The printer is asked when the ruler's timer comes, and the ruler drawn again.
-    BOOL IsAskingPrinter() const { return m_bPrinterAsked; }
 
     // Client coordinates: the working rectangle, the orientation button
     // (empty without a printer or on a vertical ruler) and the printable
@@ -109,7 +107,6 @@ protected:
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnShowWindow(BOOL bShow, UINT nStatus) override;
     void OnContextMenu(CWnd* pWnd, CPoint point) override;
-    void OnTimer(UINT_PTR nIDEvent) override;
 
 private:
     IRulerFrame* Frame() const;
@@ -132,7 +129,6 @@ private:
     int m_nTipType = -1;
     short m_nOrientation = 1;
     BOOL m_bButtonDown = FALSE;
-    BOOL m_bPrinterAsked = FALSE; // the printer is asked when the timer comes
     float m_fMarginLeft = 1.0f;
     float m_fMarginTop = 1.0f;
     float m_fMarginRight = 1.0f;

@@ -217,8 +217,8 @@ BOOL CZarnApp::InitInstance()
     m_pShellHooks = std::make_unique<CShellHooks>();
     m_pBrowseShell = std::make_unique<CBrowseShell>(*this);
     CZarnDoc::SetBrowseShell(m_pBrowseShell.get());
-    // The printer is asked when printing, the rulers or the page setup first need it.
-    m_bPrinterReady = -1;
+    // The printer is asked when printing or the page setup first needs it.
+    AssumeDefaultPaper();
     CPrintSetup::SetCurrentMaker([this] { EnsurePrinterDefaults(); });
     m_variant.ShowMainFrame(*this);
     // A login the shell's project asks for runs before the program's first

@@ -115,6 +115,9 @@ public:
     BOOL IsExcelInstalled();
     // The defaults read when first needed (m_bPrinterReady -1: not asked yet).
     void EnsurePrinterDefaults();
+    // Not asked yet: A4 portrait, whole, what the rulers show until printing
+    // or page setup asks the printer.
+    void AssumeDefaultPaper();
     void ShowPrinterOnRulers(short orientation);
     // Page setup of the default printer; on OK its defaults are read again.
     void DoPrintSetup() override;

@@ -106,6 +106,15 @@ void CZarnApp::ReadPrinterDefaults()
     ReadPrinterDefaults(&m_printSetup);
 }
 
+void CZarnApp::AssumeDefaultPaper()
+{
+    constexpr int kA4 = 9;
+    m_bPrinterReady = -1;
+    m_nOrientation = 1;
+    m_nPaperSize = kA4;
+    PaperOfCode(kA4, &m_strPaperName, &m_nPaperWidth, &m_nPaperHeight);
+}
+
 void CZarnApp::EnsurePrinterDefaults()
 {
     if (m_bPrinterReady < 0)

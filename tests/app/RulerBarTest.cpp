@@ -154,23 +154,30 @@ TEST_F(RulerTest, TheLabelsAreDigitsWithOrWithoutTheOrientationButton)
     }
 }
 
-// Asking the system for its printer can wait on a printer server: a ruler's
-// paint never asks; the ruler asks a moment after and then shows the page.
-TEST_F(RulerTest, PaintingAsksNoPrinterAndTheRulerAsksItAMomentAfter)
+// Asking the system for its printer can wait on a printer server: a ruler
+// never asks. Until printing asks, both rulers show a whole A4 page standing,
+// the same picture an A4 printer gives; printing then brings the printer's.
+TEST_F(RulerTest, RulersAskNoPrinterAndShowAnA4PageUntilPrintingAsks)
 {
     CRulerBar* ruler = child->GetHorzRuler();
+    CRulerBar* vertical = child->GetVertRuler();
     ASSERT_NE(ruler, nullptr);
-    m_app->m_bPrinterReady = -1;
-    Drawn(ruler);
-    Drawn(child->GetVertRuler());
-    EXPECT_EQ(m_app->m_bPrinterReady, -1) << "the paint asked the printer";
-    EXPECT_TRUE(QTest::qWaitFor([this] { return m_app->m_bPrinterReady >= 0; }, 5000))
-        << "the ruler never asked for the printer";
-    if (m_app->m_bPrinterReady > 0) {
-        int start = -1, end = -1;
-        ruler->GetPrintableRange(&start, &end);
-        EXPECT_GT(end, start) << "the page shows once the printer is known";
-    }
+    ASSERT_NE(vertical, nullptr);
+    WithPrinter(true);
+    const QImage a4[2] = {Drawn(ruler), Drawn(vertical)};
+
+    m_app->AssumeDefaultPaper();
+    const QImage assumed[2] = {Drawn(ruler), Drawn(vertical)};
+    ASSERT_TRUE(Screen::WaitIdle());
+    EXPECT_EQ(m_app->m_bPrinterReady, -1) << "a ruler asked the printer";
+    EXPECT_TRUE(assumed[0] == a4[0]) << "the horizontal ruler shows another page";
+    EXPECT_TRUE(assumed[1] == a4[1]) << "the vertical ruler shows another page";
+    int start = -1, end = -1;
+    ruler->GetPrintableRange(&start, &end);
+    EXPECT_GT(end, start) << "the page shows before the printer is known";
+
+    m_app->EnsurePrinterDefaults();
+    EXPECT_GE(m_app->m_bPrinterReady, 0) << "printing asks the printer";
 }
 
 TEST_F(RulerTest, AFittedZoomFarBeyondTheLimitsDrawsAndIsKept)
