@@ -479,18 +479,22 @@ BOOL CZarnView::DoPrintPreview()
         m_nPrintCommand = 0;
         return FALSE;
     }
-    CWnd* host = AfxGetMainWnd();
-    if (!preview->CreateOver(host)) {
+    // A document window's preview takes the menu's, the tool bars' and the
+    // project window's place for as long as it lasts: the frame gives them up
+    // first, and the preview covers all the room they leave.
+    CZarnApp* app = CZarnApp::Get();
+    CMainFrame* frame = app ? app->MainFrame() : nullptr;
+    if (frame)
+        frame->OnSetPreviewMode(TRUE);
+    if (!preview->CreateOver(AfxGetMainWnd())) {
+        if (frame)
+            frame->OnSetPreviewMode(FALSE);
         AfxMessageBox(kStrCommandFailure);
         delete preview;
         m_nPrintCommand = 0;
         return FALSE;
     }
     m_pPreview = preview;
-    // A document window's preview takes the menu's, the tool bars' and the
-    // project window's place for as long as it lasts.
-    if (CZarnApp* app = CZarnApp::Get(); app && app->MainFrame())
-        app->MainFrame()->OnSetPreviewMode(TRUE);
     // The previewed view is the active one again, whatever took the focus
     // when the preview's window went.
     const HWND self = GetSafeHwnd();

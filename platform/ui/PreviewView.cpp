@@ -5,6 +5,7 @@
 #include "platform/ui/PrintSetup.h"
 #include "platform/ui/View.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPainter>
@@ -17,6 +18,28 @@ namespace {
 
 constexpr int kBarHeight = 32;
 constexpr int kPageMargin = 8;
+
+// Keeps the preview over all of its parent's client area as that area
+// changes: the frame gives up its menu, bars and panes after the preview
+// is made, and may be resized while it shows.
+class ParentCover : public QObject {
+public:
+    // Owned by the covering widget, so it goes with it; the window object
+    // may go first.
+    ParentCover(QWidget* covering, QWidget* parent) : QObject(covering), m_covering(covering)
+    {
+        parent->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_covering->setGeometry(QRect(QPoint(0, 0), static_cast<QWidget*>(watched)->size()));
+        return false;
+    }
+
+private:
+    QWidget* m_covering;
+};
 
 } // namespace
 
@@ -92,6 +115,8 @@ BOOL CPreviewView::CreateOver(CWnd* parent, BOOL withBar)
         parent->GetClientRect(client);
     if (!Create(nullptr, "打印预览", WS_CHILD | WS_VISIBLE, client, parent, AFX_IDW_PANE_FIRST))
         return FALSE;
+    if (QWidget* area = GetWidget()->parentWidget())
+        new ParentCover(GetWidget(), area);
     m_nBarHeight = withBar ? kBarHeight : 0;
     if (!withBar)
         return TRUE;
@@ -185,6 +210,13 @@ void CPreviewView::OnPaint()
         QPainter painter(surface);
         painter.drawImage((client.Width() - page.width()) / 2, top, page);
     }
+}
+
+void CPreviewView::OnSize(UINT nType, int cx, int cy)
+{
+    CWnd::OnSize(nType, cx, cy);
+    if (m_pBar)
+        m_pBar->setGeometry(0, 0, cx, m_nBarHeight);
 }
 
 void CPreviewView::PostNcDestroy() { m_pBar = nullptr; }

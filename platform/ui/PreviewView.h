@@ -41,8 +41,9 @@ public:
     // Draws page n as the sheet of paper shows it: the image is the whole
     // sheet, the printable area at the printer's offset on it.
     BOOL RenderSheet(UINT page, QImage* sheet);
-    // Creates the window over parent's client area; without the bar when
-    // the parent's frame shows the preview's commands.
+    // Creates the window over parent's client area, which it keeps covering
+    // as that changes; without the bar when the parent's frame shows the
+    // preview's commands.
     BOOL CreateOver(CWnd* parent, BOOL withBar = TRUE);
     // Ends the job (the view's OnEndPrintPreview) and destroys the window;
     // the onClosed handler then runs.
@@ -53,6 +54,7 @@ public:
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnPaint() override;
+    void OnSize(UINT nType, int cx, int cy) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void PostNcDestroy() override;
 

@@ -4,6 +4,7 @@
 
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
+#include "calc/MsgBatch.h"
 #include "forms/RegularForm.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
@@ -73,12 +74,18 @@ protected:
     void SetUp() override
     {
         FreshSettings();
+        m_presenter = CMsgBatch::SetDetailsPresenter({});
+        CMsgBatch::SetDetailsPresenter(m_presenter);
         m_app = std::make_unique<CZarnApp>();
     }
     void TearDown() override
     {
         CloseProgram();
         QFile::remove(SettingsFile());
+        // A program a test's own answerer saw start keeps that answerer as the
+        // presenter it found, and puts it back when it goes; the next test
+        // finds the presenter this one found.
+        CMsgBatch::SetDetailsPresenter(m_presenter);
     }
     // The started program's main window closed and the program gone.
     void CloseProgram()
@@ -119,6 +126,9 @@ protected:
         return frame;
     }
     std::unique_ptr<CZarnApp> m_app;
+
+private:
+    CMsgBatch::DetailsPresenter m_presenter;
 };
 
 // The control with id `id` of a dialog's layout, or null.

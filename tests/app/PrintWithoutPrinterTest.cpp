@@ -364,6 +364,8 @@ TEST_F(PrintWithoutPrinter, TheDesignersPreviewDrawsTheFormsOfTheProject)
     EXPECT_GT(Ink(preview->grab().toImage()), 50) << "the preview draws the form's lines";
     EXPECT_FALSE(Screen::MenuBar(frame)->isVisible()) << "no command of the hidden form can be chosen";
     EXPECT_EQ(ShownToolBars(frame), QStringList());
+    EXPECT_EQ(preview->geometry(), preview->parentWidget()->rect())
+        << "the preview covers the room the menu, the bars and the project window left";
     ASSERT_TRUE(Screen::Press(frame->GetWidget(), "关闭"));
     Screen::Settle();
     EXPECT_EQ(PreviewInSight(frame), nullptr);
