@@ -142,6 +142,8 @@ BOOL CZarnApp::InitInstance()
     InstallToolkitTranslations();
     ReadScreenMetrics();
     SetProgramName(m_start.program);
+    // Documents an earlier run opened before it was killed hold record contents.
+    RemoveStaleTempFilesFolders();
     RegisterShellResources();
     m_variant.RegisterMainMenu();
     InstallProjectDesignReader();

@@ -3,11 +3,9 @@
 #include "calc/MsgBatch.h"
 #include "calc/VariantText.h"
 #include "db/SheetRow.h"
-#include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 
 #include <algorithm>
-#include <cstdio>
 
 IMPLEMENT_DYNCREATE(CFromSheetor, CObject)
 
@@ -37,8 +35,8 @@ int CFromSheetor::Open(CString* fileName, int columns)
     m_strPath = fileName ? *fileName : CString();
     if (m_strPath.IsEmpty())
         return m_bOpen = 0;
+    // Refused before anything is written: a file already at the path stays.
     if (columns <= 0 || columns > CXlsxSheetWriter::kMaxColumns) {
-        std::remove(CFile::ToSystemPath(m_strPath).c_str());
         ShowSheetFileFailure(m_strPath, CString::FromUtf8("表中的列数必须在1和16384之间。"));
         return m_bOpen = 0;
     }

@@ -1,7 +1,9 @@
 // Replays a harness without the fuzzer, as a test: every seed its own writer
 // makes, then every file of the folders given (the inputs kept from earlier
 // runs), each once, in its own exact-size buffer as libFuzzer hands it over.
-// A property the harness checks aborts; the sanitizers report the rest.
+// A property the harness checks aborts; the sanitizers report the rest. A
+// folder or file named that is not there fails the run: its inputs would go
+// unreplayed without a word.
 //   fuzz_replay <harness> [folder or file ...]
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/ReplayHarness.h"
@@ -28,8 +30,7 @@ std::vector<std::filesystem::path> Inputs(const std::filesystem::path& where)
 {
     std::vector<std::filesystem::path> files;
     if (!std::filesystem::is_directory(where)) {
-        if (std::filesystem::exists(where))
-            files.push_back(where);
+        files.push_back(where);
         return files;
     }
     for (const auto& entry : std::filesystem::directory_iterator(where))
@@ -54,6 +55,11 @@ int main(int argc, char** argv)
         return 2;
     }
     std::vector<std::string> places(argv + 2, argv + argc);
+    for (const std::string& place : places)
+        if (!std::filesystem::exists(place)) {
+            std::fprintf(stderr, "%s: no kept inputs at %s\n", harness->name, place.c_str());
+            return 1;
+        }
     int initArgc = 1;
     char** initArgv = argv;
     fuzz::KeepSeedsInMemory();

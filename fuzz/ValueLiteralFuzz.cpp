@@ -1,8 +1,9 @@
 // A typed or stored value made into a literal of its field's kind, by every
 // function that writes values into statements: accepted, it reads back as
 // one literal of that kind (a text as exactly the value) and is a value of
-// the field as its format shows it (no key that is no value becomes one); a
-// name in brackets reads back as exactly the name.
+// the field as its format shows it (no key that is no value becomes one, nor
+// one holding a NUL, where a statement would end); a name in brackets reads
+// back as exactly the name.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/LiteralCheck.h"
 
@@ -79,6 +80,7 @@ void CheckKind(int kind, const CString& format, const CString& value)
     CString literal;
     if (!KeyLiteral(Unit(), value, kind, format, literal))
         return;
+    fuzz::Require(value.str().find('\0') == std::string::npos, "a key holding a NUL made a literal", literal.str());
     if (kind == kFieldDate && !HasChineseDateSuffix(format) && value.GetLength() == format.GetLength())
         fuzz::Require(FitsDateFormat(value, format) || literal == "#" + value + "#", "a key of another shape made a date",
                       literal.str());

@@ -9,7 +9,6 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/ole/OleStoredItem.h"
-#include "platform/shell/DocumentOpener.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/StandardCommands.h"
 #include "platform/ui/WaitCursor.h"
@@ -27,16 +26,6 @@ constexpr UINT IDS_UNKNOWN_OBJECT = 538;    // "不能识别的二进制对象�
 
 CString G(const char* utf8) { return CString::FromUtf8(utf8); }
 
-// A path kept in the value opens only when it names a plain document.
-void OpenStoredPath(const CString& path)
-{
-    if (!IsOpenableDocument(path)) {
-        ShowOpenFailure(kOpenFileNotFound, path);
-        return;
-    }
-    OpenWithProgram(path);
-}
-
 void OpenStoredValue(const LongBinaryValue& value)
 {
     switch (value.kind) {
@@ -49,7 +38,7 @@ void OpenStoredValue(const LongBinaryValue& value)
         OpenDocumentBytes(value.content, int(value.contentLength), value.extension, G("文档"));
         break;
     case LongBinaryKind::PictureFileName:
-    case LongBinaryKind::FileName: OpenStoredPath(value.path); break;
+    case LongBinaryKind::FileName: OpenWithProgram(value.path); break;
     case LongBinaryKind::Metafile:
     case LongBinaryKind::MetafileName:
     case LongBinaryKind::FormattedText: CMsgBatch::AddStringId(IDS_NOT_OPENED_HERE); break;

@@ -1,6 +1,7 @@
 // The spreadsheet bridge library: rows go into a new workbook in a private
-// temporary file, which the desktop's spreadsheet program opens when the
-// export finishes. The library keeps one workbook at a time, started by the
+// temporary file (owner-only, in the process's own folder that goes when it
+// ends), which the desktop's spreadsheet program opens when the export
+// finishes. The library keeps one workbook at a time, started by the
 // first row that has cells. Row 1 holds the titles and stays in sight.
 #include "platform/core/AppPaths.h"
 #include "platform/core/File.h"
@@ -75,7 +76,7 @@ int StartWorkbook()
     if (!Application().attached)
         return 0;
     auto made = std::make_unique<SheetorWorkbook>();
-    made->path = CreateTempFile("Qel", ".xlsx");
+    made->path = CreatePrivateTempFile("Qel", ".xlsx");
     if (made->path.IsEmpty())
         return 0;
     if (!made->writer.Create(made->path, kSheetName)) {
@@ -136,7 +137,7 @@ SHEETOR_EXPORT void FinishSheetor()
     const BOOL written = workbook->writer.Close();
     workbook.reset();
     if (written)
-        OpenWithDesktop(path);
+        OpenDocument(path, nullptr);
     else
         std::remove(CFile::ToSystemPath(path).c_str()); // the empty file its name was made with
 }

@@ -1,10 +1,11 @@
-// Stands in for the desktop's opener while it lives: an "xdg-open" that
-// records the files it is given and an "xdg-mime" that names a program for
-// every type, found first on PATH.
+// Stands in for the desktop while it lives: an "xdg-mime", found first on
+// PATH, that registers one desktop entry for every type, and that entry's
+// program, which records the files it is given.
 #pragma once
 
 #include "tests/RecordedLines.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -17,13 +18,20 @@ public:
     RecordingDesktopOpener()
     {
         m_log = m_dir.filePath("opened.txt");
-        Script("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + m_log + "'\n");
-        Script("xdg-mime", "#!/bin/sh\necho sheets.desktop\n");
-        const char* path = std::getenv("PATH");
-        m_previousPath = path ? path : "";
-        ::setenv("PATH", (m_dir.path().toStdString() + ":" + m_previousPath).c_str(), 1);
+        Write("record-opened", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + m_log + "'\n", true);
+        Write("xdg-mime", "#!/bin/sh\necho orvane-recorder.desktop\n", true);
+        QDir(m_dir.path()).mkpath("applications");
+        Write("applications/orvane-recorder.desktop",
+              "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + m_dir.filePath("record-opened") + " %f\n",
+              false);
+        m_previousPath = Prepend("PATH", m_dir.path());
+        m_previousDataDirs = Prepend("XDG_DATA_DIRS", m_dir.path());
     }
-    ~RecordingDesktopOpener() { ::setenv("PATH", m_previousPath.c_str(), 1); }
+    ~RecordingDesktopOpener()
+    {
+        ::setenv("PATH", m_previousPath.c_str(), 1);
+        ::setenv("XDG_DATA_DIRS", m_previousDataDirs.c_str(), 1);
+    }
     RecordingDesktopOpener(const RecordingDesktopOpener&) = delete;
     RecordingDesktopOpener& operator=(const RecordingDesktopOpener&) = delete;
 
@@ -31,17 +39,27 @@ public:
     QStringList Opened(int count = 0) const { return RecordedLines(m_log, count); }
 
 private:
-    void Script(const char* name, const QString& text)
+    void Write(const char* name, const QString& text, bool program)
     {
         const QString path = m_dir.filePath(name);
         QFile f(path);
         f.open(QIODevice::WriteOnly);
         f.write(text.toUtf8());
         f.close();
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (program)
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // `folder` first in the list the variable holds; what it held before.
+    static std::string Prepend(const char* variable, const QString& folder)
+    {
+        const char* value = std::getenv(variable);
+        const std::string previous = value ? value : "";
+        ::setenv(variable, (folder.toStdString() + (previous.empty() ? "" : ":" + previous)).c_str(), 1);
+        return previous;
     }
 
     QTemporaryDir m_dir;
     QString m_log;
     std::string m_previousPath;
+    std::string m_previousDataDirs;
 };

@@ -5,7 +5,6 @@
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
-#include "platform/shell/DocumentOpener.h"
 #include "units/BinaryCell.h"
 #include "units/LongBinary.h"
 #include "units/StoredDocuments.h"
@@ -92,13 +91,7 @@ void CFileUnit::OpenStoredFile()
     const CString header = HeaderText();
     const size_t start = size_t(header.GetLength()) + 1;
     if (IsFileNameValue()) {
-        const CString path = TextInBytes(bytes, start);
-        // A linked path is opened only when it is a plain document.
-        if (!IsOpenableDocument(path)) {
-            ShowOpenFailure(kOpenFileNotFound, path);
-            return;
-        }
-        OpenWithProgram(path);
+        OpenWithProgram(TextInBytes(bytes, start));
         return;
     }
     const int dot = header.ReverseFind('.');

@@ -145,7 +145,7 @@ int OpenWithProgram(const CString& path)
 {
     const CString extension = GetPathExtension(path);
     const CString program = Lookup() && !extension.IsEmpty() ? Lookup()(extension) : CString();
-    const int result = program.IsEmpty() ? OpenWithDesktop(path) : StartProgramWithFile(program, path);
+    const int result = OpenDocument(path, program);
     if (result <= 32)
         ShowOpenFailure(result, path);
     return result;
@@ -156,10 +156,10 @@ int OpenDocumentBytes(const BYTE* bytes, int count, const CString& extension, co
     (void)description; // the kind's name only mattered for programs that lock their files
     if (!bytes || count <= 0)
         return 0;
-    // The extension comes from the stored value: it must not leave the folder
-    // or name something the desktop would run; without one no program can be
+    // The extension comes from the stored value: it must name a document
+    // type (and so cannot leave the folder); without one no program can be
     // chosen for the file.
-    if (extension.IsEmpty() || !IsSafeDocumentExtension(extension)) {
+    if (!IsDocumentExtension(extension)) {
         ShowOpenFailure(kOpenNoAssociation, CString("*") + extension);
         return 0;
     }
@@ -178,6 +178,8 @@ int OpenDocumentBytes(const BYTE* bytes, int count, const CString& extension, co
     if (!WriteDocument(path, bytes, count))
         return 0;
     const int result = OpenWithProgram(path);
+    if (result == kOpenTypeRefused)
+        RemoveQuietly(path); // its bytes are no document: nothing of them stays on disk
     if (result > 32 && !opened)
         Opened().push_back({extension, 0});
     return result > 32;

@@ -16,11 +16,14 @@ DocumentProgramLookup SetDocumentProgramLookup(DocumentProgramLookup lookup);
 
 // Writes the bytes to "<TempFiles>/数据库中的文档<n><extension>" (owner-only,
 // never executable; n new for each opening of an extension, the previous file
-// of that extension removed) and opens it. An extension that is no plain
-// document type is refused. 1 when the program started.
+// of that extension removed) and opens it. An extension that is no document
+// type is refused before anything is written, and bytes that are no document
+// of it after: the file goes again. 1 when the program started.
 int OpenDocumentBytes(const BYTE* bytes, int count, const CString& extension, const CString& description);
-// Starts the program for the document at `path`; the shell's result (above
-// 32 when started). A failure shows the prompt with its details.
+// Starts the program for the document at `path`, a stored document's copy or
+// a linked file, when it is a document its extension and content agree on
+// (DocumentOpener.h); the shell's result (above 32 when started). A failure
+// shows the prompt with its details.
 int OpenWithProgram(const CString& path);
 // The prompt's details for a failed start of `path`.
 CString OpenFailureDetails(int result, const CString& path);

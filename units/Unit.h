@@ -452,7 +452,8 @@ public:
     int MakeSubStructBinding(int sourceKind, int unused, int value, int number);
     // A value text made into an SQL literal for the field kind: text quoted
     // (inner quotes doubled), numbers stripped of their display format and
-    // checked, dates normalised. 0 when the text is no value of the kind.
+    // checked, dates normalised. 0 when the text is no value of the kind (a
+    // text holding a NUL is none).
     int QuoteValueForSql(CString* value, int fieldKind, const CString& format, int quote);
 
     // ---- copy, cut and paste (units/UnitCut.cpp, UnitCopyPaste.cpp) ------

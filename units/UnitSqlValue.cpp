@@ -66,6 +66,9 @@ int CUnit::QuoteValueForSql(CString* value, int fieldKind, const CString& format
     CString& text = *value;
     switch (fieldKind) {
     case kText:
+        // A statement ends at a NUL: such a text can be no key of a statement.
+        if (text.str().find('\0') != std::string::npos)
+            return 0;
         if (quote)
             text = jet::TextLiteral(text);
         return 1;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -20,11 +21,15 @@
 namespace {
 
 constexpr const char* kCompany = "Kestrin";
+constexpr const char* kTempFilesPrefix = "TempFiles.";
+constexpr const char* kTempFilesPattern = "TempFiles.XXXXXX";
+constexpr int kTempFolderTries = 10;
 
 struct PathState {
     std::mutex mutex;
     std::string programName; // UTF-8
     std::string tempFilesFolder; // UTF-8; empty until made
+    int tempFilesLock = -1;      // held while the folder is this process's
     ~PathState() { RemoveOwnFolder(); }
     void RemoveOwnFolder()
     {
@@ -33,6 +38,8 @@ struct PathState {
         std::error_code ec;
         std::filesystem::remove_all(tempFilesFolder, ec);
         tempFilesFolder.clear();
+        ::close(tempFilesLock);
+        tempFilesLock = -1;
     }
 };
 
@@ -184,6 +191,44 @@ CString UserDataPath(const char* relative)
     return ToGbkPath(folder + '/' + parts.back());
 }
 
+namespace {
+
+// The folder locked open (the lock lives as long as the descriptor, which no
+// started program inherits); -1 when it cannot be, or it went meanwhile.
+int LockFolder(const std::string& folder, int how)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat held;
+    struct stat named;
+    if (::flock(fd, how) != 0 || ::fstat(fd, &held) != 0 || ::lstat(folder.c_str(), &named) != 0
+        || held.st_ino != named.st_ino || held.st_dev != named.st_dev) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A new temporary-documents folder of this process, locked; empty when none
+// can be made.
+std::string MakeLockedTempFolder(const std::string& base, int& lock)
+{
+    for (int attempt = 0; attempt < kTempFolderTries; ++attempt) {
+        std::string folder = base + "/" + kTempFilesPattern;
+        if (!::mkdtemp(folder.data()))
+            return std::string();
+        // A start that sweeps stale folders may take a new one before it is
+        // locked: then it is gone and another is made.
+        lock = LockFolder(folder, LOCK_EX);
+        if (lock >= 0)
+            return folder;
+    }
+    return std::string();
+}
+
+} // namespace
+
 CString TempFilesFolder()
 {
     {
@@ -195,13 +240,36 @@ CString TempFilesFolder()
     if (base.empty())
         return CString();
     // One folder per process, so two running programs never empty each other's.
-    std::string pattern = base + "/TempFiles.XXXXXX";
-    if (!::mkdtemp(pattern.data()))
+    int folderLock = -1;
+    const std::string folder = MakeLockedTempFolder(base, folderLock);
+    if (folder.empty())
         return CString();
     std::lock_guard<std::mutex> lock(State().mutex);
     State().RemoveOwnFolder();
-    State().tempFilesFolder = pattern;
-    return ToGbkPath(pattern);
+    State().tempFilesFolder = folder;
+    State().tempFilesLock = folderLock;
+    return ToGbkPath(folder);
+}
+
+void RemoveStaleTempFilesFolders()
+{
+    const std::string base = UserFolderUtf8(QStandardPaths::GenericCacheLocation);
+    std::error_code ec;
+    if (base.empty())
+        return;
+    std::vector<std::filesystem::path> found;
+    for (std::filesystem::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().rfind(kTempFilesPrefix, 0) == 0)
+            found.push_back(it->path());
+    for (const auto& folder : found) {
+        // A folder whose process still runs is locked; one left by a crash or
+        // a kill is not. A link or a file of that name is no folder of ours.
+        const int lock = LockFolder(folder.string(), LOCK_EX | LOCK_NB);
+        if (lock < 0)
+            continue;
+        std::filesystem::remove_all(folder, ec);
+        ::close(lock);
+    }
 }
 
 void RemoveTempFilesFolder()
@@ -219,9 +287,12 @@ CString SystemTempFolder()
     return ToGbkPath(path.back() == '/' ? path : path + '/');
 }
 
-CString CreateTempFile(const char* prefix, const char* extension)
+namespace {
+
+// A new empty owner-only file "<folder><prefix>XXXXXX<extension>" (`folder`
+// with a trailing '/'); empty on failure.
+CString CreateTempFileIn(const CString& folder, const char* prefix, const char* extension)
 {
-    const CString folder = SystemTempFolder();
     const std::string name = prefix && *prefix ? CString(prefix).ToUtf8() : std::string("Qel");
     const std::string suffix = extension && *extension ? CString(extension).ToUtf8() : std::string(".tmp");
     if (folder.IsEmpty() || name.find('/') != std::string::npos || suffix.find('/') != std::string::npos)
@@ -235,6 +306,19 @@ CString CreateTempFile(const char* prefix, const char* extension)
     if (path.IsEmpty())
         ::unlink(pattern.c_str());
     return path;
+}
+
+} // namespace
+
+CString CreateTempFile(const char* prefix, const char* extension)
+{
+    return CreateTempFileIn(SystemTempFolder(), prefix, extension);
+}
+
+CString CreatePrivateTempFile(const char* prefix, const char* extension)
+{
+    const CString folder = TempFilesFolder();
+    return folder.IsEmpty() ? CString() : CreateTempFileIn(folder + "/", prefix, extension);
 }
 
 void CreatePrivateFile(const char* path)

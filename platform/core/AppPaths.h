@@ -26,6 +26,9 @@ CString UserDataPath(const char* relative);
 CString TempFilesFolder();
 // Removes the temporary-documents folder now; never removes anything else.
 void RemoveTempFilesFolder();
+// Removes the temporary-documents folders that processes which ended without
+// removing theirs (a crash, a kill) left; those of running processes stay.
+void RemoveStaleTempFilesFolders();
 
 // The system's temporary folder with a trailing '/'; empty when it is unusable.
 CString SystemTempFolder();
@@ -33,6 +36,9 @@ CString SystemTempFolder();
 // owner-only rights ("Qel" when the prefix is empty or null, ".tmp" when the
 // extension is); empty on failure. The caller removes it.
 CString CreateTempFile(const char* prefix = nullptr, const char* extension = nullptr);
+// The same in TempFilesFolder(), for a file handed to another program: it goes
+// with the folder when the process ends.
+CString CreatePrivateTempFile(const char* prefix, const char* extension);
 // Makes the file `path` (GBK) new and empty with owner-only rights, failing
 // when anything already has that name; throws CFileException* on failure.
 void CreatePrivateFile(const char* path);

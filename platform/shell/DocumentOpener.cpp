@@ -1,28 +1,19 @@
 #include "platform/shell/DocumentOpener.h"
 
 #include "platform/core/File.h"
+#include "platform/shell/DesktopPrograms.h"
+#include "platform/shell/DocumentTypes.h"
 
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
-#include <algorithm>
-#include <array>
-#include <cctype>
 #include <string>
 #include <utility>
 #include <sys/stat.h>
 
 namespace {
-
-constexpr size_t kMaxExtensionChars = 16;
-constexpr int kDesktopQueryMs = 3000;
-
-// Types the desktop or a shell runs rather than shows.
-constexpr std::array<const char*, 28> kRunnableTypes = {
-    "exe", "com", "bat", "cmd", "scr", "pif", "msi", "vbs", "vbe", "js", "jse", "wsf", "wsh", "ps1",
-    "sh",  "bash", "csh", "zsh", "ksh", "py", "pl", "rb", "jar", "run", "bin", "appimage", "desktop", "command"};
 
 ProgramStartWatcher& Watcher()
 {
@@ -30,10 +21,11 @@ ProgramStartWatcher& Watcher()
     return watcher;
 }
 
-QString SystemPath(const char* path) { return QString::fromStdString(CFile::ToSystemPath(path)); }
-
-int Start(const QString& program, const QString& argument)
+// Starts the command's program with its arguments; `document` is the one
+// that names the file.
+int Start(QStringList command, const std::string& document)
 {
+    const QString program = command.takeFirst();
     const QString found = program.contains('/') ? program : QStandardPaths::findExecutable(program);
     if (found.isEmpty())
         return kOpenFileNotFound;
@@ -44,8 +36,8 @@ int Start(const QString& program, const QString& argument)
     if (!(st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)))
         return kOpenAccessDenied;
     if (Watcher())
-        Watcher()(local.c_str(), argument.toStdString().c_str());
-    return QProcess::startDetached(found, QStringList{argument}) ? kOpenStarted : kOpenAccessDenied;
+        Watcher()(local.c_str(), document.c_str());
+    return QProcess::startDetached(found, command) ? kOpenStarted : kOpenAccessDenied;
 }
 
 } // namespace
@@ -57,55 +49,30 @@ ProgramStartWatcher SetProgramStartWatcher(ProgramStartWatcher watcher)
     return previous;
 }
 
-int StartProgramWithFile(const char* program, const char* path)
-{
-    if (!program || !*program || !path || !*path)
-        return kOpenFileNotFound;
-    return Start(SystemPath(program), SystemPath(path));
-}
-
-int OpenWithDesktop(const char* path)
+int OpenDocument(const char* path, const char* program)
 {
     if (!path || !*path)
         return kOpenFileNotFound;
-    const int result = Start(QStringLiteral("xdg-open"), SystemPath(path));
-    return result == kOpenFileNotFound ? kOpenNoAssociation : result;
+    const std::string local = CFile::ToSystemPath(path);
+    std::string type;
+    switch (CheckDocumentFile(local, type)) {
+    case DocumentCheck::NoFile: return kOpenFileNotFound;
+    case DocumentCheck::Refused: return kOpenTypeRefused;
+    case DocumentCheck::Document: break;
+    }
+    const QString document = QString::fromStdString(local);
+    if (program && *program)
+        return Start(QStringList{QString::fromStdString(CFile::ToSystemPath(program)), document}, local);
+    const QStringList command = DesktopCommandFor(QString::fromStdString(type), document);
+    return command.isEmpty() ? kOpenNoAssociation : Start(command, local);
 }
 
 BOOL HasDesktopProgramFor(const char* mediaType)
 {
-    if (!mediaType || !*mediaType)
-        return FALSE;
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (tool.isEmpty())
-        return FALSE;
-    QProcess query;
-    query.start(tool, QStringList{QStringLiteral("query"), QStringLiteral("default"), QString::fromLatin1(mediaType)});
-    if (!query.waitForFinished(kDesktopQueryMs) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
-        return FALSE;
-    return !query.readAllStandardOutput().trimmed().isEmpty();
+    return mediaType && !DesktopEntryFor(QString::fromLatin1(mediaType)).isEmpty();
 }
 
-BOOL IsOpenableDocument(const char* path)
+BOOL IsDocumentExtension(const char* extension)
 {
-    if (!path || !*path)
-        return FALSE;
-    struct stat st;
-    const std::string local = CFile::ToSystemPath(path);
-    return ::stat(local.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH));
-}
-
-BOOL IsSafeDocumentExtension(const char* extension)
-{
-    if (!extension || extension[0] != '.')
-        return FALSE;
-    std::string name(extension + 1);
-    if (name.empty() || name.size() > kMaxExtensionChars)
-        return FALSE;
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80)
-            return FALSE;
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return std::none_of(kRunnableTypes.begin(), kRunnableTypes.end(), [&](const char* t) { return name == t; });
+    return extension && !DocumentTypeOfExtension(extension).empty();
 }

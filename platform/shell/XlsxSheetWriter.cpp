@@ -6,11 +6,13 @@
 #include <xlsxwriter.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -27,10 +29,31 @@ constexpr int kWidestColumn = 80;
 constexpr int kPartialNameTries = 100;
 constexpr int kPartialSuffixLength = 6;
 
-// A new empty file beside `target`, made exclusively with the rights a new
-// file of the user gets; empty, with `error` set, when none can be made.
+// The file a link at `target` leads to, which the workbook replaces so that
+// the link stays; FALSE, with `error` set, for a link that leads nowhere.
+bool FollowLinkedTarget(std::string& target, int& error)
+{
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return true;
+    char* resolved = ::realpath(target.c_str(), nullptr);
+    if (!resolved) {
+        error = errno;
+        return false;
+    }
+    target = resolved;
+    std::free(resolved);
+    return true;
+}
+
+// A new empty file beside `target`, made exclusively: owner-only while an
+// existing target is replaced (it takes that file's mode once whole), else
+// with the rights a new file of the user gets; empty, with `error` set, when
+// none can be made.
 std::string MakeFileBeside(const std::string& target, int& error)
 {
+    struct stat st;
+    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? 0600 : 0666;
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
@@ -40,7 +63,7 @@ std::string MakeFileBeside(const std::string& target, int& error)
         std::string candidate = folder + "." + name + ".";
         for (int i = 0; i < kPartialSuffixLength; ++i)
             candidate += kLetters[random() % (sizeof kLetters - 1)];
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
             ::close(fd);
             return candidate;
@@ -52,12 +75,18 @@ std::string MakeFileBeside(const std::string& target, int& error)
     return std::string();
 }
 
-// The file's bytes reach the disk before it takes the target's name.
-bool SyncFile(const std::string& path)
+// The file's bytes reach the disk before it takes the target's name, with
+// the mode of the file it replaces, if any.
+bool SyncFile(const std::string& path, const std::string& target)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0 && ::fchmod(fd, st.st_mode & 0777) != 0) {
+        ::close(fd);
+        return false;
+    }
     const bool synced = ::fsync(fd) == 0;
     return ::close(fd) == 0 && synced;
 }
@@ -136,8 +165,10 @@ BOOL CXlsxSheetWriter::Create(const char* path, const char* sheet)
         return FALSE;
     }
     m_target = CFile::ToSystemPath(path);
+    m_partial.clear();
     int error = 0;
-    m_partial = MakeFileBeside(m_target, error);
+    if (FollowLinkedTarget(m_target, error))
+        m_partial = MakeFileBeside(m_target, error);
     if (m_partial.empty()) {
         m_lastError = CString::FromUtf8(std::strerror(error));
         return FALSE;
@@ -241,7 +272,7 @@ void CXlsxSheetWriter::SetColumnWidths()
 
 BOOL CXlsxSheetWriter::CommitPartialFile()
 {
-    if (!SyncFile(m_partial) || ::rename(m_partial.c_str(), m_target.c_str()) != 0) {
+    if (!SyncFile(m_partial, m_target) || ::rename(m_partial.c_str(), m_target.c_str()) != 0) {
         m_lastError = CString::FromUtf8(std::strerror(errno));
         ::unlink(m_partial.c_str());
         return FALSE;

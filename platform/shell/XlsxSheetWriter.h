@@ -2,6 +2,8 @@
 // spreadsheet writer of both the file export and the bridge). The workbook is
 // written into a new file beside the target and takes its name only when it
 // is whole, so a failure leaves no partial file and an older file as it was.
+// A replaced file's mode stays (a new file gets the mode the umask gives),
+// and a link at the path is written through: the file it leads to is replaced.
 // Each column is made as wide as its longest text. Texts and paths are GBK.
 #pragma once
 

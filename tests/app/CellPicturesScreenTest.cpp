@@ -695,9 +695,9 @@ TEST_F(OleCellScreen, DeleteObjectClearsTheCellWithUndoAndTheRecordIsStored)
 // writes the file as a stored file and changes no other field.
 TEST_F(OleCellScreen, InsertNewObjectEmbedsTheChosenFileWhichOpensWithItsProgram)
 {
-    const char raw[] = "plan\0\x01\xfe\r\n end";
+    const char raw[] = "%PDF-1.4\nplan\0\x01\xfe\r\n end";
     const QByteArray content(raw, int(sizeof raw - 1));
-    const QString name = QString::fromUtf8("计划.txt");
+    const QString name = QString::fromUtf8("计划.pdf");
     {
         QFile f(m_dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -746,7 +746,7 @@ TEST_F(OleCellScreen, InsertNewObjectEmbedsTheChosenFileWhichOpensWithItsProgram
         ChooseOnObject(form, "打开对象");
         const QStringList opened = opener.Opened(1);
         ASSERT_EQ(opened.size(), 1);
-        EXPECT_EQ(QFileInfo(opened[0]).suffix(), "txt");
+        EXPECT_EQ(QFileInfo(opened[0]).suffix(), "pdf");
         EXPECT_NE(QFileInfo(opened[0]).absoluteFilePath(), QFileInfo(m_dir.filePath(name)).absoluteFilePath());
         QFile copy(opened[0]);
         ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
@@ -757,7 +757,7 @@ TEST_F(OleCellScreen, InsertNewObjectEmbedsTheChosenFileWhichOpensWithItsProgram
     ASSERT_TRUE(Screen::Choose(frame, {"浏览", "下一个记录"}));
     Screen::Settle();
     const auto* bytes = reinterpret_cast<const BYTE*>(content.constData());
-    const LongBinaryBytes expected = MakeFileValue(G(".txt"), bytes, size_t(content.size()));
+    const LongBinaryBytes expected = MakeFileValue(G(".pdf"), bytes, size_t(content.size()));
     const std::vector<std::string> after = FirstRecord();
     ASSERT_EQ(after.size(), before.size());
     int changed = 0;

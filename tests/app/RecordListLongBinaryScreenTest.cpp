@@ -80,14 +80,16 @@ protected:
 TEST_F(RecordListLongBinaryScreen, StoredDocumentsAndPicturesOpenAsOneFile)
 {
     const QByteArray text("stored words");
-    const auto* bytes = reinterpret_cast<const BYTE*>(text.constData());
+    const QByteArray jpeg = QByteArray("\xff\xd8\xff\xe0\0\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 20) + text;
+    const auto bytesOf = [](const QByteArray& b) { return reinterpret_cast<const BYTE*>(b.constData()); };
     const struct {
         const char* what;
         LongBinaryBytes value;
         const char* suffix;
+        QByteArray content;
     } cases[] = {
-        {"document", MakeFileValue(G(".txt"), bytes, size_t(text.size())), "txt"},
-        {"picture", MakePictureValue(kPictureJpeg, bytes, size_t(text.size())), "jpg"},
+        {"document", MakeFileValue(G(".txt"), bytesOf(text), size_t(text.size())), "txt", text},
+        {"picture", MakePictureValue(kPictureJpeg, bytesOf(jpeg), size_t(jpeg.size())), "jpg", jpeg},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,7 +101,7 @@ TEST_F(RecordListLongBinaryScreen, StoredDocumentsAndPicturesOpenAsOneFile)
         EXPECT_EQ(QFileInfo(opened[0]).suffix(), c.suffix);
         QFile file(opened[0]);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), text);
+        EXPECT_EQ(file.readAll(), c.content);
     }
 }
 
@@ -168,7 +170,7 @@ protected:
 
 TEST_F(RecordListObjectScreen, AnEmbeddedFileOpensAndAnObjectFromElsewhereIsSaid)
 {
-    const QByteArray text("embedded\0words", 14);
+    const QByteArray text("%PDF-1.4\nembedded\0words", 23);
     const auto* bytes = reinterpret_cast<const BYTE*>(text.constData());
     const LongBinaryBytes oleValue = ForeignOleValue();
     const struct {
@@ -176,7 +178,7 @@ TEST_F(RecordListObjectScreen, AnEmbeddedFileOpensAndAnObjectFromElsewhereIsSaid
         LongBinaryBytes value;
         bool opens;
     } cases[] = {
-        {"embedded file", MakeFileValue(G(".csv"), bytes, size_t(text.size())), true},
+        {"embedded file", MakeFileValue(G(".pdf"), bytes, size_t(text.size())), true},
         {"object from elsewhere", oleValue, false},
     };
     for (const auto& c : cases) {
@@ -188,7 +190,7 @@ TEST_F(RecordListObjectScreen, AnEmbeddedFileOpensAndAnObjectFromElsewhereIsSaid
         if (c.opens) {
             const QStringList opened = opener.Opened(1);
             ASSERT_EQ(opened.size(), 1);
-            EXPECT_EQ(QFileInfo(opened[0]).suffix(), "csv");
+            EXPECT_EQ(QFileInfo(opened[0]).suffix(), "pdf");
             QFile file(opened[0]);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             EXPECT_EQ(file.readAll(), text);

@@ -7,8 +7,11 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,6 +121,57 @@ TEST(AppPaths, TempFilesFolderIsPrivateAndRemovedWithItsFiles)
     EXPECT_NE(again, folder);
     RemoveTempFilesFolder();
     ::unlink(neighbour.ToUtf8().c_str());
+}
+
+// A start removes the folders of runs that ended without removing theirs (a
+// crash, a kill): their documents hold record contents. The folder of a
+// process that still runs is locked and stays, as do this process's own and
+// anything not named as such a folder.
+TEST(AppPaths, AStartRemovesStaleTempFilesFoldersOnly)
+{
+    const CString own = TempFilesFolder();
+    ASSERT_FALSE(own.IsEmpty());
+    const CString parent = own.Left(own.ReverseFind('/'));
+    const CString stale = parent + "/TempFiles.stale1";
+    const CString running = parent + "/TempFiles.running";
+    const CString other = parent + "/Other.keep";
+    for (const CString& folder : {stale, running, other}) {
+        ASSERT_EQ(::mkdir(folder.ToUtf8().c_str(), 0700), 0);
+        Touch((folder + CString::FromUtf8("/数据库中的文档0.doc")).ToUtf8());
+    }
+    // Another process's lock on its folder.
+    const int held = ::open(running.ToUtf8().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    RemoveStaleTempFilesFolders();
+    EXPECT_FALSE(Exists(stale));
+    EXPECT_TRUE(Exists(running + CString::FromUtf8("/数据库中的文档0.doc")));
+    EXPECT_TRUE(Exists(other + CString::FromUtf8("/数据库中的文档0.doc")));
+    EXPECT_TRUE(Exists(own));
+    EXPECT_EQ(TempFilesFolder(), own);
+
+    ::close(held); // that process ended
+    RemoveStaleTempFilesFolders();
+    EXPECT_FALSE(Exists(running));
+    EXPECT_TRUE(Exists(own));
+    RemoveTempFilesFolder();
+    std::filesystem::remove_all(other.ToUtf8());
+}
+
+// A file handed to another program lives in the private folder, owner-only.
+TEST(AppPaths, PrivateTempFilesLiveInTheOwnFolder)
+{
+    const mode_t previous = ::umask(022);
+    const CString path = CreatePrivateTempFile("Qel", ".xlsx");
+    ::umask(previous);
+    ASSERT_FALSE(path.IsEmpty());
+    EXPECT_EQ(path.Left(path.ReverseFind('/')), TempFilesFolder());
+    EXPECT_EQ(Mode(path), 0600u);
+    EXPECT_EQ(Mode(TempFilesFolder()), 0700u);
+    EXPECT_EQ(path.Right(5), CString(".xlsx"));
+    RemoveTempFilesFolder();
+    EXPECT_FALSE(Exists(path));
 }
 
 TEST(AppPaths, TempFilesAreNewPrivateAndPrefixed)

@@ -92,7 +92,9 @@ TEST_F(FromSheetorTest, OpeningOverAnExistingFileReplacesIt)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"old.xlsx"}));
 }
 
-TEST_F(FromSheetorTest, NoColumnsShowsTheMessageAndLeavesNoFile)
+// A refused column count is said before anything is written: the file the
+// person agreed to replace is still there, whole.
+TEST_F(FromSheetorTest, ARefusedColumnCountShowsTheMessageAndKeepsTheFileThere)
 {
     const QString file = m_dir.filePath("none.xlsx");
     {
@@ -101,15 +103,22 @@ TEST_F(FromSheetorTest, NoColumnsShowsTheMessageAndLeavesNoFile)
         old.write("old");
     }
     CString path = PathOf("none.xlsx");
-    {
-        CFromSheetor writer;
-        EXPECT_FALSE(writer.Open(&path, 0));
-        CStringArray row = Row({"x"});
-        EXPECT_FALSE(writer.AddRow(&row));
+    for (int columns : {0, CXlsxSheetWriter::kMaxColumns + 1}) {
+        SCOPED_TRACE(columns);
+        m_messages.boxes.clear();
+        {
+            CFromSheetor writer;
+            EXPECT_FALSE(writer.Open(&path, columns));
+            CStringArray row = Row({"x"});
+            EXPECT_FALSE(writer.AddRow(&row));
+        }
+        ASSERT_EQ(m_messages.boxes.size(), 1u);
+        EXPECT_NE(U(m_messages.boxes[0].text).find("none.xlsx"), std::string::npos);
+        QFile kept(file);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("old"));
     }
-    ASSERT_EQ(m_messages.boxes.size(), 1u);
-    EXPECT_NE(U(m_messages.boxes[0].text).find("none.xlsx"), std::string::npos);
-    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"none.xlsx"}));
 }
 
 TEST_F(FromSheetorTest, AFileThatCannotBeMadeIsShownAndNothingIsWritten)

@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <cstdlib>
+#include <sys/stat.h>
 
 #include <map>
 #include <string>
@@ -82,6 +87,29 @@ TEST_F(SheetorBridgeTest, AFinishedWorkbookTakesNoMoreRowsAndTheNextExportStarts
     EXPECT_NE(opened[0], opened[1]);
     EXPECT_EQ(XlsxSheetLines(opened[1]), QStringList({"b"}));
     QFile::remove(opened[1]);
+}
+
+// The workbook handed to the spreadsheet program is the program's own: an
+// owner-only file in its private folder (which goes when the program ends),
+// whatever the umask, never a file of the shared temporary folder.
+TEST_F(SheetorBridgeTest, TheOpenedWorkbookIsPrivateToItsOwner)
+{
+    const mode_t previous = ::umask(022);
+    ASSERT_EQ(m_bring(), 1);
+    Put({"1", "私密"});
+    m_finish();
+    ::umask(previous);
+    const QStringList opened = m_opener.Opened(1);
+    ASSERT_EQ(opened.size(), 1);
+    const QFileInfo workbook(opened[0]);
+    EXPECT_TRUE(workbook.dir().dirName().startsWith("TempFiles.")) << opened[0].toStdString();
+    EXPECT_TRUE(workbook.absolutePath().startsWith(QString::fromLocal8Bit(std::getenv("XDG_CACHE_HOME"))));
+    struct stat st;
+    ASSERT_EQ(::stat(opened[0].toUtf8().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(workbook.absolutePath().toUtf8().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(XlsxSheetLines(opened[0]), QStringList({"私密"}));
 }
 
 // The cells of a row go right from the first column, named on past Z and AZ.

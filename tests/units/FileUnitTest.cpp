@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
+#include <iterator>
+#include <string>
 #include <sys/stat.h>
 
 namespace {
@@ -131,14 +134,15 @@ TEST(FileUnit, DocumentsOpenFromThePrivateFolderWithTheirPathAsOneArgument)
 {
     RecordingProgram program;
     FileFixture f;
-    f.Hold(MakeFileValue(".doc", Data("first"), 5));
+    const char pdf[] = "%PDF-1.4\n1 0 obj<<>>endobj\n%%EOF\n";
+    f.Hold(MakeFileValue(".pdf", Data(pdf), sizeof pdf - 1));
     for (int i = 0; i < 3; ++i)
         f.unit.OpenStoredFile();
     const QStringList args = program.Arguments(3);
     ASSERT_EQ(args.size(), 3) << args.join("|").toStdString();
     const QString folder = QString::fromUtf8(TempFilesFolder().ToUtf8().c_str());
     for (int i = 0; i < 3; ++i) {
-        const QString expected = folder + "/" + QString::fromUtf8("数据库中的文档") + QString::number(i) + ".doc";
+        const QString expected = folder + "/" + QString::fromUtf8("数据库中的文档") + QString::number(i) + ".pdf";
         EXPECT_EQ(args[i], expected) << i;
     }
     EXPECT_EQ(ModeOf(folder), mode_t(0700));
@@ -147,7 +151,7 @@ TEST(FileUnit, DocumentsOpenFromThePrivateFolderWithTheirPathAsOneArgument)
     EXPECT_FALSE(QFileInfo::exists(args[0])) << "the previous file of the extension goes";
     QFile written(last);
     written.open(QIODevice::ReadOnly);
-    EXPECT_EQ(written.readAll(), QByteArray("first"));
+    EXPECT_EQ(written.readAll(), QByteArray(pdf));
 
     // A path with blanks and quotes stays one argument.
     const QString odd = program.Folder() + "/a b'c \"d\".txt";
@@ -157,26 +161,53 @@ TEST(FileUnit, DocumentsOpenFromThePrivateFolderWithTheirPathAsOneArgument)
     EXPECT_EQ(program.Arguments(4).value(3), odd);
 }
 
-TEST(FileUnit, UnsafeExtensionsAndLinkedProgramsAreRefused)
+// Neither a stored document nor a linked file opens unless its extension
+// names a document type and its content shows one that agrees: a runnable
+// content under a document's extension opens nothing and leaves nothing.
+TEST(FileUnit, UnsafeExtensionsContentsAndLinkedProgramsAreRefused)
 {
     RecordingProgram program;
     ShownMessages shown;
     FileFixture f;
-    for (const char* extension : {".sh", ".desktop", ".EXE", ".d/oc", "./../x", ".a b", ".toolongextension17"}) {
-        f.Hold(MakeFileValue(extension, Data("x"), 1));
+    const struct {
+        const char* extension;
+        std::string bytes;
+    } stored[] = {
+        {".sh", "echo x\n"},
+        {".desktop", "[Desktop Entry]\n"},
+        {".EXE", "MZ"},
+        {".d/oc", "x"},
+        {"./../x", "x"},
+        {".a b", "x"},
+        {".toolongextension17", "x"},
+        {".pyw", "print(1)\n"},
+        {".svg", "<svg/>"},
+        {".pdf", "#!/bin/sh\necho x\n"},
+        {".txt", std::string("PK\x03\x04\x14\0\x08\x08\x08\0\x25\x78\x90\x5d\0\0\0\0\0\0\0\0\0\0\0\0\x09\0\x04\0"
+                             "META-INF/\xfe\xca\0\0", 43)},
+    };
+    for (const auto& s : stored) {
+        f.Hold(MakeFileValue(s.extension, Data(s.bytes.c_str()), s.bytes.size()));
         f.unit.OpenStoredFile();
     }
-    EXPECT_EQ(Failures(shown), 7);
+    EXPECT_EQ(Failures(shown), int(std::size(stored)));
+    EXPECT_TRUE(QDir(QString::fromUtf8(TempFilesFolder().ToUtf8().c_str())).isEmpty()) << "no refused bytes stay";
 
-    // A linked path opens in place only as an existing, regular, non-executable file.
+    // A linked path opens in place only as an existing, regular, non-executable
+    // document whose content agrees with its extension.
     const QString script = program.Folder() + "/run.txt";
     WriteFile(script, "#!/bin/sh\n");
     QFile::setPermissions(script, QFile::ReadOwner | QFile::ExeOwner);
-    for (const QString& path : {script, program.Folder(), program.Folder() + "/missing.txt"}) {
+    const QString linkedScript = program.Folder() + "/a.pdf";
+    WriteFile(linkedScript, "#!/bin/sh\necho x\n");
+    const QString launcher = program.Folder() + "/a.desktop";
+    WriteFile(launcher, "[Desktop Entry]\nExec=sh\n");
+    const QString linked[] = {script, program.Folder(), program.Folder() + "/missing.txt", linkedScript, launcher};
+    for (const QString& path : linked) {
         f.Hold(MakeFileNameValue(CString::FromUtf8(path.toStdString().c_str())));
         f.unit.OpenStoredFile();
     }
-    EXPECT_EQ(Failures(shown), 10);
+    EXPECT_EQ(Failures(shown), int(std::size(stored) + std::size(linked)));
     const QString plain = program.Folder() + "/plain.txt";
     WriteFile(plain, "words");
     f.Hold(MakeFileNameValue(CString::FromUtf8(plain.toStdString().c_str())));

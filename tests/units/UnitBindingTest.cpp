@@ -187,6 +187,11 @@ TEST_F(UnitBinding, ValuesAsSqlLiterals)
         CString value(std::string("12\0 OR 1=1", 10));
         EXPECT_EQ(u.QuoteValueForSql(&value, kind, "", 0), 0) << kind;
     }
+    // Nor is a text key with a NUL made into a literal the statement would cut.
+    for (int quote : {0, 1}) {
+        CString value(std::string("\0", 1));
+        EXPECT_EQ(u.QuoteValueForSql(&value, 0, "", quote), 0) << quote;
+    }
     CString value(std::string("a\x81"));
     EXPECT_EQ(u.QuoteValueForSql(&value, 0, "", 1), 1);
     EXPECT_EQ(value.str(), "\"a\x81\"");

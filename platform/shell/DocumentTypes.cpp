@@ -1,0 +1,186 @@
+#include "platform/shell/DocumentTypes.h"
+
+#include "platform/core/SystemLibrary.h"
+
+#include <magic.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <mutex>
+#include <sstream>
+
+namespace {
+
+// A document type: the extensions that name it, the media type the desktop
+// registers its program for, and the types its content may show (the
+// zip-based documents also as the plain zip some writers make).
+struct DocumentKind {
+    const char* extensions;
+    const char* mediaType;
+    const char* contentTypes;
+};
+
+constexpr std::array<DocumentKind, 39> kDocumentKinds = {{
+    {"txt text log", "text/plain", "text/plain"},
+    {"csv", "text/csv", "text/csv text/plain"},
+    {"rtf", "application/rtf", "text/rtf application/rtf"},
+    {"pdf", "application/pdf", "application/pdf"},
+    {"doc dot", "application/msword", "application/msword application/CDFV2"},
+    {"xls xlt", "application/vnd.ms-excel", "application/vnd.ms-excel application/CDFV2"},
+    {"ppt pps", "application/vnd.ms-powerpoint", "application/vnd.ms-powerpoint application/CDFV2"},
+    {"docx", "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+     "application/vnd.openxmlformats-officedocument.wordprocessingml.document application/zip"},
+    {"xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+     "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet application/zip"},
+    {"pptx", "application/vnd.openxmlformats-officedocument.presentationml.presentation",
+     "application/vnd.openxmlformats-officedocument.presentationml.presentation application/zip"},
+    {"odt", "application/vnd.oasis.opendocument.text", "application/vnd.oasis.opendocument.text application/zip"},
+    {"ods", "application/vnd.oasis.opendocument.spreadsheet",
+     "application/vnd.oasis.opendocument.spreadsheet application/zip"},
+    {"odp", "application/vnd.oasis.opendocument.presentation",
+     "application/vnd.oasis.opendocument.presentation application/zip"},
+    {"bmp", "image/bmp", "image/bmp image/x-ms-bmp"},
+    {"gif", "image/gif", "image/gif"},
+    {"jpg jpeg jpe", "image/jpeg", "image/jpeg"},
+    {"png", "image/png", "image/png"},
+    {"tif tiff", "image/tiff", "image/tiff"},
+    {"pcx", "image/vnd.zbrush.pcx", "image/vnd.zbrush.pcx image/x-pcx"},
+    {"tga", "image/x-tga", "image/x-tga"},
+    {"webp", "image/webp", "image/webp"},
+    {"mp3", "audio/mpeg", "audio/mpeg"},
+    {"wav", "audio/x-wav", "audio/x-wav audio/wav audio/vnd.wave"},
+    {"ogg oga", "audio/ogg", "audio/ogg"},
+    {"flac", "audio/flac", "audio/flac audio/x-flac"},
+    {"m4a", "audio/mp4", "audio/mp4 audio/x-m4a"},
+    {"mid midi", "audio/midi", "audio/midi"},
+    {"mp4 m4v", "video/mp4", "video/mp4"},
+    {"avi", "video/x-msvideo", "video/x-msvideo"},
+    {"mkv", "video/x-matroska", "video/x-matroska"},
+    {"webm", "video/webm", "video/webm"},
+    {"mov", "video/quicktime", "video/quicktime"},
+    {"wmv wma", "video/x-ms-asf", "video/x-ms-asf"},
+    {"mpg mpeg", "video/mpeg", "video/mpeg"},
+    {"zip", "application/zip", "application/zip"},
+    {"7z", "application/x-7z-compressed", "application/x-7z-compressed"},
+    {"rar", "application/vnd.rar", "application/vnd.rar application/x-rar"},
+    {"gz", "application/gzip", "application/gzip"},
+    {"tar", "application/x-tar", "application/x-tar"},
+}};
+
+// An empty file shows no type of its own: it agrees with any document type.
+constexpr const char* kEmptyContentTypes = "application/x-empty inode/x-empty";
+
+bool ListHolds(const char* list, const std::string& word)
+{
+    std::istringstream words(list);
+    std::string w;
+    while (words >> w)
+        if (w == word)
+            return true;
+    return false;
+}
+
+const DocumentKind* KindOfExtension(const std::string& extension)
+{
+    if (extension.size() < 2 || extension[0] != '.')
+        return nullptr;
+    std::string name = extension.substr(1);
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80)
+            return nullptr;
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    const auto kind = std::find_if(kDocumentKinds.begin(), kDocumentKinds.end(),
+                                   [&](const DocumentKind& k) { return ListHolds(k.extensions, name); });
+    return kind == kDocumentKinds.end() ? nullptr : &*kind;
+}
+
+std::string ExtensionOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::string();
+    return path.substr(dot);
+}
+
+// libmagic, loaded by the first check, with the one reader all checks share.
+struct MagicLibrary {
+    decltype(&::magic_open) magic_open = nullptr;
+    decltype(&::magic_load) magic_load = nullptr;
+    decltype(&::magic_descriptor) magic_descriptor = nullptr;
+    magic_t cookie = nullptr;
+    std::mutex mutex;
+};
+
+MagicLibrary* LoadMagic()
+{
+    static MagicLibrary* const loaded = [] {
+        static MagicLibrary m;
+        std::string failure;
+        if (!CSystemLibrary::Load(ORVANE_MAGIC_SONAME,
+                                  {CSystemLibrary::EntryOf("magic_open", m.magic_open),
+                                   CSystemLibrary::EntryOf("magic_load", m.magic_load),
+                                   CSystemLibrary::EntryOf("magic_descriptor", m.magic_descriptor)},
+                                  failure))
+            return static_cast<MagicLibrary*>(nullptr);
+        m.cookie = m.magic_open(MAGIC_MIME_TYPE);
+        if (!m.cookie || m.magic_load(m.cookie, nullptr) != 0)
+            return static_cast<MagicLibrary*>(nullptr);
+        return &m;
+    }();
+    return loaded;
+}
+
+std::string ContentTypeOfOpenFile(int fd)
+{
+    MagicLibrary* magic = LoadMagic();
+    if (!magic)
+        return std::string();
+    std::lock_guard<std::mutex> lock(magic->mutex);
+    const char* type = magic->magic_descriptor(magic->cookie, fd);
+    return type ? std::string(type) : std::string();
+}
+
+// The file at `path` open for reading when it is a regular file nobody may
+// run; -1 otherwise. It never waits on a pipe or a device.
+int OpenPlainFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+std::string DocumentTypeOfExtension(const std::string& extension)
+{
+    const DocumentKind* kind = KindOfExtension(extension);
+    return kind ? kind->mediaType : std::string();
+}
+
+DocumentCheck CheckDocumentFile(const std::string& path, std::string& type)
+{
+    type.clear();
+    const int fd = OpenPlainFile(path);
+    if (fd < 0)
+        return DocumentCheck::NoFile;
+    const std::string content = ContentTypeOfOpenFile(fd);
+    ::close(fd);
+    const DocumentKind* kind = KindOfExtension(ExtensionOf(path));
+    if (!kind || content.empty() || !(ListHolds(kind->contentTypes, content) || ListHolds(kEmptyContentTypes, content)))
+        return DocumentCheck::Refused;
+    type = kind->mediaType;
+    return DocumentCheck::Document;
+}
