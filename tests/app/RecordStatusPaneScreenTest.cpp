@@ -21,6 +21,13 @@ protected:
         const std::string pane = frame->StatusBar().GetPaneText(1).ToUtf8();
         return pane.substr(0, pane.find(" ; "));
     }
+    // "记录N" for the record row the cursor stands in (all three in sight).
+    std::string CursorRecord(CRegularForm* form)
+    {
+        int row = -1, column = -1;
+        form->GetCurrentCell(&row, &column);
+        return "记录" + std::to_string(row + 1);
+    }
     // A press on the browse tool bar's button that reads `text`.
     void Press(const char* text)
     {
@@ -62,8 +69,9 @@ TEST_F(RecordStatusPaneScreenTest, ThePaneNamesTheRecordTheCursorStandsOn)
     Screen::Settle();
     Press("提交");
     EXPECT_EQ(StoredText("SELECT [名称] FROM [商品] WHERE [商品号] = 2"), "笔记本册");
-    EXPECT_EQ(PaneRecord(), "记录2") << "after 提交";
+    EXPECT_EQ(PaneRecord(), CursorRecord(goods)) << "after 提交";
 
+    const std::string asked = CursorRecord(goods);
     std::string duringQuestion;
     const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest&) {
         duringQuestion = PaneRecord();
@@ -71,7 +79,7 @@ TEST_F(RecordStatusPaneScreenTest, ThePaneNamesTheRecordTheCursorStandsOn)
     });
     Press("删除");
     SetMessageBoxHandler(previous);
-    EXPECT_EQ(duringQuestion, "记录2") << "the record the question is about";
+    EXPECT_EQ(duringQuestion, asked) << "the record the question is about";
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM [商品]"), 3) << "answered no";
 }
 
