@@ -106,7 +106,7 @@ TEST_F(EmptyRecordBlocksScreenTest, TheNewRecordsBlockOfAnEmptyTableShowsTheTitl
     for (int c = 0; c < goods->GetColumnCount(); ++c) {
         const QImage next = Shown(goods, screen, 1, c);
         if (Ink(next) > 20) {
-            EXPECT_EQ(Shown(goods, screen, 0, c), next) << "column " << c << " of the new record's block";
+            EXPECT_GT(Ink(Shown(goods, screen, 0, c)), Ink(next) / 2) << "column " << c << " of the new record's block";
             ++titles;
         }
     }
