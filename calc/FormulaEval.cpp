@@ -4,6 +4,7 @@
 #include "calc/FormulaEval.h"
 
 #include "calc/CalcForm.h"
+#include "calc/CellTextAsNumber.h"
 #include "calc/VariantText.h"
 #include "platform/core/NumberParse.h"
 #include "platform/core/OleDateTime.h"
@@ -195,6 +196,14 @@ void VariantToFormulaValue(const COleVariant& var, CFormulaValue& v)
     }
 }
 
+COleVariant CellTextAsNumber(CString text)
+{
+    text.Remove(',');
+    if (text.Find('.') < 0)
+        return COleVariant(long(TextToInt(text)));
+    return COleVariant(TextToDouble(text));
+}
+
 int CFormulaEval::Evaluate(CFormulaValue* result, int row, CContentBlock* block)
 {
     if (!m_bCompiled)
@@ -317,15 +326,7 @@ void CFormulaEval::ReadCell(CFormulaValue& v)
         text = m_pOwner->GetCellText(n, &var);
     else
         text = m_pOwner->GetRowCellText(m_nRow, n, &var);
-    if (var.vt == VT_EMPTY || var.vt == VT_NULL) {
-        text.Remove(',');
-        if (text.Find('.') < 0)
-            v.SetInt(TextToInt(text));
-        else
-            v.SetDouble(TextToDouble(text));
-        return;
-    }
-    VariantToFormulaValue(var, v);
+    VariantToFormulaValue(var.vt == VT_EMPTY || var.vt == VT_NULL ? CellTextAsNumber(text) : var, v);
 }
 
 void CFormulaEval::ReadName(CFormulaValue& v)

@@ -11,8 +11,9 @@ CProgressHolder::~CProgressHolder()
     m_pWindow->DestroyWindow();
     delete m_pWindow;
     m_pWindow = nullptr;
+    // The final message tells of work done: no warning.
     if (complete && !m_strFinalMessage.IsEmpty() && m_bShown)
-        AfxMessageBox(m_strFinalMessage, MB_OK);
+        AfxMessageBox(m_strFinalMessage, MB_OK | MB_ICONINFORMATION);
 }
 
 void CProgressHolder::Start(const CString& text, const CString& finalMessage, int total, CWnd* pParent)

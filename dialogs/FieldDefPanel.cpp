@@ -1,6 +1,7 @@
 #include "dialogs/FieldDefPanel.h"
 
 #include "platform/ui/UiConstants.h"
+#include "units/DefaultFieldFormat.h"
 #include "units/UnitField.h"
 
 namespace {
@@ -81,8 +82,11 @@ void CFieldDefPanel::StoreValues(CUnitField& binding)
     def.fieldNumber = int(m_nOrdinal);
     def.fieldName = m_strName;
     def.flag1 = m_bEditable;
-    if (m_nType >= 0)
+    // A new type shows as that type does by default, not by the old type's format.
+    if (m_nType >= 0 && m_nType != def.fieldKind) {
         def.fieldKind = m_nType;
+        def.format = GetDefaultFormatForFieldType(m_nType);
+    }
     def.length = int(m_nLength);
     TakeInputList(binding.InputList());
     if (!binding.InputList().IsEmpty())

@@ -61,7 +61,7 @@ void CDlgDelTrend::ListNames()
         ReadTrendNames(path, names, nullptr, nullptr, nullptr, TRUE);
     else if (m_nKind == kRecordLists && CFile::Exists(RecordListFilePath(path)))
         ReadRecordListNames(path, names, nullptr, nullptr, nullptr, TRUE);
-    else if (m_nKind != kTrendCharts && m_nKind != kRecordLists)
+    else if (m_nKind != kTrendCharts && m_nKind != kRecordLists && CFile::Exists(SavedQueryFilePath(path)))
         ReadSavedQueryList(path, names, nullptr, nullptr, nullptr, TRUE);
     for (int i = 0; i < names.GetSize(); ++i)
         if (m_pDoc->GetObjectRight(names[i], DWORD(m_nKind), 0) == kReadWrite)

@@ -282,6 +282,9 @@ public:
     int GetExportedCalculationCount() const { return int(m_exportedCalcs.size()); }
     // A calculation that goes leaves the exported ones too.
     void RemoveCalculation(CCellCalc* calc, int flag) override;
+    // {n} of a formula: the value of the first column whose field is number
+    // n, in the row the calculation reads (the current row for -1).
+    void GetVariableValue(int variable, int row, COleVariant* value) override;
     // The template's calculations over a record: each source is a column,
     // its own cell's text or a rectangle of the rows an inner form's cell holds.
     double AggregateRectList(int kind, int row, const std::vector<UINT>& records, int* allEmpty,

@@ -4,10 +4,13 @@
 #include "forms/CombinedForm.h"
 
 #include "calc/CellCalc.h"
+#include "calc/CellTextAsNumber.h"
 #include "grid/FormList.h"
 #include "grid/UnitArray.h"
 #include "platform/core/ObArray.h"
 #include "units/ContentBlock.h"
+#include "units/Unit.h"
+#include "units/UnitField.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -72,6 +75,21 @@ void CCombinedForm::SerializeCalculations(CArchive& ar, ICalcFormList* forms)
         throw;
     }
     m_pCalculations = all;
+}
+
+void CCombinedForm::GetVariableValue(int variable, int row, COleVariant* value)
+{
+    for (int column = 0; column < GetColumnCount(); ++column) {
+        const CUnit* unit = GetColumnUnit(column);
+        const CUnitField* binding = unit ? unit->GetBinding() : nullptr;
+        if (!binding || binding->GetNumber() != variable)
+            continue;
+        const CString text = GetRowCellText(row, column, value);
+        // Without a field value the cell's text counts, as a cell's does.
+        if (value->vt == VT_EMPTY && !text.IsEmpty())
+            *value = CellTextAsNumber(text);
+        return;
+    }
 }
 
 double CCombinedForm::AggregateRectList(int kind, int row, const std::vector<UINT>& records, int* allEmpty,

@@ -437,6 +437,12 @@ int CDataViewForm::AcceptLoadedRow(int row, CString& message)
     return 1;
 }
 
+void CDataViewForm::RowsLoaded()
+{
+    if (!HasRecords())
+        FillFixedCells(0);
+}
+
 void CDataViewForm::RecordAdded()
 {
     LoadSubViewOfRow(m_cur.row);
@@ -569,7 +575,8 @@ void CDataViewForm::UpdateCellSizeIndicator()
 {
     if (!m_bFocused && !m_pView)
         return;
-    const int record = GetRecordset() ? GetCurrentRecord() + 1 : -1;
+    // The row's record, known as soon as the row is, before a move settles the current record.
+    const int record = GetRecordset() ? GetTopRecord() + GetCurrentPosition().row + 1 : -1;
     const CRegularForm* inner = ShownInnerForm();
     if (inner && inner == GetSubViewForm()) {
         const CPoint cell = GetInnerCell() + CPoint(1, 1);

@@ -273,6 +273,9 @@ protected:
     CContentBlock* MakeContentBlock(int column) override;
     // Each loaded master row's sub-view reads that record's detail records.
     int AcceptLoadedRow(int row, CString& message) override;
+    // Without records the new record's block stands alone, made without a
+    // record: it takes the titles as a loaded row does.
+    void RowsLoaded() override;
     // A new master record's row lists its lines from now on.
     void RecordAdded() override;
     int ExportRowsBelowRecord(int firstRow, const SheetorBridge* bridge, int statisticsRow,

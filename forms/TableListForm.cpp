@@ -25,9 +25,8 @@
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/UiConstants.h"
 #include "units/ContentBlock.h"
+#include "units/DefaultContentText.h"
 #include "units/FieldType.h"
-#include "units/RunFontCache.h"
-#include "units/RunFormat.h"
 #include "units/UnitField.h"
 
 #include <algorithm>
@@ -57,9 +56,7 @@ constexpr int kDateGap = 4;
 // edited: the date, in the cell's middle, keeps its room beside it.
 int DateColumnWidth(CDC* dc)
 {
-    CFont* old = dc->SelectObject(CRunFontCache::Get(DefaultContentRunFormat().font));
-    const int text = dc->GetTextExtent(CString(kWidestDate)).cx;
-    dc->SelectObject(old);
+    const int text = DefaultContentTextWidth(dc, CString(kWidestDate));
     return text + kColumnPadding + 2 * (kDateGap + GetSystemMetrics(SM_CXVSCROLL));
 }
 
@@ -237,7 +234,8 @@ void CTableListForm::UpdateCellSizeIndicator()
 {
     if (!m_bFocused && !m_pView)
         return;
-    const int record = GetRecordset() ? GetCurrentRecord() + 1 : -1;
+    // The row's record, known as soon as the row is, before a move settles the current record.
+    const int record = GetRecordset() ? GetTopRecord() + GetCurrentPosition().row + 1 : -1;
     SetStatusPaneText(CDataViewForm::FormatStatus(record, nullptr, m_nCurCol + 1));
 }
 

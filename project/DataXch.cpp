@@ -133,8 +133,30 @@ struct CopyRun {
     CUIntArray skipped;
     CString note;
     std::unique_ptr<CTriggerCheck> trigger;
+    // What the triggers of the records added had to tell (their alarms),
+    // once each, shown when the copy ends.
+    CStringArray told;
 
     bool WithTriggers() const { return options && options->bTriggers; }
+
+    // The record's trigger succeeded: its texts are kept, the batch is
+    // clear for the next record's.
+    void KeepTold()
+    {
+        const CStringArray& texts = CMsgBatch::GetTexts();
+        for (int i = 0; i < texts.GetSize(); ++i)
+            if (!Holds(told, texts[i]))
+                told.Add(texts[i]);
+        CMsgBatch::Clear();
+    }
+
+    static bool Holds(const CStringArray& list, const CString& text)
+    {
+        for (int i = 0; i < list.GetSize(); ++i)
+            if (list[i] == text)
+                return true;
+        return false;
+    }
 
     bool IsSkipped(LONG code) const
     {
@@ -359,7 +381,7 @@ int CDataXch::TransferTable(const CString& targetDb, const CString& sourceDb, co
 int CDataXch::CopyRecords(CDaoRecordset* source, CDaoRecordset* target, const CStringArray* rules, int* added,
                           CString* message, int* matched, CProgressCtrl* progress, const CXchAddOptions* options)
 {
-    CopyRun run{source, target, rules, options, {}, {}, {}, {}, {}, {}, {}};
+    CopyRun run{source, target, rules, options, {}, {}, {}, {}, {}, {}, {}, {}};
     CString ignored;
     CString& text = message ? *message : ignored;
     int addedCount = 0, matchedCount = 0;
@@ -427,7 +449,7 @@ int CDataXch::CopyRecords(CDaoRecordset* source, CDaoRecordset* target, const CS
                     break;
                 }
                 run.trigger.reset();
-                CMsgBatch::Clear();
+                run.KeepTold();
             }
             // Counted once it is in the database: a failed trigger rolls the record back.
             ++addedCount;
@@ -438,6 +460,8 @@ int CDataXch::CopyRecords(CDaoRecordset* source, CDaoRecordset* target, const CS
         e->Delete();
         result = 0;
     }
+    for (int i = 0; i < run.told.GetSize(); ++i)
+        CMsgBatch::AddText(run.told[i], TRUE);
     if (added)
         *added = addedCount;
     return result;

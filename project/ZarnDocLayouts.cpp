@@ -14,6 +14,8 @@
 #include "platform/gdi/Font.h"
 #include "platform/ui/PrintInfo.h"
 #include "platform/ui/View.h"
+#include "units/DefaultContentText.h"
+#include "units/FieldType.h"
 
 #include <cstdlib>
 #include <memory>
@@ -32,6 +34,9 @@ constexpr int kChartRows = 6;
 // their data or their title, whichever is wider.
 constexpr int kNoLengthColumn = 30;
 constexpr int kColumnPadding = 4;
+// A date shows its time when it has one: its column takes the widest date
+// with a time, or its format's own text when that is wider.
+const char kWidestDateTime[] = "2026-12-28 23:59:59";
 constexpr int kPageNumberPadding = 4;
 constexpr int kPointsPerInch = 72;
 constexpr DWORD kRelationViewKind = 0x1200;
@@ -182,7 +187,10 @@ int CZarnDoc::BuildRelationViewLayout(IFormHostView* view, CDC* dc, const CStrin
     CStringArray titles;
     for (const TableFieldRecord& f : fields) {
         // A column is at least as wide as its title, or the titles run together.
-        const int data = f.length > 0 ? f.length * charWidth : kNoLengthColumn - kColumnPadding;
+        int data = f.length > 0 ? f.length * charWidth : kNoLengthColumn - kColumnPadding;
+        if (f.fieldKind == kFieldDate && dc)
+            data = std::max({data, DefaultContentTextWidth(dc, CString(kWidestDateTime)),
+                             DefaultContentTextWidth(dc, f.format)});
         widths.push_back(std::max(data, int(f.name.GetLength()) * charWidth) + kColumnPadding);
         titles.Add(f.name);
     }

@@ -156,7 +156,7 @@ void CZarnDoc::OnChangePassword()
     if (dlg.DoModal() != IDOK)
         return;
     if (ChangeUserPassword(user, dlg.m_strNewPassword, systemUser, HasOwnDatabase()))
-        AfxMessageBox(CString::FromUtf8(kChangeDone), MB_OK);
+        AfxMessageBox(CString::FromUtf8(kChangeDone), MB_OK | MB_ICONINFORMATION);
     else
         CMsgBatch::AddText(CString::FromUtf8(kChangeFailed));
 }

@@ -753,7 +753,7 @@ CString CRecordsetView::GetCellText(long row, int column) const
 
 // A yes/no value shows the words its column's unit switches between; a
 // single or double its column's decimals, not the exponent form that runs
-// far past a column's width.
+// far past a column's width: a column without a format has its type's.
 CString CRecordsetView::ValueText(int column, const COleVariant& value) const
 {
     if (IsDescribedColumn(column))
@@ -761,7 +761,8 @@ CString CRecordsetView::ValueText(int column, const COleVariant& value) const
     const DWORD type = m_arrDaoTypes[column];
     if (type != dbBoolean && type != dbSingle && type != dbDouble)
         return VariantToText(value);
-    return VariantToText(value, nullptr, UnitFormat(column), 0, 0, 1);
+    const CString format = UnitFormat(column);
+    return VariantToText(value, nullptr, format.IsEmpty() ? GetDefaultFormatForDaoType(int(type)) : format, 0, 0, 1);
 }
 
 // ---- drawing ----

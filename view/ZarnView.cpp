@@ -252,7 +252,9 @@ void CZarnView::OnPaint()
         CPaintDC dc(this);
         OnPrepareDC(&dc);
         OnDraw(&dc);
-        ForgetDC(&dc);
+        // A repaint inside an event's modal loop (a dialog over the view)
+        // hands the forms back the DC of that event, which still draws.
+        ForgetDC(&dc, m_pInnermostFormDC ? static_cast<CDC*>(*m_pInnermostFormDC) : nullptr);
     }
     m_bPaintAll = 1;
 }

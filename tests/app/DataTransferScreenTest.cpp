@@ -136,6 +136,18 @@ protected:
     }
 };
 
+// An archive whose lines take more 墨水 (goods 3, 50 in stock) than there is.
+class AddBeyondStockScreen : public AddToOrderLinesScreen {
+protected:
+    void SetUp() override
+    {
+        m_extraTables.push_back(LineArchive({"INSERT INTO [明细存档] VALUES (11, 1002, 3, 30, 8.8)",
+                                             "INSERT INTO [明细存档] VALUES (12, 1002, 3, 30, 8.8)",
+                                             "INSERT INTO [明细存档] VALUES (13, 1002, 3, 1, 8.8)"}));
+        DataTransferScreen::SetUp();
+    }
+};
+
 // The designer started on a fresh copy of the example, beside a second
 // database whose tables take the example's orders and a price list.
 class DataTransferDesignerScreen : public AppTest::ProgramTest, protected TransferDialogUser {
@@ -459,4 +471,36 @@ TEST_F(AddToOrderLinesScreen, ThreeArchivedLinesReachTheOrderLinesThroughTheStoc
     EXPECT_EQ(Stored("SELECT [库存] FROM [商品] WHERE [商品号] = 1"), 92) << "100 less 3 and 5";
     EXPECT_EQ(Stored("SELECT [库存] FROM [商品] WHERE [商品号] = 2"), 196) << "200 less 4";
     EXPECT_EQ(Stored("SELECT [库存] FROM [商品] WHERE [商品号] = 3"), 50);
+}
+
+// The lines are added; the stock trigger's alarm, raised by the second and
+// the third line, reaches the person once when the adding ends.
+TEST_F(AddBeyondStockScreen, TheStockAlarmOfAddedLinesIsShown)
+{
+    OpenInGrid("明细存档");
+    ASSERT_NE(dynamic_cast<CRecordsetView*>(frame->GetHostedView()), nullptr);
+    std::string report;
+    ModalAnswers answers([&](QDialog* d) {
+        std::unique_ptr<QDialog, void (*)(QDialog*)> closer(d, [](QDialog* open) {
+            if (open->isVisible())
+                open->reject();
+        });
+        Pick(d, "目标表", "订单明细");
+        ASSERT_TRUE(Screen::Press(d, "添加"));
+        Screen::Settle();
+        report = ChildById<QPlainTextEdit>(d, 1307)->toPlainText().toStdString();
+        EXPECT_TRUE(Screen::Press(d, "关闭"));
+    });
+    ASSERT_TRUE(Screen::Choose(frame, {"数据", "添加到..."}));
+    Screen::Settle();
+    ASSERT_EQ(answers.seen, 1);
+    EXPECT_NE(report.find("导入个数:  3个记录被添加。"), std::string::npos) << report;
+    EXPECT_EQ(Stored("SELECT [库存] FROM [商品] WHERE [商品号] = 3"), -11);
+    std::vector<std::string> alarms;
+    for (const MessageBoxRequest& box : recorder.boxes)
+        if (U(box.text).find("库存不足") != std::string::npos)
+            alarms.push_back(U(box.text));
+    ASSERT_EQ(alarms.size(), 1u) << "one box when the adding ends";
+    const std::string& alarm = alarms[0];
+    EXPECT_EQ(alarm.find("库存不足"), alarm.rfind("库存不足")) << "told once: " << alarm;
 }

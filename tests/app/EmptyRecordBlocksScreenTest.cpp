@@ -89,3 +89,26 @@ TEST_F(EmptyRecordBlocksScreenTest, NoCaretStaysInTheCellLeftBehind)
 }
 
 } // namespace
+
+// A table without records opens on the new record's block: it carries the
+// titles as the blocks after it do.
+TEST_F(EmptyRecordBlocksScreenTest, TheNewRecordsBlockOfAnEmptyTableShowsTheTitles)
+{
+    frame->MoveWindow(CRect(0, 0, 1100, 900));
+    Execute("DELETE FROM [商品]");
+    ASSERT_TRUE(OpenInNavigator("商品"));
+    CDataViewForm* goods = view->GetDataView();
+    ASSERT_NE(goods, nullptr);
+    ASSERT_EQ(goods->GetRowCount() - goods->GetAppendRows(), 0);
+    view->GetClientWidget()->repaint();
+    const QImage screen = view->GetClientWidget()->grab().toImage();
+    int titles = 0;
+    for (int c = 0; c < goods->GetColumnCount(); ++c) {
+        const QImage next = Shown(goods, screen, 1, c);
+        if (Ink(next) > 20) {
+            EXPECT_GT(Ink(Shown(goods, screen, 0, c)), Ink(next) / 2) << "column " << c << " of the new record's block";
+            ++titles;
+        }
+    }
+    EXPECT_EQ(titles, 4) << "商品号 名称 单价 库存 under the new record's block";
+}

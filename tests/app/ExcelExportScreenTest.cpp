@@ -81,6 +81,7 @@ TEST_F(ExcelExportScreen, SavingAsASpreadsheetFileWritesTheFieldNamesAndEveryRec
     SaveThroughMenu(file, file);
     ASSERT_FALSE(recorder.boxes.empty());
     EXPECT_EQ(U(recorder.boxes.back().text), "写入到Excel文件完毕!");
+    EXPECT_EQ(recorder.boxes.back().type & MB_ICONMASK, UINT(MB_ICONINFORMATION)) << "work done is no warning";
     EXPECT_EQ(XlsxSheetLines(file), StoredRows());
     EXPECT_EQ(XlsxFrozenCell(file), "A2");
     for (const auto& [name, cell] : XlsxTypedCells(file))

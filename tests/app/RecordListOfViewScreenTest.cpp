@@ -146,3 +146,29 @@ TEST_F(RecordListOfViewScreenTest, AViewFieldOfAnotherKindLeavesTheListReadOnly)
     EXPECT_FALSE(list->HasPendingEdits());
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单 WHERE 客户 = 'X'"), 0);
 }
+
+// 折扣, a double of 订单, whose design in the view names no format (as a
+// design made before types had their formats does): the list shows it as a
+// double shows by default, in decimals, not as an exponent.
+class DoubleWithoutFormatScreenTest : public RecordListOfViewScreenTest {
+protected:
+    void SetUp() override
+    {
+        m_extraFields = {{"订单", "折扣", kFieldDouble}};
+        RecordListOfViewScreenTest::SetUp();
+    }
+};
+
+TEST_F(DoubleWithoutFormatScreenTest, ADoubleWithoutFormatShowsInDecimals)
+{
+    Execute("UPDATE [订单] SET [折扣] = 25000000000000000 WHERE [订单号] = 1001");
+    RedesignView("订单", [](CUnitField& binding) {
+        if (binding.Definition().fieldName == CString::FromUtf8("折扣"))
+            binding.Definition().format.Empty();
+    });
+    CRecordsetView* list = QueryViewAsList();
+    ASSERT_NE(list, nullptr);
+    const int discount = ColumnTitled(list, "折扣");
+    ASSERT_TRUE(list->GetColumnFormat(discount).IsEmpty()) << "the view names no format";
+    EXPECT_EQ(U(list->GetCellText(0, discount)), "25000000000000000.00");
+}

@@ -314,3 +314,41 @@ TEST_F(RecordsetBrowserScreenTest, TheDesignedLayoutsButtonFollowsTheClickWithou
     EXPECT_TRUE(ShownAsButton(cell));
     EXPECT_TRUE(PressButton(*button, [](CDlgRecordsetBrowser&) {}));
 }
+
+// A button over the lines of 订单及明细 opens the browser from the lines
+// part; the order's view repaints behind it, and its 退出 comes back to the
+// order, which still shows its lines and takes the next click.
+TEST_F(RecordsetBrowserScreenTest, ALinesButtonOfTheOrdersViewClosesBackToTheOrder)
+{
+    ASSERT_TRUE(OpenInNavigator("订单及明细"));
+    CDataViewForm* orders = view->GetDataView();
+    ASSERT_TRUE(orders && orders->GetSubViewForm());
+    CRegularForm* lines = orders->GetSubViewForm();
+    const int goods = FieldColumn(lines, "商品号");
+    ClickSubViewCell(orders, 0, goods);
+    ASSERT_TRUE(orders->IsInnerFormActive()) << "the click entered the lines";
+    ColumnButtonSettings settings;
+    settings.fetchSql = G("SELECT * FROM [订单明细]");
+    settings.caption = G("明细");
+    settings.windowTitle = G("订单的明细");
+    lines->SetCurrentColumnButton(settings);
+    const CZarnButtonCtrl* button = lines->GetCurrentColumnButton();
+    ASSERT_NE(button, nullptr);
+
+    EXPECT_TRUE(PressButton(*button, [&](CDlgRecordsetBrowser&) {
+        view->Invalidate();
+        view->UpdateWindow();
+    }));
+    view->Invalidate();
+    Screen::Settle();
+    ASSERT_EQ(view->GetDataView(), orders);
+    CString order;
+    orders->GetCellTextAtRow(orders->GetCurrentRow(), FieldColumn(orders, "订单号"), &order);
+    EXPECT_EQ(U(order), "1001");
+    CString line;
+    orders->UseInnerFormAt(orders->GetCurrentRow(), orders->GetSubViewColumn(), 1,
+                           [&](CRegularForm* shown) { shown->GetCellTextAtRow(0, goods, &line); });
+    EXPECT_EQ(U(line), "1") << "the order's line";
+    ClickSubViewCell(orders, 0, FieldColumn(lines, "数量"));
+    EXPECT_TRUE(orders->IsInnerFormActive()) << "the lines take the next click";
+}

@@ -61,6 +61,7 @@ TEST(ProgressWindow, FinalMessageOnlyAfterTheLastStep)
         ASSERT_EQ(recorder.boxes.size(), c.told ? 1u : 0u) << c.start << "/" << c.lastStep;
         if (c.told) {
             EXPECT_EQ(U(recorder.boxes[0].text), "成功连接指定数据库!");
+            EXPECT_EQ(recorder.boxes[0].type & MB_ICONMASK, UINT(MB_ICONINFORMATION)) << "work done is no warning";
         }
     }
 }

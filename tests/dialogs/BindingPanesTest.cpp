@@ -171,6 +171,28 @@ TEST(FieldDefPanel, AUnitWithoutBindingGetsADefinitionButAnUntouchedPaneLeavesTh
     EXPECT_TRUE(open.doc.IsModified());
 }
 
+// A type chosen in the pane brings its own default format; the type a unit
+// already has keeps the format the designer gave it.
+TEST(FieldDefPanel, ANewTypeTakesItsDefaultFormat)
+{
+    const struct Case {
+        int type;
+        const char* format;
+    } cases[] = {{5, "02位小数"}, {4, "2位小数"}, {7, "yyyy年MM月dd日"}, {8, "元"}, {6, "是/否"}, {3, ""}, {0, "千年"}};
+    for (const Case& c : cases) {
+        CUnitField* start = TextDefinition(30, {});
+        start->Definition().format = CString::FromUtf8("千年");
+        OpenPane<CFieldDefPanel> open(start);
+        auto* type = PaneCtrl<QComboBox>(open.pane, 1160);
+        ASSERT_NE(type, nullptr);
+        type->setCurrentIndex(c.type);
+        emit type->activated(c.type);
+        EXPECT_EQ(open.pane.ApplyAndHide(), 1);
+        EXPECT_EQ(open.binding->Definition().fieldKind, c.type);
+        EXPECT_EQ(open.binding->Definition().format.ToUtf8(), c.format) << "type " << c.type;
+    }
+}
+
 TEST(UnitFieldPanel, TheNameIsStoredWholeOrRefusedNamingTheField)
 {
     OpenPane<CUnitFieldPanel> open(new CUnitField(1, 0));

@@ -217,6 +217,20 @@ TEST_F(SavedObjectsTest, TrendChartsAndRecordListsAreDeletedFromTheirOwnFiles)
     EXPECT_EQ(RemoveTrendFromFile(project, G("乙")), 0);
 }
 
+// A project that never saved one of them has no file: each dialog opens on
+// an empty list without a word about the file.
+TEST_F(SavedObjectsTest, NothingSavedOpensAnEmptyListWithoutABox)
+{
+    for (int kind : {CDlgDelTrend::kTrendCharts, CDlgDelTrend::kRecordLists, CDlgDelTrend::kSavedQueries}) {
+        CDlgDelTrend dialog(&doc, kind);
+        ASSERT_TRUE(dialog.Create(CDlgDelTrend::IDD));
+        EXPECT_TRUE(ListTexts(dialog, CDlgDelTrend::IDC_LIST).empty()) << kind;
+        EXPECT_FALSE(Enabled(dialog, CDlgDelTrend::IDC_DELETE_ALL)) << kind;
+        dialog.DestroyWindow();
+    }
+    EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+}
+
 TEST_F(SavedObjectsTest, DeleteCommandsWorkOnlyWithAProject)
 {
     CZarnDoc empty;

@@ -11,6 +11,7 @@
 #include "tests/project/DesignModelSupport.h"
 #include "tests/project/WhitePage.h"
 #include "tests/grid/FormTestSupport.h"
+#include "units/DefaultContentText.h"
 #include "units/UnitField.h"
 
 #include <gtest/gtest.h>
@@ -107,11 +108,11 @@ TEST_F(LayoutDocument, RelationViewGetsTitleRowAndDetailList)
     ASSERT_TRUE(title->GetCellRectFromTopLeft(node, &cell, corners));
     EXPECT_EQ(cell.right - cell.left, 50 * (ch.cx / 2) + 4);
     EXPECT_EQ(cell.bottom - cell.top, ch.cy + ch.cy / 2);
-    // A column without a length, or one narrower than its title, takes the
-    // title's width: 30 pixels at least.
+    // A date shows its time when it has one: its column holds the whole of
+    // the latest date with a time in the cells' font, the year not cut.
     NthUnit(title, 1, &node);
     ASSERT_TRUE(title->GetCellRectFromTopLeft(node, &cell, corners));
-    EXPECT_EQ(cell.right - cell.left, std::max(30, 4 * (ch.cx / 2) + 4));
+    EXPECT_GT(cell.right - cell.left, DefaultContentTextWidth(dc, G("2026-12-28 23:59:59")));
     NthUnit(title, 2, &node);
     ASSERT_TRUE(title->GetCellRectFromTopLeft(node, &cell, corners));
     EXPECT_EQ(cell.right - cell.left, 6 * (ch.cx / 2) + 4) << "明细号 is wider than a number of 4 bytes";

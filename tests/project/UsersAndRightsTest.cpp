@@ -206,6 +206,7 @@ TEST_F(UsersAndRightsTest, SystemUserChangesTheDatabasePasswordWithTheProjects)
     }
     ASSERT_EQ(recorder.boxes.size(), 1u);
     EXPECT_EQ(U(recorder.boxes[0].text), "更改口令成功!");
+    EXPECT_EQ(recorder.boxes[0].type & MB_ICONMASK, UINT(MB_ICONINFORMATION)) << "a success is no warning";
     EXPECT_EQ(U(ReadDatabasePassword(m_project)), "fresh");
     doc.DetachDatabase()->GetDaoDatabase().Close();
     EXPECT_EQ(OpenError(m_database, "fresh"), 0);
