@@ -131,6 +131,13 @@ public:
     void SwitchCurrentItem(const CString& name, DWORD kind, int keepLog);
     BOOL HasFormContent() const;
     BOOL IsFormEditable() const;
+    // A new project nothing was put into yet: no item, no design, no
+    // database, unchanged. A form inserted there begins a table file, the
+    // designer's one way to a new one.
+    BOOL IsBlankNewProject() const;
+    // The blank new project becomes a new table file "Table<n>" in the
+    // document folder; FALSE (nothing changed) for any other document.
+    BOOL BecomeNewTableFile();
     BOOL IsChartStatItem() const;
     // A form of the generated frame of the item is shown.
     BOOL HasFixedForm() const;
@@ -717,6 +724,9 @@ public:
 private:
     void OnCmdSave();
     void OnCmdSaveAs();
+    // The path name of a new document of its kind, "Table<n>" or
+    // "DDProject<n>", in the document folder.
+    void TakeNewName();
     void FocusFirstView();
     // Nothing to save: a stand-alone document without forms (string 291) or
     // an empty project (string 419).

@@ -100,11 +100,34 @@ BOOL CZarnDoc::OnNewDocument()
     if (!CDocument::OnNewDocument())
         return FALSE;
     m_bNoProject = g_newDocumentSource && g_newDocumentSource->IsNewTableAsked();
+    TakeNewName();
+    SetInputPanelModeForForms();
+    return TRUE;
+}
+
+void CZarnDoc::TakeNewName()
+{
     const CString name = NewDocumentName(m_bNoProject);
     const CString& folder = DocumentFolder();
     SetPathName(folder.IsEmpty() ? name : folder + "/" + name, FALSE);
     if (!m_bNoProject)
         SetProjectPath(name);
+}
+
+BOOL CZarnDoc::IsBlankNewProject() const
+{
+    return !m_bNoProject && m_nItemKind == KIND_NONE && m_formList.IsEmpty() && IsDesignEmpty() && !m_pDatabase &&
+           m_strConnect.IsEmpty() && !m_bModified;
+}
+
+BOOL CZarnDoc::BecomeNewTableFile()
+{
+    if (!IsBlankNewProject())
+        return FALSE;
+    m_bNoProject = TRUE;
+    TakeNewName();
+    // The project window lets the project go.
+    SetProjectPath(CString());
     SetInputPanelModeForForms();
     return TRUE;
 }

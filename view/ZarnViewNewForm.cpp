@@ -44,20 +44,23 @@ void CZarnView::MapNewFormCommands()
     MapUpdateUIRange(kDeleteHeader, kDeleteFooter, &CZarnView::OnUpdateDeletePageBand);
 }
 
+// A blank new project takes a form too: it becomes a table file, as the
+// designer has no other way to begin one.
 void CZarnView::OnUpdateInsertForm(CCmdUI* pCmdUI)
 {
     const CZarnDoc* doc = GetDocument();
-    pCmdUI->Enable(doc && doc->IsFormEditable());
+    pCmdUI->Enable(doc && (doc->IsFormEditable() || doc->IsBlankNewProject()));
 }
 
 void CZarnView::OnInsertForm()
 {
     CZarnDoc* doc = GetDocument();
-    if (!doc || !doc->IsFormEditable())
+    if (!doc || !(doc->IsFormEditable() || doc->IsBlankNewProject()))
         return;
     NewFormSettings settings;
     if (!AskNewFormShape(NewFormPlacementMode(GetCurrentForm()), kFileModeValue, nullptr, settings, this))
         return;
+    doc->BecomeNewTableFile();
     InsertNewTableForm(settings);
 }
 
