@@ -235,8 +235,7 @@ public:
     std::vector<ENUMLOGFONTEXA> m_screenFonts;
     std::vector<UINT> m_screenFontTypes;
     CFont m_fontUnit;
-    // The document menu starts with the grid forms' 插入 menu.
-    int m_bGridInsertMenu = 1;
+    int m_bGridInsertMenu = 0;
     int m_bEmbedded = 0;
     CSplashWnd* m_pSplashWnd = nullptr;
     // The form view that last lost the focus: the font and line boxes act

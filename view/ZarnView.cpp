@@ -28,8 +28,6 @@ namespace {
 constexpr UINT kServerEscape = 32769;
 constexpr UINT kRulerTips = 32939;
 // The bound-table Insert menu, shown while the view has no form.
-// The two versions of the 插入 menu: the grid forms' and the bound forms'.
-constexpr UINT kGridInsertMenu = 155;
 constexpr UINT kProjectInsertMenu = 156;
 
 // View commands that are not built, greyed: the in-place server's Esc.
@@ -359,8 +357,6 @@ void CZarnView::OnSetFocus(CWnd* pOldWnd)
             FormDC dc(this);
             form->PlaceActiveCaret();
         }
-        if (CFormList* forms = GetFormList())
-            forms->UpdateInsertMenu();
         return;
     }
     // Without a form the Insert menu falls back to its bound-table version.
@@ -369,18 +365,6 @@ void CZarnView::OnSetFocus(CWnd* pOldWnd)
         app->ReplaceInsertMenu(kProjectInsertMenu);
         app->MainFrame()->ResetStatusBar(0);
     }
-}
-
-// Only the view whose window the menu bar serves switches it.
-void CZarnView::ShowInsertMenuFor(BOOL boundForm)
-{
-    CZarnApp* app = CZarnApp::Get();
-    if (!app || !IsActiveFormView())
-        return;
-    if (boundForm && app->m_bGridInsertMenu)
-        app->ReplaceInsertMenu(kProjectInsertMenu);
-    else if (!boundForm && !app->m_bGridInsertMenu)
-        app->ReplaceInsertMenu(kGridInsertMenu);
 }
 
 void CZarnView::OnKillFocus(CWnd* pNewWnd)
