@@ -100,6 +100,8 @@ CMainFrame::CMainFrame()
     MapNotify(CBN_CLOSEUP, ResId::kFontNameBox, &CMainFrame::OnFontNameClosed);
     MapNotify(CBN_SELENDOK, ResId::kFontSizeBox, &CMainFrame::OnFontSizeChosen);
     MapNotify(CBN_SELENDOK, ResId::kFontWidthBox, &CMainFrame::OnFontWidthChosen);
+    MapNotifyRange(CBN_SELENDOK, ResId::kLineStyleBox, ResId::kLineWidthBox, &CMainFrame::OnLineBoxChosen);
+    MapNotifyRange(CBN_CLOSEUP, ResId::kLineStyleBox, ResId::kLineWidthBox, &CMainFrame::OnLineBoxClosed);
     MapCommand(IDOK, &CMainFrame::OnEnter);
     MapCommand(Cmd::kToolBar, &CMainFrame::OnToolBar);
     MapUpdateUI(Cmd::kToolBar, &CMainFrame::OnUpdateToolBar);

@@ -12,6 +12,7 @@
 #include "app/RulerPair.h"
 #include "explorer/ZarnDockWnd.h"
 #include "app/FontNameCombo.h"
+#include "app/LineStyleCombo.h"
 #include "platform/core/Rect.h"
 #include "platform/ui/AnimateCtrl.h"
 #include "platform/ui/ComboBoxEx.h"
@@ -216,6 +217,8 @@ public:
     CFontNameCombo* FontNameBox() { return m_pFontNameBox.get(); }
     CComboBox* FontSizeBox() { return m_pFontSizeBox.get(); }
     CComboBox* FontWidthBox() { return m_pFontWidthBox.get(); }
+    CLineStyleCombo* LineStyleBox() { return m_pLineStyleBox.get(); }
+    CComboBox* LineWidthBox() { return m_pLineWidthBox.get(); }
 
     // The project window: made on first need, owned to the end.
     BOOL CreateProjectWindow(BOOL browse);
@@ -260,6 +263,9 @@ protected:
     void OnFontNameClosed();
     void OnFontSizeChosen();
     void OnFontWidthChosen();
+    // A style or width chosen applies to the lines of the form view that last lost the focus.
+    void OnLineBoxChosen(UINT nID);
+    void OnLineBoxClosed(UINT) { OnFontNameClosed(); }
     // Enter (command 1) in a font box or, in browse mode, in the query box.
     void OnEnter();
     void OnUpdateNotBuilt(CCmdUI* pCmdUI);
@@ -295,6 +301,8 @@ private:
     void LeaveHostedMode(CPrintPreviewState* state);
     BOOL CreateDesignBar(CToolBar& bar, UINT resource, UINT windowId, UINT titleId);
     BOOL CreateFontBoxes();
+    // The line-style and line-width boxes over slots 39 and 40 of 表格工具.
+    BOOL CreateLineBoxes();
     static BOOL ApplyMenuStates(CMenu& bar, const std::vector<std::vector<WORD>>& states);
     BOOL CreateStatusBar();
     int CreateBrowseBar();
@@ -313,6 +321,8 @@ private:
     std::unique_ptr<CFontNameCombo> m_pFontNameBox;
     std::unique_ptr<CComboBox> m_pFontSizeBox;
     std::unique_ptr<CComboBox> m_pFontWidthBox;
+    std::unique_ptr<CLineStyleCombo> m_pLineStyleBox;
+    std::unique_ptr<CComboBox> m_pLineWidthBox;
     int m_bTableToolBarShown = 0;
     CWnd* m_pBrowseView = nullptr;
     int m_nViewKind = 32;

@@ -418,15 +418,15 @@ CPreviewView* CMainFrame::PreviewHostedView(CView* view)
     return job;
 }
 
-// The preview's bar: print, the pages and close, all answered by the preview.
+// The preview's bar: print, the pages, their number and zoom, and close,
+// all answered by the preview.
 BOOL CMainFrame::CreatePreviewBar()
 {
     static const struct {
         const char* text;
         UINT id;
-    } kButtons[] = {{"打印", AFX_ID_PREVIEW_PRINT},
-                    {"下一页", AFX_ID_PREVIEW_NEXT},
-                    {"上一页", AFX_ID_PREVIEW_PREV},
+    } kButtons[] = {{"打印", AFX_ID_PREVIEW_PRINT}, {"下一页", AFX_ID_PREVIEW_NEXT},   {"上一页", AFX_ID_PREVIEW_PREV},
+                    {"两页", AFX_ID_PREVIEW_NUMPAGE}, {"放大", AFX_ID_PREVIEW_ZOOMIN}, {"缩小", AFX_ID_PREVIEW_ZOOMOUT},
                     {"关闭", AFX_ID_PREVIEW_CLOSE}};
     auto bar = std::make_unique<CToolBar>();
     if (!bar->CreateEx(this, TBSTYLE_FLAT | TBSTYLE_LIST, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0),

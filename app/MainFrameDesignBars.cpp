@@ -26,6 +26,8 @@ struct BoxPlace {
 constexpr BoxPlace kNamePlace{10, 189};
 constexpr BoxPlace kSizePlace{19, 56};
 constexpr BoxPlace kWidthPlace{38, 52};
+constexpr BoxPlace kLineStylePlace{39, 90};
+constexpr BoxPlace kLineWidthPlace{40, 52};
 
 const char* const kSizes[] = {"8", "9", "10", "12", "14", "16", "18", "20", "22", "24", "26", "28", "30", "36", "42", "44", "72"};
 // After the face's own width (FaceWidthText) first.
@@ -56,6 +58,13 @@ BOOL ReadPoints(const CString& text, float* points)
     return TRUE;
 }
 
+// The form view the name and line boxes act on: the one that last lost the focus.
+CZarnView* LastFocusView()
+{
+    CZarnApp* app = CZarnApp::Get();
+    return app ? app->m_pLastFocusView : nullptr;
+}
+
 CZarnView* ActiveFormView(CMainFrame& frame)
 {
     CMDIChildWnd* child = frame.MDIGetActive();
@@ -83,7 +92,30 @@ BOOL CMainFrame::CreateDesignBars()
     if (!CreateDesignBar(m_wndTableToolBar, ResId::kTableToolBar, ResId::kTableToolBarWnd, ResId::kStrTableTools))
         return FALSE;
     m_bTableToolBarShown = 1;
-    return CreateFontBoxes();
+    return CreateFontBoxes() && CreateLineBoxes();
+}
+
+BOOL CMainFrame::CreateLineBoxes()
+{
+    m_pLineStyleBox = std::make_unique<CLineStyleCombo>();
+    if (!m_pLineStyleBox->CreateBox(MakeRoom(m_wndTableToolBar, kLineStylePlace, ResId::kLineStyleBox),
+                                    &m_wndTableToolBar, ResId::kLineStyleBox))
+        return FALSE;
+    m_wndTableToolBar.HoldControl(kLineStylePlace.slot, m_pLineStyleBox.get());
+
+    m_pLineWidthBox = std::make_unique<CComboBox>();
+    if (!m_pLineWidthBox->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST,
+                                 MakeRoom(m_wndTableToolBar, kLineWidthPlace, ResId::kLineWidthBox),
+                                 &m_wndTableToolBar, ResId::kLineWidthBox))
+        return FALSE;
+    m_pLineWidthBox->SetItemHeight(-1, kSelectionFieldHeight);
+    for (const float points : CZarnView::kLineBoxWidths) {
+        CString text;
+        text.Format("%g", double(points));
+        m_pLineWidthBox->AddString(text);
+    }
+    m_wndTableToolBar.HoldControl(kLineWidthPlace.slot, m_pLineWidthBox.get());
+    return TRUE;
 }
 
 BOOL CMainFrame::CreateFontBoxes()
@@ -182,8 +214,7 @@ void CMainFrame::OnFontNameChosen()
 
 void CMainFrame::OnFontNameClosed()
 {
-    const CZarnApp* app = CZarnApp::Get();
-    if (CZarnView* view = app ? app->m_pLastFocusView : nullptr)
+    if (CZarnView* view = LastFocusView())
         view->SetFocus();
 }
 
@@ -209,6 +240,21 @@ void CMainFrame::OnFontWidthChosen()
     if (points < 0)
         return;
     view->ApplyFontWidth(points);
+    view->SetFocus();
+}
+
+void CMainFrame::OnLineBoxChosen(UINT nID)
+{
+    CZarnView* view = LastFocusView();
+    const bool style = nID == ResId::kLineStyleBox;
+    CComboBox* box = style ? static_cast<CComboBox*>(m_pLineStyleBox.get()) : m_pLineWidthBox.get();
+    const int index = box ? box->GetCurSel() : -1;
+    if (!view || index < 0)
+        return;
+    if (style)
+        view->ApplyLineStyleIndex(index);
+    else
+        view->ApplyLineWidthIndex(index);
     view->SetFocus();
 }
 

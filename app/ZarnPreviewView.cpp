@@ -4,7 +4,9 @@
 #include "app/ZarnApp.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/StockObjects.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/PreviewView.h"
+#include "platform/ui/ToolBar.h"
 #include "platform/ui/WinApp.h"
 #include "res/ResourceIds.h"
 
@@ -31,14 +33,20 @@ public:
     }
 };
 
+// The bar's commands that turn, pair and zoom the pages; the job answers them.
+constexpr UINT kPageCommands[] = {AFX_ID_PREVIEW_NEXT, AFX_ID_PREVIEW_PREV, AFX_ID_PREVIEW_NUMPAGE,
+                                  AFX_ID_PREVIEW_ZOOMIN, AFX_ID_PREVIEW_ZOOMOUT};
+
 } // namespace
 
 CZarnPreviewView::CZarnPreviewView()
 {
     MapCommand(AFX_ID_PREVIEW_CLOSE, &CZarnPreviewView::OnPreviewClose);
     MapCommand(AFX_ID_PREVIEW_PRINT, &CZarnPreviewView::OnPreviewPrint);
-    MapCommand(AFX_ID_PREVIEW_NEXT, &CZarnPreviewView::OnNextPage);
-    MapCommand(AFX_ID_PREVIEW_PREV, &CZarnPreviewView::OnPrevPage);
+    for (UINT id : kPageCommands) {
+        MapCommandRange(id, id, &CZarnPreviewView::OnPageCommand);
+        MapUpdateUI(id, &CZarnPreviewView::OnUpdatePageCommand);
+    }
 }
 
 CZarnPreviewView::~CZarnPreviewView() = default;
@@ -81,16 +89,24 @@ void CZarnPreviewView::OnPreviewPrint()
         OnPreviewClose();
 }
 
-void CZarnPreviewView::OnNextPage()
+void CZarnPreviewView::OnPageCommand(UINT nID)
 {
     if (m_pJob)
-        m_pJob->GotoPage(m_pJob->GetCurrentPage() + 1);
+        m_pJob->OnCommand(nID, 0);
 }
 
-void CZarnPreviewView::OnPrevPage()
+// The pages button names what it switches to; on the frame's tool bar its
+// text is the button's own.
+void CZarnPreviewView::OnUpdatePageCommand(CCmdUI* pCmdUI)
 {
-    if (m_pJob && m_pJob->GetCurrentPage() > 1)
-        m_pJob->GotoPage(m_pJob->GetCurrentPage() - 1);
+    pCmdUI->Enable(m_pJob && m_pJob->CanDoCommand(pCmdUI->m_nID));
+    if (pCmdUI->m_nID != AFX_ID_PREVIEW_NUMPAGE || !m_pJob)
+        return;
+    const char* text = m_pJob->PagesButtonText();
+    if (auto* bar = dynamic_cast<CToolBar*>(pCmdUI->m_pOther))
+        bar->SetButtonText(int(pCmdUI->m_nIndex), CString::FromUtf8(text));
+    else
+        pCmdUI->SetText(CString::FromUtf8(text));
 }
 
 void CZarnPreviewView::OnSize(UINT nType, int cx, int cy)

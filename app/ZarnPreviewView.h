@@ -1,14 +1,15 @@
 // The print preview that browse mode shows in place of its hosted view. It
 // holds the pages of the view's print job, drawn as printing draws them, and
 // answers the frame's preview bar: 打印 closes it and prints with its
-// settings, 下一页 and 上一页 turn the pages, 关闭 ends the frame's browse
-// preview.
+// settings, 下一页 and 上一页 turn the pages, 两页 and 一页 show two pages or
+// one, 放大 and 缩小 zoom, 关闭 ends the frame's browse preview.
 #pragma once
 
 #include "platform/ui/View.h"
 
 #include <memory>
 
+class CCmdUI;
 class CPreviewView;
 
 class CZarnPreviewView : public CView {
@@ -31,8 +32,8 @@ public:
 private:
     void OnPreviewClose();
     void OnPreviewPrint();
-    void OnNextPage();
-    void OnPrevPage();
+    void OnPageCommand(UINT nID);
+    void OnUpdatePageCommand(CCmdUI* pCmdUI);
 
     CView* m_pPrintView = nullptr;
     std::unique_ptr<CPreviewView> m_pJob;

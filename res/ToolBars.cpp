@@ -18,7 +18,8 @@ const UINT kBrowseSlots[] = {32979, 32980, 32970, 32956, 0,     32953, 32952, 32
 
 // The designer's two design tool bars: 16 by 16 pictures with alpha, one per
 // button in order (scripts/toolbar-pictures/make-strips). Slots 10, 19 and 38
-// of 主要工具 are the places of the font-name, font-size and font-width boxes.
+// of 主要工具 are the places of the font-name, font-size and font-width boxes,
+// slots 39 and 40 of 表格工具 those of the line-style and line-width boxes.
 const CSize kDesignImageSize(16, 16);
 constexpr const char* kDesignMainStrip = "images/DesignMainToolBar.png";
 constexpr const char* kDesignTableStrip = "images/DesignTableToolBar.png";
@@ -32,11 +33,12 @@ const UINT kDesignMainButtons[] = {
 const UINT kDesignTableButtons[] = {
     32771, 32772, 32774, 32775, 0,     32776, 32780, 0,     32785, 32786, 32787, 32788, 32789,
     0,     32783, 32784, 32790, 32791, 32792, 32793, 0,     32794, 32797, 32798, 32799, 32879,
-    32880, 0,     32800, 32801, 32866, 32868, 32869, 0,     32944, 32946, 32824, 32825,
+    32880, 0,     32800, 32801, 32866, 32868, 32869, 0,     32944, 32946, 32824, 32825, 0,
+    0,     0,
 };
 
 static_assert(std::size(kDesignMainButtons) == 41);
-static_assert(std::size(kDesignTableButtons) == 38);
+static_assert(std::size(kDesignTableButtons) == 41);
 
 } // namespace
 

@@ -838,6 +838,7 @@ protected:
     BOOL BuildSelectionFormatRecord(const CharFormatChange* change, std::vector<BYTE>* out);
     int ReplaySelectionFormat(CDC* dc, const BYTE* record, bool undo);
     int ReplayCaretPointSize(CDC* dc, const BYTE* record, bool undo);
+    int ReplayInlineObjectSize(CDC* dc, const BYTE* record, bool undo);
     // The selection's lines re-wrapped (word wrap) or redrawn, the selection
     // kept by its paragraph offsets.
     void RelayoutSelection(CDC* dc, const ParagraphSelection& kept);

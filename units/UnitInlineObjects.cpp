@@ -3,6 +3,7 @@
 #include "units/Unit.h"
 
 #include "calc/MsgBatch.h"
+#include "grid/UndoLogAccess.h"
 #include "units/ObjectInRectForPic.h"
 #include "units/UnitUndo.h"
 
@@ -108,16 +109,22 @@ int CUnit::ResizeInlineObject(CDC* dc, const SIZE* size)
         CMsgBatch::AddStringId(kIdsPictureTooWide);
         return 0;
     }
+    BYTE record[kInlineSizeRecordSize] = {};
+    UndoEntry::WriteInt(record + kInlineSizeOld, object->GetWidth());
+    UndoEntry::WriteInt(record + kInlineSizeOld + 4, object->GetHeight());
+    UndoEntry::WriteInt(record + kInlineSizeNew, size->cx);
+    UndoEntry::WriteInt(record + kInlineSizeNew + 4, size->cy);
     object->SetSize(size->cx, size->cy);
     CalcLineHeight(LineAt(m_posLine));
-    if (!dc)
-        return 1;
-    ShowOwnerCaret(false);
-    if (m_bWordWrap)
-        RewrapAfterEdit(dc, TRUE);
-    else
-        DrawLine(dc, 0, 0, 0);
-    UpdateCaret(dc, 0);
-    ShowOwnerCaret(true);
+    if (dc) {
+        ShowOwnerCaret(false);
+        if (m_bWordWrap)
+            RewrapAfterEdit(dc, TRUE);
+        else
+            DrawLine(dc, 0, 0, 0);
+        UpdateCaret(dc, 0);
+        ShowOwnerCaret(true);
+    }
+    RecordUndo(kUnitUndoInlineObjectSize, record);
     return 1;
 }

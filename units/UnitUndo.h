@@ -16,6 +16,9 @@
 //      format (-1 for none), 40 the face block (188), 228 1 when it is there,
 //      232 the change (168, units/CharFormatChange.h), 400 n, 404 the run
 //      pairs of the selected lines before the change.
+//   82 size of the inline object at the caret (28): 4 old width, 8 old
+//      height, 12 new width, 16 new height (the caller fills these), 20
+//      paragraph of the caret line, 24 paragraph offset of the caret.
 //   85 point size at the caret (16): 4 new size, 8 old size (floats), 12 line.
 //   96 Enter (20): 4 line, 8 line offset, 12 paragraph, 16 paragraph offset.
 //   112 horizontal alignment (20 + 8n): 4 n, 8 first line, 12 new alignment
@@ -50,6 +53,7 @@ enum UnitUndoType : int {
     kUnitUndoDeleteSelection = 48,
     kUnitUndoPaste = 64,
     kUnitUndoSelectionFormat = 80,
+    kUnitUndoInlineObjectSize = 82,
     kUnitUndoCaretPointSize = 85,
     kUnitUndoEnter = 96,
     kUnitUndoLineAlignment = 112,
@@ -66,6 +70,12 @@ enum UnitUndoType : int {
     kUnitUndoGroupEnd = 272,
     kUnitUndoGroupBegin = 288,
 };
+
+// Record 82's block: its size, and the fields that hold the two sizes.
+constexpr int kInlineSizeRecordSize = 28;
+constexpr int kInlineSizeOld = 4;
+constexpr int kInlineSizeNew = 12;
+constexpr int kInlineSizeParagraph = 20;
 
 // What an overwrite replaced (RecordUndo 16, first argument).
 struct UnitOverwrite {

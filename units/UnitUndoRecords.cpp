@@ -123,6 +123,14 @@ void CUnit::RecordUndo(int type, const void* a, const void* b, const void* c)
         if (!BuildSelectionFormatRecord(static_cast<const CharFormatChange*>(a), &r))
             return;
         break;
+    case kUnitUndoInlineObjectSize: {
+        const auto* block = static_cast<const BYTE*>(a);
+        r.assign(block, block + kInlineSizeRecordSize);
+        PutWord(r, 0, type);
+        PutWord(r, kInlineSizeParagraph, paragraph);
+        PutWord(r, kInlineSizeParagraph + 4, GetParagraphOffset(m_posLine, m_posText, m_nCaretInLine));
+        break;
+    }
     case kUnitUndoCaretPointSize: {
         r.assign(16, 0);
         PutWord(r, 0, type);

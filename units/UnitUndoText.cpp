@@ -34,6 +34,7 @@ int CUnit::Undo(CDC* dc, const BYTE* record)
     case kUnitUndoDeleteSelection: result = m_protection.content ? 0 : InsertPackedText(dc, record); break;
     case kUnitUndoPaste: result = m_protection.content ? 0 : DeletePackedRange(dc, record); break;
     case kUnitUndoSelectionFormat: result = ReplaySelectionFormat(dc, record, true); break;
+    case kUnitUndoInlineObjectSize: result = ReplayInlineObjectSize(dc, record, true); break;
     case kUnitUndoCaretPointSize: result = ReplayCaretPointSize(dc, record, true); break;
     case kUnitUndoEnter: result = ReplayEnter(dc, record, true); break;
     case kUnitUndoLineAlignment: result = ReplayLineAlignment(dc, record, true); break;
@@ -64,6 +65,7 @@ int CUnit::Redo(CDC* dc, const BYTE* record)
     case kUnitUndoDeleteSelection: result = m_protection.content ? 0 : DeletePackedRange(dc, record); break;
     case kUnitUndoPaste: result = m_protection.content ? 0 : InsertPackedText(dc, record); break;
     case kUnitUndoSelectionFormat: result = ReplaySelectionFormat(dc, record, false); break;
+    case kUnitUndoInlineObjectSize: result = ReplayInlineObjectSize(dc, record, false); break;
     case kUnitUndoCaretPointSize: result = ReplayCaretPointSize(dc, record, false); break;
     case kUnitUndoEnter: result = ReplayEnter(dc, record, false); break;
     case kUnitUndoLineAlignment: result = ReplayLineAlignment(dc, record, false); break;
@@ -272,6 +274,24 @@ int CUnit::ReplayEnter(CDC* dc, const BYTE* r, bool undo)
     PutCaretAtRecorded(dc, r, 4, 12);
     OnKeyDown(undo ? VK_DELETE : VK_RETURN, dc, 1, nullptr, 0);
     return 1;
+}
+
+// The object sits at the caret: a recorded position at a line's end is
+// the next line's start, where the object went when the line wrapped.
+int CUnit::ReplayInlineObjectSize(CDC* dc, const BYTE* r, bool undo)
+{
+    int line = 0, offset = 0;
+    ParagraphToLinePosition(RecordInt(r, kInlineSizeParagraph), RecordInt(r, kInlineSizeParagraph + 4), &line,
+                            &offset);
+    const POSITION text = FindLineText(line);
+    if (text && offset == TextAt(text).GetLength() && line + 1 < m_pLineList->GetCount()) {
+        ++line;
+        offset = 0;
+    }
+    PutCaretAt(dc, line, offset);
+    const int field = undo ? kInlineSizeOld : kInlineSizeNew;
+    const SIZE size{RecordInt(r, field), RecordInt(r, field + 4)};
+    return ResizeInlineObject(dc, &size);
 }
 
 // Undo of a group end replays the grouped records and steps over the

@@ -24,6 +24,7 @@ class CCmdUI;
 class CFormList;
 class CMainFrame;
 struct CharFormatChange;
+struct LineStyleChange;
 struct LOGFONTA;
 class CTableForm;
 class CPrintInfo;
@@ -320,6 +321,7 @@ protected:
     void MapLineCommands();
     void OnUpdateLineCommand(CCmdUI* pCmdUI);
     void OnLineStyles();
+    void ApplyLineBoxChange(const LineStyleChange& change);
     void OnDiagonalLines();
     void OnInnerFrame();
     void OnLineTool(UINT nID);
@@ -575,6 +577,12 @@ public:
     void ApplyFontFace(const LOGFONTA& face);
     void ApplyFontSize(float points);
     void ApplyFontWidth(float points);
+    // What the line boxes of the table tool bar apply to the selected units'
+    // lines, or else to the marked line: the style of the table-line
+    // dialog's list at an index, a width of kLineBoxWidths (points).
+    static constexpr float kLineBoxWidths[] = {0.25f, 0.5f, 1.0f, 1.5f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f};
+    void ApplyLineStyleIndex(int index);
+    void ApplyLineWidthIndex(int index);
     // A format change to the selected units and to the active unit's
     // selection or caret, with their undo records.
     void ApplyCharFormat(const CharFormatChange& change);

@@ -20,6 +20,7 @@
 #include "units/Unit.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -43,6 +44,8 @@ constexpr int kScopeMarkedLine = 1;
 constexpr int kScopeRegion = 2;
 constexpr int kScopeAllLines = 5;
 constexpr int kScopeTableBorder = 7;
+// The line boxes change vertical and horizontal lines alike.
+constexpr int kBothDirections = 2;
 
 bool IsGridForm(const CTableForm& f) { return f.GetKind() >= 16 && f.GetKind() <= 31; }
 bool IsPlainTable(const CTableForm& f) { return f.GetKind() == FORM_KIND_TABLE; }
@@ -135,6 +138,44 @@ void CZarnView::OnLineStyles()
     const int subRange = dlg.GetSubRange();
     CWaitCursor wait;
     RunOnCurrentForm([&settings, subRange](CTableForm& f) { return f.ApplyLineStyleChange(settings, subRange); });
+}
+
+void CZarnView::ApplyLineStyleIndex(int index)
+{
+    if (index < 0 || index >= CDlgLine::kStyleCount)
+        return;
+    LineStyleChange change;
+    change.styleCode = CDlgLine::kStyleCodes[index];
+    change.changeStyle = 1;
+    ApplyLineBoxChange(change);
+}
+
+void CZarnView::ApplyLineWidthIndex(int index)
+{
+    if (index < 0 || index >= int(std::size(kLineBoxWidths)))
+        return;
+    LineStyleChange change;
+    change.width = kLineBoxWidths[index];
+    change.changeWidth = 1;
+    ApplyLineBoxChange(change);
+}
+
+// The boxes change the selected units' lines, else the marked line, in both directions.
+void CZarnView::ApplyLineBoxChange(const LineStyleChange& change)
+{
+    CTableForm* form = GetCurrentForm();
+    if (!form || !Unprotected(*form))
+        return;
+    LineStyleSettings settings{};
+    settings.change = change;
+    if (form->HasUnitSelection())
+        settings.scope = kScopeRegion;
+    else if (form->IsLineSelected())
+        settings.scope = kScopeMarkedLine;
+    else
+        return;
+    CWaitCursor wait;
+    RunOnCurrentForm([&settings](CTableForm& f) { return f.ApplyLineStyleChange(settings, kBothDirections); });
 }
 
 // 斜线: the active unit's diagonal lines through the dialog; "无" stores a
