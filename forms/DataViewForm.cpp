@@ -163,6 +163,10 @@ BOOL CDataViewForm::ReadDesign(CZarnDoc& doc, int kind, const CString& name, CDe
         master->Empty();
         return TRUE;
     }
+    // A plain view names no master: its records come from the tables its
+    // fields name.
+    if (kind == CViewRequest::SOURCE_VIEW && master->IsEmpty() && !CDataViewDesign::SubViewForm(*design))
+        return TRUE;
     if (master->IsEmpty() || doc.m_tables.Find(*master) < 0) {
         CMsgBatch::AddText(NameInMessage(LoadStringById(kIdsViewNoRecordset), master->IsEmpty() ? name : *master));
         return FALSE;
@@ -301,6 +305,9 @@ BOOL CDataViewForm::OpenMasterRecords(CZarnDoc& doc, const CViewRequest& request
             CMsgBatch::AddText(NameInMessage(LoadStringById(kIdsViewNoRecordset), JoinTables(tables)));
             return FALSE;
         }
+        // A plain view over one table works on that table, its triggers too.
+        if (m_strTable.IsEmpty() && tables.GetSize() == 1)
+            m_strTable = tables[0];
     }
     int failed = 0;
     if (!OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0))

@@ -381,16 +381,23 @@ BOOL CStatForm::CheckResultTypes()
     CDaoRecordset* rs = GetRecordset();
     if (!rs)
         return FALSE;
+    // The engine types a computed column by its first value: over no rows,
+    // or where that value is Null (a sum over no lines), there is no type
+    // to compare, only the text type the record set falls back to.
+    if (rs->IsBOF() && rs->IsEOF())
+        return TRUE;
     int field = 0;
     for (const StatColumn& c : m_columns) {
         if (c.content.IsEmpty())
             continue;
         if (field >= rs->GetFieldCount())
             break;
+        const int index = field++;
+        if (rs->GetFieldValue(index).vt == VT_NULL)
+            continue;
         CDaoFieldInfo info;
-        rs->GetFieldInfo(field++, info, AFX_DAO_PRIMARY_INFO);
-        // A computed column without a row read yet has no type to compare.
-        if (info.m_nType == 0 || StatKindFamily(DaoTypeToFieldKind(info.m_nType)) == StatKindFamily(c.fieldKind))
+        rs->GetFieldInfo(index, info, AFX_DAO_PRIMARY_INFO);
+        if (StatKindFamily(DaoTypeToFieldKind(info.m_nType)) == StatKindFamily(c.fieldKind))
             continue;
         CMsgBatch::AddStringId(kFormIdsStatTypeMismatch);
         CMsgBatch::AddDetail(FormReplacePercent(LoadStringById(kFormIdsStatFieldMismatch), c.content));
@@ -570,7 +577,9 @@ int CStatForm::ShowsRow(int row) const
     // The header keeps its one row; a computed row is always there.
     if (!GetRecordset() || m_bHeaderMode)
         return 1;
-    return row <= LastResultRow();
+    // Over no rows the first block still shows the titles and the chart,
+    // its values empty.
+    return row <= std::max(LastResultRow(), m_cur.row - GetCurrentRecord());
 }
 
 int CStatForm::HasLaterResult() const

@@ -1418,3 +1418,50 @@ TEST_F(StatisticsCellMenuTest, ACellOfPictureOrMetafileOpensItsReadOnlyMenu)
         EXPECT_EQ(entries[0], c.first) << c.column;
     }
 }
+
+// The example as it ships has no order lines. Its statistics open without a
+// message: 商品销量 draws its titles and chart with its value cells empty,
+// and sorting says nothing either; the classified header counts 0 lines and
+// leaves the sum over none empty.
+TEST_F(StatisticsScreenTest, StatisticsOverNoLinesShowTheirTitlesWithoutAMessage)
+{
+    ASSERT_EQ(Stored("SELECT Count(*) FROM 订单明细"), 0);
+    ASSERT_NE(OpenInNavigator("分类销量"), nullptr);
+    EXPECT_TRUE(recorder.boxes.empty() && prompts.empty()) << Said();
+    CStatForm* header = HeaderOf(view->GetDocument()->m_formList);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(Cell(header, 0, StatColumn(header, "Count(*) AS 明细数")), "0");
+    EXPECT_EQ(Cell(header, 0, StatColumn(header, "Sum([数量]) AS 数量总计")), "");
+
+    CStatForm* form = OpenInNavigator("商品销量");
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(recorder.boxes.empty() && prompts.empty()) << Said();
+    const int goodsColumn = StatColumn(form, kGoods), soldColumn = StatColumn(form, kSold);
+    ASSERT_TRUE(goodsColumn >= 0 && soldColumn >= 0);
+    view->GetClientWidget()->repaint();
+    const QImage shown = view->GetClientWidget()->grab().toImage();
+    const auto inked = [&](CRect r) {
+        view->LogicalToClient(&r);
+        int dark = 0;
+        for (int y = r.top + 2; y < r.bottom - 2; ++y)
+            for (int x = r.left + 2; x < r.right - 2; ++x)
+                dark += shown.valid(x, y) && qGray(shown.pixel(x, y)) < 128;
+        return dark;
+    };
+    EXPECT_EQ(Cell(form, 0, goodsColumn), "");
+    EXPECT_EQ(Cell(form, 0, soldColumn), "");
+    // The titles stand in the row above the value cells, clear of the
+    // current cell's frame.
+    const CRect goods = form->GetCellRect(0, goodsColumn), sold = form->GetCellRect(0, soldColumn);
+    ASSERT_FALSE(goods.IsRectEmpty() || sold.IsRectEmpty());
+    const int frameBand = goods.Height() / 4;
+    EXPECT_GT(inked(CRect(goods.left, goods.top - goods.Height(), sold.right, goods.top - frameBand)), 40) << "统计0 统计1";
+    EXPECT_FALSE(form->GetRowChartRect(0).IsRectEmpty()) << "the chart's place";
+
+    for (const char* sort : {"升序排列", "降序排列"}) {
+        ClickCell(form, 0, soldColumn);
+        ASSERT_TRUE(Screen::Choose(frame, {"数据", sort}));
+        Screen::Settle();
+        EXPECT_TRUE(recorder.boxes.empty() && prompts.empty()) << sort << ": " << Said();
+    }
+}
