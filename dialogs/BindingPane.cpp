@@ -85,7 +85,7 @@ void CBindingPane::SetExpanded(BOOL show)
     const BOOL shrink = IsExpanded();
     const CRect& size = shrink ? m_rcCompact : m_rcFull;
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOZORDER | SWP_NOMOVE);
-    SetDlgItemText(IDC_PANE_EXPAND, shrink ? kExpandText : kShrinkText);
+    SetDlgItemText(IDC_PANE_EXPAND, CString::FromUtf8(shrink ? kExpandText : kShrinkText));
     OnExpandedChanged(!shrink);
     ShowWindow(show ? SW_SHOW : SW_HIDE);
 }

@@ -363,10 +363,10 @@ void CZarnDockWnd::SelectPage(int kind)
         if (page->inputList && m_wndTab.GetItemCount() == 1)
             m_wndTab.InsertItem(1, CString::FromUtf8(kInputListTab), kInputListImage);
     }
-    if (kind == kPageEmpty) {
-        m_pPropertyPane->Clear();
-        m_wndEdit.ForgetOwner();
-    }
+    // What the grid showed belongs to the page that goes: the next page's
+    // owner fills it.
+    m_pPropertyPane->Clear();
+    m_wndEdit.ForgetOwner();
     m_nPageKind = kind;
 }
 

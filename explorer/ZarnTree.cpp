@@ -262,8 +262,18 @@ void CZarnTree::ShowProjectName(CZarnDoc* doc)
 
 void CZarnTree::ForgetDocument(CZarnDoc* doc)
 {
-    if (doc == m_pShownDoc)
-        m_pShownDoc = nullptr;
+    if (doc != m_pShownDoc)
+        return;
+    m_pShownDoc = nullptr;
+    if (!GetSafeHwnd())
+        return;
+    // A closed project leaves neither its items, its name nor its pictures
+    // (they went with it) behind.
+    ClearItems();
+    SetImageList(&m_ownImages, TVSIL_NORMAL);
+    if (HTREEITEM root = GetRootItem())
+        SetItemText(root, m_strRootCaption);
+    SetRootImage(TRUE, FALSE);
 }
 
 template <class Fn> void CZarnTree::ForEachMarkable(Fn fn) const

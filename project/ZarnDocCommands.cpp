@@ -76,7 +76,12 @@ int CZarnDoc::ShowItemPropertyPage()
             break;
         }
     }
-    return g_projectWindow->ShowPropertyPage(page);
+    const int shown = g_projectWindow->ShowPropertyPage(page);
+    // The page starts with the item's own active unit, not with what the
+    // grid showed of the item before.
+    if (m_pActiveForm)
+        m_pActiveForm->ShowActiveUnitProperties(0);
+    return shown;
 }
 
 void CZarnDoc::SetMainWindowTitle(const CString& itemText)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/gdi/DC.h"
+#include "platform/ui/PdfTextMap.h"
 
 #include <gtest/gtest.h>
 
@@ -31,19 +32,13 @@ struct PdfPages {
     double width = 0, height = 0; // points, of the first page
     std::vector<PdfWord> words;
 
-    // Compatibility characters are folded on both sides: a font that draws
-    // 水 and the radical ⽔ with one glyph may name that glyph by either.
+    // The word as it reads back from the file, character for character.
     const PdfWord* Find(const std::string& text) const
     {
-        const QString wanted = Folded(text);
         for (const PdfWord& w : words)
-            if (Folded(w.text) == wanted)
+            if (w.text == text)
                 return &w;
         return nullptr;
-    }
-    static QString Folded(const std::string& text)
-    {
-        return QString::fromStdString(text).normalized(QString::NormalizationForm_KC);
     }
     std::vector<std::string> WordsOn(int page) const
     {
@@ -130,6 +125,8 @@ public:
         }
         dc.DetachTarget();
         painter.end();
+        // As the programs' print job ends a PDF.
+        EXPECT_TRUE(CPdfTextMap::MendFile(path));
         return ReadPdf(path);
     }
 

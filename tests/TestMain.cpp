@@ -1,5 +1,6 @@
 // Shared test main: a private settings and data home for each test, and the
-// Qt application object the tests of windows and drawing need.
+// Qt application object the tests of windows and drawing need, its painted
+// texts held against the sources.
 #include "SourceDir.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <utility>
 #ifdef ORVANE_TEST_GUI
+#include "ShownTextWatch.h"
+
 #include <QApplication>
 #endif
 
@@ -58,6 +61,8 @@ int main(int argc, char** argv)
     // The faces the programs' window system chooses (PreferChineseFaces).
     setenv("FC_LANG", "zh-cn", 0);
     QApplication app(argc, argv);
+    ShownTextWatch shownTexts;
+    app.installEventFilter(&shownTexts);
 #else
     QCoreApplication app(argc, argv);
 #endif

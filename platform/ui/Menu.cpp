@@ -1,4 +1,5 @@
 #include "platform/ui/Menu.h"
+#include "platform/ui/MenuResourceIds.h"
 
 #include "platform/core/StringTable.h"
 #include "platform/ui/FrameWnd.h"
@@ -109,6 +110,14 @@ void RegisterMenuResource(UINT id, std::span<const MenuItemTemplate> items)
 }
 
 bool HasMenuResource(UINT id) { return MenuResources().count(id) != 0; }
+
+std::vector<UINT> MenuResourceIds()
+{
+    std::vector<UINT> ids;
+    for (const auto& [id, items] : MenuResources())
+        ids.push_back(id);
+    return ids;
+}
 
 QMenu* NewMenuObject()
 {

@@ -1,6 +1,7 @@
 #include "platform/ui/PrintJob.h"
 
 #include "platform/gdi/DC.h"
+#include "platform/ui/PdfTextMap.h"
 #include "platform/ui/PrintInfo.h"
 #include "platform/ui/PrintSetup.h"
 #include "platform/ui/View.h"
@@ -63,6 +64,8 @@ int CPrintJob::Print(CView* view, CPrintInfo* info, CPrintSetup* setup)
     view->OnEndPrinting(&dc, info);
     dc.DetachTarget();
     painter.end();
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+        CPdfTextMap::MendFile(printer->outputFileName().toStdString());
     info->m_strOutputFile = setup->FinishJob();
     return printed;
 }

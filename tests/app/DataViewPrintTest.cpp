@@ -73,16 +73,16 @@ protected:
         EXPECT_EQ(answers.seen, 1);
         return printer->Read();
     }
-    // The pages each word is printed on, in page order, by its folded form
-    // (a font may name 方 by the radical ⽅).
+    // The pages each word is printed on, in page order, by the text it reads
+    // back as.
     static std::map<QString, std::vector<int>> PagesOfWords(const PdfPages& pages)
     {
         std::map<QString, std::vector<int>> found;
         for (const PdfWord& w : pages.words)
-            found[PdfPages::Folded(w.text)].push_back(w.page);
+            found[QString::fromStdString(w.text)].push_back(w.page);
         return found;
     }
-    static QString F(const std::string& word) { return PdfPages::Folded(word); }
+    static QString F(const std::string& word) { return QString::fromStdString(word); }
     static std::string Joined(const std::vector<std::string>& words)
     {
         std::string out;

@@ -121,11 +121,11 @@ inline std::vector<UnitText> FormListTexts(CFormList& list)
 // a word no unit holds is a record's value and may have any unit's size.
 inline std::vector<double> SizesFor(const std::vector<UnitText>& units, const std::string& word)
 {
-    const QString folded = PdfPages::Folded(word);
+    const QString wanted = QString::fromStdString(word);
     std::vector<double> own, any;
     for (const UnitText& u : units) {
         any.push_back(u.points);
-        if (!u.text.isEmpty() && u.text.normalized(QString::NormalizationForm_KC).contains(folded))
+        if (!u.text.isEmpty() && u.text.contains(wanted))
             own.push_back(u.points);
     }
     return own.empty() ? any : own;

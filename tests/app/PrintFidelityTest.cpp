@@ -199,8 +199,8 @@ protected:
                             [this] { CloseFormPreview(); }};
         };
         ViewCase goods = form("商品");
-        goods.open = [this] { return OpenInNavigator("商品") && KeepNote("说明文字"); };
-        goods.printed = {"说明文字", "12.5"};
+        goods.open = [this] { return OpenInNavigator("商品") && KeepNote("押金入日水说明"); };
+        goods.printed = {"押金入日水说明", "12.5"};
         std::vector<ViewCase> views = {goods,           form("订单"),       form("订单及明细"), form("订单及其明细行"),
                                        form("商品销量"), form("分类销量"), form("删除订单明细")};
         ViewCase multi = form("单品统计");
@@ -336,7 +336,7 @@ void WriteTestProject(const CString& path)
         {"斜体文字", {{8, "宋体", 10.5f}}, true},
         {"大小混排", {{4, "宋体", 15}, {4, "宋体", 9}}},
         {"竖排文字", {{8, "宋体", 12}}, false, true},
-        {"仿宋文字", {{8, "仿宋", 12}}},
+        {"入日金水", {{8, "仿宋", 12}}},
     };
     for (int i = 0; i < int(std::size(cells)); ++i)
         SetLabel(labels, i, cells[i]);
@@ -404,7 +404,7 @@ TEST_P(DesignerPrintFidelityTest, TheTestProjectsFormsPrintAndPreviewAtTheirUnit
         std::string words;
         for (const PdfWord& w : pages.words)
             words += w.text + " ";
-        for (const char* word : {"表头文字", "表尾文字", "大号标题", "斜体文字", "仿宋文字", "row0", "row4"})
+        for (const char* word : {"表头文字", "表尾文字", "大号标题", "斜体文字", "入日金水", "row0", "row4"})
             EXPECT_NE(pages.Find(word), nullptr) << word << " prints: " << words;
         const double em = PrintFidelity::FontEm(pdf.toStdString());
         EXPECT_EQ(PrintFidelity::WrongWords(pages, em, PrintFidelity::FormListTexts(doc->m_formList),

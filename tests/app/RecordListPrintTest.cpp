@@ -111,14 +111,14 @@ protected:
     static const PdfWord* FindOn(const PdfPages& pages, int page, const std::string& text)
     {
         for (const PdfWord& w : pages.words)
-            if (w.page == page && PdfPages::Folded(w.text) == PdfPages::Folded(text))
+            if (w.page == page && w.text == text)
                 return &w;
         return nullptr;
     }
     static int CountOn(const PdfPages& pages, int page, const std::string& text)
     {
         return int(std::count_if(pages.words.begin(), pages.words.end(), [&](const PdfWord& w) {
-            return w.page == page && PdfPages::Folded(w.text) == PdfPages::Folded(text);
+            return w.page == page && w.text == text;
         }));
     }
 

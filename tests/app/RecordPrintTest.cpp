@@ -471,11 +471,7 @@ TEST_F(RecordPrint, TheRecordListPrintsItsLayoutInColumnSlices)
     auto recordsOn = [](const PdfPages& pages, int page) {
         int n = 0;
         for (const std::string& word : pages.WordsOn(page)) {
-            const QString folded = PdfPages::Folded(word);
-            n += (word.size() == 3 && word[0] == 'N') || folded == PdfPages::Folded("钢笔")
-                    || folded == PdfPages::Folded("笔记本") || folded == PdfPages::Folded("墨水")
-                ? 1
-                : 0;
+            n += (word.size() == 3 && word[0] == 'N') || word == "钢笔" || word == "笔记本" || word == "墨水" ? 1 : 0;
         }
         return n;
     };

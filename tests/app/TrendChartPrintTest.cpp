@@ -107,7 +107,7 @@ protected:
     static bool PageHas(const PdfPages& pages, int page, const char* text)
     {
         for (const PdfWord& w : pages.words)
-            if (w.page == page && PdfPages::Folded(w.text) == PdfPages::Folded(text))
+            if (w.page == page && w.text == text)
                 return true;
         return false;
     }
@@ -253,7 +253,7 @@ TEST_F(TrendChartPrintTest, ASliceTallerThanThePageRunsDownConsecutivePages)
     // Text clipped off a page stays in the file: what shows lies inside the margins.
     auto shows = [&](int page, const char* text) {
         for (const PdfWord& w : pages.words)
-            if (w.page == page && PdfPages::Folded(w.text) == PdfPages::Folded(text) && w.y >= kMarginPoints
+            if (w.page == page && w.text == text && w.y >= kMarginPoints
                 && w.bottom <= kMarginPoints + kPageHeight)
                 return true;
         return false;

@@ -421,9 +421,9 @@ TEST_F(CommandTest, IdleComesAgainOnceABoxWithItsOwnLoopCloses)
 {
     CMenu popup;
     ASSERT_TRUE(popup.CreatePopupMenu());
-    ASSERT_TRUE(popup.AppendMenu(MF_STRING, ID_COPY, "复制"));
+    ASSERT_TRUE(popup.AppendMenu(MF_STRING, ID_COPY, CString::FromUtf8("复制")));
     MessageBoxRequest question;
-    question.text = "继续?";
+    question.text = CString::FromUtf8("继续?");
     question.type = MB_YESNO;
     const struct {
         const char* box;

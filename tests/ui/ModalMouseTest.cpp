@@ -53,7 +53,7 @@ TEST(ModalMouseTest, TheBoxAPressOpensTakesTheClicksAndTheNextClickLandsWhereItA
     // The toolkit's dialogs in Chinese, as the programs show them.
     ASSERT_TRUE(InstallToolkitTranslations());
     const ModalCase cases[] = {
-        {"message box", [] { return AfxMessageBox("库存不足", MB_OK) == IDOK; }, "确定"},
+        {"message box", [] { return AfxMessageBox(CString::FromUtf8("库存不足"), MB_OK) == IDOK; }, "确定"},
         {"colour dialog", [] { return CColorDialog(RGB(1, 2, 3)).DoModal() == IDOK; }, "确定"},
     };
     for (const ModalCase& c : cases) {

@@ -1,0 +1,24 @@
+// The text a PDF written by the toolkit gives back when it is searched or
+// copied. The toolkit names each glyph by the lowest code point the font
+// draws with it, and the CJK fonts draw a radical (⾦ U+2FA6) and its
+// ideograph (金 U+91D1) with one glyph, so printed ideographs read back as
+// radicals. The programs' text is GBK, which holds no radicals and no
+// strokes: every such name in a written file stands for the equivalent
+// ideograph, and is put right in the file's glyph-to-text maps.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CPdfTextMap {
+public:
+    // The ideograph a radical or stroke `code` stands for; `code` itself
+    // when it is none of those.
+    static uint32_t Ideograph(uint32_t code);
+    // `pdf` with the glyph-to-text maps of its fonts put right (the file's
+    // cross references moved with them); as it was when nothing needs it.
+    static std::string Mended(const std::string& pdf);
+    // Mends the PDF file at `path` in place; false when it cannot be read
+    // or written.
+    static bool MendFile(const std::string& path);
+};

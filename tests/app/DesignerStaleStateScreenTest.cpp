@@ -1,0 +1,153 @@
+// The designer's project window follows what is open, as a person sees it
+// after each click: a closed project leaves no name in the tree and the
+// next project's cells fill the property grid; an item made while a view
+// is open shows its own page and rows at once.
+#include "examples/ExampleProject.h"
+#include "explorer/PropertyPane.h"
+#include "explorer/ZarnDockWnd.h"
+#include "platform/ui/TabCtrl.h"
+#include "propgrid/InputForm.h"
+#include "tests/ModalAnswers.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/DesignTreeScreen.h"
+#include "tests/app/PropertyGridScreen.h"
+#include "tests/app/ScreenUser.h"
+
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kStaleCellWidth = 60;
+constexpr int kStaleCellHeight = 30;
+constexpr int kItemNameEdit = 1089;
+
+class DesignerStaleState : public AppTest::ProgramTest {
+protected:
+    QTreeWidget* Tree() const
+    {
+        return qobject_cast<QTreeWidget*>(frame->GetProjectWindow()->GetDesignTree().GetWidget());
+    }
+    QString RootText() const
+    {
+        QTreeWidgetItem* root = Tree()->topLevelItem(0);
+        return root ? root->text(0) : QString();
+    }
+    // The property page's tab as it reads.
+    QString PageTab() const
+    {
+        auto* tabs = frame->GetProjectWindow()->GetTabCtrl().GetWidget()->findChild<QTabBar*>();
+        if (!tabs)
+            tabs = qobject_cast<QTabBar*>(frame->GetProjectWindow()->GetTabCtrl().GetWidget());
+        return tabs && tabs->count() > 0 ? tabs->tabText(0) : QString();
+    }
+    CInputForm* Grid() const
+    {
+        return dynamic_cast<CInputForm*>(frame->GetProjectWindow()->GetPropertyPane()->PaneWindow());
+    }
+    // What the grid shows, row by row: label = value.
+    QStringList GridRows() const
+    {
+        QStringList rows;
+        CInputForm* grid = Grid();
+        for (int row = 0; grid && grid->IsActive() && row < grid->GetRowsShown(); ++row)
+            if (const CString* label = grid->Cells()[row * 2].pText)
+                rows << label->ToQString() + "=" + grid->GetValue(row).ToQString();
+        return rows;
+    }
+    // A click in the middle of the active view's cell at (row, column) of a
+    // form laid out from the view's top left.
+    void ClickCell(int row, int column)
+    {
+        CZarnView* view = Screen::ActiveFormView(frame);
+        ASSERT_NE(view, nullptr);
+        Screen::Click(view, QPoint(16 + column * kStaleCellWidth + kStaleCellWidth / 2, 16 + row * kStaleCellHeight + kStaleCellHeight / 2));
+        Screen::WaitIdle();
+    }
+    bool StartOnExample()
+    {
+        CStringArray messages;
+        const CString folder = CString::FromQString(m_dir.path());
+        if (!MakeExampleProject(folder, messages))
+            return false;
+        frame = StartOn(CProgramVariant::Designer(), folder + "/" + ExampleProjectName());
+        Screen::Settle();
+        return frame != nullptr;
+    }
+
+    QTemporaryDir m_dir;
+    CMainFrame* frame = nullptr;
+};
+
+} // namespace
+
+TEST_F(DesignerStaleState, AClosedProjectLeavesNoNameAndTheNextOnesCellsFillTheGrid)
+{
+    ModalAnswers answers([](QDialog* d) {
+        if (!Screen::AnswerNewTable(d, "货品", {2, 2, kStaleCellHeight, kStaleCellWidth}))
+            Screen::Press(d, "取消");
+    });
+    frame = Start(CProgramVariant::Designer());
+    ASSERT_NE(frame, nullptr);
+    frame->MoveWindow(CRect(0, 0, 1000, 700));
+    Screen::Settle();
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "新建"}));
+    Screen::Settle();
+    const QString first = RootText();
+    EXPECT_TRUE(first.startsWith(Screen::Text("数据库项目-[DDProject"))) << first.toStdString();
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "关闭"}));
+    Screen::Settle();
+    EXPECT_EQ(RootText(), Screen::Text("数据库项目")) << "the closed project's name stays";
+
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "新建"}));
+    Screen::Settle();
+    EXPECT_TRUE(RootText().startsWith(Screen::Text("数据库项目-[DDProject"))) << RootText().toStdString();
+    EXPECT_NE(RootText(), first);
+    ASSERT_TRUE(Screen::ChooseNewTable(frame));
+    Screen::Settle();
+    ClickCell(0, 0);
+    EXPECT_EQ(PageTab(), Screen::Text("数据表属性"));
+    EXPECT_TRUE(GridRows().join('|').contains(Screen::Text("字段名称"))) << GridRows().join('|').toStdString();
+}
+
+// Made from the 插入 menu while a view's unit shows in the grid.
+TEST_F(DesignerStaleState, AStatisticsMadeWhileAViewIsOpenShowsAStatisticsPage)
+{
+    ASSERT_TRUE(StartOnExample());
+    ASSERT_NE(Screen::OpenDesignItem(frame, "订单及明细"), nullptr);
+    ClickCell(0, 0);
+    ASSERT_EQ(PageTab(), Screen::Text("视图属性"));
+    ModalAnswers answers([&](QDialog* d) {
+        if (d->windowTitle() == Screen::Text("新建统计"))
+            AppTest::DialogControl<QLineEdit>(d, kItemNameEdit)->setText(Screen::Text("销量表"));
+        Screen::Press(d, "确定");
+    });
+    ASSERT_TRUE(Screen::Choose(frame, {"插入", "新建统计..."}));
+    Screen::Settle();
+    EXPECT_EQ(PageTab(), Screen::Text("统计属性"));
+    EXPECT_TRUE(GridRows().join('|').startsWith(Screen::Text("统计类型=单一查询统计"))) << GridRows().join('|').toStdString();
+    ClickCell(1, 1);
+    EXPECT_EQ(PageTab(), Screen::Text("统计属性"));
+    EXPECT_TRUE(GridRows().join('|').startsWith(Screen::Text("统计类型=单一查询统计"))) << GridRows().join('|').toStdString();
+}
+
+// Made from the 插入 menu while another view's unit shows in the grid: the
+// new view's rows show at once, before any click.
+TEST_F(DesignerStaleState, AViewJustMadeShowsItsOwnPropertiesNotThoseShownBefore)
+{
+    ASSERT_TRUE(StartOnExample());
+    ASSERT_NE(Screen::OpenDesignItem(frame, "订单及明细"), nullptr);
+    ClickCell(0, 0);
+    ASSERT_TRUE(GridRows().join('|').startsWith(Screen::Text("视图类型=主从视图"))) << GridRows().join('|').toStdString();
+    ModalAnswers answers([&](QDialog* d) {
+        if (d->windowTitle() == Screen::Text("新建视图"))
+            AppTest::DialogControl<QLineEdit>(d, kItemNameEdit)->setText(Screen::Text("新视图"));
+        Screen::Press(d, "确定");
+    });
+    ASSERT_TRUE(Screen::Choose(frame, {"插入", "新建视图..."}));
+    Screen::Settle();
+    EXPECT_EQ(PageTab(), Screen::Text("视图属性"));
+    EXPECT_TRUE(GridRows().join('|').startsWith(Screen::Text("视图类型=普通视图"))) << GridRows().join('|').toStdString();
+}
