@@ -751,17 +751,14 @@ CString CRecordsetView::GetCellText(long row, int column) const
     }
 }
 
-// A yes/no value shows the words its column's unit switches between; a
-// single or double its column's decimals, not the exponent form that runs
-// far past a column's width.
+// A value shows through its column's format, on the screen, on paper and in
+// a text file alike; a yes/no value as the words its column's unit switches
+// between.
 CString CRecordsetView::ValueText(int column, const COleVariant& value) const
 {
     if (IsDescribedColumn(column))
         return value.GetByteData() ? DescribeLongBinary(value.GetByteData(), value.GetByteCount()) : CString();
-    const DWORD type = m_arrDaoTypes[column];
-    if (type != dbBoolean && type != dbSingle && type != dbDouble)
-        return VariantToText(value);
-    return VariantToText(value, nullptr, UnitFormat(column), 0, 0, 1);
+    return VariantToCellText(value, UnitFormat(column));
 }
 
 // ---- drawing ----
