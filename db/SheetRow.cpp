@@ -5,6 +5,7 @@
 #include "calc/VariantText.h"
 #include "platform/core/StringTable.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -59,6 +60,17 @@ CString Decimals(int count)
 CString FixedDigits(const CString& format, int decimals)
 {
     return (HasThousandsSeparator(format) ? "#,##0" : "0") + Decimals(decimals);
+}
+
+// A single as the decimal it was stored as (0.3333333, not the double
+// 0.3333333134651184 its bits make): its shortest text read back as a double.
+double SingleAsDecimal(float single)
+{
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, single);
+    double value = double(single);
+    std::from_chars(digits, written.ptr, value);
+    return value;
 }
 
 } // namespace
@@ -144,7 +156,7 @@ XlsxCell SheetCellOf(const COleVariant& value, const CString& format, const CStr
     XlsxCell cell = XlsxCell::Text(shown);
     if (IsNumberType(value.vt)) {
         cell.kind = XlsxCell::kNumber;
-        cell.value = VariantToDouble(value);
+        cell.value = value.vt == VT_R4 ? SingleAsDecimal(value.fltVal) : VariantToDouble(value);
         cell.format = SheetNumberFormat(value.vt, format);
     } else if (value.vt == VT_DATE) {
         double wholeDays = 0;

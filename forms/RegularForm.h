@@ -1303,9 +1303,19 @@ protected:
     void LoadExportRow(CUnitArray* block, CDaoRecordset* rs, const RecordRowLayout& layout, int statisticsRow);
     std::vector<bool> UnionMemberColumns() const;
     void AddExportTitles(SheetRow& row, CDaoRecordset* rs, const std::vector<bool>* skipped) const;
-    // The column's cell of the row: a number, amount or date as its value,
-    // anything else as its text.
-    void AddExportCell(SheetRow& row, int column, const CString& text) const;
+    // Where a column's exported value comes from: the field read for the
+    // row, or the independent statistic filled into it; neither where the
+    // cell's text is all it holds (a union, a calculation).
+    struct ExportSource {
+        int field = -1;
+        int statistic = -1;
+    };
+    std::vector<ExportSource> ExportSources() const;
+    // The column's cell of the row: the stored value its source gives as
+    // the sheet's number or date under the column's format; else a number,
+    // amount or date read from its text; anything else as its text.
+    void AddExportCell(SheetRow& row, int column, const CString& text, const RecordRowLayout& layout,
+                       const ExportSource& source) const;
     // The rows a record brings below its own (a view's detail records),
     // handed on from sheet row `firstRow`; how many were handed on.
     virtual int ExportRowsBelowRecord(int firstRow, const SheetorBridge* bridge, int statisticsRow,
@@ -1634,6 +1644,7 @@ protected:
     // and literals of the row being filled, the [n] and {n} references.
     CStringArray m_aStatSql;
     CUIntArray m_aStatColumns;
+    std::vector<COleVariant> m_aStatValues; // per statement, the value it gave the row filled last
     CStringArray m_aStatReplacements;
     CUIntArray m_aStatRefColumns;
     CUIntArray m_aStatRefNumbers;

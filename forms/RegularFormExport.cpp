@@ -1,6 +1,7 @@
-// Records to spreadsheets: one row of texts per record, the cells as the
-// record area shows them (formats, lookups, calculations and independent
-// statistics), into a new workbook of the bridge library or into a file.
+// Records to spreadsheets: one row per record, the cells as the record area
+// shows them (formats, lookups, calculations and independent statistics),
+// the fields' stored values as the sheet's values, into a new workbook of
+// the bridge library or into a file.
 #include "forms/RegularForm.h"
 
 #include "calc/MsgBatch.h"
@@ -80,11 +81,41 @@ void CRegularForm::AddExportTitles(SheetRow& row, CDaoRecordset* rs, const std::
     }
 }
 
-void CRegularForm::AddExportCell(SheetRow& row, int column, const CString& text) const
+std::vector<CRegularForm::ExportSource> CRegularForm::ExportSources() const
 {
-    // The value is read back from the text, so that calculated cells and
-    // lookups are values too; a text that is no value of its kind stays text.
-    // A calculation's column without a field of its own holds numbers.
+    std::vector<ExportSource> sources(size_t(std::max(0, GetColumnCount())));
+    const std::vector<bool> members = UnionMemberColumns();
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        const size_t at = size_t(c);
+        const bool inUnion = members[at] || (at < m_aColumnUnions.size() && m_aColumnUnions[at]);
+        if (inUnion || IsColumnCalcTarget(c))
+            continue;
+        if (at < m_aColumnField.size())
+            sources[at].field = m_aColumnField[at];
+    }
+    for (int i = 0; i < m_aStatColumns.GetSize(); ++i)
+        if (m_aStatColumns[i] < sources.size() && !IsColumnCalcTarget(int(m_aStatColumns[i])))
+            sources[m_aStatColumns[i]] = {-1, i};
+    return sources;
+}
+
+void CRegularForm::AddExportCell(SheetRow& row, int column, const CString& text, const RecordRowLayout& layout,
+                                 const ExportSource& source) const
+{
+    // The stored value, not its text: a format's decimals and a single's
+    // printed digits would change it.
+    const COleVariant* stored = nullptr;
+    if (source.field >= 0 && size_t(source.field) < layout.rowValues.size())
+        stored = &layout.rowValues[size_t(source.field)];
+    else if (source.statistic >= 0 && size_t(source.statistic) < m_aStatValues.size())
+        stored = &m_aStatValues[size_t(source.statistic)];
+    if (stored && stored->vt != VT_EMPTY) {
+        row.AddValue(*stored, layout.FormatOf(column), text);
+        return;
+    }
+    // A calculated cell holds its text: the value is read back from it; a
+    // text that is no value of its kind stays text. A calculation's column
+    // without a field of its own holds numbers.
     int kind = GetColumnFieldKind(column);
     const bool ownField = size_t(column) < m_aColumnField.size() && m_aColumnField[size_t(column)] >= 0;
     if (!ownField && kind != kFieldDate && !IsNumberOrCurrencyFieldKind(kind) && IsColumnCalcTarget(column))
@@ -119,6 +150,7 @@ int CRegularForm::ExportThroughOdbcSheet(CDaoRecordset* rs, int firstRow, const 
         return 0;
     std::unique_ptr<CUnitArray> block(NewRowBlock(m_nRowHeight, 0));
     const RecordRowLayout layout = MakeRowLayout();
+    const std::vector<ExportSource> sources = ExportSources();
     SheetRow row;
     row.sheetRow = firstRow;
     AddExportTitles(row, rs, nullptr);
@@ -130,7 +162,7 @@ int CRegularForm::ExportThroughOdbcSheet(CDaoRecordset* rs, int firstRow, const 
         row.sequence = handed;
         for (int c = 0; c < GetColumnCount(); ++c) {
             const CContentBlock* cell = block->GetCell(c);
-            AddExportCell(row, c, cell ? cell->GetText() : CString());
+            AddExportCell(row, c, cell ? cell->GetText() : CString(), layout, sources[size_t(c)]);
         }
         HandOnExportRow(row, bridge, writer);
         ++handed;
@@ -176,6 +208,7 @@ int CRegularForm::ExportToSheetor(const CDlgListExcelRange* range, int statistic
         std::unique_ptr<CUnitArray> block(NewRowBlock(m_nRowHeight, 0));
         const RecordRowLayout layout = MakeRowLayout();
         const std::vector<bool> skipped = ColumnsLeftOutOfExport();
+        const std::vector<ExportSource> sources = ExportSources();
         SheetRow row;
         row.sheetRow = 1;
         AddExportTitles(row, m_pRecordset, &skipped);
@@ -190,7 +223,7 @@ int CRegularForm::ExportToSheetor(const CDlgListExcelRange* range, int statistic
                     continue;
                 CString text;
                 GetRowCellText(text, block.get(), c, nullptr, nullptr);
-                AddExportCell(row, c, text);
+                AddExportCell(row, c, text, layout, sources[size_t(c)]);
             }
             HandOnExportRow(row, &bridge, &writer);
             sheetRow += ExportRowsBelowRecord(sheetRow, &bridge, statisticsRow, &writer);

@@ -213,6 +213,7 @@ int CRegularForm::FillIndependentStatistics(CUnitArray* block, int rowIndex, int
     if (m_aStatSql.GetSize() == 0)
         return FALSE;
     const bool usable = BuildStatisticReplacements(rowIndex, -1);
+    m_aStatValues.assign(size_t(m_aStatSql.GetSize()), COleVariant());
     for (int i = 0; i < m_aStatSql.GetSize(); ++i) {
         const int column = int(m_aStatColumns[i]);
         CString text;
@@ -222,7 +223,7 @@ int CRegularForm::FillIndependentStatistics(CUnitArray* block, int rowIndex, int
                 std::unique_ptr<CZarnRecordset> set(m_pProjectDb->OpenRecordset(kSnapshot, sql, 0, nullptr, nullptr));
                 if (set && !set->IsEOF()) {
                     set->MoveFirst();
-                    COleVariant value;
+                    COleVariant& value = m_aStatValues[size_t(i)];
                     set->GetFieldValue(0, value);
                     text = VariantToCellText(value, GetColumnFormat(column));
                 }

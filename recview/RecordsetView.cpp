@@ -751,18 +751,19 @@ CString CRecordsetView::GetCellText(long row, int column) const
     }
 }
 
-// A yes/no value shows the words its column's unit switches between; a
-// single or double its column's decimals, not the exponent form that runs
-// far past a column's width: a column without a format has its type's.
+// A value shows through its column's format, on the screen, on paper and in
+// a text file alike; a yes/no value as the words its column's unit switches
+// between. A single or double without a format takes its type's, not the
+// exponent form that runs far past a column's width.
 CString CRecordsetView::ValueText(int column, const COleVariant& value) const
 {
     if (IsDescribedColumn(column))
         return value.GetByteData() ? DescribeLongBinary(value.GetByteData(), value.GetByteCount()) : CString();
-    const DWORD type = m_arrDaoTypes[column];
-    if (type != dbBoolean && type != dbSingle && type != dbDouble)
-        return VariantToText(value);
     const CString format = UnitFormat(column);
-    return VariantToText(value, nullptr, format.IsEmpty() ? GetDefaultFormatForDaoType(int(type)) : format, 0, 0, 1);
+    const DWORD type = m_arrDaoTypes[column];
+    if (format.IsEmpty() && (type == dbSingle || type == dbDouble))
+        return VariantToCellText(value, GetDefaultFormatForDaoType(int(type)));
+    return VariantToCellText(value, format);
 }
 
 // ---- drawing ----

@@ -133,27 +133,53 @@ BOOL CRecordsetView::WriteEditedFields(BOOL adding)
 {
     for (int c = 0; c < GetColumnCount(); ++c) {
         const int field = FieldOfColumn(c);
-        if (field < 0 || !IsColumnEdited(c))
+        if (field < 0)
             continue;
-        const CString& text = m_arrEditTexts[c];
         const short type = short(m_arrDaoTypes[c]);
-        // An empty text of a new record leaves the field to its default.
-        if (adding && text.IsEmpty() && !IsTextType(type))
-            continue;
         const CString format = UnitFormat(c);
+        const CString text = GetEditText(c);
+        COleVariant value;
+        // An empty cell of a new record leaves the field to the database's
+        // default, typed or not; a required date without one takes now.
+        if (adding && text.IsEmpty() && !IsTextType(type)) {
+            if (TakesNowWhenEmpty(c) && TextToVariant(text, value, type, CString(), format, TRUE, TRUE))
+                m_pRecordset->SetFieldValue(field, value);
+            continue;
+        }
+        if (!IsColumnEdited(c))
+            continue;
         const CString why = RefusalOfText(text, type, format);
         if (!why.IsEmpty()) {
             CMsgBatch::AddText(NameFieldInRefusal(m_arrFieldNames[c], why));
             return FALSE;
         }
-        COleVariant value;
-        if (!TextToVariant(text, value, type, CString(), format, TRUE, FALSE))
+        // An emptied cell of a stored record takes the field's default, or none.
+        if (!TextToVariant(text, value, type, adding ? CString() : FieldDefaultText(c), format, FALSE, FALSE))
             return FALSE;
-        if (value.vt != VT_EMPTY)
+        if (value.vt == VT_NULL)
+            m_pRecordset->SetFieldValueNull(field);
+        else if (value.vt != VT_EMPTY)
             m_pRecordset->SetFieldValue(field, value);
     }
     WriteUserName();
     return TRUE;
+}
+
+// The default a column's field is given in the database when it is a value
+// of the field's type; empty for none, and for an expression (Now()) only
+// the database computes.
+CString CRecordsetView::FieldDefaultText(int column) const
+{
+    CString text = m_pRecordset->GetFieldDefaultValue(FieldOfColumn(column));
+    text.Trim();
+    const short type = short(m_arrDaoTypes[column]);
+    return RefusalOfText(text, type, CString()).IsEmpty() ? text : CString();
+}
+
+BOOL CRecordsetView::TakesNowWhenEmpty(int column)
+{
+    return m_arrDaoTypes[column] == dbDate && m_arrRequired[column] && GetEditUnit(column)
+           && m_pRecordset->GetFieldDefaultValue(FieldOfColumn(column)).IsEmpty();
 }
 
 BOOL CRecordsetView::AddRecord() { return WriteRow(TRUE); }

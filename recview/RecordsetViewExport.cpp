@@ -6,7 +6,6 @@
 
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
-#include "calc/VariantText.h"
 #include "db/DlgListExcelRange.h"
 #include "db/FromSheetor.h"
 #include "db/ProgressHolder.h"
@@ -76,19 +75,21 @@ void CRecordsetView::AddExportTitles(SheetRow& row) const
             row.AddText(m_arrTitles[c]);
 }
 
-// The current record's text of a column under its format; the sequence
+// The current record's text of a column as the list shows it; the sequence
 // column has none. A value that cannot be read throws its error.
 CString CRecordsetView::ExportCellText(int column) const
 {
     const int field = FieldOfColumn(column);
-    return field < 0 ? CString() : VariantToCellText(m_pRecordset->GetFieldValue(field), m_arrFormats[column]);
+    return field < 0 ? CString() : ValueText(column, m_pRecordset->GetFieldValue(field));
 }
 
+// The stored value under the sheet's form of the column's format; its text
+// as the list shows it only sizes the column.
 void CRecordsetView::AddExportCell(SheetRow& row, int column) const
 {
     try {
         const COleVariant value = m_pRecordset->GetFieldValue(FieldOfColumn(column));
-        row.AddValue(value, m_arrFormats[column], VariantToCellText(value, m_arrFormats[column]));
+        row.AddValue(value, UnitFormat(column), ValueText(column, value));
     } catch (CDaoException* e) {
         row.AddText(GetDaoExceptionText(e, FALSE, FALSE));
         e->Delete();

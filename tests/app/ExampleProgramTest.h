@@ -22,12 +22,14 @@
 #include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"
 #include "units/FieldType.h"
+#include "units/UnitField.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -214,6 +216,27 @@ protected:
         def.CreateIndex(key);
         def.Close();
         db.Close();
+    }
+
+    // The table's design as the designer stores it, the fields named in
+    // `formats` shown with their formats.
+    void GiveFieldFormats(const char* table, const std::map<std::string, const char*>& formats)
+    {
+        constexpr DWORD kTableKind = 0x0000;
+        CZarnDoc* doc = view->GetDocument();
+        doc->ResetCurrentItem();
+        ASSERT_EQ(doc->OpenItemByName(G(table), kTableKind), 1);
+        for (int f = 0; f < doc->m_formList.GetCount(); ++f)
+            doc->m_formList.GetFormAt(f)->ForEachNode([&](int, CGridNode& node) {
+                CUnitField* binding = node.holdsUnit && node.unit ? node.unit->GetBinding() : nullptr;
+                if (!binding)
+                    return;
+                const auto format = formats.find(U(binding->Definition().fieldName));
+                if (format != formats.end())
+                    binding->Definition().format = G(format->second);
+            });
+        ASSERT_TRUE(doc->CommitCurrentForm(0));
+        doc->ResetCurrentItem();
     }
 
     // 明细存档, a table of the order lines' fields (明细号 its key) with these rows.

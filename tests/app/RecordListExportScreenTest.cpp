@@ -195,3 +195,63 @@ TEST_F(RecordListExportScreen, ATextFileIsUtf8)
     EXPECT_TRUE(bytes.startsWith(QString::fromUtf8("1001东方书店").toUtf8())) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains(QString::fromUtf8("1002南湖文具").toUtf8())) << bytes.toStdString();
 }
+
+// 99.999 shown as 02位小数,元 and 12/15/2026 10:30 as yyyy-MM-dd hh:mm:ss, the
+// formats the tables' designs give: the list shows each value through its
+// format, its text file writes each line as the list shows it, and its
+// workbook holds the stored value under the sheet's form of the format.
+TEST_F(RecordListExportScreen, TheScreenAndTheFilesTakeTheColumnsFormatAndTheWorkbookTheStoredValue)
+{
+    Execute("UPDATE [商品] SET [单价] = 99.999 WHERE [商品号] = 1");
+    Execute("UPDATE [订单] SET [日期] = #2026-12-15 10:30:00# WHERE [订单号] = 1001");
+    const struct {
+        const char* table;
+        const char* file; // typed into the file box
+        const char* field;
+        int column;
+        const char* format;
+        const char* shown;
+        XlsxTypedCell cell; // column + 1 of row 2: after the sheet's sequence column
+    } cases[] = {
+        {"商品", "goods", "单价", 2, "02位小数,元", "100.00", {"number", "99.999", "0.00"}},
+        {"订单", "orders", "日期", 2, "yyyy-MM-dd hh:mm:ss", "2026-12-15 10:30:00",
+         {"number", "46371.4375", "yyyy-mm-dd hh:mm:ss"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        GiveFieldFormats(c.table, {{c.field, c.format}});
+        CRecordsetView* list = OpenInGrid(c.table);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(U(list->GetColumnFormat(c.column)), c.format);
+        EXPECT_EQ(U(list->GetCellText(0, c.column)), c.shown) << "the screen";
+
+        const QString text = m_dir.filePath(QString::fromLatin1(c.file) + ".txt");
+        {
+            ModalAnswers answers([&](QDialog* d) {
+                if (d->inherits("QFileDialog"))
+                    Screen::AnswerFileBox(d, text);
+                else
+                    Acknowledge(d);
+            });
+            ASSERT_TRUE(Screen::Choose(frame, {"工具", "保存为文本文件..."}));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(text) && answers.seen >= 1; }, 10000));
+            Screen::Settle();
+        }
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        ASSERT_EQ(lines.size(), list->GetRecordCount() + 1) << "a line per record, each ended";
+        for (int row = 0; row < list->GetRecordCount(); ++row) {
+            std::string shown;
+            for (int column = 0; column < list->GetColumnCount(); ++column)
+                shown += U(list->GetCellText(row, column));
+            EXPECT_EQ(lines[row].toStdString(), shown + "\r") << "line " << row + 1 << " as the list shows it";
+        }
+        EXPECT_NE(lines[0].indexOf(c.shown), -1) << lines[0].toStdString();
+
+        const QString book = m_dir.filePath(QString::fromLatin1(c.file) + ".xlsx");
+        SaveWorkbook(book, book);
+        const QString name = QString(QChar('A' + c.column + 1)) + "2";
+        EXPECT_EQ(XlsxTypedCells(book)[name], c.cell) << name.toStdString();
+    }
+}

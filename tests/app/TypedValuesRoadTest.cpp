@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr DWORD kTableKind = 0x0000;
 const char kOrders[] = "订单";
 const char kOrderNumber[] = "订单号";
 
@@ -45,30 +44,11 @@ protected:
                          {kOrders, "件数", kFieldLong}};
         ExampleProgramTest::SetUp();
         m_app->m_bMoveNext = FALSE; // 提交 stores and stays
-        GiveFormats();
+        GiveFieldFormats(kOrders, kFormats);
         form = Open(kOrders) == 1 ? view->GetBrowseForm() : nullptr;
         ASSERT_NE(form, nullptr);
         for (const auto& [field, format] : kFormats)
             ASSERT_EQ(U(form->GetColumnFormat(FieldColumn(form, field.c_str()))), format) << field;
-    }
-
-    // The table's design as the designer stores it, each field with its format.
-    void GiveFormats()
-    {
-        CZarnDoc* doc = view->GetDocument();
-        doc->ResetCurrentItem();
-        ASSERT_EQ(doc->OpenItemByName(G(kOrders), kTableKind), 1);
-        for (int f = 0; f < doc->m_formList.GetCount(); ++f)
-            doc->m_formList.GetFormAt(f)->ForEachNode([&](int, CGridNode& node) {
-                CUnitField* binding = node.holdsUnit && node.unit ? node.unit->GetBinding() : nullptr;
-                if (!binding)
-                    return;
-                const auto format = kFormats.find(U(binding->Definition().fieldName));
-                if (format != kFormats.end())
-                    binding->Definition().format = G(format->second);
-            });
-        ASSERT_TRUE(doc->CommitCurrentForm(0));
-        doc->ResetCurrentItem();
     }
 
     int Column(const char* field) { return FieldColumn(form, field); }

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -48,6 +49,8 @@ protected:
                       {{"编号", dbLong}, {"单价", dbCurrency}, {"日期", dbDate}, {"付清", dbBoolean}, {"客户", dbText}});
             Exec(db, "INSERT INTO 订单 VALUES (1, 700.5, #2026-01-05#, True, '东方书店')");
             Exec(db, "INSERT INTO 订单 VALUES (2, 12, #2026-06-15#, False, 'O''Neil')");
+            MakeTable(db, "量值", {{"金额", dbCurrency}, {"比率", dbSingle}, {"时刻", dbDate}});
+            Exec(db, "INSERT INTO 量值 VALUES (99.999, 0.3333333, #2026-12-15 10:30:00#)");
         });
     }
 
@@ -273,6 +276,47 @@ TEST_F(ExportTest, NumbersMoneyAndDatesAreValuesUnderTheColumnsFormats)
     EXPECT_EQ(cells, expected);
     EXPECT_EQ(XlsxFrozenCell(m_dir.filePath("out.xlsx")), "A2");
     EXPECT_TRUE(CMsgBatch::GetTexts().IsEmpty()) << "reading the values back refuses nothing";
+}
+
+// The stored values, not the texts their formats show: 99.999 shown as
+// ￥100.00, a single 0.3333333 shown as 0.33 (its digits, not the double its
+// bits make) and a moment shown as its day; into a file, through the bridge
+// and below a view's record alike.
+TEST_F(ExportTest, CellsHoldTheStoredValuesUnderTheColumnsFormats)
+{
+    ExportForm* form = MakeForm({{"量值.金额", kFieldCurrency, "￥02位小数,元"},
+                                 {"量值.比率", kFieldSingle, "2位小数"},
+                                 {"量值.时刻", kFieldDate, "yyyy-MM-dd"}});
+    const std::vector<XlsxTypedCell> expected = {
+        {"number", "99.999", "\"￥\"0.00"}, {"number", "0.3333333", "0.00"}, {"number", "46371.4375", "yyyy-mm-dd"}};
+    const auto valuesFrom = [&](const QString& file, char first) {
+        const std::map<QString, XlsxTypedCell> cells = XlsxTypedCells(file);
+        std::vector<XlsxTypedCell> values;
+        for (char column = first; column < first + char(expected.size()); ++column) {
+            const auto cell = cells.find(QString(QChar(column)) + "2");
+            values.push_back(cell == cells.end() ? XlsxTypedCell{} : cell->second);
+        }
+        return values;
+    };
+    ASSERT_EQ(ExportToFile(form, 0, 0).size(), 2);
+    EXPECT_EQ(valuesFrom(m_dir.filePath("out.xlsx"), 'B'), expected) << "a file";
+
+    CDlgListExcelRange all;
+    EXPECT_EQ(form->ExportToSheetor(&all, -1, nullptr), 1);
+    const QStringList opened = opener.Opened(1);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(valuesFrom(opened[0], 'A'), expected) << "the bridge";
+    QFile::remove(opened[0]);
+
+    CDaoRecordset* rs = form->GetRecordset();
+    rs->MoveFirst();
+    {
+        CFromSheetor writer;
+        CString path = CString::FromQString(m_dir.filePath("lines.xlsx"));
+        ASSERT_TRUE(writer.Open(&path, 4));
+        EXPECT_EQ(form->ExportThroughOdbcSheet(rs, 1, nullptr, -1, &writer), 2);
+    }
+    EXPECT_EQ(valuesFrom(m_dir.filePath("lines.xlsx"), 'B'), expected) << "a view's lines";
 }
 
 // The final message comes once the file is whole; a file that cannot be

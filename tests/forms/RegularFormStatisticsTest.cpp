@@ -3,10 +3,12 @@
 // put in as literals of their fields; and option cells of a union toggled
 // within a row, undone, and refused on records that cannot be written.
 #include "calc/MsgBatch.h"
+#include "db/DlgListExcelRange.h"
 #include "forms/RegularForm.h"
 #include "forms/SqlLiterals.h"
 #include "grid/UnitArray.h"
 #include "platform/dao/DaoException.h"
+#include "tests/XlsxReadBack.h"
 #include "tests/project/ProjectDatabaseFixture.h"
 #include "tests/forms/RegularFormSupport.h"
 #include "units/FieldType.h"
@@ -14,6 +16,8 @@
 #include "units/UnitField.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -54,12 +58,12 @@ protected:
 
     // The order's three fields in columns 0..2 (unit numbers 1..3), then a
     // statistics column with `statistic`.
-    StatForm* MakeForm(const char* statistic)
+    StatForm* MakeForm(const char* statistic, const char* format = "")
     {
         auto* form = AddRegularForm<StatForm>(d, 5, 4);
         BindFieldColumns(form, Database(),
                          {{"订单.单号", kFieldLong}, {"订单.商品号", kFieldText}, {"订单.件数", kFieldLong}});
-        form->AddColumnFormat(CString(), 0, kFieldText);
+        form->AddColumnFormat(G(format), 0, *format ? kFieldDouble : kFieldText);
         form->NoteFieldSlots();
         form->InitColumnStates();
         form->CreateColumnUnits(nullptr);
@@ -114,6 +118,21 @@ TEST_F(StatisticsTest, BadReferencesAndValuesFillNothingAndSaySo)
         EXPECT_EQ(ShownCell(form, 0, 3), "");
         EXPECT_EQ(CMsgBatch::GetTexts().GetSize(), 0);
     }
+}
+
+// A workbook holds the value a row's statistic gave, not the text its
+// format shows.
+TEST_F(StatisticsTest, AWorkbookHoldsTheStatisticsValueNotItsText)
+{
+    StatForm* form = MakeForm("SELECT AVG([数量]) FROM [订单明细] WHERE [商品号]=[2]", "0位小数");
+    ASSERT_EQ(ShownCell(form, 0, 3), "6");
+    const QString file = m_dir.filePath("averages.xlsx");
+    CDlgListExcelRange all;
+    const CString name = CString::FromQString(file);
+    ASSERT_EQ(form->ExportToSheetor(&all, -1, &name), 1);
+    const std::map<QString, XlsxTypedCell> cells = XlsxTypedCells(file);
+    EXPECT_EQ(cells.at("E2"), (XlsxTypedCell{"number", "5.5", "0"})) << "the average of 5 and 6";
+    EXPECT_EQ(cells.at("E3"), (XlsxTypedCell{"number", "40", "0"}));
 }
 
 TEST(CellValueLiterals, EveryValueIsOneLiteralOfItsKindOrRefused)

@@ -4,6 +4,8 @@
 #include "project/ViewRequest.h"
 #include "project/ZarnDoc.h"
 #include "grid/TableForm.h"
+#include "platform/core/OleDateTime.h"
+#include "platform/dao/DaoInfos.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTableDef.h"
 #include "platform/ui/UiConstants.h"
@@ -12,6 +14,7 @@
 #include "tests/project/ProjectDatabaseFixture.h"
 #include "tests/grid/FormTestSupport.h"
 #include "units/DateTimeUnit.h"
+#include "units/FieldType.h"
 #include "units/MaxLengthTextUnit.h"
 #include "units/MoneyUnit.h"
 #include "units/NumberUnit.h"
@@ -87,6 +90,7 @@ protected:
             td.CreateField(G("备"), dbMemo, 0, 0);
             td.Append();
             MakeTable(db, "客", {{"名", dbText}, {"录入人", dbText}, {"生日", dbDate}});
+            MakeFiledTable(db);
         });
         ASSERT_TRUE(top.CreateEx(0, nullptr, "top", WS_OVERLAPPED, CRect(0, 0, 600, 300), nullptr, 0));
         view = new CRecordsetView;
@@ -96,6 +100,64 @@ protected:
         top.ShowWindow(SW_SHOW);
     }
     void TearDown() override { top.DestroyWindow(); }
+
+    // 档: defaults on 数 and 钱, none on 量, and 签 a required date without
+    // one; a record whose every field holds a value.
+    static void MakeFiledTable(CDaoDatabase& db)
+    {
+        CDaoTableDef td(&db);
+        td.Create(G("档"));
+        const struct {
+            const char* name;
+            short type;
+            const char* defaultValue;
+            BOOL required;
+        } fields[] = {{"名", dbText, "", FALSE},      {"数", dbLong, "7", FALSE}, {"量", dbLong, "", FALSE},
+                      {"钱", dbCurrency, "2.5", FALSE}, {"签", dbDate, "", TRUE},  {"日", dbDate, "", FALSE},
+                      {"备", dbMemo, "", FALSE}};
+        for (const auto& f : fields) {
+            CDaoFieldInfo info;
+            info.m_strName = G(f.name);
+            info.m_nType = f.type;
+            info.m_lSize = f.type == dbText ? 20 : 0;
+            info.m_strDefaultValue = f.defaultValue;
+            info.m_bRequired = f.required;
+            info.m_bAllowZeroLength = TRUE;
+            td.CreateField(info);
+        }
+        td.Append();
+        Exec(db, "INSERT INTO 档 VALUES ('甲', 3, 4, 9.99, #2026-03-01 08:00:00#, #2026-01-05 10:30:00#, 'x')");
+    }
+    // A 档 record as one line: each field as stored, NULL for none.
+    std::string FiledRecord(const char* name)
+    {
+        CDaoRecordset rs(&doc.GetDatabase()->GetDaoDatabase());
+        rs.Open(dbOpenSnapshot, G((std::string("SELECT * FROM 档 WHERE 名 = '") + name + "'").c_str()));
+        std::string line;
+        for (short f = 0; !rs.IsEOF() && f < rs.GetFieldCount(); ++f) {
+            const COleVariant v = rs.GetFieldValue(f);
+            line += f ? "|" : "";
+            switch (v.vt) {
+            case VT_NULL:
+            case VT_EMPTY: line += "NULL"; break;
+            case VT_DATE: line += COleDateTime(v.date).Format("%Y-%m-%d %H:%M:%S").str(); break;
+            case VT_CY: line += std::to_string(v.cyVal.int64); break;
+            case VT_I4: line += std::to_string(v.lVal); break;
+            case VT_BSTR: line += U(CString(v.bstrVal)); break;
+            default: line += "vt" + std::to_string(v.vt);
+            }
+        }
+        rs.Close();
+        return line;
+    }
+    // Backspace on the cell until it is empty, as a person empties it.
+    void EmptyCell(long row, int column)
+    {
+        view->SetCurrentCell(row, column);
+        for (int i = 0; i < 20 && !(view->IsColumnEdited(column) && view->GetEditText(column).IsEmpty()); ++i)
+            view->SendMessage(WM_CHAR, WPARAM(8), 1);
+        EXPECT_TRUE(view->GetEditText(column).IsEmpty()) << column;
+    }
 
     void Open(const char* table)
     {
@@ -280,4 +342,55 @@ TEST_F(RecordGridUnitsTest, CaretKeysMoveInTheTypedTextBeforeTheCells)
     EXPECT_EQ(U(view->GetEditText(4)), "xaby");
     view->SendMessage(WM_KEYDOWN, VK_RIGHT, 1);
     EXPECT_EQ(view->GetCurrentColumn(), 5) << "at the end Right leaves the cell";
+}
+
+// An emptied cell of a stored record takes its field's default, or none when
+// the field has none; the fields nobody touched keep their values.
+TEST_F(RecordGridUnitsTest, AnEmptiedCellTakesItsFieldsDefaultOrNone)
+{
+    Open("档");
+    ASSERT_EQ(view->GetRecordCount(), 1);
+    const std::string before = FiledRecord("甲");
+    ASSERT_EQ(before, "甲|3|4|99900|2026-03-01 08:00:00|2026-01-05 10:30:00|x");
+    EmptyCell(0, 1); // 数, default 7
+    EmptyCell(0, 2); // 量, no default
+    EmptyCell(0, 3); // 钱, default 2.5
+    ASSERT_TRUE(view->CommitRow());
+    EXPECT_TRUE(messages.boxes.empty()) << (messages.boxes.empty() ? "" : U(messages.boxes[0].text));
+    EXPECT_EQ(FiledRecord("甲"), "甲|7|NULL|25000|2026-03-01 08:00:00|2026-01-05 10:30:00|x");
+}
+
+// A new record's required date without a default takes the present moment
+// as its column's format keeps it; the other fields left empty take the
+// database's defaults or none.
+TEST_F(RecordGridUnitsTest, ANewRecordsRequiredDateWithoutADefaultTakesNow)
+{
+    const std::vector<BYTE> blob = DesignBlob("档", {{"名", kFieldText, "", 0},
+                                                     {"数", kFieldLong, "", 0},
+                                                     {"量", kFieldLong, "", 0},
+                                                     {"钱", kFieldCurrency, "", 0},
+                                                     {"签", kFieldDate, "yyyy-MM-dd hh:mm:ss", 0},
+                                                     {"日", kFieldDate, "", 0},
+                                                     {"备", kFieldMemo, "", 0}});
+    doc.m_tables.Add(G("档"), blob.data(), DWORD(blob.size()), 0, CString(), CString(), 0);
+    Open("档");
+    ASSERT_EQ(U(view->GetColumnFormat(4)), "yyyy-MM-dd hh:mm:ss");
+    view->SetCurrentCell(1, 0);
+    ASSERT_TRUE(view->IsOnNewRow());
+    Type("乙");
+    const COleDateTime from = COleDateTime::GetCurrentTime();
+    ASSERT_TRUE(view->CommitRow());
+    const COleDateTime to = COleDateTime::GetCurrentTime();
+    EXPECT_TRUE(messages.boxes.empty()) << (messages.boxes.empty() ? "" : U(messages.boxes[0].text));
+    const std::string added = FiledRecord("乙");
+    ASSERT_FALSE(added.empty()) << "the record was added";
+    constexpr size_t kSignedAt = 4; // 名 数 量 钱 签
+    size_t at = 0;
+    for (size_t f = 0; f < kSignedAt; ++f)
+        at = added.find('|', at) + 1;
+    const std::string signedAt = added.substr(at, added.find('|', at) - at);
+    EXPECT_GE(signedAt, from.Format("%Y-%m-%d %H:%M:%S").str()) << added;
+    EXPECT_LE(signedAt, to.Format("%Y-%m-%d %H:%M:%S").str()) << added;
+    EXPECT_EQ(added, "乙|7|NULL|25000|" + signedAt + "|NULL|NULL") << "the others as the database gives them";
+    EXPECT_EQ(FiledRecord("甲"), "甲|3|4|99900|2026-03-01 08:00:00|2026-01-05 10:30:00|x") << "untouched";
 }
