@@ -61,6 +61,8 @@ int main(int argc, char** argv)
     // The faces the programs' window system chooses (PreferChineseFaces).
     setenv("FC_LANG", "zh-cn", 0);
     QApplication app(argc, argv);
+    // The sources are read now, not inside the first test that paints.
+    SourceTexts::AllRuns();
     ShownTextWatch shownTexts;
     app.installEventFilter(&shownTexts);
 #else
