@@ -83,9 +83,10 @@ TEST_F(Variants, DesignerStartsMaximisedOnANewProjectWithItsOwnMenuBarsAndFontBo
     menu.GetSubMenu(2)->GetMenuString(Cmd::kAppAbout, about, MF_BYCOMMAND);
     EXPECT_EQ(about, CString::FromUtf8("关于Vantu设计系统(&A)..."));
 
-    // The two design tool bars, the boxes over slots 10, 19 and 38, created disabled.
+    // The two design tool bars, the boxes over slots 10, 19 and 38 of the main
+    // one and 39 and 40 of the table one, created disabled.
     EXPECT_EQ(frame->MainToolBar().GetButtonCount(), 41);
-    EXPECT_EQ(frame->TableToolBar().GetButtonCount(), 38);
+    EXPECT_EQ(frame->TableToolBar().GetButtonCount(), 41);
     CString title;
     frame->MainToolBar().GetWindowText(title);
     EXPECT_EQ(title, CString::FromUtf8("主要工具"));

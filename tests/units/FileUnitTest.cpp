@@ -155,7 +155,7 @@ TEST(FileUnit, DocumentsOpenFromThePrivateFolderWithTheirPathAsOneArgument)
 
     // A path with blanks and quotes stays one argument.
     const QString odd = program.Folder() + "/a b'c \"d\".txt";
-    WriteFile(odd, "x");
+    WriteFile(odd, "a note\n");
     f.Hold(MakeFileNameValue(CString::FromUtf8(odd.toStdString().c_str())));
     f.unit.OpenStoredFile();
     EXPECT_EQ(program.Arguments(4).value(3), odd);
