@@ -433,6 +433,34 @@ TEST_F(MainFrame, StatusBarShowsTheIdlePromptAndTheMenuItemsPrompts)
     }
 }
 
+// The prompts of the move-line commands and of the design lists' own
+// commands, as the status bar shows them while their items are under the
+// mouse.
+TEST_F(MainFrame, LineMovesAndListCommandsHaveTheirPrompts)
+{
+    CMainFrame* frame = Start(CProgramVariant::Designer());
+    ASSERT_NE(frame, nullptr);
+    const struct {
+        UINT id;
+        const char* prompt;
+    } cases[] = {
+        {32870, "移动当前单元某一线段"},
+        {32907, "向左移动垂直标记线一像素单位"},
+        {32908, "向右移动垂直标记线一像素单位"},
+        {32909, "向上移动水平标记线一像素单位"},
+        {32910, "向下移动水平标记线一像素单位"},
+        {32964, "打开会话框，插入新条目"},
+        {32965, "删除当前条目"},
+        {33164, "将连接的Access数据库中定义的所有关系导入到当前列表中"},
+    };
+    for (const auto& c : cases) {
+        CString prompt;
+        frame->GetMessageString(c.id, prompt);
+        EXPECT_EQ(prompt.ToUtf8(), std::string(c.prompt)) << c.id;
+    }
+    Close();
+}
+
 // At the designer's first start the project window is wide enough for every
 // property page's tabs side by side: none hides behind the scroll arrows.
 TEST_F(MainFrame, TheDesignersPropertyTabsFitThePaneAtItsFirstWidth)
