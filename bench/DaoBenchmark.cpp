@@ -1,11 +1,13 @@
 // Record-set speed on a table of 1,000,000 rows, each measurement printed
-// beside the same work done with the plain SQLite C API:
+// beside the same work done with the plain SQLite C API, with its verdict
+// against the goal of at most 1.3 times the plain time:
 //   open a dynaset and read its first 50 rows (statement new, differing in a
-//   value, the same again); MoveLast with the count, of the table and of a
-//   two-table join; the first 50 rows sorted by a column without an index;
-//   Seek on an index; 100 bookmark jumps.
+//   value, the same again); every field of every row read; MoveLast with the
+//   count, of the table and of a two-table join; the first 50 rows sorted by
+//   a column without an index; Seek on an index; 100 bookmark jumps.
 // Usage: DaoBenchmark [rows]
 #include "BestOf.h"
+#include "PlainSqlite.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
@@ -27,10 +29,7 @@
 
 namespace {
 
-void Report(const char* what, double dao, double plain)
-{
-    std::printf("%-40s dao %10.3f ms   plain %10.3f ms   ratio %5.2f\n", what, dao, plain, plain > 0 ? dao / plain : 0.0);
-}
+void Report(const char* what, double dao, double plain) { PrintPlainVerdict(what, dao, plain); }
 
 // A figure whose two sides disagree: reported, and the run fails.
 bool g_mismatch = false;
@@ -49,17 +48,7 @@ void ReadAll(CDaoRecordset& rs, int fields)
     }
 }
 
-void ReadRow(sqlite3_stmt* st)
-{
-    const int n = sqlite3_column_count(st);
-    for (int i = 0; i < n; ++i) {
-        switch (sqlite3_column_type(st, i)) {
-        case SQLITE_TEXT: (void)sqlite3_column_text(st, i); break;
-        case SQLITE_FLOAT: (void)sqlite3_column_double(st, i); break;
-        default: (void)sqlite3_column_int64(st, i); break;
-        }
-    }
-}
+void ReadRow(sqlite3_stmt* st) { PlainSqlite::ReadRow(st); }
 
 void Fill(CDaoDatabase& db, int rows)
 {
@@ -183,6 +172,28 @@ int main(int argc, char** argv)
         });
         pair("open dynaset + first 50 rows (new value)", [](int k) { return "SELECT * FROM t WHERE id > " + std::to_string(k); });
         pair("open dynaset + first 50 rows (again)", [](int) { return std::string("SELECT * FROM t"); });
+
+        // 1b. Every field of every row, front to back, the two sides in turns.
+        long daoRead = 0, plainRead = 0;
+        double daoAll = 1e300, plainAll = 1e300;
+        for (int turn = 0; turn < 3; ++turn) {
+            daoAll = std::min(daoAll, Time([&] {
+                CDaoRecordset rs(&db);
+                rs.Open(dbOpenDynaset, "SELECT * FROM t");
+                for (daoRead = 0; !rs.IsEOF(); rs.MoveNext(), ++daoRead)
+                    ReadAll(rs, 4);
+            }, 1));
+            plainAll = std::min(plainAll, Time([&] {
+                sqlite3_stmt* st = nullptr;
+                sqlite3_prepare_v2(plain, "SELECT * FROM t", -1, &st, nullptr);
+                for (plainRead = 0; sqlite3_step(st) == SQLITE_ROW; ++plainRead)
+                    ReadRow(st);
+                sqlite3_finalize(st);
+            }, 1));
+        }
+        Report("read every field of every row", daoAll, plainAll);
+        if (daoRead != rows || plainRead != rows)
+            Mismatch("rows read", daoRead, plainRead);
 
         // 2. MoveLast with the record count.
         long daoCount = 0, plainCount = 0;

@@ -1,25 +1,46 @@
-// Loaded into a program started by StartupBenchmark (LD_PRELOAD): the first
-// time the program's event loop (Qt's or GLib's, on the main thread) waits
-// in poll, the program has come to rest. The probe then writes the monotonic clock's milliseconds,
-// the peak of resident memory so far (kB) and the count of loaded shared objects
-// to the descriptor named by ORVANE_IDLE_FD and ends the program at once (its
-// teardown is not start-up). Other threads' waits, other libraries' (a
-// printer query waiting for its server) and polls that only look (no
-// timeout) pass through.
+// Loaded into a program started by StartupBenchmark (LD_PRELOAD): the program
+// has settled once its main thread's event loop (Qt's or GLib's) has waited
+// in poll for 2 s on end, with no work of its own in between. A watcher
+// thread then writes the moment that wait began (the monotonic clock's
+// milliseconds), the peak of resident memory (kB), the count of loaded
+// shared objects and the CPU time of the whole process so far (ms) to the
+// descriptor named by ORVANE_IDLE_FD, and ends the program at once (its
+// teardown is not start-up). A program that never rests that long is ended
+// after kMostWaitMs with nothing written. Other threads' waits, other
+// libraries' (a printer query waiting for its server) and polls that only
+// look (no timeout) pass through.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 namespace {
+
+constexpr double kSettledMs = 2000;
+constexpr double kMostWaitMs = 120000;
+constexpr long kLookEveryNs = 20 * 1000 * 1000;
+
+double NowMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The main thread's current wait: its number (odd while waiting) and start.
+std::atomic<unsigned long> g_wait{0};
+std::atomic<double> g_waitStartMs{0};
 
 // A wait of the event loop: on the main thread, called from the loop's library.
 bool EventLoopWait(const void* caller)
@@ -55,27 +76,77 @@ int LoadedObjects()
     return count;
 }
 
-void ReportIdle()
+double CpuMs()
+{
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 +
+           double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3;
+}
+
+void ReportSettled(double since)
 {
     const char* fd = std::getenv("ORVANE_IDLE_FD");
     if (!fd)
-        return;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    char text[96];
-    const int n = std::snprintf(text, sizeof text, "%.3f %ld %d\n", double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6,
-                                PeakResidentKb(), LoadedObjects());
-    if (n > 0 && write(std::atoi(fd), text, size_t(n)) == n)
-        _exit(0);
-    _exit(3);
+        _exit(3);
+    char text[128];
+    const int n = std::snprintf(text, sizeof text, "%.3f %ld %d %.3f\n", since, PeakResidentKb(), LoadedObjects(), CpuMs());
+    _exit(n > 0 && write(std::atoi(fd), text, size_t(n)) == n ? 0 : 3);
 }
+
+void* Watch(void*)
+{
+    const double started = NowMs();
+    const timespec step{0, kLookEveryNs};
+    for (;;) {
+        nanosleep(&step, nullptr);
+        const unsigned long wait = g_wait.load();
+        const double since = g_waitStartMs.load();
+        // Read again: the wait seen is the one whose start was read.
+        if ((wait & 1) && wait == g_wait.load() && NowMs() - since >= kSettledMs)
+            ReportSettled(since);
+        if (NowMs() - started > kMostWaitMs)
+            _exit(4);
+    }
+}
+
+void StartWatching()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    pthread_t watcher;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    pthread_create(&watcher, &attributes, Watch, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+// Brackets one wait of the event loop.
+struct LoopWait {
+    explicit LoopWait(bool counted) : counted(counted)
+    {
+        if (!counted)
+            return;
+        StartWatching();
+        g_waitStartMs.store(NowMs());
+        g_wait.fetch_add(1);
+    }
+    ~LoopWait()
+    {
+        if (counted)
+            g_wait.fetch_add(1);
+    }
+    const bool counted;
+};
 
 } // namespace
 
 extern "C" int poll(struct pollfd* fds, nfds_t count, int timeout)
 {
-    if (timeout != 0 && EventLoopWait(__builtin_return_address(0)))
-        ReportIdle();
+    const LoopWait wait(timeout != 0 && EventLoopWait(__builtin_return_address(0)));
     using Poll = int (*)(struct pollfd*, nfds_t, int);
     static const auto real = reinterpret_cast<Poll>(dlsym(RTLD_NEXT, "poll"));
     return real(fds, count, timeout);
@@ -83,8 +154,8 @@ extern "C" int poll(struct pollfd* fds, nfds_t count, int timeout)
 
 extern "C" int ppoll(struct pollfd* fds, nfds_t count, const struct timespec* timeout, const sigset_t* mask)
 {
-    if ((!timeout || timeout->tv_sec != 0 || timeout->tv_nsec != 0) && EventLoopWait(__builtin_return_address(0)))
-        ReportIdle();
+    const LoopWait wait((!timeout || timeout->tv_sec != 0 || timeout->tv_nsec != 0) &&
+                        EventLoopWait(__builtin_return_address(0)));
     using Ppoll = int (*)(struct pollfd*, nfds_t, const struct timespec*, const sigset_t*);
     static const auto real = reinterpret_cast<Ppoll>(dlsym(RTLD_NEXT, "ppoll"));
     return real(fds, count, timeout, mask);
