@@ -14,6 +14,8 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTableDef.h"
 #include "platform/dao/DaoWorkspace.h"
+#include "platform/dao/JetCollation.h"
+#include "platform/dao/JetFunctions.h"
 
 #include <sqlite3.h>
 
@@ -46,6 +48,9 @@ bool CopyRowByRow(const std::string& source, const std::string& target, const ch
 {
     sqlite3* db = nullptr;
     sqlite3_open(target.c_str(), &db);
+    // The tables' checks call the engine's own functions and collation.
+    jet::RegisterCollation(db);
+    jet::RegisterFunctions(db);
     bool ok = sqlite3_exec(db, ("ATTACH '" + source + "' AS src").c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
               sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_stmt* read = nullptr;
@@ -53,15 +58,19 @@ bool CopyRowByRow(const std::string& source, const std::string& target, const ch
     ok = ok && sqlite3_prepare_v2(db, (std::string("SELECT id, name, price, qty FROM src.") + from).c_str(), -1, &read, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_prepare_v2(db, (std::string("INSERT INTO ") + to + "(id, name, price, qty) VALUES (?1, ?2, ?3, ?4)").c_str(),
                                   -1, &write, nullptr) == SQLITE_OK;
-    while (ok && sqlite3_step(read) == SQLITE_ROW) {
+    int rc = SQLITE_ERROR;
+    while (ok && (rc = sqlite3_step(read)) == SQLITE_ROW) {
         for (int i = 0; i < 4; ++i)
             sqlite3_bind_value(write, i + 1, sqlite3_column_value(read, i));
         ok = sqlite3_step(write) == SQLITE_DONE;
         sqlite3_reset(write);
     }
+    ok = ok && rc == SQLITE_DONE;
     sqlite3_finalize(read);
     sqlite3_finalize(write);
     ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok)
+        std::fprintf(stderr, "row by row: %s\n", sqlite3_errmsg(db));
     sqlite3_close(db);
     return ok;
 }
