@@ -3,7 +3,6 @@
 #include "app/SimpleInputList.h"
 #include "app/ZarnApp.h"
 #include "view/ZarnView.h"
-#include "grid/TableForm.h"
 #include "project/ZarnDoc.h"
 #include "forms/ProgramTips.h"
 #include "forms/TipWnd.h"
@@ -142,6 +141,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         m_wndMdiClient.SetBackground(app->m_strBkGrd);
     if (!CreateStatusBar())
         return -1;
+    if (!SetTimer(kTimerId, kTimerPeriod)) {
+        AfxMessageBox("Timer not installed!");
+        return -1;
+    }
     const CZarnApp* app = CZarnApp::Get();
     if (app && !app->Variant().CreateFrameParts(*this))
         return -1;
@@ -358,23 +361,6 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
             if (CView* view = child->GetActiveView())
                 view->SendMessage(WM_TIMER, kTimerId, 0);
     CMDIFrameWnd::OnTimer(nIDEvent);
-    UpdateTicks();
-}
-
-void CMainFrame::UpdateTicks()
-{
-    bool wanted = false;
-    if (CMDIChildWnd* child = MDIGetActive())
-        if (auto* view = dynamic_cast<CZarnView*>(child->GetActiveView()))
-            if (const CTableForm* form = view->GetCurrentForm())
-                wanted = form->IsFocused() && form->GetLineSelState() != 0; // the marks of a selected line move
-    if (wanted == m_bTicking)
-        return;
-    if (wanted)
-        m_bTicking = SetTimer(kTimerId, kTimerPeriod) != 0;
-    else
-        KillTimer(kTimerId);
-    m_bTicking = wanted && m_bTicking;
 }
 
 void CMainFrame::OnMouseMove(UINT nFlags, CPoint point)

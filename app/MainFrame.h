@@ -170,9 +170,6 @@ public:
     void ShowRulers(BOOL show, BOOL delay);
     // The idle step of the rulers (pending scroll, origin and the tips).
     void UpdateRulers();
-    // The frame ticks only while the active form has something to move, so
-    // that a program at rest does no work.
-    void UpdateTicks();
     void SetRulerScroll(CPoint* pos, BOOL horizontal);
     void SetRulerOrigin(const int origin[2], int unused);
     short GetRulerOrientation() const { return m_rulers.GetOrientation(); }
@@ -340,7 +337,6 @@ private:
     CMenu m_browseMenu;
     HMENU m_hMenuBeforeBrowse = nullptr;
     BOOL m_bBrowseMenuShown = FALSE;
-    bool m_bTicking = false; // the tick timer runs (UpdateTicks)
     // Declared before the project window, which shows it, so that it outlives it.
     std::unique_ptr<CPropertyGridPane> m_pPropertyGrid;
     std::unique_ptr<CZarnDockWnd> m_pDockWnd;

@@ -312,9 +312,6 @@ void CZarnApp::ShowMainFrameAtSavedPlacement()
 
 BOOL CZarnApp::OnIdle(LONG lCount)
 {
-    // After every input: a line selected starts the ticks that move its marks.
-    if (lCount == 0 && MainFrame())
-        MainFrame()->UpdateTicks();
     if (CWinApp::OnIdle(lCount))
         return TRUE;
     if (lCount <= 1)

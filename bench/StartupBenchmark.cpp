@@ -2,9 +2,10 @@
 // their start with the bundled example to settled idle, each beside a minimal
 // Qt widget program with a Chinese menu bar, tool bar and status bar started
 // the same way. Every program is a fresh process with the idle probe loaded
-// (StartupIdleProbe): once its main thread has waited for events 2 s on end,
-// the probe writes when that wait began, the peak of resident memory, the
-// loaded shared objects and the process's CPU time, and ends it. A program is
+// (StartupIdleProbe): once it has done no work for 2 s after its event loop
+// first waited (no more than a timer's tick), the probe writes when its last
+// work ended, the peak of resident memory, the loaded shared objects and the
+// process's CPU time until then, and ends it. A program is
 // measured beside a minimal one started just before or just after it, the
 // order changing every round; the ratios are taken within each pair and
 // their median is the figure. Offscreen, then on an Xvfb server of the
@@ -101,7 +102,7 @@ bool Run(const std::vector<std::string>& args, const std::vector<std::string>& e
 }
 
 struct Settled {
-    double ms = -1;     // from the program's start to the start of its settled wait; negative on failure
+    double ms = -1;     // from the program's start to the end of its last work; negative on failure
     double cpuMs = 0;   // CPU time of the process until it was seen settled
     double peakMb = 0;  // resident memory at its highest
     int libraries = 0;  // shared objects loaded, the program included
