@@ -6,12 +6,15 @@
 // (it closes its old set first), and while the form's set stays open, when
 // SQLite skips taking and dropping its file lock. Openings are timed in
 // batches, the best of several.
+// The dynaset's figures are set beside the plain SQLite C API reading the
+// same rows (its verdict: at most 1.3 times), and so is the form's opening.
 // Then a screen of 30 rows loaded by a form with a statistics column (one
 // SELECT per row over the indexed table), as a ratio to loading the same
 // rows without it. Last, up to 100,000 records saved as a spreadsheet file
 // by the form's export, as a ratio to reading the same records' fields.
 // Usage: BoundFormBenchmark [rows]
 #include "BenchTable.h"
+#include "PlainSqlite.h"
 #include "calc/MsgBatch.h"
 #include "db/DlgListExcelRange.h"
 #include "db/ProjectDatabase.h"
@@ -47,6 +50,7 @@ namespace {
 constexpr int kPageRows = 10;
 constexpr int kOpens = 200;
 constexpr int kTurns = 7;
+constexpr int kCountTurns = 5;
 constexpr int kScreenRows = 30;
 constexpr int kStatisticsContent = 0xA000;
 constexpr int kExportedRecords = 100000;
@@ -157,20 +161,26 @@ int main(int argc, char** argv)
                 open();
         }, 1) / kOpens;
     };
-    double dynasetAlone = 1e300, formOpen = 1e300;
+    const PlainSqlite plainSqlite(path);
+    double dynasetAlone = 1e300, formOpen = 1e300, plainPage = 1e300;
     for (int turn = 0; turn < kTurns; ++turn) {
         int failed = 0;
         form->OpenRecordsetBySql(CString(), nullptr, CString(), 0, &failed, 1, nullptr, 0);
         dynasetAlone = std::min(dynasetAlone, timedOpens(dynasetPage));
+        plainPage = std::min(plainPage, timedOpens([&] { plainSqlite.Read(sql.GetString(), kPageRows); }));
         formOpen = std::min(formOpen, timedOpens(openForm));
     }
     const double dynaset = timedOpens(dynasetPage);
-    const double dynasetCount = Time([&] {
-        CDaoRecordset rs(&database.GetDaoDatabase());
-        rs.Open(dbOpenDynaset, sql, 0);
-        rs.MoveLast();
-        (void)rs.GetRecordCount();
-    });
+    double dynasetCount = 1e300, plainCount = 1e300;
+    for (int turn = 0; turn < kCountTurns; ++turn) {
+        dynasetCount = std::min(dynasetCount, Time([&] {
+                                    CDaoRecordset rs(&database.GetDaoDatabase());
+                                    rs.Open(dbOpenDynaset, sql, 0);
+                                    rs.MoveLast();
+                                    (void)rs.GetRecordCount();
+                                }, 1));
+        plainCount = std::min(plainCount, Time([&] { plainSqlite.Count(sql.GetString()); }, 1));
+    }
     const double lastPage = Time([&] { form->MoveLastRecord(1, 1); });
 
     std::printf("%d rows, SELECT: %s\n", form->GetRowCount() - form->GetAppendRows(), sql.GetString());
@@ -180,6 +190,10 @@ int main(int argc, char** argv)
                 dynasetAlone);
     std::printf("dynaset opened, MoveLast, count %9.3f ms\n", dynasetCount);
     std::printf("form moved to its last page     %9.3f ms\n", lastPage);
+    std::printf("plain SQLite: first %d rows     %9.3f ms   form's ratio to it %5.2f\n", kPageRows, plainPage,
+                plainPage > 0 ? formOpen / plainPage : 0.0);
+    PrintPlainVerdict("dynaset opened, first rows", dynasetAlone, plainPage);
+    PrintPlainVerdict("dynaset opened, MoveLast, count", dynasetCount, plainCount);
 
     // A screen of rows loaded, with and without a statistics column.
     CRegularForm* plain = MakeForm(list, view, dc, &database, kScreenRows);

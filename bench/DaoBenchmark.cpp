@@ -1,11 +1,13 @@
 // Record-set speed on a table of 1,000,000 rows, each measurement printed
-// beside the same work done with the plain SQLite C API:
+// beside the same work done with the plain SQLite C API, with its verdict
+// against the goal of at most 1.3 times the plain time:
 //   open a dynaset and read its first 50 rows (statement new, differing in a
-//   value, the same again); MoveLast with the count, of the table and of a
-//   two-table join; the first 50 rows sorted by a column without an index;
-//   Seek on an index; 100 bookmark jumps.
+//   value, the same again); every field of every row read; MoveLast with the
+//   count, of the table and of a two-table join; the first 50 rows sorted by
+//   a column without an index; Seek on an index; 100 bookmark jumps.
 // Usage: DaoBenchmark [rows]
 #include "BestOf.h"
+#include "PlainSqlite.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
@@ -27,9 +29,18 @@
 
 namespace {
 
-void Report(const char* what, double dao, double plain)
+void Report(const char* what, double dao, double plain) { PrintPlainVerdict(what, dao, plain); }
+
+// The two sides' best of `turns` runs, taking turns, so that a change in the
+// machine's load meets both alike.
+void InTurns(const char* what, const std::function<void()>& dao, const std::function<void()>& plain, int turns = 3)
 {
-    std::printf("%-40s dao %10.3f ms   plain %10.3f ms   ratio %5.2f\n", what, dao, plain, plain > 0 ? dao / plain : 0.0);
+    double daoBest = 1e300, plainBest = 1e300;
+    for (int turn = 0; turn < turns; ++turn) {
+        daoBest = std::min(daoBest, Time(dao, 1));
+        plainBest = std::min(plainBest, Time(plain, 1));
+    }
+    Report(what, daoBest, plainBest);
 }
 
 // A figure whose two sides disagree: reported, and the run fails.
@@ -49,17 +60,7 @@ void ReadAll(CDaoRecordset& rs, int fields)
     }
 }
 
-void ReadRow(sqlite3_stmt* st)
-{
-    const int n = sqlite3_column_count(st);
-    for (int i = 0; i < n; ++i) {
-        switch (sqlite3_column_type(st, i)) {
-        case SQLITE_TEXT: (void)sqlite3_column_text(st, i); break;
-        case SQLITE_FLOAT: (void)sqlite3_column_double(st, i); break;
-        default: (void)sqlite3_column_int64(st, i); break;
-        }
-    }
-}
+void ReadRow(sqlite3_stmt* st) { PlainSqlite::ReadRow(st); }
 
 void Fill(CDaoDatabase& db, int rows)
 {
@@ -184,16 +185,32 @@ int main(int argc, char** argv)
         pair("open dynaset + first 50 rows (new value)", [](int k) { return "SELECT * FROM t WHERE id > " + std::to_string(k); });
         pair("open dynaset + first 50 rows (again)", [](int) { return std::string("SELECT * FROM t"); });
 
+        // 1b. Every field of every row, front to back, the two sides in turns.
+        long daoRead = 0, plainRead = 0;
+        InTurns("read every field of every row", [&] {
+                CDaoRecordset rs(&db);
+                rs.Open(dbOpenDynaset, "SELECT * FROM t");
+                for (daoRead = 0; !rs.IsEOF(); rs.MoveNext(), ++daoRead)
+                    ReadAll(rs, 4);
+            }, [&] {
+                sqlite3_stmt* st = nullptr;
+                sqlite3_prepare_v2(plain, "SELECT * FROM t", -1, &st, nullptr);
+                for (plainRead = 0; sqlite3_step(st) == SQLITE_ROW; ++plainRead)
+                    ReadRow(st);
+                sqlite3_finalize(st);
+            });
+        if (daoRead != rows || plainRead != rows)
+            Mismatch("rows read", daoRead, plainRead);
+
         // 2. MoveLast with the record count.
         long daoCount = 0, plainCount = 0;
-        const double daoLast = Time([&] {
+        InTurns("MoveLast + GetRecordCount", [&] {
             CDaoRecordset rs(&db);
             rs.Open(dbOpenDynaset, "SELECT * FROM t");
             rs.MoveLast();
             daoCount = rs.GetRecordCount();
             ReadAll(rs, 4);
-        }, 3);
-        const double plainLast = Time([&] {
+        }, [&] {
             sqlite3_stmt* st = nullptr;
             sqlite3_prepare_v2(plain, "SELECT * FROM t", -1, &st, nullptr);
             long n = 0;
@@ -205,22 +222,20 @@ int main(int argc, char** argv)
             if (sqlite3_step(st) == SQLITE_ROW)
                 ReadRow(st);
             sqlite3_finalize(st);
-        }, 3);
-        Report("MoveLast + GetRecordCount", daoLast, plainLast);
+        });
         if (daoCount != rows || plainCount != rows)
             Mismatch("count mismatch", daoCount, plainCount);
 
         // 2b. MoveLast with the count over a two-table join, beside stepping its rows.
         const char* join = "SELECT t.id, t.name, u.note FROM t INNER JOIN u ON t.id = u.id";
         long daoJoin = 0, plainJoin = 0;
-        const double daoJoinLast = Time([&] {
+        InTurns("MoveLast + count, two-table join", [&] {
             CDaoRecordset rs(&db);
             rs.Open(dbOpenDynaset, join);
             rs.MoveLast();
             daoJoin = rs.GetRecordCount();
             ReadAll(rs, 3);
-        }, 3);
-        const double plainJoinLast = Time([&] {
+        }, [&] {
             sqlite3_stmt* st = nullptr;
             sqlite3_prepare_v2(plain, join, -1, &st, nullptr);
             long n = 0;
@@ -228,16 +243,14 @@ int main(int argc, char** argv)
                 ++n;
             plainJoin = n;
             sqlite3_finalize(st);
-        }, 3);
-        Report("MoveLast + count, two-table join", daoJoinLast, plainJoinLast);
+        });
         if (daoJoin != rows || plainJoin != rows)
             Mismatch("join count mismatch", daoJoin, plainJoin);
 
         // 2c. Sorted by a column without an index, first 50 rows: the set has
         // no TOP; the plain side says LIMIT 50.
-        const double daoSorted = Time([&] { openDao("SELECT * FROM t ORDER BY amount DESC"); }, 3);
-        const double plainSorted = Time([&] { openPlain("SELECT * FROM t ORDER BY amount DESC LIMIT 50"); }, 3);
-        Report("sorted, unindexed column, first 50 rows", daoSorted, plainSorted);
+        InTurns("sorted, unindexed column, first 50 rows", [&] { openDao("SELECT * FROM t ORDER BY amount DESC"); },
+                [&] { openPlain("SELECT * FROM t ORDER BY amount DESC LIMIT 50"); });
 
         // 3. Seek on an index (1000 seeks of random keys).
         std::mt19937 rng(7);
@@ -248,7 +261,9 @@ int main(int argc, char** argv)
         table.Open(dbOpenTable, "t");
         table.SetCurrentIndex("pk");
         int found = 0;
-        const double daoSeek = Time([&] {
+        sqlite3_stmt* seek = nullptr;
+        sqlite3_prepare_v2(plain, "SELECT rowid, * FROM t WHERE id = ?1 ORDER BY id LIMIT 1", -1, &seek, nullptr);
+        InTurns("1000 x Seek \"=\" on the index", [&] {
             found = 0;
             for (int k : keys) {
                 COleVariant key{LONG(k)};
@@ -257,19 +272,15 @@ int main(int argc, char** argv)
                     ReadAll(table, 4);
                 }
             }
-        });
-        sqlite3_stmt* seek = nullptr;
-        sqlite3_prepare_v2(plain, "SELECT rowid, * FROM t WHERE id = ?1 ORDER BY id LIMIT 1", -1, &seek, nullptr);
-        const double plainSeek = Time([&] {
+        }, [&] {
             for (int k : keys) {
                 sqlite3_bind_int(seek, 1, k);
                 if (sqlite3_step(seek) == SQLITE_ROW)
                     ReadRow(seek);
                 sqlite3_reset(seek);
             }
-        });
+        }, 5);
         sqlite3_finalize(seek);
-        Report("1000 x Seek \"=\" on the index", daoSeek, plainSeek);
         if (found != int(keys.size()))
             Mismatch("seeks found", long(found), long(keys.size()));
 
@@ -285,24 +296,22 @@ int main(int argc, char** argv)
             marks.push_back(rs.GetBookmark());
             rowids.push_back(rs.GetFieldValue(0).lVal); // id equals rowid here
         }
-        const double daoJump = Time([&] {
+        sqlite3_stmt* byRowid = nullptr;
+        sqlite3_prepare_v2(plain, "SELECT * FROM t WHERE rowid = ?1", -1, &byRowid, nullptr);
+        InTurns("100 bookmark jumps (read every field)", [&] {
             for (const COleVariant& m : marks) {
                 rs.SetBookmark(m);
                 ReadAll(rs, 4);
             }
-        });
-        sqlite3_stmt* byRowid = nullptr;
-        sqlite3_prepare_v2(plain, "SELECT * FROM t WHERE rowid = ?1", -1, &byRowid, nullptr);
-        const double plainJump = Time([&] {
+        }, [&] {
             for (long long r : rowids) {
                 sqlite3_bind_int64(byRowid, 1, r);
                 if (sqlite3_step(byRowid) == SQLITE_ROW)
                     ReadRow(byRowid);
                 sqlite3_reset(byRowid);
             }
-        });
+        }, 5);
         sqlite3_finalize(byRowid);
-        Report("100 bookmark jumps (read every field)", daoJump, plainJump);
         sqlite3_close(plain);
     } catch (CDaoException* e) {
         std::fprintf(stderr, "DAO error %ld: %s\n", e->m_pErrorInfo ? long(e->m_pErrorInfo->m_lErrorCode) : 0L,

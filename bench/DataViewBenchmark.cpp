@@ -2,9 +2,13 @@
 // orders with two lines each, against its master table 订单 opened alone.
 // The view reads the lines of the current order only, by the index the
 // relation between the two tables keeps on the lines' order number. Best of
-// five openings each.
+// five openings each. Both beside the plain SQLite C API reading the same
+// rows: the orders the form shows, and for the view the first order's lines
+// too; the forms draw besides, so the ratios tell what reading, typing and
+// drawing the rows costs over reading them.
 // Usage: DataViewBenchmark [orders]
 #include "BestOf.h"
+#include "PlainSqlite.h"
 #include "examples/ExampleProject.h"
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
@@ -124,6 +128,18 @@ int main(int argc, char** argv)
         });
         std::printf("orders %d: master table %.1f ms, view with its sub-view %.1f ms, ratio %.2f\n", orders, tableMs,
                     viewMs, viewMs / std::max(tableMs, 0.001));
+        const int shownOrders = view->GetDataView() ? view->GetDataView()->GetRowCount() : 0;
+        const PlainSqlite plain(ProjectDatabasePath(project).GetString());
+        const long long firstOrder = kFirstOrder;
+        const double plainTableMs = Time([&] { plain.Read("SELECT * FROM 订单", shownOrders); });
+        const double plainViewMs = Time([&] {
+            plain.Read("SELECT * FROM 订单", shownOrders);
+            plain.Read("SELECT * FROM 订单明细 WHERE 订单号 = ?1", -1, &firstOrder);
+        });
+        std::printf("plain SQLite: %d orders %.3f ms (the table's ratio to it %.1f), with the first order's lines %.3f ms"
+                    " (the view's ratio to it %.1f)\n",
+                    shownOrders, plainTableMs, tableMs / std::max(plainTableMs, 1e-6), plainViewMs,
+                    viewMs / std::max(plainViewMs, 1e-6));
         // The first order's lines, and no other, are in the sub-view.
         CDataViewForm* shown = view->GetDataView();
         int lineRows = -1;

@@ -102,13 +102,16 @@ int main(int argc, char** argv)
     loaded.SetView(&view);
     loaded.SetDocument(&view.doc);
     // Reading alone and reading with the layout take turns, so that a change
-    // in the machine's load meets both sides of the ratio alike.
+    // in the machine's load meets both sides of the ratio alike. The document
+    // read before goes first, untimed: its end is not the next one's reading.
     double load = 1e300, loadAndLayout = 1e300;
     for (int run = 0; run < kRuns; ++run) {
+        loaded.RemoveAll();
         load = std::min(load, Time([&] {
                             if (!LoadTablesFile(loaded, path.c_str()))
                                 std::exit(1);
                         }, 1));
+        loaded.RemoveAll();
         loadAndLayout = std::min(loadAndLayout, Time([&] {
                                      if (!LoadTablesFile(loaded, path.c_str()))
                                          std::exit(1);

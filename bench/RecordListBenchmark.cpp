@@ -1,11 +1,14 @@
 // A record list opened on a table of 1,000,000 rows and its first page
 // drawn, against the database layer's own dynaset of the same SELECT opened
-// and the rows of that page read. Best of five runs each; the ratio is what
-// the list adds. The list keeps no copy of the records and does not count
+// and the rows of that page read, and both against the plain SQLite C API
+// reading the same rows (the layer's verdict: at most 1.3 times). Best of
+// five runs each, the layer and the plain reads in turns; the list's ratio to
+// the layer is what the list adds. The list keeps no copy of the records and does not count
 // them before it shows them: it knows the first records and the rest as
 // they come into sight.
 // Usage: RecordListBenchmark [rows]
 #include "BenchTable.h"
+#include "PlainSqlite.h"
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
 #include "project/ViewRequest.h"
@@ -36,6 +39,7 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kFields = 3;
+constexpr int kTurns = 5;
 
 // Times the list on the table of `rows` rows in `path`; 1 when it shows a wrong count.
 int Measure(const std::string& path, int rows)
@@ -54,13 +58,18 @@ int Measure(const std::string& path, int rows)
     const int pageRows = view->PageRows();
     const CString sql = "SELECT [id],[name],[amount] FROM [t]";
 
-    const double layer = Time([&] {
-        CDaoRecordset rs(&database->GetDaoDatabase());
-        rs.Open(dbOpenDynaset, sql, 0);
-        for (int i = 0; i < pageRows && !rs.IsEOF(); ++i, rs.MoveNext())
-            for (int f = 0; f < kFields; ++f)
-                (void)rs.GetFieldValue(f);
-    });
+    const PlainSqlite plain(path);
+    double layer = 1e300, plainMs = 1e300;
+    for (int turn = 0; turn < kTurns; ++turn) {
+        layer = std::min(layer, Time([&] {
+                             CDaoRecordset rs(&database->GetDaoDatabase());
+                             rs.Open(dbOpenDynaset, sql, 0);
+                             for (int i = 0; i < pageRows && !rs.IsEOF(); ++i, rs.MoveNext())
+                                 for (int f = 0; f < kFields; ++f)
+                                     (void)rs.GetFieldValue(f);
+                         }, 1));
+        plainMs = std::min(plainMs, Time([&] { plain.Read(sql.GetString(), pageRows); }, 1));
+    }
     long shown = 0;
     const double list = Time([&] {
         CMsgBatch batch;
@@ -82,7 +91,10 @@ int Measure(const std::string& path, int rows)
     std::printf("layer: dynaset opened, first page read   %9.2f ms\n", layer);
     std::printf("list:  opened, first page drawn          %9.2f ms (%ld records known%s)\n", list, shown,
                 complete ? ", all" : "");
+    std::printf("plain SQLite: first page read            %9.2f ms\n", plainMs);
     std::printf("ratio list / layer                        %9.2f\n", list / std::max(layer, 1e-6));
+    std::printf("ratio list / plain SQLite                 %9.2f\n", list / std::max(plainMs, 1e-6));
+    PrintPlainVerdict("layer: first page", layer, plainMs);
     if (failed)
         std::fprintf(stderr, "the list counted %ld records of %d\n", view->GetRecordCount(), rows);
     top.DestroyWindow();

@@ -927,9 +927,7 @@ void RecordCursor::StartFill()
 {
     m_c.AddReader(this);
     m_parked = false;
-    m_keys.clear();
-    if (m_kind == Kind::Dynaset)
-        m_keys.reserve(kFirstKeys * m_plan->baseTables.size());
+    m_keys.Reset(m_kind == Kind::Dynaset ? m_plan->baseTables.size() : 0);
     m_rows.clear();
     m_appended.clear();
     // Sets cleared only when they hold anything: a set that opens holds
@@ -939,7 +937,6 @@ void RecordCursor::StartFill()
     if (!m_head.empty())
         m_head.clear();
     m_headMet = 0;
-    m_reserved = false;
     if (!m_deleted.empty())
         m_deleted.clear();
     m_complete = false;
@@ -977,15 +974,13 @@ bool RecordCursor::EnsureFetched(int64_t count)
     if (count <= Fetched())
         return true;
     const size_t nBase = m_plan->baseTables.size();
-    if (!m_complete && count > Fetched() + kRowsBeforeKeysOnly)
-        ReserveKeys();
     while (Fetched() < count && !m_complete) {
         if (m_parked) {
             ResumeFill();
             continue;
         }
         if (OneTableFill()) {
-            while (int64_t(m_keys.size()) < count)
+            while (m_keys.Rows() < count)
                 if (!FetchNextKey())
                     break;
             continue;
@@ -1010,8 +1005,10 @@ bool RecordCursor::EnsureFetched(int64_t count)
                 continue; // added by this set: already at the end
             if (HeldInHead(first))
                 continue;
+            m_keyRow.resize(nBase);
             for (size_t b = 0; b < nBase; ++b)
-                m_keys.push_back(FillKey(b));
+                m_keyRow[b] = FillKey(b);
+            m_keys.Add(m_keyRow.data());
         }
         m_fillRowId = Fetched() - 1;
     }
@@ -1042,18 +1039,18 @@ void RecordCursor::ResumeFill()
     }
     sqlite3_stmt* st = m_fill.get();
     sqlite3_reset(st);
-    if (m_keys.empty())
+    if (m_keys.Empty())
         return; // nothing held: the read starts over
     if (!m_head.empty()) {
         m_headMet = 0;
-        if (m_keys.size() == m_head.size())
+        if (m_keys.Rows() == int64_t(m_head.size()))
             return; // only the first rows held: the full read starts over
         // The full read orders equal sort keys its own way: nothing marks
         // where it stood, so it takes every row it does not hold yet.
         TakeRowsNotHeld();
         return;
     }
-    const std::vector<int64_t> last(m_keys.end() - long(nBase), m_keys.end());
+    const std::vector<int64_t> last = m_keys.Row(m_keys.Rows() - 1);
     const auto atLast = [&] {
         for (size_t b = 0; b < nBase; ++b)
             if (FillKey(b) != last[b])
@@ -1080,8 +1077,8 @@ void RecordCursor::TakeRowsNotHeld()
     const size_t nBase = m_plan->baseTables.size();
     sqlite3_stmt* st = m_fill.get();
     std::set<std::vector<int64_t>> held;
-    for (size_t k = 0; k + nBase <= m_keys.size(); k += nBase)
-        held.emplace(m_keys.begin() + long(k), m_keys.begin() + long(k + nBase));
+    for (int64_t k = 0; k < m_keys.Rows(); ++k)
+        held.insert(m_keys.Row(k));
     sqlite3_reset(st);
     int rc;
     std::vector<int64_t> row(nBase);
@@ -1090,7 +1087,7 @@ void RecordCursor::TakeRowsNotHeld()
             row[b] = FillKey(b);
         if (held.count(row) || (!m_appendedFirst.empty() && m_appendedFirst.count(row[0])))
             continue;
-        m_keys.insert(m_keys.end(), row.begin(), row.end());
+        m_keys.Add(row.data());
     }
     m_head.clear();
     EndOfFill(rc);
@@ -1109,17 +1106,17 @@ void RecordCursor::ReadHead()
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const int64_t key = sqlite3_value_int64(sqlite3_column_value(st, 0));
-        m_keys.push_back(key);
+        m_keys.Add(key);
         m_head.insert(key);
     }
     sqlite3_reset(st);
     m_c.GiveBackReader(m_plan->headSql, std::move(head));
     if (rc != SQLITE_DONE) {
-        m_keys.clear();
+        m_keys.Truncate(0);
         m_head.clear();
         m_c.Fail(sqlite3_extended_errcode(m_c.Handle()));
     }
-    if (int64_t(m_keys.size()) < kHeadRows) {
+    if (m_keys.Rows() < kHeadRows) {
         // The limited statement read them all.
         m_head.clear();
         m_complete = true;
@@ -1138,28 +1135,6 @@ bool RecordCursor::HeldInHead(int64_t key)
     return true;
 }
 
-// Room for the keys of the whole read, by the table's estimate, so that the
-// keys grow in place (not copied while they grow).
-void RecordCursor::ReserveKeys()
-{
-    if (m_reserved || m_kind != Kind::Dynaset || m_plan->baseTables.empty())
-        return;
-    m_reserved = true;
-    int64_t estimate = 0;
-    try {
-        Stmt st = m_c.Prepare("SELECT max(rowid) FROM " + m_plan->BaseTarget(0), Guard::ReadOnly);
-        if (sqlite3_step(st.get()) == SQLITE_ROW)
-            estimate = sqlite3_column_int64(st.get(), 0);
-    } catch (CDaoException* e) {
-        e->Delete();
-        return;
-    }
-    estimate = std::clamp<int64_t>(estimate, 0, kMostKeysReserved);
-    const size_t wanted = size_t(estimate) * m_plan->baseTables.size();
-    if (wanted > m_keys.capacity())
-        m_keys.reserve(wanted);
-}
-
 // The common case (one table, nothing added yet): one step of the fill
 // statement, one key. Nothing is skipped, so the rows read are the keys held.
 bool RecordCursor::FetchNextKey()
@@ -1170,8 +1145,8 @@ bool RecordCursor::FetchNextKey()
         EndOfFill(rc);
         return false;
     }
-    m_keys.push_back(sqlite3_value_int64(sqlite3_column_value(st, 0)));
-    m_skipped = int64_t(m_keys.size());
+    m_keys.Add(sqlite3_value_int64(sqlite3_column_value(st, 0)));
+    m_skipped = m_keys.Rows();
     m_fillRowId = m_skipped - 1;
     return true;
 }
@@ -1196,7 +1171,7 @@ void RecordCursor::FetchAll()
 // when the plans differ or the last key is not met; the fill then reads on.
 bool RecordCursor::FetchRestByKeys()
 {
-    if (m_keys.empty())
+    if (m_keys.Empty())
         return false;
     const size_t nBase = m_plan->baseTables.size();
     const auto bind = [this](sqlite3_stmt* st) { BindFillParams(st); };
@@ -1218,14 +1193,13 @@ bool RecordCursor::FetchRestByKeys()
         e->Delete();
         return false;
     }
-    ReserveKeys();
     // Read while the fill still stands on its row: one read, so no other
     // connection's write comes between the two. The keys after the last one
     // held go straight into the keyset.
     sqlite3_stmt* st = keys.get();
     BindFillParams(st);
-    const size_t held = m_keys.size();
-    const std::vector<int64_t> last(m_keys.end() - long(nBase), m_keys.end());
+    const int64_t held = m_keys.Rows();
+    const std::vector<int64_t> last = m_keys.Row(held - 1);
     const auto key = [st](size_t b) {
         sqlite3_value* v = sqlite3_column_value(st, int(b));
         return sqlite3_value_type(v) == SQLITE_NULL ? INT64_MIN : sqlite3_value_int64(v);
@@ -1236,15 +1210,17 @@ bool RecordCursor::FetchRestByKeys()
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             const int64_t id = sqlite3_value_int64(sqlite3_column_value(st, 0));
             if (met)
-                m_keys.push_back(id);
+                m_keys.Add(id);
             else
                 met = id == last[0];
         }
     } else {
+        std::vector<int64_t> row(nBase);
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             if (met) {
                 for (size_t b = 0; b < nBase; ++b)
-                    m_keys.push_back(key(b));
+                    row[b] = key(b);
+                m_keys.Add(row.data());
                 continue;
             }
             met = true;
@@ -1253,7 +1229,7 @@ bool RecordCursor::FetchRestByKeys()
         }
     }
     if (rc != SQLITE_DONE) {
-        m_keys.resize(held);
+        m_keys.Truncate(held);
         m_c.Fail(sqlite3_extended_errcode(m_c.Handle()));
     }
     if (!met)
@@ -1316,6 +1292,15 @@ int64_t RecordCursor::PrevId(int64_t id)
     }
 }
 
+std::vector<int64_t> RecordCursor::KeysOf(int64_t id) const
+{
+    if (id < kAppendBase)
+        return m_keys.Row(id);
+    const size_t nBase = m_plan->baseTables.size();
+    const auto first = m_appended.begin() + long(size_t(id - kAppendBase) * nBase);
+    return std::vector<int64_t>(first, first + long(nBase));
+}
+
 void RecordCursor::SetCurrent(int64_t id)
 {
     m_empty = false;
@@ -1339,7 +1324,7 @@ bool RecordCursor::LoadRow(int64_t id, std::vector<JetCell>& row)
         ReadCells(m_fill.get(), first, row);
         return true;
     }
-    const int64_t* key = id >= kAppendBase ? &m_appended[size_t(id - kAppendBase) * nBase] : &m_keys[size_t(id) * nBase];
+    const std::vector<int64_t> key = KeysOf(id);
     if (!m_rowStmt)
         m_rowStmt = m_c.TakeReader(m_plan->RowSql());
     sqlite3_stmt* st = m_rowStmt.get();
@@ -1829,8 +1814,7 @@ void RecordCursor::UpdateCurrent(const std::vector<JetCell>& values, const std::
     if (m_kind == Kind::Table) {
         key[0] = m_rowid;
     } else {
-        const int64_t* k = m_current >= kAppendBase ? &m_appended[size_t(m_current - kAppendBase) * nBase] : &m_keys[size_t(m_current) * nBase];
-        key.assign(k, k + nBase);
+        key = KeysOf(m_current);
     }
     m_c.Exec("SAVEPOINT jet_write");
     try {
@@ -1877,7 +1861,7 @@ void RecordCursor::DeleteCurrent()
     int64_t rowid = m_rowid;
     size_t base = 0;
     if (m_kind != Kind::Table) {
-        const int64_t* k = m_current >= kAppendBase ? &m_appended[size_t(m_current - kAppendBase) * nBase] : &m_keys[size_t(m_current) * nBase];
+        const std::vector<int64_t> k = KeysOf(m_current);
         // A joined row is removed from the last table it draws on (the "many" side).
         base = nBase - 1;
         while (base > 0 && k[base] == INT64_MIN)

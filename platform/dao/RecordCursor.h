@@ -12,6 +12,7 @@
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/JetConnection.h"
 #include "platform/dao/JetValue.h"
+#include "platform/dao/KeySet.h"
 
 #include <algorithm>
 #include <map>
@@ -206,11 +207,6 @@ private:
     static constexpr int64_t kRowsBeforeKeysOnly = 4096;
     // Rows a sorted set's first read takes from its limited statement.
     static constexpr int64_t kHeadRows = 100;
-    // Keys a dynaset makes room for when it opens: a screen and its look-ahead
-    // without growing the vector step by step.
-    static constexpr size_t kFirstKeys = 128;
-    // Keys reserved at most ahead of a long read (the table's estimate may be far off).
-    static constexpr int64_t kMostKeysReserved = int64_t(1) << 25;
 
     explicit RecordCursor(JetConnection& c) : m_c(c) {}
     static void PlanSelect(JetConnection& c, const Translation& t, const SelectRuns& parts, bool keyable, size_t paramCount,
@@ -234,7 +230,6 @@ private:
     void ReadHead();
     void TakeRowsNotHeld();
     bool HeldInHead(int64_t key);
-    void ReserveKeys();
     bool OneTableFill() const
     {
         return m_kind == Kind::Dynaset && m_plan->baseTables.size() == 1 && m_appendedFirst.empty() && m_head.empty();
@@ -243,10 +238,7 @@ private:
     // keyset holds one key per row and needs no division.
     int64_t Fetched() const
     {
-        if (m_kind == Kind::Snapshot)
-            return int64_t(m_rows.size());
-        const size_t nBase = m_plan->baseTables.size();
-        return nBase == 1 ? int64_t(m_keys.size()) : nBase ? int64_t(m_keys.size() / nBase) : 0;
+        return m_kind == Kind::Snapshot ? int64_t(m_rows.size()) : m_keys.Rows();
     }
     int64_t AppendedCount() const
     {
@@ -260,6 +252,8 @@ private:
     int64_t PrevId(int64_t id);
     int64_t LogicalIndex(int64_t id) const;
     void SetCurrent(int64_t id);
+    // The base tables' keys of a fetched or added row.
+    std::vector<int64_t> KeysOf(int64_t id) const;
     void ReadCurrentAgain();
     void ValueNotOnFill(size_t column, short type, COleVariant& out);
     void BindParams(sqlite3_stmt* st) const;
@@ -292,13 +286,13 @@ private:
     bool m_parked = false;              // the read was ended by a rollback or a write; ResumeFill goes on
     bool m_fillIsRestart = false;       // a snapshot's m_fill reads on after m_skipped rows (not the pooled text)
     int64_t m_skipped = 0;              // rows of the fill statement passed over (a snapshot re-runs after them)
-    std::vector<int64_t> m_keys;        // nBase rowids per fetched row
+    KeySet m_keys;                      // nBase rowids per fetched row
+    std::vector<int64_t> m_keyRow;      // the keys of the row the fill stands on, as they are taken
     std::vector<std::vector<JetCell>> m_rows; // snapshot copies
     std::vector<int64_t> m_appended;    // nBase rowids per added row
     std::unordered_set<int64_t> m_appendedFirst;
     std::unordered_set<int64_t> m_head; // keys the limited statement gave, met again by the full read
     size_t m_headMet = 0;               // of them, met by the full read since it began
-    bool m_reserved = false;            // the keys have room for the whole read
     std::unordered_set<int64_t> m_deleted;
     int64_t m_fillRowId = -1;           // the id the fill statement is positioned on
     int64_t m_maxVisited = -1;

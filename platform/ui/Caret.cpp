@@ -28,12 +28,17 @@ void Caret::Create(CWnd* owner, int width, int height, bool gray)
     if (!m_timer) {
         m_timer = new QTimer(qApp);
         QObject::connect(m_timer, &QTimer::timeout, [this] {
+            if (!CanBlink()) {
+                m_timer->stop();
+                m_phaseOn = true;
+                return;
+            }
             m_phaseOn = !m_phaseOn;
             Refresh();
         });
     }
     m_timer->setInterval(int(GetCaretBlinkTime()));
-    m_timer->start();
+    m_timer->stop(); // a new caret is hidden: it blinks once shown
 }
 
 void Caret::Destroy()
@@ -90,13 +95,15 @@ void Caret::Offset(CWnd* owner, int dx, int dy)
         SetPos(CPoint(m_pos.x + dx, m_pos.y + dy));
 }
 
-bool Caret::IsVisibleNow() const
+bool Caret::CanBlink() const
 {
-    if (!m_owner || m_hideCount > 0 || !m_phaseOn || !WndRegistry::Instance().IsAlive(m_owner))
+    if (!m_owner || m_hideCount > 0 || !WndRegistry::Instance().IsAlive(m_owner))
         return false;
     QWidget* c = m_owner->GetClientWidget();
     return c && c->hasFocus();
 }
+
+bool Caret::IsVisibleNow() const { return m_phaseOn && CanBlink(); }
 
 void Caret::PaintOver(CWnd* wnd, QPainter& painter) const
 {
@@ -130,7 +137,7 @@ void Caret::Restart()
 {
     // Moving or showing the caret starts a blink period with the caret on.
     m_phaseOn = true;
-    if (m_timer && m_owner)
+    if (m_timer && CanBlink())
         m_timer->start();
     Refresh();
 }

@@ -37,6 +37,9 @@ private:
     Caret() = default;
     void Refresh();
     void Restart();
+    // Shown, in a window that has the focus: only then does it blink, so
+    // that a program at rest does no work.
+    bool CanBlink() const;
     CWnd* m_owner = nullptr;
     int m_width = 0;
     int m_height = 0;

@@ -1,0 +1,85 @@
+// The same reads done with the plain SQLite C API, for the benchmarks that set
+// a layer of the system beside the engine, and the verdict line of the goal:
+// at most 1.3 times the plain time for the same work.
+#pragma once
+
+#include "BestOf.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <string>
+
+constexpr double kPlainGoal = 1.3;
+
+// A read-only connection of its own on the file, without a per-call mutex,
+// as the layer's.
+class PlainSqlite {
+public:
+    explicit PlainSqlite(const std::string& path)
+    {
+        if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), sqlite3_errmsg(m_db));
+            sqlite3_close(m_db);
+            m_db = nullptr;
+        }
+    }
+    ~PlainSqlite() { sqlite3_close(m_db); }
+    PlainSqlite(const PlainSqlite&) = delete;
+    PlainSqlite& operator=(const PlainSqlite&) = delete;
+
+    // Prepares `sql`, binds `key` (when given) to its parameter, reads every
+    // field of up to `rows` rows (negative: all) and finalizes; the rows read.
+    long Read(const std::string& sql, long rows, const long long* key = nullptr) const
+    {
+        sqlite3_stmt* st = nullptr;
+        if (!m_db || sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s: %s\n", sql.c_str(), m_db ? sqlite3_errmsg(m_db) : "no file");
+            return -1;
+        }
+        if (key)
+            sqlite3_bind_int64(st, 1, *key);
+        long read = 0;
+        for (; (rows < 0 || read < rows) && sqlite3_step(st) == SQLITE_ROW; ++read)
+            ReadRow(st);
+        sqlite3_finalize(st);
+        return read;
+    }
+
+    // Steps through every row of `sql` without reading a field: a count.
+    long Count(const std::string& sql) const
+    {
+        sqlite3_stmt* st = nullptr;
+        if (!m_db || sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+            return -1;
+        long rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            ++rows;
+        sqlite3_finalize(st);
+        return rows;
+    }
+
+    static void ReadRow(sqlite3_stmt* st)
+    {
+        const int n = sqlite3_column_count(st);
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_TEXT: (void)sqlite3_column_text(st, i); break;
+            case SQLITE_FLOAT: (void)sqlite3_column_double(st, i); break;
+            case SQLITE_BLOB: (void)sqlite3_column_blob(st, i); break;
+            default: (void)sqlite3_column_int64(st, i); break;
+            }
+        }
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// "what   layer x ms   plain y ms   ratio r   verdict met (goal 1.30)".
+inline void PrintPlainVerdict(const char* what, double layer, double plain)
+{
+    const double ratio = plain > 0 ? layer / plain : 0.0;
+    std::printf("%-40s layer %10.3f ms   plain SQLite %10.3f ms   ratio %5.2f   verdict %s (goal %.2f)\n", what, layer, plain,
+                ratio, ratio <= kPlainGoal ? "met" : "NOT MET", kPlainGoal);
+}

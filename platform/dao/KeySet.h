@@ -1,0 +1,58 @@
+// A keyset's keys: per row, one rowid for each base table (INT64_MIN where an
+// outer join gave the table no row). A table read in its own order gives
+// rowids one after the other, so each table's keys are kept as runs of
+// consecutive rowids: a million rows of one table take a few bytes instead of
+// 8 MB that would be written page by page as the read goes on. A table whose
+// keys come in no such order (a sort) keeps them one by one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace jet {
+
+class KeyColumn {
+public:
+    int64_t Rows() const { return m_rows; }
+    int64_t At(int64_t row) const;
+    void Add(int64_t key);
+    void Truncate(int64_t rows);
+    void Clear();
+
+private:
+    struct Run {
+        int64_t row; // its first row
+        int64_t key; // that row's key; the next rows have the next keys
+    };
+    // Runs shorter than this on average are kept as single keys: a run takes two.
+    static constexpr int64_t kLeastRowsPerRun = 2;
+    static constexpr size_t kRunsBeforeChecking = 64;
+    void ToSingleKeys();
+    size_t RunOf(int64_t row) const;
+
+    int64_t m_rows = 0;
+    bool m_single = false;
+    std::vector<int64_t> m_keys; // one per row, once m_single
+    std::vector<Run> m_runs;
+    mutable size_t m_lastRun = 0; // reads go mostly forward: the run read last is tried first
+};
+
+class KeySet {
+public:
+    void Reset(size_t bases);
+    size_t Bases() const { return m_columns.size(); }
+    int64_t Rows() const { return m_columns.empty() ? 0 : m_columns[0].Rows(); }
+    bool Empty() const { return Rows() == 0; }
+    int64_t Key(int64_t row, size_t base) const { return m_columns[base].At(row); }
+    // The keys of one row, one per base table.
+    void Add(const int64_t* keys);
+    void Add(int64_t key) { m_columns[0].Add(key); } // a one-table keyset
+    std::vector<int64_t> Row(int64_t row) const;
+    void Truncate(int64_t rows);
+
+private:
+    std::vector<KeyColumn> m_columns;
+};
+
+} // namespace jet
