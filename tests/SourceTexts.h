@@ -8,8 +8,13 @@
 
 #include "tests/SourceDir.h"
 
-#include <QDirIterator>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -92,33 +97,75 @@ inline QStringList TableTexts(const QByteArray& table)
     return out;
 }
 
+// The source files whose texts count, under `dir` (relative to `root`):
+// build trees and hidden folders are not walked.
+inline void SourceFiles(const QString& root, const QString& dir, QFileInfoList& out)
+{
+    static const QStringList kPatterns = {"*.cpp", "*.h", "*.ui", "strings.txt"};
+    const QDir d(dir);
+    for (const QFileInfo& f : d.entryInfoList(kPatterns, QDir::Files, QDir::Name))
+        if (!IsRecordOfShownTexts(f.filePath().mid(root.size() + 1)))
+            out << f;
+    for (const QFileInfo& sub : d.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (!sub.fileName().startsWith("build") && !sub.fileName().startsWith('.'))
+            SourceFiles(root, sub.filePath(), out);
+}
+
+// The texts of `files` with a non-ASCII character, each after a newline.
+inline QString ReadTexts(const QFileInfoList& files)
+{
+    QString joined;
+    for (const QFileInfo& info : files) {
+        QFile f(info.filePath());
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = f.readAll();
+        const QString path = info.fileName();
+        const QStringList texts = path.endsWith(".ui")    ? LayoutTexts(bytes)
+                                  : path.endsWith(".txt") ? TableTexts(bytes)
+                                                          : CodeLiterals(bytes);
+        for (const QString& t : texts)
+            if (std::any_of(t.begin(), t.end(), [](QChar c) { return c.unicode() > 0x7F; }))
+                joined += '\n' + t;
+    }
+    return joined;
+}
+
+// What identifies the sources' state: every file's path, size and time.
+inline QByteArray SourcesStamp(const QString& root, const QFileInfoList& files)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QFileInfo& f : files)
+        hash.addData(QStringLiteral("%1 %2 %3\n")
+                         .arg(f.filePath().mid(root.size() + 1))
+                         .arg(f.size())
+                         .arg(f.lastModified().toMSecsSinceEpoch())
+                         .toUtf8());
+    return hash.result().toHex();
+}
+
 // Every text of the sources, one after another, each after a newline.
+// Reading them costs seconds under the sanitizers and every test process
+// needs them, so the first process of a source state keeps them in a file
+// beside the test programs and the others read that.
 inline const QString& All()
 {
     static const QString all = [] {
         const QString root = QString::fromUtf8(TestSourceDir());
-        QStringList texts;
-        QDirIterator it(root, {"*.cpp", "*.h", "*.ui", "strings.txt"}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QString relative = path.mid(root.size() + 1);
-            if (relative.startsWith("build") || relative.startsWith('.') || IsRecordOfShownTexts(relative))
-                continue;
-            QFile f(path);
-            if (!f.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray bytes = f.readAll();
-            if (path.endsWith(".ui"))
-                texts << LayoutTexts(bytes);
-            else if (path.endsWith(".txt"))
-                texts << TableTexts(bytes);
-            else
-                texts << CodeLiterals(bytes);
+        QFileInfoList files;
+        SourceFiles(root, root, files);
+        const QByteArray stamp = SourcesStamp(root, files);
+        const QString cachePath = QCoreApplication::applicationDirPath() + "/source-texts.cache";
+        QFile cache(cachePath);
+        if (cache.open(QIODevice::ReadOnly) && cache.readLine().trimmed() == stamp)
+            return QString::fromUtf8(cache.readAll());
+        const QString joined = ReadTexts(files);
+        QSaveFile out(cachePath);
+        if (out.open(QIODevice::WriteOnly)) {
+            out.write(stamp + '\n');
+            out.write(joined.toUtf8());
+            out.commit();
         }
-        QString joined;
-        for (const QString& t : texts)
-            if (std::any_of(t.begin(), t.end(), [](QChar c) { return c.unicode() > 0x7F; }))
-                joined += '\n' + t;
         return joined;
     }();
     return all;
