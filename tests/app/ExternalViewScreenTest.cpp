@@ -160,6 +160,31 @@ protected:
                                          int(kExternalViewKind)));
         frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
     }
+    // The example's view `source` over the other file's orders, opened with
+    // nothing said; the project holds a line of order 1001 of its own.
+    CDataViewForm* OpenOverOtherOrders(const char* source, CString* path)
+    {
+        *path = MakeOtherOrders();
+        Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
+        AddOverOtherOrders(source, *path);
+        std::string said;
+        CDataViewForm* orders = OpenView(&said);
+        EXPECT_EQ(said, "");
+        return orders;
+    }
+    // The 明细号 of the lines the row's inner form in `column` shows.
+    static std::vector<std::string> LineNumbers(CDataViewForm* orders, int row, int column)
+    {
+        std::vector<std::string> shown;
+        orders->UseInnerFormAt(row, column, 1, [&](CRegularForm* lines) {
+            for (int line = 0; line < lines->GetRowCount(); ++line) {
+                CString text;
+                if (lines->GetCellTextAtRow(line, FieldColumn(lines, "明细号"), &text) && !text.IsEmpty())
+                    shown.push_back(U(text));
+            }
+        });
+        return shown;
+    }
     static COleVariant OtherValue(const CString& path, const char* sql)
     {
         CDaoDatabase other;
@@ -274,25 +299,11 @@ TEST_F(ExternalViewScreenTest, AGoodsNumberTypedTakesThePriceOfTheOtherDatabases
 // sub-view is stored in that file, and the project's lines and stock stay.
 TEST_F(ExternalViewScreenTest, AnOrderOfTheOtherFileListsItsOwnLinesAndAQuantityTypedLandsThere)
 {
-    const CString path = MakeOtherOrders();
-    Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
-    AddOverOtherOrders("订单及明细", path);
-    std::string said;
-    CDataViewForm* orders = OpenView(&said);
-    ASSERT_NE(orders, nullptr) << said;
-    EXPECT_EQ(said, "");
+    CString path;
+    CDataViewForm* orders = OpenOverOtherOrders("订单及明细", &path);
+    ASSERT_NE(orders, nullptr);
     ASSERT_NE(orders->GetSubViewForm(), nullptr);
-    auto shownLines = [&] {
-        std::vector<std::string> shown;
-        orders->UseInnerFormAt(orders->GetCurrentRow(), orders->GetSubViewColumn(), 1, [&](CRegularForm* lines) {
-            for (int row = 0; row < lines->GetRowCount(); ++row) {
-                CString text;
-                if (lines->GetCellTextAtRow(row, FieldColumn(lines, "明细号"), &text) && !text.IsEmpty())
-                    shown.push_back(U(text));
-            }
-        });
-        return shown;
-    };
+    auto shownLines = [&] { return LineNumbers(orders, orders->GetCurrentRow(), orders->GetSubViewColumn()); };
     const struct {
         const char* customer;
         std::vector<std::string> lines;
@@ -340,27 +351,16 @@ TEST_F(ExternalViewScreenTest, AnOrderOfTheOtherFileListsItsOwnLinesAndAQuantity
 // the file, as many as the block holds.
 TEST_F(ExternalViewScreenTest, EachOrderOfTheOtherFileListsItsOwnLinesInItsBlock)
 {
-    const CString path = MakeOtherOrders();
-    Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
-    AddOverOtherOrders("订单及其明细行", path);
-    std::string said;
-    CDataViewForm* orders = OpenView(&said);
-    ASSERT_NE(orders, nullptr) << said;
-    EXPECT_EQ(said, "");
+    CString path;
+    CDataViewForm* orders = OpenOverOtherOrders("订单及其明细行", &path);
+    ASSERT_NE(orders, nullptr);
     ASSERT_EQ(orders->GetDetailCount(), 1);
     const int block = orders->GetColumnCount() - 1;
     for (int row = 0; row < 2; ++row) {
         SCOPED_TRACE(row);
-        std::vector<std::string> shown;
-        orders->UseInnerFormAt(row, block, 1, [&](CRegularForm* lines) {
-            for (int line = 0; line < lines->GetRowCount(); ++line) {
-                CString text;
-                if (lines->GetCellTextAtRow(line, FieldColumn(lines, "明细号"), &text) && !text.IsEmpty())
-                    shown.push_back(U(text));
-            }
-        });
         const std::vector<std::string>& own = kOtherLines[row];
-        EXPECT_EQ(shown, std::vector<std::string>(own.begin(), own.begin() + std::min<size_t>(2, own.size())));
+        EXPECT_EQ(LineNumbers(orders, row, block),
+                  std::vector<std::string>(own.begin(), own.begin() + std::min<size_t>(2, own.size())));
     }
 }
 
