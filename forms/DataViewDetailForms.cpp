@@ -76,7 +76,7 @@ BOOL CDataViewForm::CheckDetailRelation(CZarnDoc& doc, int index, CString* messa
     auto resolved = std::make_unique<CDataViewDetails>();
     auto* database = static_cast<CProjectDatabase*>(doc.GetDatabase());
     if (!resolved->Resolve(doc, database->GetDaoDatabase(), m_strTable, BuildTableSelect(qualified, table, CString()),
-                           message))
+                           m_strInPath, message))
         return FALSE;
     link = std::move(resolved);
     return TRUE;
@@ -128,6 +128,7 @@ BOOL CDataViewForm::BindDetailForms(CZarnDoc& doc, const CStringArray& masterFie
         detail->SetUserRight(
             short(m_nUserRight == CUserInfo::RIGHT_READ_ONLY ? WORD(CUserInfo::RIGHT_READ_ONLY) : right));
         CollectDetailKeys(i);
+        detail->SetUseTriggers(m_strInPath.IsEmpty()); // as the sub-view's lines
         detail->SetTriggerWriteListener(
             [this, detail](const CString& operation) { RefreshAfterTrigger(operation, detail); });
         m_bHasDetailForms = 1;

@@ -63,7 +63,7 @@ CStringArray CDataViewDetails::ReadPrimaryKeyFields(CDaoDatabase& db, const CStr
 }
 
 BOOL CDataViewDetails::Resolve(CZarnDoc& doc, CDaoDatabase& db, const CString& masterTable,
-                               const CString& detailSelect, CString* message)
+                               const CString& detailSelect, const CString& inPath, CString* message)
 {
     if (IsResolved() && masterTable == m_strMasterTable)
         return TRUE;
@@ -103,7 +103,7 @@ BOOL CDataViewDetails::Resolve(CZarnDoc& doc, CDaoDatabase& db, const CString& m
     m_strDetailTable = detail;
     m_masterKeys.Copy(masterKeys);
     m_detailKeys.Copy(detailKeys);
-    m_strBaseSelect = detailSelect;
+    m_strBaseSelect = inPath.IsEmpty() ? detailSelect : detailSelect + " IN " + inPath;
     return TRUE;
 }
 

@@ -26,9 +26,10 @@ public:
     // Takes the detail part's own SELECT: FALSE without a message when it
     // names no table; 613 for several tables; 614 when the design relates
     // the tables not at all, or by fewer fields than the master has keys, or
-    // the master has no key.
+    // the master has no key. A non-empty `inPath` (the text after " IN ")
+    // reads the detail table in that other database, as its master is.
     BOOL Resolve(CZarnDoc& doc, CDaoDatabase& db, const CString& masterTable, const CString& detailSelect,
-                 CString* message);
+                 const CString& inPath, CString* message);
     // 612 unless every key field of the master is among the master's bound
     // fields ("table.field" or "field").
     BOOL CoversMasterKeys(const CStringArray& masterFields, CString* message) const;

@@ -275,13 +275,14 @@ BOOL CDataViewForm::OpenMasterRecords(CZarnDoc& doc, const CViewRequest& request
     CStringArray masterFields;
     for (int j = 0; j < GetFieldCount(); ++j)
         masterFields.Add(m_pFieldNames->GetAt(j));
-    // Another database's records list no lines of the project's tables.
+    // Another database's lines are read there, related to its master table
+    // as the project relates the tables of those names.
     const BOOL external = !m_strInPath.IsEmpty();
-    if (external)
-        m_bHasSubView = 0;
+    if (external && (m_bHasSubView || GetDetailCount() > 0))
+        FindMainTable();
     if (m_bHasSubView && !BindSubView(doc, masterFields))
         return FALSE;
-    if (!external && !BindDetailForms(doc, masterFields))
+    if (!BindDetailForms(doc, masterFields))
         return FALSE;
     CreateColumnUnits(nullptr);
     list.ActivateForm(dc, this, 1);
@@ -411,7 +412,7 @@ BOOL CDataViewForm::BindSubView(CZarnDoc& doc, CStringArray& masterFields)
     CString message;
     auto* database = static_cast<CProjectDatabase*>(doc.GetDatabase());
     if (!m_details.Resolve(doc, database->GetDaoDatabase(), m_strTable,
-                           BuildTableSelect(qualified, table, CString()), &message) ||
+                           BuildTableSelect(qualified, table, CString()), m_strInPath, &message) ||
         !m_details.CoversMasterKeys(masterFields, &message)) {
         CMsgBatch::AddText(message);
         return FALSE;
@@ -430,6 +431,8 @@ BOOL CDataViewForm::BindSubView(CZarnDoc& doc, CStringArray& masterFields)
     m_details.TakeKeysIn(*lines, [this](std::vector<COleVariant>& values) {
         return ReadKeyValuesInto(values) != FALSE;
     });
+    // The project's triggers keep its own tables: another database's lines run none.
+    lines->SetUseTriggers(m_strInPath.IsEmpty());
     lines->SetTriggerWriteListener([this](const CString& operation) { RefreshAfterTrigger(operation, nullptr); });
     NoteImportSource(*lines);
     return TRUE;

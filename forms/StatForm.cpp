@@ -1,5 +1,6 @@
 #include "forms/StatForm.h"
 
+#include "calc/DateFormat.h"
 #include "calc/MsgBatch.h"
 #include "calc/VariantText.h"
 #include "db/ProjectDatabase.h"
@@ -75,6 +76,14 @@ constexpr int kFormUpdatablePane = 2;
 CString FormReplacePercent(CString text, const CString& value)
 {
     text.Replace("%", value);
+    return text;
+}
+
+// Now, in the unit's date format after the standard text.
+CString FormattedCurrentTime(const CString& format)
+{
+    CString text = COleDateTime::GetCurrentTime().Format(kFormTimeFormat);
+    FormatDateText(text, format);
     return text;
 }
 
@@ -209,14 +218,15 @@ CStatForm::StatColumn CStatForm::ColumnOf(const CUnitField* binding) const
     const BOOL multi = IsMultiQueryStatCode(m_nTypeCode);
     const FieldDefinition& d = binding->Definition();
     c.kind = d.columnContentKind;
+    const bool independent = c.kind == kFormIndependentKind;
     c.fieldKind = d.fieldKind >= 0 ? d.fieldKind : kFieldDouble;
     c.format = d.format;
     c.number = d.fieldNumber;
     c.constrains = d.flag2;
     if (multi && (c.kind & kFormKindMask) == kFormStatisticKind)
         c.content = BuildMultiQueryContent(d.tableName, d.fieldName, d.textA, d.textB);
-    else if (!multi && c.kind != kFormIndependentKind)
-        c.content = d.textA;
+    else if (multi ? independent : !independent)
+        c.content = d.textA; // a multi-query row runs an independent statistics' own query
     c.title = !d.unitTip.IsEmpty() ? d.unitTip
               : multi && !d.fieldName.IsEmpty() ? d.textA + " " + d.fieldName
                                                   : FormTitleOfContent(c.content);
@@ -236,10 +246,10 @@ std::vector<CStatForm::StatColumn> CStatForm::ColumnsOf(const CRegularForm& form
 void CStatForm::ReadColumns()
 {
     m_columns = ColumnsOf(*this);
-    // A multi-query row reads no record fields.
+    // A multi-query row reads no record fields: its cells run queries of their own.
     if (IsMultiQueryStatCode(m_nTypeCode))
         for (StatColumn& c : m_columns)
-            if ((c.kind & kFormKindMask) != kFormStatisticKind)
+            if ((c.kind & kFormKindMask) != kFormStatisticKind && c.kind != kFormIndependentKind)
                 c.content.Empty();
 }
 
@@ -443,8 +453,8 @@ BOOL CStatForm::RunMultiQuery(BOOL keepValues)
         if (kind == kFormUserKind && m_pDoc)
             text = m_pDoc->GetCurrentUserName();
         else if (kind == kFormTimeKind)
-            text = COleDateTime::GetCurrentTime().Format(kFormTimeFormat);
-        else if (kind == kFormStatisticKind)
+            text = FormattedCurrentTime(s.format);
+        else
             text = ComputeItemValue(s.content, int(c));
         SetCellTextAt(dc, 0, int(c), text);
     }

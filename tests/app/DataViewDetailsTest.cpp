@@ -76,7 +76,7 @@ TEST_F(DataViewDetailsTest, AnOrderSelectsItsOwnLinesThroughTheRelation)
     Execute("INSERT INTO [订单明细] VALUES (3, 1001, 3, 1, 8.8)");
     CDataViewDetails details;
     CString message;
-    ASSERT_TRUE(details.Resolve(Doc(), Db(), G("订单"), G("SELECT [明细号],[商品号] FROM [订单明细]"), &message))
+    ASSERT_TRUE(details.Resolve(Doc(), Db(), G("订单"), G("SELECT [明细号],[商品号] FROM [订单明细]"), CString(), &message))
         << message.ToUtf8();
     EXPECT_EQ(details.GetDetailTable(), G("订单明细"));
     ASSERT_EQ(details.GetMasterKeys().GetSize(), 1);
@@ -107,7 +107,7 @@ TEST_F(DataViewDetailsTest, ATextKeyHoldingQuotesReadsItsRowsAndANullKeyReadsNon
     AddRelation("客户的联系", "客户表", "名称", "联系", "客户名");
     CDataViewDetails details;
     CString message;
-    ASSERT_TRUE(details.Resolve(Doc(), Db(), G("客户表"), G("SELECT [编号] FROM [联系]"), &message))
+    ASSERT_TRUE(details.Resolve(Doc(), Db(), G("客户表"), G("SELECT [编号] FROM [联系]"), CString(), &message))
         << message.ToUtf8();
     auto customers = Records("SELECT [名称] FROM [客户表]");
     std::unique_ptr<CDaoRecordset> rs(details.OpenFor(Db(), *customers));
@@ -139,13 +139,13 @@ TEST_F(DataViewDetailsTest, DesignsThatCannotSelectTheirDetailsAreRefusedByName)
     for (const auto& c : cases) {
         CDataViewDetails details;
         CString message;
-        EXPECT_FALSE(details.Resolve(Doc(), Db(), G(c.master), G(c.select), &message)) << c.select;
+        EXPECT_FALSE(details.Resolve(Doc(), Db(), G(c.master), G(c.select), CString(), &message)) << c.select;
         EXPECT_EQ(message.ToUtf8(), c.message);
         EXPECT_FALSE(details.IsResolved());
     }
 
     CDataViewDetails details;
-    ASSERT_TRUE(details.Resolve(Doc(), Db(), G("订单"), G("SELECT * FROM [订单明细]"), nullptr));
+    ASSERT_TRUE(details.Resolve(Doc(), Db(), G("订单"), G("SELECT * FROM [订单明细]"), CString(), nullptr));
     CStringArray fields;
     fields.Add(G("订单.客户"));
     CString message;

@@ -84,7 +84,7 @@ TEST_F(DataViewTemplateTest, EveryOrderRowOfTheStoredViewListsItsOwnLines)
         CDataViewDetails details;
         CString message;
         ASSERT_TRUE(details.Resolve(*doc, database->GetDaoDatabase(), master,
-                                    BuildTableSelect(Qualified(detail, fields), detail, CString()), &message))
+                                    BuildTableSelect(Qualified(detail, fields), detail, CString()), CString(), &message))
             << U(message);
         ASSERT_TRUE(details.CoversMasterKeys(masterFields, &message)) << U(message);
         for (int row = 0; row < 2; ++row) {

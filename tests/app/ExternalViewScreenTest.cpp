@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,6 +32,8 @@ constexpr DWORD kExternalViewKind = 0x1300;
 constexpr int kViewSource = 1;
 constexpr char kView[] = "外部货品";
 constexpr char kServerTable[] = "r9_goods";
+// The lines of the other file's orders 1001 and 1002, by 明细号.
+const std::vector<std::string> kOtherLines[] = {{"51", "53"}, {"52", "54", "55"}};
 
 class ExternalViewScreenTest : public ExampleProgramTest {
 protected:
@@ -122,6 +125,65 @@ protected:
         key.m_bPrimary = TRUE;
         def.CreateIndex(key);
         def.Close();
+    }
+    // Another project's file with orders 1001 and 1002 and lines of its own
+    // (kOtherLines), in tables named as the project's.
+    CString MakeOtherOrders()
+    {
+        const CString path = CString::FromUtf8(m_dir.filePath("外部订单.mdb").toStdString());
+        CDaoDatabase other;
+        other.Create(path);
+        MakeKeyedTable(other, "订单", {{"订单号", dbLong}, {"客户", dbText}, {"日期", dbDate}});
+        MakeKeyedTable(other, "订单明细",
+                       {{"明细号", dbLong}, {"订单号", dbLong}, {"商品号", dbLong}, {"数量", dbLong}, {"单价", dbCurrency}});
+        for (const char* sql : {"INSERT INTO [订单] ([订单号],[客户]) VALUES (1001, '外部书店')",
+                                "INSERT INTO [订单] ([订单号],[客户]) VALUES (1002, '外部文具')",
+                                "INSERT INTO [订单明细] VALUES (51, 1001, 1, 3, 20.25)",
+                                "INSERT INTO [订单明细] VALUES (52, 1002, 2, 4, 33.5)",
+                                "INSERT INTO [订单明细] VALUES (53, 1001, 2, 6, 33.5)",
+                                "INSERT INTO [订单明细] VALUES (54, 1002, 1, 8, 20.25)",
+                                "INSERT INTO [订单明细] VALUES (55, 1002, 3, 9, 8.8)"})
+            other.Execute(G(sql), dbFailOnError);
+        other.Close();
+        return path;
+    }
+    // The example's view `source` stored as the view over another database
+    // kView, over the file at `path`.
+    void AddOverOtherOrders(const char* source, const CString& path)
+    {
+        CZarnDoc* doc = view->GetDocument();
+        std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_views, G(source));
+        ASSERT_TRUE(design);
+        design->SetSubKind(int(kExternalViewKind));
+        design->DocumentText(FormText::ConnectString) = "\"" + path + "\"";
+        ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_views, G(kView), *design, kExternalViewKind,
+                                         int(kExternalViewKind)));
+        frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
+    }
+    // The example's view `source` over the other file's orders, opened with
+    // nothing said; the project holds a line of order 1001 of its own.
+    CDataViewForm* OpenOverOtherOrders(const char* source, CString* path)
+    {
+        *path = MakeOtherOrders();
+        Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
+        AddOverOtherOrders(source, *path);
+        std::string said;
+        CDataViewForm* orders = OpenView(&said);
+        EXPECT_EQ(said, "");
+        return orders;
+    }
+    // The 明细号 of the lines the row's inner form in `column` shows.
+    static std::vector<std::string> LineNumbers(CDataViewForm* orders, int row, int column)
+    {
+        std::vector<std::string> shown;
+        orders->UseInnerFormAt(row, column, 1, [&](CRegularForm* lines) {
+            for (int line = 0; line < lines->GetRowCount(); ++line) {
+                CString text;
+                if (lines->GetCellTextAtRow(line, FieldColumn(lines, "明细号"), &text) && !text.IsEmpty())
+                    shown.push_back(U(text));
+            }
+        });
+        return shown;
     }
     static COleVariant OtherValue(const CString& path, const char* sql)
     {
@@ -229,6 +291,77 @@ TEST_F(ExternalViewScreenTest, AGoodsNumberTypedTakesThePriceOfTheOtherDatabases
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单明细 WHERE 明细号 = 1"), 0) << "the project's lines stay";
     for (const auto& box : recorder.boxes)
         ADD_FAILURE() << U(box.text);
+}
+
+// 订单及明细 over another project's file whose orders and lines are named
+// as the project's: each order lists exactly its own lines of that file,
+// never the project's lines of the same order; a quantity typed into the
+// sub-view is stored in that file, and the project's lines and stock stay.
+TEST_F(ExternalViewScreenTest, AnOrderOfTheOtherFileListsItsOwnLinesAndAQuantityTypedLandsThere)
+{
+    CString path;
+    CDataViewForm* orders = OpenOverOtherOrders("订单及明细", &path);
+    ASSERT_NE(orders, nullptr);
+    ASSERT_NE(orders->GetSubViewForm(), nullptr);
+    auto shownLines = [&] { return LineNumbers(orders, orders->GetCurrentRow(), orders->GetSubViewColumn()); };
+    const struct {
+        const char* customer;
+        std::vector<std::string> lines;
+    } orderLines[] = {{"外部书店", kOtherLines[0]}, {"外部文具", kOtherLines[1]}};
+    for (const auto& o : orderLines) {
+        SCOPED_TRACE(o.customer);
+        EXPECT_EQ(Cell(orders, orders->GetCurrentRow(), "客户"), o.customer);
+        EXPECT_EQ(shownLines(), o.lines);
+        ASSERT_TRUE(Screen::Choose(frame, {"浏览", "下一个记录"}));
+        Screen::Settle();
+    }
+
+    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "第一个记录"}));
+    Screen::Settle();
+    ASSERT_EQ(shownLines(), orderLines[0].lines);
+    const long stock = Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 2");
+    ClickSubViewCell(orders, 1, FieldColumn(orders->GetSubViewForm(), "数量"));
+    ASSERT_TRUE(orders->IsInnerFormActive());
+    SendKey(view, Qt::Key_End, QString());
+    SendKey(view, Qt::Key_Backspace, "\b");
+    TypeText(view, "7");
+    SendKey(view, Qt::Key_Up, QString());
+    Screen::Settle();
+    for (const auto& box : recorder.boxes)
+        ADD_FAILURE() << U(box.text);
+    const struct {
+        const char* sql;
+        double value;
+    } stored[] = {{"SELECT [数量] FROM [订单明细] WHERE [明细号] = 53", 7},
+                  {"SELECT [数量] FROM [订单明细] WHERE [明细号] = 51", 3},
+                  {"SELECT [订单号] FROM [订单明细] WHERE [明细号] = 53", 1001},
+                  {"SELECT [单价] FROM [订单明细] WHERE [明细号] = 53", 33.5},
+                  {"SELECT Count(*) FROM [订单明细]", 5}};
+    for (const auto& s : stored) {
+        COleVariant value = OtherValue(path, s.sql);
+        value.ChangeType(VT_R8);
+        EXPECT_DOUBLE_EQ(value.dblVal, s.value) << s.sql;
+    }
+    EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 1"), 2) << "the project's line stays";
+    EXPECT_EQ(Stored("SELECT Count(*) FROM 订单明细"), 1);
+    EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 2"), stock) << "the project's stock stays";
+}
+
+// 订单及其明细行 over that file: each order's block lists its own lines of
+// the file, as many as the block holds.
+TEST_F(ExternalViewScreenTest, EachOrderOfTheOtherFileListsItsOwnLinesInItsBlock)
+{
+    CString path;
+    CDataViewForm* orders = OpenOverOtherOrders("订单及其明细行", &path);
+    ASSERT_NE(orders, nullptr);
+    ASSERT_EQ(orders->GetDetailCount(), 1);
+    const int block = orders->GetColumnCount() - 1;
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        const std::vector<std::string>& own = kOtherLines[row];
+        EXPECT_EQ(LineNumbers(orders, row, block),
+                  std::vector<std::string>(own.begin(), own.begin() + std::min<size_t>(2, own.size())));
+    }
 }
 
 // 打开(只读) keeps the other database as it is, as for any view.

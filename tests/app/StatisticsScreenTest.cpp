@@ -35,6 +35,7 @@
 #include "units/UnitField.h"
 
 #include <QAbstractButton>
+#include <QDate>
 #include <QComboBox>
 #include <QImage>
 #include <QToolButton>
@@ -1283,6 +1284,71 @@ TEST_F(StatisticsScreenTest, AMultiQueryStatisticsCalculatesItsRowForEachConditi
         const std::string sql = std::string("SELECT Count(*)+Sum(数量) FROM 订单明细 WHERE 商品号=") + goods;
         EXPECT_DOUBLE_EQ(std::stod(value), double(Stored(sql.c_str()))) << "goods " << goods;
     }
+    EXPECT_TRUE(Said().empty()) << Said();
+}
+
+// The title cells of 单品统计 given a time in yyyy-MM-dd and an independent
+// statistics counting the lines of the goods typed ([1] the condition
+// variable): 统计 shows today's date and each goods' count of lines.
+TEST_F(StatisticsScreenTest, AMultiQueryStatisticsShowsItsTimeInItsFormatAndRunsItsIndependentStatistics)
+{
+    AddLines();
+    CZarnDoc* doc = view->GetDocument();
+    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("单品统计"));
+    ASSERT_TRUE(design && design->GetCount() == 1);
+    CTableForm* part = design->GetFormAt(0);
+    const std::vector<int> cells = UnitCells(*part);
+    ASSERT_EQ(cells.size(), 6u);
+    constexpr DWORD kMulti = 0x2200;
+    int numbers = 0;
+    part->ForEachNode([&](int, CGridNode& node) {
+        const CUnitField* binding = node.holdsUnit && node.unit ? node.unit->GetBinding() : nullptr;
+        numbers = std::max(numbers, binding ? binding->GetNumber() : 0);
+    });
+    const struct {
+        int content;
+        const char* text;
+        int type;
+        const char* format;
+    } given[] = {{0x9000, "", kFieldDate, "yyyy-MM-dd"},
+                 {0xA000, "SELECT Count(*) FROM [订单明细] WHERE [商品号]=[1]", kFieldLong, ""}};
+    std::vector<int> numbered;
+    for (size_t i = 0; i < std::size(given); ++i) {
+        const int number = numbers + 1 + int(i);
+        CUnitField* binding = NewFieldDefinition(number, 0);
+        FieldDefinition& d = binding->Definition();
+        d.sourceKind = 2;
+        d.columnContentKind = given[i].content;
+        d.textA = G(given[i].text);
+        d.fieldKind = given[i].type;
+        d.format = G(given[i].format);
+        d.fieldNumber = number;
+        d.statisticsVariant = int(kMulti);
+        part->GetGridNodes()[size_t(cells[i])].unit->SetBinding(binding);
+        numbered.push_back(number);
+    }
+    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_statistics, G("单品时间"), *design, kMulti, int(kMulti)));
+    frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
+    CStatForm* form = OpenInNavigator("单品时间");
+    ASSERT_NE(form, nullptr);
+    const int time = DesignItems::NumberedColumn(form, numbered[0]);
+    const int lines = DesignItems::NumberedColumn(form, numbered[1]);
+    ASSERT_TRUE(time >= 0 && lines >= 0);
+    recorder.boxes.clear();
+    prompts.clear();
+    for (const char* goods : {"1", "3"}) {
+        SCOPED_TRACE(goods);
+        const std::string before = QDate::currentDate().toString("yyyy-MM-dd").toStdString();
+        TypeValue(form, goods);
+        Command(kCmdStatistics);
+        Screen::Settle();
+        const std::string after = QDate::currentDate().toString("yyyy-MM-dd").toStdString();
+        const std::string shown = Cell(form, 0, time);
+        EXPECT_TRUE(shown == before || shown == after) << shown;
+        const std::string sql = std::string("SELECT Count(*) FROM 订单明细 WHERE 商品号=") + goods;
+        EXPECT_EQ(Cell(form, 0, lines), std::to_string(Stored(sql.c_str())));
+    }
+    EXPECT_GT(Stored("SELECT Count(*) FROM 订单明细 WHERE 商品号=1"), 0);
     EXPECT_TRUE(Said().empty()) << Said();
 }
 
