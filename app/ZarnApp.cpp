@@ -139,6 +139,9 @@ BOOL CZarnApp::InitInstance()
 {
     m_bStarted = 1;
     CZarnView::ForgetSearch();
+    // No form's selection frame is on the screen yet, whatever a program
+    // before this one in the process left.
+    ResetUpdateNesting();
     InstallToolkitTranslations();
     ReadScreenMetrics();
     SetProgramName(m_start.program);

@@ -268,6 +268,26 @@ void CTableForm::DrawVisibleArea(int erase)
     DrawOuterEdges(erase);
 }
 
+// A selected unit shows as selecting it made it: drawn plain, then its whole
+// area inverted once. Its own drawing would invert its text bands as well,
+// and the two inversions cancelled out: a repaint showed it unselected. Units
+// with an object mark themselves.
+namespace {
+
+void DrawUnitOf(CUnit* unit, CDC* dc, const RECT* context, int drawAll)
+{
+    const bool inverted = unit->IsMarked() && !unit->HasOleItem();
+    if (inverted)
+        unit->SetMarked(0);
+    unit->Redraw(dc, context, 0, drawAll);
+    if (!inverted)
+        return;
+    unit->SetMarked(1);
+    unit->InvertArea(dc);
+}
+
+} // namespace
+
 void CTableForm::DrawForm(CDC* dc, const RECT* context, int drawAll)
 {
     m_pDC = dc;
@@ -280,12 +300,8 @@ void CTableForm::DrawForm(CDC* dc, const RECT* context, int drawAll)
             return;
         if (!drawAll && !dc->RectVisible(&rc))
             return;
-        if (node.holdsUnit && node.unit) {
-            node.unit->Redraw(dc, context, 0, drawAll);
-            // Selected units show inverted; units with an object mark themselves.
-            if (node.unit->IsMarked() && !node.unit->HasOleItem())
-                node.unit->InvertArea(dc);
-        }
+        if (node.holdsUnit && node.unit)
+            DrawUnitOf(node.unit, dc, context, drawAll);
         DrawUnitBorders(corners, 0);
     });
     DrawOuterEdges(0);

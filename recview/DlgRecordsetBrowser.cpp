@@ -18,6 +18,7 @@
 #include "recview/RecordListHost.h"
 #include "res/ResourceIds.h"
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -153,7 +154,11 @@ BOOL CDlgRecordsetBrowser::CreateToolBar()
     info.cyMinChild = UINT(button.Height());
     info.cx = info.cxIdeal = UINT(button.Width() * int(std::size(kBrowserButtons)));
     m_wndReBar.SetBandInfo(0, info);
-    m_wndReBar.MoveWindow(CRect(0, 0, client.Width(), kBarHeight));
+    // As tall as its band, which holds the buttons with their labels whole.
+    CRect band;
+    if (m_wndReBar.GetRect(0, &band))
+        m_nBarHeight = std::max(kBarHeight, int(band.bottom));
+    m_wndReBar.MoveWindow(CRect(0, 0, client.Width(), m_nBarHeight));
     return TRUE;
 }
 
@@ -167,6 +172,7 @@ BOOL CDlgRecordsetBrowser::CreateList()
     CRect rect;
     place->GetWindowRect(&rect);
     ScreenToClient(&rect);
+    rect.top = std::max(rect.top, decltype(rect.top)(m_nBarHeight));
     place->ShowWindow(SW_HIDE);
     m_pListDoc = new CZarnDoc;
     m_pListDoc->m_bAutoDelete = TRUE;

@@ -21,6 +21,7 @@ public:
     static constexpr int IDC_LIST_PLACE = 1656;
     static constexpr int IDC_REBAR = 59396;
     static constexpr int IDC_TOOLBAR = 59392;
+    // The tool bar's least height; a taller band of buttons makes it taller.
     static constexpr int kBarHeight = 44;
 
     CDlgRecordsetBrowser(CZarnDoc* doc, const CString& sql, CWnd* pParent = nullptr);
@@ -53,6 +54,7 @@ private:
     CString m_strSql;
     CString m_strHintSql;
     int m_nHintCol = 0;
+    int m_nBarHeight = kBarHeight; // the list starts below it
     CString m_strHintField;
     CString m_strCaption;
     CDaoRecordset* m_pMaster = nullptr;

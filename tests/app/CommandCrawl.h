@@ -105,6 +105,8 @@ inline const Quiet kQuiet[] = {
      "reopens the goods' form for update, exclusively: the same cells in the same place"},
     {"DesignerTable", "商品 〔PopuInTree〕 打开\"商品\"", "the goods' form is the open, active window already"},
     {"RuntimeEmptyLines", "数据 > 添加新记录", "the caret stands in the lines' new-record row already"},
+    {"DesignerLedgerLine", "移动标记线 > 向上", "the marked line stands upright: it moves left and right only"},
+    {"DesignerLedgerLine", "移动标记线 > 向下", "the marked line stands upright: it moves left and right only"},
     {nullptr, "格式 > 平均行高", "the caret's single cell has nothing to even out"},
     {nullptr, "格式 > 平均列宽", "the caret's single cell has nothing to even out"},
 };

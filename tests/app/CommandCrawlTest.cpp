@@ -42,6 +42,8 @@ TEST_P(CommandCrawl, EveryEnabledEntryDoesSomethingAndTheTableHoldsWhat)
 ORVANE_CRAWL_STATE(DesignerNoProject);
 ORVANE_CRAWL_STATE(DesignerNewProject);
 ORVANE_CRAWL_STATE(DesignerTableFile);
+ORVANE_CRAWL_STATE(DesignerLedgerBlock);
+ORVANE_CRAWL_STATE(DesignerLedgerLine);
 ORVANE_CRAWL_STATE(DesignerRecordFile);
 ORVANE_CRAWL_STATE(DesignerCombinedFile);
 ORVANE_CRAWL_STATE(DesignerTable);

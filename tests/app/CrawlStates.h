@@ -34,6 +34,7 @@
 #include "tests/app/CombinedFrameFile.h"
 #include "tests/app/DesignTreeScreen.h"
 #include "tests/app/ScreenUser.h"
+#include "tests/app/TableFileScreen.h"
 #include "tests/app/TrendSalesFixture.h"
 #include "units/FieldType.h"
 #include "units/Unit.h"
@@ -652,6 +653,63 @@ inline bool EmptyRelationsOfConnectedFile(Host& h)
     return rows && rows->topLevelItemCount() == 0;
 }
 
+// The table file a person makes in the designer's blank project: 插入表单...
+// from the view's menu, numbers typed into three rows, and the sum of the
+// first column put under them.
+constexpr Screen::FormShape kLedgerShape{4, 3, 30, 60};
+
+inline bool AnswerLedgerShape(QDialog* d) { return Screen::AnswerNewTable(d, "", kLedgerShape); }
+
+inline bool BeginLedger(Host& h, std::unique_ptr<Screen::TableCells>* cells)
+{
+    h.frame->MoveWindow(CRect(0, 0, 1000, 700));
+    Screen::Settle();
+    CZarnView* view = Screen::BeginTableFile(h.frame);
+    if (!view)
+        return false;
+    *cells = std::make_unique<Screen::TableCells>(view, kLedgerShape);
+    const char* const rows[3][3] = {{"4", "1", "7"}, {"2", "8", "5"}, {"6", "3", "9"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            (*cells)->TypeInto(r, c, rows[r][c]);
+    (*cells)->Select(3, 0, 0, 0);
+    if (!Screen::Choose(h.frame, {"高级", "求和"}))
+        return false;
+    Screen::Settle();
+    // A press into the caret's own cell would pick its text: the caret leaves it first.
+    Screen::Click(view, (*cells)->Middle(1, 1));
+    Screen::Settle();
+    return (*cells)->Text(3, 0) == "12.00";
+}
+
+// The ledger with a block picked by the mouse: pressed on the sum, let go on
+// the first row's second cell.
+inline bool PickLedgerBlock(Host& h)
+{
+    std::unique_ptr<Screen::TableCells> cells;
+    if (!BeginLedger(h, &cells))
+        return false;
+    cells->Select(3, 0, 0, 1);
+    Screen::Settle();
+    return cells->Form()->HasUnitSelection();
+}
+
+// The ledger with the line between its first two columns marked by clicks
+// on its two ends.
+inline bool MarkLedgerLine(Host& h)
+{
+    std::unique_ptr<Screen::TableCells> cells;
+    if (!BeginLedger(h, &cells))
+        return false;
+    CZarnView* view = WorkingView(h.frame);
+    for (const int row : {0, kLedgerShape.rows}) {
+        Screen::Hover(view, cells->Crossing(row, 1));
+        Screen::Click(view, cells->Crossing(row, 1));
+    }
+    Screen::Settle();
+    return cells->Form()->GetLineSelState() == 2;
+}
+
 inline Spot CellSpot() { return {"当前单元", RightClickCurrentCell}; }
 inline Spot FieldSpot(const char* field)
 {
@@ -687,6 +745,10 @@ inline const std::vector<State>& States()
         {"DesignerTableFile", "设计器 表格文件", true, true,
          [](Host& h) { return OpenFormFile(h, kTableFile) && ClickCurrentCell(h); },
          {CellSpot(), {"标尺", RightClickRuler}}},
+        {"DesignerLedgerBlock", "设计器 新表格文件的选定区域", true, false, PickLedgerBlock, {CellSpot()},
+         AnswerLedgerShape},
+        {"DesignerLedgerLine", "设计器 新表格文件的标记线", true, false, MarkLedgerLine, {CellSpot()},
+         AnswerLedgerShape},
         {"DesignerRecordFile", "设计器 记录表文件", true, true,
          [](Host& h) { return OpenFormFile(h, kRecordFile) && ClickCurrentCell(h); }, {CellSpot()}},
         {"DesignerCombinedFile", "设计器 组合表文件", true, true,

@@ -12,6 +12,7 @@
 #include "calc/MsgBatch.h"
 #include "forms/RegularForm.h"
 #include "grid/FormList.h"
+#include "grid/TableForm.h"
 #include "project/ZarnDoc.h"
 #include "recview/RecordsetView.h"
 #include "trend/TrendView.h"
@@ -350,10 +351,30 @@ inline Snapshot TakeOnce(CWinApp* app, const QString& folder)
     return s;
 }
 
+// The marks of a marked line move on the frame's ticks: each tick draws them
+// over the last in the next of their three dash styles, so that the line's
+// picture depends on how many ticks a run happened to see until a whole round
+// of them is drawn. The picture is taken after such a round, the ticks
+// delivered as the frame's timer delivers them: waiting for them would cost
+// more than a second at each look.
+constexpr int kMarkStyles = 3;
+
+inline void DrawWholeMarkRound(CWinApp* app)
+{
+    auto* frame = dynamic_cast<CMainFrame*>(app ? app->m_pMainWnd : nullptr);
+    auto* view = frame && !frame->IsBrowseMode() ? dynamic_cast<CZarnView*>(TargetView(frame)) : nullptr;
+    const CTableForm* form = view ? view->GetCurrentForm() : nullptr;
+    if (!form || !form->IsFocused() || form->GetLineSelState() == 0)
+        return;
+    for (int i = 0; i < kMarkStyles; ++i)
+        frame->SendMessage(WM_TIMER, CMainFrame::kTimerId, 0);
+}
+
 // The program come to rest, then looked at: what a command started has run.
 inline Snapshot Take(CWinApp* app, const QString& folder)
 {
     Screen::WaitIdle();
+    DrawWholeMarkRound(app);
     return TakeOnce(app, folder);
 }
 

@@ -151,3 +151,56 @@ TEST_F(DesignerStaleState, AViewJustMadeShowsItsOwnPropertiesNotThoseShownBefore
     EXPECT_EQ(PageTab(), Screen::Text("视图属性"));
     EXPECT_TRUE(GridRows().join('|').startsWith(Screen::Text("视图类型=普通视图"))) << GridRows().join('|').toStdString();
 }
+
+// A new project made and closed, then the example opened with 文件 >
+// 打开...: its cells fill the grid as they are clicked.
+TEST_F(DesignerStaleState, TheProjectOpenedAfterAClosedNewOneFillsTheGrid)
+{
+    CStringArray messages;
+    const CString folder = CString::FromQString(m_dir.path());
+    ASSERT_TRUE(MakeExampleProject(folder, messages));
+    const QString project = QString::fromUtf8((folder + "/" + ExampleProjectName()).ToUtf8().c_str());
+    ModalAnswers answers([&](QDialog* d) {
+        if (d->inherits("QFileDialog"))
+            Screen::AnswerFileBox(d, project);
+        else
+            Screen::Press(d, "取消");
+    });
+    frame = Start(CProgramVariant::Designer());
+    ASSERT_NE(frame, nullptr);
+    frame->MoveWindow(CRect(0, 0, 1000, 700));
+    Screen::Settle();
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "新建"}));
+    Screen::Settle();
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "关闭"}));
+    Screen::Settle();
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "打开..."}));
+    Screen::Settle();
+    EXPECT_FALSE(RootText().contains("DDProject")) << RootText().toStdString();
+    ASSERT_NE(Screen::OpenDesignItem(frame, "订单及明细"), nullptr);
+    ClickCell(0, 0);
+    EXPECT_EQ(PageTab(), Screen::Text("视图属性"));
+    EXPECT_TRUE(GridRows().join('|').startsWith(Screen::Text("视图类型=主从视图"))) << GridRows().join('|').toStdString();
+    ASSERT_NE(Screen::OpenDesignItem(frame, "商品"), nullptr);
+    ClickCell(0, 0);
+    EXPECT_EQ(PageTab(), Screen::Text("数据表属性"));
+    // The table's first cell is its title label.
+    EXPECT_EQ(GridRows().join('|'), Screen::Text("单元类型=标识"));
+}
+
+// The query list open, then 插入 > 新建视图...: the new view's rows show at once.
+TEST_F(DesignerStaleState, AViewMadeRightAfterTheQueryListShowsItsOwnProperties)
+{
+    ASSERT_TRUE(StartOnExample());
+    Screen::OpenDesignItem(frame, "查询");
+    Screen::Settle();
+    ModalAnswers answers([&](QDialog* d) {
+        if (d->windowTitle() == Screen::Text("新建视图"))
+            AppTest::DialogControl<QLineEdit>(d, kItemNameEdit)->setText(Screen::Text("新视图"));
+        Screen::Press(d, "确定");
+    });
+    ASSERT_TRUE(Screen::Choose(frame, {"插入", "新建视图..."}));
+    Screen::Settle();
+    EXPECT_EQ(PageTab(), Screen::Text("视图属性"));
+    EXPECT_TRUE(GridRows().join('|').startsWith(Screen::Text("视图类型=普通视图"))) << GridRows().join('|').toStdString();
+}

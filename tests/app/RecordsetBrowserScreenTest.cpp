@@ -185,6 +185,30 @@ TEST_F(RecordsetBrowserScreenTest, TheNewLineTakesTheOrdersKeyAndTheToolBarFollo
     EXPECT_EQ(Stored("SELECT [订单号] FROM [订单明细] WHERE [明细号] = 3 AND [商品号] = 2 AND [数量] = 4"), 1001);
 }
 
+// Each button of the browser's tool bar shows its label whole: inside the
+// bar that holds it, and as wide as the label's text.
+TEST_F(RecordsetBrowserScreenTest, TheToolBarShowsEachLabelWhole)
+{
+    ASSERT_TRUE(ClickButtonFetching("SELECT * FROM [订单明细]", [&](CDlgRecordsetBrowser& browser) {
+        QWidget* dialog = browser.GetWidget();
+        QWidget* bar = browser.GetToolBar().GetWidget();
+        CWnd* list = browser.GetList();
+        for (const char* label : {"到首部", "前一个", "后一个", "到尾部", "删除", "提交", "退出"}) {
+            SCOPED_TRACE(label);
+            QToolButton* b = Tool(label);
+            ASSERT_NE(b, nullptr);
+            // What of the button shows: its rectangle cut by each window it lies in.
+            QRect shown(b->mapTo(dialog, QPoint(0, 0)), b->size());
+            for (QWidget* w = b->parentWidget(); w && w != dialog; w = w->parentWidget())
+                shown &= QRect(w->mapTo(dialog, QPoint(0, 0)), w->size());
+            EXPECT_EQ(shown.size(), b->size()) << "cut by the bar " << bar->height() << " high";
+            EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->contentsRect().width());
+            // Nor does the list below cover it.
+            EXPECT_LE(shown.bottom(), list->GetWidget()->mapTo(dialog, QPoint(0, 0)).y());
+        }
+    }));
+}
+
 TEST_F(RecordsetBrowserScreenTest, AStatementEndingInTheReadOnlyMarkOpensReadOnly)
 {
     ASSERT_TRUE(ClickButtonFetching("SELECT * FROM [订单明细]//R", [&](CDlgRecordsetBrowser& browser) {

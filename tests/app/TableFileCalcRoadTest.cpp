@@ -119,6 +119,26 @@ protected:
         return qGray(shot.pixel(middle));
     }
 
+    // The pixels of the view that differ once it is drawn again whole, as
+    // when a window that covered it goes away.
+    int PixelsChangedByRedraw() const
+    {
+        const QImage shown = view->GetSurface()->copy();
+        view->Invalidate();
+        Screen::Settle();
+        const QImage redrawn = *view->GetSurface();
+        int changed = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                changed += shown.pixel(x, y) != redrawn.pixel(x, y);
+        return changed;
+    }
+    bool ShowsPicked(int row, int column) const
+    {
+        return qGray(view->GetSurface()->pixel(cells->Middle(row, column) + QPoint(-kCellWidth / 3, 0))) <
+               kDarkestBackground;
+    }
+
     QTemporaryDir dir;
     // Typed into the file box key by key: letters a key gives.
     QString file = dir.filePath("ledger.tbs");
@@ -286,4 +306,27 @@ TEST_F(TableFileCalcRoad, AMarkedLineHidesShowsAndStaysHiddenInTheFile)
     EXPECT_GT(LineGray(1, 1, 2, 1), kDarkestBackground) << "hidden in the reopened file";
     EXPECT_LT(LineGray(0, 2, 1, 2), kDarkestBackground);
     EXPECT_EQ(Boxes(), "");
+}
+
+// A block picked with the mouse shows inverted, and so it stays when the
+// view is drawn again whole; a designer started again in the same process
+// draws its first form's frame as a fresh one does.
+TEST_F(TableFileCalcRoad, PickedCellsAndTheCellFrameLookTheSameWhenDrawnAgain)
+{
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "first start" : "started again");
+        Begin(4, 3);
+        EXPECT_EQ(PixelsChangedByRedraw(), 0) << "the new form's frame";
+        TypeRows({{"4", "1", "7"}, {"2", "8", "5"}, {"6", "3", "9"}});
+        cells->Select(3, 0, 0, 1);
+        Screen::Settle();
+        ASSERT_TRUE(cells->Form()->HasUnitSelection());
+        EXPECT_TRUE(ShowsPicked(0, 0));
+        EXPECT_FALSE(ShowsPicked(0, 2));
+        EXPECT_EQ(PixelsChangedByRedraw(), 0) << "the picked block";
+        EXPECT_TRUE(ShowsPicked(0, 0)) << "drawn again, the block still shows picked";
+        EXPECT_TRUE(ShowsPicked(3, 1));
+        EXPECT_FALSE(ShowsPicked(0, 2));
+        CloseProgram();
+    }
 }
