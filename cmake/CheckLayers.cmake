@@ -1,6 +1,6 @@
 # Fails when a file includes a folder its layer may not use (the tables of
 # cmake/Layers.cmake), when a file outside platform/ includes a header of
-# Qt, SQLite, ODBC, iconv or libmagic, or a private platform header (..._p.h).
+# Qt, SQLite, ODBC, iconv, libmagic or libgsf, or a private platform header (..._p.h).
 #   cmake [-DSOURCE_DIR=<checkout>] -P cmake/CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR)
@@ -11,7 +11,7 @@ orvane_system_folders(system_folders)
 
 # Folders that are no layer but must not be reached from one.
 set(outer_folders tests bench fuzz sheetor scripts)
-set(toolkit "^(Q[A-Z][A-Za-z0-9]*|Qt[A-Za-z]*/.*|sqlite3(ext)?\\.h|sql\\.h|sqlext\\.h|sqltypes\\.h|sqlucode\\.h|iconv\\.h|magic\\.h)$")
+set(toolkit "^(Q[A-Z][A-Za-z0-9]*|Qt[A-Za-z]*/.*|sqlite3(ext)?\\.h|sql\\.h|sqlext\\.h|sqltypes\\.h|sqlucode\\.h|iconv\\.h|magic\\.h|gsf/.*|glib.*)$")
 set(offences 0)
 
 # Checks one file: `folders` are the system folders it may include,

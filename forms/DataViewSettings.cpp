@@ -91,11 +91,5 @@ void CDataViewForm::SwitchKeyboardLayout(int column)
     // A view that cannot be written takes no typing.
     if ((GetRecordset() && !GetRecordset()->CanUpdate()) || column < 0 || column == m_nLayoutColumn)
         return;
-    while (m_aKeyboardLayouts.GetSize() <= column)
-        m_aKeyboardLayouts.Add(0);
-    if (m_nLayoutColumn >= 0 && m_nLayoutColumn < m_aKeyboardLayouts.GetSize())
-        m_aKeyboardLayouts[m_nLayoutColumn] = GetKeyboardLayout(0);
-    if (const DWORD layout = m_aKeyboardLayouts[column])
-        ActivateKeyboardLayout(layout, 0);
-    m_nLayoutColumn = column;
+    m_nLayoutColumn = SwitchColumnLayout(m_aKeyboardLayouts, m_nLayoutColumn, column);
 }

@@ -1,5 +1,5 @@
-// Tables files: read into a document's form list, laid out, drawn, and
-// written back.
+// Tables files, plain or inside a table file's compound file: read into a
+// document's form list, laid out, drawn, and written back.
 #include "fuzz/FormHost.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -7,6 +7,7 @@
 #include "forms/RegularForm.h"
 #include "forms/StatChartForm.h"
 #include "grid/HeaderFooterForm.h"
+#include "grid/TableFile.h"
 #include "grid/TablesFile.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
@@ -109,6 +110,17 @@ void WriteSeeds()
         CScreenScale::m_nLogPixelsX = CScreenScale::m_nLogPixelsY = 120;
         fuzz::WriteSeed("dpi120", Saved(host, "dpi120.tbl"));
         CScreenScale::m_nLogPixelsX = CScreenScale::m_nLogPixelsY = 96;
+    }
+    {
+        // A table file: the Tables file in a stream of a compound file.
+        FormHost host;
+        host.AddSampleForm(2, 3, "复合");
+        host.AddRegularForm(2, 2, "记录");
+        const fuzz::Bytes plain = Saved(host, "compound.tbl");
+        fuzz::Bytes file = BuildTableFile(plain.data(), plain.size());
+        fuzz::WriteSeed("compound", file);
+        file.resize(file.size() / 2);
+        fuzz::WriteSeed("compound-cut", file);
     }
 }
 

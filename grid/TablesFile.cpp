@@ -7,6 +7,7 @@
 #include "grid/FormDocument.h"
 #include "grid/FormList.h"
 #include "grid/HeaderFooterForm.h"
+#include "grid/TableFile.h"
 #include "grid/TableForm.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
@@ -423,15 +424,16 @@ BOOL SaveTablesFile(CFormList& list, const char* path, int kindWord)
 BOOL LoadTablesFile(CFormList& list, const char* path, int titleRowFlag)
 {
     list.RemoveAll();
-    CFile file;
-    CFileException* error = new CFileException;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, error)) {
-        ShowException(error);
+    std::vector<BYTE> archive;
+    try {
+        archive = ReadTableFileArchive(path);
+    } catch (CException* e) {
+        ShowException(e);
         return FALSE;
     }
-    error->Delete();
+    CMemFile memory(archive.data(), UINT(archive.size()));
     BYTE buffer[kLoadBufferBytes];
-    CArchive ar(&file, CArchive::load, kLoadBufferBytes, buffer);
+    CArchive ar(&memory, CArchive::load, kLoadBufferBytes, buffer);
     try {
         const int result = list.Serialize(ar, titleRowFlag, kKindWordOnLoad, 1);
         ar.Close();

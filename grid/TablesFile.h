@@ -38,6 +38,6 @@ CTableForm* CreateFormOfKind(int kind);
 // Writes the list to path through a temporary file beside it that replaces
 // the target in one step. FALSE after a message when it fails.
 BOOL SaveTablesFile(CFormList& list, const char* path, int kindWord);
-// Reads a Tables file into the emptied list. A damaged file is refused with
+// Reads a Tables file, or a table file holding one, into the emptied list. A damaged file is refused with
 // string 117 and leaves the list empty; FALSE after the message.
 BOOL LoadTablesFile(CFormList& list, const char* path, int titleRowFlag = 0);

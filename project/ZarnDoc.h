@@ -731,7 +731,10 @@ private:
     // Nothing to save: a stand-alone document without forms (string 291) or
     // an empty project (string 419).
     BOOL CheckSavable();
-    BOOL SaveFormsFile(const CString& path);
+    BOOL SaveFormsFile(const CString& path, BOOL tableFile);
+    BOOL OpenTableFile(const CString& path);
+    // Reads the forms from a plain archive in `file`; TRUE when one is active.
+    BOOL LoadFormsFrom(CFile& file);
     // The form view showing the document, when its first view is one.
     CView* FirstFormView() const;
 

@@ -5,6 +5,8 @@
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
 #include "db/ProjectTailFile.h"
+#include "grid/TableFile.h"
+#include "grid/TablesFile.h"
 #include "project/DefinitionListView.h"
 #include "project/NewDocumentSource.h"
 #include "project/ProjectFile.h"
@@ -18,6 +20,8 @@
 #include "platform/ui/View.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,13 +148,39 @@ BOOL CZarnDoc::OnOpenDocument(const char* lpszPathName)
         SetDocumentFolderFromPath(path);
         return TRUE;
     }
-    // Frame files and table files are both plain archives of the forms.
+    // A frame file is a plain archive of the forms; a table file keeps that
+    // archive in a compound file, or is one itself when written before.
+    if (!EndsWithFrameExtension(path))
+        return OpenTableFile(path);
     CFile file;
     CFileException error;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &error)) {
         AfxMessageBox(GetFileExceptionText(&error), MB_OK);
         return FALSE;
     }
+    return LoadFormsFrom(file);
+}
+
+BOOL CZarnDoc::OpenTableFile(const CString& path)
+{
+    std::vector<BYTE> archive;
+    try {
+        archive = ReadTableFileArchive(path);
+    } catch (CFileException* e) {
+        AfxMessageBox(GetFileExceptionText(e), MB_OK);
+        e->Delete();
+        return FALSE;
+    } catch (CException* e) {
+        AfxMessageBox(kIdsBadFileFormat, MB_OK);
+        e->Delete();
+        return FALSE;
+    }
+    CMemFile memory(archive.data(), UINT(archive.size()));
+    return LoadFormsFrom(memory);
+}
+
+BOOL CZarnDoc::LoadFormsFrom(CFile& file)
+{
     CArchive ar(&file, CArchive::load);
     ar.m_pDocument = this;
     Serialize(ar);
@@ -162,8 +192,9 @@ BOOL CZarnDoc::OnOpenDocument(const char* lpszPathName)
 void CZarnDoc::Serialize(CArchive& ar) { SerializeFormList(ar, 1, 0); }
 
 // A frame or table file is built in memory and replaces the old one in one
-// step, so a failed write leaves the old file whole.
-BOOL CZarnDoc::SaveFormsFile(const CString& path)
+// step, so a failed write leaves the old file whole. A table file wraps the
+// archive in a compound file.
+BOOL CZarnDoc::SaveFormsFile(const CString& path, BOOL tableFile)
 {
     try {
         CMemFile memory;
@@ -173,7 +204,14 @@ BOOL CZarnDoc::SaveFormsFile(const CString& path)
         ar.Close();
         if (!stored)
             return FALSE;
-        ReplaceFileContents(path, memory);
+        if (!tableFile) {
+            ReplaceFileContents(path, memory);
+            return TRUE;
+        }
+        const size_t length = size_t(memory.GetLength());
+        const std::unique_ptr<BYTE, decltype(&free)> archive(memory.Detach(), &free);
+        const std::vector<BYTE> file = BuildTableFile(archive.get(), length);
+        ReplaceFileContents(path, file.data(), file.size());
     } catch (CException* e) {
         ShowProjectFileException(e);
         return FALSE;
@@ -191,12 +229,12 @@ BOOL CZarnDoc::OnSaveDocument(const char* lpszPathName)
         AfxMessageBox(IDS_NOTHING_TO_SAVE, MB_OK);
     } else if (m_formList.GetFileRole() == 1 || m_formList.GetFileRole() == 2) {
         if (EndsWithFrameExtension(path))
-            saved = SaveFormsFile(path);
+            saved = SaveFormsFile(path, FALSE);
         else
             AfxMessageBox(IDS_FRAME_FILE_ONLY, MB_OK);
     } else {
         m_formList.SetFileRole(3);
-        saved = SaveFormsFile(path);
+        saved = SaveFormsFile(path, TRUE);
     }
     if (!saved)
         return FALSE;

@@ -162,9 +162,11 @@ BOOL CRecListForm::IsLockedColumn(int column) const
 }
 
 // The master's keys alone are nothing to commit: a row is pending once a
-// column that takes typing was typed into.
+// column that takes typing was typed into, or an object was inserted.
 BOOL CRecListForm::HasPendingEdits()
 {
+    if (!m_rowObjects.empty())
+        return TRUE;
     for (int c = 0; c < m_arrEdited.GetSize(); ++c)
         if (m_arrEdited[c] && !IsLockedColumn(c))
             return TRUE;

@@ -18,6 +18,7 @@
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/DaoQueryDef.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/ui/KeyboardLayout.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Pen.h"
@@ -211,7 +212,18 @@ void CRecordsetView::SetCurrentCell(int row, int column)
     }
     m_nCurRow = row;
     m_nCurCol = column;
+    SwitchColumnKeyboard();
     ShowCellPosition();
+}
+
+void CRecordsetView::SwitchColumnKeyboard()
+{
+    // A list that cannot be written takes no typing.
+    if ((m_pRecordset && !m_pRecordset->CanUpdate()) || m_nCurCol < 0)
+        return;
+    const int field = m_bRowNumbers ? m_nCurCol - 1 : m_nCurCol;
+    if (field != m_nKeyboardCol)
+        m_nKeyboardCol = SwitchColumnLayout(m_arrKeyboards, m_nKeyboardCol, field);
 }
 
 // Only shown columns are selected; a changed selection is drawn again.
@@ -461,6 +473,7 @@ CDaoRecordset* CRecordsetView::AttachRecordset(CDaoRecordset* recordset, BOOL re
     ShowCellMark();
     ShowCellPosition();
     ShowEditState();
+    SwitchColumnKeyboard();
     return m_pRecordset.get();
 }
 
@@ -730,6 +743,8 @@ CString CRecordsetView::GetCellText(long row, int column) const
 {
     if (row == m_nCurRow && IsColumnEdited(column))
         return m_arrEditTexts[column];
+    if (const COleVariant* object = row == m_nCurRow ? RowObject(column) : nullptr)
+        return ValueText(column, *object);
     const_cast<CRecordsetView*>(this)->KnowRecords(row + 1);
     if (!m_pRecordset || row < 0 || row >= m_nRecordCount - m_nNewRows || column < 0 || column >= GetColumnCount())
         return CString();

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -304,6 +305,13 @@ public:
     static CString DescribeLongBinary(const BYTE* bytes, size_t length);
     // 33094: the current cell's stored object in its program.
     void OpenObject();
+    // 插入新对象 (57856): a chosen file becomes the object of the current
+    // cell, a field of the OLE object kind; it is written with the row.
+    BOOL CanInsertObject();
+    BOOL InsertObject();
+    // The object inserted into the column's field of the current row and
+    // not yet written; null for none.
+    const COleVariant* RowObject(int column) const;
     // ---- properties, appearance and column fit (RecordsetViewProperties.cpp,
     // RecordsetViewAppearance.cpp) ----
     // The eight lines of 属性信息...: the list's, then the current cell's.
@@ -311,6 +319,9 @@ public:
     BOOL HasNoRecordset() const { return !m_pRecordset; }
     // Puts the sequence column (序号) before the fields, or takes it away.
     void ShowRowNumberColumn(BOOL on);
+    // Typing in the current column takes the keyboard layout kept for its
+    // field; the layout left behind is kept for the field left.
+    void SwitchColumnKeyboard();
     BOOL HasRowNumberColumn() const { return m_bRowNumbers != 0; }
     BOOL IsShowingLobText() const { return m_bShowLobText != 0; }
     COLORREF GetColumnBackColor(int column) const;
@@ -398,6 +409,8 @@ protected:
     // typed text.
     CWordArray m_arrEdited;
     CStringArray m_arrEditTexts;
+    // The objects inserted into the current row, by field.
+    std::map<int, COleVariant> m_rowObjects;
     // One edit flag and text per column.
     void SizeEditArrays();
     // The column's unit shows `text` with its caret at the end.
@@ -474,6 +487,8 @@ protected:
     int m_bShowLobText = 0;
     // One keyboard layout per field, kept as stored.
     CDWordArray m_arrKeyboards;
+    // The field whose layout is in use; -1 for none.
+    int m_nKeyboardCol = -1;
 
 private:
     void MapExportCommands();
@@ -556,6 +571,7 @@ private:
     // deletion reported, the grid refreshed when it failed.
     void ShowAfterDeletion(int deleted, BOOL ok);
     void MapLongBinaryCommands();
+    void OnInsertObject();
     void OnUpdateInsertObject(CCmdUI* pCmdUI);
     // A column whose cells show text: long-binary ones their descriptions
     // while those are asked for.

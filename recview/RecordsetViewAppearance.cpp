@@ -181,6 +181,7 @@ void CRecordsetView::ShowRowNumberColumn(BOOL on)
     UpdateScrollSizes();
     ShowCellMark();
     ShowCellPosition();
+    SwitchColumnKeyboard();
     MarkAppearanceChanged();
 }
 

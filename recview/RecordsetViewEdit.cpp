@@ -102,6 +102,8 @@ void CRecordsetView::SizeEditArrays()
 
 BOOL CRecordsetView::HasPendingEdits()
 {
+    if (!m_rowObjects.empty())
+        return TRUE;
     for (int c = 0; c < m_arrEdited.GetSize(); ++c)
         if (m_arrEdited[c])
             return TRUE;
@@ -113,6 +115,7 @@ void CRecordsetView::ClearRowEdits()
     CloseEditUnit(m_nCurCol);
     m_arrEdited.RemoveAll();
     m_arrEditTexts.RemoveAll();
+    m_rowObjects.clear();
 }
 
 void CRecordsetView::CancelRowEdits()
@@ -135,6 +138,10 @@ BOOL CRecordsetView::WriteEditedFields(BOOL adding)
         const int field = FieldOfColumn(c);
         if (field < 0)
             continue;
+        if (const COleVariant* object = RowObject(c)) {
+            m_pRecordset->SetFieldValue(field, *object);
+            continue;
+        }
         const short type = short(m_arrDaoTypes[c]);
         const CString format = UnitFormat(c);
         const CString text = GetEditText(c);

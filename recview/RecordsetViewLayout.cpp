@@ -19,6 +19,7 @@
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/DaoQueryDef.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/ui/KeyboardLayout.h"
 #include "recview/DlgRecviewRowHeight.h"
 
 #include <cstdlib>
@@ -83,6 +84,8 @@ int CRecordsetView::SerializeLayout(CArchive& ar, CStringArray* paramTexts, CStr
         ar << StatementInShownOrder();
         WriteFont(ar, m_fontRowNum);
         ar << m_clrRowNum << m_bRowNumbers << m_bShowLobText << m_nSourceKind << m_strSourceView;
+        if (m_nKeyboardCol >= 0 && m_nKeyboardCol < m_arrKeyboards.GetSize())
+            m_arrKeyboards[m_nKeyboardCol] = GetKeyboardLayout(0);
         ar << int(m_arrKeyboards.GetSize());
         for (int i = 0; i < m_arrKeyboards.GetSize(); ++i)
             ar << m_arrKeyboards[i];
@@ -311,6 +314,7 @@ void CRecordsetView::ResetLayoutState()
     m_arrTitleFonts.clear();
     m_fontRowNum = LOGFONTA{};
     m_arrKeyboards.RemoveAll();
+    m_nKeyboardCol = -1;
     m_bRowNumbers = 0;
 }
 

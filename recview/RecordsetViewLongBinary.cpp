@@ -4,6 +4,7 @@
 #include "recview/RecordsetView.h"
 
 #include "calc/MsgBatch.h"
+#include "dialogs/ObjectFileChoice.h"
 #include "platform/core/Exception.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/StandardCommands.h"
 #include "platform/ui/WaitCursor.h"
 #include "recview/CurrentRecordKept.h"
+#include "units/FieldType.h"
 #include "units/LongBinary.h"
 #include "units/PictureFileType.h"
 #include "units/StoredDocuments.h"
@@ -77,11 +79,43 @@ BOOL CRecordsetView::ShowsCellText(int column) const { return m_arrShowText[colu
 void CRecordsetView::MapLongBinaryCommands()
 {
     MapCommand(kCmdOpenObject, &CRecordsetView::OpenObject);
+    MapCommand(Cmd::kInsertObject, &CRecordsetView::OnInsertObject);
     MapUpdateUI(Cmd::kInsertObject, &CRecordsetView::OnUpdateInsertObject);
 }
 
-// No program here can host an embedded object, so none can be inserted.
-void CRecordsetView::OnUpdateInsertObject(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+void CRecordsetView::OnInsertObject() { InsertObject(); }
+
+void CRecordsetView::OnUpdateInsertObject(CCmdUI* pCmdUI) { pCmdUI->Enable(CanInsertObject()); }
+
+BOOL CRecordsetView::CanInsertObject()
+{
+    const int field = FieldOfColumn(m_nCurCol);
+    if (!m_pRecordset || field < 0 || field >= m_arrDefKinds.GetSize() || m_arrDefKinds[field] != kFieldOle)
+        return FALSE;
+    return IsOnNewRow() ? CanAddRecords() : CanChangeRecords();
+}
+
+// No program here makes OLE objects: the object is the file itself, stored
+// as the stored-file value every reader of the field knows how to open.
+BOOL CRecordsetView::InsertObject()
+{
+    CString path;
+    if (!CanInsertObject() || !ChooseObjectFile(this, path))
+        return FALSE;
+    COleVariant value;
+    if (!FileToVariant(path, value, FALSE))
+        return FALSE;
+    m_rowObjects[FieldOfColumn(m_nCurCol)] = value;
+    if (GetSafeHwnd())
+        Invalidate();
+    return TRUE;
+}
+
+const COleVariant* CRecordsetView::RowObject(int column) const
+{
+    const auto found = m_rowObjects.find(FieldOfColumn(column));
+    return found == m_rowObjects.end() ? nullptr : &found->second;
+}
 
 void CRecordsetView::OpenObject()
 {

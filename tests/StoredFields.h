@@ -6,10 +6,23 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+// Bytes as StoredFields shows a blob: "blob 0a0b".
+inline std::string StoredBlob(const std::vector<unsigned char>& bytes)
+{
+    std::string text = "blob ";
+    char hex[3];
+    for (unsigned char b : bytes) {
+        std::snprintf(hex, sizeof hex, "%02x", b);
+        text += hex;
+    }
+    return text;
+}
 
 // "integer 7", "real 1.239 (3ff3d2f1a9fbe76d)", "text '甲'", "blob 0a0b", "null";
 // the first row of `utf8Sql`, one entry per column; one entry saying what
@@ -27,7 +40,6 @@ inline std::vector<std::string> StoredFields(const std::string& utf8Path, const 
         fields.push_back(std::string("cannot read: ") + sqlite3_errmsg(db));
     } else if (sqlite3_step(statement) == SQLITE_ROW) {
         for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-            char hex[3];
             std::string field;
             switch (sqlite3_column_type(statement, i)) {
             case SQLITE_INTEGER:
@@ -48,11 +60,7 @@ inline std::vector<std::string> StoredFields(const std::string& utf8Path, const 
                 break;
             case SQLITE_BLOB: {
                 const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(statement, i));
-                field = "blob ";
-                for (int b = 0; b < sqlite3_column_bytes(statement, i); ++b) {
-                    std::snprintf(hex, sizeof hex, "%02x", bytes[b]);
-                    field += hex;
-                }
+                field = StoredBlob(std::vector<unsigned char>(bytes, bytes + sqlite3_column_bytes(statement, i)));
                 break;
             }
             default:
@@ -67,4 +75,16 @@ inline std::vector<std::string> StoredFields(const std::string& utf8Path, const 
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return fields;
+}
+
+// The indexes of the fields whose stored values differ; every index when the
+// records have not the same number of fields.
+inline std::vector<size_t> ChangedFields(const std::vector<std::string>& before,
+                                         const std::vector<std::string>& after)
+{
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < std::max(before.size(), after.size()); ++i)
+        if (before.size() != after.size() || before[i] != after[i])
+            changed.push_back(i);
+    return changed;
 }

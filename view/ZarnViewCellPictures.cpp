@@ -15,6 +15,7 @@
 #include "dialogs/DlgImportProgress.h"
 #include "dialogs/DlgInsertFile.h"
 #include "dialogs/DlgOpenPic.h"
+#include "dialogs/ObjectFileChoice.h"
 #include "dialogs/DlgPicSize.h"
 #include "dialogs/DlgPrintPic.h"
 #include "project/ZarnDoc.h"
@@ -84,8 +85,6 @@ constexpr int kKindDocument = 64;
 constexpr double kMarginScale = 1000; // centimetres to hundredths of a millimetre
 constexpr char kMetafileFilter[] = "图元(*.emf)|*.emf||";
 constexpr char kAllFilesFilter[] = "所有(*.*)|*.*||";
-constexpr char kObjectFileFilter[] = "所有文件(*.*)|*.*||";
-constexpr char kInsertObjectCaption[] = "插入新对象";
 constexpr char kInsertCaption[] = "插入";
 
 struct PictureMode {
@@ -551,13 +550,12 @@ void CZarnView::InsertCellOleObject(CRegularForm* form)
 {
     if (!form->IsBoundToDatabase() || !form->CanInsertCellOleObject())
         return;
-    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, Utf8(kObjectFileFilter), this);
-    dlg.SetTitle(Utf8(kInsertObjectCaption));
-    if (dlg.DoModal() != IDOK)
+    CString path;
+    if (!ChooseObjectFile(this, path))
         return;
     FormDC dc(this);
     form->RecordActivePositionUndo();
-    form->InsertCellOleFile(dlg.GetPathName());
+    form->InsertCellOleFile(path);
 }
 
 void CZarnView::SaveCellDocument(CRegularForm* form)

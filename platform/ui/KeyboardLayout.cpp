@@ -1,5 +1,6 @@
 #include "platform/ui/KeyboardLayout.h"
 
+#include "platform/core/DWordArray.h"
 #include "platform/ui/WndHost_p.h"
 
 #include <QApplication>
@@ -38,4 +39,17 @@ DWORD ActivateKeyboardLayout(DWORD layout, UINT flags)
         QGuiApplication::inputMethod()->update(Qt::ImEnabled);
     }
     return previous;
+}
+
+int SwitchColumnLayout(CDWordArray& layouts, int from, int to)
+{
+    while (layouts.GetSize() <= to)
+        layouts.Add(0);
+    if (from >= 0 && from < layouts.GetSize())
+        layouts[from] = GetKeyboardLayout(0);
+    if (to < 0)
+        ActivateKeyboardLayout(kWesternLayout, 0);
+    else if (const DWORD layout = layouts[to])
+        ActivateKeyboardLayout(layout, 0);
+    return to;
 }

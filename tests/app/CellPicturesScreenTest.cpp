@@ -17,6 +17,7 @@
 #include "tests/RecordingDesktopOpener.h"
 #include "tests/StoredFields.h"
 #include "tests/app/ExampleProgramTest.h"
+#include "tests/app/FileBoxTyping.h"
 #include "tests/app/ProgramPdfPrinter.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/gdi/EmfBuilder.h"
@@ -617,17 +618,6 @@ protected:
     std::vector<BYTE> m_value;
 };
 
-std::string StoredBlob(const std::vector<BYTE>& bytes)
-{
-    std::string text = "blob ";
-    char hex[3];
-    for (BYTE b : bytes) {
-        std::snprintf(hex, sizeof hex, "%02x", b);
-        text += hex;
-    }
-    return text;
-}
-
 } // namespace
 
 // The stored item keeps its bytes and shows by its class's name: 内容 draws
@@ -698,11 +688,7 @@ TEST_F(OleCellScreen, InsertNewObjectEmbedsTheChosenFileWhichOpensWithItsProgram
     const char raw[] = "%PDF-1.4\nplan\0\x01\xfe\r\n end";
     const QByteArray content(raw, int(sizeof raw - 1));
     const QString name = QString::fromUtf8("计划.pdf");
-    {
-        QFile f(m_dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    }
+    WriteChosenFile(m_dir.filePath(name), content);
     const std::vector<std::string> before = FirstRecord();
     ASSERT_EQ(Open("商品"), 1);
     CRegularForm* form = view->GetBrowseForm();
@@ -713,21 +699,7 @@ TEST_F(OleCellScreen, InsertNewObjectEmbedsTheChosenFileWhichOpensWithItsProgram
     ASSERT_EQ(ShownObjectName(form), "CZarnCntrItem");
 
     QString title;
-    ModalAnswers answers([&](QDialog* d) {
-        auto* box = qobject_cast<QFileDialog*>(d);
-        ASSERT_NE(box, nullptr) << d->windowTitle().toStdString();
-        title = box->windowTitle();
-        box->setDirectory(m_dir.path());
-        auto* field = box->findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_NE(field, nullptr);
-        field->setFocus();
-        field->setText(name);
-        QTest::keyClick(field, Qt::Key_Return);
-        if (box->isVisible()) {
-            ADD_FAILURE() << "the box stayed open";
-            box->reject();
-        }
-    });
+    ModalAnswers answers(FileBoxAnswer(m_dir.path(), name, &title));
     ASSERT_TRUE(Screen::Choose(frame, {"数据", "插入", "对象..."}));
     Screen::Settle();
     EXPECT_EQ(answers.seen, 1);
@@ -759,14 +731,9 @@ TEST_F(OleCellScreen, InsertNewObjectEmbedsTheChosenFileWhichOpensWithItsProgram
     const auto* bytes = reinterpret_cast<const BYTE*>(content.constData());
     const LongBinaryBytes expected = MakeFileValue(G(".pdf"), bytes, size_t(content.size()));
     const std::vector<std::string> after = FirstRecord();
-    ASSERT_EQ(after.size(), before.size());
-    int changed = 0;
-    for (size_t i = 0; i < after.size(); ++i)
-        if (after[i] != before[i]) {
-            ++changed;
-            EXPECT_EQ(after[i], StoredBlob(expected)) << "field " << i;
-        }
-    EXPECT_EQ(changed, 1) << "only the object field changed";
+    const std::vector<size_t> changed = ChangedFields(before, after);
+    ASSERT_EQ(changed.size(), 1u) << "only the object field changed";
+    EXPECT_EQ(after[changed[0]], StoredBlob(expected));
 }
 
 // 打开对象 on an object no program here can run, or on an empty cell, says so

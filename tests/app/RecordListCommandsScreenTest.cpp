@@ -6,6 +6,7 @@
 #include "project/ViewRequest.h"
 #include "platform/ui/ClientDC.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/KeyboardLayout.h"
 #include "recview/RecordsetView.h"
 #include "tests/ModalAnswers.h"
 #include "tests/app/ExampleProgramTest.h"
@@ -214,6 +215,37 @@ TEST_F(RecordListCommandsScreenTest, UndoDropsTheRowsTypedValues)
     SendKey(list, Qt::Key_Down);
     EXPECT_TRUE(recorder.boxes.empty());
     EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), 100);
+}
+
+// Typing in a field takes the keyboard layout the field was left with: the
+// arrow keys that enter a field again bring its layout back, and the
+// sequence column (序号, from the list's menu) types Western.
+TEST_F(RecordListCommandsScreenTest, EachFieldKeepsTheKeyboardLayoutItWasLeftWith)
+{
+    constexpr DWORD kWestern = 0x04090409, kChinese = 0x08040804;
+    ActivateKeyboardLayout(kChinese, 0);
+    ASSERT_EQ(list->GetCurrentColumn(), 0);
+    const auto move = [this](int key) {
+        SendKey(list, key);
+        Screen::Settle();
+    };
+    move(Qt::Key_Right);
+    ActivateKeyboardLayout(kWestern, 0);
+    move(Qt::Key_Left);
+    EXPECT_EQ(GetKeyboardLayout(0), kChinese) << "the first field was left typing Chinese";
+    move(Qt::Key_Right);
+    EXPECT_EQ(GetKeyboardLayout(0), kWestern) << "the second field was left typing Western";
+    move(Qt::Key_Left);
+    EXPECT_EQ(GetKeyboardLayout(0), kChinese);
+
+    ChooseInListMenu("序号");
+    ASSERT_EQ(U(list->GetColumnTitle(0)), "序号");
+    ASSERT_EQ(list->GetCurrentColumn(), 1);
+    EXPECT_EQ(GetKeyboardLayout(0), kChinese) << "the same field stays current";
+    move(Qt::Key_Left);
+    EXPECT_EQ(GetKeyboardLayout(0), kWestern) << "the sequence column";
+    move(Qt::Key_Right);
+    EXPECT_EQ(GetKeyboardLayout(0), kChinese);
 }
 
 // The typed text is drawn on its cell by the cell's unit, caret and all; a

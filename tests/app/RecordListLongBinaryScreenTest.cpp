@@ -1,19 +1,23 @@
 // 对象实体 > 打开 on a long-binary cell of a record list in the running
 // program: stored documents and pictures go to the desktop's opener as one
-// file; what cannot be opened here is said.
+// file; what cannot be opened here is said. 插入新对象 embeds a chosen file.
 #include "platform/core/StringTable.h"
 #include "recview/RecordsetView.h"
 #include "tests/ModalAnswers.h"
 #include "tests/RecordingDesktopOpener.h"
+#include "tests/StoredFields.h"
 #include "tests/app/ExampleProgramTest.h"
+#include "tests/app/FileBoxTyping.h"
 #include "tests/app/RecordListScreen.h"
 #include "tests/app/ScreenUser.h"
+#include "tests/app/ShownDocument.h"
 #include "units/FieldType.h"
 #include "units/LongBinary.h"
 #include "units/PictureFileType.h"
 
 #include <QDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -199,4 +203,55 @@ TEST_F(RecordListObjectScreen, AnEmbeddedFileOpensAndAnObjectFromElsewhereIsSaid
             EXPECT_TRUE(Said("OLE对象不能打开"));
         }
     }
+}
+
+// 数据 > 插入 > 对象... (插入新对象) on the object cell of a record list embeds the file
+// typed into the box; the cell says so at once, and leaving the row writes
+// the file as a stored file into that field and changes no other.
+TEST_F(RecordListObjectScreen, InsertNewObjectEmbedsTheChosenFileWrittenWithTheRow)
+{
+    const char raw[] = "%PDF-1.4\nplan\0\x01\xfe\r\n end";
+    const QByteArray content(raw, int(sizeof raw - 1));
+    const QString name = QString::fromUtf8("计划.pdf");
+    WriteChosenFile(m_dir.filePath(name), content);
+    const std::string path = U(ProjectDatabasePath(project));
+    const char* const firstRecord = "SELECT * FROM 商品 WHERE 商品号 = 1";
+    const std::vector<std::string> before = StoredFields(path, firstRecord);
+    CRecordsetView* list = OpenTableInGrid(frame, "商品");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetCurrentRow(), 0);
+    int column = -1;
+    for (int c = 0; c < list->GetColumnCount(); ++c)
+        if (U(list->GetColumnTitle(c)) == kObjectField)
+            column = c;
+    ASSERT_GT(column, 0);
+    const char* const insert[] = {"数据", "插入", "对象..."};
+    EXPECT_EQ(std::string(Screen::Choose(frame, {insert[0], insert[1], insert[2]}).message()),
+              "数据 > 插入 > 对象... is greyed")
+        << "off an object cell";
+    for (int c = list->GetCurrentColumn(); c < column; ++c)
+        SendKey(list, Qt::Key_Right);
+    Screen::Settle();
+    ASSERT_EQ(list->GetCurrentColumn(), column);
+    EXPECT_TRUE(ChooseInListContextMenu(list, {"显示描述"}).isEmpty());
+
+    QString title;
+    ModalAnswers answers(FileBoxAnswer(m_dir.path(), name, &title));
+    ASSERT_TRUE(Screen::Choose(frame, {insert[0], insert[1], insert[2]}));
+    Screen::Settle();
+    EXPECT_EQ(answers.seen, 1);
+    EXPECT_EQ(title, Screen::Text("插入新对象"));
+    EXPECT_EQ(U(list->GetCellText(0, column)), "文档");
+    EXPECT_EQ(StoredFields(path, firstRecord), before) << "nothing written before the row is left";
+
+    SendKey(list, Qt::Key_Down);
+    Screen::Settle();
+    EXPECT_TRUE(recorder.boxes.empty());
+    const auto* bytes = reinterpret_cast<const BYTE*>(content.constData());
+    const LongBinaryBytes expected = MakeFileValue(G(".pdf"), bytes, size_t(content.size()));
+    const std::vector<std::string> after = StoredFields(path, firstRecord);
+    const std::vector<size_t> changed = ChangedFields(before, after);
+    ASSERT_EQ(changed.size(), 1u) << "only the object field changed";
+    EXPECT_EQ(after[changed[0]], StoredBlob(expected));
+    EXPECT_EQ(U(list->GetCellText(0, column)), "文档");
 }

@@ -3,8 +3,12 @@
 // design item shown (commit, open, delete, title).
 #include "project/ZarnDoc.h"
 #include "grid/FormHostView.h"
+#include "grid/TablesFile.h"
 #include "grid/TableForm.h"
+#include "platform/core/Archive.h"
+#include "platform/core/MemFile.h"
 #include "platform/core/StringTable.h"
+#include "platform/ole/CompoundFile.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/FrameWnd.h"
@@ -40,6 +44,20 @@ public:
     CWnd* GetFormWnd() override { return this; }
     void PaintWindowBackground(CDC* dc, const RECT& rect) override { dc->FillSolidRect(&rect, RGB(255, 255, 255)); }
     void OnDraw(CDC*) override {}
+};
+
+// A second document shown in a window of its own, as a file opens into one.
+struct OpenedDocument {
+    OpenedDocument()
+    {
+        wnd.doc = &doc;
+        doc.m_formList.SetView(&wnd);
+    }
+    ~OpenedDocument() { doc.ResetCurrentItem(); }
+    OpenedDocument(const OpenedDocument&) = delete;
+    OpenedDocument& operator=(const OpenedDocument&) = delete;
+    FormWindow wnd{400, 300};
+    CZarnDoc doc;
 };
 
 // Answers the file boxes with the next path of `answers` (an empty one
@@ -389,7 +407,7 @@ TEST_F(ZarnDocLifeTest, OpeningIsDecidedByTheExtension)
     EXPECT_EQ(CountBoxes(293), 1u);
     ASSERT_TRUE(QDir(m_dir.path()).mkpath("a.frm.d"));
     ASSERT_TRUE(frame.OnSaveDocument(PathOf("a.frm.d/f.frm")));
-    // A table file holds the same forms as a plain archive, under any name.
+    // A table file holds the same forms, under any name.
     frame.m_formList.SetFileRole(3);
     ASSERT_TRUE(frame.OnSaveDocument(PathOf("t.tbs")));
     frame.ResetCurrentItem();
@@ -411,10 +429,8 @@ TEST_F(ZarnDocLifeTest, OpeningIsDecidedByTheExtension)
         {"t.tbs", TRUE, FALSE, 1},
     };
     for (const auto& c : cases) {
-        FormWindow openedWnd{400, 300};
-        CZarnDoc opened;
-        openedWnd.doc = &opened;
-        opened.m_formList.SetView(&openedWnd);
+        OpenedDocument shown;
+        CZarnDoc& opened = shown.doc;
         messages.boxes.clear();
         EXPECT_EQ(opened.OnOpenDocument(PathOf(c.name)), c.opened) << c.name;
         EXPECT_EQ(opened.m_bNoProject, !c.project) << c.name;
@@ -423,6 +439,67 @@ TEST_F(ZarnDocLifeTest, OpeningIsDecidedByTheExtension)
         EXPECT_EQ(messages.boxes.size(), c.opened ? 0u : 1u) << c.name;
         EXPECT_EQ(CountBoxes(691), 0u) << c.name;
         opened.ResetCurrentItem();
+    }
+}
+
+// A table file keeps the archive of its forms in the stream "Contents" of a
+// compound file; one written before as the plain archive still opens.
+TEST_F(ZarnDocLifeTest, TableFileIsACompoundFileHoldingTheArchive)
+{
+    doc.m_bNoProject = TRUE;
+    AddForm(2, 3);
+    AddForm(1, 2);
+    doc.m_formList.SetFileRole(3);
+    CMemFile memory;
+    {
+        CArchive ar(&memory, CArchive::store);
+        ar.m_pDocument = &doc;
+        doc.Serialize(ar);
+        ar.Close();
+    }
+    const size_t length = size_t(memory.GetLength());
+    BYTE* block = memory.Detach();
+    const std::vector<BYTE> archive(block, block + length);
+    std::free(block);
+    const CString path = PathOf("表格.tbs");
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+
+    const QByteArray saved = ReadAll(path);
+    ASSERT_TRUE(saved.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")));
+    EXPECT_TRUE(saved.contains(QByteArray("C\0o\0n\0t\0e\0n\0t\0s\0", 16)));
+    std::vector<BYTE> stream;
+    std::string failure;
+    ASSERT_TRUE(CCompoundFile::ReadStream(reinterpret_cast<const BYTE*>(saved.data()), size_t(saved.size()),
+                                          "Contents", stream, failure))
+        << failure;
+    EXPECT_EQ(stream, archive);
+
+    QFile plain(PathOf("旧.tbs").ToQString());
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write(reinterpret_cast<const char*>(archive.data()), qint64(archive.size()));
+    plain.close();
+    QFile damaged(PathOf("坏.tbs").ToQString());
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(saved.left(600));
+    damaged.close();
+
+    const struct {
+        const char* name;
+        int forms;
+    } cases[] = {{"表格.tbs", 2}, {"旧.tbs", 2}, {"坏.tbs", 0}};
+    for (const auto& c : cases) {
+        OpenedDocument shown;
+        CZarnDoc& opened = shown.doc;
+        messages.boxes.clear();
+        EXPECT_EQ(opened.OnOpenDocument(PathOf(c.name)), c.forms > 0) << c.name;
+        EXPECT_EQ(opened.m_formList.GetCount(), c.forms) << c.name;
+        EXPECT_EQ(CountBoxes(kIdsBadFileFormat), c.forms > 0 ? 0u : 1u) << c.name;
+        // Saved again, the reopened file is the same file.
+        if (c.forms > 0) {
+            const CString again = PathOf("again.tbs");
+            ASSERT_TRUE(opened.OnSaveDocument(again)) << c.name;
+            EXPECT_EQ(ReadAll(again), saved) << c.name;
+        }
     }
 }
 

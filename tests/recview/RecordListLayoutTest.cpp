@@ -9,6 +9,7 @@
 #include "platform/core/LogFont.h"
 #include "platform/core/MemFile.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/ui/KeyboardLayout.h"
 #include "recview/RecordsetView.h"
 #include "tests/ModalAnswers.h"
 #include "tests/calc/MessageRecorder.h"
@@ -155,6 +156,29 @@ TEST_F(RecordListLayoutTest, AnImageLoadsOntoTheSameRecordsAndStoresTheSameBytes
     EXPECT_EQ(other.Keyboard(2), 0xE0200804u);
     EXPECT_EQ(other.GetRecordCount(), 2);
     EXPECT_EQ(TakeImage(other), image);
+}
+
+// The layout in use when the list is saved is the current field's: loaded,
+// the list switches to it as that field is entered.
+TEST_F(RecordListLayoutTest, TheImageKeepsTheLayoutTheCurrentFieldTypesIn)
+{
+    constexpr DWORD kWestern = 0x04090409, kChinese = 0x08040804;
+    ActivateKeyboardLayout(kChinese, 0);
+    ASSERT_TRUE(OpenTable(view, "货"));
+    view.SetCurrentCell(0, 1);
+    ActivateKeyboardLayout(kWestern, 0);
+    const Bytes image = TakeImage(view);
+
+    ActivateKeyboardLayout(kChinese, 0);
+    CViewRequest request;
+    TableRequest(request, "货");
+    ASSERT_TRUE(other.OpenRequestLayout(request, image.data(), int(image.size()), TRUE)) << Texts();
+    EXPECT_EQ(other.Keyboard(0), kChinese);
+    EXPECT_EQ(other.Keyboard(1), kWestern);
+    EXPECT_EQ(GetKeyboardLayout(0), kChinese) << "the first field is current";
+    other.SetCurrentCell(0, 1);
+    EXPECT_EQ(GetKeyboardLayout(0), kWestern);
+    ActivateKeyboardLayout(kChinese, 0);
 }
 
 TEST_F(RecordListLayoutTest, DamagedImagesAreRefusedWithTheArchiveErrorAndEmptyTheView)
