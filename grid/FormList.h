@@ -198,6 +198,8 @@ public:
     // bound to records or a combined form.
     int GetPageFitExtent(CSize* size) const;
     void UpdateScrollSizes(int flag = 0);
+    // The main window's 插入 menu follows the current form (nothing without forms).
+    void UpdateInsertMenu();
     void PrepareAllForms(CDC* dc);
 
     // ---- printing (FormListPrint.cpp) ------------------------------------------------
