@@ -41,6 +41,66 @@ constexpr double kFootBand = 84;
 
 std::string RecordName(int n) { return "R" + std::to_string(100 + n); }
 
+// Per page, the top of its first record and the bottom of its last.
+std::map<int, std::pair<double, double>> RecordSpans(const PdfPages& pages)
+{
+    std::map<int, std::pair<double, double>> spans;
+    for (const PdfWord& w : pages.words) {
+        if (w.text.rfind("R1", 0) != 0)
+            continue;
+        auto [it, added] = spans.try_emplace(w.page, w.y, w.bottom);
+        if (!added)
+            it->second = {std::min(it->second.first, w.y), std::max(it->second.second, w.bottom)};
+    }
+    return spans;
+}
+
+const PdfWord* WordOn(const PdfPages& pages, int page, const std::string& prefix)
+{
+    for (const PdfWord& w : pages.words)
+        if (w.page == page && w.text.rfind(prefix, 0) == 0)
+            return &w;
+    return nullptr;
+}
+
+// Every record printed once.
+void ExpectEveryRecordOnce(const PdfPages& pages)
+{
+    for (int n = 1; n <= kRecords; ++n)
+        EXPECT_EQ(std::count_if(pages.words.begin(), pages.words.end(),
+                                [&](const PdfWord& w) { return w.text == RecordName(n); }),
+                  1)
+            << RecordName(n);
+}
+
+// The words each page prints: the header above its first record, at the
+// page top; at its foot, below its last record, the footer of the design or
+// else the page's number (页 may come back as its radical's look-alike).
+void ExpectBandsOnEveryPage(const PdfPages& pages, bool withFooter)
+{
+    const auto spans = RecordSpans(pages);
+    for (int page = 1; page <= pages.count; ++page) {
+        SCOPED_TRACE(page);
+        ASSERT_EQ(spans.count(page), 1u) << "records on every page";
+        const auto [firstTop, lastBottom] = spans.at(page);
+        const PdfWord* header = WordOn(pages, page, "TOPLINE");
+        ASSERT_NE(header, nullptr);
+        EXPECT_GE(header->y, kMargin);
+        EXPECT_LT(header->y, kMargin + kCellHeight) << "at the top of the page";
+        EXPECT_LE(header->bottom, firstTop) << "above the first record";
+        const PdfWord* number = WordOn(pages, page, "第");
+        const PdfWord* foot = withFooter ? WordOn(pages, page, "FOOTLINE") : number;
+        ASSERT_NE(foot, nullptr);
+        if (withFooter)
+            EXPECT_EQ(number, nullptr) << "no page-number line";
+        else
+            EXPECT_EQ(foot->text.rfind("第" + std::to_string(page), 0), 0u) << foot->text;
+        EXPECT_GE(foot->y, lastBottom) << "below the last record";
+        EXPECT_LE(foot->bottom, pages.height - kMargin + 1) << "inside the bottom margin";
+        EXPECT_GT(foot->y, pages.height - kMargin - kFootBand) << "at the foot";
+    }
+}
+
 class RecordPageBandsRoad : public AppTest::ProgramTest {
 protected:
     void SetUp() override
@@ -73,6 +133,9 @@ protected:
         CInputForm* grid = Screen::PropertyGrid(frame);
         ASSERT_NE(grid, nullptr);
         ASSERT_TRUE(Screen::TypeInGridRow(grid, "字段名称", "名称"));
+        // Back in the form: the bands are added to the view worked in.
+        Screen::Click(design, FirstCellCentre(table));
+        Screen::Settle();
 
         const auto band = [&](const char* entry, int place, const char* words) {
             ASSERT_TRUE(Screen::Choose(frame, {"插入", "页眉页脚", entry}));
@@ -145,36 +208,6 @@ protected:
         return printer.Read();
     }
 
-    // Per page, the top of its first record and the bottom of its last.
-    static std::map<int, std::pair<double, double>> RecordSpans(const PdfPages& pages)
-    {
-        std::map<int, std::pair<double, double>> spans;
-        for (const PdfWord& w : pages.words) {
-            if (w.text.rfind("R1", 0) != 0)
-                continue;
-            auto [it, added] = spans.try_emplace(w.page, w.y, w.bottom);
-            if (!added)
-                it->second = {std::min(it->second.first, w.y), std::max(it->second.second, w.bottom)};
-        }
-        return spans;
-    }
-    static const PdfWord* WordOn(const PdfPages& pages, int page, const std::string& prefix)
-    {
-        for (const PdfWord& w : pages.words)
-            if (w.page == page && w.text.rfind(prefix, 0) == 0)
-                return &w;
-        return nullptr;
-    }
-    // Every record printed once.
-    static void ExpectEveryRecordOnce(const PdfPages& pages)
-    {
-        for (int n = 1; n <= kRecords; ++n)
-            EXPECT_EQ(std::count_if(pages.words.begin(), pages.words.end(),
-                                    [&](const PdfWord& w) { return w.text == RecordName(n); }),
-                      1)
-                << RecordName(n);
-    }
-
     QString DatabaseFile() const { return QFileInfo(project).absolutePath() + "/bands.mdb"; }
 
     QTemporaryDir m_dir;
@@ -189,22 +222,7 @@ TEST_F(RecordPageBandsRoad, TheHeaderTopsEveryPageAndThePageNumberFootsIt)
     const PdfPages pages = PrintInRuntime();
     ASSERT_GE(pages.count, 2) << "records enough for several pages";
     ExpectEveryRecordOnce(pages);
-    const auto spans = RecordSpans(pages);
-    for (int page = 1; page <= pages.count; ++page) {
-        SCOPED_TRACE(page);
-        ASSERT_EQ(spans.count(page), 1u);
-        const PdfWord* header = WordOn(pages, page, "TOPLINE");
-        ASSERT_NE(header, nullptr);
-        EXPECT_GE(header->y, kMargin);
-        EXPECT_LE(header->bottom, spans.at(page).first) << "above the first record";
-        EXPECT_LT(header->y, kMargin + kCellHeight) << "at the top of the page";
-        // 页 may come back as its radical's look-alike.
-        const PdfWord* number = WordOn(pages, page, "第" + std::to_string(page));
-        ASSERT_NE(number, nullptr);
-        EXPECT_GE(number->y, spans.at(page).second) << "below the last record";
-        EXPECT_LE(number->bottom, pages.height - kMargin + 1) << "inside the bottom margin";
-        EXPECT_GT(number->y, pages.height - kMargin - kFootBand) << "at the foot";
-    }
+    ExpectBandsOnEveryPage(pages, false);
 }
 
 TEST_F(RecordPageBandsRoad, AFooterPrintsAtEachFootInPlaceOfThePageNumber)
@@ -212,22 +230,9 @@ TEST_F(RecordPageBandsRoad, AFooterPrintsAtEachFootInPlaceOfThePageNumber)
     ASSERT_NO_FATAL_FAILURE(Design(true));
     AddRecords();
     const PdfPages pages = PrintInRuntime();
-    ASSERT_GE(pages.count, 2);
+    ASSERT_GE(pages.count, 2) << "records enough for several pages";
     ExpectEveryRecordOnce(pages);
-    const auto spans = RecordSpans(pages);
-    for (int page = 1; page <= pages.count; ++page) {
-        SCOPED_TRACE(page);
-        ASSERT_EQ(spans.count(page), 1u);
-        const PdfWord* header = WordOn(pages, page, "TOPLINE");
-        ASSERT_NE(header, nullptr);
-        EXPECT_LE(header->bottom, spans.at(page).first);
-        const PdfWord* footer = WordOn(pages, page, "FOOTLINE");
-        ASSERT_NE(footer, nullptr);
-        EXPECT_GE(footer->y, spans.at(page).second) << "below the last record";
-        EXPECT_LE(footer->bottom, pages.height - kMargin + 1);
-        EXPECT_GT(footer->y, pages.height - kMargin - kFootBand);
-        EXPECT_EQ(WordOn(pages, page, "第"), nullptr) << "no page-number line";
-    }
+    ExpectBandsOnEveryPage(pages, true);
 }
 
 } // namespace record_page_bands
