@@ -57,6 +57,7 @@
 #include "res/ResourceIds.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // The idle phases of the rulers, the navigator's tree tips and the hover tip.
@@ -508,31 +509,69 @@ CString CZarnApp::FindDocProgram(const char* text) const
     return CString();
 }
 
+namespace {
+
+// The place of the menu bar's "插入(&I)"; -1 when it has none.
+int InsertMenuPosition(const CMenu& bar)
+{
+    const CString insertCaption = CString::FromUtf8("插入(&I)");
+    for (int pos = 0; pos < bar.GetMenuItemCount(); ++pos) {
+        CString caption;
+        bar.GetMenuString(UINT(pos), caption, MF_BYPOSITION);
+        if (caption == insertCaption)
+            return pos;
+    }
+    return -1;
+}
+
+} // namespace
+
 int CZarnApp::ReplaceInsertMenu(UINT nIDResource)
 {
     CMainFrame* frame = MainFrame();
     CMenu* bar = frame ? frame->GetMenu() : nullptr;
     if (!bar)
         return 0;
-    const CString insertCaption = CString::FromUtf8("插入(&I)");
-    int result = 0;
-    for (int pos = 0; pos < bar->GetMenuItemCount(); ++pos) {
-        CString caption;
-        bar->GetMenuString(UINT(pos), caption, MF_BYPOSITION);
-        if (caption != insertCaption)
-            continue;
+    const int pos = InsertMenuPosition(*bar);
+    if (pos >= 0) {
         CMenu source;
         if (source.LoadMenu(nIDResource) && source.GetSubMenu(0)) {
             const HMENU popup = source.GetSubMenu(0)->GetSafeHmenu();
             source.RemoveMenu(0, MF_BYPOSITION); // the popup now goes with the menu bar
+            CString caption;
+            bar->GetMenuString(UINT(pos), caption, MF_BYPOSITION);
             bar->ModifyMenu(UINT(pos), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup), caption);
+            m_hInsertPopup = popup;
         }
-        m_bGridInsertMenu = nIDResource != 156 ? 1 : 0;
-        result = 1;
-        break;
+        m_bGridInsertMenu = nIDResource != ResId::kBoundInsertMenu ? 1 : 0;
     }
     frame->RebuildMenuBar();
-    return result;
+    return pos >= 0 ? 1 : 0;
+}
+
+void CZarnApp::ShowInsertMenu(UINT nIDResource)
+{
+    CMainFrame* frame = MainFrame();
+    if (!frame)
+        return;
+    const bool waiting = m_nInsertMenuDue != 0;
+    m_nInsertMenuDue = nIDResource;
+    if (waiting)
+        return;
+    CMenu::RunWhenMenusClosed(frame, [this] {
+        const UINT due = std::exchange(m_nInsertMenuDue, 0);
+        CMainFrame* shown = MainFrame();
+        CMenu* bar = shown ? shown->GetMenu() : nullptr;
+        const int pos = bar ? InsertMenuPosition(*bar) : -1;
+        if (pos < 0)
+            return;
+        // A document menu loaded since shows the grid version it holds.
+        const CMenu* popup = bar->GetSubMenu(pos);
+        const bool ours = popup && popup->GetSafeHmenu() == m_hInsertPopup;
+        const bool showsBound = ours && m_bGridInsertMenu == 0;
+        if ((due == ResId::kBoundInsertMenu) != showsBound)
+            ReplaceInsertMenu(due);
+    });
 }
 
 int CZarnApp::CreateDefaultUnitFont(CFont* font) const

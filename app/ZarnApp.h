@@ -100,6 +100,9 @@ public:
     // Puts the first popup of menu resource `nIDResource` in place of the
     // main menu's top-level "插入(&I)" popup; 0 when there is none.
     int ReplaceInsertMenu(UINT nIDResource);
+    // The same once no menu is busy, the last one asked for, and only when
+    // the menu bar's 插入 shows another version (or none of this program's).
+    void ShowInsertMenu(UINT nIDResource);
     // The program's folder with a trailing separator.
     static CString GetInstallPath();
 
@@ -236,6 +239,10 @@ public:
     std::vector<UINT> m_screenFontTypes;
     CFont m_fontUnit;
     int m_bGridInsertMenu = 0;
+    // The 插入 version ShowInsertMenu waits to put in, 0 when none is due,
+    // and the popup it last put in.
+    UINT m_nInsertMenuDue = 0;
+    HMENU m_hInsertPopup = nullptr;
     int m_bEmbedded = 0;
     CSplashWnd* m_pSplashWnd = nullptr;
     // The form view that last lost the focus: the font and line boxes act

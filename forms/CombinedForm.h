@@ -91,8 +91,10 @@ public:
     CFormList* GetTemplateFormList() const { return m_pTemplate.get(); }
     int GetTemplateFormCount() const { return m_aFormColumnCounts.GetSize(); }
     CTableForm* GetTemplateForm(int index) const;
-    CTableForm* GetHeaderBand() const { return m_pHeaderBand.get(); }
-    CTableForm* GetFooterBand() const { return m_pFooterBand.get(); }
+    CTableForm* GetHeaderBand() const override { return m_pHeaderBand.get(); }
+    CTableForm* GetFooterBand() const override { return m_pFooterBand.get(); }
+    // The template's left edge when the bands were taken out.
+    int GetBandLeft() const override { return m_nTemplateLeft; }
     int GetHeaderGap() const { return m_nHeaderGap; }
     int GetFooterGap() const { return m_nFooterGap; }
     virtual CString GetSourceName() const { return m_strSourceName; }

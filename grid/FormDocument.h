@@ -7,6 +7,7 @@
 #include "platform/core/Types.h"
 
 class CString;
+class CDC;
 class CTableForm;
 class CPrintInfo;
 
@@ -56,6 +57,14 @@ public:
     virtual CString GetLoginUserName() const;
     // Whether a project database is open (page bands fill their items then).
     virtual BOOL IsProjectOpen() const { return FALSE; }
+    // Whether the document shows a record page: a combined form of browse
+    // work, whose own bands head and foot the printed pages.
+    virtual BOOL IsCombinedPage() const { return FALSE; }
+    // The page-number line that foots such a page without a footer band:
+    // its height on dc (0 without a format), and the line drawn on the page
+    // of info, taken off its drawing rectangle.
+    virtual int GetPageNumberHeight(CDC* dc) { (void)dc; return 0; }
+    virtual void DrawPageNumberText(CDC* dc, CPrintInfo* info) { (void)dc; (void)info; }
 
     // The document of the view the person works in, or null. The application
     // installs how it is found; without one there is none.

@@ -29,6 +29,9 @@ public:
     virtual CRgn* GetFormClipRgn() { return nullptr; }
     // Whether the view is the active view of the main window's active child.
     virtual BOOL IsActiveFormView() { return TRUE; }
+    // The main window's 插入 menu shows the version for the current form:
+    // that of record-bound forms or that of the others.
+    virtual void ShowInsertMenuFor(BOOL boundForm) { (void)boundForm; }
     // The bottom of the last form of the document's form list; 0 for none.
     virtual int GetLastFormBottom() { return 0; }
     // Lays the document's forms out again after a form changed its size.

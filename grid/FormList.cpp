@@ -470,7 +470,15 @@ CTableForm* CFormList::SwitchCurrentTo(CDC* dc, POSITION pos)
     SetCurrent(pos);
     CTableForm* form = FormAt(pos);
     form->Activate(dc, 1);
+    UpdateInsertMenu();
     return form;
+}
+
+void CFormList::UpdateInsertMenu()
+{
+    CTableForm* form = CurrentOrNull();
+    if (form && m_pView)
+        m_pView->ShowInsertMenuFor(form->IsRecordBoundForm() ? TRUE : FALSE);
 }
 
 CTableForm* CFormList::ActivateFormAt(CDC* dc, int x, int y)

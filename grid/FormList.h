@@ -198,6 +198,8 @@ public:
     // bound to records or a combined form.
     int GetPageFitExtent(CSize* size) const;
     void UpdateScrollSizes(int flag = 0);
+    // The main window's 插入 menu follows the current form (nothing without forms).
+    void UpdateInsertMenu();
     void PrepareAllForms(CDC* dc);
 
     // ---- printing (FormListPrint.cpp) ------------------------------------------------
@@ -209,10 +211,15 @@ public:
     // every further print-repeat copy on a new page; 1, or 0 when a form
     // fails or the page has no entries.
     int PrintPage(CDC* dc, const RECT* pageRect, CPrintInfo* info);
+    // On a record page the current form's own bands head and foot the
+    // pages (the page-number line without a footer band); otherwise the
+    // list's page header and footer forms.
     int GetPageHeaderHeight(CDC* dc);
     int GetPageFooterHeight(CDC* dc, int withExtra);
     void PrintPageHeader(CDC* dc, CPrintInfo* info);
     void PrintPageFooter(CDC* dc, CPrintInfo* info);
+    // The current form when the document shows it as a record page, else null.
+    CTableForm* GetCombinedPageForm() const;
     // Narrows a selection print to the current form's selected rows; FALSE
     // when they are all empty. Plain forms have no record rows: TRUE.
     BOOL CheckPrintRange();

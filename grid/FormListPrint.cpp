@@ -302,8 +302,18 @@ CHeaderFooterForm* AsBand(CTableForm* form)
 
 } // namespace
 
+CTableForm* CFormList::GetCombinedPageForm() const
+{
+    const CFormDocument* doc = GetDocument();
+    return doc && doc->IsCombinedPage() ? GetCurrentForm() : nullptr;
+}
+
 int CFormList::GetPageHeaderHeight(CDC*)
 {
+    if (const CTableForm* page = GetCombinedPageForm()) {
+        const CHeaderFooterForm* band = AsBand(page->GetHeaderBand());
+        return band ? band->GetBandHeight(GetDocument(), 1) : 0;
+    }
     if (!HasPageHeader())
         return 0;
     POSITION p = m_forms.GetHeadPosition();
@@ -314,8 +324,14 @@ int CFormList::GetPageHeaderHeight(CDC*)
     return band ? band->GetBandHeight(GetDocument(), 1) : 0;
 }
 
-int CFormList::GetPageFooterHeight(CDC*, int withExtra)
+int CFormList::GetPageFooterHeight(CDC* dc, int withExtra)
 {
+    if (const CTableForm* page = GetCombinedPageForm()) {
+        // A record page without a footer band is footed by its page numbers.
+        if (const CHeaderFooterForm* band = AsBand(page->GetFooterBand()))
+            return band->GetBandHeight(GetDocument(), 1);
+        return GetDocument()->GetPageNumberHeight(dc);
+    }
     if (!HasPageFooter())
         return 0;
     POSITION p = m_forms.GetTailPosition();
@@ -328,6 +344,12 @@ int CFormList::GetPageFooterHeight(CDC*, int withExtra)
 
 void CFormList::PrintPageHeader(CDC* dc, CPrintInfo* info)
 {
+    if (const CTableForm* page = GetCombinedPageForm()) {
+        const CPrintingDocument printing(GetDocument());
+        if (CHeaderFooterForm* band = AsBand(page->GetHeaderBand()))
+            band->PrintBand(dc, info, page->GetBandLeft(), GetDocument());
+        return;
+    }
     if (!HasPageHeader())
         return;
     const CPrintingDocument printing(GetDocument());
@@ -337,6 +359,18 @@ void CFormList::PrintPageHeader(CDC* dc, CPrintInfo* info)
 
 void CFormList::PrintPageFooter(CDC* dc, CPrintInfo* info)
 {
+    if (const CTableForm* page = GetCombinedPageForm()) {
+        const CPrintingDocument printing(GetDocument());
+        if (CHeaderFooterForm* band = AsBand(page->GetFooterBand())) {
+            band->PrintBand(dc, info, page->GetBandLeft(), GetDocument());
+            return;
+        }
+        // The caller takes the line's height off the page as for a band.
+        const CRect draw = info->m_rectDraw;
+        GetDocument()->DrawPageNumberText(dc, info);
+        info->m_rectDraw = draw;
+        return;
+    }
     if (!HasPageFooter())
         return;
     const CPrintingDocument printing(GetDocument());

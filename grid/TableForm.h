@@ -59,6 +59,7 @@ struct LOGFONTA;
 // Kind codes; the high nibble is the family (0x10 plain tables, 0x20 bound
 // to records, 0x30 combined).
 constexpr int FORM_KIND_TABLE = 16;
+inline bool IsCombinedFamily(int kind) { return (kind & 0xF0) == 0x30; }
 
 // Node links in direction order.
 enum NodeDirection { DIR_LEFT = 0, DIR_UP = 1, DIR_RIGHT = 2, DIR_DOWN = 3 };
@@ -125,6 +126,12 @@ public:
     virtual int CanOpenActiveFile() { return 0; }
     virtual int IsPageHeader() const { return 0; }
     virtual int IsPageFooter() const { return 0; }
+    // A form that holds its own page bands (a combined form of a record
+    // page): each band, null where there is none, and the left edge in
+    // stored pixels the bands print from.
+    virtual CTableForm* GetHeaderBand() const { return nullptr; }
+    virtual CTableForm* GetFooterBand() const { return nullptr; }
+    virtual int GetBandLeft() const { return 0; }
     // No form is marked as built for a query yet, so every form may go.
     virtual int CanDeleteForm() const { return 1; }
     // Combined forms edit the rows of an inner form inside the current

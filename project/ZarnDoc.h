@@ -527,9 +527,9 @@ public:
     // statistic item, six rows.
     int InsertFirstChartForm(IFormHostView* view, CDC* dc, int items, int columnWidth, int rowHeight);
     // The height of the page-number line in the device; 0 without a format.
-    int GetPageNumberHeight(CDC* dc);
+    int GetPageNumberHeight(CDC* dc) override;
     // Draws the page-number line and takes it off the page's drawing rectangle.
-    void DrawPageNumberText(CDC* dc, CPrintInfo* info);
+    void DrawPageNumberText(CDC* dc, CPrintInfo* info) override;
     // Starts a page of a view's own print run: the drawing rectangle less the
     // margins, clipped, with the page-number line drawn. The saved state,
     // for RestoreDC when the page is done.
@@ -547,6 +547,8 @@ public:
     // ---- accessors and small commands (ZarnDocCommands.cpp) --------------------------
     CString GetCurrentUserName() const { return m_login.userName; }
     BOOL IsProjectOpen() const override;
+    // Browse work showing a form of the combined family.
+    BOOL IsCombinedPage() const override;
     // Forms of a design are shown: a document without a project, or a current design item.
     BOOL HasDesignContent() const { return m_bNoProject || !m_strCurrentItem.IsEmpty(); }
     BOOL CanConnectDatabase() const { return TRUE; }

@@ -53,6 +53,12 @@ int CZarnDoc::SetProjectPath(const CString& path)
 
 BOOL CZarnDoc::IsProjectOpen() const { return !m_bNoProject && !m_strProjectPath.IsEmpty(); }
 
+BOOL CZarnDoc::IsCombinedPage() const
+{
+    const CTableForm* form = m_formList.GetCurrentForm();
+    return IsProjectOpen() && !HasDesignContent() && form && IsCombinedFamily(form->GetKind());
+}
+
 int CZarnDoc::ShowItemPropertyPage()
 {
     if (!g_projectWindow || !IsProjectOpen())

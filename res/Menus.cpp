@@ -143,7 +143,7 @@ const MenuItemTemplate kDesignerMainMenu[] = {
 };
 
 // The document menu: the menu bar while a document window is active.
-const MenuItemTemplate kDocumentMenu[] = {
+const MenuItemTemplate kDocumentMenuHead[] = {
     {0, 0, "文件(&F)", P},
     {1, 57600, "新建(&N)\tCtrl+N"},
     {1, 57601, "打开(&O)...\tCtrl+O"},
@@ -206,8 +206,14 @@ const MenuItemTemplate kDocumentMenu[] = {
     {1, 32933, "标尺(&R)"},
     {1, 0, nullptr, S},
     {1, 32978, "浏览视图"},
+};
 
-    {0, 0, "插入(&I)", P},
+// The 插入 menu of the document menu, in two versions the current form
+// switches between: the grid forms' edits of cells, lines and tables, or
+// the record area's columns and rows of a record-bound form; both end in
+// the form list's own entries.
+const MenuItemTemplate kInsertHead[] = {{0, 0, "插入(&I)", P}};
+const MenuItemTemplate kGridInsertItems[] = {
     {1, 0, "增加列", P},
     {2, 32771, "于表左(&L)"},
     {2, 32772, "于表右(&R)"},
@@ -240,6 +246,17 @@ const MenuItemTemplate kDocumentMenu[] = {
     {1, 0, nullptr, S},
     {1, 32794, "斜线(&O)..."},
     {1, 0, nullptr, S},
+};
+const MenuItemTemplate kBoundInsertItems[] = {
+    {1, 32895, "插入列..."},
+    {1, 32897, "删除当前列"},
+    {1, 32893, "插入行..."},
+    {1, 32896, "删除当前行"},
+    {1, 32902, "插入子行..."},
+    {1, 32900, "删除当前子行"},
+    {1, 0, nullptr, S},
+};
+const MenuItemTemplate kFormInsertItems[] = {
     {1, 32826, "插入表单(&I)..."},
     {1, 32886, "删除当前表单"},
     {1, 0, nullptr, S},
@@ -254,7 +271,9 @@ const MenuItemTemplate kDocumentMenu[] = {
     {1, 33181, "新建视图..."},
     {1, 33182, "新建统计..."},
     {1, 33183, "新建事件..."},
+};
 
+const MenuItemTemplate kDocumentMenuTail[] = {
     {0, 0, "格式(&M)", P},
     {1, 57696, "字体(&F)...\tCtrl+F"},
     {1, 0, "字体风格", P},
@@ -705,7 +724,10 @@ void RegisterShellMenus()
         RegisterMenuResource(id, kRecordsetOlePopup);
     RegisterMenuResource(ResId::kFileContainerMenu, kFileContainerPopup);
     RegisterMenuResource(ResId::kPictureViewerMenu, kPictureViewerPopup);
-    RegisterMenuResource(ResId::kDocumentMenu, kDocumentMenu);
+    RegisterMenuResource(ResId::kDocumentMenu,
+                         Joined({kDocumentMenuHead, kInsertHead, kGridInsertItems, kFormInsertItems, kDocumentMenuTail}));
+    RegisterMenuResource(ResId::kGridInsertMenu, Joined({kInsertHead, kGridInsertItems, kFormInsertItems}));
+    RegisterMenuResource(ResId::kBoundInsertMenu, Joined({kInsertHead, kBoundInsertItems, kFormInsertItems}));
     RegisterMenuResource(ResId::kBrowseMenu, kMainMenu);
     RegisterMenuResource(ResId::kCellMenu, kCellMenu);
     RegisterMenuResource(ResId::kRecordCellMenu, Joined({kCellMenu, kRegularInsert, kColumnButton}));

@@ -10,6 +10,8 @@ namespace ResId {
 // Menus, accelerator tables, tool-bar strips.
 constexpr UINT kMainFrame = 128;     // main menu and accelerators outside browse mode
 constexpr UINT kDocumentMenu = 129;  // menu bar while a document window is active
+constexpr UINT kGridInsertMenu = 155;  // the document menu's 插入 for plain forms
+constexpr UINT kBoundInsertMenu = 156; // the document menu's 插入 for record-bound forms, or no form
 constexpr UINT kBrowseMenu = 262;    // the runtime's menu bar, which browse mode shows
 constexpr UINT kDesignToolBar = 128; // the designer's 主要工具, with the font boxes over three slots
 constexpr UINT kTableToolBar = 133;  // the designer's 表格工具

@@ -27,8 +27,6 @@ namespace {
 
 constexpr UINT kServerEscape = 32769;
 constexpr UINT kRulerTips = 32939;
-// The bound-table Insert menu, shown while the view has no form.
-constexpr UINT kProjectInsertMenu = 156;
 
 // View commands that are not built, greyed: the in-place server's Esc.
 const UINT kNotBuiltCommands[] = {
@@ -359,14 +357,22 @@ void CZarnView::OnSetFocus(CWnd* pOldWnd)
             FormDC dc(this);
             form->PlaceActiveCaret();
         }
+        if (CFormList* forms = GetFormList())
+            forms->UpdateInsertMenu();
         return;
     }
-    // Without a form the Insert menu falls back to its bound-table version.
+    // Without a form the 插入 menu keeps the version it shows.
     CZarnApp* app = CZarnApp::Get();
-    if (app && app->MainFrame()) {
-        app->ReplaceInsertMenu(kProjectInsertMenu);
+    if (app && app->MainFrame())
         app->MainFrame()->ResetStatusBar(0);
-    }
+}
+
+// Only the view whose window the menu bar serves switches it.
+void CZarnView::ShowInsertMenuFor(BOOL boundForm)
+{
+    CZarnApp* app = CZarnApp::Get();
+    if (app && IsActiveFormView())
+        app->ShowInsertMenu(boundForm ? ResId::kBoundInsertMenu : ResId::kGridInsertMenu);
 }
 
 void CZarnView::OnKillFocus(CWnd* pNewWnd)

@@ -225,6 +225,7 @@ public:
     void PaintWindowBackground(CDC* dc, const RECT& rect) override;
     CRgn* GetFormClipRgn() override { return PaintClipRgn(); }
     BOOL IsActiveFormView() override;
+    void ShowInsertMenuFor(BOOL boundForm) override;
     int GetLastFormBottom() override;
     void SetFormExtent(SIZE extent) override;
     void ScrollAndSyncRulers(POINT position) override;

@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -262,18 +263,27 @@ int CZarnView::IsHeaderFooterTooTall()
 {
     CFormList* list = GetFormList();
     CZarnApp* app = CZarnApp::Get();
-    if (!list || !app || (!list->HasPageHeader() && !list->HasPageFooter()))
+    if (!list || !app)
         return 0;
+    // A record page prints its own bands; other pages the list's.
+    std::vector<const CTableForm*> bands;
+    if (const CTableForm* page = list->GetCombinedPageForm()) {
+        bands = {page->GetHeaderBand(), page->GetFooterBand()};
+    } else {
+        for (POSITION p = list->GetHeadPosition(); p;)
+            if (const CTableForm* f = list->GetNext(p); f->IsPageHeader() || f->IsPageFooter())
+                bands.push_back(f);
+    }
     // The header and footer in points, through tenths of a millimetre.
     int pixels = 0;
-    for (POSITION p = list->GetHeadPosition(); p;) {
-        CTableForm* f = list->GetNext(p);
-        if (f->IsPageHeader() || f->IsPageFooter()) {
+    for (const CTableForm* band : bands)
+        if (band) {
             CRect r;
-            f->GetFormRect(r);
+            band->GetFormRect(r);
             pixels += r.Height();
         }
-    }
+    if (pixels == 0)
+        return 0;
     const double points = CScreenScale::PixelsToPointsY(pixels);
     const int tenthsMm = int(points / 72 * 254);
     app->EnsurePrinterDefaults();

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 
 #include <map>
 #include <string>
@@ -146,6 +147,26 @@ QMenu* NewMenuObject()
         wrapper->m_hMenu = nullptr;
     });
     return menu;
+}
+
+void CMenu::RunWhenMenusClosed(CWnd* owner, std::function<void()> run)
+{
+    if (!owner || !run)
+        return;
+    const HWND handle = owner->GetSafeHwnd();
+    QTimer::singleShot(0, qApp, [handle, run = std::move(run)]() mutable {
+        CWnd* alive = CWnd::FromHandle(handle);
+        if (!alive)
+            return;
+        if (auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            QObject::connect(
+                open, &QMenu::aboutToHide, qApp,
+                [handle, run = std::move(run)]() mutable { RunWhenMenusClosed(CWnd::FromHandle(handle), std::move(run)); },
+                Qt::SingleShotConnection);
+            return;
+        }
+        run();
+    });
 }
 
 // ---------------------------------------------------------------- CMenu

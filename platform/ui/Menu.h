@@ -21,6 +21,7 @@
 #include "platform/ui/OwnerDraw.h"
 #include "platform/ui/UiConstants.h"
 
+#include <functional>
 #include <span>
 
 class CString;
@@ -123,6 +124,12 @@ public:
     // The window that receives the menu's commands and WM_INITMENUPOPUP.
     static void SetOwner(HMENU hMenu, CWnd* pOwner);
     static CWnd* OwnerOf(QMenu* menu);
+
+    // Runs `run` once no menu is busy: from the event loop, after the event
+    // being handled (a menu command included), and after a menu that is open
+    // then has closed. A menu changed under its own open popup or chosen
+    // command would be freed while still in use. Dropped when `owner` goes.
+    static void RunWhenMenusClosed(CWnd* owner, std::function<void()> run);
 
 private:
     QAction* ItemAt(UINT nPosition, UINT nFlags, QMenu** container = nullptr) const;

@@ -421,21 +421,7 @@ inline bool RightClickDefinitionList(Host& h)
 
 // The first record form of the given kind in the working document, its
 // first cell clicked.
-inline bool ClickFormOfKind(Host& h, int kind)
-{
-    CZarnView* view = WorkingView(h.frame);
-    CFormList* list = view ? view->GetFormList() : nullptr;
-    for (int i = 0; list && i < list->GetCount(); ++i) {
-        auto* form = dynamic_cast<CRegularForm*>(list->GetFormAt(i));
-        if (!form || form->GetKind() != kind)
-            continue;
-        CRect cell = form->GetCellRect(0, 0);
-        view->LogicalToClient(&cell);
-        Screen::Click(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
-        return view->GetCurrentForm() == form;
-    }
-    return false;
-}
+inline bool ClickFormOfKind(Host& h, int kind) { return Screen::ClickFormOfKind(WorkingView(h.frame), kind); }
 
 // A form file of the example's folder opened as 文件 > 打开 opens it.
 inline bool OpenFormFile(Host& h, const char* name)

@@ -7,6 +7,8 @@
 #include "view/ZarnView.h"
 #include "explorer/ZarnDockWnd.h"
 #include "explorer/ZarnTree.h"
+#include "forms/RegularForm.h"
+#include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "tests/app/ScreenUser.h"
@@ -67,6 +69,23 @@ inline CZarnView* ActiveFormView(CMainFrame* frame)
 {
     CMDIChildWnd* child = frame ? frame->MDIGetActive() : nullptr;
     return child ? dynamic_cast<CZarnView*>(child->GetActiveView()) : nullptr;
+}
+
+// A click into the first cell of the view's first record form of `kind`;
+// whether that form is then the current one.
+inline bool ClickFormOfKind(CZarnView* view, int kind)
+{
+    CFormList* list = view ? view->GetFormList() : nullptr;
+    for (int i = 0; list && i < list->GetCount(); ++i) {
+        auto* form = dynamic_cast<CRegularForm*>(list->GetFormAt(i));
+        if (!form || form->GetKind() != kind)
+            continue;
+        CRect cell = form->GetCellRect(0, 0);
+        view->LogicalToClient(&cell);
+        Click(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
+        return view->GetCurrentForm() == form;
+    }
+    return false;
 }
 
 // The design tree's item that reads `name`, opened by a double click: its
