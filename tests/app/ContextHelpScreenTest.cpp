@@ -1,14 +1,23 @@
-// iOrvane offscreen on the example: Shift+F1 turns the pointer into the help
+// dOrvane offscreen on a form file: Shift+F1 turns the pointer into the help
 // pointer; the next click opens the topic of the window clicked, as F1 there
 // would, and does nothing else; Esc leaves without a topic.
+#include "app/MainFrame.h"
+#include "forms/CombinedForm.h"
+#include "project/ZarnDoc.h"
+#include "view/ZarnView.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/StringTable.h"
+#include "platform/ui/DocTemplate.h"
 #include "platform/ui/Help.h"
-#include "tests/app/ExampleProgramTest.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/CombinedFrameFile.h"
 #include "tests/app/ScreenUser.h"
+#include "tests/forms/CombinedFormSupport.h"
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QLineEdit>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,80 +25,81 @@
 
 namespace {
 
-class ContextHelpScreenTest : public ExampleProgramTest {
+class ContextHelpScreenTest : public AppTest::ProgramTest {
 protected:
-    void SetUp() override
-    {
-        ExampleProgramTest::SetUp();
-        for (const char* page : {"help/Web/信息-数据信息管理.html", "help/Web/信息-查询查找.html"}) {
-            const QString path = UserDataPath(G(page)).ToQString();
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << page;
-            m_pages.push_back(path);
-        }
-        m_previous = SetHelpOpener([this](const CString& path) {
-            m_opened.push_back(U(path));
-            return true;
-        });
-    }
     void TearDown() override
     {
         SetHelpOpener(m_previous);
-        for (const QString& page : m_pages)
-            QFile::remove(page);
-        ExampleProgramTest::TearDown();
+        if (!m_page.isEmpty())
+            QFile::remove(m_page);
+        AppTest::ProgramTest::TearDown();
     }
     static bool HelpPointerShown()
     {
         const QCursor* cursor = QGuiApplication::overrideCursor();
         return cursor && cursor->shape() == Qt::WhatsThisCursor;
     }
-    std::string Page(const char* name) { return U(UserDataPath(G(name))); }
 
-    std::vector<QString> m_pages;
+    QTemporaryDir m_dir;
+    QString m_page;
     std::vector<std::string> m_opened;
     HelpOpener m_previous;
 };
 
 TEST_F(ContextHelpScreenTest, TheClickAfterShiftF1OpensTheTopicOfTheWindowClicked)
 {
-    ASSERT_TRUE(OpenInNavigator("订单明细"));
-    CDataViewForm* lines = view->GetDataView();
-    ASSERT_NE(lines, nullptr);
-    QWidget* queryEdit = frame->GetQueryCombo()->GetWidget()->findChild<QLineEdit*>();
-    ASSERT_NE(queryEdit, nullptr);
-
-    view->SetFocus();
-    Screen::Key(view, Qt::Key_F1, Qt::ShiftModifier);
-    EXPECT_TRUE(HelpPointerShown());
-    QTest::mouseClick(queryEdit, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    const CString path = CString::FromQString(m_dir.filePath("combined.frm"));
+    WriteFrameFile(path, TemplateFile({{3, "基本", 1, false, 80}, {2, "明细", 2, false, 80}}));
+    CMainFrame* frame = Start(CProgramVariant::Designer());
+    ASSERT_NE(frame, nullptr);
+    frame->MoveWindow(CRect(0, 0, 900, 700));
+    auto* doc = dynamic_cast<CZarnDoc*>(m_app->GetFirstDocTemplate()->OpenDocumentFile(path));
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<CZarnView*>(frame->MDIGetActive()->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    auto* form = dynamic_cast<CCombinedForm*>(doc->m_formList.GetFormAt(0));
+    ASSERT_NE(form, nullptr);
     Screen::Settle();
-    EXPECT_FALSE(HelpPointerShown());
-    ASSERT_EQ(m_opened.size(), 1u);
-    EXPECT_EQ(m_opened[0], Page("help/Web/信息-查询查找.html"));
 
-    // A click on another record's cell opens the page on working with data
-    // and leaves the current record where it was.
-    const int record = lines->GetCurrentRecord();
-    CRect cell = lines->GetCellRect(record + 1, 0);
-    ASSERT_FALSE(cell.IsRectEmpty());
+    // The page F1 opens on the form.
+    int topic = 0;
+    view->SetFocus();
+    ASSERT_TRUE(frame->GetHelpTopic(&topic));
+    QString name = LoadStringById(UINT(topic)).ToQString().mid(3).section(QLatin1Char('#'), 0, 0);
+    name.replace(QStringLiteral(".htm"), QStringLiteral(".html"));
+    m_page = UserDataPath(CString::FromQString(QStringLiteral("help/") + name)).ToQString();
+    QFile file(m_page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << m_page.toStdString();
+    file.close();
+    ASSERT_FALSE(HelpPagePath(LoadStringById(UINT(topic))).IsEmpty());
+    m_previous = SetHelpOpener([this](const CString& opened) {
+        m_opened.push_back(U(opened));
+        return true;
+    });
+
+    // A click on another cell opens that page and leaves the current cell.
+    const int column = form->GetCurrentColumn();
+    CRect cell = form->GetCellRectOf(1, 1);
     view->LogicalToClient(&cell);
     Screen::Key(view, Qt::Key_F1, Qt::ShiftModifier);
     EXPECT_TRUE(HelpPointerShown());
     Screen::Click(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
     Screen::Settle();
-    ASSERT_EQ(m_opened.size(), 2u);
-    EXPECT_EQ(m_opened[1], Page("help/Web/信息-数据信息管理.html"));
-    EXPECT_EQ(lines->GetCurrentRecord(), record);
+    EXPECT_FALSE(HelpPointerShown());
+    ASSERT_EQ(m_opened.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(m_opened[0]), m_page);
+    EXPECT_EQ(form->GetCurrentRow(), 0);
+    EXPECT_EQ(form->GetCurrentColumn(), column);
 
     // Esc leaves the help pointer; the next click is an ordinary one.
     Screen::Key(view, Qt::Key_F1, Qt::ShiftModifier);
     EXPECT_TRUE(HelpPointerShown());
     Screen::Key(view, Qt::Key_Escape);
     EXPECT_FALSE(HelpPointerShown());
-    QTest::mouseClick(queryEdit, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    Screen::Click(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
     Screen::Settle();
-    EXPECT_EQ(m_opened.size(), 2u) << "no topic after Esc";
+    EXPECT_EQ(m_opened.size(), 1u) << "no topic after Esc";
+    EXPECT_EQ(form->GetCurrentRow(), 1) << "the click moved to its cell";
 }
 
 } // namespace

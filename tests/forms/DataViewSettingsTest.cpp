@@ -2,6 +2,7 @@
 // half the screen, and below the form it follows only when it was kept
 // after another form (a key above 0).
 #include "forms/DataViewForm.h"
+#include "grid/FormList.h"
 #include "project/ZarnDoc.h"
 #include "tests/grid/TablesFileSupport.h"
 
@@ -12,7 +13,15 @@ namespace {
 TEST(DataViewSettings, ARememberedFormStaysBelowTheFormBeforeItOnlyWhenKeptAfterOne)
 {
     BasicTestDocument<CZarnDoc> d;
-    CTableForm* before = d.AddForm(3, 2);
+    // The document's own list holds a form of 3 rows of 30 pixels.
+    CFormList& forms = d.doc.m_formList;
+    forms.SetView(&d.wnd);
+    forms.SetDocument(&d.doc);
+    auto* before = new CTableForm(&d.wnd, d.dc, 1.0f);
+    const POINT at = forms.InsertForm(d.dc, before, FORM_INSERT_AFTER, 90, nullptr, -1, nullptr, 0);
+    before->SetOrigin(at.x, at.y);
+    int rows = 3, columns = 2;
+    ASSERT_EQ(before->BuildLattice(&rows, &columns, 60, 30), 1);
     RECT rect{};
     before->GetFormRect(&rect);
     const CViewRequest& request = d.doc.m_currentRequest;
@@ -29,6 +38,7 @@ TEST(DataViewSettings, ARememberedFormStaysBelowTheFormBeforeItOnlyWhenKeptAfter
         view.ApplyViewSettings(d.doc, request, c.key);
         EXPECT_EQ(view.GetOrigin(), CPoint(left.x, c.y)) << "key " << c.key;
     }
+    forms.RemoveAll();
 }
 
 } // namespace
