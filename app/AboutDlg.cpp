@@ -2,6 +2,8 @@
 
 #include "platform/core/StringTable.h"
 #include "platform/core/SystemInfo.h"
+#include "platform/ui/Sound.h"
+#include "res/ResourceIds.h"
 
 namespace {
 constexpr int IDC_MEMORY = 1155;
@@ -19,6 +21,7 @@ BOOL CAboutDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     ShowMemoryAndDiskLines(*this);
+    PlaySoundResource(ResId::kAboutSound);
     return TRUE;
 }
 

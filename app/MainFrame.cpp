@@ -55,9 +55,6 @@ const BrowseSlot kBrowseSlots[CMainFrame::kBrowseSlotCount] = {
     {32988, 0, 23, "向导"},
 };
 
-// Main-frame commands that are not built: greyed.
-const UINT kNotBuiltCommands[] = {Cmd::kHelpButton, Cmd::kContextHelp};
-
 // The respond button's texts in the order they are compared, with the status-bar prompt and tool tip of each.
 struct RespondHelp {
     UINT textId;
@@ -107,8 +104,8 @@ CMainFrame::CMainFrame()
     MapUpdateUI(Cmd::kToolBar, &CMainFrame::OnUpdateToolBar);
     MapCommand(Cmd::kBrowseView, &CMainFrame::OnBrowseView);
     MapUpdateUI(Cmd::kBrowseView, &CMainFrame::OnUpdateBrowseView);
-    for (UINT id : kNotBuiltCommands)
-        MapUpdateUI(id, &CMainFrame::OnUpdateNotBuilt);
+    MapCommand(Cmd::kContextHelp, &CMainFrame::OnContextHelp);
+    MapCommand(Cmd::kHelpButton, &CMainFrame::OnContextHelp);
     MapCommand(Cmd::kHelpIndex, &CMainFrame::OnHelpIndex);
     MapUpdateUI(Cmd::kHelpIndex, &CMainFrame::OnUpdateHelpIndex);
     MapCommand(Cmd::kHelp, &CMainFrame::OnHelp);
@@ -605,8 +602,6 @@ void CMainFrame::OnUpdateToolBar(CCmdUI* pCmdUI)
     pCmdUI->SetCheck(m_wndBrowseReBar.GetSafeHwnd() && m_wndBrowseReBar.IsWindowVisible() ? 1 : 0);
 }
 
-void CMainFrame::OnUpdateNotBuilt(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
-
 void CMainFrame::OnUpdateBrowseView(CCmdUI* pCmdUI)
 {
     if (pCmdUI->m_pMenu)
@@ -623,13 +618,18 @@ BOOL CMainFrame::RespondButtonHelp(const CString& buttonText, BOOL toolTip, CStr
     return FALSE;
 }
 
+BOOL CMainFrame::ShownRespondHelp(BOOL toolTip, CString* help) const
+{
+    const int index = IsBrowseMode() ? m_wndBrowseToolBar.CommandToIndex(Cmd::kRespond) : -1;
+    return index >= 0 && RespondButtonHelp(m_wndBrowseToolBar.GetButtonText(index), toolTip, help);
+}
+
 void CMainFrame::GetMessageString(UINT nID, CString& rMessage) const
 {
-    if (nID == Cmd::kRespond && IsBrowseMode()) {
-        const int index = m_wndBrowseToolBar.CommandToIndex(nID);
-        if (index >= 0 && RespondButtonHelp(m_wndBrowseToolBar.GetButtonText(index), FALSE, &rMessage))
-            return;
-    }
+    if (nID == Cmd::kRespond && ShownRespondHelp(FALSE, &rMessage))
+        return;
+    if (nID == Cmd::kFilePrintDirect && PrintButtonPrompt(&rMessage))
+        return;
     CMDIFrameWnd::GetMessageString(nID, rMessage);
 }
 

@@ -195,7 +195,19 @@ public:
     // The status-bar prompt (or the tool tip) of the respond button showing
     // `buttonText`; FALSE when the text is none of the program's.
     static BOOL RespondButtonHelp(const CString& buttonText, BOOL toolTip, CString* help);
+    // The same for the text the respond button shows now; FALSE outside browse mode.
+    BOOL ShownRespondHelp(BOOL toolTip, CString* help) const;
     void GetMessageString(UINT nID, CString& rMessage) const override;
+    void GetToolTipString(UINT nID, CString& rTip) const override;
+
+    // What the print button prints in browse mode (MainFramePrintTip.cpp).
+    enum class PrintTarget { None, Record, RecordList, TrendChart };
+    PrintTarget GetPrintTarget() const;
+    // The button's status-bar prompt; FALSE where the command's own serves.
+    BOOL PrintButtonPrompt(CString* prompt) const;
+    // The tip `text` with the printer: " [无打印机]" without one, its name in
+    // brackets while the two stay shorter than 77 characters.
+    static CString PrintButtonTip(const CString& text, const CString& printer);
 
     // Fills the application's screen font list: each face once, sorted by name bytes.
     void EnumScreenFonts();
@@ -268,12 +280,14 @@ protected:
     void OnLineBoxClosed(UINT) { OnFontNameClosed(); }
     // Enter (command 1) in a font box or, in browse mode, in the query box.
     void OnEnter();
-    void OnUpdateNotBuilt(CCmdUI* pCmdUI);
     void OnUpdateViewPane(CCmdUI* pCmdUI);
     // 帮助信息 and F1: the topic's page of the help folder, when there is one.
     void OnHelpIndex();
     void OnUpdateHelpIndex(CCmdUI* pCmdUI);
     void OnHelp();
+    // Context help: the next click names the window whose topic F1 opens.
+    void OnContextHelp();
+    void ShowHelpOfWindow(CWnd* clicked);
     void OnCreateTrend();
     void OnUpdateCreateTrend(CCmdUI* pCmdUI);
     void OnToggleProjectWindow();

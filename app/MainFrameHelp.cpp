@@ -50,6 +50,30 @@ void CMainFrame::OnHelp()
         ShowTopic(id);
 }
 
+void CMainFrame::OnContextHelp()
+{
+    const HWND self = m_hWnd;
+    BeginContextHelpMode([self](CWnd* clicked) {
+        if (auto* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(self)))
+            frame->ShowHelpOfWindow(clicked);
+    });
+}
+
+// The clicked window becomes the one F1 speaks of: its document window is
+// activated and it takes the focus.
+void CMainFrame::ShowHelpOfWindow(CWnd* clicked)
+{
+    if (clicked) {
+        for (CWnd* w = clicked; w; w = w->GetParent())
+            if (auto* child = dynamic_cast<CMDIChildWnd*>(w)) {
+                MDIActivate(child);
+                break;
+            }
+        clicked->SetFocus();
+    }
+    OnHelp();
+}
+
 BOOL CMainFrame::GetHelpTopic(int* id)
 {
     if (GetShownPictureView()) {

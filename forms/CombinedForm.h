@@ -84,6 +84,9 @@ public:
     void TakePageBands();
     int BuildLayout(const CStringArray* fieldNames, int flags);
     int BuildColumns(const CStringArray* fieldNames, int flags);
+    // The template read from `bytes` replaces the present one (0, nothing
+    // changed, when they do not parse). Meant for replaying a template change,
+    // but no command of the program records one: only the tests reach it.
     int ReplaceTemplate(const BYTE* bytes, int length);
     void ClearLayout();
     void EnterTabModeIfEligible(CDC* dc);
@@ -172,7 +175,9 @@ public:
     int OnKeyDown(UINT key) override;
     int MoveActiveByKey(UINT key, int unused = 0) override;
     // The cell status of pane 1: "组合表单 ：3行，2列[1行，4列]".
-    CString GetCellStatusText() const;
+    CString GetCellStatusText() const override;
+    // Selected rows: "选择：从行 2 到行 5 "; without a selection the cell status.
+    void ShowSelectionStatus() override;
     void UpdateCellSizeIndicator() override { ShowCombinedCellStatus(); }
     // The hover code (5 to 10) and its string for a point; -1 and 0 elsewhere.
     int HitCodeAt(int x, int y, UINT* stringId) const;

@@ -2,6 +2,7 @@
 // moves by key and mouse, pointer hints and the cell status text.
 #include "forms/CombinedForm.h"
 
+#include "calc/VariantText.h"
 #include "forms/FormTabStrip.h"
 #include "forms/StatusPaneText.h"
 #include "forms/UpdateGuard.h"
@@ -380,6 +381,21 @@ CString CCombinedForm::FormatCellStatus(int row, int column, const CPoint* inner
 CString CCombinedForm::GetCellStatusText() const
 {
     return FormatCellStatus(m_cur.row, m_nCurCol, m_bInnerActive ? &m_ptInnerCell : nullptr);
+}
+
+void CCombinedForm::ShowSelectionStatus()
+{
+    if (m_rcSelection.IsRectEmpty()) {
+        ShowCombinedCellStatus();
+        return;
+    }
+    if (!m_bFocused && !m_pView)
+        return;
+    int first = 0, last = 0;
+    GetSelectedRowRange(&first, &last);
+    CString text = CString::FromUtf8("选择：从行 ");
+    text += IntegerText(first + 1) + CString::FromUtf8(" 到行 ") + IntegerText(last + 1) + " ";
+    SetStatusPaneText(text);
 }
 
 void CCombinedForm::ShowCombinedCellStatus() const

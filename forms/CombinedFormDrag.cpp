@@ -19,6 +19,8 @@ constexpr int kDragMoveAcross = 7;
 constexpr int kDragRecordsPerLine = 8;
 constexpr int kDragRecordGap = 9;
 constexpr int kDragRowSpacing = 10;
+// A table moved across to the right stops with its left edge here.
+constexpr int kFarthestLeft = 640;
 
 bool IsAcrossDrag(int code)
 {
@@ -96,7 +98,9 @@ int CCombinedForm::MoveTableLine(int kind, int distance, int keep, int outerRow,
 
 int CCombinedForm::MoveAcross(int distance)
 {
-    const int d = std::max(distance, -m_origin.x);
+    int d = std::max(distance, -m_origin.x);
+    if (d > 0)
+        d = std::min(d, kFarthestLeft - m_origin.x);
     if (d == 0 || !RecordLineMove(kDragMoveAcross, d))
         return 0;
     OffsetForm(POINT{d, 0});

@@ -52,6 +52,7 @@ int CCombinedForm::SetSelectionRect(int lastRow, int firstRow, int lastColumn, i
                 rect = rect.IsRectEmpty() ? cell : (rect | cell);
     m_rcSelection = rect;
     InvalidateLogical(m_rcSelection);
+    ShowSelectionStatus();
     return 1;
 }
 
@@ -64,6 +65,7 @@ void CCombinedForm::ClearCellSelection(int redraw)
     m_bSelection = 0;
     m_nSelectionKind = 0;
     m_rcSelection.SetRectEmpty();
+    ShowCombinedCellStatus();
 }
 
 void CCombinedForm::SelectAllUnits()

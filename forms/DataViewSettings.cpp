@@ -59,8 +59,9 @@ void CDataViewForm::ApplyViewSettings(CZarnDoc& doc, const CViewRequest& request
         return;
     int x = std::min(std::max(state->x, 0), GetSystemMetrics(SM_CXSCREEN) / 2);
     int y = std::min(std::max(state->y, 0), GetSystemMetrics(SM_CYSCREEN) / 2);
-    // Below the form it is placed after, whatever its key.
-    if (!doc.m_formList.IsEmpty())
+    // A form remembered after another (a key above 0) stays below the one
+    // it is placed after; a first form keeps its own place.
+    if (state->formIndex > 0 && !doc.m_formList.IsEmpty())
         if (const CTableForm* previous = doc.m_formList.GetCurrentForm()) {
             RECT rect{};
             previous->GetFormRect(&rect);

@@ -400,8 +400,8 @@ public:
     void SetSelection(const CellSelection& selection);
     CRect GetSelectionRectangle() const { return m_rcSelection; }
     void ShowCellStatus();
-    void ShowSelectionStatus();
-    CString GetCellStatusText() const;
+    virtual void ShowSelectionStatus();
+    virtual CString GetCellStatusText() const;
 
     // ---- selection formats and clearing (RegularFormSelectionFormat.cpp) ----
     int SetSelectionFill(const FillBlock* fill);

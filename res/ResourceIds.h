@@ -55,6 +55,7 @@ constexpr UINT kPreviewBar = 0xE807;  // the print preview's bar
 constexpr UINT kBrowseToolBar = 263; // browse tool bar and its image strip
 constexpr UINT kBrowseToolBarHot = 264;
 constexpr UINT kBusyAnimation = 268; // busy animation of the browse bar
+constexpr UINT kAboutSound = 491;    // played as an About box opens
 constexpr UINT kImportAnimation = 306; // animation of the import progress window
 
 // Bitmaps.
@@ -189,3 +190,4 @@ void RegisterShellBitmaps();
 void RegisterShellAccelerators();
 void RegisterShellToolBars();
 void RegisterShellAnimations();
+void RegisterShellSounds();

@@ -83,5 +83,6 @@ void RegisterShellResources()
     RegisterShellAccelerators();
     RegisterShellToolBars();
     RegisterShellAnimations();
+    RegisterShellSounds();
     RegisterShellBitmaps();
 }

@@ -2,6 +2,8 @@
 
 #include "app/AboutDlg.h"
 #include "app/ZarnApp.h"
+#include "platform/ui/Sound.h"
+#include "res/ResourceIds.h"
 
 namespace {
 constexpr int IDC_NAME = 1676;
@@ -27,5 +29,6 @@ BOOL CDlgCustomAbout::OnInitDialog()
         SetDlgItemText(IDC_COMPANY, OrNone(app->m_strAboutCompany));
     }
     ShowMemoryAndDiskLines(*this);
+    PlaySoundResource(ResId::kAboutSound);
     return TRUE;
 }

@@ -280,6 +280,14 @@ void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const
         rMessage = rMessage.Left(nl);
 }
 
+void CFrameWnd::GetToolTipString(UINT nID, CString& rTip) const
+{
+    rTip = LoadStringById(nID);
+    const int nl = rTip.Find('\n');
+    if (nl >= 0)
+        rTip = rTip.Mid(nl + 1);
+}
+
 CWnd* CFrameWnd::GetMessageBar() { return GetDlgItem(int(AFX_IDW_STATUS_BAR)); }
 
 void CFrameWnd::SetMessageText(const char* lpszText)

@@ -58,6 +58,9 @@ public:
     void SetMessageText(UINT nID);
     void SetIdlePromptId(UINT nID) { m_nIdlePromptId = nID; }
     virtual void GetMessageString(UINT nID, CString& rMessage) const;
+    // A bar button's tool tip, asked each time the pointer comes onto it: the
+    // part of the command's string after '\n' (all of it without one).
+    virtual void GetToolTipString(UINT nID, CString& rTip) const;
     CWnd* GetMessageBar();
     CControlBar* GetControlBar(UINT nID);
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);

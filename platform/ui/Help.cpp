@@ -1,6 +1,12 @@
 #include "platform/ui/Help.h"
 
 #include "platform/core/AppPaths.h"
+#include "platform/ui/Wnd.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
 
 #include <QDesktopServices>
 #include <QFile>
@@ -36,6 +42,64 @@ CString TopicBase(const char* topic)
     if (dot > slash)
         t = t.Left(dot);
     return "help/" + t;
+}
+
+// Watches the whole program for the click that ends context help; the
+// release of that click is swallowed too.
+class ContextHelpFilter : public QObject {
+public:
+    explicit ContextHelpFilter(std::function<void(CWnd*)> onClick) : m_onClick(std::move(onClick)) {}
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            const bool left = static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
+            if (!widget)
+                return false;
+            if (m_ended) { // the release of the help click never came
+                deleteLater();
+                return false;
+            }
+            End();
+            if (left)
+                m_onClick(CWnd::FromWidget(widget));
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            if (m_ended) {
+                deleteLater();
+                return true;
+            }
+            return false;
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape || m_ended)
+                return false;
+            End();
+            deleteLater();
+            return true;
+        default: return false;
+        }
+    }
+    bool Ended() const { return m_ended; }
+
+private:
+    void End()
+    {
+        m_ended = true;
+        QApplication::restoreOverrideCursor();
+    }
+
+    std::function<void(CWnd*)> m_onClick;
+    bool m_ended = false;
+};
+
+QPointer<ContextHelpFilter>& ContextHelp()
+{
+    static QPointer<ContextHelpFilter> filter;
+    return filter;
 }
 
 } // namespace
@@ -110,3 +174,16 @@ HelpOpener SetHelpOpener(HelpOpener opener)
     Opener() = std::move(opener);
     return old;
 }
+
+void BeginContextHelpMode(std::function<void(CWnd* clicked)> onClick)
+{
+    if (IsContextHelpMode() || !qApp)
+        return;
+    auto* filter = new ContextHelpFilter(std::move(onClick));
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+    ContextHelp() = filter;
+    QApplication::setOverrideCursor(QCursor(Qt::WhatsThisCursor));
+}
+
+BOOL IsContextHelpMode() { return ContextHelp() && !ContextHelp()->Ended(); }

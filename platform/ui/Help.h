@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class CWnd;
+
 // The page of a topic, or empty when there is none (or the name leaves the folder).
 CString HelpPagePath(const char* topic);
 // Opens the topic's page in the browser; FALSE when there is no page.
@@ -23,3 +25,9 @@ BOOL ShowHelpPopup(const char* topic, UINT number, int x, int y);
 // How pages are opened (the desktop's browser by default); tests install their own.
 using HelpOpener = std::function<bool(const CString& path)>;
 HelpOpener SetHelpOpener(HelpOpener opener);
+
+// Context help: the pointer becomes the help cursor until the next click,
+// which goes to `onClick` with the window clicked instead of doing its own
+// work. Esc or another button ends the mode without a call.
+void BeginContextHelpMode(std::function<void(CWnd* clicked)> onClick);
+BOOL IsContextHelpMode();

@@ -95,16 +95,33 @@ QIcon IconFromStrip(const QImage& strip, CSize size, int index)
     return QIcon(QPixmap::fromImage(img));
 }
 
-// The owner frame's status bar shows a button's prompt, or its idle prompt for 0.
-void ShowBarPrompt(HWND bar, UINT nID)
+// The frame that owns a bar; null for none.
+CFrameWnd* BarFrame(HWND bar)
 {
     CWnd* wnd = CWnd::FromHandle(bar);
     CWnd* owner = wnd ? wnd->GetOwner() : nullptr;
     auto* frame = owner ? dynamic_cast<CFrameWnd*>(owner->GetTopLevelParent()) : nullptr;
-    if (!frame)
-        frame = dynamic_cast<CFrameWnd*>(owner);
-    if (frame)
+    return frame ? frame : dynamic_cast<CFrameWnd*>(owner);
+}
+
+// The owner frame's status bar shows a button's prompt, or its idle prompt for 0.
+void ShowBarPrompt(HWND bar, UINT nID)
+{
+    if (CFrameWnd* frame = BarFrame(bar))
         frame->SetMessageText(nID);
+}
+
+// The frame words a button's tip anew as the pointer comes onto it: it may
+// name what the command reaches now (the printer, the shown view).
+void RefreshButtonTip(HWND bar, QAction* a)
+{
+    CFrameWnd* frame = BarFrame(bar);
+    if (!frame)
+        return;
+    CString tip;
+    frame->GetToolTipString(a->data().toUInt(), tip);
+    if (a->toolTip() != tip.ToQString())
+        a->setToolTip(tip.ToQString());
 }
 
 // Leaving the bar gives the status bar its idle prompt back.
@@ -211,7 +228,10 @@ QAction* CToolBar::MakeButton(UINT nID, int iImage)
     SetButtonCommand(a, nID, iImage);
     // The command is read at each signal: SetButtonInfo may give the button another.
     const HWND self = m_hWnd;
-    QObject::connect(a, &QAction::hovered, a, [self, a] { ShowBarPrompt(self, a->data().toUInt()); });
+    QObject::connect(a, &QAction::hovered, a, [self, a] {
+        ShowBarPrompt(self, a->data().toUInt());
+        RefreshButtonTip(self, a);
+    });
     QObject::connect(a, &QAction::triggered, a, [self, a] {
         auto* bar = dynamic_cast<CToolBar*>(CWnd::FromHandle(self));
         if (CWnd* owner = bar ? bar->GetOwner() : nullptr)

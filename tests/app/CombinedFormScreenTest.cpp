@@ -483,3 +483,49 @@ TEST_F(CombinedFormScreen, RowSpacingAndDefaultsFromTheMenus)
     CloseAndReopen();
     EXPECT_EQ(form->GetRowSpacing(), 12);
 }
+
+// Rows dragged over, or every row chosen from the menu, read in pane 1 as
+// "选择：从行 first 到行 last " whichever way the drag went; a click on a
+// cell gives the cell's own status back.
+TEST_F(CombinedFormScreen, SelectedRowsShowInTheStatusPane)
+{
+    Screen::Click(view, ToClient(form->GetCellRectOf(0, 1).CenterPoint()));
+    EXPECT_EQ(StatusPane(), "组合表单 ：1行，2列");
+    const struct {
+        int from, to;
+        const char* status;
+    } drags[] = {
+        {1, 2, "选择：从行 2 到行 3 "},
+        {2, 0, "选择：从行 1 到行 3 "},
+        {1, 1, "组合表单 ：2行，1列"},
+    };
+    for (const auto& d : drags) {
+        DragOnView(view, ToClient(form->GetCellRectOf(d.from, 0).CenterPoint()),
+                   ToClient(form->GetCellRectOf(d.to, 0).CenterPoint()));
+        EXPECT_EQ(StatusPane(), d.status) << d.from << " to " << d.to;
+    }
+    ASSERT_TRUE(Screen::Choose(frame, {"高级", "全部选择"}));
+    Screen::Settle();
+    EXPECT_EQ(StatusPane(), "选择：从行 1 到行 " + std::to_string(form->GetRowLimit()) + " ");
+    Screen::Click(view, ToClient(form->GetCellRectOf(3, 2).CenterPoint()));
+    EXPECT_EQ(StatusPane(), "组合表单 ：4行，3列");
+}
+
+// The left edge dragged far to the right stops the table with its left at
+// 640; dragging on from there moves it no further, and 撤消 takes it back.
+TEST_F(CombinedFormScreen, ATableMovedAcrossStopsWithItsLeftAt640)
+{
+    const CPoint origin = form->GetOrigin();
+    ASSERT_LT(origin.x, 640);
+    for (int drag = 0; drag < 2; ++drag) {
+        const CRect area = form->GetRecordAreaBounds();
+        const CPoint edge(area.left, area.top + 20);
+        Screen::Hover(view, ToClient(edge));
+        ASSERT_EQ(U(frame->StatusBar().GetPaneText(0)), "左右移动表格");
+        DragOnView(view, ToClient(edge), ToClient(edge + CPoint(800, 0)));
+        EXPECT_EQ(form->GetOrigin(), CPoint(640, origin.y)) << "drag " << drag;
+    }
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
+    Screen::Settle();
+    EXPECT_EQ(form->GetOrigin(), origin);
+}

@@ -1,0 +1,11 @@
+// The program's sounds: wave files of its resources, named by id as the
+// pictures are, played by the sound library beside the program.
+#pragma once
+
+#include "platform/core/Types.h"
+
+// Sound `id` is the resource ":/<name>".
+void RegisterSoundResource(UINT id, const char* name);
+// Starts sound `id` and returns at once; FALSE when the program has no such
+// sound or its sound library is missing.
+BOOL PlaySoundResource(UINT id);
