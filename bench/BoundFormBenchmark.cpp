@@ -15,6 +15,7 @@
 // beside a plain program writing the same cells with the same spreadsheet
 // library (its verdict: at most 1.3 times).
 // Usage: BoundFormBenchmark [rows]
+#include "BenchProgram.h"
 #include "BenchTable.h"
 #include "PlainExport.h"
 #include "PlainSqlite.h"
@@ -116,13 +117,8 @@ CRegularForm* MakeForm(CFormList& list, View& view, CDC* dc, CProjectDatabase* d
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    PrepareBenchProgram();
     QApplication app(argc, argv);
-    SetMessageBoxHandler([](const MessageBoxRequest& r) {
-        std::fprintf(stderr, "message: %s\n", r.text.ToUtf8().c_str());
-        return IDOK;
-    });
     const int rows = argc > 1 ? std::max(100, std::atoi(argv[1])) : 1000000;
     char folder[] = "/tmp/BoundFormBenchmarkXXXXXX";
     if (!mkdtemp(folder))

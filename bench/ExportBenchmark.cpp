@@ -7,16 +7,11 @@
 // are shown as 2千位分隔符. Best of three, the two programs in turns; the
 // verdict: at most 1.3 times the plain program.
 // Usage: ExportBenchmark [rows]
-#include "BenchTable.h"
+#include "BenchProgram.h"
 #include "PlainExport.h"
+#include "RecordListWindow.h"
 #include "calc/MsgBatch.h"
-#include "db/ProjectDatabase.h"
-#include "platform/core/MessageBox.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Wnd.h"
 #include "project/ViewRequest.h"
-#include "project/ZarnDoc.h"
-#include "recview/RecordsetView.h"
 
 #include <QApplication>
 #include <sqlite3.h>
@@ -32,8 +27,6 @@
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
 constexpr int kTurns = 3;
 constexpr const char* kAmountFormat = "2千位分隔符";
 constexpr const char* kSheetAmountFormat = "#,##0.00";
@@ -89,17 +82,8 @@ long FileSize(const std::string& path)
 // Times the list's exports of the table in `path`; 1 when one failed or wrote other cells.
 int Measure(const std::string& path, const std::string& folder, int rows)
 {
-    CZarnDoc doc;
-    auto* database = new CProjectDatabase(&doc);
-    database->OpenWithPassword(path.c_str(), CString(), CString(), FALSE, FALSE);
-    delete doc.SetDatabase(database);
-    CWnd top;
-    top.CreateEx(0, nullptr, "list", WS_OVERLAPPED, CRect(0, 0, kWidth, kHeight), nullptr, 0);
-    auto* view = new CRecordsetView;
-    CCreateContext context;
-    context.m_pCurrentDoc = &doc;
-    view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), &top, 1, &context);
-    top.ShowWindow(SW_SHOW);
+    RecordListWindow window(path);
+    CRecordsetView* view = window.view;
     CMsgBatch batch;
     CViewRequest request;
     request.m_nSourceKind = CViewRequest::SOURCE_TYPED_SQL;
@@ -131,7 +115,6 @@ int Measure(const std::string& path, const std::string& folder, int rows)
                 FileSize(plainSheet));
     PrintPlainExportVerdict("record list saved as a workbook", sheetMs, plainSheetMs);
     PrintPlainExportVerdict("record list saved as text", textMs, plainTextMs);
-    top.DestroyWindow();
     return failed;
 }
 
@@ -139,21 +122,10 @@ int Measure(const std::string& path, const std::string& folder, int rows)
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    PrepareBenchProgram();
     QApplication app(argc, argv);
-    SetMessageBoxHandler([](const MessageBoxRequest& r) {
-        std::fprintf(stderr, "message: %s\n", r.text.ToUtf8().c_str());
-        return IDOK;
-    });
     const int rows = argc > 1 ? std::max(100, std::atoi(argv[1])) : 100000;
-    char folder[] = "/tmp/ExportBenchmarkXXXXXX";
-    if (!mkdtemp(folder))
-        return 1;
-    const std::string path = std::string(folder) + "/bench.mdb";
-    FillNumberedTable(path, rows);
-    const int failed = Measure(path, folder, rows);
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    return failed;
+    return MeasureOnNumberedTable("ExportBenchmark", rows, [&](const std::string& path, const std::string& folder) {
+        return Measure(path, folder, rows);
+    });
 }
