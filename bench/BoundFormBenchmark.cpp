@@ -11,9 +11,13 @@
 // Then a screen of 30 rows loaded by a form with a statistics column (one
 // SELECT per row over the indexed table), as a ratio to loading the same
 // rows without it. Last, up to 100,000 records saved as a spreadsheet file
-// by the form's export, as a ratio to reading the same records' fields.
+// by the form's export, as a ratio to reading the same records' fields, and
+// beside a plain program writing the same cells with the same spreadsheet
+// library (its verdict: at most 1.3 times).
 // Usage: BoundFormBenchmark [rows]
+#include "BenchProgram.h"
 #include "BenchTable.h"
+#include "PlainExport.h"
 #include "PlainSqlite.h"
 #include "calc/MsgBatch.h"
 #include "db/DlgListExcelRange.h"
@@ -54,6 +58,7 @@ constexpr int kCountTurns = 5;
 constexpr int kScreenRows = 30;
 constexpr int kStatisticsContent = 0xA000;
 constexpr int kExportedRecords = 100000;
+constexpr int kExportTurns = 3;
 // The statistic each row runs: the amounts of its own id, found by the index.
 constexpr const char* kStatistic = "SELECT SUM([amount]) FROM [t] WHERE [id]=[1]";
 
@@ -112,13 +117,8 @@ CRegularForm* MakeForm(CFormList& list, View& view, CDC* dc, CProjectDatabase* d
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    PrepareBenchProgram();
     QApplication app(argc, argv);
-    SetMessageBoxHandler([](const MessageBoxRequest& r) {
-        std::fprintf(stderr, "message: %s\n", r.text.ToUtf8().c_str());
-        return IDOK;
-    });
     const int rows = argc > 1 ? std::max(100, std::atoi(argv[1])) : 1000000;
     char folder[] = "/tmp/BoundFormBenchmarkXXXXXX";
     if (!mkdtemp(folder))
@@ -215,7 +215,7 @@ int main(int argc, char** argv)
     std::printf("%d rows loaded                  %9.3f ms\n", kScreenRows, screens[0]);
     std::printf("the same with a statistic       %9.3f ms   ratio %5.2f\n", screens[1],
                 screens[0] > 0 ? screens[1] / screens[0] : 0.0);
-    // Records to a spreadsheet file, beside reading them; once each, as a person exports once.
+    // Records to a spreadsheet file, beside reading them.
     const int exported = std::min(rows, kExportedRecords);
     const double reading = Time(
         [&] {
@@ -231,18 +231,35 @@ int main(int argc, char** argv)
     range.m_nRange = 1;
     range.m_nRows = exported;
     const CString sheetPath = sheet.c_str();
-    plain->MoveFirstRecord(1, 1, 0);
-    int written = 0;
-    const double exporting = Time([&] { written = plain->ExportToSheetor(&range, -1, &sheetPath); }, 1);
-    struct stat st {};
-    if (!written || ::stat(sheet.c_str(), &st) != 0 || st.st_size == 0) {
-        std::fprintf(stderr, "the export wrote no file\n");
-        return 1;
+    const std::string plainSheet = std::string(folder) + "/plain.xlsx";
+    const std::vector<PlainColumn> columns = {{"id", ""}, {"name", ""}, {"amount", ""}};
+    // Beside the plain program the two take turns, so that the load of the
+    // machine and the state of the heap meet both alike.
+    double exporting = 1e300, plainExporting = 1e300;
+    for (int turn = 0; turn < kExportTurns; ++turn) {
+        plain->MoveFirstRecord(1, 1, 0);
+        int written = 0;
+        exporting = std::min(exporting, Time([&] { written = plain->ExportToSheetor(&range, -1, &sheetPath); }, 1));
+        struct stat st {};
+        if (!written || ::stat(sheet.c_str(), &st) != 0 || st.st_size == 0) {
+            std::fprintf(stderr, "the export wrote no file\n");
+            return 1;
+        }
+        long plainRows = 0;
+        plainExporting = std::min(plainExporting, Time([&] {
+            plainRows = PlainWorkbook(path, sql.GetString(), exported, columns, plainSheet);
+        }, 1));
+        if (plainRows != exported) {
+            std::fprintf(stderr, "the plain program wrote %ld rows, not %d\n", plainRows, exported);
+            return 1;
+        }
     }
     std::printf("%d records read                 %9.3f ms\n", exported, reading);
     std::printf("the same saved as .xlsx         %9.3f ms   ratio %5.2f\n", exporting,
                 reading > 0 ? exporting / reading : 0.0);
+    PrintPlainExportVerdict("form's records saved as a workbook", exporting, plainExporting);
     unlink(sheet.c_str());
+    unlink(plainSheet.c_str());
     list.RemoveAll();
     view.ReleaseDC(dc);
     // The database's side files go with it, or the folder stays behind.

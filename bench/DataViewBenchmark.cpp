@@ -7,6 +7,7 @@
 // too; the forms draw besides, so the ratios tell what reading, typing and
 // drawing the rows costs over reading them.
 // Usage: DataViewBenchmark [orders]
+#include "BenchProgram.h"
 #include "BestOf.h"
 #include "PlainSqlite.h"
 #include "examples/ExampleProject.h"
@@ -83,13 +84,8 @@ bool FillOrders(const CString& path, int orders)
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    PrepareBenchProgram();
     QApplication qt(argc, argv);
-    SetMessageBoxHandler([](const MessageBoxRequest& r) {
-        std::fprintf(stderr, "message: %s\n", r.text.ToUtf8().c_str());
-        return IDOK;
-    });
     const int orders = argc > 1 ? std::max(10, std::atoi(argv[1])) : 1000000;
     char folder[] = "/tmp/DataViewBenchmarkXXXXXX";
     if (!mkdtemp(folder))

@@ -3,6 +3,7 @@
 // for its view. Best of five runs each (reading alone and reading with the
 // layout in turns).
 // Usage: FormsBenchmark [folder for the file]
+#include "BenchProgram.h"
 #include "BestOf.h"
 #include "grid/FormDocument.h"
 #include "grid/FormHostView.h"
@@ -73,13 +74,8 @@ void BuildDocument(CFormList& list, View& view, CDC* dc)
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    PrepareBenchProgram();
     QApplication app(argc, argv);
-    SetMessageBoxHandler([](const MessageBoxRequest& r) {
-        std::fprintf(stderr, "message: %s\n", r.text.ToUtf8().c_str());
-        return IDOK;
-    });
     const std::filesystem::path folder = argc > 1 ? argv[1] : std::filesystem::temp_directory_path();
     const std::string path = (folder / "FormsBenchmark.tbl").string();
 

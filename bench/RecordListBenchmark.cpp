@@ -7,7 +7,9 @@
 // them before it shows them: it knows the first records and the rest as
 // they come into sight.
 // Usage: RecordListBenchmark [rows]
+#include "BenchProgram.h"
 #include "BenchTable.h"
+#include "RecordListWindow.h"
 #include "PlainSqlite.h"
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
@@ -36,25 +38,15 @@
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
 constexpr int kFields = 3;
 constexpr int kTurns = 5;
 
 // Times the list on the table of `rows` rows in `path`; 1 when it shows a wrong count.
 int Measure(const std::string& path, int rows)
 {
-    CZarnDoc doc;
-    auto* database = new CProjectDatabase(&doc);
-    database->OpenWithPassword(path.c_str(), CString(), CString(), FALSE, FALSE);
-    delete doc.SetDatabase(database);
-    CWnd top;
-    top.CreateEx(0, nullptr, "list", WS_OVERLAPPED, CRect(0, 0, kWidth, kHeight), nullptr, 0);
-    auto* view = new CRecordsetView;
-    CCreateContext context;
-    context.m_pCurrentDoc = &doc;
-    view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), &top, 1, &context);
-    top.ShowWindow(SW_SHOW);
+    RecordListWindow window(path);
+    CProjectDatabase* database = window.database;
+    CRecordsetView* view = window.view;
     const int pageRows = view->PageRows();
     const CString sql = "SELECT [id],[name],[amount] FROM [t]";
 
@@ -97,7 +89,6 @@ int Measure(const std::string& path, int rows)
     PrintPlainVerdict("layer: first page", layer, plainMs);
     if (failed)
         std::fprintf(stderr, "the list counted %ld records of %d\n", view->GetRecordCount(), rows);
-    top.DestroyWindow();
     return failed;
 }
 
@@ -105,22 +96,9 @@ int Measure(const std::string& path, int rows)
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    PrepareBenchProgram();
     QApplication app(argc, argv);
-    SetMessageBoxHandler([](const MessageBoxRequest& r) {
-        std::fprintf(stderr, "message: %s\n", r.text.ToUtf8().c_str());
-        return IDOK;
-    });
     const int rows = argc > 1 ? std::max(100, std::atoi(argv[1])) : 1000000;
-    char folder[] = "/tmp/RecordListBenchmarkXXXXXX";
-    if (!mkdtemp(folder))
-        return 1;
-    const std::string path = std::string(folder) + "/bench.mdb";
-    FillNumberedTable(path, rows);
-    const int failed = Measure(path, rows);
-    // The table is tens of megabytes: it goes with the run.
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    return failed;
+    return MeasureOnNumberedTable("RecordListBenchmark", rows,
+                                  [&](const std::string& path, const std::string&) { return Measure(path, rows); });
 }

@@ -67,11 +67,13 @@ int CFromSheetor::AddRow(const SheetRow& row)
     if (!m_bOpen)
         return 0;
     const int sheetRow = m_nNextRow++;
-    XlsxCell sequence = XlsxCell::Text(CString::FromUtf8(kSequenceTitle));
+    XlsxCell sequence;
     if (row.sequence > 0) {
         sequence.kind = XlsxCell::kNumber;
         sequence.value = row.sequence;
         sequence.text = IntegerText(row.sequence);
+    } else {
+        sequence.text = CString::FromUtf8(kSequenceTitle);
     }
     int written = m_writer.WriteCell(sheetRow, 0, sequence);
     const int n = std::min(m_nColumns - 1, int(row.cells.size()));

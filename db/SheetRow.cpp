@@ -6,6 +6,7 @@
 #include "platform/core/StringTable.h"
 
 #include <charconv>
+#include <utility>
 #include <cmath>
 
 namespace {
@@ -151,25 +152,59 @@ CString SheetDateFormat(const CString& format, bool withTime)
     return code;
 }
 
-XlsxCell SheetCellOf(const COleVariant& value, const CString& format, const CString& shown)
+namespace {
+
+bool HasTime(const COleVariant& value)
+{
+    double wholeDays = 0;
+    return value.vt == VT_DATE && std::modf(value.date, &wholeDays) != 0.0;
+}
+
+CString SheetFormatCode(const COleVariant& value, const CString& format)
+{
+    return value.vt == VT_DATE ? SheetDateFormat(format, HasTime(value)) : SheetNumberFormat(value.vt, format);
+}
+
+// The cell without its format code.
+XlsxCell SheetCellValue(const COleVariant& value, const CString& shown)
 {
     XlsxCell cell = XlsxCell::Text(shown);
     if (IsNumberType(value.vt)) {
         cell.kind = XlsxCell::kNumber;
         cell.value = value.vt == VT_R4 ? SingleAsDecimal(value.fltVal) : VariantToDouble(value);
-        cell.format = SheetNumberFormat(value.vt, format);
     } else if (value.vt == VT_DATE) {
-        double wholeDays = 0;
         cell.kind = XlsxCell::kDate;
         cell.value = value.date;
-        cell.format = SheetDateFormat(format, std::modf(value.date, &wholeDays) != 0.0);
     }
+    return cell;
+}
+
+} // namespace
+
+XlsxCell SheetCellOf(const COleVariant& value, const CString& format, const CString& shown)
+{
+    XlsxCell cell = SheetCellValue(value, shown);
+    if (cell.kind != XlsxCell::kText)
+        cell.format = SheetFormatCode(value, format);
     return cell;
 }
 
 void SheetRow::AddValue(const COleVariant& value, const CString& format, const CString& shown)
 {
-    cells.push_back(SheetCellOf(value, format, shown));
+    XlsxCell cell = SheetCellValue(value, shown);
+    if (cell.kind != XlsxCell::kText) {
+        // The cells of a column mostly share their format: worked out once.
+        const size_t place = cells.size();
+        if (place >= m_codes.size())
+            m_codes.resize(place + 1);
+        FormatCode& known = m_codes[place];
+        const bool withTime = HasTime(value);
+        if (!known.worked || known.type != value.vt || known.withTime != withTime || known.format != format) {
+            known = {true, value.vt, withTime, format, SheetFormatCode(value, format)};
+        }
+        cell.format = known.code;
+    }
+    cells.push_back(std::move(cell));
 }
 
 CStringArray SheetRow::Texts() const

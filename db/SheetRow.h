@@ -26,6 +26,18 @@ struct SheetRow {
     CStringArray Texts() const;
     // An empty row for the next sheet row.
     void Clear();
+
+private:
+    // Per cell place, the last value's type and format and their sheet code:
+    // a column's cells mostly share theirs. Kept from row to row.
+    struct FormatCode {
+        bool worked = false;
+        VARTYPE type = VT_EMPTY;
+        bool withTime = false;
+        CString format;
+        CString code;
+    };
+    std::vector<FormatCode> m_codes;
 };
 
 // The cell of a value shown as `shown` through the display format `format`.

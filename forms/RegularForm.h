@@ -814,7 +814,9 @@ public:
     virtual CUnit* GetColumnUnit(int column) const;
     virtual CUnit* GetColumnPainter(int column) const;
     CPtrArray* GetColumnUnits() { return &m_aEditUnits; }
-    void GetRowCellText(CString& text, CUnitArray* block, int column, COleVariant* value, short* daoType);
+    // A walk through many rows passes its row layout, made once.
+    void GetRowCellText(CString& text, CUnitArray* block, int column, COleVariant* value, short* daoType,
+                        const RecordRowLayout* layout = nullptr);
     void GetCellTextAtRow(CString& text, int row, int column, COleVariant* value, short* daoType);
     void GetBlockCellText(CString& text, CUnitArray* block, int column, COleVariant* value);
     void GetCurrentRowCellText(CString& text, int column, COleVariant* value);

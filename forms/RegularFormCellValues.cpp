@@ -21,7 +21,8 @@ const char kPrepareFailed[] = "rsPrepareColsType() failed!";
 
 } // namespace
 
-void CRegularForm::GetRowCellText(CString& text, CUnitArray* block, int column, COleVariant* value, short* daoType)
+void CRegularForm::GetRowCellText(CString& text, CUnitArray* block, int column, COleVariant* value, short* daoType,
+                                  const RecordRowLayout* layout)
 {
     text.Empty();
     if (!block)
@@ -32,7 +33,7 @@ void CRegularForm::GetRowCellText(CString& text, CUnitArray* block, int column, 
         *daoType = (*m_pFieldTypes)[size_t(field)];
     const CUIntArray* group = size_t(column) < m_aColumnUnions.size() ? m_aColumnUnions[size_t(column)].get() : nullptr;
     if (group) {
-        text = block->GetUnionText(*group, MakeRowLayout());
+        text = block->GetUnionText(*group, layout ? *layout : MakeRowLayout());
     } else if (CContentBlock* cell = block->GetCell(column)) {
         text = cell->GetText();
     }

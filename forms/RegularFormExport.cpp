@@ -17,6 +17,7 @@
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoInfos.h"
+#include "platform/dao/DaoReadHold.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/ui/WinApp.h"
 #include "units/FieldType.h"
@@ -148,6 +149,7 @@ int CRegularForm::ExportThroughOdbcSheet(CDaoRecordset* rs, int firstRow, const 
 {
     if (!rs)
         return 0;
+    const CDaoReadHold hold(rs->m_pDatabase);
     std::unique_ptr<CUnitArray> block(NewRowBlock(m_nRowHeight, 0));
     const RecordRowLayout layout = MakeRowLayout();
     const std::vector<ExportSource> sources = ExportSources();
@@ -194,6 +196,7 @@ int CRegularForm::ExportToSheetor(const CDlgListExcelRange* range, int statistic
     bool marked = false;
     int result = 1;
     try {
+        const CDaoReadHold hold(m_pRecordset->m_pDatabase);
         bookmark = m_pRecordset->GetBookmark();
         marked = true;
         FinishCount();
@@ -222,7 +225,7 @@ int CRegularForm::ExportToSheetor(const CDlgListExcelRange* range, int statistic
                 if (skipped[size_t(c)])
                     continue;
                 CString text;
-                GetRowCellText(text, block.get(), c, nullptr, nullptr);
+                GetRowCellText(text, block.get(), c, nullptr, nullptr, &layout);
                 AddExportCell(row, c, text, layout, sources[size_t(c)]);
             }
             HandOnExportRow(row, &bridge, &writer);

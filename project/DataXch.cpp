@@ -14,6 +14,7 @@
 #include "platform/core/UIntArray.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoReadHold.h"
 #include "platform/dao/DaoTableDef.h"
 #include "platform/dao/DaoWorkspace.h"
 #include "platform/ui/ProgressCtrl.h"
@@ -357,6 +358,8 @@ int CDataXch::TransferTable(const CString& targetDb, const CString& sourceDb, co
         sourceRs = std::make_unique<CZarnRecordset>(&sourceDatabase->GetDaoDatabase());
         sourceRs->Open(dbOpenDynaset, AppendCondition(BuildSelectText(sourceFields, sourceTable), condition),
                        kXchSourceOptions);
+        // A source of its own is only read: one read for the whole copy.
+        const CDaoReadHold sourceRead(source ? &source->GetDaoDatabase() : nullptr);
         result = CopyRecords(sourceRs.get(), targetRs.get(), &rules, added, &message, matched, progress, nullptr);
     } catch (CException* e) {
         message = XchEndingText(e);

@@ -16,6 +16,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoReadHold.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/FileDialog.h"
@@ -25,6 +26,7 @@
 #include "res/ResourceIds.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -40,6 +42,8 @@ constexpr const char* kListSheetExtension = "xlsx";
 constexpr const char* kListTextFilter = "文本文件(*.txt)|*.txt||";
 constexpr const char* kListTextExtension = "txt";
 constexpr const char kLineBreak[] = "\r\n";
+// Lines are gathered and written this many bytes at a time, not cell by cell.
+constexpr size_t kTextWriteSize = 1 << 16;
 
 } // namespace
 
@@ -145,6 +149,7 @@ void CRecordsetView::OnExcelExport()
     CProgressHolder progress;
     {
         CurrentRecordKept kept(*m_pRecordset);
+        const CDaoReadHold hold(m_pRecordset->m_pDatabase);
         const long records = m_nRecordCount - m_nNewRows;
         long count = records;
         try {
@@ -203,6 +208,7 @@ BOOL CRecordsetView::WriteExcelFile(const CString& path)
                    m_nRecordCount - m_nNewRows, AfxGetMainWnd());
     writer.AddRow(titles);
     try {
+        const CDaoReadHold hold(m_pRecordset->m_pDatabase);
         m_pRecordset->MoveFirst();
         SendRecordRows([&](SheetRow& row) { writer.AddRow(row); }, -1, progress);
     } catch (CDaoException* e) {
@@ -247,18 +253,23 @@ BOOL CRecordsetView::WriteTextFile(const CString& path, BOOL withLineBreaks)
     progress.Start(CString::FromUtf8("保存为文本文件:") + path, CString::FromUtf8("文件保存完毕!"),
                    m_nRecordCount - m_nNewRows, AfxGetMainWnd());
     BOOL whole = TRUE;
+    std::string lines;
     try {
+        const CDaoReadHold hold(m_pRecordset->m_pDatabase);
         m_pRecordset->MoveFirst();
         for (int record = 0; !m_pRecordset->IsEOF(); ++record) {
-            for (int c = 0; c < GetColumnCount(); ++c) {
-                const std::string text = ExportCellText(c).ToUtf8(); // the desktop's text files are UTF-8
-                file.Write(text.data(), UINT(text.size()));
-            }
+            for (int c = 0; c < GetColumnCount(); ++c)
+                lines += ExportCellText(c).ToUtf8(); // the desktop's text files are UTF-8
             if (withLineBreaks)
-                file.Write(kLineBreak, UINT(sizeof kLineBreak - 1));
+                lines += kLineBreak;
+            if (lines.size() >= kTextWriteSize) {
+                file.Write(lines.data(), UINT(lines.size()));
+                lines.clear();
+            }
             progress.SetPos(record);
             m_pRecordset->MoveNext();
         }
+        file.Write(lines.data(), UINT(lines.size()));
     } catch (CDaoException* e) {
         CMsgBatch::AddText(GetDaoExceptionText(e, FALSE, TRUE));
         e->Delete();

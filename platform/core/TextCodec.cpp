@@ -166,6 +166,12 @@ std::u16string ToU16(const std::string& bytes)
     return s;
 }
 
+// ASCII reads the same in GBK and in UTF-8: such a text needs no converter.
+bool IsAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 const std::string_view kQuestion8 = "?";
 const std::string_view kQuestion16 = std::endian::native == std::endian::little ? std::string_view("?\0", 2)
                                                                                  : std::string_view("\0?", 2);
@@ -176,11 +182,21 @@ namespace TextCodec {
 
 std::string GbkToUtf8(std::string_view gbk, bool* lossy)
 {
+    if (IsAscii(gbk)) {
+        if (lossy)
+            *lossy = false;
+        return std::string(gbk);
+    }
     return Convert(GbkUtf8, gbk.data(), gbk.size(), GbkBadLength, kQuestion8, lossy);
 }
 
 std::string Utf8ToGbk(std::string_view utf8, bool* lossy)
 {
+    if (IsAscii(utf8)) {
+        if (lossy)
+            *lossy = false;
+        return std::string(utf8);
+    }
     return Convert(Utf8Gbk, utf8.data(), utf8.size(), Utf8BadLength, kQuestion8, lossy);
 }
 
@@ -206,8 +222,7 @@ bool EndsInLoneLead(std::string_view gbk)
 
 bool IsWholeGbk(std::string_view gbk)
 {
-    // ASCII, as most names are, is whole without converting it.
-    if (std::all_of(gbk.begin(), gbk.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    if (IsAscii(gbk)) // as most names are
         return true;
     bool lossy = false;
     GbkToUtf8(gbk, &lossy);

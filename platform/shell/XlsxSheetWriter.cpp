@@ -245,29 +245,34 @@ lxw_format* CXlsxSheetWriter::NumberFormat(const CString& code)
 {
     if (code.IsEmpty())
         return nullptr;
-    const std::string utf8 = code.ToUtf8();
-    auto found = m_formats.find(utf8);
-    if (found != m_formats.end())
-        return found->second;
-    lxw_format* format = Xlsx().workbook_add_format(m_book);
-    if (format)
-        Xlsx().format_set_num_format(format, utf8.c_str());
-    m_formats.emplace(utf8, format);
-    return format;
+    // A column's cells mostly share one format: the last one found is asked first.
+    if (m_lastFormat && code == m_lastFormat->first)
+        return m_lastFormat->second;
+    auto found = m_formats.find(code);
+    if (found == m_formats.end()) {
+        lxw_format* format = Xlsx().workbook_add_format(m_book);
+        if (format)
+            Xlsx().format_set_num_format(format, code.ToUtf8().c_str());
+        found = m_formats.emplace(code, format).first;
+    }
+    m_lastFormat = &*found;
+    return found->second;
 }
 
 void CXlsxSheetWriter::NoteWidth(int column, const CString& text)
 {
-    int& widest = m_widths[column];
+    if (size_t(column) >= m_widths.size())
+        m_widths.resize(size_t(column) + 1, 0);
+    int& widest = m_widths[size_t(column)];
     widest = std::max(widest, TextWidth(text));
 }
 
 void CXlsxSheetWriter::SetColumnWidths()
 {
-    for (const auto& [column, widest] : m_widths)
-        if (widest > kSheetDefaultWidth)
+    for (size_t column = 0; column < m_widths.size(); ++column)
+        if (m_widths[column] > kSheetDefaultWidth)
             Xlsx().worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column),
-                                 double(std::min(widest + kWidthMargin, kWidestColumn)), nullptr);
+                                        double(std::min(m_widths[column] + kWidthMargin, kWidestColumn)), nullptr);
 }
 
 BOOL CXlsxSheetWriter::CommitPartialFile()
@@ -289,6 +294,7 @@ BOOL CXlsxSheetWriter::Close()
     m_book = nullptr;
     m_sheet = nullptr;
     m_formats.clear();
+    m_lastFormat = nullptr;
     m_widths.clear();
     if (error != LXW_NO_ERROR) {
         m_lastError = Xlsx().lxw_strerror(error);

@@ -12,6 +12,8 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -58,7 +60,8 @@ private:
     lxw_worksheet* m_sheet = nullptr;
     std::string m_target;  // the path asked for
     std::string m_partial; // the file the workbook is written into
-    std::map<std::string, lxw_format*> m_formats;
-    std::map<int, int> m_widths; // per column, its widest text in characters
+    std::map<CString, lxw_format*> m_formats; // by their codes
+    const std::pair<const CString, lxw_format*>* m_lastFormat = nullptr;
+    std::vector<int> m_widths; // per column, its widest text in characters
     CString m_lastError;
 };

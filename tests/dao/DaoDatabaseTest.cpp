@@ -3,6 +3,7 @@
 // leaves the file exactly as it was.
 #include "tests/dao/DaoTestSupport.h"
 
+#include "platform/dao/DaoReadHold.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoWorkspace.h"
 #include "platform/dao/JetConnection.h"
@@ -425,6 +426,34 @@ TEST_F(DaoDatabaseTest, OpenRecordSetsDoNotBlockWritersOfEitherConnection)
     reading.MovePrev();
     EXPECT_EQ(reading.GetFieldValue(G("余额")).dblVal, 8.0);
     EXPECT_EQ(Rows("SELECT [余额] FROM [账户] WHERE [号]=11"), "9;");
+}
+
+// A hold reads the file as it stood when its first read began, and when it
+// ends the connection sees what others wrote; inside a transaction it
+// neither commits nor ends it.
+TEST_F(DaoDatabaseTest, AReadHoldEndsWithItsScopeAndLeavesATransactionAlone)
+{
+    CDaoDatabase other;
+    other.Open(m_path);
+    {
+        const CDaoReadHold hold(&m_db);
+        EXPECT_EQ(Rows("SELECT [余额] FROM [账户]"), "100;");
+        other.Execute(G("UPDATE [账户] SET [余额]=5"), dbFailOnError);
+        EXPECT_EQ(Rows("SELECT [余额] FROM [账户]"), "100;") << "one moment's file under the hold";
+    }
+    EXPECT_EQ(Rows("SELECT [余额] FROM [账户]"), "5;");
+    CDaoWorkspace* ws = m_db.m_pWorkspace;
+    EXPECT_EQ(DaoErrorOf([&] { ws->CommitTrans(); }), 3034) << "no transaction is left open";
+
+    ws->BeginTrans();
+    Exec("UPDATE [账户] SET [余额]=6");
+    {
+        const CDaoReadHold hold(&m_db);
+        EXPECT_EQ(Rows("SELECT [余额] FROM [账户]"), "6;");
+    }
+    ws->Rollback();
+    EXPECT_EQ(Rows("SELECT [余额] FROM [账户]"), "5;");
+    const CDaoReadHold closed(nullptr); // nothing to hold: nothing happens
 }
 
 } // namespace

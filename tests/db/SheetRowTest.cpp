@@ -129,6 +129,39 @@ TEST(SheetRowTest, NumbersAndDatesBecomeValuesAndEverythingElseTheTextShown)
     EXPECT_EQ(U(VariantToCellText(yes, G("男/女"))), "男");
 }
 
+// A row object goes from record to record; a place whose value changes its
+// type, its time or its format gets the sheet format of its own value.
+TEST(SheetRowTest, EachRowsCellsTakeTheFormatOfTheirOwnValue)
+{
+    const COleVariant day(COleDateTime(2026, 1, 5, 0, 0, 0));
+    const COleVariant moment(COleDateTime(2026, 1, 5, 12, 0, 0));
+    const struct {
+        COleVariant value;
+        const char* format;
+        const char* sheetFormat;
+    } rows[] = {
+        {COleVariant(2.25), "2位小数", "0.00"},
+        {COleVariant(2.25), "2位小数", "0.00"},
+        {COleVariant(2.25), "3位小数", "0.000"},
+        {COleVariant(long(7)), "3位小数", "0"},
+        {day, "", "yyyy-mm-dd"},
+        {moment, "", "yyyy-mm-dd hh:mm:ss"},
+        {day, "", "yyyy-mm-dd"},
+        {COleVariant(G("文字")), "3位小数", ""},
+        {COleVariant(2.25), "2位小数", "0.00"},
+    };
+    SheetRow row;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.sheetFormat);
+        row.AddText(G("名称"));
+        row.AddValue(r.value, G(r.format), VariantToCellText(r.value, G(r.format)));
+        ASSERT_EQ(row.cells.size(), 2u);
+        EXPECT_EQ(U(row.cells[1].format), r.sheetFormat);
+        EXPECT_EQ(row.cells[1].format, SheetCellOf(r.value, G(r.format), CString()).format);
+        row.Clear();
+    }
+}
+
 TEST(SheetRowTest, TheBridgesTextRowLeadsWithTheSheetRow)
 {
     SheetRow row;

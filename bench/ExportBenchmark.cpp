@@ -1,0 +1,131 @@
+// The record list's exports of a table of 100,000 rows, each beside a plain
+// program doing the same work: 保存为Excel文件 against the rows read with the
+// plain SQLite C API and written with the same spreadsheet library, cell for
+// cell (the sequence number, the numbers with the sheet's form of their
+// formats, the texts); 保存为文本文件 against the same rows formatted with
+// printf and written with stdio, which must give the same bytes. The amounts
+// are shown as 2千位分隔符. Best of three, the two programs in turns; the
+// verdict: at most 1.3 times the plain program.
+// Usage: ExportBenchmark [rows]
+#include "BenchProgram.h"
+#include "PlainExport.h"
+#include "RecordListWindow.h"
+#include "calc/MsgBatch.h"
+#include "project/ViewRequest.h"
+
+#include <QApplication>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kTurns = 3;
+constexpr const char* kAmountFormat = "2千位分隔符";
+constexpr const char* kSheetAmountFormat = "#,##0.00";
+constexpr const char* kSql = "SELECT [id],[name],[amount] FROM [t]";
+
+// The amount as 2千位分隔符 shows it: two decimals, thousands grouped.
+std::string GroupedAmount(double amount)
+{
+    char digits[64];
+    std::snprintf(digits, sizeof digits, "%.2f", amount);
+    std::string text = digits;
+    const size_t point = text.find('.');
+    const size_t first = text[0] == '-' ? 1 : 0;
+    for (size_t at = point; at > first + 3; at -= 3)
+        text.insert(at - 3, ",");
+    return text;
+}
+
+// Every row as its columns' texts run together, a CR LF after each; the rows.
+long PlainText(const std::string& database, const std::string& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK
+        || sqlite3_prepare_v2(db, kSql, -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    long rows = 0;
+    for (; file && sqlite3_step(st) == SQLITE_ROW; ++rows)
+        std::fprintf(file, "%lld%s%s\r\n", sqlite3_column_int64(st, 0),
+                     reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+                     GroupedAmount(sqlite3_column_double(st, 2)).c_str());
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return file && std::fclose(file) == 0 ? rows : -1;
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+long FileSize(const std::string& path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? -1 : long(size);
+}
+
+// Times the list's exports of the table in `path`; 1 when one failed or wrote other cells.
+int Measure(const std::string& path, const std::string& folder, int rows)
+{
+    RecordListWindow window(path);
+    CRecordsetView* view = window.view;
+    CMsgBatch batch;
+    CViewRequest request;
+    request.m_nSourceKind = CViewRequest::SOURCE_TYPED_SQL;
+    request.m_strSql = kSql;
+    view->OpenRequest(request);
+    view->SetColumnFormat(view->GetColumnCount() - 1, CString::FromUtf8(kAmountFormat));
+    QApplication::processEvents();
+
+    const std::vector<PlainColumn> columns = {{"id", ""}, {"name", ""}, {"amount", kSheetAmountFormat}};
+    const std::string sheet = folder + "/list.xlsx", plainSheet = folder + "/plain.xlsx";
+    const std::string text = folder + "/list.txt", plainText = folder + "/plain.txt";
+    double sheetMs = 1e300, plainSheetMs = 1e300, textMs = 1e300, plainTextMs = 1e300;
+    int failed = 0;
+    for (int turn = 0; turn < kTurns; ++turn) {
+        sheetMs = std::min(sheetMs, Time([&] { failed |= !view->WriteExcelFile(sheet.c_str()); }, 1));
+        plainSheetMs = std::min(plainSheetMs, Time([&] {
+                                    failed |= PlainWorkbook(path, kSql, -1, columns, plainSheet) != rows;
+                                }, 1));
+        textMs = std::min(textMs, Time([&] { failed |= !view->WriteTextFile(text.c_str(), TRUE); }, 1));
+        plainTextMs = std::min(plainTextMs, Time([&] { failed |= PlainText(path, plainText) != rows; }, 1));
+    }
+    if (failed)
+        std::fprintf(stderr, "an export failed\n");
+    if (FileBytes(text) != FileBytes(plainText)) {
+        std::fprintf(stderr, "the list's text file differs from the plain program's\n");
+        failed = 1;
+    }
+    std::printf("rows %d; workbooks of %ld and %ld bytes (the list's and the plain one's)\n", rows, FileSize(sheet),
+                FileSize(plainSheet));
+    PrintPlainExportVerdict("record list saved as a workbook", sheetMs, plainSheetMs);
+    PrintPlainExportVerdict("record list saved as text", textMs, plainTextMs);
+    return failed;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    PrepareBenchProgram();
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? std::max(100, std::atoi(argv[1])) : 100000;
+    return MeasureOnNumberedTable("ExportBenchmark", rows, [&](const std::string& path, const std::string& folder) {
+        return Measure(path, folder, rows);
+    });
+}
