@@ -386,7 +386,7 @@ CString CCombinedForm::GetCellStatusText() const
 void CCombinedForm::ShowSelectionStatus()
 {
     if (m_rcSelection.IsRectEmpty()) {
-        ShowCombinedCellStatus();
+        UpdateCellSizeIndicator();
         return;
     }
     if (!m_bFocused && !m_pView)

@@ -65,7 +65,7 @@ void CCombinedForm::ClearCellSelection(int redraw)
     m_bSelection = 0;
     m_nSelectionKind = 0;
     m_rcSelection.SetRectEmpty();
-    ShowCombinedCellStatus();
+    UpdateCellSizeIndicator();
 }
 
 void CCombinedForm::SelectAllUnits()

@@ -4,6 +4,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/ProgramImages_p.h"
+#include "platform/ui/WinApp.h"
 
 #include <QAction>
 #include <QEvent>
@@ -233,6 +234,9 @@ QAction* CToolBar::MakeButton(UINT nID, int iImage)
         RefreshButtonTip(self, a);
     });
     QObject::connect(a, &QAction::triggered, a, [self, a] {
+        // A command from a button is input: the bars are brought up to date
+        // after it, as after a key or a menu entry.
+        CWinApp::NoteInput();
         auto* bar = dynamic_cast<CToolBar*>(CWnd::FromHandle(self));
         if (CWnd* owner = bar ? bar->GetOwner() : nullptr)
             owner->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(a->data().toUInt()), 0), 0);

@@ -42,6 +42,7 @@ const Internal kInternal[] = {
     {3584, 4095, "query history: the query box lists the queries once they ran"},
     {32978, 32978, "浏览视图: the menus drop the entry, browse mode has its own button"},
     {33100, 33100, "the print preview's 打印 button"},
+    {33128, 33128, "帮助: the id of the dialogs' 帮助 buttons, which the frame also takes as context help (Shift+F1 is its key)"},
     {33109, 33119, "recent project sets: the 文件 menu lists them once sets were opened"},
     {33142, 33142, "the picture viewer's 打印 button"},
     {57616, 57631, "recent files: the 文件 menu lists them once files were opened"},
