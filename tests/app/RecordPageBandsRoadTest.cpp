@@ -1,6 +1,6 @@
 // Page bands of a table's record form, as a person makes and prints them: in
 // dOrvane a new table 货品 of one field, a page header reading TOPLINE (and,
-// in one case, a page footer reading FOOTLINE) added through 插入 > 页眉页脚,
+// in one case, a page footer reading BOTLINE) added through 插入 > 页眉页脚,
 // 保存 and 创建数据库; then iOrvane on the project with records enough for
 // several pages, 货品 opened from the navigator and printed through 文件 >
 // 打印... with page numbers chosen as 第[页码]页. Every page starts with the
@@ -89,7 +89,7 @@ void ExpectBandsOnEveryPage(const PdfPages& pages, bool withFooter)
         EXPECT_LT(header->y, kMargin + kCellHeight) << "at the top of the page";
         EXPECT_LE(header->bottom, firstTop) << "above the first record";
         const PdfWord* number = WordOn(pages, page, "第");
-        const PdfWord* foot = withFooter ? WordOn(pages, page, "FOOTLINE") : number;
+        const PdfWord* foot = withFooter ? WordOn(pages, page, "BOTLINE") : number;
         ASSERT_NE(foot, nullptr);
         if (withFooter)
             EXPECT_EQ(number, nullptr) << "no page-number line";
@@ -148,7 +148,7 @@ protected:
         };
         band("添加页眉", 0, "TOPLINE");
         if (withFooter)
-            band("添加页脚", -1, "FOOTLINE");
+            band("添加页脚", -1, "BOTLINE");
         Screen::Click(design, FirstCellCentre(table));
         ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
         Screen::Settle();
@@ -225,9 +225,8 @@ TEST_F(RecordPageBandsRoad, TheHeaderTopsEveryPageAndThePageNumberFootsIt)
     ExpectBandsOnEveryPage(pages, false);
 }
 
-// Not yet passing: FOOTLINE does not reach the printed page (the footer's
-// way from the design into the runtime's form is still to be followed).
-TEST_F(RecordPageBandsRoad, DISABLED_AFooterPrintsAtEachFootInPlaceOfThePageNumber)
+// The band's word is as long as the header's: a longer one wraps in the cell.
+TEST_F(RecordPageBandsRoad, AFooterPrintsAtEachFootInPlaceOfThePageNumber)
 {
     ASSERT_NO_FATAL_FAILURE(Design(true));
     AddRecords();
