@@ -52,7 +52,10 @@ TEST(ComboBoxEx, TheListOpensWithTheEntriesAndAClickedOneBecomesTheText)
     ASSERT_EQ(list->model()->rowCount(), 3);
     const QRect second = list->visualRect(list->model()->index(1, 0));
     ASSERT_FALSE(second.isEmpty());
-    QTest::qWait(QApplication::doubleClickInterval() + 50); // a release right after opening is the opening click's
+    // The hand moves onto the entry before clicking; the move ends the hold
+    // the list keeps on a release that could still be the opening click's.
+    QTest::mouseMove(list->viewport(), second.center());
+    QApplication::processEvents();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
     QApplication::processEvents();
 
