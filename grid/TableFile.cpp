@@ -18,6 +18,14 @@ BOOL TableFileArchive(const BYTE* data, size_t size, std::vector<BYTE>& archive)
     return CCompoundFile::ReadStream(data, size, kTableFileStream, archive, failure) ? TRUE : FALSE;
 }
 
+bool HoldsWrappedArchive(CFile& file)
+{
+    BYTE head[sizeof CCompoundFile::kSignature];
+    const UINT read = file.Read(head, sizeof head);
+    file.SeekToBegin();
+    return CCompoundFile::HasSignature(head, read);
+}
+
 std::vector<BYTE> ReadTableFileArchive(const CString& path)
 {
     CFile file(path, CFile::modeRead | CFile::shareDenyWrite);

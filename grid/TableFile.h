@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class CFile;
+
 // The stream of a table file that holds its Tables file.
 extern const char kTableFileStream[];
 
@@ -14,6 +16,9 @@ extern const char kTableFileStream[];
 // the bytes themselves. FALSE when a compound file is damaged or lacks the
 // stream.
 BOOL TableFileArchive(const BYTE* data, size_t size, std::vector<BYTE>& archive);
+// Whether the open file is a compound file wrapping the archive rather than
+// the archive itself; the file is left at its start.
+bool HoldsWrappedArchive(CFile& file);
 // The whole file at `path` read through TableFileArchive. Throws
 // CFileException* when the file cannot be read and CArchiveException* for a
 // damaged compound file.

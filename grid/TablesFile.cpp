@@ -421,19 +421,13 @@ BOOL SaveTablesFile(CFormList& list, const char* path, int kindWord)
     return TRUE;
 }
 
-BOOL LoadTablesFile(CFormList& list, const char* path, int titleRowFlag)
+namespace {
+
+// The forms of the archive on `file` into the list; FALSE after a message.
+BOOL ReadForms(CFormList& list, CFile& file, int titleRowFlag)
 {
-    list.RemoveAll();
-    std::vector<BYTE> archive;
-    try {
-        archive = ReadTableFileArchive(path);
-    } catch (CException* e) {
-        ShowException(e);
-        return FALSE;
-    }
-    CMemFile memory(archive.data(), UINT(archive.size()));
     BYTE buffer[kLoadBufferBytes];
-    CArchive ar(&memory, CArchive::load, kLoadBufferBytes, buffer);
+    CArchive ar(&file, CArchive::load, kLoadBufferBytes, buffer);
     try {
         const int result = list.Serialize(ar, titleRowFlag, kKindWordOnLoad, 1);
         ar.Close();
@@ -443,4 +437,30 @@ BOOL LoadTablesFile(CFormList& list, const char* path, int titleRowFlag)
         ShowException(e);
         return FALSE;
     }
+}
+
+} // namespace
+
+BOOL LoadTablesFile(CFormList& list, const char* path, int titleRowFlag)
+{
+    list.RemoveAll();
+    // A Tables file is read as it streams in: copies of a file of many forms
+    // cost more than the forms. Only a table file's wrapper is read whole.
+    try {
+        CFile file(path, CFile::modeRead | CFile::shareDenyWrite);
+        if (!HoldsWrappedArchive(file))
+            return ReadForms(list, file, titleRowFlag);
+    } catch (CException* e) {
+        ShowException(e);
+        return FALSE;
+    }
+    std::vector<BYTE> archive;
+    try {
+        archive = ReadTableFileArchive(path);
+    } catch (CException* e) {
+        ShowException(e);
+        return FALSE;
+    }
+    CMemFile memory(archive.data(), UINT(archive.size()));
+    return ReadForms(list, memory, titleRowFlag);
 }
