@@ -3,7 +3,7 @@
 // options and remembered folder, and the hosted view.
 #pragma once
 
-#include "project/BrowseShell.h"
+#include "project/IBrowseShell.h"
 
 class CZarnApp;
 

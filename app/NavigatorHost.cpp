@@ -3,7 +3,7 @@
 #include "analysis/DlgQueryParams.h"
 #include "analysis/DlgRptWithExtra.h"
 #include "view/ZarnView.h"
-#include "project/BrowseShell.h"
+#include "project/IBrowseShell.h"
 #include "project/ViewRequest.h"
 #include "project/ZarnDoc.h"
 

@@ -1,6 +1,6 @@
 #include "explorer/ProjectDialogs.h"
 
-#include "project/BrowseShell.h"
+#include "project/IBrowseShell.h"
 #include "project/ZarnDoc.h"
 #include "explorer/DlgDefineDdg.h"
 #include "explorer/DlgDelTrend.h"

@@ -3,7 +3,7 @@
 // deleted objects out of the project window's navigator).
 #pragma once
 
-#include "project/ProjectDialogs.h"
+#include "project/IProjectDialogs.h"
 
 class CProjectDialogs : public IProjectDialogs {
 public:

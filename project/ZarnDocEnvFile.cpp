@@ -16,7 +16,7 @@
 #include "db/ProjectDatabaseAccess.h"
 #include "db/ProjectEnvFile.h"
 #include "db/ProjectTailFile.h"
-#include "project/BrowseShell.h"
+#include "project/IBrowseShell.h"
 #include "project/PrintParams.h"
 #include "project/ProjectWindowHost.h"
 #include "grid/TableForm.h"

@@ -5,8 +5,8 @@
 
 #include "db/ProjectDatabaseAccess.h"
 #include "project/BrowseFormView.h"
-#include "project/BrowseShell.h"
-#include "project/ProjectDialogs.h"
+#include "project/IBrowseShell.h"
+#include "project/IProjectDialogs.h"
 #include "project/ProjectSetFile.h"
 #include "project/ProjectWindowHost.h"
 #include "platform/core/Exception.h"

@@ -4,7 +4,7 @@
 #include "project/ZarnDoc.h"
 
 #include "project/BrowseFormView.h"
-#include "project/BrowseShell.h"
+#include "project/IBrowseShell.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"

@@ -3,8 +3,8 @@
 #include "project/ZarnDoc.h"
 
 #include "project/BrowseFormView.h"
-#include "project/BrowseShell.h"
-#include "project/ProjectDialogs.h"
+#include "project/IBrowseShell.h"
+#include "project/IProjectDialogs.h"
 #include "platform/ui/CmdUI.h"
 
 namespace {

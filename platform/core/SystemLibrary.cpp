@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-bool CSystemLibrary::Load(const char* soname, std::initializer_list<Entry> entries, std::string& failure)
+bool CSystemLibrary::Load(const char* soname, const Entries& entries, std::string& failure)
 {
     void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
     if (!library) {

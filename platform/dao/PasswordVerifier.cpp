@@ -20,23 +20,18 @@ struct Sodium {
 
 const Sodium& Library()
 {
-    static std::string failure;
-    static const Sodium* const loaded = []() -> const Sodium* {
-        static Sodium s;
-        const bool ok = CSystemLibrary::Load(ORVANE_SODIUM_SONAME,
-                                             {CSystemLibrary::EntryOf("sodium_init", s.init),
-                                              CSystemLibrary::EntryOf("crypto_pwhash_str_alg", s.hash),
-                                              CSystemLibrary::EntryOf("crypto_pwhash_str_verify", s.verify)},
-                                             failure);
-        if (ok && s.init() < 0) {
-            failure = "密码校验库无法初始化";
-            return nullptr;
-        }
-        return ok ? &s : nullptr;
-    }();
-    if (!loaded)
-        ThrowDaoError(daoerr::IsamNotFound, CString::FromUtf8(failure));
-    return *loaded;
+    static CSystemLibrary::Once<Sodium> library(
+        ORVANE_SODIUM_SONAME,
+        [](Sodium& s) {
+            return CSystemLibrary::Entries{CSystemLibrary::EntryOf("sodium_init", s.init),
+                                           CSystemLibrary::EntryOf("crypto_pwhash_str_alg", s.hash),
+                                           CSystemLibrary::EntryOf("crypto_pwhash_str_verify", s.verify)};
+        },
+        [](Sodium& s) { return s.init() < 0 ? std::string("密码校验库无法初始化") : std::string(); });
+    const Sodium* s = library.Get();
+    if (!s)
+        ThrowDaoError(daoerr::IsamNotFound, CString::FromUtf8(library.Failure()));
+    return *s;
 }
 
 } // namespace

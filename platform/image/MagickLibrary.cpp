@@ -1,6 +1,7 @@
 #include "platform/image/MagickLibrary.h"
 
-#include <dlfcn.h>
+#include "platform/core/SystemLibrary.h"
+
 #include <magick/api.h>
 
 #include <cstring>
@@ -21,13 +22,6 @@ struct MagickLibrary::Calls {
 };
 
 namespace {
-
-template <class F>
-bool Resolve(void* library, const char* name, F& call)
-{
-    call = reinterpret_cast<F>(dlsym(library, name));
-    return call != nullptr;
-}
 
 // An image info for `name` ("FORMAT:path"), with the exception that goes with it.
 struct Job {
@@ -63,39 +57,31 @@ struct Job {
 
 } // namespace
 
+// Without the library a picture is unreadable, said by its error code alone:
+// the load's failure is not shown.
 const MagickLibrary* MagickLibrary::Get()
 {
-    static MagickLibrary* const library = [] {
-        auto* l = new MagickLibrary;
-        if (l->Load())
-            return l;
-        delete l;
-        return static_cast<MagickLibrary*>(nullptr);
-    }();
-    return library;
-}
-
-bool MagickLibrary::Load()
-{
-    void* library = dlopen(ORVANE_GRAPHICSMAGICK_SONAME, RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        return false;
-    auto* calls = new Calls;
-    const bool resolved =
-        Resolve(library, "InitializeMagick", calls->initialize) && Resolve(library, "GetExceptionInfo", calls->getException)
-        && Resolve(library, "DestroyExceptionInfo", calls->destroyException)
-        && Resolve(library, "CloneImageInfo", calls->cloneInfo) && Resolve(library, "DestroyImageInfo", calls->destroyInfo)
-        && Resolve(library, "PingImage", calls->ping) && Resolve(library, "ReadImage", calls->read)
-        && Resolve(library, "DispatchImage", calls->dispatch) && Resolve(library, "ConstituteImage", calls->constitute)
-        && Resolve(library, "WriteImage", calls->write) && Resolve(library, "DestroyImage", calls->destroyImage);
-    if (!resolved) {
-        delete calls;
-        dlclose(library);
-        return false;
-    }
-    calls->initialize(nullptr);
-    m_calls = calls;
-    return true;
+    static CSystemLibrary::Once<Calls> calls(
+        ORVANE_GRAPHICSMAGICK_SONAME,
+        [](Calls& c) {
+            return CSystemLibrary::Entries{CSystemLibrary::EntryOf("InitializeMagick", c.initialize),
+                                           CSystemLibrary::EntryOf("GetExceptionInfo", c.getException),
+                                           CSystemLibrary::EntryOf("DestroyExceptionInfo", c.destroyException),
+                                           CSystemLibrary::EntryOf("CloneImageInfo", c.cloneInfo),
+                                           CSystemLibrary::EntryOf("DestroyImageInfo", c.destroyInfo),
+                                           CSystemLibrary::EntryOf("PingImage", c.ping),
+                                           CSystemLibrary::EntryOf("ReadImage", c.read),
+                                           CSystemLibrary::EntryOf("DispatchImage", c.dispatch),
+                                           CSystemLibrary::EntryOf("ConstituteImage", c.constitute),
+                                           CSystemLibrary::EntryOf("WriteImage", c.write),
+                                           CSystemLibrary::EntryOf("DestroyImage", c.destroyImage)};
+        },
+        [](Calls& c) {
+            c.initialize(nullptr);
+            return std::string();
+        });
+    static const MagickLibrary library(calls.Get());
+    return library.m_calls ? &library : nullptr;
 }
 
 MagickLibrary::ReadResult MagickLibrary::Read(const std::string& source, std::size_t maxPixels, std::size_t& width,

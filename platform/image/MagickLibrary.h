@@ -25,7 +25,6 @@ public:
                int quality) const;
 
 private:
-    MagickLibrary() = default;
-    bool Load();
-    const Calls* m_calls = nullptr;
+    explicit MagickLibrary(const Calls* calls) : m_calls(calls) {}
+    const Calls* m_calls;
 };

@@ -37,28 +37,29 @@ struct Pxlib {
 
 const Pxlib& Px()
 {
-    static std::string failure;
-    static const Pxlib* const loaded = [] {
-        static Pxlib px;
-        const bool ok = CSystemLibrary::Load(ORVANE_PXLIB_SONAME,
-            {CSystemLibrary::EntryOf("PX_SdnToGregorian", px.PX_SdnToGregorian),
-             CSystemLibrary::EntryOf("PX_boot", px.PX_boot),
-             CSystemLibrary::EntryOf("PX_close", px.PX_close),
-             CSystemLibrary::EntryOf("PX_delete", px.PX_delete),
-             CSystemLibrary::EntryOf("PX_get_fields", px.PX_get_fields),
-             CSystemLibrary::EntryOf("PX_get_num_fields", px.PX_get_num_fields),
-             CSystemLibrary::EntryOf("PX_new2", px.PX_new2),
-             CSystemLibrary::EntryOf("PX_open_file", px.PX_open_file),
-             CSystemLibrary::EntryOf("PX_retrieve_record", px.PX_retrieve_record),
-             CSystemLibrary::EntryOf("PX_set_blob_file", px.PX_set_blob_file)},
-            failure);
-        if (ok)
+    static CSystemLibrary::Once<Pxlib> library(
+        ORVANE_PXLIB_SONAME,
+        [](Pxlib& px) {
+            return CSystemLibrary::Entries{
+                CSystemLibrary::EntryOf("PX_SdnToGregorian", px.PX_SdnToGregorian),
+                CSystemLibrary::EntryOf("PX_boot", px.PX_boot),
+                CSystemLibrary::EntryOf("PX_close", px.PX_close),
+                CSystemLibrary::EntryOf("PX_delete", px.PX_delete),
+                CSystemLibrary::EntryOf("PX_get_fields", px.PX_get_fields),
+                CSystemLibrary::EntryOf("PX_get_num_fields", px.PX_get_num_fields),
+                CSystemLibrary::EntryOf("PX_new2", px.PX_new2),
+                CSystemLibrary::EntryOf("PX_open_file", px.PX_open_file),
+                CSystemLibrary::EntryOf("PX_retrieve_record", px.PX_retrieve_record),
+                CSystemLibrary::EntryOf("PX_set_blob_file", px.PX_set_blob_file)};
+        },
+        [](Pxlib& px) {
             px.PX_boot();
-        return ok ? &px : nullptr;
-    }();
-    if (!loaded)
-        throw OdbcError(OdbcCode::IsamNotFound, CString::FromUtf8(failure));
-    return *loaded;
+            return std::string();
+        });
+    const Pxlib* px = library.Get();
+    if (!px)
+        throw OdbcError(OdbcCode::IsamNotFound, CString::FromUtf8(library.Failure()));
+    return *px;
 }
 
 void OnError(pxdoc_t*, int, const char* msg, void* data)

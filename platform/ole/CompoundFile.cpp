@@ -34,31 +34,27 @@ struct GsfLibrary {
 
 const GsfLibrary* LoadGsf(std::string& failure)
 {
-    static std::string loadFailure;
-    static const GsfLibrary* const loaded = [] {
-        static GsfLibrary g;
-        const bool ok = CSystemLibrary::Load(
-            ORVANE_GSF_SONAME,
-            {CSystemLibrary::EntryOf("gsf_input_memory_new", g.input_memory_new),
-             CSystemLibrary::EntryOf("gsf_infile_msole_new", g.infile_msole_new),
-             CSystemLibrary::EntryOf("gsf_infile_child_by_name", g.infile_child_by_name),
-             CSystemLibrary::EntryOf("gsf_input_size", g.input_size),
-             CSystemLibrary::EntryOf("gsf_input_read", g.input_read),
-             CSystemLibrary::EntryOf("gsf_output_memory_new", g.output_memory_new),
-             CSystemLibrary::EntryOf("gsf_output_memory_get_bytes", g.output_memory_get_bytes),
-             CSystemLibrary::EntryOf("gsf_output_size", g.output_size),
-             CSystemLibrary::EntryOf("gsf_outfile_msole_new", g.outfile_msole_new),
-             CSystemLibrary::EntryOf("gsf_outfile_new_child", g.outfile_new_child),
-             CSystemLibrary::EntryOf("gsf_output_write", g.output_write),
-             CSystemLibrary::EntryOf("gsf_output_close", g.output_close),
-             CSystemLibrary::EntryOf("g_object_unref", g.object_unref),
-             CSystemLibrary::EntryOf("g_error_free", g.error_free)},
-            loadFailure);
-        return ok ? &g : static_cast<GsfLibrary*>(nullptr);
-    }();
-    if (!loaded)
-        failure = loadFailure;
-    return loaded;
+    static CSystemLibrary::Once<GsfLibrary> library(ORVANE_GSF_SONAME, [](GsfLibrary& g) {
+        return CSystemLibrary::Entries{
+            CSystemLibrary::EntryOf("gsf_input_memory_new", g.input_memory_new),
+            CSystemLibrary::EntryOf("gsf_infile_msole_new", g.infile_msole_new),
+            CSystemLibrary::EntryOf("gsf_infile_child_by_name", g.infile_child_by_name),
+            CSystemLibrary::EntryOf("gsf_input_size", g.input_size),
+            CSystemLibrary::EntryOf("gsf_input_read", g.input_read),
+            CSystemLibrary::EntryOf("gsf_output_memory_new", g.output_memory_new),
+            CSystemLibrary::EntryOf("gsf_output_memory_get_bytes", g.output_memory_get_bytes),
+            CSystemLibrary::EntryOf("gsf_output_size", g.output_size),
+            CSystemLibrary::EntryOf("gsf_outfile_msole_new", g.outfile_msole_new),
+            CSystemLibrary::EntryOf("gsf_outfile_new_child", g.outfile_new_child),
+            CSystemLibrary::EntryOf("gsf_output_write", g.output_write),
+            CSystemLibrary::EntryOf("gsf_output_close", g.output_close),
+            CSystemLibrary::EntryOf("g_object_unref", g.object_unref),
+            CSystemLibrary::EntryOf("g_error_free", g.error_free)};
+    });
+    const GsfLibrary* gsf = library.Get();
+    if (!gsf)
+        failure = library.Failure();
+    return gsf;
 }
 
 // Drops a library object when the scope ends.

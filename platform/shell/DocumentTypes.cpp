@@ -120,21 +120,19 @@ struct MagicLibrary {
 
 MagicLibrary* LoadMagic()
 {
-    static MagicLibrary* const loaded = [] {
-        static MagicLibrary m;
-        std::string failure;
-        if (!CSystemLibrary::Load(ORVANE_MAGIC_SONAME,
-                                  {CSystemLibrary::EntryOf("magic_open", m.magic_open),
-                                   CSystemLibrary::EntryOf("magic_load", m.magic_load),
-                                   CSystemLibrary::EntryOf("magic_descriptor", m.magic_descriptor)},
-                                  failure))
-            return static_cast<MagicLibrary*>(nullptr);
-        m.cookie = m.magic_open(MAGIC_MIME_TYPE);
-        if (!m.cookie || m.magic_load(m.cookie, nullptr) != 0)
-            return static_cast<MagicLibrary*>(nullptr);
-        return &m;
-    }();
-    return loaded;
+    static CSystemLibrary::Once<MagicLibrary> library(
+        ORVANE_MAGIC_SONAME,
+        [](MagicLibrary& m) {
+            return CSystemLibrary::Entries{CSystemLibrary::EntryOf("magic_open", m.magic_open),
+                                           CSystemLibrary::EntryOf("magic_load", m.magic_load),
+                                           CSystemLibrary::EntryOf("magic_descriptor", m.magic_descriptor)};
+        },
+        [](MagicLibrary& m) {
+            m.cookie = m.magic_open(MAGIC_MIME_TYPE);
+            const bool ready = m.cookie && m.magic_load(m.cookie, nullptr) == 0;
+            return ready ? std::string() : std::string("文件类型库读不到它的类型数据");
+        });
+    return library.Get();
 }
 
 std::string ContentTypeOfOpenFile(int fd)

@@ -120,25 +120,21 @@ struct XlsxLibrary {
 // The loaded library; null, with `failure` saying why, when it cannot be loaded.
 const XlsxLibrary* LoadXlsx(std::string& failure)
 {
-    static std::string why;
-    static const XlsxLibrary* const loaded = [] {
-        static XlsxLibrary x;
-        const bool ok = CSystemLibrary::Load(ORVANE_XLSXWRITER_SONAME,
-            {CSystemLibrary::EntryOf("format_set_num_format", x.format_set_num_format),
-             CSystemLibrary::EntryOf("lxw_strerror", x.lxw_strerror),
-             CSystemLibrary::EntryOf("workbook_add_format", x.workbook_add_format),
-             CSystemLibrary::EntryOf("workbook_add_worksheet", x.workbook_add_worksheet),
-             CSystemLibrary::EntryOf("workbook_close", x.workbook_close),
-             CSystemLibrary::EntryOf("workbook_new_opt", x.workbook_new_opt),
-             CSystemLibrary::EntryOf("worksheet_freeze_panes", x.worksheet_freeze_panes),
-             CSystemLibrary::EntryOf("worksheet_set_column", x.worksheet_set_column),
-             CSystemLibrary::EntryOf("worksheet_write_number", x.worksheet_write_number),
-             CSystemLibrary::EntryOf("worksheet_write_string", x.worksheet_write_string)},
-            why);
-        return ok ? &x : nullptr;
-    }();
-    failure = why;
-    return loaded;
+    static CSystemLibrary::Once<XlsxLibrary> library(ORVANE_XLSXWRITER_SONAME, [](XlsxLibrary& x) {
+        return CSystemLibrary::Entries{
+            CSystemLibrary::EntryOf("format_set_num_format", x.format_set_num_format),
+            CSystemLibrary::EntryOf("lxw_strerror", x.lxw_strerror),
+            CSystemLibrary::EntryOf("workbook_add_format", x.workbook_add_format),
+            CSystemLibrary::EntryOf("workbook_add_worksheet", x.workbook_add_worksheet),
+            CSystemLibrary::EntryOf("workbook_close", x.workbook_close),
+            CSystemLibrary::EntryOf("workbook_new_opt", x.workbook_new_opt),
+            CSystemLibrary::EntryOf("worksheet_freeze_panes", x.worksheet_freeze_panes),
+            CSystemLibrary::EntryOf("worksheet_set_column", x.worksheet_set_column),
+            CSystemLibrary::EntryOf("worksheet_write_number", x.worksheet_write_number),
+            CSystemLibrary::EntryOf("worksheet_write_string", x.worksheet_write_string)};
+    });
+    failure = library.Failure();
+    return library.Get();
 }
 
 // Only called once a workbook is made, which loaded the library.

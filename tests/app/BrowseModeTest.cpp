@@ -20,7 +20,7 @@
 #include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ExampleProgramTest.h"
-#include "tests/app/RespondButton.h"
+#include "tests/app/RespondButtonOnScreen.h"
 #include "tests/calc/MessageRecorder.h"
 
 #include <QApplication>
@@ -34,9 +34,9 @@
 
 namespace {
 
-using RespondButton::Enabled;
+using RespondButtonOnScreen::Enabled;
 
-CString RespondText(CMainFrame* frame, int* image) { return RespondButton::Text(frame, image); }
+CString RespondText(CMainFrame* frame, int* image) { return RespondButtonOnScreen::Text(frame, image); }
 
 using BrowseModeTest = AppTest::ProgramTest;
 

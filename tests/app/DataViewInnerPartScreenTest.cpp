@@ -8,7 +8,7 @@
 #include "platform/gdi/Dib.h"
 #include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
-#include "tests/app/RespondButton.h"
+#include "tests/app/RespondButtonOnScreen.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/app/ShownDocument.h"
@@ -49,7 +49,7 @@ protected:
         CDataViewForm* orders = view->GetDataView();
         return orders && orders->GetSubViewForm() ? orders : nullptr;
     }
-    bool Enabled(UINT id) { return RespondButton::Enabled(frame, id); }
+    bool Enabled(UINT id) { return RespondButtonOnScreen::Enabled(frame, id); }
     // 张三 is logged in with these rights on the view and the tables.
     void LogInWithRights(std::initializer_list<std::pair<const char*, WORD>> rights)
     {

@@ -7,7 +7,7 @@
 #include "platform/ui/CmdUI.h"
 #include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
-#include "tests/app/RespondButton.h"
+#include "tests/app/RespondButtonOnScreen.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/app/ShownDocument.h"
@@ -35,7 +35,7 @@ protected:
         CDataViewForm* orders = view->GetDataView();
         return orders && orders->GetSubViewForm() ? orders : nullptr;
     }
-    bool Enabled(UINT id) { return RespondButton::Enabled(frame, id); }
+    bool Enabled(UINT id) { return RespondButtonOnScreen::Enabled(frame, id); }
     void Choose(const char* menu, const char* item)
     {
         ASSERT_TRUE(Screen::Choose(frame, {menu, item}));

@@ -13,7 +13,7 @@
 #include "res/ResourceIds.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ProgramPdfPrinter.h"
-#include "tests/app/RespondButton.h"
+#include "tests/app/RespondButtonOnScreen.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/app/ShownProperties.h"
 #include "units/Unit.h"
@@ -327,9 +327,9 @@ protected:
     // The respond button as the idle update leaves it.
     Shown Button()
     {
-        const bool enabled = RespondButton::Enabled(frame, Cmd::kRespond);
+        const bool enabled = RespondButtonOnScreen::Enabled(frame, Cmd::kRespond);
         int image = -1;
-        const std::string text = U(RespondButton::Text(frame, &image));
+        const std::string text = U(RespondButtonOnScreen::Text(frame, &image));
         return {text, image, enabled};
     }
     static Shown Expected(UINT text, int image, bool enabled) { return {U(LoadStringById(text)), image, enabled}; }

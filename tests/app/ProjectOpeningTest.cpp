@@ -10,7 +10,7 @@
 #include "db/UserInfo.h"
 #include "dialogs/DlgNameQuery.h"
 #include "project/SavedQueryFile.h"
-#include "project/BrowseShell.h"
+#include "project/IBrowseShell.h"
 #include "project/ProjectSetFile.h"
 #include "project/ViewRequest.h"
 #include "project/ZarnDoc.h"

@@ -6,7 +6,7 @@
 #include "explorer/DbTabStrip.h"
 #include "explorer/ItemDialogHooks.h"
 #include "explorer/NavigatorRequest.h"
-#include "project/ProjectDialogs.h"
+#include "project/IProjectDialogs.h"
 #include "db/ProjectTailFile.h"
 #include "db/ProjectTailRecord.h"
 #include "calc/MsgBatch.h"

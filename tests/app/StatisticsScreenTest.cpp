@@ -22,7 +22,7 @@
 #include "tests/app/DesignItemCopy.h"
 #include "tests/app/StatCalculationCopy.h"
 #include "tests/app/StatInnerStatisticsCopy.h"
-#include "tests/app/RespondButton.h"
+#include "tests/app/RespondButtonOnScreen.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/app/ShownDocument.h"
@@ -283,7 +283,7 @@ protected:
                 inked += (shown.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
         return inked;
     }
-    bool RespondEnabled(UINT id) { return RespondButton::Enabled(frame, id); }
+    bool RespondEnabled(UINT id) { return RespondButtonOnScreen::Enabled(frame, id); }
 };
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
 #include "tests/app/ExampleProgramTest.h"
-#include "tests/app/RespondButton.h"
+#include "tests/app/RespondButtonOnScreen.h"
 #include "tests/app/ShownDocument.h"
 #include "units/FieldType.h"
 #include "units/UnitField.h"
@@ -71,9 +71,10 @@ protected:
     // 提交 on the browse tool bar, by its text.
     void Commit()
     {
-        ASSERT_TRUE(RespondButton::Enabled(frame, Cmd::kRespond));
+        ASSERT_TRUE(RespondButtonOnScreen::Enabled(frame, Cmd::kRespond));
         int image = 0;
-        ASSERT_EQ(U(RespondButton::Text(frame, &image)).find("提交"), 0u) << U(RespondButton::Text(frame, &image));
+        const std::string text = U(RespondButtonOnScreen::Text(frame, &image));
+        ASSERT_EQ(text.find("提交"), 0u) << text;
         Command(Cmd::kRespond);
     }
     // The stored value as one text: a date as yyyy-MM-dd hh:mm:ss, money in

@@ -1,4 +1,4 @@
-#include "project/ProjectDialogs.h"
+#include "project/IProjectDialogs.h"
 
 namespace {
 

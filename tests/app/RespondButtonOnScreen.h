@@ -7,7 +7,7 @@
 #include "platform/ui/ToolBar.h"
 #include "res/ResourceIds.h"
 
-namespace RespondButton {
+namespace RespondButtonOnScreen {
 
 inline bool Enabled(CFrameWnd* frame, UINT id)
 {
@@ -26,4 +26,4 @@ inline CString Text(CMainFrame* frame, int* image)
     return bar.GetButtonText(index);
 }
 
-} // namespace RespondButton
+} // namespace RespondButtonOnScreen
