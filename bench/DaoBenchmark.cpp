@@ -140,20 +140,28 @@ int main(int argc, char** argv)
         //    binds the value, so it shares the compiled statement;
         //  - the same statement again (its plan and compiled statement kept).
         // The plain side prepares each text anew.
+        // Both sides stand on the first 50 rows and no further: the set moves
+        // on only while another row is to be read, as the plain side steps.
+        // Each answers the rows it read.
         auto openDao = [&](const std::string& sql) {
             CDaoRecordset rs(&db);
             rs.Open(dbOpenDynaset, sql.c_str());
-            for (int i = 0; i < 50 && !rs.IsEOF(); ++i) {
+            long read = 0;
+            for (; !rs.IsEOF(); rs.MoveNext()) {
                 ReadAll(rs, 4);
-                rs.MoveNext();
+                if (++read == 50)
+                    break;
             }
+            return read;
         };
         auto openPlain = [&](const std::string& sql) {
             sqlite3_stmt* st = nullptr;
             sqlite3_prepare_v2(plain, sql.c_str(), -1, &st, nullptr);
-            for (int i = 0; i < 50 && sqlite3_step(st) == SQLITE_ROW; ++i)
+            long read = 0;
+            for (; read < 50 && sqlite3_step(st) == SQLITE_ROW; ++read)
                 ReadRow(st);
             sqlite3_finalize(st);
+            return read;
         };
         // An open takes some microseconds: each timed run makes a batch of them.
         constexpr int kOpens = 20;
@@ -170,13 +178,16 @@ int main(int argc, char** argv)
         int run = 0;
         auto pair = [&](const char* what, const std::function<std::string(int)>& text) {
             double dao = 1e300, plainMs = 1e300;
+            long daoRows = 0, plainRows = 0; // of the last text, the same for both
             for (int turn = 0; turn < kTurns; ++turn) {
                 const int start = run;
-                dao = std::min(dao, batch([&] { openDao(text(++run)); }));
+                dao = std::min(dao, batch([&] { daoRows = openDao(text(++run)); }));
                 run = start;
-                plainMs = std::min(plainMs, batch([&] { openPlain(text(++run)); }));
+                plainMs = std::min(plainMs, batch([&] { plainRows = openPlain(text(++run)); }));
             }
             Report(what, dao, plainMs);
+            if (daoRows != plainRows)
+                Mismatch("rows read of the last text", daoRows, plainRows);
         };
         pair("open dynaset + first 50 rows (new shape)", [](int k) {
             const std::string alias = "a" + std::to_string(k);
@@ -185,7 +196,8 @@ int main(int argc, char** argv)
         pair("open dynaset + first 50 rows (new value)", [](int k) { return "SELECT * FROM t WHERE id > " + std::to_string(k); });
         pair("open dynaset + first 50 rows (again)", [](int) { return std::string("SELECT * FROM t"); });
 
-        // 1b. Every field of every row, front to back, the two sides in turns.
+        // 1b. Every field of every row, front to back, the two sides in turns
+        // (five: a turn takes a few hundred ms, long enough to meet a burst of load).
         long daoRead = 0, plainRead = 0;
         InTurns("read every field of every row", [&] {
                 CDaoRecordset rs(&db);
@@ -198,7 +210,7 @@ int main(int argc, char** argv)
                 for (plainRead = 0; sqlite3_step(st) == SQLITE_ROW; ++plainRead)
                     ReadRow(st);
                 sqlite3_finalize(st);
-            });
+            }, 5);
         if (daoRead != rows || plainRead != rows)
             Mismatch("rows read", daoRead, plainRead);
 

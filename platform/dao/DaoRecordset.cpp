@@ -41,6 +41,9 @@ CString StripBrackets(const CString& s)
 
 bool IsSpace(char c) { return std::isspace((unsigned char)c) != 0; }
 
+// ASCII alone: a keyword is looked for at every opening.
+bool IsAsciiLetter(char c) { return unsigned((c | 0x20) - 'a') < 26; }
+
 // Every opening asks, with the whole statement: its first word is read in place.
 bool IsStatement(const CString& source)
 {
@@ -48,7 +51,7 @@ bool IsStatement(const CString& source)
     while (IsSpace(*p))
         ++p;
     const char* word = p;
-    while (std::isalpha((unsigned char)*p))
+    while (IsAsciiLetter(*p))
         ++p;
     const size_t length = size_t(p - word);
     for (const char* keyword : {"SELECT", "TRANSFORM", "PARAMETERS"})

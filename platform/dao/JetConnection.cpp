@@ -35,10 +35,18 @@ namespace {
 // costs nothing. A positive threshold would also be the size of each chunk.
 constexpr int kStatementJournalInMemory = -1;
 
-// The engine takes its settings only before its first connection.
+// The engine takes its settings only before its first connection. Nothing
+// asks it for its memory figures: it need not count every allocation under
+// a lock.
+int Configure()
+{
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kStatementJournalInMemory);
+}
+
 int OpenDatabase(const char* name, sqlite3** db, int flags)
 {
-    static const int configured = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kStatementJournalInMemory);
+    static const int configured = Configure();
     (void)configured;
     return sqlite3_open_v2(name, db, flags, nullptr);
 }

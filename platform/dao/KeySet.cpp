@@ -4,16 +4,6 @@
 
 namespace jet {
 
-namespace {
-
-// The key after `key`, without overflow at the end of the range.
-bool Follows(int64_t key, int64_t first, int64_t steps)
-{
-    return uint64_t(first) + uint64_t(steps) == uint64_t(key);
-}
-
-} // namespace
-
 size_t KeyColumn::RunOf(int64_t row) const
 {
     const size_t n = m_runs.size();
@@ -36,7 +26,7 @@ int64_t KeyColumn::At(int64_t row) const
     return int64_t(uint64_t(run.key) + uint64_t(row - run.row));
 }
 
-void KeyColumn::Add(int64_t key)
+void KeyColumn::AddNotFollowing(int64_t key)
 {
     if (m_single) {
         m_keys.push_back(key);

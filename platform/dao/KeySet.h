@@ -16,7 +16,15 @@ class KeyColumn {
 public:
     int64_t Rows() const { return m_rows; }
     int64_t At(int64_t row) const;
-    void Add(int64_t key);
+    // The next key of the last run (a table read in its own order) only
+    // counts the row: the fill adds a key per row read.
+    void Add(int64_t key)
+    {
+        if (!m_single && !m_runs.empty() && Follows(key, m_runs.back().key, m_rows - m_runs.back().row))
+            ++m_rows;
+        else
+            AddNotFollowing(key);
+    }
     void Truncate(int64_t rows);
     void Clear();
 
@@ -28,6 +36,12 @@ private:
     // Runs shorter than this on average are kept as single keys: a run takes two.
     static constexpr int64_t kLeastRowsPerRun = 2;
     static constexpr size_t kRunsBeforeChecking = 64;
+    // The key after `key`, without overflow at the end of the range.
+    static bool Follows(int64_t key, int64_t first, int64_t steps)
+    {
+        return uint64_t(first) + uint64_t(steps) == uint64_t(key);
+    }
+    void AddNotFollowing(int64_t key);
     void ToSingleKeys();
     size_t RunOf(int64_t row) const;
 

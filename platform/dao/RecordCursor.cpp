@@ -1145,7 +1145,7 @@ bool RecordCursor::FetchNextKey()
         EndOfFill(rc);
         return false;
     }
-    m_keys.Add(sqlite3_value_int64(sqlite3_column_value(st, 0)));
+    m_keys.Add(sqlite3_column_int64(st, 0));
     m_skipped = m_keys.Rows();
     m_fillRowId = m_skipped - 1;
     return true;
