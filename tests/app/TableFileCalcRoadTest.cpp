@@ -274,32 +274,41 @@ TEST_F(TableFileCalcRoad, RowSumsOfABlockAndItsRowsSortedByTextAndByNumber)
 }
 
 // A line marked by clicks on its two ends hides with 隐藏 and shows again
-// with 显示; hidden, it stays hidden in the saved file.
+// with 显示; hidden, it stays hidden in the saved file. A marked line's marks
+// move on a timer over where the line runs, so the line is read once Esc
+// has dropped the mark, as a person looks at it.
 TEST_F(TableFileCalcRoad, AMarkedLineHidesShowsAndStaysHiddenInTheFile)
 {
     Begin(2, 3);
-    // The line between the first and second columns, top to bottom.
+    const auto markLine = [this] {
+        // The line between the first and second columns, top to bottom.
+        Screen::Hover(view, cells->Crossing(0, 1));
+        Screen::Click(view, cells->Crossing(0, 1));
+        Screen::Hover(view, cells->Crossing(2, 1));
+        Screen::Click(view, cells->Crossing(2, 1));
+        Screen::Settle();
+    };
+    const auto chooseAndDropTheMark = [this](const char* entry) {
+        const bool chosen = Screen::Choose(frame, {"格式", "表线隐藏模式", entry});
+        Screen::Key(view, Qt::Key_Escape);
+        Screen::Settle();
+        return chosen;
+    };
     ASSERT_LT(LineGray(0, 1, 1, 1), kDarkestBackground) << "the line shows at first";
-    Screen::Hover(view, cells->Crossing(0, 1));
-    Screen::Click(view, cells->Crossing(0, 1));
-    Screen::Hover(view, cells->Crossing(2, 1));
-    Screen::Click(view, cells->Crossing(2, 1));
-    Screen::Settle();
-
-    ASSERT_TRUE(Screen::Choose(frame, {"格式", "表线隐藏模式", "隐藏"}));
-    Screen::Settle();
+    markLine();
+    ASSERT_TRUE(chooseAndDropTheMark("隐藏"));
     EXPECT_GT(LineGray(0, 1, 1, 1), kDarkestBackground) << "hidden in the first row";
     EXPECT_GT(LineGray(1, 1, 2, 1), kDarkestBackground) << "hidden in the second row";
     EXPECT_LT(LineGray(0, 2, 1, 2), kDarkestBackground) << "the next line stays";
     EXPECT_TRUE(WindowTitle().endsWith('*')) << "the change marks the file";
 
-    ASSERT_TRUE(Screen::Choose(frame, {"格式", "表线隐藏模式", "显示"}));
-    Screen::Settle();
+    markLine();
+    ASSERT_TRUE(chooseAndDropTheMark("显示"));
     EXPECT_LT(LineGray(0, 1, 1, 1), kDarkestBackground);
     EXPECT_LT(LineGray(1, 1, 2, 1), kDarkestBackground);
 
-    ASSERT_TRUE(Screen::Choose(frame, {"格式", "表线隐藏模式", "隐藏"}));
-    Screen::Settle();
+    markLine();
+    ASSERT_TRUE(chooseAndDropTheMark("隐藏"));
     ASSERT_GT(LineGray(0, 1, 1, 1), kDarkestBackground) << "hidden again";
     SaveCloseAndReopen();
     EXPECT_GT(LineGray(0, 1, 1, 1), kDarkestBackground) << "hidden in the reopened file";
