@@ -237,9 +237,9 @@ public:
     // ---- printing (DataViewPrint.cpp) ----
     // The master records of the job's range print from the record set, as
     // many on a line as the view shows when the line fits the paper, each
-    // with its lines; a master whose lines outgrow the sub-view's block or
-    // a detail form's prints again on the following pages with the next
-    // ones. With 只打印当前从视图 the current master's sub-view prints its
+    // with its lines: the sub-view's run on down the following pages; a
+    // master whose lines outgrow a detail form's block prints again on the
+    // following pages with the next ones. With 只打印当前从视图 the current master's sub-view prints its
     // lines alone.
     void OnPrintNotify(int event, CDC* dc, CPrintInfo* info) override;
     void EndPrinting(CPrintInfo* info) override;
