@@ -237,9 +237,9 @@ public:
     // ---- printing (DataViewPrint.cpp) ----
     // The master records of the job's range print from the record set, as
     // many on a line as the view shows when the line fits the paper, each
-    // with its lines; a master whose lines outgrow the sub-view's block or
-    // a detail form's prints again on the following pages with the next
-    // ones. With 只打印当前从视图 the current master's sub-view prints its
+    // with its lines: the sub-view's run on down the following pages; a
+    // master whose lines outgrow a detail form's block prints again on the
+    // following pages with the next ones. With 只打印当前从视图 the current master's sub-view prints its
     // lines alone.
     void OnPrintNotify(int event, CDC* dc, CPrintInfo* info) override;
     void EndPrinting(CPrintInfo* info) override;
@@ -372,6 +372,21 @@ private:
     // Where a printed form stands across its record, screen pixels.
     int GetPrintedFormLeft(int form) const;
     int GetPrintedLinesPerBlock() const;
+    // The sub-view form whose lines run from a printed record's head down to
+    // the page's foot and go on at the top of the next page: the last
+    // printed form when it is the sub-view; -1 otherwise.
+    int GetFlowingLinesForm() const;
+    // The height `lines` lines of the sub-view print in, and how many of
+    // them print in `room` (printer pixels).
+    int GetPrintedLinesHeight(int lines) const;
+    int FitPrintedLines(int room) const;
+    // Part `part` of a record whose sub-view prints `lines` lines from line
+    // `firstLine` on: the forms above the lines only with its first line.
+    int GetFlowingPartHeight(int part, int firstLine, int lines) const;
+    // Where the first line stands below its form's top, printer pixels.
+    int GetPrintedLinesDrop(int form) const;
+    // The sub-view lines of the master record the record set stands on.
+    int CountSubViewLines();
     // The records a printed line holds on paper of that width.
     int FitRecordsPerLine(int pageWidth, int xOffset) const;
     void MoveToPrintedRecord(int record);
@@ -379,8 +394,9 @@ private:
     int CountLineBlocks();
     int CountDetailBlocks();
     // The lines of the printed master record, whose cells are `master`'s.
-    void PrintSubViewLines(CDC* dc, const RECT* clip, const FormPrintContext& context, int form, int top,
-                           int xOffset, int lineBlock, int dataOnly, CUnitArray* master);
+    // Lines firstLine on, at most count of them, the first at linesTop.
+    void PrintSubViewLines(CDC* dc, const RECT* clip, const FormPrintContext& context, int form, int linesTop,
+                           int xOffset, int firstLine, int count, int dataOnly, CUnitArray* master);
     // The detail forms of the template form at corner (printer pixels, on
     // the page) with the master's lines of that block.
     void PrintDetailForms(CDC* dc, const RECT* clip, int form, POINT corner, int lineBlock, int dataOnly,
@@ -417,10 +433,11 @@ private:
     // Per detail form: how its records hang on the master record; null for
     // one that names no table.
     std::vector<std::unique_ptr<CDataViewDetails>> m_detailLinks;
-    // Where the print layout's last page stopped: the master record and its
-    // block of lines.
+    // Where the print layout's last page stopped: the master record, its
+    // block of lines (detail forms) or its next line (a flowing sub-view).
     int m_nLaidOutRecord = -1;
     int m_nLaidOutLineBlock = 0;
+    int m_nLaidOutLine = 0;
     int m_nLaidOutPart = 0;
     // The parts of a record taller than the page, as the layout found them.
     std::vector<int> m_printedParts;

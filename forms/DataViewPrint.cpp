@@ -2,10 +2,11 @@
 // one line after another, each read from the record set; a line holds as
 // many records as the view shows across when they fit the paper, else one.
 // A master record brings its lines: the sub-view's after its plain forms,
-// a detail form's in the form's block. The blocks hold as many lines as
-// they show on the screen; a master with more lines prints again on the
-// following pages, each time with the next block of them, before the next
-// master follows. With 只打印当前从视图 the sub-view prints the current
+// running down to the page's foot and on at the top of the following
+// pages, before the next master follows; a detail form's in the form's
+// block, which holds as many lines as it shows on the screen: a master
+// with more lines prints again on the following pages, each time with the
+// next block of them. With 只打印当前从视图 the sub-view prints the current
 // master's lines as a list of its own; with 只打印当前标签 a view in tab
 // mode prints its current tab's form alone, where the screen shows it.
 //
@@ -16,8 +17,10 @@
 // A page's state: firstRow the page's first master record, further[0] the
 // block of lines that record starts with, further[1] how many records the
 // page prints, further[2] the part of a split record it starts with,
-// rowCount the records that end on it. The layout goes page by page and
-// keeps where its last page stopped.
+// rowCount the records that end on it; firstLine the sub-view line the
+// first record starts with, lineCount the sub-view lines of the last record
+// (-1 without a flowing sub-view). The layout goes page by page and keeps
+// where its last page stopped.
 #include "forms/DataViewForm.h"
 
 #include "db/ProjectDatabase.h"
@@ -199,6 +202,61 @@ int CDataViewForm::GetPrintedLinesPerBlock() const
     return std::max(1, GetInnerRecordArea(GetTemplateFormCount() - 1).Height() / rowHeight);
 }
 
+int CDataViewForm::GetFlowingLinesForm() const
+{
+    int first = 0, last = 0;
+    GetPrintedForms(&first, &last);
+    return GetSubViewForm() && last >= first && IsRegularTemplateKind(GetFormKind(last)) ? last : -1;
+}
+
+int CDataViewForm::GetPrintedLinesHeight(int lines) const
+{
+    const CRegularForm* form = GetSubViewForm();
+    if (!form || lines <= 0)
+        return 0;
+    constexpr int kBottomSide = 3;
+    const CFormDocument* doc = GetDocument();
+    return ScreenToPrinterY(doc, lines * form->GetRecordRowHeight())
+           + ScreenToPrinterY(doc, form->GetBorderStyle(kBottomSide).drawnWidth);
+}
+
+int CDataViewForm::FitPrintedLines(int room) const
+{
+    const CRegularForm* form = GetSubViewForm();
+    const int row = form ? ScreenToPrinterY(GetDocument(), form->GetRecordRowHeight()) : 0;
+    if (row <= 0 || room <= 0)
+        return 0;
+    int lines = room / row + 1;
+    while (lines > 0 && GetPrintedLinesHeight(lines) > room)
+        --lines;
+    return lines;
+}
+
+int CDataViewForm::GetPrintedLinesDrop(int form) const
+{
+    return ScreenToPrinterY(GetDocument(), GetInnerRecordArea(form).top);
+}
+
+int CDataViewForm::GetFlowingPartHeight(int part, int firstLine, int lines) const
+{
+    const int form = GetFlowingLinesForm();
+    if (firstLine > 0)
+        return GetPrintedLinesHeight(lines);
+    int first = 0, last = 0;
+    GetPrintedPart(m_printedParts, part, &first, &last);
+    return PrintedFormEdge(form, 0) - PrintedFormEdge(first, 0) + GetPrintedLinesDrop(form)
+           + GetPrintedLinesHeight(lines);
+}
+
+int CDataViewForm::CountSubViewLines()
+{
+    std::unique_ptr<CDaoRecordset> lines(OpenSubViewRecordset());
+    if (!lines || lines->IsEOF())
+        return 0;
+    lines->MoveLast();
+    return int(lines->GetRecordCount());
+}
+
 int CDataViewForm::FitRecordsPerLine(int pageWidth, int xOffset) const
 {
     const int perLine = std::max(1, GetRecordsPerLine());
@@ -222,12 +280,10 @@ int CDataViewForm::CountLineBlocks()
     // A statistics' classification lists its lines as a sub-view does.
     if (!GetSubViewForm())
         return m_bHasDetailForms ? CountDetailBlocks() : 1;
-    std::unique_ptr<CDaoRecordset> lines(OpenSubViewRecordset());
-    if (!lines || lines->IsEOF())
+    if (GetFlowingLinesForm() >= 0)
         return 1;
-    lines->MoveLast();
     const int perBlock = GetPrintedLinesPerBlock();
-    return std::max(1, (int(lines->GetRecordCount()) + perBlock - 1) / perBlock);
+    return std::max(1, (CountSubViewLines() + perBlock - 1) / perBlock);
 }
 
 int CDataViewForm::CountDetailBlocks()
@@ -273,23 +329,51 @@ int CDataViewForm::ComputePrintLayout(const RECT* page, FormPrintState* state, i
     const bool resumed = state->continued && record == m_nLaidOutRecord;
     int block = resumed ? m_nLaidOutLineBlock : 0;
     int part = resumed ? m_nLaidOutPart : 0;
+    int line = resumed ? m_nLaidOutLine : 0;
     if (state->continued)
         state->yOffset = 0;
     state->firstRow = record;
     state->further[kFirstLineBlock] = block;
     state->further[kRecordPart] = part;
+    state->firstLine = line;
+    state->lineCount = -1;
+    const int linesForm = GetFlowingLinesForm();
+    if (linesForm >= 0)
+        m_nPrintedPerLine = 1;
     int y = state->yOffset, printed = 0, finished = 0;
     CDaoRecordset* rs = GetRecordset();
     const COleVariant bookmark = rs->IsBOF() || rs->IsEOF() ? COleVariant() : rs->GetBookmark();
     try {
         while (record < job.end) {
-            const int printedHeight = m_printedParts.empty() ? height : partHeight(part);
+            int printedHeight = m_printedParts.empty() ? height : partHeight(part);
+            int first = 0, last = 0;
+            GetPrintedPart(m_printedParts, part, &first, &last);
+            const bool flows = linesForm >= 0 && linesForm <= last && linesForm >= first;
+            int lines = 0, total = 0;
+            if (flows) {
+                MoveToPrintedRecord(record);
+                total = CountSubViewLines();
+                // The forms above the lines go with at least their first line.
+                lines = std::min(total - line, FitPrintedLines(pageHeight - y - GetFlowingPartHeight(part, line, 0)));
+                if (lines <= 0 && line < total && (printed > 0 || y > 0))
+                    break;
+                lines = std::max(lines, std::min(1, total - line));
+                printedHeight = GetFlowingPartHeight(part, line, lines);
+            }
             // A line goes whole onto the next page, unless it starts one.
             if (y + printedHeight > pageHeight && (printed > 0 || y > 0))
                 break;
             const int inLine = std::min(m_nPrintedPerLine, job.end - record);
             printed += inLine;
             y += printedHeight;
+            if (flows) {
+                state->lineCount = lines;
+                if (line + lines < total) {
+                    line += lines; // the record's further lines open the next page
+                    break;
+                }
+                line = 0;
+            }
             if (m_nPrintedPerLine == 1) {
                 MoveToPrintedRecord(record);
                 if (part + 1 < int(m_printedParts.size())) {
@@ -323,21 +407,22 @@ int CDataViewForm::ComputePrintLayout(const RECT* page, FormPrintState* state, i
     m_nLaidOutRecord = record;
     m_nLaidOutLineBlock = block;
     m_nLaidOutPart = part;
+    m_nLaidOutLine = line;
     return -1;
 }
 
-void CDataViewForm::PrintSubViewLines(CDC* dc, const RECT* clip, const FormPrintContext& context, int form, int top,
-                                      int xOffset, int lineBlock, int dataOnly, CUnitArray* master)
+void CDataViewForm::PrintSubViewLines(CDC* dc, const RECT* clip, const FormPrintContext& context, int form,
+                                      int linesTop, int xOffset, int firstLine, int count, int dataOnly,
+                                      CUnitArray* master)
 {
     std::unique_ptr<CDaoRecordset> records(OpenSubViewRecordset());
     if (!records || records->IsEOF())
         return;
-    const CRect area = GetInnerRecordArea(form);
     FormPrintState lines;
-    lines.xOffset = xOffset + ScreenToPrinterX(GetDocument(), area.left);
-    lines.yOffset = top + ScreenToPrinterY(GetDocument(), area.top);
-    lines.rowCount = GetPrintedLinesPerBlock();
-    lines.firstRow = lineBlock * lines.rowCount;
+    lines.xOffset = xOffset + ScreenToPrinterX(GetDocument(), GetInnerRecordArea(form).left);
+    lines.yOffset = linesTop;
+    lines.rowCount = count;
+    lines.firstRow = firstLine;
     CRegularForm* printedLines = GetSubViewForm();
     const MasterRowOfPrint printed(*printedLines, master);
     printedLines->PrintRecordsOf(records.get(), dc, clip, &context, &lines, dataOnly);
@@ -388,6 +473,7 @@ int CDataViewForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* 
     COleVariant bookmark;
     int result = 1, lines = 0;
     int top = state->yOffset; // of the next record when one goes to a line
+    const int linesForm = GetFlowingLinesForm();
     try {
         if (marked)
             bookmark = rs->GetBookmark();
@@ -402,17 +488,38 @@ int CDataViewForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* 
                 LoadPrintedRecord(layout, database ? &database->GetDaoDatabase() : nullptr, record + 1));
             const int lineBlock = k == 0 ? state->further[kFirstLineBlock] : 0;
             // A split record prints the page's part of its forms.
+            const int part = k == 0 ? state->further[kRecordPart] : 0;
             int firstForm = 0, lastForm = 0;
-            GetPrintedPart(m_printedParts, k == 0 ? state->further[kRecordPart] : 0, &firstForm, &lastForm);
+            GetPrintedPart(m_printedParts, part, &firstForm, &lastForm);
             const int y = perLine == 1 ? top : state->yOffset + (k / perLine) * pitch;
-            top += PrintedFormEdge(lastForm, 1) - PrintedFormEdge(firstForm, 0) + GetPrintJob().spacing;
+            const bool flows = linesForm >= firstForm && linesForm <= lastForm;
+            const int firstLine = k == 0 ? std::max(0, state->firstLine) : 0;
+            int lineCount = 0;
+            if (flows) {
+                // The last record stops where its page does; the others print their lines to the end.
+                lineCount = k + 1 == state->further[kPrintedRecords] && state->lineCount >= 0
+                                ? state->lineCount
+                                : std::max(0, CountSubViewLines() - firstLine);
+                top += GetFlowingPartHeight(part, firstLine, lineCount) + GetPrintJob().spacing;
+                // Further lines of a record open their page alone.
+                if (firstLine > 0)
+                    firstForm = linesForm;
+            } else {
+                top += PrintedFormEdge(lastForm, 1) - PrintedFormEdge(firstForm, 0) + GetPrintJob().spacing;
+            }
             const int x =
                 state->xOffset + ScreenToPrinterX(doc, (k % perLine) * (GetPrintedRecordWidth() + GetRecordGap()));
             lines = k / perLine + 1;
             for (int i = firstForm; i <= lastForm; ++i) {
                 const int top = y + PrintedFormEdge(i, 0) - PrintedFormEdge(firstForm, 0);
                 if (IsRegularTemplateKind(GetFormKind(i))) {
-                    PrintSubViewLines(dc, clip, own, i, top, x, lineBlock, dataOnly, block.get());
+                    const int perBlock = GetPrintedLinesPerBlock();
+                    if (i != linesForm)
+                        PrintSubViewLines(dc, clip, own, i, top + GetPrintedLinesDrop(i), x, lineBlock * perBlock,
+                                          perBlock, dataOnly, block.get());
+                    else
+                        PrintSubViewLines(dc, clip, own, i, firstLine > 0 ? y : top + GetPrintedLinesDrop(i), x,
+                                          firstLine, lineCount, dataOnly, block.get());
                     continue;
                 }
                 const int left = x + ScreenToPrinterX(doc, GetPrintedFormLeft(i));

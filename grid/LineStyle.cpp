@@ -212,11 +212,18 @@ void DrawZigzag(const Band& band, int step, int c0, int c1)
 
 void CLineStyle::Draw(CDC* dc, const RECT& rect, BOOL vertical, BOOL scaled, const CFormDocument* doc) const
 {
-    if (drawnWidth == 0)
+    if (drawnWidth == 0 || (vertical ? rect.right <= rect.left : rect.bottom <= rect.top))
         return;
-    const int t = vertical ? rect.right - rect.left : rect.bottom - rect.top;
+    // On a picture smaller than its device (the preview) a thinner line
+    // would fall between the pixels; paper shows it.
+    const SIZE pixel = dc->GetUnitsPerPixel();
     RECT visible = rect;
-    if (t <= 0 || !ClipAlong(dc, &visible, vertical != 0, t))
+    if (vertical)
+        visible.right = std::max<LONG>(visible.right, visible.left + pixel.cx);
+    else
+        visible.bottom = std::max<LONG>(visible.bottom, visible.top + pixel.cy);
+    const int t = vertical ? visible.right - visible.left : visible.bottom - visible.top;
+    if (!ClipAlong(dc, &visible, vertical != 0, t))
         return;
     const Band band{dc, visible, vertical != 0};
     const int oldRop = dc->SetROP2(R2_COPYPEN);

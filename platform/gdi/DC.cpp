@@ -586,6 +586,18 @@ void CDC::DPtoLP(SIZE* size) const
         *size = SIZE{RoundToDevice(size->cx / std::abs(ScaleX())), RoundToDevice(size->cy / std::abs(ScaleY()))};
 }
 
+SIZE CDC::GetUnitsPerPixel() const
+{
+    // The painter's own transform maps device units onto its picture.
+    const QTransform picture = m_painter ? m_painter->deviceTransform() : QTransform();
+    auto units = [](double pixelsPerUnit) {
+        constexpr double kRoundingSlack = 1e-9;
+        return pixelsPerUnit >= 1 || pixelsPerUnit <= 0 ? 1 : int(std::ceil(1 / pixelsPerUnit - kRoundingSlack));
+    };
+    return SIZE{units(std::abs(ScaleX()) * std::hypot(picture.m11(), picture.m12())),
+                units(std::abs(ScaleY()) * std::hypot(picture.m21(), picture.m22()))};
+}
+
 void CDC::LPtoHIMETRIC(SIZE* size) const
 {
     if (!size)

@@ -152,6 +152,10 @@ public:
     void DPtoLP(POINT* points, int count = 1) const;
     void DPtoLP(RECT* rect) const;
     void DPtoLP(SIZE* size) const;
+    // The logical units one pixel of what is drawn on spans across and
+    // down: 1 where a unit is a pixel or less, more on a picture drawn
+    // smaller than its device (a preview page).
+    SIZE GetUnitsPerPixel() const;
     // HIMETRIC (0.01 mm) through the DC's resolution.
     void LPtoHIMETRIC(SIZE* size) const;
     void HIMETRICtoLP(SIZE* size) const;

@@ -1,17 +1,19 @@
 // The example's views printed on a PDF printer. The view of orders with
-// their lines: an order whose lines outgrow the sub-view's block prints
-// again on the following pages with its next lines, then the next order
-// follows; 当前记录 prints the current order with all its pages; the view
-// stays on its order; 只打印当前从视图 prints the current order's lines
-// alone. The view whose orders hold their lines in a block (从属) prints them
-// the same way, and with its forms under tabs the tool bar's 打印 prints
-// the tab shown. A table in its designed layout prints all of its records,
-// several on a line as the view shows them when the line fits the paper.
+// their lines: an order's lines run to the foot of the page and on at the
+// top of the following pages, then the next order follows; 当前记录 prints
+// the current order with all its lines; the view stays on its order;
+// 只打印当前从视图 prints the current order's lines alone. The view whose
+// orders hold their lines in a block (从属) prints an order again on the
+// following pages with its next block of lines, and with its forms under
+// tabs the tool bar's 打印 prints the tab shown. A table in its designed
+// layout prints all of its records, several on a line as the view shows
+// them when the line fits the paper.
 #include "project/FormListBlob.h"
 #include "forms/FormTabStrip.h"
 #include "forms/SubStructForm.h"
 #include "grid/FormList.h"
 #include "grid/PrintSettings.h"
+#include "platform/ui/PrintSetup.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
 #include "res/ResourceIds.h"
@@ -25,6 +27,7 @@
 #include <QToolButton>
 #include <QLineEdit>
 #include <QPageSize>
+#include <QPrinter>
 
 #include <algorithm>
 #include <cstdlib>
@@ -36,7 +39,8 @@
 
 namespace {
 
-constexpr int kFirstOrderLines = 40;
+// Enough to outgrow a page; their numbers stay below the second order's.
+constexpr int kFirstOrderLines = 99;
 const char kFirstCustomer[] = "东方书店";
 const char kSecondCustomer[] = "南湖文具";
 
@@ -83,6 +87,15 @@ protected:
         return found;
     }
     static QString F(const std::string& word) { return QString::fromStdString(word); }
+    // The printer's page within the program's margins, in points.
+    QRectF PrintableArea() const
+    {
+        constexpr double kPointsPerHundredthMm = 72.0 / 2540;
+        const QRectF paint = CPrintSetup::GetCurrent()->GetPrinter()->pageLayout().paintRectPoints();
+        const int* m = m_app->m_nPrintMargins;
+        return paint.adjusted(m[0] * kPointsPerHundredthMm, m[1] * kPointsPerHundredthMm,
+                              -m[2] * kPointsPerHundredthMm, -m[3] * kPointsPerHundredthMm);
+    }
     static std::string Joined(const std::vector<std::string>& words)
     {
         std::string out;
@@ -124,9 +137,11 @@ protected:
     CDataViewForm* orders = nullptr;
 };
 
-// Every line once, in order, under its own order: the first order on the
-// pages before the second, which follows with both of its lines.
-TEST_F(DataViewPrintTest, AnOrderWhoseLinesOutgrowTheBlockPrintsAgainWithTheNextLines)
+// Every line once, in order: the first order's lines run from below the
+// order down to the foot of the printable area, and on from the top of the
+// following pages, each full to its foot; the second order follows them
+// with both of its lines.
+TEST_F(DataViewPrintTest, AnOrdersLinesRunToTheFootOfEachPageAndOnAtTheTopOfTheNext)
 {
     Screen::Choose(frame, {"浏览", "下一个记录"});
     Screen::Settle();
@@ -135,22 +150,38 @@ TEST_F(DataViewPrintTest, AnOrderWhoseLinesOutgrowTheBlockPrintsAgainWithTheNext
 
     const PdfPages pages = Print(0);
     auto found = PagesOfWords(pages);
-    const std::vector<int>& firstOrderPages = found[F(kFirstCustomer)];
-    ASSERT_GE(firstOrderPages.size(), 2u) << "the order prints again with its further lines; page 1: "
-                                          << Joined(pages.WordsOn(1));
-    for (size_t i = 0; i < firstOrderPages.size(); ++i)
-        EXPECT_EQ(firstOrderPages[i], int(i) + 1) << "once on each page from the first on";
-    int previousPage = 1;
+    EXPECT_EQ(found[F(kFirstCustomer)], std::vector<int>{1}) << Joined(pages.WordsOn(1));
+    std::vector<const PdfWord*> lines;
     for (int i = 0; i < kFirstOrderLines; ++i) {
-        const std::vector<int>& on = found[F(LineNumber(1001, i))];
-        ASSERT_EQ(on.size(), 1u) << LineNumber(1001, i);
-        EXPECT_GE(on[0], previousPage) << LineNumber(1001, i);
-        previousPage = on[0];
+        const PdfWord* line = pages.Find(LineNumber(1001, i));
+        ASSERT_NE(line, nullptr) << LineNumber(1001, i);
+        EXPECT_EQ(found[F(LineNumber(1001, i))].size(), 1u) << LineNumber(1001, i);
+        if (!lines.empty()) {
+            const PdfWord* before = lines.back();
+            EXPECT_TRUE(line->page > before->page || (line->page == before->page && line->y > before->y))
+                << LineNumber(1001, i) << " after the line before it";
+        }
+        lines.push_back(line);
     }
-    EXPECT_EQ(previousPage, firstOrderPages.back()) << "its last lines on its last page";
+    const int lastPage = lines.back()->page;
+    ASSERT_GE(lastPage, 2) << "the lines outgrow a page";
+    const QRectF printable = PrintableArea();
+    const double pitch = lines[1]->y - lines[0]->y;
+    ASSERT_GT(pitch, 0);
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i + 1]->page == lines[i]->page)
+            continue;
+        SCOPED_TRACE("page " + std::to_string(lines[i]->page));
+        // The page's lowest line leaves no room for the next one.
+        EXPECT_LE(lines[i]->bottom, printable.bottom() + 0.5);
+        EXPECT_LT(printable.bottom() - lines[i]->bottom, pitch) << "the foot of the page is left empty";
+        // The next page starts with the next line, at its top.
+        EXPECT_EQ(lines[i + 1]->page, lines[i]->page + 1);
+        EXPECT_LT(lines[i + 1]->y - printable.top(), pitch) << "the next page starts lower than its top";
+    }
     ASSERT_EQ(found[F(kSecondCustomer)].size(), 1u);
     const int secondPage = found[F(kSecondCustomer)][0];
-    EXPECT_GE(secondPage, firstOrderPages.back());
+    EXPECT_GE(secondPage, lastPage);
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(found[F(LineNumber(1002, i))], std::vector<int>{secondPage});
 
@@ -160,17 +191,18 @@ TEST_F(DataViewPrintTest, AnOrderWhoseLinesOutgrowTheBlockPrintsAgainWithTheNext
 }
 
 // 当前记录 on the first order: it alone, with all of its lines.
-TEST_F(DataViewPrintTest, TheCurrentRecordPrintsOneOrderWithAllItsLinePages)
+TEST_F(DataViewPrintTest, TheCurrentRecordPrintsOneOrderWithAllItsLines)
 {
     ASSERT_EQ(orders->GetCurrentRecord(), 0);
     const PdfPages pages = Print(1);
     auto found = PagesOfWords(pages);
     EXPECT_TRUE(found[F(kSecondCustomer)].empty());
     EXPECT_TRUE(found[F(LineNumber(1002, 0))].empty());
-    EXPECT_EQ(int(found[F(kFirstCustomer)].size()), pages.count);
+    EXPECT_EQ(found[F(kFirstCustomer)], std::vector<int>{1});
     EXPECT_GE(pages.count, 2);
     for (int i = 0; i < kFirstOrderLines; ++i)
         EXPECT_EQ(found[F(LineNumber(1001, i))].size(), 1u) << LineNumber(1001, i);
+    EXPECT_EQ(found[F(LineNumber(1001, kFirstOrderLines - 1))], std::vector<int>{pages.count});
     EXPECT_EQ(orders->GetCurrentRecord(), 0);
     EXPECT_EQ(ShownLines().front(), LineNumber(1001, 0));
 }
@@ -229,8 +261,9 @@ TEST_F(DataViewPrintTest, TheCurrentSubViewPrintsTheOrdersLinesAlone)
 
 // With margins that leave less room than an order with its lines needs, but
 // room for each of its forms, every order prints its forms on pages of their
-// own, in order, the next order after them; with less room than its tallest
-// form, the print is refused with 279 and prints nothing.
+// own, in order; the next order's form follows on the page where the two
+// lines leave room for it. With less room than its tallest form, the print
+// is refused with 279 and prints nothing.
 TEST_F(ViewPrintTest, AnOrderTallerThanThePagePrintsItsFormsOnPagesOfTheirOwn)
 {
     for (int i = 0; i < 2; ++i)
@@ -265,9 +298,9 @@ TEST_F(ViewPrintTest, AnOrderTallerThanThePagePrintsItsFormsOnPagesOfTheirOwn)
     const int first = onPages(kFirstCustomer)[0];
     EXPECT_EQ(onPages(LineNumber(1001, 0)), std::vector<int>{first + 1}) << "its lines on the next page";
     EXPECT_EQ(onPages(LineNumber(1001, 1)), std::vector<int>{first + 1});
-    EXPECT_EQ(onPages(kSecondCustomer), std::vector<int>{first + 2}) << "the next order after them";
-    EXPECT_EQ(onPages(LineNumber(1002, 0)), std::vector<int>{first + 3});
-    EXPECT_EQ(pages.count, first + 3);
+    EXPECT_EQ(onPages(kSecondCustomer), std::vector<int>{first + 1}) << "the next order below them";
+    EXPECT_EQ(onPages(LineNumber(1002, 0)), std::vector<int>{first + 2});
+    EXPECT_EQ(pages.count, first + 2);
 
     roomFor(tallestPt * 0.8);
     const QString before = QString::fromStdString(printer->pdf.path);

@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <numeric>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -291,6 +295,43 @@ TEST(LineStyle, PreviewWidensLinesThinnerThanThePrintersStroke)
         EXPECT_EQ(CRect(r), CRect(c.out)) << std::hex << c.code;
     }
     g_nPrintMinStrokeX = g_nPrintMinStrokeY = 1;
+}
+
+// A preview pictures the printer's page smaller than its pixels: a line one
+// printer pixel thin shows on the picture wherever it stands, as on paper.
+TEST(LineStyleDraw, ALineThinnerThanAPixelOfThePictureStillShows)
+{
+    constexpr int kUnitsPerPixel = 5;
+    constexpr int kSide = 40;
+    constexpr int kLine = 20; // the picture's row or column the line starts in
+    for (const BOOL vertical : {FALSE, TRUE})
+        for (int at = 0; at < kUnitsPerPixel; ++at) {
+            SCOPED_TRACE(std::string(vertical ? "down" : "across") + ", " + std::to_string(at) + " units in");
+            QImage picture(kSide, kSide, QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            painter.scale(1.0 / kUnitsPerPixel, 1.0 / kUnitsPerPixel);
+            CDC dc;
+            const int near = kLine * kUnitsPerPixel + at, length = kSide * kUnitsPerPixel;
+            DeviceInfo printer;
+            printer.horzRes = printer.vertRes = length;
+            printer.printer = true;
+            dc.AttachPainter(&painter, printer);
+            const RECT line = vertical ? RECT{near, 0, near + 1, length} : RECT{0, near, length, near + 1};
+            Style(LINE_SOLID, 1).Draw(&dc, line, vertical, TRUE, nullptr);
+            dc.DetachTarget();
+            painter.end();
+            // Along the picture's row (column) the line starts in or the next.
+            std::vector<int> inked(kSide);
+            for (int i = 0; i < kSide; ++i)
+                for (int across = 0; across < kSide; ++across)
+                    inked[size_t(across)] += (vertical ? picture.pixel(across, i) : picture.pixel(i, across))
+                                             == qRgb(255, 0, 0);
+            const int full = std::count(inked.begin(), inked.end(), kSide);
+            EXPECT_EQ(full, 1) << "one whole line of pixels";
+            EXPECT_EQ(std::accumulate(inked.begin(), inked.end(), 0), kSide) << "nothing beside it";
+            EXPECT_TRUE(inked[kLine] == kSide || inked[kLine + 1] == kSide) << "in its place";
+        }
 }
 
 } // namespace
