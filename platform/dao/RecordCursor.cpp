@@ -1727,11 +1727,10 @@ std::vector<JetCell> RecordCursor::NewRow()
         const Column& col = m_columns[i];
         if (col.base < 0)
             continue;
-        const CString table = GbkOf(m_plan->baseTables[size_t(col.base)]);
         if ((col.info.m_lAttributes & dbAutoIncrField) && col.info.m_nType == dbLong) {
             row[i].type = SQLITE_INTEGER;
             const size_t b = size_t(col.base);
-            row[i].i = NextAutoNumber(m_c, table, GbkOf(col.baseColumn),
+            row[i].i = NextAutoNumber(m_c, GbkOf(m_plan->baseTables[b]), GbkOf(col.baseColumn),
                                       b < m_plan->baseSchemas.size() ? m_plan->baseSchemas[b] : std::string());
         } else if (!col.info.m_strDefaultValue.IsEmpty()) {
             CString expr = col.info.m_strDefaultValue;
