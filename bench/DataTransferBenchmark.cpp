@@ -4,7 +4,9 @@
 // plain SQLite C API (each row read from the source and inserted into the
 // target by a prepared INSERT, in one transaction), with the verdict of the
 // goal of at most 1.3 times, and beside an INSERT … SELECT of the same rows
-// (the engine's own copy, not the same work). The copies must agree.
+// (the engine's own copy, not the same work). Best of three: in each turn
+// both copy into fresh tables, taking turns at going first. The copies must
+// agree.
 // Usage: DataTransferBenchmark [rows]
 #include "PlainSqlite.h"
 #include "project/DataXch.h"
@@ -19,18 +21,16 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+constexpr int kTurns = 3;
 
 void MakeTable(CDaoDatabase& db, const char* name)
 {
@@ -109,9 +109,11 @@ int main(int argc, char** argv)
         db.Close();
         CDaoDatabase t;
         t.Create(target.c_str());
-        MakeTable(t, "t");
+        for (int turn = 0; turn < kTurns; ++turn) {
+            MakeTable(t, ("t" + std::to_string(turn)).c_str());
+            MakeTable(t, ("byrow" + std::to_string(turn)).c_str());
+        }
         MakeTable(t, "plain");
-        MakeTable(t, "byrow");
         t.Close();
     }
 
@@ -123,37 +125,58 @@ int main(int argc, char** argv)
     }();
     CStringArray rules;
     rules.SetSize(fields.GetSize());
-    int added = 0, matched = 0, ok = 0;
-    CString message;
-    auto t0 = Clock::now();
-    {
-        // Closed before the files go, so that no -wal or -shm is left behind.
-        CDataXch xch;
-        ok = xch.TransferTable(target.c_str(), source.c_str(), "", "", "t", "s", "", "", fields, fields, "", rules,
-                               &added, message, &matched, nullptr, nullptr, nullptr);
+    bool agree = true;
+    const auto copied = [&](const std::string& table, long reported, bool ok) {
+        const long count = CountRows(target, table.c_str());
+        if (!ok || reported != rows || count != rows) {
+            std::printf("  disagree: %s: result %d, added %ld, copied %ld\n", table.c_str(), int(ok), reported, count);
+            agree = false;
+        }
+    };
+    double engine = 1e300, byRow = 1e300;
+    for (int turn = 0; turn < kTurns; ++turn) {
+        const std::string engineTable = "t" + std::to_string(turn), byRowTable = "byrow" + std::to_string(turn);
+        const auto byEngine = [&] {
+            int added = 0, matched = 0;
+            CString message;
+            // Closed before the files go, so that no -wal or -shm is left behind.
+            CDataXch xch;
+            const int ok = xch.TransferTable(target.c_str(), source.c_str(), "", "", engineTable.c_str(), "s", "", "",
+                                             fields, fields, "", rules, &added, message, &matched, nullptr, nullptr,
+                                             nullptr);
+            if (!ok)
+                std::printf("  engine: %s\n", message.ToUtf8().c_str());
+            if (matched != rows)
+                std::printf("  engine: %d records matched\n", matched);
+            return std::pair<bool, long>(ok != 0 && matched == rows, added);
+        };
+        const auto byPlain = [&] { return CopyRowByRow(source, target, "s", byRowTable.c_str()); };
+        std::pair<bool, long> engineResult;
+        bool byRowOk = false;
+        // Who goes first changes from turn to turn.
+        if (turn % 2 == 0) {
+            engine = std::min(engine, Time([&] { engineResult = byEngine(); }, 1));
+            byRow = std::min(byRow, Time([&] { byRowOk = byPlain(); }, 1));
+        } else {
+            byRow = std::min(byRow, Time([&] { byRowOk = byPlain(); }, 1));
+            engine = std::min(engine, Time([&] { engineResult = byEngine(); }, 1));
+        }
+        copied(engineTable, engineResult.second, engineResult.first);
+        copied(byRowTable, byRowOk ? rows : 0, byRowOk);
     }
-    const double engine = Since(t0);
 
     sqlite3* db = nullptr;
     sqlite3_open(target.c_str(), &db);
-    t0 = Clock::now();
-    sqlite3_exec(db, ("ATTACH '" + source + "' AS src").c_str(), nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "INSERT INTO plain SELECT * FROM src.s", nullptr, nullptr, nullptr);
-    const double plain = Since(t0);
+    const double plain = Time([&] {
+        sqlite3_exec(db, ("ATTACH '" + source + "' AS src").c_str(), nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "INSERT INTO plain SELECT * FROM src.s", nullptr, nullptr, nullptr);
+    }, 1);
     sqlite3_close(db);
-
-    t0 = Clock::now();
-    const bool byRowOk = CopyRowByRow(source, target, "s", "byrow");
-    const double byRow = Since(t0);
+    copied("plain", rows, true);
 
     std::printf("%-40s engine %10.3f ms   INSERT ... SELECT %10.3f ms   ratio %6.2f\n", "transfer of the rows", engine, plain,
                 plain > 0 ? engine / plain : 0.0);
     PrintPlainVerdict("transfer of the rows, row by row", engine, byRow);
-    const long copied = CountRows(target, "t"), plainRows = CountRows(target, "plain"), byRowRows = CountRows(target, "byrow");
-    const bool agree = ok && byRowOk && added == rows && copied == rows && plainRows == rows && byRowRows == rows;
-    if (!agree)
-        std::printf("  disagree: result %d, added %d, copied %ld, plain %ld, row by row %ld %s\n", ok, added, copied, plainRows,
-                    byRowRows, message.ToUtf8().c_str());
     std::error_code error;
     std::filesystem::remove_all(folder, error);
     return agree ? 0 : 1;

@@ -4,8 +4,8 @@
 // cell (the sequence number, the numbers with the sheet's form of their
 // formats, the texts); 保存为文本文件 against the same rows formatted with
 // printf and written with stdio, which must give the same bytes. The amounts
-// are shown as 2千位分隔符. Best of three, the two programs in turns; the
-// verdict: at most 1.3 times the plain program.
+// are shown as 2千位分隔符. Best of three, the two programs in turns, taking
+// turns at going first; the verdict: at most 1.3 times the plain program.
 // Usage: ExportBenchmark [rows]
 #include "BenchProgram.h"
 #include "PlainExport.h"
@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <unistd.h>
@@ -97,13 +98,23 @@ int Measure(const std::string& path, const std::string& folder, int rows)
     const std::string text = folder + "/list.txt", plainText = folder + "/plain.txt";
     double sheetMs = 1e300, plainSheetMs = 1e300, textMs = 1e300, plainTextMs = 1e300;
     int failed = 0;
-    for (int turn = 0; turn < kTurns; ++turn) {
-        sheetMs = std::min(sheetMs, Time([&] { failed |= !view->WriteExcelFile(sheet.c_str()); }, 1));
+    const std::function<void()> listSheet = [&] { sheetMs = std::min(sheetMs, Time([&] { failed |= !view->WriteExcelFile(sheet.c_str()); }, 1)); };
+    const std::function<void()> plainSheetTurn = [&] {
         plainSheetMs = std::min(plainSheetMs, Time([&] {
                                     failed |= PlainWorkbook(path, kSql, -1, columns, plainSheet) != rows;
                                 }, 1));
-        textMs = std::min(textMs, Time([&] { failed |= !view->WriteTextFile(text.c_str(), TRUE); }, 1));
+    };
+    const std::function<void()> listText = [&] { textMs = std::min(textMs, Time([&] { failed |= !view->WriteTextFile(text.c_str(), TRUE); }, 1)); };
+    const std::function<void()> plainTextTurn = [&] {
         plainTextMs = std::min(plainTextMs, Time([&] { failed |= PlainText(path, plainText) != rows; }, 1));
+    };
+    // Who goes first changes from turn to turn: what one side leaves behind
+    // (a workbook's freed cells in the heap) meets each side alike.
+    for (int turn = 0; turn < kTurns; ++turn) {
+        const bool listFirst = turn % 2 == 0;
+        for (const std::function<void()>* work : {listFirst ? &listSheet : &plainSheetTurn, listFirst ? &plainSheetTurn : &listSheet,
+                                                  listFirst ? &listText : &plainTextTurn, listFirst ? &plainTextTurn : &listText})
+            (*work)();
     }
     if (failed)
         std::fprintf(stderr, "an export failed\n");

@@ -114,6 +114,49 @@ void InsertThousandsSeparators(CString& text)
         text.Insert(i, ',');
 }
 
+// What a display format asks of a number, worked out once for the format the
+// cells of a column share rather than for every cell.
+struct FormatParts {
+    CString format;
+    bool known = false;
+    int decimals = 0;
+    bool threeDigitExponent = false;
+    bool scientific = false;
+    bool thousands = false;
+    CString symbol;  // the currency symbol the format begins with
+    CString percent; // "%" when the format has one
+};
+
+const FormatParts& PartsOf(const CString& format)
+{
+    thread_local FormatParts parts;
+    if (parts.known && parts.format == format)
+        return parts;
+    CString run;
+    parts.format = format;
+    parts.decimals = ClampDecimals(GetFormatDecimals(format, run));
+    parts.threeDigitExponent = run.GetLength() == 2;
+    parts.scientific = IsScientificFormat(format) != 0;
+    parts.thousands = HasThousandsSeparator(format) != 0;
+    parts.symbol = FindCurrencySymbol(format);
+    parts.percent = GetPercentSuffix(format);
+    parts.known = true;
+    return parts;
+}
+
+// DecorateFixedText for a format with thousands separators: the separators
+// (the separator mark brings no symbol or percent of its own), then the
+// format's symbol and percent.
+CString DecorateThousandsText(CString text, const FormatParts& parts)
+{
+    if (text.IsEmpty())
+        return text;
+    InsertThousandsSeparators(text);
+    if (parts.symbol.IsEmpty() && parts.percent.IsEmpty())
+        return text;
+    return parts.symbol + text + parts.percent;
+}
+
 } // namespace
 
 CString FormatFixed(double value, int decimals)
@@ -262,16 +305,18 @@ CString FormatSingleText(float value, const CString& format)
 
 CString FormatDecimalText(const CString& text, const CString& format)
 {
-    CString run;
-    const int n = ClampDecimals(GetFormatDecimals(format, run));
-    if (IsScientificFormat(format)) {
+    const FormatParts& parts = PartsOf(format);
+    const int n = parts.decimals;
+    if (parts.thousands && !parts.scientific)
+        return DecorateThousandsText(RoundNumberDecimals(text, n), parts);
+    if (parts.scientific) {
         // Currency arrives as plain decimal text: it is put into exponent
         // form digit by digit, so that it rounds as it is.
         CString printed;
         if (!RoundScientificText(text, n, printed))
             printed = text.Find('e') >= 0 || text.Find('E') >= 0 ? text : PrintScientific(TextToDouble(text), n);
         printed.Replace('E', 'e');
-        return ScientificText(printed, n, run.GetLength() == 2);
+        return ScientificText(printed, n, parts.threeDigitExponent);
     }
     return DecorateFixedText(RoundNumberDecimals(text, n), format);
 }

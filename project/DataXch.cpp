@@ -2,6 +2,7 @@
 
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
+#include "calc/VariantText.h"
 #include "db/ExternalFiles.h"
 #include "db/ODBCPreConnect.h"
 #include "db/OdbcScratchDatabase.h"
@@ -119,6 +120,21 @@ void OpenSourceDatabase(CProjectDatabase& database, const CString& path, const C
         database.GetDaoDatabase().Open(path, FALSE, FALSE, ";pwd=" + password);
     else
         OpenIsamSource(database, path, extension);
+}
+
+// The records a copy reads, counted by the database: the copy then walks its
+// set once, front to back, as the rows come (walking to the end to count
+// would leave every row to be looked up again by its key).
+int CountSourceRecords(CDaoDatabase& database, const CString& table, const CString& condition)
+{
+    CZarnRecordset counter(&database);
+    counter.Open(dbOpenSnapshot, CDataXch::AppendCondition("SELECT Count(*) FROM [" + table + "]", condition),
+                 dbReadOnly);
+    COleVariant count;
+    if (!counter.IsEOF())
+        counter.GetFieldValue(0, count);
+    counter.Close();
+    return int(VariantToInt64(count));
 }
 
 // The state one CopyRecords call keeps.
@@ -355,12 +371,15 @@ int CDataXch::TransferTable(const CString& targetDb, const CString& sourceDb, co
         transaction = std::make_unique<CopyTransaction>(target->GetDaoDatabase());
         targetRs = std::make_unique<CZarnRecordset>(&target->GetDaoDatabase());
         targetRs->Open(dbOpenDynaset, BuildSelectText(targetFields, targetTable), kXchTargetOptions);
-        sourceRs = std::make_unique<CZarnRecordset>(&sourceDatabase->GetDaoDatabase());
-        sourceRs->Open(dbOpenDynaset, AppendCondition(BuildSelectText(sourceFields, sourceTable), condition),
-                       kXchSourceOptions);
+        const CString sourceSql = AppendCondition(BuildSelectText(sourceFields, sourceTable), condition);
         // A source of its own is only read: one read for the whole copy.
         const CDaoReadHold sourceRead(source ? &source->GetDaoDatabase() : nullptr);
-        result = CopyRecords(sourceRs.get(), targetRs.get(), &rules, added, &message, matched, progress, nullptr);
+        CXchAddOptions counted;
+        counted.bUseCount = TRUE;
+        counted.nCount = CountSourceRecords(sourceDatabase->GetDaoDatabase(), sourceTable, condition);
+        sourceRs = std::make_unique<CZarnRecordset>(&sourceDatabase->GetDaoDatabase());
+        sourceRs->Open(dbOpenDynaset, sourceSql, kXchSourceOptions);
+        result = CopyRecords(sourceRs.get(), targetRs.get(), &rules, added, &message, matched, progress, &counted);
     } catch (CException* e) {
         message = XchEndingText(e);
         e->Delete();

@@ -494,6 +494,7 @@ RecordCursor::~RecordCursor()
 
 void RecordCursor::Park()
 {
+    EndWalk();
     // The read ends here; the next fetch reads on from the rows already taken.
     if (m_fill && !m_complete) {
         sqlite3_reset(m_fill.get());
@@ -925,6 +926,7 @@ std::unique_ptr<RecordCursor> RecordCursor::Instantiate(JetConnection& c, const 
 
 void RecordCursor::StartFill()
 {
+    m_walking = false;
     m_c.AddReader(this);
     m_parked = false;
     m_keys.Reset(m_kind == Kind::Dynaset ? m_plan->baseTables.size() : 0);
@@ -1301,8 +1303,41 @@ std::vector<int64_t> RecordCursor::KeysOf(int64_t id) const
     return std::vector<int64_t>(first, first + long(nBase));
 }
 
+// A complete keyset of one table walked from its first record on inside a
+// transaction (an export, a copy): the fill statement is read again alongside
+// while its rows are the keys held, so each row is read where the walk stands
+// instead of being looked up by its key. The transaction keeps what the walk
+// reads as current as a lookup; a move elsewhere ends the walk.
+void RecordCursor::FollowWithFill(int64_t id)
+{
+    if (!m_complete || m_kind != Kind::Dynaset || !m_fill || m_plan->baseTables.size() != 1)
+        return;
+    const bool next = m_walking ? id == m_fillRowId + 1 : id == 0;
+    if (!next || id >= m_keys.Rows() || m_c.TransactionDepth() == 0) {
+        EndWalk();
+        return;
+    }
+    sqlite3_stmt* st = m_fill.get();
+    m_walking = true;
+    if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int64(st, 0) == m_keys.Key(id, 0)) {
+        m_fillRowId = id;
+        return;
+    }
+    EndWalk();
+}
+
+void RecordCursor::EndWalk()
+{
+    if (!m_walking)
+        return;
+    m_walking = false;
+    m_fillRowId = -1;
+    sqlite3_reset(m_fill.get());
+}
+
 void RecordCursor::SetCurrent(int64_t id)
 {
+    FollowWithFill(id);
     m_empty = false;
     m_current = id;
     m_state = State::On;
@@ -1405,6 +1440,7 @@ void RecordCursor::Next()
     }
     const int64_t id = NextId(m_state == State::Bof ? -1 : m_current);
     if (id < 0) {
+        EndWalk();
         m_state = State::Eof;
         return;
     }
@@ -1475,6 +1511,7 @@ void RecordCursor::MoveBy(long rows)
 // (after this set wrote it, or on request) is read by its key.
 void RecordCursor::ReadCurrentAgain()
 {
+    EndWalk();
     m_rowLoaded = false;
     if (m_current == m_fillRowId)
         m_fillRowId = -1;
@@ -1690,11 +1727,10 @@ std::vector<JetCell> RecordCursor::NewRow()
         const Column& col = m_columns[i];
         if (col.base < 0)
             continue;
-        const CString table = GbkOf(m_plan->baseTables[size_t(col.base)]);
         if ((col.info.m_lAttributes & dbAutoIncrField) && col.info.m_nType == dbLong) {
             row[i].type = SQLITE_INTEGER;
             const size_t b = size_t(col.base);
-            row[i].i = NextAutoNumber(m_c, table, GbkOf(col.baseColumn),
+            row[i].i = NextAutoNumber(m_c, GbkOf(m_plan->baseTables[b]), GbkOf(col.baseColumn),
                                       b < m_plan->baseSchemas.size() ? m_plan->baseSchemas[b] : std::string());
         } else if (!col.info.m_strDefaultValue.IsEmpty()) {
             CString expr = col.info.m_strDefaultValue;
@@ -1754,37 +1790,52 @@ void RecordCursor::CheckTablesWritable()
         m_c.CheckWritable(m_plan->baseTables[b], this, BaseSource(b));
 }
 
+const RecordCursor::InsertText& RecordCursor::InsertTextOf(size_t b, const std::vector<bool>& dirty)
+{
+    if (m_insertTexts.size() <= b)
+        m_insertTexts.resize(b + 1);
+    InsertText& text = m_insertTexts[b];
+    if (!text.sql.empty() && text.dirty == dirty)
+        return text;
+    std::string cols, marks;
+    text.binds = 0;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].base != int(b) || !dirty[i])
+            continue;
+        cols += (text.binds ? ", " : "") + Q(m_columns[i].baseColumn);
+        marks += (text.binds ? ", ?" : "?");
+        ++text.binds;
+    }
+    text.sql = text.binds ? "INSERT INTO " + m_plan->BaseTarget(b) + " (" + cols + ") VALUES (" + marks + ")"
+                          : "INSERT INTO " + m_plan->BaseTarget(b) + " DEFAULT VALUES";
+    text.dirty = dirty;
+    return text;
+}
+
 void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<bool>& dirty)
 {
+    EndWalk(); // a row read alongside may be the one written
     CheckTablesWritable();
     const size_t nBase = m_plan->baseTables.size();
-    std::vector<int64_t> key(nBase, INT64_MIN);
+    m_insertKeys.assign(nBase, INT64_MIN);
     // One INSERT is atomic by itself; the rows of a joined set go in together.
     const bool together = nBase > 1;
     if (together)
         StepKept("SAVEPOINT jet_write");
     try {
         for (size_t b = 0; b < nBase; ++b) {
-            std::string cols, marks;
-            std::vector<const JetCell*> binds;
-            for (size_t i = 0; i < m_columns.size(); ++i) {
-                if (m_columns[i].base != int(b) || !dirty[i])
-                    continue;
-                cols += (binds.empty() ? "" : ", ") + Q(m_columns[i].baseColumn);
-                marks += (binds.empty() ? "?" : ", ?");
-                binds.push_back(&values[i]);
-            }
-            if (binds.empty() && nBase > 1)
+            const InsertText& text = InsertTextOf(b, dirty);
+            if (text.binds == 0 && nBase > 1)
                 continue;
             WriteContext ctx{WriteContext::Insert, m_plan->baseTables[b]};
-            const std::string sql = binds.empty() ? "INSERT INTO " + m_plan->BaseTarget(b) + " DEFAULT VALUES"
-                                                  : "INSERT INTO " + m_plan->BaseTarget(b) + " (" + cols + ") VALUES (" + marks + ")";
-            sqlite3_stmt* st = WriteStatement(sql, Guard::Action, ctx);
-            for (size_t k = 0; k < binds.size(); ++k)
-                BindCell(st, int(k) + 1, *binds[k]);
+            sqlite3_stmt* st = WriteStatement(text.sql, Guard::Action, ctx);
+            int bound = 0;
+            for (size_t i = 0; i < m_columns.size(); ++i)
+                if (m_columns[i].base == int(b) && dirty[i])
+                    BindCell(st, ++bound, values[i]);
             Step(m_c, st, ctx);
             sqlite3_reset(st);
-            key[b] = sqlite3_last_insert_rowid(m_c.Handle());
+            m_insertKeys[b] = sqlite3_last_insert_rowid(m_c.Handle());
         }
         if (together)
             StepKept("RELEASE jet_write");
@@ -1796,17 +1847,21 @@ void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<
         throw;
     }
     if (m_kind == Kind::Table) {
-        m_lastModified = Encode(key[0]);
+        m_lastModified = Encode(m_insertKeys[0]);
         return;
     }
     const int64_t id = kAppendBase + int64_t(m_appended.size() / std::max<size_t>(1, nBase));
-    m_appended.insert(m_appended.end(), key.begin(), key.end());
-    m_appendedFirst.insert(key[0]);
+    for (const int64_t key : m_insertKeys)
+        m_appended.push_back(key);
+    // Only a fill still to come can meet the row again.
+    if (!m_complete)
+        m_appendedFirst.insert(m_insertKeys[0]);
     m_lastModified = Encode(id);
 }
 
 void RecordCursor::UpdateCurrent(const std::vector<JetCell>& values, const std::vector<bool>& dirty)
 {
+    EndWalk(); // a row read alongside may be the one written
     CheckTablesWritable();
     Row();
     const size_t nBase = m_plan->baseTables.size();
@@ -1855,6 +1910,7 @@ void RecordCursor::UpdateCurrent(const std::vector<JetCell>& values, const std::
 
 void RecordCursor::DeleteCurrent()
 {
+    EndWalk(); // a row read alongside may be the one written
     CheckTablesWritable();
     Row();
     const size_t nBase = m_plan->baseTables.size();

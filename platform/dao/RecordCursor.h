@@ -220,6 +220,14 @@ private:
     sqlite3_stmt* WriteStatement(const std::string& sql, Guard guard, const WriteContext& ctx = {});
     // Runs a statement without parameters kept by WriteStatement.
     void StepKept(const std::string& sql);
+    // A base table's INSERT of the columns marked dirty, made once: record
+    // after record sets the same columns.
+    struct InsertText {
+        std::vector<bool> dirty;
+        std::string sql;
+        int binds = 0;
+    };
+    const InsertText& InsertTextOf(size_t base, const std::vector<bool>& dirty);
     bool EnsureFetched(int64_t count);
     void ResumeFill();
     int64_t FillKey(size_t base) const; // the fill statement's key of a base table
@@ -252,6 +260,8 @@ private:
     int64_t PrevId(int64_t id);
     int64_t LogicalIndex(int64_t id) const;
     void SetCurrent(int64_t id);
+    void FollowWithFill(int64_t id);
+    void EndWalk();
     // The base tables' keys of a fetched or added row.
     std::vector<int64_t> KeysOf(int64_t id) const;
     void ReadCurrentAgain();
@@ -295,6 +305,7 @@ private:
     size_t m_headMet = 0;               // of them, met by the full read since it began
     std::unordered_set<int64_t> m_deleted;
     int64_t m_fillRowId = -1;           // the id the fill statement is positioned on
+    bool m_walking = false;             // a complete set's fill read again alongside a walk (FollowWithFill)
     int64_t m_maxVisited = -1;
 
     // Table type
@@ -317,6 +328,8 @@ private:
     std::string m_lastModified;
     EditBuffer m_edit;
     std::vector<std::pair<std::string, Stmt>> m_writes; // by their SQL, see WriteStatement
+    std::vector<InsertText> m_insertTexts; // per base table
+    std::vector<int64_t> m_insertKeys;     // the rowids of the record being added
 };
 
 } // namespace jet
