@@ -21,7 +21,7 @@ IMPLEMENT_DYNCREATE(CObjectInRectForPic, CObjectInRect)
 
 namespace {
 
-constexpr int kFileHeaderBytes = 14;
+using namespace bmp_layout;
 constexpr int kTypeBytes = 4;
 constexpr UINT kNoMemoryText = 235;
 
@@ -113,13 +113,13 @@ int CObjectInRectForPic::Prepare()
 int CObjectInRectForPic::GetPictureWidth()
 {
     const BYTE* p = GetPicture();
-    return p ? ReadInt32(p + 18) : 0;
+    return p ? ReadInt32(p + kFileHeaderBytes + kInfoWidth) : 0;
 }
 
 int CObjectInRectForPic::GetPictureHeight()
 {
     const BYTE* p = GetPicture();
-    return p ? std::abs(ReadInt32(p + 22)) : 0;
+    return p ? std::abs(ReadInt32(p + kFileHeaderBytes + kInfoHeight)) : 0;
 }
 
 void CObjectInRectForPic::SetSize(int width, int height)
@@ -229,7 +229,7 @@ void CObjectInRectForPic::Stretch(CDC* dc, int x, int y, int w, int h, int srcY,
 {
     const BYTE* p = GetPicture();
     dc->SetStretchBltMode(COLORONCOLOR);
-    dc->StretchDIBits(x, y, w, h, 0, srcY, ReadInt32(p + 18), srcH, p + ReadInt32(p + 10),
+    dc->StretchDIBits(x, y, w, h, 0, srcY, ReadInt32(p + kFileHeaderBytes + kInfoWidth), srcH, p + ReadInt32(p + kFileBitsOffset),
                       reinterpret_cast<const BITMAPINFO*>(p + kFileHeaderBytes), DIB_RGB_COLORS, SRCCOPY);
 }
 

@@ -25,7 +25,7 @@ namespace {
 constexpr short kDaoLongBinary = 11;
 constexpr UINT kIdsPicture = 539;
 constexpr UINT kIdsMetafile = 540;
-constexpr int kFileHeaderBytes = 14;
+using namespace bmp_layout;
 constexpr int kTypeBytes = 4;
 constexpr COLORREF kWhite = 0xFFFFFF;
 
@@ -55,12 +55,16 @@ struct PictureSize {
     int height = 0;
 };
 
-PictureSize SizeOf(const BYTE* image) { return {ReadInt32(image + 18), std::abs(ReadInt32(image + 22))}; }
+PictureSize SizeOf(const BYTE* image)
+{
+    const BYTE* info = image + kFileHeaderBytes;
+    return {ReadInt32(info + kInfoWidth), std::abs(ReadInt32(info + kInfoHeight))};
+}
 
 void Blit(CDC* dc, const BYTE* image, int x, int y, int w, int h, int sx, int sy, int sw, int sh)
 {
     dc->SetStretchBltMode(COLORONCOLOR);
-    dc->StretchDIBits(x, y, w, h, sx, sy, sw, sh, image + ReadInt32(image + 10),
+    dc->StretchDIBits(x, y, w, h, sx, sy, sw, sh, image + ReadInt32(image + kFileBitsOffset),
                       reinterpret_cast<const BITMAPINFO*>(image + kFileHeaderBytes), DIB_RGB_COLORS, SRCCOPY);
 }
 
