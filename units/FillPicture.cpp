@@ -152,7 +152,7 @@ CFillPicture::CFillPicture(CDC* dc, int bitCount, BOOL compress)
         header->biSizeImage = DWORD((((bitCount * bm.bmWidth - 1) >> 5) + 1) * 4 * bm.bmHeight);
         header->biCompression = BI_RGB;
     }
-    const int offset = kHeadBytes + kQuadBytes * colours;
+    const int offset = kFileAndInfoBytes + kQuadBytes * colours;
     const int total = offset + int(header->biSizeImage);
     m_image.assign(size_t(total), 0);
     if (!GetDIBits(*dc, *bitmap, 0, UINT(bm.bmHeight), m_image.data() + offset, asked, DIB_RGB_COLORS)) {

@@ -112,7 +112,7 @@ void CatchPictureErrors(Work&& work)
 
 bool IsDrawableBmpImage(const BYTE* image, size_t size)
 {
-    if (!image || size < size_t(kHeadBytes) || image[0] != 'B' || image[1] != 'M')
+    if (!image || size < size_t(kFileAndInfoBytes) || image[0] != 'B' || image[1] != 'M')
         return false;
     const BYTE* info = image + kFileHeaderBytes;
     const DWORD headerSize = DWORD(ReadInt32(info));
@@ -254,12 +254,12 @@ int CPictureImage::Draw(CDC* dc, int x, int y)
     // The pixels are read past the colour table this object counted, so the
     // block must hold them there.
     const bool drawable = IsDrawableBmpImage(p, DibBlockSize(m_hDib)) &&
-                          size_t(kHeadBytes + m_nColorTableSize) + size_t(GetRowBytes(m_nBitCount, m_nWidth)) *
+                          size_t(kFileAndInfoBytes + m_nColorTableSize) + size_t(GetRowBytes(m_nBitCount, m_nWidth)) *
                                                                       size_t(m_nHeight) <= DibBlockSize(m_hDib);
     int rows = 0;
     if (drawable && dc)
         rows = dc->StretchDIBits(m_nX, m_nY, m_nWidth, m_nHeight, 0, 0, m_nWidth, m_nHeight,
-                                 p + kHeadBytes + m_nColorTableSize,
+                                 p + kFileAndInfoBytes + m_nColorTableSize,
                                  reinterpret_cast<const BITMAPINFO*>(p + kFileHeaderBytes), DIB_RGB_COLORS, SRCCOPY);
     Unlock();
     if (rows != m_nHeight) {
@@ -317,7 +317,7 @@ int CPictureImage::GetRowBytes(int bitCount, int width)
 
 int CPictureImage::GetTotalSize() const
 {
-    return GetRowBytes(m_nBitCount, m_nWidth) * m_nHeight + kQuadBytes * m_nColors + kHeadBytes;
+    return GetRowBytes(m_nBitCount, m_nWidth) * m_nHeight + kQuadBytes * m_nColors + kFileAndInfoBytes;
 }
 
 int CPictureImage::Rotate(int angle)
@@ -335,7 +335,7 @@ int CPictureImage::Rotate(int angle)
     if (!p)
         return 0;
     const bool fits = IsDibBitCount(m_nBitCount) && m_nHeight > 0 &&
-                      size_t(kHeadBytes + m_nColorTableSize) + rows <= DibBlockSize(m_hDib);
+                      size_t(kFileAndInfoBytes + m_nColorTableSize) + rows <= DibBlockSize(m_hDib);
     Unlock();
     if (!fits) {
         m_nError = kPictureLockFailed;
@@ -352,7 +352,7 @@ int CPictureImage::RotateQuarter(bool clockwise)
     const int oldW = m_nWidth, oldH = m_nHeight;
     const int oldRow = GetRowBytes(m_nBitCount, oldW);
     const int newRow = GetRowBytes(m_nBitCount, oldH);
-    const size_t bitsAt = size_t(kHeadBytes + m_nColorTableSize);
+    const size_t bitsAt = size_t(kFileAndInfoBytes + m_nColorTableSize);
     HDIBBLOCK rotated = DibBlockAlloc(bitsAt + size_t(newRow) * size_t(oldW));
     if (!rotated) {
         m_nError = kPictureNoMemory;
@@ -387,7 +387,7 @@ int CPictureImage::RotateQuarter(bool clockwise)
 int CPictureImage::RotateHalf()
 {
     const size_t row = size_t(GetRowBytes(m_nBitCount, m_nWidth));
-    BYTE* bits = LockDib() + kHeadBytes + m_nColorTableSize;
+    BYTE* bits = LockDib() + kFileAndInfoBytes + m_nColorTableSize;
     std::vector<BYTE> buffer(row);
     for (int i = 0; i < (m_nHeight + 1) / 2; ++i) {
         BYTE* a = bits + size_t(i) * row;

@@ -279,7 +279,7 @@ QImage CDib::DecodePacked(const void* data, std::ptrdiff_t bytes, QString* error
 
 QImage CDib::DecodeFile(const QByteArray& file, QString* error)
 {
-    if (file.size() < kHeadBytes || file[0] != 'B' || file[1] != 'M') {
+    if (file.size() < kFileAndInfoBytes || file[0] != 'B' || file[1] != 'M') {
         Fail(error, "not a BMP file");
         return QImage();
     }
@@ -287,7 +287,7 @@ QImage CDib::DecodeFile(const QByteArray& file, QString* error)
     const DWORD off = ReadLE<DWORD>(p + kFileBitsOffset);
     BITMAPINFOHEADER h;
     std::memcpy(&h, p + kFileHeaderBytes, sizeof h);
-    if (off < kHeadBytes || qsizetype(off) > file.size() || kFileHeaderBytes + HeaderBytes(h) > qsizetype(off)) {
+    if (off < kFileAndInfoBytes || qsizetype(off) > file.size() || kFileHeaderBytes + HeaderBytes(h) > qsizetype(off)) {
         Fail(error, "BMP file has a bad bits offset");
         return QImage();
     }

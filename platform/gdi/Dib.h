@@ -70,7 +70,7 @@ constexpr int kMaskGreen = 4;
 constexpr int kMaskBlue = 8;
 constexpr int kMaskBytes = 12;
 constexpr int kQuadBytes = 4; // one colour table entry: blue, green, red, 0
-constexpr int kHeadBytes = kFileHeaderBytes + kInfoHeaderBytes;
+constexpr int kFileAndInfoBytes = kFileHeaderBytes + kInfoHeaderBytes;
 
 static_assert(kFileHeaderBytes == sizeof(BITMAPFILEHEADER) && kInfoHeaderBytes == sizeof(BITMAPINFOHEADER));
 static_assert(kFileSize == offsetof(BITMAPFILEHEADER, bfSize) && kFileBitsOffset == offsetof(BITMAPFILEHEADER, bfOffBits));

@@ -86,7 +86,7 @@ QImage ReadBitmapFile(CArchive& ar, QByteArray* raw)
     ar.Read(fileHeader, kFileHeaderBytes);
     DWORD size = 0;
     std::memcpy(&size, fileHeader + kFileSize, sizeof size);
-    if (fileHeader[0] != 'B' || fileHeader[1] != 'M' || size < kHeadBytes || size > MAX_BITMAP_FILE_BYTES)
+    if (fileHeader[0] != 'B' || fileHeader[1] != 'M' || size < kFileAndInfoBytes || size > MAX_BITMAP_FILE_BYTES)
         Damaged();
     ar.EnsureBytesLeft(size - kFileHeaderBytes);
     QByteArray file(qsizetype(size), '\0');

@@ -96,7 +96,7 @@ HDIBBLOCK MakeBlock(size_t width, size_t height, const std::vector<BYTE>& bgr, b
     using namespace bmp_layout;
     const size_t table = indexed ? size_t(kPaletteEntries) * kQuadBytes : 0;
     const size_t rowBytes = RowBytes(width, bitCount);
-    const size_t offset = kHeadBytes + table;
+    const size_t offset = kFileAndInfoBytes + table;
     const size_t total = offset + rowBytes * height;
     HDIBBLOCK block = DibBlockAlloc(total);
     if (!block)
@@ -169,7 +169,7 @@ HDIBBLOCK Load(const char* path, const char* format)
 // The block's picture, through the checked DIB reader.
 QImage DecodeBlock(HDIBBLOCK block)
 {
-    if (!block || block->bytes.size() < size_t(bmp_layout::kHeadBytes))
+    if (!block || block->bytes.size() < size_t(bmp_layout::kFileAndInfoBytes))
         return QImage();
     const QByteArray file = QByteArray::fromRawData(reinterpret_cast<const char*>(block->bytes.data()),
                                                     qsizetype(block->bytes.size()));
