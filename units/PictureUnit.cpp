@@ -26,7 +26,6 @@ constexpr short kDaoLongBinary = 11;
 constexpr UINT kIdsPicture = 539;
 constexpr UINT kIdsMetafile = 540;
 using namespace bmp_layout;
-constexpr int kTypeBytes = 4;
 constexpr COLORREF kWhite = 0xFFFFFF;
 
 enum ScrollCode : UINT {
@@ -48,7 +47,7 @@ int ReadInt32(const BYTE* p)
 }
 
 // The marker, its NUL and the 32-bit word that follows it.
-size_t HeadOf(const CString& marker) { return size_t(marker.GetLength()) + 1 + kTypeBytes; }
+size_t HeadOf(const CString& marker) { return size_t(marker.GetLength()) + 1 + kPictureTypeBytes; }
 
 struct PictureSize {
     int width = 0;
@@ -164,7 +163,7 @@ DecodedPictureValue DecodePictureValue(const std::vector<BYTE>& bytes)
         const size_t head = HeadOf(compressed);
         if (bytes.size() >= head) {
             int size = int(bytes.size() - head);
-            out.copy = image.ConvertBytesToDib(bytes.data() + head, &size, ReadInt32(bytes.data() + head - kTypeBytes),
+            out.copy = image.ConvertBytesToDib(bytes.data() + head, &size, ReadInt32(bytes.data() + head - kPictureTypeBytes),
                                                TRUE);
         }
     } else if (BeginsWithMarker(bytes, fileName)) {
@@ -454,7 +453,7 @@ CPictureImage* CreatePictureImageFromBlob(const BYTE* bytes, int count)
     int size = 0;
     if (BeginsWithMarker(value, compressed) && value.size() >= HeadOf(compressed)) {
         size = count - int(HeadOf(compressed));
-        image->ConvertBytesToDib(bytes + HeadOf(compressed), &size, ReadInt32(bytes + HeadOf(compressed) - kTypeBytes),
+        image->ConvertBytesToDib(bytes + HeadOf(compressed), &size, ReadInt32(bytes + HeadOf(compressed) - kPictureTypeBytes),
                                  FALSE);
     } else if (BeginsWithMarker(value, fileName)) {
         const CString path = TextInBytes(value, HeadOf(fileName));
