@@ -189,7 +189,7 @@ CString CProjectTailRecord::GetUserDescription(int user) const
 
 WORD CProjectTailRecord::GetUserRights(int user) const
 {
-    return IsUserSlot(user) ? GetWord(OFS_USER_RIGHTS + 2 * (user - 1)) : WORD(0);
+    return IsUserSlot(user) ? GetWord(OFS_USER_RIGHTS + RIGHTS_BYTES * (user - 1)) : WORD(0);
 }
 
 void CProjectTailRecord::SetUserPassword(int user, const CString& s)
@@ -213,7 +213,7 @@ void CProjectTailRecord::SetUserDescription(int user, const CString& s)
 void CProjectTailRecord::SetUserRights(int user, WORD rights)
 {
     if (IsUserSlot(user))
-        SetWord(OFS_USER_RIGHTS + 2 * (user - 1), rights);
+        SetWord(OFS_USER_RIGHTS + RIGHTS_BYTES * (user - 1), rights);
 }
 
 int CProjectTailRecord::GetOrdinaryUserCount() const

@@ -38,6 +38,7 @@ public:
     static constexpr int CATEGORY_BYTES = 61;
     static constexpr int CONNECT_BYTES = 300;
     static constexpr int CONNECT_EXTRA_BYTES = 500;
+    static constexpr int RIGHTS_BYTES = 2;
 
     // Where the scramble key is kept, and its default.
     static constexpr const char* KEY_SECTION = "Settings";

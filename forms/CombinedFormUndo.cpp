@@ -1,16 +1,11 @@
 // The combined form's own undo records; the selection formats and the
 // position go through the regular form's records.
 //
-// 0x1950 a row reset to an empty record's cells: type; row (4); column (8);
-// n (12); the row's block as stored before the reset (16, n bytes; 0 when
-// the row had no cells of its own).
-// 0x1910 a choice list's label into a cell, 0x1913 a calendar's date: type;
-// row (4); column (8); length of the new text (12); length of the old text
-// (16); the new text, then the old (20).
-// 0x1960 record spacing: type; new spacing (4); old spacing (8), pixels.
-// The alignments of the selection are the regular form's records; their
-// redo aligns the combined form's selection.
+// The alignments of the selection are the regular form's records
+// (forms/RegularFormUndoLayout.h); their redo aligns the combined form's
+// selection.
 #include "forms/CombinedForm.h"
+#include "forms/RegularFormUndoLayout.h"
 
 #include "grid/FormHostView.h"
 #include "grid/UndoRecordWriter.h"
@@ -18,16 +13,28 @@
 #include "units/UndoReplaying.h"
 #include "units/Unit.h"
 
-namespace {
+// Every record opens with its type; fields little-endian int32.
+// 0x1950 a row reset to an empty record's cells: the row's block as stored
+// before the reset follows (n bytes; 0 when the row had no cells of its own).
+namespace combined_blank_row {
+constexpr int kRow = 4, kColumn = 8;
+constexpr int kLength = 12; // n
+constexpr int kHead = 16;
+} // namespace combined_blank_row
 
-constexpr int kBlankRowHead = 16;
-constexpr int kSpacingBytes = 12;
-constexpr int kChoiceHead = 20;
-// Where the alignment records keep the selection.
-constexpr int kVertSelection = 12;
-constexpr int kHorzSelection = 8;
+// 0x1910 a choice list's label into a cell, 0x1913 a calendar's date: the new
+// text, then the old follow.
+namespace combined_picked_text {
+constexpr int kRow = 4, kColumn = 8;
+constexpr int kNewLength = 12, kOldLength = 16;
+constexpr int kHead = 20;
+} // namespace combined_picked_text
 
-} // namespace
+// 0x1960 record spacing, pixels.
+namespace combined_record_spacing {
+constexpr int kNew = 4, kOld = 8;
+constexpr int kSize = 12;
+} // namespace combined_record_spacing
 
 int CCombinedForm::RecordUndo(int type, const void* a1, const void* a2, const void* a3, const void* a4,
                               const void* a5)
@@ -86,26 +93,31 @@ int CCombinedForm::DispatchRedo(const BYTE* record)
 int CCombinedForm::ReplayAlignment(const BYTE* record)
 {
     // The selection, then the value, where the regular form's record keeps them.
+    namespace selection = regular_selection_head;
     const int type = RecordInt(record, 0);
-    const int head = type == kUndoVertAlignment ? kVertSelection : kHorzSelection;
-    if (UndoEntry::LengthAfter(record - UndoEntry::kHeaderSize) < head + 16)
+    const int head = type == kUndoVertAlignment ? regular_vert_record::kSelection : regular_horz_record::kSelection;
+    if (UndoEntry::LengthAfter(record - UndoEntry::kHeaderSize) < head + selection::kRectSize)
         return 1;
-    SetSelectionRect(RecordInt(record, head + 4), RecordInt(record, head), RecordInt(record, head + 12),
-                     RecordInt(record, head + 8), 0);
-    return AlignSelection(type, type == kUndoVertAlignment ? RecordInt(record, 4) : record[4]);
+    SetSelectionRect(RecordInt(record, head + selection::kOtherRow), RecordInt(record, head + selection::kAnchorRow),
+                     RecordInt(record, head + selection::kOtherColumn),
+                     RecordInt(record, head + selection::kAnchorColumn), 0);
+    return AlignSelection(type, type == kUndoVertAlignment ? RecordInt(record, regular_vert_record::kNew)
+                                                           : record[regular_horz_record::kNew]);
 }
 
 int CCombinedForm::ReplayPickedText(const BYTE* record, bool undo)
 {
+    namespace field = combined_picked_text;
     const int length = UndoEntry::LengthAfter(record - UndoEntry::kHeaderSize);
-    if (length < kChoiceHead)
+    if (length < field::kHead)
         return 1;
-    const int newLength = RecordInt(record, 12), oldLength = RecordInt(record, 16);
-    if (newLength < 0 || oldLength < 0 || newLength > length - kChoiceHead
-        || oldLength > length - kChoiceHead - newLength
-        || !ActivateRecordCell(RecordInt(record, 4), RecordInt(record, 8), 0, 0, 0) || !m_pActiveUnit)
+    const int newLength = RecordInt(record, field::kNewLength), oldLength = RecordInt(record, field::kOldLength);
+    if (newLength < 0 || oldLength < 0 || newLength > length - field::kHead
+        || oldLength > length - field::kHead - newLength
+        || !ActivateRecordCell(RecordInt(record, field::kRow), RecordInt(record, field::kColumn), 0, 0, 0)
+        || !m_pActiveUnit)
         return 1;
-    const char* text = reinterpret_cast<const char*>(record + kChoiceHead) + (undo ? newLength : 0);
+    const char* text = reinterpret_cast<const char*>(record + field::kHead) + (undo ? newLength : 0);
     CString value(text, undo ? oldLength : newLength);
     m_pActiveUnit->SetText(&value);
     if (m_pDC)
@@ -115,19 +127,22 @@ int CCombinedForm::ReplayPickedText(const BYTE* record, bool undo)
 
 int CCombinedForm::ReplayRecordSpacing(const BYTE* record, bool undo)
 {
-    if (UndoEntry::LengthAfter(record - UndoEntry::kHeaderSize) < kSpacingBytes)
+    namespace field = combined_record_spacing;
+    if (UndoEntry::LengthAfter(record - UndoEntry::kHeaderSize) < field::kSize)
         return 1;
-    SetRowSpacing(RecordInt(record, undo ? 8 : 4), 0);
+    SetRowSpacing(RecordInt(record, undo ? field::kOld : field::kNew), 0);
     return 1;
 }
 
 int CCombinedForm::ReplayBlankRow(const BYTE* record, bool undo)
 {
+    namespace field = combined_blank_row;
     const int length = UndoEntry::LengthAfter(record - UndoEntry::kHeaderSize);
-    if (length < kBlankRowHead)
+    if (length < field::kHead)
         return 1;
-    const int row = RecordInt(record, 4), column = RecordInt(record, 8), n = RecordInt(record, 12);
-    if (n < 0 || n > length - kBlankRowHead || !ActivateRecordCell(row, column, 0, 0, 0))
+    const int row = RecordInt(record, field::kRow), column = RecordInt(record, field::kColumn);
+    const int n = RecordInt(record, field::kLength);
+    if (n < 0 || n > length - field::kHead || !ActivateRecordCell(row, column, 0, 0, 0))
         return 1;
     if (!undo)
         return ResetRowToBlank(0);
@@ -136,7 +151,7 @@ int CCombinedForm::ReplayBlankRow(const BYTE* record, bool undo)
         return 1;
     }
     try {
-        LoadRowSnapshot(record + kBlankRowHead, n);
+        LoadRowSnapshot(record + field::kHead, n);
     } catch (CException* e) {
         e->Delete(); // damaged bytes end the replay
     }

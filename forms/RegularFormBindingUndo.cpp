@@ -1,20 +1,8 @@
 // The undo records of a column's binding: they name the column, so that a
-// replay loads the binding back and leaves the rows alone.
-//
-// 0x19B0 binding changed (96-byte head, then the parts):
-//   0 type; 4 offset of the old definition (96); 8 offset of the new one;
-//   12 old length (0: the column's binding was no field definition); 16 new
-//   length;
-//   20, 24 offsets of the old and new document blocks of the form list;
-//   28, 32 their lengths (0: unchanged, not kept); 36..56 zero; 60, 64 the
-//   record's end; 68, 72 zero; 76 the column; 80 zero, 84 the end, 88 zero,
-//   92 the end (the string arrays, unions and sub-structures of the grid
-//   forms' records, which a column has none of); then the old and new
-//   definitions and the old and new document blocks.
-// 0x19C0 input list changed (32-byte head): type; offset of the old list
-//   (32); offset of the new list; old length; new length; the column (20);
-//   24, 28 zero; then the old and the new list.
+// replay loads the binding back and leaves the rows alone. Their layouts:
+// forms/RegularFormUndoLayout.h.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormUndoLayout.h"
 
 #include "grid/FormHostView.h"
 #include "grid/FormList.h"
@@ -27,10 +15,6 @@ namespace {
 
 constexpr int kBindingEdit = 0x19B0;
 constexpr int kInputListEdit = 0x19C0;
-constexpr int kBindingHead = 96;
-constexpr int kInputListHead = 32;
-constexpr int kBindingColumn = 76;
-constexpr int kInputListColumn = 20;
 
 } // namespace
 
@@ -42,12 +26,12 @@ void CRegularForm::PushBindingRecord(int column, const std::vector<BYTE>& oldDef
         return;
     const int oldLength = int(oldDefinition.size()), newLength = int(newDefinition.size());
     const int oldInfoLength = int(oldInfo.size()), newInfoLength = int(newInfo.size());
-    const int newAt = kBindingHead + oldLength;
+    const int newAt = regular_binding_record::kHead + oldLength;
     const int oldInfoAt = newAt + newLength;
     const int newInfoAt = oldInfoAt + oldInfoLength;
     const int end = newInfoAt + newInfoLength;
     UndoRecordWriter w;
-    for (int v : {kBindingEdit, kBindingHead, newAt, oldLength, newLength, oldInfoAt, newInfoAt, oldInfoLength,
+    for (int v : {kBindingEdit, regular_binding_record::kHead, newAt, oldLength, newLength, oldInfoAt, newInfoAt, oldInfoLength,
                   newInfoLength, 0, 0, 0, 0, 0, 0, end, end, 0, 0, column, 0, end, 0, end})
         w.Int(v);
     w.Bytes(oldDefinition.data(), oldLength);
@@ -63,7 +47,8 @@ void CRegularForm::PushInputListRecord(int column, const std::vector<BYTE>& oldL
         return;
     const int oldLength = int(oldList.size()), newLength = int(newList.size());
     UndoRecordWriter w;
-    for (int v : {kInputListEdit, kInputListHead, kInputListHead + oldLength, oldLength, newLength, column, 0, 0})
+    const int head = regular_input_list_record::kHead;
+    for (int v : {kInputListEdit, head, head + oldLength, oldLength, newLength, column, 0, 0})
         w.Int(v);
     w.Bytes(oldList.data(), oldLength);
     w.Bytes(newList.data(), newLength);
@@ -109,9 +94,12 @@ void CRegularForm::EndColumnReplay(int column, bool activateOther)
 
 int CRegularForm::ReplayColumnBinding(const BYTE* r, bool undo)
 {
-    const int column = RecordInt(r, kBindingColumn);
-    const int at = RecordInt(r, undo ? 4 : 8), length = RecordInt(r, undo ? 12 : 16);
-    const int infoAt = RecordInt(r, undo ? 20 : 24), infoLength = RecordInt(r, undo ? 28 : 32);
+    namespace field = regular_binding_record;
+    const int column = RecordInt(r, field::kColumn);
+    const int at = RecordInt(r, undo ? field::kOldAt : field::kNewAt);
+    const int length = RecordInt(r, undo ? field::kOldLength : field::kNewLength);
+    const int infoAt = RecordInt(r, undo ? field::kOldInfoAt : field::kNewInfoAt);
+    const int infoLength = RecordInt(r, undo ? field::kOldInfoLength : field::kNewInfoLength);
     if (column < 0 || column >= m_aBindings.GetSize() || !ReplayFits(at, length) || !ReplayFits(infoAt, infoLength))
         return 1;
     const CUnitField* before = GetColumnBinding(column);
@@ -136,8 +124,10 @@ int CRegularForm::ReplayColumnBinding(const BYTE* r, bool undo)
 
 int CRegularForm::ReplayColumnInputList(const BYTE* r, bool undo)
 {
-    const int column = RecordInt(r, kInputListColumn);
-    const int at = RecordInt(r, undo ? 4 : 8), length = RecordInt(r, undo ? 12 : 16);
+    namespace field = regular_input_list_record;
+    const int column = RecordInt(r, field::kColumn);
+    const int at = RecordInt(r, undo ? field::kOldAt : field::kNewAt);
+    const int length = RecordInt(r, undo ? field::kOldLength : field::kNewLength);
     if (column < 0 || column >= m_aBindings.GetSize() || !ReplayFits(at, length))
         return 1;
     if (!undo && !GetColumnBinding(column)) {

@@ -1,16 +1,5 @@
-// Undo records of the column calculations (integers 32-bit little-endian).
-//
-// 0x18C0 a column calculation set: 0 type, 4 target column, 8 1 when it
-//   replaced one, 12 new kind, 16 old kind, 20 n new sources, 24 m old
-//   sources, 28 r row blocks, 32 the n new sources, the m old sources, then
-//   per row block its first row, the length L of the target cell and L bytes
-//   of it as it was before the new calculation wrote into it.
-// 0x18D0 a column calculation removed: 0 type, 4 kind, 8 0, 12 target
-//   column, 16 n, 20 0, 24 the n source columns.
-// 0x18E0 every column calculation deleted: 0 type, 4 length L, 8 L bytes of
-//   the form's calculations as the Tables file stores them.
-// 0x1940 decimals of the current column's calculation: 0 type, 4 new,
-//   8 old, 12 the column.
+// Undo records of the column calculations. Each opens with its type;
+// integers 32-bit little-endian.
 #include "forms/RegularForm.h"
 
 #include "calc/CellCalc.h"
@@ -29,11 +18,45 @@ constexpr int kCalcSet = 0x18C0;
 constexpr int kCalcRemoved = 0x18D0;
 constexpr int kCalcsDeleted = 0x18E0;
 constexpr int kCalcDecimals = 0x1940;
-constexpr int kCalcSetHead = 32;
-constexpr int kCalcRemovedHead = 24;
 constexpr int kArchiveBuffer = 4096;
 
 } // namespace
+
+// 0x18C0 a column calculation set: the n new sources, the m old sources,
+// then per row block its first row, the length L of the target cell and L
+// bytes of it as it was before the new calculation wrote into it.
+namespace regular_calc_set {
+constexpr int kTarget = 4;   // column
+constexpr int kReplaced = 8; // 1 when it replaced one
+constexpr int kNewKind = 12, kOldKind = 16;
+constexpr int kNewCount = 20, kOldCount = 24; // n, m
+constexpr int kBlockCount = 28;
+constexpr int kHead = 32;
+constexpr int kBlockRow = 0, kBlockLength = 4, kBlockHead = 8; // then the cell
+} // namespace regular_calc_set
+
+// 0x18D0 a column calculation removed: word 8 and word 20 are 0, then the n
+// source columns.
+namespace regular_calc_removed {
+constexpr int kKind = 4;
+constexpr int kTarget = 12;
+constexpr int kCount = 16;
+constexpr int kHead = 24;
+} // namespace regular_calc_removed
+
+// 0x18E0 every column calculation deleted: L bytes of the form's calculations
+// as the Tables file stores them.
+namespace regular_calcs_deleted {
+constexpr int kLength = 4; // L
+constexpr int kCalcs = 8;
+} // namespace regular_calcs_deleted
+
+// 0x1940 decimals of the current column's calculation.
+namespace regular_calc_decimals {
+constexpr int kNew = 4, kOld = 8;
+constexpr int kColumn = 12;
+constexpr int kSize = 16;
+} // namespace regular_calc_decimals
 
 int CRegularForm::WriteCalcRecord(UndoRecordWriter& w, int type, const void* a1, const void* a2)
 {
@@ -130,63 +153,70 @@ int CRegularForm::ReplayCalcRecord(const BYTE* r, bool undo)
     };
     switch (type) {
     case kCalcSet: {
-        if (!ReplayFits(0, kCalcSetHead))
+        namespace field = regular_calc_set;
+        if (!ReplayFits(0, field::kHead))
             return 1;
-        const int target = RecordInt(r, 4), n = RecordInt(r, 20), m = RecordInt(r, 24);
-        const CUIntArray fresh = columns(kCalcSetHead, n);
+        const int target = RecordInt(r, field::kTarget);
+        const int n = RecordInt(r, field::kNewCount), m = RecordInt(r, field::kOldCount);
+        const CUIntArray fresh = columns(field::kHead, n);
         if (!undo)
-            return fresh.GetSize() > 0 ? SetCalcSetting(target, fresh, RecordInt(r, 12)) : 1;
+            return fresh.GetSize() > 0 ? SetCalcSetting(target, fresh, RecordInt(r, field::kNewKind)) : 1;
         CUpdateGuard guard(this);
         RemoveCalcSetting(target);
-        int offset = kCalcSetHead + 4 * (n + m);
-        for (int i = 0, blocks = RecordInt(r, 28); i < blocks && ReplayFits(offset, 8); ++i) {
-            const int row = RecordInt(r, offset), length = RecordInt(r, offset + 4);
-            if (length < 0 || !ReplayFits(offset + 8, length))
+        int offset = field::kHead + 4 * (n + m);
+        for (int i = 0, blocks = RecordInt(r, field::kBlockCount); i < blocks && ReplayFits(offset, field::kBlockHead);
+             ++i) {
+            const int row = RecordInt(r, offset + field::kBlockRow);
+            const int length = RecordInt(r, offset + field::kBlockLength);
+            if (length < 0 || !ReplayFits(offset + field::kBlockHead, length))
                 break;
             CUnitArray* block = LocateRow(row);
             if (CContentBlock* cell = block ? block->GetCell(target) : nullptr; cell && length > 0) {
-                cell->LoadFromMemory(r + offset + 8, length);
+                cell->LoadFromMemory(r + offset + field::kBlockHead, length);
                 KeepUnitOnWrittenCell(block, target);
             }
-            offset += 8 + length;
+            offset += field::kBlockHead + length;
         }
-        if (RecordInt(r, 8)) {
-            const CUIntArray former = columns(kCalcSetHead + 4 * n, m);
+        if (RecordInt(r, field::kReplaced)) {
+            const CUIntArray former = columns(field::kHead + 4 * n, m);
             if (former.GetSize() > 0)
-                SetCalcSetting(target, former, RecordInt(r, 16));
+                SetCalcSetting(target, former, RecordInt(r, field::kOldKind));
         }
         InvalidateCellRange(0, CountRows(), target, target);
         return 1;
     }
     case kCalcRemoved: {
-        if (!ReplayFits(0, kCalcRemovedHead))
+        namespace field = regular_calc_removed;
+        if (!ReplayFits(0, field::kHead))
             return 1;
-        const int target = RecordInt(r, 12);
+        const int target = RecordInt(r, field::kTarget);
         if (!undo)
             return RemoveCalcSetting(target);
-        const CUIntArray sources = columns(kCalcRemovedHead, RecordInt(r, 16));
+        const CUIntArray sources = columns(field::kHead, RecordInt(r, field::kCount));
         if (sources.GetSize() > 0)
-            SetCalcSetting(target, sources, RecordInt(r, 4));
+            SetCalcSetting(target, sources, RecordInt(r, field::kKind));
         return 1;
     }
     case kCalcsDeleted: {
         if (!undo)
             return DeleteColumnCalcs();
-        const int length = RecordInt(r, 4);
+        namespace field = regular_calcs_deleted;
+        const int length = RecordInt(r, field::kLength);
         CFormList* list = GetFormList();
-        if (!list || length <= 0 || !ReplayFits(8, length))
+        if (!list || length <= 0 || !ReplayFits(field::kCalcs, length))
             return 1;
         DeleteColumnCalcs();
-        list->LoadFormCalculations(this, r + 8, length);
+        list->LoadFormCalculations(this, r + field::kCalcs, length);
         if (m_pActiveUnit)
             SetUnitStateForCell(m_pActiveUnit, m_cur.row, m_nCurCol);
         return 1;
     }
     case kCalcDecimals: {
-        if (!ReplayFits(0, 16))
+        namespace field = regular_calc_decimals;
+        if (!ReplayFits(0, field::kSize))
             return 1;
-        ActivateCell(m_cur.row, RecordInt(r, 12), 0);
-        SetCalcDecimals(RecordInt(r, undo ? 8 : 4));
+        ActivateCell(m_cur.row, RecordInt(r, field::kColumn), 0);
+        SetCalcDecimals(RecordInt(r, undo ? field::kOld : field::kNew));
         return 1;
     }
     default:

@@ -1,19 +1,6 @@
 // Column buttons: a column may show a button in the current record's cell
 // that opens the records of a further query. The buttons are the form's own
 // (stored with it); a button's column is its cell key.
-//
-// 0x1976 button removed, 0x1977 button set (32-byte head):
-//   offset  size  meaning
-//   0       4     type
-//   4       4     length of the first archive
-//   8       4     offset of the first archive (32)
-//   12      4     length of the second archive
-//   16      4     offset of the second archive (32 + first length)
-//   20      4     column of the button
-//   24      4     0x1977: 1 when the change created the button
-//   28      4     1 for 0x1976, 0 for 0x1977
-//   32            0x1976: the removed button; 0x1977: the button before (a
-//                 blank one when created), then the button after
 #include "forms/RegularForm.h"
 
 #include "calc/MsgBatch.h"
@@ -36,7 +23,6 @@ namespace {
 
 constexpr int kButtonRemoved = 0x1976;
 constexpr int kButtonSet = 0x1977;
-constexpr int kButtonHead = 32;
 constexpr UINT kIdsNoMemory = 235;
 constexpr UINT kIdsUnknownException = 154;
 
@@ -59,6 +45,18 @@ std::vector<BYTE> ArchiveButton(const CZarnButtonCtrl& button)
 CZarnButtonCtrl* ButtonAt(CPtrArray& buttons, int i) { return static_cast<CZarnButtonCtrl*>(buttons[i]); }
 
 } // namespace
+
+// 0x1976 button removed, 0x1977 button set: type, then the archives follow,
+// 0x1976 the removed button; 0x1977 the button before (a blank one when
+// created), then the button after.
+namespace regular_button_record {
+constexpr int kFirstLength = 4, kFirstAt = 8;   // kHead
+constexpr int kSecondLength = 12, kSecondAt = 16; // kHead + first length
+constexpr int kColumn = 20;
+constexpr int kCreated = 24; // 0x1977: 1 when the change created the button
+constexpr int kRemoved = 28; // 1 for 0x1976, 0 for 0x1977
+constexpr int kHead = 32;
+} // namespace regular_button_record
 
 CZarnButtonCtrl* CRegularForm::FindColumnButton(int column, int* index)
 {
@@ -196,7 +194,8 @@ int CRegularForm::WriteColumnButtonRecord(UndoRecordWriter& w, int type, const C
     const std::vector<BYTE> first = ArchiveButton(*before);
     const std::vector<BYTE> second = type == kButtonSet ? ArchiveButton(*after) : std::vector<BYTE>();
     const int firstLength = int(first.size()), secondLength = int(second.size());
-    for (int v : {firstLength, kButtonHead, secondLength, kButtonHead + firstLength,
+    const int head = regular_button_record::kHead;
+    for (int v : {firstLength, head, secondLength, head + firstLength,
                   type == kButtonSet ? after->m_nCellKey : before->m_nCellKey, type == kButtonSet ? created : 0,
                   type == kButtonRemoved ? 1 : 0})
         w.Int(v);
@@ -207,11 +206,12 @@ int CRegularForm::WriteColumnButtonRecord(UndoRecordWriter& w, int type, const C
 
 int CRegularForm::ReplayColumnButton(const BYTE* record, bool undo)
 {
-    if (!ReplayFits(0, kButtonHead))
+    namespace field = regular_button_record;
+    if (!ReplayFits(0, field::kHead))
         return 1;
     const int type = RecordInt(record, 0);
-    const int column = RecordInt(record, 20);
-    const bool created = RecordInt(record, 24) != 0;
+    const int column = RecordInt(record, field::kColumn);
+    const bool created = RecordInt(record, field::kCreated) != 0;
     CPtrArray& buttons = *GetButtons();
     DrawColumnButtons(m_pDC, 1);
     // Removing: undo of a creation, redo of a removal.
@@ -227,8 +227,9 @@ int CRegularForm::ReplayColumnButton(const BYTE* record, bool undo)
         DrawColumnButtons(m_pDC, 0);
         return 1;
     }
-    const int lengthAt = undo || type == kButtonRemoved ? 4 : 12;
-    const int length = RecordInt(record, lengthAt), offset = RecordInt(record, lengthAt + 4);
+    const bool first = undo || type == kButtonRemoved;
+    const int length = RecordInt(record, first ? field::kFirstLength : field::kSecondLength);
+    const int offset = RecordInt(record, first ? field::kFirstAt : field::kSecondAt);
     if (length <= 0 || !ReplayFits(offset, length)) {
         DrawColumnButtons(m_pDC, 0);
         return 1;

@@ -1,16 +1,6 @@
 // Column services of the record area: what a column shows (as the property
 // lines describe it), values written into cells of the current row with
 // their undo record, and redrawing a cell, the selection or the form's top.
-//
-// 0x1975 texts of cells of the current row (20-byte head):
-//   offset  size  meaning
-//   0       4     type
-//   4       4     n, the number of cells
-//   8       4     offset of the column list (20)
-//   12      4     offset of the old texts (20 + 4n)
-//   16      4     offset of the new texts
-//   20      4n    the columns; then n old texts, then n new texts, each
-//                 followed by a NUL
 #include "forms/RegularForm.h"
 
 #include "forms/UpdateGuard.h"
@@ -27,7 +17,6 @@
 namespace {
 
 constexpr int kCellTexts = 0x1975;
-constexpr int kCellTextsHead = 20;
 constexpr UINT kIdsVariableLength = 567; // "可变长度"
 constexpr int kContentIndependentStatistics = 0xA000;
 constexpr int kSourceRecordHint = 4;
@@ -40,6 +29,15 @@ void AppendText(std::vector<BYTE>& bytes, const CString& text)
 }
 
 } // namespace
+
+// 0x1975 texts of cells of the current row: the n columns, then n old texts,
+// then n new texts, each followed by a NUL.
+namespace regular_cell_texts {
+constexpr int kCount = 4;     // n
+constexpr int kColumnsAt = 8; // kHead
+constexpr int kOldTextsAt = 12, kNewTextsAt = 16;
+constexpr int kHead = 20;
+} // namespace regular_cell_texts
 
 int CRegularForm::DescribeCurrentColumn(CStringArray& lines, CString& text)
 {
@@ -133,7 +131,8 @@ int CRegularForm::WriteCellTextsRecord(UndoRecordWriter& w, const std::vector<in
     const int oldLength = int(texts.size());
     for (int i = 0; i < n; ++i)
         AppendText(texts, after[i]);
-    for (int v : {n, kCellTextsHead, kCellTextsHead + 4 * n, kCellTextsHead + 4 * n + oldLength})
+    const int head = regular_cell_texts::kHead;
+    for (int v : {n, head, head + 4 * n, head + 4 * n + oldLength})
         w.Int(v);
     for (int column : columns)
         w.Int(column);
@@ -143,14 +142,15 @@ int CRegularForm::WriteCellTextsRecord(UndoRecordWriter& w, const std::vector<in
 
 int CRegularForm::ReplayCellTexts(const BYTE* record, bool undo)
 {
-    if (!ReplayFits(0, kCellTextsHead))
+    namespace field = regular_cell_texts;
+    if (!ReplayFits(0, field::kHead))
         return 1;
     // The texts belong to the row the position record in front of them names.
     ReplayPosition();
-    const int n = RecordInt(record, 4);
-    if (n <= 0 || n > m_nReplayLength / 4 || !ReplayFits(kCellTextsHead, 4 * n))
+    const int n = RecordInt(record, field::kCount);
+    if (n <= 0 || n > m_nReplayLength / 4 || !ReplayFits(field::kHead, 4 * n))
         return 1;
-    int at = RecordInt(record, undo ? 12 : 16);
+    int at = RecordInt(record, undo ? field::kOldTextsAt : field::kNewTextsAt);
     for (int i = 0; i < n; ++i) {
         // Each text ends at its NUL, which must lie inside the record.
         if (!ReplayFits(at, 1))
@@ -160,7 +160,7 @@ int CRegularForm::ReplayCellTexts(const BYTE* record, bool undo)
         if (!nul)
             return 1;
         const int length = int(static_cast<const BYTE*>(nul) - start);
-        SetCellTextAt(nullptr, m_cur.row, RecordInt(record, kCellTextsHead + 4 * i),
+        SetCellTextAt(nullptr, m_cur.row, RecordInt(record, field::kHead + 4 * i),
                       CString(reinterpret_cast<const char*>(start), length));
         at += length + 1;
     }

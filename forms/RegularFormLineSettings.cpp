@@ -3,6 +3,7 @@
 // one undo record holding the styles it replaced; hiding and showing all
 // lines are such settings. The fill bottle gives cells solid colours only.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormUndoLayout.h"
 
 #include "forms/UpdateGuard.h"
 #include "grid/FormHostView.h"
@@ -21,8 +22,6 @@ constexpr int kUndoLineSetting = 0x1850;
 constexpr int kSelectedCellLines = 2;
 constexpr int kAllLines = 5;
 constexpr int kBorderLines = 7;
-constexpr int kStylesAt = 100;
-constexpr int kSettingAt = 52;
 constexpr UINT kIdsSolidFillOnly = 349;
 enum BorderSide { kLeftBorder = 0, kTopBorder = 1, kRightBorder = 2, kBottomBorder = 3 };
 
@@ -132,7 +131,7 @@ int CRegularForm::WriteLineSettingRecord(UndoRecordWriter& w, const LineStyleSet
     // Nothing to change: the setting stops.
     if (slots.empty())
         return 0;
-    for (int v : {kStylesAt, 0, direction, m_nSelAnchorRow, m_nSelAnchorCol, m_nSelEndRow, m_nSelEndCol, m_nCurCol,
+    for (int v : {regular_line_setting::kHead, 0, direction, m_nSelAnchorRow, m_nSelAnchorCol, m_nSelEndRow, m_nSelEndCol, m_nCurCol,
                   m_cur.row, hostRow, hostColumn, int(m_bInnerForm)})
         w.Int(v);
     w.Bytes(&setting, int(sizeof setting));
@@ -144,20 +143,22 @@ int CRegularForm::WriteLineSettingRecord(UndoRecordWriter& w, const LineStyleSet
 int CRegularForm::ReplayLineSetting(const BYTE* record, bool undo)
 {
     LineStyleSettings setting{};
-    std::memcpy(&setting, record + kSettingAt, sizeof setting);
-    const int kind = setting.scope, direction = RecordInt(record, 12);
+    namespace field = regular_line_setting;
+    std::memcpy(&setting, record + field::kSetting, sizeof setting);
+    const int kind = setting.scope, direction = RecordInt(record, field::kDirection);
     if (!IsLineSettingKind(kind) || direction < 0 || direction > 2)
         return 1;
     ClearCellSelection(1);
     // The selection the setting was made on comes back: its blocks are the ones it walked.
     if (kind == kSelectedCellLines)
-        SetSelectionRect(RecordInt(record, 24), RecordInt(record, 16), RecordInt(record, 28), RecordInt(record, 20), 0);
+        SetSelectionRect(RecordInt(record, field::kOtherRow), RecordInt(record, field::kAnchorRow),
+                         RecordInt(record, field::kOtherColumn), RecordInt(record, field::kAnchorColumn), 0);
     if (!undo)
         return ApplyLineSetting(setting, direction, -1, -1);
     if (kind != kBorderLines)
         MergeEmptyRowBlocks(1);
     const std::vector<LineSlot> slots = LineSettingStyles(kind, direction);
-    const int stylesAt = RecordInt(record, 4);
+    const int stylesAt = RecordInt(record, field::kStylesAt);
     if (!ReplayFits(stylesAt, kStyleBytes * int(slots.size())))
         return 1;
     CUpdateGuard update(this);

@@ -34,7 +34,6 @@ constexpr int kUndoMetafileBits = 0x1906;
 constexpr int kUndoStoredFile = 0x1907;
 constexpr int kUndoOleObjectDeleted = 0x1AC0;
 constexpr int kUndoOleObjectInserted = 0x1AD0;
-constexpr int kCellValueHead = 40;
 constexpr UINT kIdsUnknownException = 154;
 constexpr UINT kIdsNoMemory = 235;
 constexpr LONG kDaoNullInRequired = 3314;
@@ -335,8 +334,17 @@ void CRegularForm::WritePictureHeader(BYTE* buffer, int pictureType)
     std::memcpy(buffer, head.data(), head.size());
 }
 
-// ---- the undo record: type; row; column; inner flag; the lengths of the
-// old contents, data and path and of the new ones (40 bytes); the bytes ----
+// ---- the undo record ----
+
+// A cell's value set: type first, then the old contents, data and path and
+// the new ones.
+namespace regular_cell_value_record {
+constexpr int kRow = 4, kColumn = 8, kInner = 12;
+constexpr int kLengths = 16; // old contents, data and path, then the new ones
+constexpr int kLengthCount = 6;
+constexpr int kHead = 40;
+static_assert(kLengths + 4 * kLengthCount == kHead);
+} // namespace regular_cell_value_record
 
 int CRegularForm::WriteCellValueRecord(UndoRecordWriter& w, const void* a1, const void* a2, const void* a3)
 {
@@ -357,20 +365,21 @@ int CRegularForm::WriteCellValueRecord(UndoRecordWriter& w, const void* a1, cons
 
 int CRegularForm::ReplayCellValueRecord(const BYTE* r, bool undo)
 {
-    if (!ReplayFits(0, kCellValueHead))
+    namespace field = regular_cell_value_record;
+    if (!ReplayFits(0, field::kHead))
         return 1;
-    const int row = RecordInt(r, 4), column = RecordInt(r, 8);
-    int lengths[6];
-    long long total = kCellValueHead;
-    for (int i = 0; i < 6; ++i) {
-        lengths[i] = RecordInt(r, 16 + 4 * i);
+    const int row = RecordInt(r, field::kRow), column = RecordInt(r, field::kColumn);
+    int lengths[field::kLengthCount];
+    long long total = field::kHead;
+    for (int i = 0; i < field::kLengthCount; ++i) {
+        lengths[i] = RecordInt(r, field::kLengths + 4 * i);
         if (lengths[i] < 0)
             return 1;
         total += lengths[i];
     }
     if (total > m_nReplayLength || column < 0 || column >= GetColumnCount())
         return 1;
-    int at = kCellValueHead;
+    int at = field::kHead;
     if (!undo)
         at += lengths[0] + lengths[1] + lengths[2];
     const int* own = undo ? lengths : lengths + 3;

@@ -2,10 +2,6 @@
 // union exclude each other within a row; a toggle is one undo record naming
 // the clicked column and the one it cleared. OLE objects have no host here:
 // their stored bytes stay as they are and only answer whether one is there.
-//
-// 0x1955 an option or check cell toggled (20 bytes): 0 type, 4 the column,
-//   8 the column whose check was cleared (the column itself when none),
-//   12 the row, 16 the column's check before.
 #include "forms/RegularForm.h"
 
 #include "forms/UpdateGuard.h"
@@ -17,9 +13,17 @@
 namespace {
 
 constexpr int kOptionToggled = 0x1955;
-constexpr int kOptionRecordBytes = 20;
 
 } // namespace
+
+// 0x1955 an option or check cell toggled: type first.
+namespace regular_option_record {
+constexpr int kColumn = 4;
+constexpr int kCleared = 8; // the column whose check was cleared, the column itself when none
+constexpr int kRow = 12;
+constexpr int kBefore = 16; // the column's check
+constexpr int kSize = 20;
+} // namespace regular_option_record
 
 // The option union the column is a member of; null for none.
 const CUIntArray* CRegularForm::OptionUnionOf(int column) const
@@ -98,10 +102,12 @@ int CRegularForm::WriteOptionRecord(UndoRecordWriter& w, const void* a1, const v
 
 int CRegularForm::ReplayOptionRecord(const BYTE* r, bool undo)
 {
-    if (!ReplayFits(0, kOptionRecordBytes))
+    namespace field = regular_option_record;
+    if (!ReplayFits(0, field::kSize))
         return 1;
-    const int column = RecordInt(r, 4), cleared = RecordInt(r, 8), row = RecordInt(r, 12);
-    const int before = RecordInt(r, 16) != 0;
+    const int column = RecordInt(r, field::kColumn), cleared = RecordInt(r, field::kCleared);
+    const int row = RecordInt(r, field::kRow);
+    const int before = RecordInt(r, field::kBefore) != 0;
     if (column < 0 || column >= GetColumnCount() || cleared < 0 || cleared >= GetColumnCount())
         return 1;
     ActivateCell(row, column, 0);

@@ -1,20 +1,12 @@
 // The undo records of inserted and deleted rows and columns. Each keeps the
 // columns and row blocks as they were before the edit: the undo puts them
-// back as they were, the redo makes the edit again from the same cell.
-//
-// 0x1810 columns inserted, 0x1820 rows inserted, 0x1830 current row
-// deleted, 0x1840 current column deleted (64-byte head, then the structure):
-//   0   type
-//   4   eight values: 0x1810 after flag, width, count; 0x1820 after flag,
-//       height, count, own-block flag, the four cell marks; 0x1830 the four
-//       cell marks, the deleted row's height, 1; 0x1840 current row, current
-//       column, the column's width, 0
-//   36  current row, 40 current column, 44 first visible row, before the edit
-//   48  offset of the structure (64), 52 its length, 56 offset of the
-//       column field lists, 60 their length
-//   64  the columns and the row blocks as a stored form holds them, then the
-//       per-column field lists of a bound form
+// back as they were, the redo makes the edit again from the same cell. The
+// layout: forms/RegularFormUndoLayout.h. The eight values: 0x1810 after flag,
+// width, count; 0x1820 after flag, height, count, own-block flag, the four
+// cell marks; 0x1830 the four cell marks, the deleted row's height, 1;
+// 0x1840 current row, current column, the column's width, 0.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormUndoLayout.h"
 
 #include "grid/UndoRecordWriter.h"
 #include "platform/core/Archive.h"
@@ -32,12 +24,7 @@ constexpr int kUndoInsertColumns = 0x1810;
 constexpr int kUndoInsertRows = 0x1820;
 constexpr int kUndoDeleteRow = 0x1830;
 constexpr int kUndoDeleteColumn = 0x1840;
-constexpr int kValuesAt = 4;
-constexpr int kValueCount = 8;
-constexpr int kPositionAt = 36;
-constexpr int kStructureHead = 64;
-
-int ValueOf(const BYTE* record, int index) { return RecordInt(record, kValuesAt + 4 * index); }
+int ValueOf(const BYTE* record, int index) { return RecordInt(record, regular_structure_record::kValues + 4 * index); }
 
 } // namespace
 
@@ -61,10 +48,11 @@ int CRegularForm::WriteStructureRecord(UndoRecordWriter& w, const int* values)
         e->Delete();
         return 0;
     }
-    for (int i = 0; i < kValueCount; ++i)
+    namespace field = regular_structure_record;
+    for (int i = 0; i < field::kValueCount; ++i)
         w.Int(values[i]);
-    const int listsAt = kStructureHead + int(structure.size());
-    for (int v : {m_cur.row, m_nCurCol, m_top.row, kStructureHead, int(structure.size()), listsAt, int(lists.size())})
+    const int listsAt = field::kHead + int(structure.size());
+    for (int v : {m_cur.row, m_nCurCol, m_top.row, field::kHead, int(structure.size()), listsAt, int(lists.size())})
         w.Int(v);
     w.Bytes(structure.data(), int(structure.size()));
     w.Bytes(lists.data(), int(lists.size()));
@@ -172,8 +160,9 @@ int CRegularForm::RestoreStructure(const BYTE* record, int offset, int length)
 
 int CRegularForm::ReplayStructureRecord(const BYTE* record, bool undo)
 {
+    namespace field = regular_structure_record;
     const int type = RecordInt(record, 0);
-    const int row = RecordInt(record, kPositionAt), column = RecordInt(record, kPositionAt + 4);
+    const int row = RecordInt(record, field::kCurrentRow), column = RecordInt(record, field::kCurrentColumn);
     if (!undo) {
         // The edit is made again from the cell it was made at.
         ActivateCell(row, column, kClearSelection);
@@ -188,9 +177,9 @@ int CRegularForm::ReplayStructureRecord(const BYTE* record, bool undo)
     }
     FinishCellInput();
     const int hadColumnUnits = HasColumnUnits();
-    if (!RestoreStructure(record, RecordInt(record, 48), RecordInt(record, 52)))
+    if (!RestoreStructure(record, RecordInt(record, field::kStructureAt), RecordInt(record, field::kStructureLength)))
         return 1;
-    RestoreColumnFieldLists(record, RecordInt(record, 56), RecordInt(record, 60));
+    RestoreColumnFieldLists(record, RecordInt(record, field::kListsAt), RecordInt(record, field::kListsLength));
     // The columns read back have no editing units yet: a bound form makes
     // them again for the columns as they were.
     if (hadColumnUnits)
@@ -202,7 +191,7 @@ int CRegularForm::ReplayStructureRecord(const BYTE* record, bool undo)
         ShiftColumnCalcs(column, 1);
     }
     m_nCurCol = std::clamp(column, 0, std::max(0, GetColumnCount() - 1));
-    RelocatePositions(row, RecordInt(record, kPositionAt + 8));
+    RelocatePositions(row, RecordInt(record, field::kTopRow));
     UseColumnUnit();
     BindUnitToColumn();
     AttachCurrentCell();

@@ -3,81 +3,12 @@
 // area are accepted and keep nothing yet. Records of the form core (the
 // position record among them) are the base's; a column's binding and input
 // list: RegularFormBindingUndo.cpp.
-//
-// 0x18A0 column widths, 0x18B0 row heights of the selection:
-//   offset  size  meaning
-//   0       4     type
-//   4       4     anchor row
-//   8       4     other row
-//   12      4     anchor column
-//   16      4     other column
-//   20      4     n, the number of values in each list
-//   24      4     offset of the old values (52)
-//   28      4     offset of the new values (52 + 4n)
-//   32      4     0x18B0: inner flag (else 0)
-//   36      4     0x18B0: host row
-//   40      4     0x18B0: host column
-//   44      4     0x18B0: new record row height, 0 or less when unchanged
-//   48      4     record row height before the change
-//   52      4n    old values, then 4n new values
-// 0x18B5 record row height: type, new height, old height (12 bytes).
-//
-// 0x1860 colour of the selected cells: type; the 44-byte fill block (4);
-// anchor row, other row, anchor column, other column (48..60); current
-// column, current row (64, 68); inner flag, host row, host column (72..80);
-// the default cell's colour before (84); one old colour per selected cell (88).
-// 0x1870 selected cells cleared: type; n rows (4); offset of the rows (8);
-// offset and length of the contents (12, 16); first and last row, first and
-// last column (20..32); host row, host column (36, 40); inner flag (44); the
-// first row of each stored block (48); the archived cells of the stored
-// columns row by row.
-// 0x1920 vertical alignment: type; new value (4); the default cell's value
-// before (8); anchor row, other row, anchor column, other column (12..24);
-// current column, current row (28, 32); inner flag, host row, host column
-// (36..44); one old int per selected cell (48).
-// 0x1930 horizontal alignment: type; byte 4 the new value, byte 5 the
-// default cell's before; anchor row, other row, anchor column, other column
-// (8..20); current column, current row (24, 28); inner flag, host row, host
-// column (32..40); one old byte per selected cell (44).
-// The selected cells are met in the order of CRegularForm::ForEachSelectedCell.
-//
-// 0x1800 one move of a line of the record area (44 bytes): type; row and
-// column (the host's in an inner form) (4, 8); inner row and column, -1
-// outside an inner form (12, 16); kind of the line (20); distance (24);
-// the keep flag (28); inner flag (32); row borders: the row's height before
-// and after the move (36, 40).
-//
-// 0x1880 character formats of the selected cells:
-//   offset  size  meaning
-//   0       4     type
-//   4       4     0
-//   8       4     anchor row
-//   12      4     smaller selected column
-//   16      4     other row
-//   20      4     larger selected column
-//   24      4     pool index of the change's whole format, -1 for none
-//   28      188   the change's face (zero when it has none)
-//   216     4     1 when the change has a face
-//   220     168   the change (CharFormatChange.h), pointer slots 0
-//   388     4     inner flag
-//   392     8     host row and column (the current cell outside an inner form)
-//   400     4     pool index of the default cell's format before, -1 for none
-//   404           per selected cell its number of runs and, per run, the
-//                 pool index of its format and its length (a cell holds
-//                 runs of several formats)
-//
-// 0x18F0 rows sorted (60-byte head, then two lists of n ints): type;
-// ascending and as-text flags (4, 8); 1 when a selection was sorted (12);
-// anchor row and other row (16, 20); sort column (24); the further rows of
-// the block in front, -1 for none (28); n (32); offsets of the order list
-// (60) and of the row counts (60 + 4n) (36, 40); host row and column, -1
-// outside an inner form (44, 48); 0: no open block of new-record rows (52);
-// 0 (56); per block in its sorted order its place before the sort; per
-// block in the old order its further rows.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormUndoLayout.h"
 
 #include "grid/CharFormatRecord.h"
 #include "grid/FormHostView.h"
+#include "grid/FormUndoLayout.h"
 #include "grid/UndoRecordWriter.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
@@ -97,10 +28,86 @@
 #include <array>
 #include <cstring>
 
+// Layouts of the record area's records (those other readers meet too:
+// forms/RegularFormUndoLayout.h). Every record opens with its type; offsets
+// are in bytes, fields little-endian int32 unless noted.
+
+// 0x18A0 column widths, 0x18B0 row heights of the selection: the fixed part,
+// then n old values and n new ones.
+namespace regular_sizes_record {
+constexpr int kSelection = 4; // the selection head's first four words
+constexpr int kCount = 20;    // n
+constexpr int kOldValuesAt = 24, kNewValuesAt = 28; // offsets: kHead, kHead + 4n
+// 0x18B0 only (0 for 0x18A0): inner flag, host row and column, the new
+// record row height (0 or less when unchanged); then the height before.
+constexpr int kInner = 32, kHostRow = 36, kHostColumn = 40;
+constexpr int kNewRecordHeight = 44;
+constexpr int kOldRecordHeight = 48;
+constexpr int kHead = 52;
+} // namespace regular_sizes_record
+
+// 0x18B5 record row height.
+namespace regular_record_height {
+constexpr int kNew = 4, kOld = 8;
+constexpr int kSize = 12;
+} // namespace regular_record_height
+
+// 0x1870 selected cells cleared: the first row of each stored block, then
+// the archived cells of the stored columns row by row.
+namespace regular_clear_record {
+constexpr int kRowCount = 4;
+constexpr int kRowsAt = 8;
+constexpr int kContentsAt = 12, kContentsLength = 16;
+constexpr int kFirstRow = 20, kLastRow = 24, kFirstColumn = 28, kLastColumn = 32;
+constexpr int kHostRow = 36, kHostColumn = 40, kInner = 44;
+constexpr int kHead = 48;
+} // namespace regular_clear_record
+
+// 0x1800 one move of a line of the record area.
+namespace regular_line_move {
+constexpr int kRow = 4, kColumn = 8;            // the host's in an inner form
+constexpr int kInnerRow = 12, kInnerColumn = 16; // -1 outside an inner form
+constexpr int kKind = 20;
+constexpr int kDistance = 24;
+constexpr int kKeep = 28;
+constexpr int kInner = 32;
+constexpr int kHeightBefore = 36, kHeightAfter = 40; // row borders: the row's height
+constexpr int kSize = 44;
+} // namespace regular_line_move
+
+// 0x1880 character formats of the selected cells. Word 4 is 0. The change
+// in the order of WriteCharFormatParts; per selected cell its number of runs
+// and, per run, the pool index of its format and its length.
+namespace regular_char_format {
+constexpr int kAnchorRow = 8, kSmallerColumn = 12, kOtherRow = 16, kLargerColumn = 20;
+constexpr int kChange = 24;
+constexpr int kInner = 388;
+constexpr int kHostRow = 392, kHostColumn = 396; // the current cell outside an inner form
+constexpr int kDefaultBefore = 400; // pool index of the default cell's format, -1 for none
+constexpr int kCells = 404;
+constexpr int kRunCountBytes = 4;
+constexpr int kRunBytes = 8, kRunLength = 4; // the pool index first
+static_assert(kChange + kCharFormatRecordBytes == kInner);
+} // namespace regular_char_format
+
+// 0x18F0 rows sorted: per block in its sorted order its place before the
+// sort, then per block in the old order its further rows.
+namespace regular_sort_record {
+constexpr int kAscending = 4, kAsText = 8;
+constexpr int kRanged = 12; // 1 when a selection was sorted
+constexpr int kAnchorRow = 16, kOtherRow = 20;
+constexpr int kColumn = 24;
+constexpr int kFrontRows = 28; // the further rows of the block in front, -1 for none
+constexpr int kCount = 32;     // n
+constexpr int kOrderAt = 36, kFurtherRowsAt = 40; // offsets: kHead, kHead + 4n
+constexpr int kHostRow = 44, kHostColumn = 48; // -1 outside an inner form
+constexpr int kOpenBlock = 52; // 0: no open block of new-record rows; 56 is 0
+constexpr int kHead = 60;
+} // namespace regular_sort_record
+
 namespace {
 
 constexpr int kPositionRecord = 0x1010;
-constexpr int kPositionBytes = 20;
 constexpr int kFirstRegularRecord = 0x1800;
 constexpr int kLastRegularRecord = 0x1AD0;
 constexpr int kCellTexts = 0x1975;
@@ -109,24 +116,16 @@ constexpr int kColumnButtonSet = 0x1977;
 constexpr int kColumnWidths = 0x18A0;
 constexpr int kRowHeights = 0x18B0;
 constexpr int kRecordRowHeight = 0x18B5;
-constexpr int kSizesHead = 52;
 constexpr int kSelectionFill = 0x1860;
 constexpr int kLineSetting = 0x1850;
-constexpr int kLineSettingHead = 100;
 constexpr int kClearCells = 0x1870;
 constexpr int kVertAlignment = 0x1920;
 constexpr int kHorzAlignment = 0x1930;
 constexpr int kLineMove = 0x1800;
 constexpr int kCharFormat = 0x1880;
-constexpr int kCharFormatFull = 24;
-constexpr int kCharFormatDefault = 400;
-constexpr int kCharFormatCells = 404;
-static_assert(kCharFormatFull + kCharFormatRecordBytes + 12 == kCharFormatDefault);
 constexpr int kRowSort = 0x18F0;
 constexpr int kBindingEdit = 0x19B0;
 constexpr int kInputListEdit = 0x19C0;
-constexpr int kBindingHead = 96;
-constexpr int kInputListHead = 32;
 constexpr int kCalcSet = 0x18C0;
 constexpr int kCalcRemoved = 0x18D0;
 constexpr int kCalcsDeleted = 0x18E0;
@@ -138,16 +137,10 @@ constexpr int kCellValueLast = 0x1907;
 // in the data.
 constexpr int kOleObjectDeleted = 0x1AC0;
 constexpr int kOleObjectInserted = 0x1AD0;
-constexpr int kSortHead = 60;
 constexpr int kInsertColumns = 0x1810;
 constexpr int kInsertRows = 0x1820;
 constexpr int kDeleteRow = 0x1830;
 constexpr int kDeleteColumn = 0x1840;
-constexpr int kStructureHead = 64;
-constexpr int kFillHead = 88;
-constexpr int kClearHead = 48;
-constexpr int kVertHead = 48;
-constexpr int kHorzHead = 44;
 
 void AppendList(UndoRecordWriter& w, const CUIntArray& values)
 {
@@ -209,7 +202,8 @@ int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const voi
         const auto& before = *static_cast<const CUIntArray*>(a1);
         const auto& after = *static_cast<const CUIntArray*>(a2);
         const int n = std::min(before.GetSize(), after.GetSize());
-        for (int v : {m_nSelAnchorRow, m_nSelEndRow, m_nSelAnchorCol, m_nSelEndCol, n, kSizesHead, kSizesHead + 4 * n})
+        const int head = regular_sizes_record::kHead;
+        for (int v : {m_nSelAnchorRow, m_nSelEndRow, m_nSelAnchorCol, m_nSelEndCol, n, head, head + 4 * n})
             w.Int(v);
         const bool rows = type == kRowHeights;
         w.Int(rows ? m_bInnerForm : 0);
@@ -260,7 +254,8 @@ int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const voi
         const auto& sort = *static_cast<const RowSortUndo*>(a1);
         const int n = int(sort.order.size());
         for (int v : {sort.ascending, sort.asText, sort.ranged, sort.ranged ? m_nSelAnchorRow : 0,
-                      sort.ranged ? m_nSelEndRow : 0, sort.column, -1, n, kSortHead, kSortHead + 4 * n, -1, -1, 0, 0})
+                      sort.ranged ? m_nSelEndRow : 0, sort.column, -1, n, regular_sort_record::kHead,
+                      regular_sort_record::kHead + 4 * n, -1, -1, 0, 0})
             w.Int(v);
         for (int v : sort.order)
             w.Int(v);
@@ -368,7 +363,8 @@ int CRegularForm::WriteClearedCells(UndoRecordWriter& w, const CUIntArray& colum
     int r1 = 0, r2 = 0;
     GetSelectedRowRange(&r1, &r2);
     const int n = int(rows.size());
-    for (int v : {n, kClearHead, kClearHead + 4 * n, int(contents.size()), r1, r2, int(columns[0]),
+    const int head = regular_clear_record::kHead;
+    for (int v : {n, head, head + 4 * n, int(contents.size()), r1, r2, int(columns[0]),
                   int(columns[columns.GetSize() - 1]), m_cur.row, m_nCurCol, m_bInnerForm})
         w.Int(v);
     for (int row : rows)
@@ -391,24 +387,24 @@ int CRegularForm::DispatchRedo(const BYTE* record)
 static int HeadBytes(int type)
 {
     switch (type) {
-    case kPositionRecord: return kPositionBytes;
-    case kRecordRowHeight: return 12;
+    case kPositionRecord: return form_position_record::kSize;
+    case kRecordRowHeight: return regular_record_height::kSize;
     case kColumnWidths:
-    case kRowHeights: return kSizesHead;
-    case kSelectionFill: return kFillHead;
-    case kLineSetting: return kLineSettingHead;
-    case kVertAlignment: return kVertHead;
-    case kHorzAlignment: return kHorzHead;
-    case kClearCells: return kClearHead;
-    case kLineMove: return 44;
-    case kRowSort: return kSortHead;
-    case kCharFormat: return kCharFormatCells;
-    case kBindingEdit: return kBindingHead;
-    case kInputListEdit: return kInputListHead;
+    case kRowHeights: return regular_sizes_record::kHead;
+    case kSelectionFill: return regular_fill_record::kCells;
+    case kLineSetting: return regular_line_setting::kHead;
+    case kVertAlignment: return regular_vert_record::kCells;
+    case kHorzAlignment: return regular_horz_record::kCells;
+    case kClearCells: return regular_clear_record::kHead;
+    case kLineMove: return regular_line_move::kSize;
+    case kRowSort: return regular_sort_record::kHead;
+    case kCharFormat: return regular_char_format::kCells;
+    case kBindingEdit: return regular_binding_record::kHead;
+    case kInputListEdit: return regular_input_list_record::kHead;
     case kInsertColumns:
     case kInsertRows:
     case kDeleteRow:
-    case kDeleteColumn: return kStructureHead;
+    case kDeleteColumn: return regular_structure_record::kHead;
     default: return 4;
     }
 }
@@ -426,7 +422,8 @@ int CRegularForm::ReplayRegularRecord(const BYTE* record, bool undo)
     case kPositionRecord: {
         // The first pair is where the edit behind it was made, the second
         // where the next one was.
-        const int row = RecordInt(record, undo ? 4 : 12), column = RecordInt(record, undo ? 8 : 16);
+        const POINT at = RecordPoint(record, undo ? form_position_record::kBefore : form_position_record::kAfter);
+        const int row = at.x, column = at.y;
         if (row >= 0 && column >= 0) {
             SetTrackedPosition(POINT{row, column});
             ActivateReplayedCell(row, column);
@@ -434,20 +431,23 @@ int CRegularForm::ReplayRegularRecord(const BYTE* record, bool undo)
         return 1;
     }
     case kRecordRowHeight:
-        SetRecordRowHeight(RecordInt(record, undo ? 8 : 4));
+        SetRecordRowHeight(RecordInt(record, undo ? regular_record_height::kOld : regular_record_height::kNew));
         return 1;
     case kColumnWidths:
     case kRowHeights: {
-        const int n = RecordInt(record, 20);
-        if (n <= 0 || n > m_nReplayLength / 8 || !ReplayFits(RecordInt(record, undo ? 24 : 28), 4 * n))
+        namespace field = regular_sizes_record;
+        const int n = RecordInt(record, field::kCount);
+        const int valuesAt = RecordInt(record, undo ? field::kOldValuesAt : field::kNewValuesAt);
+        if (n <= 0 || n > m_nReplayLength / 8 || !ReplayFits(valuesAt, 4 * n))
             return 1;
-        const CUIntArray values = ReadList(record, RecordInt(record, undo ? 24 : 28), n);
+        const CUIntArray values = ReadList(record, valuesAt, n);
         // The selection the sizes belong to comes back first.
-        RestoreSelection(record, 4);
+        RestoreSelection(record, field::kSelection);
         if (type == kColumnWidths)
             return SetSelectedColumnWidths(values);
-        const int newRecordHeight = RecordInt(record, 44);
-        const int recordHeight = newRecordHeight > 0 ? (undo ? RecordInt(record, 48) : newRecordHeight) : -1;
+        const int newRecordHeight = RecordInt(record, field::kNewRecordHeight);
+        const int recordHeight =
+            newRecordHeight > 0 ? (undo ? RecordInt(record, field::kOldRecordHeight) : newRecordHeight) : -1;
         return SetSelectedRowHeights(values, recordHeight, -1, -1);
     }
     case kSelectionFill:
@@ -492,14 +492,19 @@ int CRegularForm::ReplayRegularRecord(const BYTE* record, bool undo)
     case kDeleteColumn:
         return ReplayStructureRecord(record, undo);
     case kLineMove: {
-        const int kind = RecordInt(record, 20);
+        namespace field = regular_line_move;
+        const int kind = RecordInt(record, field::kKind);
         const bool rowBorder = kind == kLineRowTop || kind == kLineRowBottom;
-        if (kind < 4)
-            ActivateCell(RecordInt(record, RecordInt(record, 32) ? 12 : 4),
-                         RecordInt(record, RecordInt(record, 32) ? 16 : 8), 0);
-        const int distance = rowBorder ? RecordInt(record, undo ? 36 : 40) - LineMovedRowHeight(kind)
-                                       : (undo ? -RecordInt(record, 24) : RecordInt(record, 24));
-        return MoveTableLine(kind, distance, RecordInt(record, 28), -1, -1);
+        if (kind < 4) {
+            const bool inner = RecordInt(record, field::kInner) != 0;
+            ActivateCell(RecordInt(record, inner ? field::kInnerRow : field::kRow),
+                         RecordInt(record, inner ? field::kInnerColumn : field::kColumn), 0);
+        }
+        const int moved = RecordInt(record, field::kDistance);
+        const int distance =
+            rowBorder ? RecordInt(record, undo ? field::kHeightBefore : field::kHeightAfter) - LineMovedRowHeight(kind)
+                      : (undo ? -moved : moved);
+        return MoveTableLine(kind, distance, RecordInt(record, field::kKeep), -1, -1);
     }
     default:
         if (type >= kFirstRegularRecord && type <= kLastRegularRecord)
@@ -510,47 +515,53 @@ int CRegularForm::ReplayRegularRecord(const BYTE* record, bool undo)
 
 void CRegularForm::RestoreSelection(const BYTE* record, int offset)
 {
+    namespace field = regular_selection_head;
     ClearCellSelection(1);
-    SetSelectionRect(RecordInt(record, offset + 4), RecordInt(record, offset), RecordInt(record, offset + 12),
-                     RecordInt(record, offset + 8), 0);
+    SetSelectionRect(RecordInt(record, offset + field::kOtherRow), RecordInt(record, offset + field::kAnchorRow),
+                     RecordInt(record, offset + field::kOtherColumn), RecordInt(record, offset + field::kAnchorColumn),
+                     0);
 }
 
 int CRegularForm::ReplayRangeFormat(const BYTE* record, int type, bool undo)
 {
-    const int head = type == kSelectionFill ? 48 : type == kVertAlignment ? 12 : 8;
-    RestoreSelection(record, head);
+    namespace fill = regular_fill_record;
+    namespace vert = regular_vert_record;
+    namespace horz = regular_horz_record;
+    RestoreSelection(record, type == kSelectionFill   ? fill::kSelection
+                             : type == kVertAlignment ? vert::kSelection
+                                                      : horz::kSelection);
     if (!undo) {
         if (type == kSelectionFill) {
-            FillBlock fill;
-            std::memcpy(&fill, record + 4, sizeof fill);
-            return SetSelectionFill(&fill);
+            FillBlock block;
+            std::memcpy(&block, record + fill::kFill, sizeof block);
+            return SetSelectionFill(&block);
         }
         if (type == kVertAlignment)
-            return SetSelectionVertAlignment(RecordInt(record, 4));
-        return SetSelectionHorzAlignment(record[4]);
+            return SetSelectionVertAlignment(RecordInt(record, vert::kNew));
+        return SetSelectionHorzAlignment(record[horz::kNew]);
     }
-    int at = type == kSelectionFill ? kFillHead : type == kVertAlignment ? kVertHead : kHorzHead;
+    int at = type == kSelectionFill ? fill::kCells : type == kVertAlignment ? vert::kCells : horz::kCells;
     ForEachSelectedCell([&](CContentBlock& cell, int, int) {
-        if (!ReplayFits(at, type == kHorzAlignment ? 1 : 4))
+        const int cellBytes = type == kSelectionFill   ? fill::kCellBytes
+                              : type == kVertAlignment ? vert::kCellBytes
+                                                       : horz::kCellBytes;
+        if (!ReplayFits(at, cellBytes))
             return; // a cell the record does not know keeps its value
-        if (type == kSelectionFill) {
+        if (type == kSelectionFill)
             cell.SetBackColour(COLORREF(RecordInt(record, at)));
-            at += 4;
-        } else if (type == kVertAlignment) {
+        else if (type == kVertAlignment)
             cell.SetVertAlignment(RecordInt(record, at));
-            at += 4;
-        } else {
+        else
             cell.SetAllLinesAlignment(record[at]);
-            at += 1;
-        }
+        at += cellBytes;
     });
     if (SelectionCoversAll() && m_pDefaultBlock) {
         if (type == kSelectionFill)
-            m_pDefaultBlock->SetBackColour(COLORREF(RecordInt(record, 84)));
+            m_pDefaultBlock->SetBackColour(COLORREF(RecordInt(record, fill::kDefaultBefore)));
         else if (type == kVertAlignment)
-            m_pDefaultBlock->SetVertAlignment(RecordInt(record, 8));
+            m_pDefaultBlock->SetVertAlignment(RecordInt(record, vert::kDefaultBefore));
         else
-            m_pDefaultBlock->SetAllLinesAlignment(record[5]);
+            m_pDefaultBlock->SetAllLinesAlignment(record[horz::kDefaultBefore]);
     }
     if (IsCurrentCellSelected() && m_pActiveUnit)
         GetCurrentContentBlock()->ApplyToUnit(m_pActiveUnit);
@@ -560,8 +571,9 @@ int CRegularForm::ReplayRangeFormat(const BYTE* record, int type, bool undo)
 
 int CRegularForm::ReplayClearedCells(const BYTE* record, bool undo)
 {
-    const int r1 = RecordInt(record, 20), r2 = RecordInt(record, 24);
-    const int c1 = RecordInt(record, 28), c2 = RecordInt(record, 32);
+    namespace field = regular_clear_record;
+    const int r1 = RecordInt(record, field::kFirstRow), r2 = RecordInt(record, field::kLastRow);
+    const int c1 = RecordInt(record, field::kFirstColumn), c2 = RecordInt(record, field::kLastColumn);
     ClearCellSelection(1);
     SetSelectionRect(r2, r1, c2, c1, 0);
     if (!undo) {
@@ -570,13 +582,14 @@ int CRegularForm::ReplayClearedCells(const BYTE* record, bool undo)
     }
     CUIntArray columns;
     GetSelectedInputColumns(&columns); // the selection was just set to the record's
-    const int n = RecordInt(record, 4);
-    const int rowsAt = RecordInt(record, 8);
-    if (n < 0 || n > m_nReplayLength / 4 || !ReplayFits(rowsAt, 4 * n) ||
-        !ReplayFits(RecordInt(record, 12), RecordInt(record, 16)))
+    const int n = RecordInt(record, field::kRowCount);
+    const int rowsAt = RecordInt(record, field::kRowsAt);
+    const int contentsAt = RecordInt(record, field::kContentsAt);
+    const int contentsLength = RecordInt(record, field::kContentsLength);
+    if (n < 0 || n > m_nReplayLength / 4 || !ReplayFits(rowsAt, 4 * n) || !ReplayFits(contentsAt, contentsLength))
         return 1;
     CMemFile file;
-    file.Write(record + RecordInt(record, 12), UINT(RecordInt(record, 16)));
+    file.Write(record + contentsAt, UINT(contentsLength));
     file.SeekToBegin();
     CArchive ar(&file, CArchive::load);
     try {
@@ -616,28 +629,31 @@ int CRegularForm::LineMovedRowHeight(int kind) const
 
 int CRegularForm::ReplayRowSort(const BYTE* record, bool undo)
 {
-    const int ranged = RecordInt(record, 12);
-    const int column = RecordInt(record, 24);
+    namespace field = regular_sort_record;
+    const int ranged = RecordInt(record, field::kRanged);
+    const int column = RecordInt(record, field::kColumn);
     ClearCellSelection(1);
     if (ranged)
-        SetSelectionRect(RecordInt(record, 20), RecordInt(record, 16), column, column, 0);
+        SetSelectionRect(RecordInt(record, field::kOtherRow), RecordInt(record, field::kAnchorRow), column, column, 0);
     if (!undo)
-        return SortRows(RecordInt(record, 4), RecordInt(record, 8), column, -1, -1);
+        return SortRows(RecordInt(record, field::kAscending), RecordInt(record, field::kAsText), column, -1, -1);
     // The sorted blocks stand where the sort put them: each goes back to its place.
-    const int n = RecordInt(record, 32);
+    const int n = RecordInt(record, field::kCount);
+    const int orderAt = RecordInt(record, field::kOrderAt);
+    const int furtherRowsAt = RecordInt(record, field::kFurtherRowsAt);
     std::vector<POSITION> sorted;
     if (ranged)
         ForEachSelectedBlock([&](CUnitArray*, int, POSITION at) { sorted.push_back(at); });
     else
         for (POSITION p = m_pRows->GetHeadPosition(); p; m_pRows->GetNext(p))
             sorted.push_back(p);
-    if (int(sorted.size()) < n || n <= 0 || n > m_nReplayLength / 8 || !ReplayFits(RecordInt(record, 36), 4 * n) ||
-        !ReplayFits(RecordInt(record, 40), 4 * n))
+    if (int(sorted.size()) < n || n <= 0 || n > m_nReplayLength / 8 || !ReplayFits(orderAt, 4 * n) ||
+        !ReplayFits(furtherRowsAt, 4 * n))
         return 1;
     sorted.resize(size_t(n));
     std::vector<CUnitArray*> original(size_t(n), nullptr);
     for (int k = 0; k < n; ++k) {
-        const int place = RecordInt(record, RecordInt(record, 36) + 4 * k);
+        const int place = RecordInt(record, orderAt + 4 * k);
         if (place < 0 || place >= n || original[size_t(place)])
             return 1; // a damaged record changes nothing
         original[size_t(place)] = BlockAt(sorted[size_t(k)]);
@@ -649,7 +665,7 @@ int CRegularForm::ReplayRowSort(const BYTE* record, bool undo)
     POSITION insertAt = before;
     for (int k = 0; k < n; ++k) {
         CUnitArray* block = original[size_t(k)];
-        block->SetFurtherRows(RecordInt(record, RecordInt(record, 40) + 4 * k));
+        block->SetFurtherRows(RecordInt(record, furtherRowsAt + 4 * k));
         insertAt = insertAt ? m_pRows->InsertAfter(insertAt, block) : m_pRows->AddHead(block);
     }
     m_cur = RowPosition{m_pRows->GetHeadPosition(), 0, 0};
@@ -672,37 +688,40 @@ int CRegularForm::DefaultCellFormatIndex() const
 
 int CRegularForm::ReplayCharFormat(const BYTE* record, bool undo)
 {
+    namespace field = regular_char_format;
     ClearCellSelection(1);
-    SetSelectionRect(RecordInt(record, 16), RecordInt(record, 8), RecordInt(record, 20), RecordInt(record, 12), 0);
+    SetSelectionRect(RecordInt(record, field::kOtherRow), RecordInt(record, field::kAnchorRow),
+                     RecordInt(record, field::kLargerColumn), RecordInt(record, field::kSmallerColumn), 0);
     if (!undo) {
         RunFormat full = {};
         LOGFONTA face = {};
-        return ApplyCharFormatToSelection(ReadCharFormatParts(record + kCharFormatFull, &full, &face));
+        return ApplyCharFormatToSelection(ReadCharFormatParts(record + field::kChange, &full, &face));
     }
     CUnit unit(CRect(), GetFormWnd(), nullptr, 1);
     unit.FreeTextModel();
-    int at = kCharFormatCells;
+    int at = field::kCells;
     ForEachSelectedCell([&](CContentBlock& cell, int row, int column) {
-        if (!ReplayFits(at, 4))
+        if (!ReplayFits(at, field::kRunCountBytes))
             return;
         const int count = RecordInt(record, at);
-        if (count < 0 || count > m_nReplayLength / 8 || !ReplayFits(at + 4, 8 * count)) {
+        if (count < 0 || count > m_nReplayLength / field::kRunBytes ||
+            !ReplayFits(at + field::kRunCountBytes, field::kRunBytes * count)) {
             at = m_nReplayLength;
             return;
         }
-        at += 4;
+        at += field::kRunCountBytes;
         std::vector<RunPair> pairs(size_t(std::max(0, count)));
         for (RunPair& pair : pairs) {
             pair.poolIndex = RecordInt(record, at);
-            pair.count = RecordInt(record, at + 4);
-            at += 8;
+            pair.count = RecordInt(record, at + field::kRunLength);
+            at += field::kRunBytes;
         }
         unit.SetRect(GetCellRect(row, column), 1, 1);
         cell.ApplyRunFormats(&unit, pairs.data(), int(pairs.size()));
     });
     // A whole area took the default cell with it: its format comes back, its
     // device sizes worked out again.
-    if (const RunFormat* pooled = RunFormatPool::GetAt(RecordInt(record, kCharFormatDefault));
+    if (const RunFormat* pooled = RunFormatPool::GetAt(RecordInt(record, field::kDefaultBefore));
         pooled && m_pDefaultBlock && SelectionCoversAll()) {
         RunFormat before = *pooled;
         unit.ConvertRunFontSize(&before, 1);

@@ -3,6 +3,23 @@
 #include "grid/UndoRecordWriter.h"
 #include "units/RunFormatPool.h"
 
+// The two orders of the four parts: pool index of the whole format (-1 for
+// none), the change block, the face block and its presence word.
+namespace char_format_record {
+constexpr int kFullIndex = 0;
+constexpr int kChange = 4;
+constexpr int kFace = kChange + kCharFormatChangeBytes;
+constexpr int kFacePresent = kFace + kFaceBlockBytes;
+static_assert(kFacePresent + 4 == kCharFormatRecordBytes);
+} // namespace char_format_record
+namespace char_format_parts {
+constexpr int kFullIndex = 0;
+constexpr int kFace = 4;
+constexpr int kFacePresent = kFace + kFaceBlockBytes;
+constexpr int kChange = kFacePresent + 4;
+static_assert(kChange + kCharFormatChangeBytes == kCharFormatRecordBytes);
+} // namespace char_format_parts
+
 namespace {
 
 void WriteFullIndex(UndoRecordWriter& w, const CharFormatChange& change)
@@ -62,12 +79,14 @@ void WriteCharFormatParts(UndoRecordWriter& w, const CharFormatChange& change)
 
 CharFormatChange ReadCharFormatChange(const BYTE* at, RunFormat* full, LOGFONTA* face)
 {
-    constexpr int kFace = 4 + kCharFormatChangeBytes;
-    return ReadParts(at + 4, RecordInt(at, 0), at + kFace, RecordInt(at, kFace + kFaceBlockBytes), full, face);
+    namespace field = char_format_record;
+    return ReadParts(at + field::kChange, RecordInt(at, field::kFullIndex), at + field::kFace,
+                     RecordInt(at, field::kFacePresent), full, face);
 }
 
 CharFormatChange ReadCharFormatParts(const BYTE* at, RunFormat* full, LOGFONTA* face)
 {
-    constexpr int kChange = 4 + kFaceBlockBytes + 4;
-    return ReadParts(at + kChange, RecordInt(at, 0), at + 4, RecordInt(at, 4 + kFaceBlockBytes), full, face);
+    namespace field = char_format_parts;
+    return ReadParts(at + field::kChange, RecordInt(at, field::kFullIndex), at + field::kFace,
+                     RecordInt(at, field::kFacePresent), full, face);
 }

@@ -1,21 +1,6 @@
 // Undo of the form list: the records of inserted, deleted and pasted forms
 // and of removed calculations, and the stepping of the document's log that
 // sends every other record to the form it belongs to.
-//
-// Insert form 0x2010 (56 bytes): 0 type, 4 columns, 8 rows, 12 column width,
-//   16 row height, 20 new id, 24 id active before (-1), 28 where (3/4),
-//   32/36 the old corner of the form after it, 40 record-bound flag,
-//   44 kind, 48 header/footer mode, 52 reserved.
-// Delete form 0x2020 (72 bytes, the form's calculations as the Tables file
-//   stores them, form data): 4 distance to the next
-//   form's top, 8/12 the form's corner, 16/20 its current point (plain
-//   forms), 24..36 state words of other forms, 40 id, 44 kind, 48 neighbour
-//   id (-1), 52 where (4 after the neighbour or none, 3 before), 56 data
-//   length, 60 data offset, 64 snapshot offset (72), 68 snapshot length.
-// Remove calculations 0x2030: 4 count N, 8..20 offsets of four arrays of N
-//   (entry offsets, lengths, calculation counts, not-plain flags), entries.
-// Paste form 0x2040 (24 bytes, data): 4 id, 8 id current before (-1),
-//   12 where, 16 clipboard format, 20 data length L, then L bytes.
 #include "grid/FormList.h"
 
 #include "grid/FormListHelpers.h"
@@ -39,10 +24,6 @@ namespace {
 
 constexpr UINT IDS_OUT_OF_MEMORY = 235;
 constexpr UINT IDS_UNKNOWN_EXCEPTION = 154;
-constexpr int kInsertRecordSize = 56;
-constexpr int kDeleteHeadSize = 72;
-constexpr int kPasteHeadSize = 24;
-constexpr int kSnapshotHead = 24;
 constexpr int kFormBufferGrow = 1024;
 constexpr int kArchiveBuffer = 4096;
 
@@ -55,6 +36,58 @@ void ReportException(CException* e)
 }
 
 } // namespace
+
+// The form list's undo records. Each opens with its type; fields are
+// little-endian int32.
+
+// 0x2010 insert form.
+namespace form_list_insert {
+constexpr int kColumns = 4, kRows = 8, kColumnWidth = 12, kRowHeight = 16;
+constexpr int kNewId = 20;
+constexpr int kPreviousId = 24; // the id active before, -1 for none
+constexpr int kWhere = 28;      // 3 before, 4 after
+constexpr int kFollower = 32;   // the old corner of the form after it
+constexpr int kFollowerTop = 36;
+constexpr int kRecordBound = 40;
+constexpr int kKind = 44;
+constexpr int kBandMode = 48; // header/footer mode; 52 reserved
+constexpr int kSize = 56;
+} // namespace form_list_insert
+
+// 0x2020 delete form: the form's calculations as the Tables file stores
+// them, then the form's data.
+namespace form_list_delete {
+constexpr int kDistance = 4;      // to the next form's top
+constexpr int kCorner = 8;        // the form's
+constexpr int kCurrentPoint = 16; // plain forms
+constexpr int kStateWords = 24;   // four, of other forms
+constexpr int kId = 40;
+constexpr int kKind = 44;
+constexpr int kNeighbour = 48; // id, -1 for none
+constexpr int kWhere = 52;     // 4 after the neighbour or none, 3 before
+constexpr int kDataLength = 56, kDataAt = 60;
+constexpr int kSnapshotAt = 64, kSnapshotLength = 68;
+constexpr int kHead = 72;
+} // namespace form_list_delete
+
+// 0x2030 remove calculations: four arrays of N words (entry offsets, their
+// lengths, calculation counts, not-plain flags), then the entries.
+namespace form_list_calcs {
+constexpr int kCount = 4; // N
+constexpr int kOffsetsAt = 8, kLengthsAt = 12, kCountsAt = 16, kFlagsAt = 20;
+constexpr int kArrays = 4;
+constexpr int kHead = 24;
+} // namespace form_list_calcs
+
+// 0x2040 paste form: then L bytes of data.
+namespace form_list_paste {
+constexpr int kId = 4;
+constexpr int kPreviousId = 8; // the id current before, -1 for none
+constexpr int kWhere = 12;
+constexpr int kFormat = 16; // clipboard format
+constexpr int kLength = 20; // L
+constexpr int kHead = 24;
+} // namespace form_list_paste
 
 std::vector<BYTE> CFormList::SaveFormToBuffer(CTableForm* form) const
 {
@@ -158,8 +191,8 @@ int CFormList::RecordUndo(int type, const void* source, const void* data)
         w.Int(neighbour ? neighbour->GetFormId() : -1);
         w.Int(before || !neighbour ? FORM_INSERT_AFTER : FORM_INSERT_BEFORE);
         w.Int(int(form.size()));
-        w.Int(kDeleteHeadSize + snapshot);
-        w.Int(kDeleteHeadSize);
+        w.Int(form_list_delete::kHead + snapshot);
+        w.Int(form_list_delete::kHead);
         w.Int(snapshot);
         w.Bytes(calculations.data(), snapshot);
         w.Bytes(form.data(), int(form.size()));
@@ -216,9 +249,10 @@ bool CFormList::WriteCalculationsSnapshot(UndoRecordWriter& w)
     const int n = int(entries.size());
     w.Int(kUndoRemoveCalculations);
     w.Int(n);
-    for (int i = 0; i < 4; ++i)
-        w.Int(kSnapshotHead + 4 * n * i);
-    int offset = kSnapshotHead + 16 * n;
+    namespace field = form_list_calcs;
+    for (int i = 0; i < field::kArrays; ++i)
+        w.Int(field::kHead + 4 * n * i);
+    int offset = field::kHead + 4 * field::kArrays * n;
     for (const auto& entry : entries) {
         w.Int(offset);
         offset += int(entry.size());
@@ -236,16 +270,17 @@ bool CFormList::WriteCalculationsSnapshot(UndoRecordWriter& w)
 
 void CFormList::RestoreCalculationsSnapshot(const BYTE* r, int length)
 {
-    const int n = RecordInt(r, 4);
-    if (n < 0 || n > (length - kSnapshotHead) / 16)
+    namespace field = form_list_calcs;
+    const int n = RecordInt(r, field::kCount);
+    if (n < 0 || n > (length - field::kHead) / (4 * field::kArrays))
         return;
-    const int offsets = RecordInt(r, 8), lengths = RecordInt(r, 12);
-    if (offsets != kSnapshotHead || lengths != kSnapshotHead + 4 * n)
+    const int offsets = RecordInt(r, field::kOffsetsAt), lengths = RecordInt(r, field::kLengthsAt);
+    if (offsets != field::kHead || lengths != field::kHead + 4 * n)
         return;
     for (int i = 0; i < n; ++i) {
         const int at = RecordInt(r, offsets + 4 * i), bytes = RecordInt(r, lengths + 4 * i);
         CTableForm* form = GetFormAt(i);
-        if (!form || bytes <= 0 || at < kSnapshotHead || at > length - bytes)
+        if (!form || bytes <= 0 || at < field::kHead || at > length - bytes)
             continue;
         LoadFormCalculations(form, r + at, bytes);
     }
@@ -325,13 +360,13 @@ int CFormList::UndoListRecord(CDC* dc, const BYTE* r)
 {
     switch (RecordType(r)) {
     case kUndoInsertForm:
-        if (CTableForm* form = FindFormById(RecordInt(r, 20))) {
+        if (CTableForm* form = FindFormById(RecordInt(r, form_list_insert::kNewId))) {
             POSITION next = nullptr;
             BeginUpdate(dc);
             RemoveForm(dc, form, &next);
             EndUpdate(dc);
             if (next)
-                MoveFormsTo(dc, next, RecordInt(r, 36));
+                MoveFormsTo(dc, next, RecordInt(r, form_list_insert::kFollowerTop));
             else
                 InvalidateOutsideForms(dc);
             UpdateScrollSizes();
@@ -341,7 +376,7 @@ int CFormList::UndoListRecord(CDC* dc, const BYTE* r)
         RestoreDeletedForm(dc, r);
         break;
     case kUndoPasteForm:
-        if (ActivateFormById(dc, RecordInt(r, 4), 0))
+        if (ActivateFormById(dc, RecordInt(r, form_list_paste::kId), 0))
             DeleteCurrentForm(dc, 0);
         break;
     case kUndoRemoveCalculations:
@@ -361,18 +396,19 @@ int CFormList::RedoListRecord(CDC* dc, const BYTE* r)
         InsertFormAgain(dc, r);
         break;
     case kUndoDeleteForm:
-        if (ActivateFormById(dc, RecordInt(r, 40), 0))
+        if (ActivateFormById(dc, RecordInt(r, form_list_delete::kId), 0))
             DeleteCurrentForm(dc, 0);
         break;
     case kUndoRemoveCalculations:
         RemoveAllCalculations(dc);
         break;
     case kUndoPasteForm: {
-        const int previous = RecordInt(r, 8);
+        namespace field = form_list_paste;
+        const int previous = RecordInt(r, field::kPreviousId);
         if (previous != -1)
             ActivateFormById(dc, previous, 0);
-        PasteForm(dc, nullptr, UINT(RecordInt(r, 16)), RecordInt(r, 12), 1, r + kPasteHeadSize, RecordInt(r, 20),
-                  RecordInt(r, 4), GetItemKindWord());
+        PasteForm(dc, nullptr, UINT(RecordInt(r, field::kFormat)), RecordInt(r, field::kWhere), 1, r + field::kHead,
+                  RecordInt(r, field::kLength), RecordInt(r, field::kId), GetItemKindWord());
         break;
     }
     default:
@@ -383,24 +419,26 @@ int CFormList::RedoListRecord(CDC* dc, const BYTE* r)
 
 void CFormList::InsertFormAgain(CDC* dc, const BYTE* r)
 {
-    const int previous = RecordInt(r, 24);
+    namespace field = form_list_insert;
+    const int previous = RecordInt(r, field::kPreviousId);
     if (previous != -1)
         ActivateFormById(dc, previous, 0);
-    const int kind = RecordInt(r, 44);
-    int columns = RecordInt(r, 4);
-    int rows = RecordInt(r, 8);
-    const int columnWidth = RecordInt(r, 12);
-    const int rowHeight = RecordInt(r, 16);
+    const int kind = RecordInt(r, field::kKind);
+    int columns = RecordInt(r, field::kColumns);
+    int rows = RecordInt(r, field::kRows);
+    const int columnWidth = RecordInt(r, field::kColumnWidth);
+    const int rowHeight = RecordInt(r, field::kRowHeight);
     // Only plain tables and page bands are made here until the other kinds have their classes.
     if (kind != FORM_KIND_TABLE && kind != FORM_KIND_PAGE_BAND)
         return;
     CTableForm* form = nullptr;
     try {
         if (kind == FORM_KIND_PAGE_BAND)
-            form = new CHeaderFooterForm(m_pView, dc, m_fZoom, RecordInt(r, 48));
+            form = new CHeaderFooterForm(m_pView, dc, m_fZoom, RecordInt(r, field::kBandMode));
         else
             form = new CTableForm(m_pView, dc, m_fZoom);
-        const POINT at = InsertForm(dc, form, RecordInt(r, 28), rows * rowHeight, nullptr, RecordInt(r, 20), nullptr, 0);
+        const POINT at = InsertForm(dc, form, RecordInt(r, field::kWhere), rows * rowHeight, nullptr,
+                                    RecordInt(r, field::kNewId), nullptr, 0);
         form->SetOrigin(at.x, at.y);
         if (!form->BuildLattice(&rows, &columns, columnWidth, rowHeight))
             AfxThrowMemoryException();
@@ -421,32 +459,33 @@ void CFormList::InsertFormAgain(CDC* dc, const BYTE* r)
 
 void CFormList::RestoreDeletedForm(CDC* dc, const BYTE* r)
 {
-    CTableForm* form = CreateFormOfKind(RecordInt(r, 44));
+    namespace field = form_list_delete;
+    CTableForm* form = CreateFormOfKind(RecordInt(r, field::kKind));
     if (!form)
         return;
-    const int length = RecordInt(r, 56);
-    if (!form->ReadFromBuffer(r + RecordInt(r, 60), length)) {
+    const int length = RecordInt(r, field::kDataLength);
+    if (!form->ReadFromBuffer(r + RecordInt(r, field::kDataAt), length)) {
         delete form;
         return;
     }
-    const int id = RecordInt(r, 40);
-    const int neighbour = RecordInt(r, 48);
+    const int id = RecordInt(r, field::kId);
+    const int neighbour = RecordInt(r, field::kNeighbour);
     if (neighbour != -1)
         ActivateFormById(dc, neighbour, 0);
-    const int distance = RecordInt(r, 4);
+    const int distance = RecordInt(r, field::kDistance);
     const CRect stored = StoredRect(form);
     form->SetLatticeReady(0);
-    const POINT at = InsertForm(dc, form, RecordInt(r, 52), stored.Height(), nullptr, id, &distance, 0);
+    const POINT at = InsertForm(dc, form, RecordInt(r, field::kWhere), stored.Height(), nullptr, id, &distance, 0);
     form->SetLatticeReady(1);
     form->ShiftFormVertically(at.y - stored.top);
     form->PrepareForDisplay(m_pView, m_fZoom, dc);
     if (IsPlainKind(form->GetKind())) {
         if (form->GetActiveNode() >= 0)
             form->SetActive(form->GetActiveNode(), 1);
-        form->SetCurrentPoint(RecordPoint(r, 16));
+        form->SetCurrentPoint(RecordPoint(r, field::kCurrentPoint));
     }
-    if (const int snapshot = RecordInt(r, 68); snapshot > 0)
-        LoadFormCalculations(form, r + RecordInt(r, 64), snapshot);
+    if (const int snapshot = RecordInt(r, field::kSnapshotLength); snapshot > 0)
+        LoadFormCalculations(form, r + RecordInt(r, field::kSnapshotAt), snapshot);
     ActivateForm(dc, form, 1);
     if (dc)
         form->RedrawForm(dc, nullptr, 1);

@@ -82,8 +82,18 @@ struct CLineStyle {
 };
 static_assert(sizeof(CLineStyle) == 24, "a line style is six 32-bit words");
 
-// The 24 stored bytes of a style, field by field (grid/LineStyleStorage.cpp).
+// The 24 stored bytes of a style, field by field (grid/LineStyleStorage.cpp);
+// undo records keep a style the same way.
 constexpr int kLineStyleBytes = 24;
+namespace line_style_record {
+constexpr int kDrawnWidth = 0;
+constexpr int kWidthPoints = 4; // float
+constexpr int kStyleCode = 8;
+constexpr int kLineColour = 12;
+constexpr int kGapColour = 16;
+constexpr int kHidden = 20;
+static_assert(kHidden + 4 == kLineStyleBytes);
+} // namespace line_style_record
 void StoreLineStyle(const CLineStyle& style, BYTE* out24);
 CLineStyle LoadLineStyle(const BYTE* in24);
 // A read style whose widths a damaged file cannot have made up.

@@ -1,5 +1,4 @@
-// The stored line style: drawn width, width in points (float), style code,
-// line colour, gap colour and hidden mark, each four bytes little-endian.
+// The stored line style: six words little-endian, laid out in grid/LineStyle.h.
 #include "grid/LineStyle.h"
 
 #include "units/TextRecords.h"
@@ -24,26 +23,28 @@ uint32_t Get32(const BYTE* at)
 
 void StoreLineStyle(const CLineStyle& style, BYTE* out)
 {
+    namespace field = line_style_record;
     uint32_t width;
     std::memcpy(&width, &style.width, 4);
-    Put32(out, uint32_t(style.drawnWidth));
-    Put32(out + 4, width);
-    Put32(out + 8, style.styleCode);
-    Put32(out + 12, style.lineColour);
-    Put32(out + 16, style.gapColour);
-    Put32(out + 20, uint32_t(style.hidden));
+    Put32(out + field::kDrawnWidth, uint32_t(style.drawnWidth));
+    Put32(out + field::kWidthPoints, width);
+    Put32(out + field::kStyleCode, style.styleCode);
+    Put32(out + field::kLineColour, style.lineColour);
+    Put32(out + field::kGapColour, style.gapColour);
+    Put32(out + field::kHidden, uint32_t(style.hidden));
 }
 
 CLineStyle LoadLineStyle(const BYTE* in)
 {
+    namespace field = line_style_record;
     CLineStyle style;
-    const uint32_t width = Get32(in + 4);
-    style.drawnWidth = int32_t(Get32(in));
+    const uint32_t width = Get32(in + field::kWidthPoints);
+    style.drawnWidth = int32_t(Get32(in + field::kDrawnWidth));
     std::memcpy(&style.width, &width, 4);
-    style.styleCode = Get32(in + 8);
-    style.lineColour = Get32(in + 12);
-    style.gapColour = Get32(in + 16);
-    style.hidden = int32_t(Get32(in + 20));
+    style.styleCode = Get32(in + field::kStyleCode);
+    style.lineColour = Get32(in + field::kLineColour);
+    style.gapColour = Get32(in + field::kGapColour);
+    style.hidden = int32_t(Get32(in + field::kHidden));
     return style;
 }
 

@@ -1,16 +1,6 @@
 // Undo records of the aggregate calculations. Cells are kept by their
 // stored positions and forms by their ids, so a record stays valid while
 // other edits renumber nodes.
-//
-// 0x12F2 aggregate set (recorded once the new calculation is made, before
-// the old one goes):
-//   0 type, 4 target form id, 8 reserved (0), 12/16 target position,
-//   20 new kind, 24 old kind (0: none), 28 new entry count, 32 old entry
-//   count, 36 offset of the target's former text, 40 the entries (new, then
-//   old): form id, n, n positions; the text: its length, its bytes.
-// 0x1302 aggregate removed (recorded before it goes):
-//   0 type, 4 kind, 8 target form id, 12 entry count, 16/20 target
-//   position, 24 the entries as above.
 #include "grid/TableForm.h"
 
 #include "grid/FormList.h"
@@ -21,8 +11,6 @@
 namespace {
 
 constexpr int kAggregateSet = 0x12F2;
-constexpr int kSetHead = 40;
-constexpr int kRemovedHead = 24;
 
 // The cell entries of a calculation: the one-form kind as one entry.
 std::vector<std::pair<CTableForm*, const CUIntArray*>> CellEntries(const CCellCalc* calc)
@@ -54,6 +42,36 @@ void WriteEntries(UndoRecordWriter& w, const std::vector<std::pair<CTableForm*, 
 }
 
 } // namespace
+
+// Each record opens with its type; fields little-endian int32. An entry:
+// form id, n, then n positions (two words each).
+namespace form_calc_entry {
+constexpr int kFormId = 0, kCount = 4;
+constexpr int kPositions = 8;
+constexpr int kPositionBytes = 8;
+} // namespace form_calc_entry
+
+// 0x12F2 aggregate set (recorded once the new calculation is made, before
+// the old one goes): the entries, new then old, then the target's former
+// text: its length, its bytes.
+namespace form_calc_set {
+constexpr int kFormId = 4; // the target's; word 8 is 0
+constexpr int kTarget = 12; // position
+constexpr int kNewKind = 20, kOldKind = 24; // 0: none
+constexpr int kNewCount = 28, kOldCount = 32;
+constexpr int kTextAt = 36;
+constexpr int kHead = 40;
+constexpr int kTextLength = 0, kText = 4; // from the text's offset
+} // namespace form_calc_set
+
+// 0x1302 aggregate removed (recorded before it goes): the entries follow.
+namespace form_calc_removed {
+constexpr int kKind = 4;
+constexpr int kFormId = 8; // the target's
+constexpr int kCount = 12;
+constexpr int kTarget = 16; // position
+constexpr int kHead = 24;
+} // namespace form_calc_removed
 
 void CTableForm::DeleteOwnCalculation(CCellCalc* calc)
 {
@@ -92,7 +110,7 @@ int CTableForm::RecordCalculationUndo(int type, const CCellCalc* made, const CCe
         WriteEntries(w, former);
         const CUnit* unit = GetCellUnit(target);
         const CString text = unit ? unit->GetText() : CString();
-        w.IntAt(36, w.Size());
+        w.IntAt(form_calc_set::kTextAt, w.Size());
         w.Int(text.GetLength());
         w.Bytes(text.GetString(), text.GetLength());
     } else {
@@ -111,7 +129,7 @@ int CTableForm::ReplayCalculationRecord(const BYTE* r, bool undo)
     if (m_bCalculationProtected)
         return 0;
     const bool set = RecordInt(r, 0) == kAggregateSet;
-    const POINT at = RecordPoint(r, set ? 12 : 16);
+    const POINT at = RecordPoint(r, set ? form_calc_set::kTarget : form_calc_removed::kTarget);
     CFormList* list = GetFormList();
     if (list)
         list->ClearAllSelections(m_pDC);
@@ -121,45 +139,48 @@ int CTableForm::ReplayCalculationRecord(const BYTE* r, bool undo)
         return 1;
     // Selects the units of `count` entries from `offset`; the offset after them.
     auto selectEntries = [&](int offset, int count) {
+        namespace entry = form_calc_entry;
         for (int e = 0; e < count; ++e) {
-            const int id = RecordInt(r, offset), n = RecordInt(r, offset + 4);
+            const int id = RecordInt(r, offset + entry::kFormId), n = RecordInt(r, offset + entry::kCount);
             CTableForm* form = list ? list->FindFormById(id) : id == m_nFormId ? this : nullptr;
             for (int i = 0; i < n; ++i) {
-                const POINT p = RecordPoint(r, offset + 8 + 8 * i);
+                const POINT p = RecordPoint(r, offset + entry::kPositions + entry::kPositionBytes * i);
                 const int node = form ? form->FindNodeByPosition(&p) : -1;
                 if (node >= 0)
                     form->SelectUnit(node);
             }
-            offset += 8 + 8 * n;
+            offset += entry::kPositions + entry::kPositionBytes * n;
         }
         return offset;
     };
     if (!set) {
         if (undo) {
-            selectEntries(kRemovedHead, RecordInt(r, 12));
-            SetAggregateCalculation(RecordInt(r, 4));
+            selectEntries(form_calc_removed::kHead, RecordInt(r, form_calc_removed::kCount));
+            SetAggregateCalculation(RecordInt(r, form_calc_removed::kKind));
         } else {
             RemoveActiveCalculation();
         }
         return 1;
     }
-    const int newCount = RecordInt(r, 28), oldCount = RecordInt(r, 32);
+    namespace field = form_calc_set;
+    namespace entry = form_calc_entry;
+    const int newCount = RecordInt(r, field::kNewCount), oldCount = RecordInt(r, field::kOldCount);
     if (!undo) {
-        selectEntries(kSetHead, newCount);
-        SetAggregateCalculation(RecordInt(r, 20));
+        selectEntries(field::kHead, newCount);
+        SetAggregateCalculation(RecordInt(r, field::kNewKind));
         return 1;
     }
     // The entries of the new calculation are skipped to reach the old ones.
-    int offset = kSetHead;
+    int offset = field::kHead;
     for (int e = 0; e < newCount; ++e)
-        offset += 8 + 8 * RecordInt(r, offset + 4);
+        offset += entry::kPositions + entry::kPositionBytes * RecordInt(r, offset + entry::kCount);
     RemoveActiveCalculation();
     if (oldCount > 0) {
         selectEntries(offset, oldCount);
-        SetAggregateCalculation(RecordInt(r, 24));
+        SetAggregateCalculation(RecordInt(r, field::kOldKind));
     }
-    const int textAt = RecordInt(r, 36);
-    const CString text(reinterpret_cast<const char*>(r + textAt + 4), RecordInt(r, textAt));
+    const int textAt = RecordInt(r, field::kTextAt);
+    const CString text(reinterpret_cast<const char*>(r + textAt + field::kText), RecordInt(r, textAt + field::kTextLength));
     if (m_pActiveUnit) {
         m_pActiveUnit->SetText(&text);
         if (m_pDC)

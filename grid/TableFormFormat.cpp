@@ -1,11 +1,5 @@
 // A character format given to every selected unit's whole text, and its
 // undo record.
-//
-// 0x11D0 (380 + the units' pairs + 8n): 4 n, 8 offset of the pairs section,
-//   12 offset of the positions, 16 pool index of the full format (-1 for
-//   none), 20 the change (168, units/CharFormatChange.h), 188 the face block
-//   (188), 376 1 when the face is there; per unit its pair count and its
-//   run pairs (pool index, count) before the change; the positions.
 #include "grid/TableForm.h"
 
 #include "grid/CharFormatRecord.h"
@@ -20,13 +14,19 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
+// 0x11D0 format of the selected units: type first; the change in the order
+// of WriteCharFormatChange (grid/CharFormatRecord.h); per unit its pair count
+// and its run pairs (pool index, count) before the change; the positions.
+namespace form_format_record {
+constexpr int kCount = 4; // n
+constexpr int kPairsAt = 8, kPositionsAt = 12;
+constexpr int kChange = 16;
 constexpr int kHead = 380;
-constexpr int kFullFormat = 16;
-static_assert(kFullFormat + kCharFormatRecordBytes == kHead);
-
-} // namespace
+constexpr int kPairCountBytes = 4;
+constexpr int kPairBytes = 8, kPairLength = 4; // the pool index first
+constexpr int kPositionBytes = 8;
+static_assert(kChange + kCharFormatRecordBytes == kHead);
+} // namespace form_format_record
 
 int CTableForm::ApplyFormatToSelection(const CharFormatChange* change)
 {
@@ -63,7 +63,7 @@ void CTableForm::RecordFormatUndo(const CharFormatChange& change)
     UndoRecordWriter w;
     w.Int(kUnitFormatUndo);
     w.Int(int(units.size()));
-    w.Int(kHead);
+    w.Int(form_format_record::kHead);
     w.Int(0); // the positions' offset, known at the end
     WriteCharFormatChange(w, change);
     for (const POINT& p : units) {
@@ -76,7 +76,7 @@ void CTableForm::RecordFormatUndo(const CharFormatChange& change)
             w.Int(pairs[size_t(i)].count);
         }
     }
-    w.IntAt(12, w.Size());
+    w.IntAt(form_format_record::kPositionsAt, w.Size());
     for (const POINT& p : units)
         w.Point(p);
     PushUndoData(w.Data(), w.Size());
@@ -84,29 +84,30 @@ void CTableForm::RecordFormatUndo(const CharFormatChange& change)
 
 int CTableForm::ReplayFormatUndo(const BYTE* r, bool undo)
 {
-    ReselectUnits(r, 4, 12);
+    namespace field = form_format_record;
+    ReselectUnits(r, field::kCount, field::kPositionsAt);
     if (!undo) {
         RunFormat full = {};
         LOGFONTA face = {};
-        const CharFormatChange change = ReadCharFormatChange(r + kFullFormat, &full, &face);
+        const CharFormatChange change = ReadCharFormatChange(r + field::kChange, &full, &face);
         BeginUpdate();
         ApplyFormatToSelectedUnits(change);
         EndUpdate();
         return 1;
     }
-    const int n = RecordInt(r, 4);
-    const int positions = RecordInt(r, 12);
-    int at = RecordInt(r, 8);
+    const int n = RecordInt(r, field::kCount);
+    const int positions = RecordInt(r, field::kPositionsAt);
+    int at = RecordInt(r, field::kPairsAt);
     BeginUpdate();
-    for (int i = 0; i < n && at + 4 <= positions; ++i) {
+    for (int i = 0; i < n && at + field::kPairCountBytes <= positions; ++i) {
         const int count = RecordInt(r, at);
-        at += 4;
-        if (count < 0 || (positions - at) / 8 < count)
+        at += field::kPairCountBytes;
+        if (count < 0 || (positions - at) / field::kPairBytes < count)
             break;
         std::vector<RunPair> pairs(static_cast<size_t>(count));
-        for (int k = 0; k < count; ++k, at += 8)
-            pairs[size_t(k)] = {RecordInt(r, at), RecordInt(r, at + 4)};
-        if (CUnit* unit = UnitAtPosition(RecordPoint(r, positions + 8 * i))) {
+        for (int k = 0; k < count; ++k, at += field::kPairBytes)
+            pairs[size_t(k)] = {RecordInt(r, at), RecordInt(r, at + field::kPairLength)};
+        if (CUnit* unit = UnitAtPosition(RecordPoint(r, positions + field::kPositionBytes * i))) {
             unit->RebuildRunsFromPairs(pairs.data(), count);
             if (m_pDC)
                 unit->Refresh(m_pDC, nullptr);

@@ -55,8 +55,14 @@ int CTableForm::SetRecordHint(const CString* source, int flag, const CString* te
     return 1;
 }
 
-// 0x19B0 of a definition edit: 0 type, 4 -2 (no form image follows),
-// 8/12 the unit's position, 16 length before, 20 length after, the two blocks.
+// 0x19B0 of a definition edit: type, -2 (no form image follows), then the
+// blocks before and after.
+namespace form_definition_edit {
+constexpr int kPosition = 8; // the unit's
+constexpr int kBeforeLength = 16, kAfterLength = 20;
+constexpr int kHead = 24;
+} // namespace form_definition_edit
+
 int CTableForm::RecordDefinitionEditUndo(const void* blocks)
 {
     const auto* b = static_cast<const DefinitionEdit*>(blocks);
@@ -76,11 +82,12 @@ int CTableForm::RecordDefinitionEditUndo(const void* blocks)
 
 int CTableForm::ReplayDefinitionEdit(const BYTE* r, bool undo)
 {
-    const POINT at = RecordPoint(r, 8);
+    namespace field = form_definition_edit;
+    const POINT at = RecordPoint(r, field::kPosition);
     if (!SetActiveAt(&at) || !m_pActiveUnit || !m_pActiveUnit->GetBinding())
         return 1;
-    const int before = RecordInt(r, 16), after = RecordInt(r, 20);
-    const BYTE* block = undo ? r + 24 : r + 24 + before;
+    const int before = RecordInt(r, field::kBeforeLength), after = RecordInt(r, field::kAfterLength);
+    const BYTE* block = undo ? r + field::kHead : r + field::kHead + before;
     m_pActiveUnit->GetBinding()->LoadDefinitionFromBuffer(block, UINT(undo ? before : after));
     ShowActiveUnitProperties(1);
     return 1;

@@ -31,9 +31,26 @@
 #include <memory>
 #include <optional>
 
+// The node record: ten words of place and links (x, y, saved x and y, zoomed
+// x and y, left, up, right, down node), the right and down line styles, the
+// margins, the unit's flags, two unit references stored 0, the unit's place.
+namespace grid_node_record {
+constexpr int kHeadWords = 10;
+constexpr int kRightStyle = 40;
+constexpr int kDownStyle = 64;
+constexpr int kMarginX = 88, kMarginY = 92;
+constexpr int kHoldsUnit = 96;
+constexpr int kInUse = 100;
+constexpr int kUnitRef = 104, kCompanionRef = 108;
+constexpr int kUnitPosition = 112;
+constexpr int kSize = 116;
+static_assert(kHeadWords * 4 == kRightStyle && kRightStyle + kLineStyleBytes == kDownStyle &&
+              kDownStyle + kLineStyleBytes == kMarginX);
+} // namespace grid_node_record
+
 namespace {
 
-constexpr int kNodeRecordSize = 116;
+constexpr int kNodeRecordSize = grid_node_record::kSize;
 constexpr int kReservedWords = 6;
 // Nodes keep their positions at the list's zoom too, which goes up to 64.
 constexpr int64_t kMostZoom = 64;
@@ -64,35 +81,39 @@ uint32_t Get32(const BYTE* at)
 // The node record field by field; the two unit references are stored as zero.
 void PackNode(BYTE* out, const CGridNode& n)
 {
-    const int32_t head[10] = {n.x, n.y, n.savedX, n.savedY, n.zoomX, n.zoomY, n.left, n.up, n.right, n.down};
-    for (int i = 0; i < 10; ++i)
+    namespace node = grid_node_record;
+    const int32_t head[node::kHeadWords] = {n.x,     n.y,    n.savedX, n.savedY, n.zoomX,
+                                            n.zoomY, n.left, n.up,     n.right,  n.down};
+    for (int i = 0; i < node::kHeadWords; ++i)
         Put32(out + 4 * i, uint32_t(head[i]));
-    StoreLineStyle(n.rightStyle, out + 40);
-    StoreLineStyle(n.downStyle, out + 64);
-    Put32(out + 88, uint32_t(n.marginX));
-    Put32(out + 92, uint32_t(n.marginY));
-    Put32(out + 96, uint32_t(n.holdsUnit));
-    Put32(out + 100, uint32_t(n.inUse));
-    Put32(out + 104, 0);
-    Put32(out + 108, 0);
-    Put32(out + 112, uint32_t(n.unitPosition));
+    StoreLineStyle(n.rightStyle, out + node::kRightStyle);
+    StoreLineStyle(n.downStyle, out + node::kDownStyle);
+    Put32(out + node::kMarginX, uint32_t(n.marginX));
+    Put32(out + node::kMarginY, uint32_t(n.marginY));
+    Put32(out + node::kHoldsUnit, uint32_t(n.holdsUnit));
+    Put32(out + node::kInUse, uint32_t(n.inUse));
+    Put32(out + node::kUnitRef, 0);
+    Put32(out + node::kCompanionRef, 0);
+    Put32(out + node::kUnitPosition, uint32_t(n.unitPosition));
 }
 
 CGridNode UnpackNode(const BYTE* in)
 {
+    namespace node = grid_node_record;
     CGridNode n;
-    int32_t* head[10] = {&n.x, &n.y, &n.savedX, &n.savedY, &n.zoomX, &n.zoomY, &n.left, &n.up, &n.right, &n.down};
-    for (int i = 0; i < 10; ++i)
+    int32_t* head[node::kHeadWords] = {&n.x,     &n.y,    &n.savedX, &n.savedY, &n.zoomX,
+                                       &n.zoomY, &n.left, &n.up,     &n.right,  &n.down};
+    for (int i = 0; i < node::kHeadWords; ++i)
         *head[i] = int32_t(Get32(in + 4 * i));
-    n.rightStyle = LoadLineStyle(in + 40);
-    n.downStyle = LoadLineStyle(in + 64);
-    n.marginX = int32_t(Get32(in + 88));
-    n.marginY = int32_t(Get32(in + 92));
-    n.holdsUnit = Get32(in + 96) != 0 ? 1 : 0;
-    n.inUse = int32_t(Get32(in + 100));
+    n.rightStyle = LoadLineStyle(in + node::kRightStyle);
+    n.downStyle = LoadLineStyle(in + node::kDownStyle);
+    n.marginX = int32_t(Get32(in + node::kMarginX));
+    n.marginY = int32_t(Get32(in + node::kMarginY));
+    n.holdsUnit = Get32(in + node::kHoldsUnit) != 0 ? 1 : 0;
+    n.inUse = int32_t(Get32(in + node::kInUse));
     n.unit = nullptr;
     n.companionUnit = nullptr;
-    n.unitPosition = int32_t(Get32(in + 112));
+    n.unitPosition = int32_t(Get32(in + node::kUnitPosition));
     return n;
 }
 

@@ -1,12 +1,5 @@
 // Undo records of settings that change no lattice, kept small instead of as
-// form images so that undoing them leaves the calculations in place:
-//
-// 0x1330 decimals of the active unit: 4/8 its position, 12 the decimals
-//   before, 16 after.
-// 0x1340 decimals of the selected units: 4 the new decimals, 8 n, then per
-//   unit its position and its decimals before.
-// 0x1AB0 label: 4 -2 (no form image), 8 length before, the text, then the
-//   length after and the text.
+// form images so that undoing them leaves the calculations in place.
 #include "grid/TableForm.h"
 
 #include "grid/UndoRecordWriter.h"
@@ -17,9 +10,37 @@ namespace {
 constexpr int kDecimalsActive = 0x1330;
 constexpr int kLabel = 0x1AB0;
 
-CString TextAt(const BYTE* r, int offset)
+} // namespace
+
+// Each record opens with its type; fields little-endian int32.
+// 0x1330 decimals of the active unit.
+namespace form_active_decimals {
+constexpr int kPosition = 4;
+constexpr int kBefore = 12, kAfter = 16;
+} // namespace form_active_decimals
+
+// 0x1340 decimals of the selected units: then per unit its position and its
+// decimals before.
+namespace form_selected_decimals {
+constexpr int kNew = 4;
+constexpr int kCount = 8; // n
+constexpr int kUnits = 12;
+constexpr int kUnitPosition = 0, kUnitBefore = 8, kUnitBytes = 12;
+} // namespace form_selected_decimals
+
+// 0x1AB0 label: word 4 is -2 (no form image); the text before, then the text
+// after, each its length and its bytes.
+namespace form_label_record {
+constexpr int kBefore = 8;
+constexpr int kTextLength = 0, kText = 4; // within a text
+} // namespace form_label_record
+
+namespace {
+
+CString LabelTextAt(const BYTE* r, int offset)
 {
-    return CString(reinterpret_cast<const char*>(r + offset + 4), RecordInt(r, offset));
+    namespace field = form_label_record;
+    return CString(reinterpret_cast<const char*>(r + offset + field::kText), RecordInt(r, offset + field::kTextLength));
 }
 
 } // namespace
@@ -59,27 +80,32 @@ int CTableForm::ReplaySettingRecord(const BYTE* r, bool undo)
 {
     const int type = RecordInt(r, 0);
     if (type == kLabel) {
-        const int after = 8 + 4 + RecordInt(r, 8);
-        m_strLabelName = TextAt(r, undo ? 8 : after);
+        namespace field = form_label_record;
+        const int before = field::kBefore;
+        const int after = before + field::kText + RecordInt(r, before + field::kTextLength);
+        m_strLabelName = LabelTextAt(r, undo ? before : after);
         return 1;
     }
     if (type == kDecimalsActive) {
-        const POINT at = RecordPoint(r, 4);
+        namespace field = form_active_decimals;
+        const POINT at = RecordPoint(r, field::kPosition);
         if (SetActiveAt(&at) && m_pActiveUnit)
-            m_pActiveUnit->SetDecimalsAndRefresh(m_pDC, RecordInt(r, undo ? 12 : 16));
+            m_pActiveUnit->SetDecimalsAndRefresh(m_pDC, RecordInt(r, undo ? field::kBefore : field::kAfter));
         return 1;
     }
+    namespace field = form_selected_decimals;
     ClearUnitSelection(1);
-    const int n = RecordInt(r, 8);
+    const int n = RecordInt(r, field::kCount);
     UpdateScope update(this);
     for (int i = 0; i < n; ++i) {
-        const POINT at = RecordPoint(r, 12 + 12 * i);
+        const int unitAt = field::kUnits + field::kUnitBytes * i;
+        const POINT at = RecordPoint(r, unitAt + field::kUnitPosition);
         const int node = FindNodeByPosition(&at);
         CUnit* unit = node >= 0 ? GetCellUnit(node) : nullptr;
         if (!unit)
             continue;
         SelectUnit(node);
-        unit->SetDecimalsAndRefresh(m_pDC, undo ? RecordInt(r, 12 + 12 * i + 8) : RecordInt(r, 4));
+        unit->SetDecimalsAndRefresh(m_pDC, undo ? RecordInt(r, unitAt + field::kUnitBefore) : RecordInt(r, field::kNew));
     }
     if (m_pActiveUnit && m_pActiveUnit->IsEditing())
         PlaceActiveCaret();

@@ -1,23 +1,5 @@
-// The form core's undo records: their builder and their replay.
-//
-// 0x1010 position (20): 4/8 old current point, 12/16 new position.
-// 0x1120 width, 0x1130 colour of the selected line (28 + 24n): 4/8 first
-//   end, 12/16 last end, 20 the new width (as asked) or colour, 24 n, then
-//   the n old styles of the segments from the first end on.
-// 0x11E0 paragraph alignment of the selected units: 4 n, 8 offset of the
-//   positions, 12 offset of the alignment bytes, 16 the new alignment (byte),
-//   the bytes (each unit's lines in order), the positions.
-// 0x11F0 vertical alignment of the selected units: 4 n, 8 offset of the old
-//   values, 12 offset of the positions, 16 the new value, old values, positions.
-// 0x1201 background group begin: 4 n, 8 offset of the positions, 12 the
-//   44-byte request, positions. 0x1350 line-spacing group begin: 4 n,
-//   8 offset, 12 the spacing, positions. 0x1370 cut group begin and 0x1230
-//   group end: 4 n, 8 offset, positions.
-// 0x12C0, 0x12D0, 0x12E0 inner margins: 4 count, 8 offset of the positions,
-//   12..24 the new margins, 28 offset of the old margins, positions, old
-//   margins (four words a unit).
-// 0x1980 group end, 0x1990 and 0x19A0 group begins, 0x1322 calculation group
-//   begin (8): 4 the number of records.
+// The form core's undo records: their builder and their replay. The
+// position record 0x1010: grid/FormUndoLayout.h.
 // 0x12F2 aggregate set and 0x1302 aggregate removed: see TableFormCalcUndo.cpp;
 // 0x1330/0x1340 decimals and 0x1AB0 label: TableFormSettingsUndo.cpp; 0x19B0
 // of a definition edit: TableFormRecordHint.cpp.
@@ -25,6 +7,7 @@
 
 #include "grid/FormHostView.h"
 #include "grid/FormList.h"
+#include "grid/FormUndoLayout.h"
 #include "grid/UndoRecordWriter.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Wnd.h"
@@ -58,9 +41,73 @@ constexpr int kDecimalsActive = 0x1330;
 constexpr int kDecimalsSelected = 0x1340;
 constexpr int kBindingEdit = 0x19B0;
 constexpr int kLabel = 0x1AB0;
-constexpr int kBackgroundRequestBytes = 44;
 
 } // namespace
+
+// Layouts: every record opens with its type; fields little-endian int32,
+// positions a unit's node point (two words).
+
+// 0x1120 width, 0x1130 colour of the selected line: then the n old styles of
+// the segments from the first end on.
+namespace form_line_restyle {
+constexpr int kFirstEnd = 4, kLastEnd = 12;
+constexpr int kValue = 20; // the new width (as asked) or colour
+constexpr int kCount = 24; // n
+constexpr int kStyles = 28;
+} // namespace form_line_restyle
+
+// 0x11E0 paragraph alignment of the selected units: then the old alignment
+// bytes (each unit's lines in order), then the positions.
+namespace form_paragraph_alignment {
+constexpr int kCount = 4; // n
+constexpr int kPositionsAt = 8, kBytesAt = 12;
+constexpr int kNew = 16; // 1 byte
+constexpr int kHead = 20;
+} // namespace form_paragraph_alignment
+
+// 0x11F0 vertical alignment of the selected units: then n old values, then
+// the positions.
+namespace form_vertical_alignment {
+constexpr int kCount = 4; // n
+constexpr int kOldValuesAt = 8, kPositionsAt = 12;
+constexpr int kNew = 16;
+constexpr int kHead = 20;
+} // namespace form_vertical_alignment
+
+// 0x1201 background group begin (the 44-byte request at kRequest), 0x1350
+// line-spacing group begin (the spacing at kRequest), 0x1370 cut group
+// begin and 0x1230 group end: then the positions.
+namespace form_unit_group {
+constexpr int kCount = 4; // n
+constexpr int kPositionsAt = 8;
+constexpr int kRequest = 12;
+constexpr int kBackgroundRequestBytes = 44;
+constexpr int kSpacingBytes = 4;
+constexpr int kHead = 12; // without the request
+} // namespace form_unit_group
+
+// 0x12C0, 0x12D0, 0x12E0 inner margins: then the positions, then the old
+// margins, four words a unit.
+namespace form_margins {
+constexpr int kCount = 4;
+constexpr int kPositionsAt = 8;
+constexpr int kNew = 12;
+constexpr int kOldAt = 28;
+constexpr int kHead = 32;
+constexpr int kLeft = 0, kTop = 4, kRight = 8, kBottom = 12; // within a margins block
+constexpr int kMarginsBytes = 16;
+} // namespace form_margins
+
+// 0x1980 group end, 0x1990 and 0x19A0 group begins, 0x1322 calculation group
+// begin.
+namespace form_record_steps {
+constexpr int kSteps = 4; // the number of records
+constexpr int kSize = 8;
+} // namespace form_record_steps
+
+// 0x1AB0 label, 0x19B0 definition edit: the second word says whether the
+// record holds a form image.
+constexpr int kFormImageWord = 4;
 
 // Positions of the units the record concerns: the selection, else the active unit.
 std::vector<POINT> CTableForm::SelectedUnitPositions() const
@@ -143,7 +190,7 @@ int CTableForm::RecordUndo(int type, const void* a1, const void* a2, const void*
             if (CUnit* u = UnitAtPosition(p))
                 for (POSITION l = u->GetFirstLinePos(); l;)
                     bytes.push_back(static_cast<LayoutLine*>(u->GetLineList()->GetNext(l))->alignment);
-        const int head = 20;
+        const int head = form_paragraph_alignment::kHead;
         w.Int(int(units.size()));
         w.Int(head + int(bytes.size()));
         w.Int(head);
@@ -156,9 +203,10 @@ int CTableForm::RecordUndo(int type, const void* a1, const void* a2, const void*
     case kVerticalAlignment: {
         const std::vector<POINT> units = SelectedUnitPositions();
         const int n = int(units.size());
+        const int head = form_vertical_alignment::kHead;
         w.Int(n);
-        w.Int(20);
-        w.Int(20 + 4 * n);
+        w.Int(head);
+        w.Int(head + 4 * n);
         w.Int(*static_cast<const int*>(a1));
         for (const POINT& p : units) {
             CUnit* u = UnitAtPosition(p);
@@ -175,11 +223,14 @@ int CTableForm::RecordUndo(int type, const void* a1, const void* a2, const void*
         // A calculation group names its targets; the others their units.
         const std::vector<POINT> units = type == kGroupEnd && a1 ? *static_cast<const std::vector<POINT>*>(a1)
                                                                  : SelectedUnitPositions();
-        const int head = type == kBackgroundBegin ? 12 + kBackgroundRequestBytes : type == kSpacingBegin ? 16 : 12;
+        namespace group = form_unit_group;
+        const int head = type == kBackgroundBegin ? group::kHead + group::kBackgroundRequestBytes
+                         : type == kSpacingBegin  ? group::kHead + group::kSpacingBytes
+                                                  : group::kHead;
         w.Int(int(units.size()));
         w.Int(head);
         if (type == kBackgroundBegin)
-            w.Bytes(a1, kBackgroundRequestBytes);
+            w.Bytes(a1, group::kBackgroundRequestBytes);
         else if (type == kSpacingBegin)
             w.Int(*static_cast<const int*>(a1));
         for (const POINT& p : units)
@@ -201,13 +252,14 @@ int CTableForm::RecordUndo(int type, const void* a1, const void* a2, const void*
             });
         const int n = int(units.size());
         const RECT* margins = static_cast<const RECT*>(a1);
+        const int head = form_margins::kHead;
         w.Int(type == kMarginsActive ? 0 : n);
-        w.Int(32);
+        w.Int(head);
         w.Int(margins->left);
         w.Int(margins->top);
         w.Int(margins->right);
         w.Int(margins->bottom);
-        w.Int(32 + 8 * n);
+        w.Int(head + 8 * n);
         for (const POINT& p : units)
             w.Point(p);
         for (const POINT& p : units) {
@@ -258,7 +310,7 @@ int CTableForm::ReplayFormRecord(const BYTE* r, bool undo)
     const int type = RecordInt(r, 0);
     switch (type) {
     case kPosition: {
-        const POINT p = RecordPoint(r, undo ? 4 : 12);
+        const POINT p = RecordPoint(r, undo ? form_position_record::kBefore : form_position_record::kAfter);
         if (p.x >= 0 && p.y >= 0) {
             m_trackedPosition = p;
             SetActiveAt(&p);
@@ -288,14 +340,14 @@ int CTableForm::ReplayFormRecord(const BYTE* r, bool undo)
     case kLabel:
     case kBindingEdit:
         // Records without a form image say so in their second word.
-        if (RecordInt(r, 4) == kNoFormImage)
+        if (RecordInt(r, kFormImageWord) == kNoFormImage)
             return type == kLabel ? ReplaySettingRecord(r, undo) : ReplayDefinitionEdit(r, undo);
         return undo ? DispatchSecondUndo(r) : DispatchSecondRedo(r);
     case kCalculationGroupBegin: {
         if (undo)
             return 1;
         CFormList* list = m_pView ? m_pView->GetDocumentFormList() : nullptr;
-        for (int i = 0, steps = RecordInt(r, 4) + 1; list && i < steps; ++i)
+        for (int i = 0, steps = RecordInt(r, form_record_steps::kSteps) + 1; list && i < steps; ++i)
             list->Redo(m_pDC);
         return 1;
     }
@@ -319,7 +371,7 @@ int CTableForm::ReplayFormRecord(const BYTE* r, bool undo)
         ClearUnitSelection(1);
         CFormList* list = m_pView ? m_pView->GetDocumentFormList() : nullptr;
         CDC* dc = m_pDC;
-        for (int i = 0, steps = RecordInt(r, 4) + 1; list && i < steps; ++i)
+        for (int i = 0, steps = RecordInt(r, form_record_steps::kSteps) + 1; list && i < steps; ++i)
             undo ? list->Undo(dc) : list->Redo(dc);
         return 1;
     }
@@ -337,24 +389,25 @@ int CTableForm::ReplayLineRestyle(const BYTE* r, bool undo)
 {
     if (m_bLinesProtected)
         return 0;
-    const POINT fp = RecordPoint(r, 4), lp = RecordPoint(r, 12);
+    namespace field = form_line_restyle;
+    const POINT fp = RecordPoint(r, field::kFirstEnd), lp = RecordPoint(r, field::kLastEnd);
     const int first = FindNodeByPosition(&fp), last = FindNodeByPosition(&lp);
     if (first < 0 || last < 0)
         return 1;
     ClearUnitSelection(1);
     if (!undo) {
         SetSelectedLine(first, last);
-        const int value = RecordInt(r, 20);
+        const int value = RecordInt(r, field::kValue);
         RecordInt(r, 0) == kLineWidth ? SetSelectedLineWidth(value) : SetSelectedLineColor(COLORREF(value));
         return 1;
     }
     const bool vertical = fp.x == lp.x;
     const std::vector<int> nodes = LineNodes(first, last);
-    const int n = std::min(int(nodes.size()), RecordInt(r, 24));
+    const int n = std::min(int(nodes.size()), RecordInt(r, field::kCount));
     BeginUpdate();
     for (int i = 0; i < n; ++i) {
         CGridNode& node = m_nodes[size_t(nodes[size_t(i)])];
-        (vertical ? node.downStyle : node.rightStyle) = RecordStyle(r, 28 + kStyleBytes * i);
+        (vertical ? node.downStyle : node.rightStyle) = RecordStyle(r, field::kStyles + kStyleBytes * i);
         const int next = vertical ? node.down : node.right;
         vertical ? DrawVerticalSegments(nodes[size_t(i)], next, 0) : DrawHorizontalSegments(nodes[size_t(i)], next, 0);
     }
@@ -364,24 +417,28 @@ int CTableForm::ReplayLineRestyle(const BYTE* r, bool undo)
 
 int CTableForm::ReplayUnitAlignment(const BYTE* r, bool undo)
 {
+    namespace para = form_paragraph_alignment;
+    namespace vert = form_vertical_alignment;
     const bool vertical = RecordInt(r, 0) == kVerticalAlignment;
-    ReselectUnits(r, 4, vertical ? 12 : 8);
-    const int n = RecordInt(r, 4);
-    const int positions = RecordInt(r, vertical ? 12 : 8);
-    int byteAt = RecordInt(r, 12);
+    static_assert(para::kCount == vert::kCount);
+    const int positionsAt = vertical ? vert::kPositionsAt : para::kPositionsAt;
+    ReselectUnits(r, para::kCount, positionsAt);
+    const int n = RecordInt(r, para::kCount);
+    const int positions = RecordInt(r, positionsAt);
+    int byteAt = RecordInt(r, para::kBytesAt);
     BeginUpdate();
     for (int i = 0; i < n; ++i) {
         CUnit* u = UnitAtPosition(RecordPoint(r, positions + 8 * i));
         if (!u)
             continue;
         if (vertical) {
-            const int value = undo ? RecordInt(r, RecordInt(r, 8) + 4 * i) : RecordInt(r, 16);
+            const int value = undo ? RecordInt(r, RecordInt(r, vert::kOldValuesAt) + 4 * i) : RecordInt(r, vert::kNew);
             u->SetVerticalAlignment(m_pDC, value, FALSE, TRUE, TRUE, FALSE);
             continue;
         }
         int line = 0;
         for (POSITION l = u->GetFirstLinePos(); l; ++line)
-            static_cast<LayoutLine*>(u->GetLineList()->GetNext(l))->alignment = undo ? r[byteAt + line] : r[16];
+            static_cast<LayoutLine*>(u->GetLineList()->GetNext(l))->alignment = undo ? r[byteAt + line] : r[para::kNew];
         byteAt += line;
         if (m_pDC)
             u->Redraw(m_pDC, nullptr, 1);
@@ -397,8 +454,9 @@ int CTableForm::ReplayMargins(const BYTE* r, bool undo)
     if (m_bLinesProtected)
         return 0;
     const int type = RecordInt(r, 0);
-    const int n = type == kMarginsActive ? 1 : RecordInt(r, 4);
-    const int positions = RecordInt(r, 8), olds = RecordInt(r, 28);
+    namespace field = form_margins;
+    const int n = type == kMarginsActive ? 1 : RecordInt(r, field::kCount);
+    const int positions = RecordInt(r, field::kPositionsAt), olds = RecordInt(r, field::kOldAt);
     CWnd* wnd = GetFormWnd();
     if (wnd)
         wnd->HideCaret();
@@ -410,8 +468,9 @@ int CTableForm::ReplayMargins(const BYTE* r, bool undo)
         CUnit* u = UnitAtPosition(p);
         if (!u)
             continue;
-        const int at = undo ? olds + 16 * i : 12;
-        const RECT m{RecordInt(r, at), RecordInt(r, at + 4), RecordInt(r, at + 8), RecordInt(r, at + 12)};
+        const int at = undo ? olds + field::kMarginsBytes * i : field::kNew;
+        const RECT m{RecordInt(r, at + field::kLeft), RecordInt(r, at + field::kTop), RecordInt(r, at + field::kRight),
+                     RecordInt(r, at + field::kBottom)};
         u->SetMargins(m, 1);
         if (m_pDC)
             u->Refresh(m_pDC, nullptr);
@@ -427,8 +486,9 @@ int CTableForm::ReplayMargins(const BYTE* r, bool undo)
 // stored unit: backwards for undo (and over the begin), forwards for redo.
 int CTableForm::ReplayGroupOfUnits(const BYTE* r, bool undo)
 {
-    ReselectUnits(r, 4, 8);
-    const int n = RecordInt(r, 4), at = RecordInt(r, 8);
+    namespace group = form_unit_group;
+    ReselectUnits(r, group::kCount, group::kPositionsAt);
+    const int n = RecordInt(r, group::kCount), at = RecordInt(r, group::kPositionsAt);
     const CPoint kept = m_trackedPosition;
     CFormList* list = m_pView ? m_pView->GetDocumentFormList() : nullptr;
     for (int k = 0; k < n; ++k) {

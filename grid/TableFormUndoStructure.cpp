@@ -44,7 +44,12 @@
 
 namespace {
 
-constexpr int kTrailerBytes = 12;
+// The last three words of a record, counted back from its end.
+namespace form_image_trailer {
+constexpr int kSerial = 12, kImageAt = 8, kImageSize = 4;
+constexpr int kBytes = 12;
+constexpr int kTypeBytes = 4; // an image starts after the type at the earliest
+} // namespace form_image_trailer
 int g_nextSerial = 1;
 // The images of forms as undone edits left them, by the record's serial.
 std::map<int, std::vector<BYTE>>& RedoImages()
@@ -61,7 +66,8 @@ constexpr int kGridBindingEdit = 0x19B0;
 // A grid commit's 0x19B0: type, position, then the lengths of the form list's
 // blocks before and after and the two blocks; older records go straight on
 // with the image, which begins at this offset.
-constexpr int kTextsLengthsAt = 12;
+constexpr int kTextsLengthsAt = 12; // before, then after
+constexpr int kTextsAfterLengthAt = kTextsLengthsAt + 4;
 constexpr int kTextsBlocksAt = kTextsLengthsAt + 8;
 
 void WriteFormTexts(UndoRecordWriter& w, const FormTextsEdit& texts)
@@ -343,8 +349,9 @@ int CTableForm::RecordStructuralUndo(int type, const void* a1, const void* a2, c
 void CTableForm::ForgetRedoImage(const BYTE* r, int length)
 {
     const int type = RecordInt(r, 0);
-    if ((IsStructuralUndoType(type) || IsSecondBuilderType(type)) && length >= kTrailerBytes + 4)
-        RedoImages().erase(RecordInt(r, length - 12));
+    namespace trailer = form_image_trailer;
+    if ((IsStructuralUndoType(type) || IsSecondBuilderType(type)) && length >= trailer::kBytes + trailer::kTypeBytes)
+        RedoImages().erase(RecordInt(r, length - trailer::kSerial));
 }
 
 int CTableForm::ReplayStructural(const BYTE* r, int length, bool undo)
@@ -355,11 +362,12 @@ int CTableForm::ReplayStructural(const BYTE* r, int length, bool undo)
     const bool format = type == 0x11D0;
     if (type == 0x1360 ? m_bSortProtected != 0 : m_bLinesProtected && IsStructuralUndoType(type) && !format)
         return 0;
-    if (length < kTrailerBytes + 4)
+    namespace trailer = form_image_trailer;
+    if (length < trailer::kBytes + trailer::kTypeBytes)
         return 1;
-    const int serial = RecordInt(r, length - 12);
-    const int at = RecordInt(r, length - 8), size = RecordInt(r, length - 4);
-    if (at < 4 || size <= 0 || at + size > length - kTrailerBytes)
+    const int serial = RecordInt(r, length - trailer::kSerial);
+    const int at = RecordInt(r, length - trailer::kImageAt), size = RecordInt(r, length - trailer::kImageSize);
+    if (at < trailer::kTypeBytes || size <= 0 || at + size > length - trailer::kBytes)
         return 1;
     if (undo) {
         try {
@@ -385,7 +393,7 @@ void CTableForm::ReplayFormTexts(const BYTE* r, int imageAt, bool undo)
 {
     if (RecordInt(r, 0) != kGridBindingEdit || imageAt < kTextsBlocksAt)
         return;
-    const int before = RecordInt(r, kTextsLengthsAt), after = RecordInt(r, kTextsLengthsAt + 4);
+    const int before = RecordInt(r, kTextsLengthsAt), after = RecordInt(r, kTextsAfterLengthAt);
     if (before < 0 || after < 0 || int64_t(kTextsBlocksAt) + before + after != imageAt)
         return;
     CFormList* list = PropertyTexts();

@@ -52,14 +52,15 @@ inline POINT RecordPoint(const BYTE* record, int offset)
 }
 inline CLineStyle RecordStyle(const BYTE* record, int offset)
 {
+    namespace field = line_style_record;
     CLineStyle s;
-    s.drawnWidth = RecordInt(record, offset);
-    const int32_t width = RecordInt(record, offset + 4);
+    s.drawnWidth = RecordInt(record, offset + field::kDrawnWidth);
+    const int32_t width = RecordInt(record, offset + field::kWidthPoints);
     std::memcpy(&s.width, &width, 4);
-    s.styleCode = DWORD(RecordInt(record, offset + 8));
-    s.lineColour = COLORREF(RecordInt(record, offset + 12));
-    s.gapColour = COLORREF(RecordInt(record, offset + 16));
-    s.hidden = RecordInt(record, offset + 20);
+    s.styleCode = DWORD(RecordInt(record, offset + field::kStyleCode));
+    s.lineColour = COLORREF(RecordInt(record, offset + field::kLineColour));
+    s.gapColour = COLORREF(RecordInt(record, offset + field::kGapColour));
+    s.hidden = RecordInt(record, offset + field::kHidden);
     return s;
 }
-constexpr int kStyleBytes = 24;
+constexpr int kStyleBytes = kLineStyleBytes;

@@ -16,12 +16,10 @@
 
 namespace {
 
+using namespace bmp_layout;
+
 constexpr UINT kIdsNotBitmap = 135;
 constexpr UINT kIdsNoMemory = 235;
-constexpr int kFileHeaderBytes = 14;
-constexpr int kInfoHeaderBytes = 40;
-constexpr int kWidthInHeader = 4;
-constexpr int kHeightInHeader = 8;
 constexpr int kPictureTiledMode = 2;
 const char* const kFallbackFolders[] = {"Example\\Picture\\", "Texture\\"};
 
@@ -140,7 +138,7 @@ CFillPicture::CFillPicture(CDC* dc, int bitCount, BOOL compress)
         bitCount = bm.bmPlanes * bm.bmBitsPixel;
     const int colours = bitCount == 1 ? 2 : bitCount == 4 ? 16 : bitCount == 8 ? 256 : 0;
     // Room for the largest colour table the device may write.
-    std::vector<BYTE> info(kInfoHeaderBytes + 4 * 256, 0);
+    std::vector<BYTE> info(kInfoHeaderBytes + kQuadBytes * 256, 0);
     auto* header = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
     header->biSize = kInfoHeaderBytes;
     header->biWidth = bm.bmWidth;
@@ -154,7 +152,7 @@ CFillPicture::CFillPicture(CDC* dc, int bitCount, BOOL compress)
         header->biSizeImage = DWORD((((bitCount * bm.bmWidth - 1) >> 5) + 1) * 4 * bm.bmHeight);
         header->biCompression = BI_RGB;
     }
-    const int offset = kFileHeaderBytes + kInfoHeaderBytes + 4 * colours;
+    const int offset = kFileAndInfoBytes + kQuadBytes * colours;
     const int total = offset + int(header->biSizeImage);
     m_image.assign(size_t(total), 0);
     if (!GetDIBits(*dc, *bitmap, 0, UINT(bm.bmHeight), m_image.data() + offset, asked, DIB_RGB_COLORS)) {
@@ -164,9 +162,9 @@ CFillPicture::CFillPicture(CDC* dc, int bitCount, BOOL compress)
     }
     m_image[0] = 'B';
     m_image[1] = 'M';
-    std::memcpy(m_image.data() + 2, &total, 4);
-    std::memcpy(m_image.data() + 10, &offset, 4);
-    std::memcpy(m_image.data() + kFileHeaderBytes, info.data(), size_t(kInfoHeaderBytes + 4 * colours));
+    std::memcpy(m_image.data() + kFileSize, &total, 4);
+    std::memcpy(m_image.data() + kFileBitsOffset, &offset, 4);
+    std::memcpy(m_image.data() + kFileHeaderBytes, info.data(), size_t(kInfoHeaderBytes + kQuadBytes * colours));
 }
 
 void CFillPicture::TakeImage(CDC* dc)
@@ -198,14 +196,14 @@ const BITMAPINFO* CFillPicture::Info() const
     return reinterpret_cast<const BITMAPINFO*>(m_image.data() + kFileHeaderBytes);
 }
 
-const BYTE* CFillPicture::Bits() const { return m_image.data() + ReadInt32(m_image.data() + 10); }
+const BYTE* CFillPicture::Bits() const { return m_image.data() + ReadInt32(m_image.data() + kFileBitsOffset); }
 
 // The header sits at offset 14 of the file image: its fields are read unaligned.
-int CFillPicture::HeaderHeight() const { return ReadInt32(m_image.data() + kFileHeaderBytes + kHeightInHeader); }
+int CFillPicture::HeaderHeight() const { return ReadInt32(m_image.data() + kFileHeaderBytes + kInfoHeight); }
 
 int CFillPicture::GetWidth() const
 {
-    return m_bValid && !m_image.empty() ? ReadInt32(m_image.data() + kFileHeaderBytes + kWidthInHeader) : 0;
+    return m_bValid && !m_image.empty() ? ReadInt32(m_image.data() + kFileHeaderBytes + kInfoWidth) : 0;
 }
 
 int CFillPicture::GetHeight() const { return m_bValid && !m_image.empty() ? std::abs(HeaderHeight()) : 0; }

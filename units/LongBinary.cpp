@@ -17,7 +17,6 @@ constexpr UINT kIdsOutOfMemory = 235;
 constexpr UINT kIdsUnknownException = 154;
 constexpr char kPrefix[] = "ZARN DEFINED LARGE BINARY OBJECT";
 constexpr size_t kPrefixLength = sizeof kPrefix - 1;
-constexpr size_t kPictureTypeSize = 4;
 
 CString Marker(const char* tag) { return CString(kPrefix) + tag; }
 
@@ -44,7 +43,7 @@ LongBinaryBytes Head(const CString& marker, size_t reserve)
 void AppendInt32(LongBinaryBytes& out, int value)
 {
     const auto v = static_cast<uint32_t>(value);
-    const BYTE le[kPictureTypeSize] = {BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)};
+    const BYTE le[kPictureTypeBytes] = {BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)};
     Append(out, le, sizeof le);
 }
 
@@ -195,7 +194,7 @@ LongBinaryBytes MakeFileNameValue(const CString& path)
 LongBinaryBytes MakePictureValue(int pictureType, const BYTE* bytes, size_t length)
 {
     const CString marker = pictureType == kPictureBmp ? GetPictureBlobMarker() : GetCompressedPictureBlobMarker();
-    LongBinaryBytes out = Head(marker, kPictureTypeSize + length);
+    LongBinaryBytes out = Head(marker, kPictureTypeBytes + length);
     AppendInt32(out, pictureType);
     Append(out, bytes, length);
     return out;
@@ -203,7 +202,7 @@ LongBinaryBytes MakePictureValue(int pictureType, const BYTE* bytes, size_t leng
 
 LongBinaryBytes MakePictureFileNameValue(int pictureType, const CString& path)
 {
-    LongBinaryBytes out = Head(GetPictureFileNameBlobMarker(), kPictureTypeSize + path.GetLength() + 1);
+    LongBinaryBytes out = Head(GetPictureFileNameBlobMarker(), kPictureTypeBytes + path.GetLength() + 1);
     AppendInt32(out, pictureType);
     AppendText(out, path);
     out.push_back(0);
@@ -247,10 +246,10 @@ LongBinaryValue ReadLongBinaryValue(const BYTE* data, size_t length)
     if (CarriesExtension(entry->kind))
         out.extension = CString(start + kPrefixLength + std::strlen(entry->tag), int(startLength - kPrefixLength - std::strlen(entry->tag)));
     if (IsPictureKind(entry->kind)) {
-        if (size_t(end - p) < kPictureTypeSize)
+        if (size_t(end - p) < kPictureTypeBytes)
             return value;
         out.pictureType = ReadInt32(p);
-        p += kPictureTypeSize;
+        p += kPictureTypeBytes;
     }
     if (IsNameKind(entry->kind)) {
         const void* pathEnd = std::memchr(p, 0, end - p);

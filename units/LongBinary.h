@@ -45,6 +45,10 @@ struct LongBinaryValue {
 
 using LongBinaryBytes = std::vector<BYTE>;
 
+// The picture values (Picture, CompressedPicture, PictureFileName) keep the
+// picture type as a 32-bit word right after the marker's NUL.
+constexpr size_t kPictureTypeBytes = 4;
+
 // The extension of a path: from the last '.' of its file name on, dot
 // included; empty when the name has no dot.
 CString GetPathExtension(const CString& path);

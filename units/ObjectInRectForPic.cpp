@@ -21,8 +21,7 @@ IMPLEMENT_DYNCREATE(CObjectInRectForPic, CObjectInRect)
 
 namespace {
 
-constexpr int kFileHeaderBytes = 14;
-constexpr int kTypeBytes = 4;
+using namespace bmp_layout;
 constexpr UINT kNoMemoryText = 235;
 
 int ReadInt32(const BYTE* p)
@@ -42,7 +41,7 @@ bool BeginsWith(const std::vector<BYTE>& bytes, const CString& marker)
 }
 
 // Room in front of the picture: the marker, its NUL and the 32-bit type.
-size_t HeadOfType(int type) { return size_t(MarkerOfType(type).GetLength()) + 1 + kTypeBytes; }
+size_t HeadOfType(int type) { return size_t(MarkerOfType(type).GetLength()) + 1 + kPictureTypeBytes; }
 
 } // namespace
 
@@ -70,7 +69,7 @@ int CObjectInRectForPic::LocatePicture()
         const size_t head = HeadOfType(kPictureGif);
         if (m_stored.size() < head)
             return 0;
-        const int type = ReadInt32(m_stored.data() + head - kTypeBytes);
+        const int type = ReadInt32(m_stored.data() + head - kPictureTypeBytes);
         int size = int(m_stored.size() - head);
         CPictureImage image;
         m_decoded = image.ConvertBytesToDib(m_stored.data() + head, &size, type, TRUE);
@@ -102,7 +101,7 @@ int CObjectInRectForPic::Prepare()
         return 0;
     std::memcpy(m_stored.data(), marker.GetString(), size_t(marker.GetLength()));
     m_stored[size_t(marker.GetLength())] = 0;
-    std::memcpy(m_stored.data() + head - kTypeBytes, &m_nType, kTypeBytes);
+    std::memcpy(m_stored.data() + head - kPictureTypeBytes, &m_nType, kPictureTypeBytes);
     if (!LocatePicture())
         return 0;
     m_nWidth = GetPictureWidth();
@@ -113,13 +112,13 @@ int CObjectInRectForPic::Prepare()
 int CObjectInRectForPic::GetPictureWidth()
 {
     const BYTE* p = GetPicture();
-    return p ? ReadInt32(p + 18) : 0;
+    return p ? ReadInt32(p + kFileHeaderBytes + kInfoWidth) : 0;
 }
 
 int CObjectInRectForPic::GetPictureHeight()
 {
     const BYTE* p = GetPicture();
-    return p ? std::abs(ReadInt32(p + 22)) : 0;
+    return p ? std::abs(ReadInt32(p + kFileHeaderBytes + kInfoHeight)) : 0;
 }
 
 void CObjectInRectForPic::SetSize(int width, int height)
@@ -208,7 +207,7 @@ int CObjectInRectForPic::SetData(const BYTE* bytes, int count)
     if (BeginsWith(m_stored, GetCompressedPictureBlobMarker())) {
         if (m_stored.size() < HeadOfType(kPictureGif))
             return 0;
-        m_nType = ReadInt32(m_stored.data() + HeadOfType(kPictureGif) - kTypeBytes);
+        m_nType = ReadInt32(m_stored.data() + HeadOfType(kPictureGif) - kPictureTypeBytes);
     } else if (BeginsWith(m_stored, GetPictureBlobMarker())) {
         m_nType = kPictureBmp;
     }
@@ -229,7 +228,7 @@ void CObjectInRectForPic::Stretch(CDC* dc, int x, int y, int w, int h, int srcY,
 {
     const BYTE* p = GetPicture();
     dc->SetStretchBltMode(COLORONCOLOR);
-    dc->StretchDIBits(x, y, w, h, 0, srcY, ReadInt32(p + 18), srcH, p + ReadInt32(p + 10),
+    dc->StretchDIBits(x, y, w, h, 0, srcY, ReadInt32(p + kFileHeaderBytes + kInfoWidth), srcH, p + ReadInt32(p + kFileBitsOffset),
                       reinterpret_cast<const BITMAPINFO*>(p + kFileHeaderBytes), DIB_RGB_COLORS, SRCCOPY);
 }
 
@@ -286,7 +285,7 @@ void CObjectInRectForPic::Serialize(CArchive& ar)
             AfxThrowArchiveException(CArchiveException::endOfFile);
         if (BeginsWith(m_stored, GetCompressedPictureBlobMarker()) &&
             m_stored.size() >= HeadOfType(kPictureGif))
-            m_nType = ReadInt32(m_stored.data() + HeadOfType(kPictureGif) - kTypeBytes);
+            m_nType = ReadInt32(m_stored.data() + HeadOfType(kPictureGif) - kPictureTypeBytes);
         else if (BeginsWith(m_stored, GetPictureBlobMarker()))
             m_nType = kPictureBmp;
         // Bytes shorter than their marker and type are damaged data.

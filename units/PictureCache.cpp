@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kFileHeaderBytes = 14;
+using namespace bmp_layout;
 
 int ReadInt32(const BYTE* p)
 {
@@ -164,8 +164,9 @@ int CPictureCache::DrawPicture(CDC* dc, const char* path, const RECT& rect, int 
     if (dc)
         Draw(dc, *entry, rect, mode, alignTiles, offset);
     if (size) {
-        size->cx = ReadInt32(entry->bytes.data() + 18);
-        size->cy = ReadInt32(entry->bytes.data() + 22);
+        const BYTE* header = entry->bytes.data() + kFileHeaderBytes;
+        size->cx = ReadInt32(header + kInfoWidth);
+        size->cy = ReadInt32(header + kInfoHeight);
     }
     return 1;
 }
@@ -174,9 +175,9 @@ void CPictureCache::Draw(CDC* dc, const Entry& entry, RECT r, int mode, BOOL ali
 {
     const BYTE* bytes = entry.bytes.data();
     const auto* info = reinterpret_cast<const BITMAPINFO*>(bytes + kFileHeaderBytes);
-    const BYTE* bits = bytes + ReadInt32(bytes + 10);
-    const int W = ReadInt32(bytes + 18);
-    const int H = std::abs(ReadInt32(bytes + 22));
+    const BYTE* bits = bytes + ReadInt32(bytes + kFileBitsOffset);
+    const int W = ReadInt32(bytes + kFileHeaderBytes + kInfoWidth);
+    const int H = std::abs(ReadInt32(bytes + kFileHeaderBytes + kInfoHeight));
     const auto blit = [&](int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
         dc->SetStretchBltMode(COLORONCOLOR);
         dc->StretchDIBits(x, y, w, h, sx, sy, sw, sh, bits, info, DIB_RGB_COLORS, SRCCOPY);

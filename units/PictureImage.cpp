@@ -15,9 +15,8 @@
 
 namespace {
 
-constexpr int kFileHeaderBytes = 14;
-constexpr int kInfoHeaderBytes = 40;
-constexpr int kHeadBytes = kFileHeaderBytes + kInfoHeaderBytes;
+using namespace bmp_layout;
+
 constexpr UINT kNoMemoryText = 235;
 
 int ReadInt32(const BYTE* p)
@@ -113,14 +112,14 @@ void CatchPictureErrors(Work&& work)
 
 bool IsDrawableBmpImage(const BYTE* image, size_t size)
 {
-    if (!image || size < size_t(kHeadBytes) || image[0] != 'B' || image[1] != 'M')
+    if (!image || size < size_t(kFileAndInfoBytes) || image[0] != 'B' || image[1] != 'M')
         return false;
     const BYTE* info = image + kFileHeaderBytes;
     const DWORD headerSize = DWORD(ReadInt32(info));
-    const int width = ReadInt32(info + 4);
-    const int height = ReadInt32(info + 8);
-    const int bits = ReadUInt16(info + 14);
-    const DWORD offset = DWORD(ReadInt32(image + 10));
+    const int width = ReadInt32(info + kInfoWidth);
+    const int height = ReadInt32(info + kInfoHeight);
+    const int bits = ReadUInt16(info + kInfoBitCount);
+    const DWORD offset = DWORD(ReadInt32(image + kFileBitsOffset));
     if (headerSize < DWORD(kInfoHeaderBytes) || !IsDibBitCount(bits) || width <= 0 || height == 0 ||
         height == INT32_MIN)
         return false;
@@ -146,7 +145,7 @@ bool StretchBmpImage(CDC* dc, const RECT& to, const BYTE* image, size_t size)
     std::memcpy(info.data(), image + kFileHeaderBytes, headerBytes);
     const int width = h.biWidth;
     const int height = std::abs(int(h.biHeight));
-    const DWORD offset = DWORD(ReadInt32(image + 10));
+    const DWORD offset = DWORD(ReadInt32(image + kFileBitsOffset));
     dc->SetStretchBltMode(COLORONCOLOR);
     dc->StretchDIBits(to.left, to.top, to.right - to.left, to.bottom - to.top, 0, 0, width, height, image + offset,
                       reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, SRCCOPY);
@@ -167,16 +166,17 @@ int CPictureImage::ReadHeader()
     const BYTE* p = LockDib();
     if (!p)
         return 0;
-    m_nWidth = ReadInt32(p + 18);
-    m_nHeight = ReadInt32(p + 22);
-    m_nPlanes = ReadUInt16(p + 26);
-    m_nBitCount = ReadUInt16(p + 28);
+    const BYTE* info = p + kFileHeaderBytes;
+    m_nWidth = ReadInt32(info + kInfoWidth);
+    m_nHeight = ReadInt32(info + kInfoHeight);
+    m_nPlanes = ReadUInt16(info + kInfoPlanes);
+    m_nBitCount = ReadUInt16(info + kInfoBitCount);
     Unlock();
     if (m_nBitCount > 15 || m_nBitCount < 0)
         m_nColors = 0;
     else
         m_nColors = (1 << m_nBitCount) * (m_nPlanes > 1 && m_nPlanes < 16 ? 1 << (m_nPlanes - 1) : 1);
-    m_nColorTableSize = m_nBitCount <= 8 ? 4 * m_nColors : 0;
+    m_nColorTableSize = m_nBitCount <= 8 ? kQuadBytes * m_nColors : 0;
     return 1;
 }
 
@@ -254,12 +254,12 @@ int CPictureImage::Draw(CDC* dc, int x, int y)
     // The pixels are read past the colour table this object counted, so the
     // block must hold them there.
     const bool drawable = IsDrawableBmpImage(p, DibBlockSize(m_hDib)) &&
-                          size_t(kHeadBytes + m_nColorTableSize) + size_t(GetRowBytes(m_nBitCount, m_nWidth)) *
+                          size_t(kFileAndInfoBytes + m_nColorTableSize) + size_t(GetRowBytes(m_nBitCount, m_nWidth)) *
                                                                       size_t(m_nHeight) <= DibBlockSize(m_hDib);
     int rows = 0;
     if (drawable && dc)
         rows = dc->StretchDIBits(m_nX, m_nY, m_nWidth, m_nHeight, 0, 0, m_nWidth, m_nHeight,
-                                 p + kHeadBytes + m_nColorTableSize,
+                                 p + kFileAndInfoBytes + m_nColorTableSize,
                                  reinterpret_cast<const BITMAPINFO*>(p + kFileHeaderBytes), DIB_RGB_COLORS, SRCCOPY);
     Unlock();
     if (rows != m_nHeight) {
@@ -317,7 +317,7 @@ int CPictureImage::GetRowBytes(int bitCount, int width)
 
 int CPictureImage::GetTotalSize() const
 {
-    return GetRowBytes(m_nBitCount, m_nWidth) * m_nHeight + 4 * m_nColors + kHeadBytes;
+    return GetRowBytes(m_nBitCount, m_nWidth) * m_nHeight + kQuadBytes * m_nColors + kFileAndInfoBytes;
 }
 
 int CPictureImage::Rotate(int angle)
@@ -335,7 +335,7 @@ int CPictureImage::Rotate(int angle)
     if (!p)
         return 0;
     const bool fits = IsDibBitCount(m_nBitCount) && m_nHeight > 0 &&
-                      size_t(kHeadBytes + m_nColorTableSize) + rows <= DibBlockSize(m_hDib);
+                      size_t(kFileAndInfoBytes + m_nColorTableSize) + rows <= DibBlockSize(m_hDib);
     Unlock();
     if (!fits) {
         m_nError = kPictureLockFailed;
@@ -352,7 +352,7 @@ int CPictureImage::RotateQuarter(bool clockwise)
     const int oldW = m_nWidth, oldH = m_nHeight;
     const int oldRow = GetRowBytes(m_nBitCount, oldW);
     const int newRow = GetRowBytes(m_nBitCount, oldH);
-    const size_t bitsAt = size_t(kHeadBytes + m_nColorTableSize);
+    const size_t bitsAt = size_t(kFileAndInfoBytes + m_nColorTableSize);
     HDIBBLOCK rotated = DibBlockAlloc(bitsAt + size_t(newRow) * size_t(oldW));
     if (!rotated) {
         m_nError = kPictureNoMemory;
@@ -361,9 +361,10 @@ int CPictureImage::RotateQuarter(bool clockwise)
     BYTE* dst = DibBlockLock(rotated);
     const BYTE* src = LockDib();
     std::memcpy(dst, src, bitsAt);
-    WriteInt32(dst + 18, oldH);
-    WriteInt32(dst + 22, oldW);
-    WriteInt32(dst + 34, newRow * oldW);
+    BYTE* info = dst + kFileHeaderBytes;
+    WriteInt32(info + kInfoWidth, oldH);
+    WriteInt32(info + kInfoHeight, oldW);
+    WriteInt32(info + kInfoSizeImage, newRow * oldW);
     // Top-down coordinates; the rows of both blocks run bottom-up.
     for (int y = 0; y < oldH; ++y) {
         const BYTE* from = src + bitsAt + size_t(oldH - 1 - y) * size_t(oldRow);
@@ -386,7 +387,7 @@ int CPictureImage::RotateQuarter(bool clockwise)
 int CPictureImage::RotateHalf()
 {
     const size_t row = size_t(GetRowBytes(m_nBitCount, m_nWidth));
-    BYTE* bits = LockDib() + kHeadBytes + m_nColorTableSize;
+    BYTE* bits = LockDib() + kFileAndInfoBytes + m_nColorTableSize;
     std::vector<BYTE> buffer(row);
     for (int i = 0; i < (m_nHeight + 1) / 2; ++i) {
         BYTE* a = bits + size_t(i) * row;

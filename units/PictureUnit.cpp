@@ -25,8 +25,7 @@ namespace {
 constexpr short kDaoLongBinary = 11;
 constexpr UINT kIdsPicture = 539;
 constexpr UINT kIdsMetafile = 540;
-constexpr int kFileHeaderBytes = 14;
-constexpr int kTypeBytes = 4;
+using namespace bmp_layout;
 constexpr COLORREF kWhite = 0xFFFFFF;
 
 enum ScrollCode : UINT {
@@ -48,19 +47,23 @@ int ReadInt32(const BYTE* p)
 }
 
 // The marker, its NUL and the 32-bit word that follows it.
-size_t HeadOf(const CString& marker) { return size_t(marker.GetLength()) + 1 + kTypeBytes; }
+size_t HeadOf(const CString& marker) { return size_t(marker.GetLength()) + 1 + kPictureTypeBytes; }
 
 struct PictureSize {
     int width = 0;
     int height = 0;
 };
 
-PictureSize SizeOf(const BYTE* image) { return {ReadInt32(image + 18), std::abs(ReadInt32(image + 22))}; }
+PictureSize SizeOf(const BYTE* image)
+{
+    const BYTE* info = image + kFileHeaderBytes;
+    return {ReadInt32(info + kInfoWidth), std::abs(ReadInt32(info + kInfoHeight))};
+}
 
 void Blit(CDC* dc, const BYTE* image, int x, int y, int w, int h, int sx, int sy, int sw, int sh)
 {
     dc->SetStretchBltMode(COLORONCOLOR);
-    dc->StretchDIBits(x, y, w, h, sx, sy, sw, sh, image + ReadInt32(image + 10),
+    dc->StretchDIBits(x, y, w, h, sx, sy, sw, sh, image + ReadInt32(image + kFileBitsOffset),
                       reinterpret_cast<const BITMAPINFO*>(image + kFileHeaderBytes), DIB_RGB_COLORS, SRCCOPY);
 }
 
@@ -160,7 +163,7 @@ DecodedPictureValue DecodePictureValue(const std::vector<BYTE>& bytes)
         const size_t head = HeadOf(compressed);
         if (bytes.size() >= head) {
             int size = int(bytes.size() - head);
-            out.copy = image.ConvertBytesToDib(bytes.data() + head, &size, ReadInt32(bytes.data() + head - kTypeBytes),
+            out.copy = image.ConvertBytesToDib(bytes.data() + head, &size, ReadInt32(bytes.data() + head - kPictureTypeBytes),
                                                TRUE);
         }
     } else if (BeginsWithMarker(bytes, fileName)) {
@@ -450,7 +453,7 @@ CPictureImage* CreatePictureImageFromBlob(const BYTE* bytes, int count)
     int size = 0;
     if (BeginsWithMarker(value, compressed) && value.size() >= HeadOf(compressed)) {
         size = count - int(HeadOf(compressed));
-        image->ConvertBytesToDib(bytes + HeadOf(compressed), &size, ReadInt32(bytes + HeadOf(compressed) - kTypeBytes),
+        image->ConvertBytesToDib(bytes + HeadOf(compressed), &size, ReadInt32(bytes + HeadOf(compressed) - kPictureTypeBytes),
                                  FALSE);
     } else if (BeginsWithMarker(value, fileName)) {
         const CString path = TextInBytes(value, HeadOf(fileName));

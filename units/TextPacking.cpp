@@ -29,16 +29,24 @@ void PutInt(BYTE* p, int32_t v)
 
 BOOL ReadPackedTextHead(const BYTE* block, int size, PackedTextHead* head)
 {
+    using namespace packed_text;
     if (!block || size < kPackedHeadBytes)
         return FALSE;
-    int32_t* words[] = {&head->type,      &head->totalSize,      &head->firstLine,    &head->lastLine,
-                        &head->startOffset, &head->endOffset,    &head->paragraph,    &head->paragraphStart,
-                        &head->paragraphEnd, &head->pairCount,   &head->lineCount};
-    for (int i = 0; i < 11; ++i)
-        *words[i] = GetInt(block + 4 * i);
+    head->type = GetInt(block + kType);
+    head->totalSize = GetInt(block + kTotalSize);
+    head->firstLine = GetInt(block + kFirstLine);
+    head->lastLine = GetInt(block + kLastLine);
+    head->startOffset = GetInt(block + kStartOffset);
+    head->endOffset = GetInt(block + kEndOffset);
+    head->paragraph = GetInt(block + kParagraph);
+    head->paragraphStart = GetInt(block + kParagraphStart);
+    head->paragraphEnd = GetInt(block + kParagraphEnd);
+    head->pairCount = GetInt(block + kPairCount);
+    head->lineCount = GetInt(block + kLineCount);
     if (head->totalSize != size || head->pairCount < 0 || head->lineCount < 0)
         return FALSE;
-    const long long fixed = kPackedHeadBytes + 8LL * head->pairCount + 1LL * kLayoutLineBytes * head->lineCount;
+    const long long fixed =
+        kPackedHeadBytes + 1LL * kPairBytes * head->pairCount + 1LL * kLayoutLineBytes * head->lineCount;
     // The texts take at least their zero bytes.
     return fixed + head->lineCount <= size;
 }
@@ -228,12 +236,13 @@ BYTE* CUnit::PackText(int type, const PackRange* range, int* size)
     const std::unique_ptr<BYTE[]> texts(PackLineTexts(&textBytes, range));
     const std::unique_ptr<BYTE[]> records(PackLineRecords(&lineCount, range));
 
-    const int total = kPackedHeadBytes + 8 * pairCount + textBytes + kLayoutLineBytes * lineCount;
+    using namespace packed_text;
+    const int total = kPackedHeadBytes + kPairBytes * pairCount + textBytes + kLayoutLineBytes * lineCount;
     std::unique_ptr<BYTE[]> block(new BYTE[size_t(total)]());
     BYTE* at = block.get() + kPackedHeadBytes;
-    for (int i = 0; i < pairCount; ++i, at += 8) {
+    for (int i = 0; i < pairCount; ++i, at += kPairBytes) {
         PutInt(at, pairs[size_t(i)].poolIndex);
-        PutInt(at + 4, pairs[size_t(i)].count);
+        PutInt(at + kWordBytes, pairs[size_t(i)].count);
     }
     std::memcpy(at, texts.get(), size_t(textBytes));
     std::memcpy(at + textBytes, records.get(), size_t(kLayoutLineBytes) * size_t(lineCount));
@@ -260,22 +269,22 @@ BYTE* CUnit::PackText(int type, const PackRange* range, int* size)
         chars = range->count;
     }
     BYTE* head = block.get();
-    PutInt(head + 0, type);
-    PutInt(head + 4, total);
-    PutInt(head + 36, pairCount);
-    PutInt(head + 40, lineCount);
-    PutInt(head + 8, startLine);
-    PutInt(head + 16, startOffset);
+    PutInt(head + kType, type);
+    PutInt(head + kTotalSize, total);
+    PutInt(head + kPairCount, pairCount);
+    PutInt(head + kLineCount, lineCount);
+    PutInt(head + kFirstLine, startLine);
+    PutInt(head + kStartOffset, startOffset);
     if (!m_bWordWrap) {
-        PutInt(head + 12, endLine);
-        PutInt(head + 20, endOffset);
+        PutInt(head + kLastLine, endLine);
+        PutInt(head + kEndOffset, endOffset);
     } else {
         const POSITION line = FindLine(startLine);
         const int inParagraph = GetParagraphOffset(line, FindLineText(startLine), startOffset);
-        PutInt(head + 12, startLine + lineCount - 1);
-        PutInt(head + 24, GetParagraphIndex(line));
-        PutInt(head + 28, inParagraph);
-        PutInt(head + 32, int32_t(inParagraph + chars));
+        PutInt(head + kLastLine, startLine + lineCount - 1);
+        PutInt(head + kParagraph, GetParagraphIndex(line));
+        PutInt(head + kParagraphStart, inParagraph);
+        PutInt(head + kParagraphEnd, int32_t(inParagraph + chars));
     }
     *size = total;
     return block.release();

@@ -10,6 +10,12 @@
 #include "platform/core/Types.h"
 
 constexpr int kPackedHeadBytes = 44;
+namespace packed_text {
+constexpr int kType = 0, kTotalSize = 4, kFirstLine = 8, kLastLine = 12, kStartOffset = 16, kEndOffset = 20;
+constexpr int kParagraph = 24, kParagraphStart = 28, kParagraphEnd = 32, kPairCount = 36, kLineCount = 40;
+constexpr int kWordBytes = 4;
+constexpr int kPairBytes = 8; // pool index, count
+} // namespace packed_text
 constexpr int kPackWholeTextType = 48;
 
 // An explicit range to pack. Units without word wrap use the first four words;

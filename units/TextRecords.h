@@ -15,6 +15,8 @@ struct UnitProtection;
 
 constexpr int kRunFormatBytes = 208;
 constexpr int kLayoutLineBytes = 56;
+// Fields of a stored layout line that packed blocks read back alone.
+constexpr int kLineSpacingPixelsAt = 8, kLineSpacingPointsAt = 12, kLineAlignmentAt = 20, kLineHardBreakAt = 52;
 constexpr int kFillBlockBytes = 44;
 constexpr int kDiagonalLineStyleBytes = 24;
 constexpr int kUnitProtectionBytes = 28;

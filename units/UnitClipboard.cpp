@@ -29,7 +29,7 @@ constexpr UINT kIdsOutOfMemory = 235;
 constexpr UINT kIdsNoTempFile = 251;  // "不能创建临时文件。"
 constexpr UINT kArchiveBuffer = 4096;
 // A run block holds at least its record and its picture-fill flag.
-constexpr ULONGLONG kLeastRunBytes = 208 + 4;
+constexpr ULONGLONG kLeastRunBytes = kRunFormatBytes + 4;
 
 CUnitClipboard*& Installed()
 {

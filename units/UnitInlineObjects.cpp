@@ -111,9 +111,9 @@ int CUnit::ResizeInlineObject(CDC* dc, const SIZE* size)
     }
     BYTE record[kInlineSizeRecordSize] = {};
     UndoEntry::WriteInt(record + kInlineSizeOld, object->GetWidth());
-    UndoEntry::WriteInt(record + kInlineSizeOld + 4, object->GetHeight());
+    UndoEntry::WriteInt(record + kInlineSizeOld + kInlineSizeHeight, object->GetHeight());
     UndoEntry::WriteInt(record + kInlineSizeNew, size->cx);
-    UndoEntry::WriteInt(record + kInlineSizeNew + 4, size->cy);
+    UndoEntry::WriteInt(record + kInlineSizeNew + kInlineSizeHeight, size->cy);
     object->SetSize(size->cx, size->cy);
     CalcLineHeight(LineAt(m_posLine));
     if (dc) {

@@ -29,7 +29,7 @@ FillBlock FillAt(const BYTE* r, int offset)
 
 void CUnit::RestoreMetafile(CDC* dc, const BYTE* r, int field)
 {
-    const int length = RecordInt(r, field + 4);
+    const int length = RecordInt(r, field + kMetafileLength);
     if (length <= 0)
         return;
     auto metafile = std::make_unique<CZarnMetaFile>();
@@ -39,53 +39,57 @@ void CUnit::RestoreMetafile(CDC* dc, const BYTE* r, int field)
 
 int CUnit::ReplayBackground(CDC* dc, const BYTE* r, bool undo)
 {
-    const int type = RecordInt(r, 0);
+    using namespace unit_undo;
+    const int type = RecordInt(r, kType);
     // Fill colour and diagonal lines go through even on a protected background.
     if (m_protection.background && type != kUnitUndoFillColor && type != kUnitUndoDiagonalLines)
         return 0;
     switch (type) {
     case kUnitUndoFillStyle:
     case kUnitUndoFillBlock: {
+        using namespace undo_fill;
         const bool block = type == kUnitUndoFillBlock;
         if (!undo) {
-            block ? SetFillBlock(dc, FillAt(r, 48)) : SetFillStyle(dc, RecordInt(r, 8));
+            block ? SetFillBlock(dc, FillAt(r, kNewBlock)) : SetFillStyle(dc, RecordInt(r, kNewStyle));
             break;
         }
-        const CString path = PathAt(r, block ? 92 : 12);
-        const FillBlock former = block ? FillAt(r, 4) : FillBlock();
+        const int head = block ? kBlockHeadBytes : kStyleHeadBytes;
+        const CString path = PathAt(r, head - kPathFromEnd);
+        const FillBlock former = block ? FillAt(r, kOldBlock) : FillBlock();
         if (!path.IsEmpty())
             SetBackgroundPicture(dc, path, former.kind == kFillPicture ? former.word3 : kPictureTiled);
         else
-            block ? SetFillBlock(dc, FillAt(r, 4)) : SetFillStyle(dc, RecordInt(r, 4));
-        RestoreMetafile(dc, r, block ? 96 : 16);
+            block ? SetFillBlock(dc, FillAt(r, kOldBlock)) : SetFillStyle(dc, RecordInt(r, kOldStyle));
+        RestoreMetafile(dc, r, head - kMetafileFromEnd);
         break;
     }
     case kUnitUndoFillColor:
-        SetFillColor(dc, COLORREF(RecordInt(r, undo ? 4 : 8)));
+        SetFillColor(dc, COLORREF(RecordInt(r, undo ? kOld : kNew)));
         break;
     case kUnitUndoBackColor:
-        SetBackColor(dc, COLORREF(RecordInt(r, undo ? 4 : 8)));
+        SetBackColor(dc, COLORREF(RecordInt(r, undo ? kOld : kNew)));
         break;
     case kUnitUndoBackPicture: {
+        using namespace undo_back_picture;
         if (!undo) {
-            SetBackgroundPicture(dc, PathAt(r, 52), RecordInt(r, 64));
+            SetBackgroundPicture(dc, PathAt(r, kNewPath), RecordInt(r, kNewMode));
             break;
         }
-        const CString old = PathAt(r, 48);
-        const FillBlock former = FillAt(r, 4);
+        const CString old = PathAt(r, kOldPath);
+        const FillBlock former = FillAt(r, kOldBlock);
         if (!old.IsEmpty())
             SetBackgroundPicture(dc, old, former.kind == kFillPicture ? former.word3 : kPictureTiled);
         else
             SetFillBlock(dc, former);
-        RestoreMetafile(dc, r, 56);
+        RestoreMetafile(dc, r, kOldMetafile);
         break;
     }
     case kUnitUndoPictureMode:
-        SetBackgroundPictureMode(dc, RecordInt(r, undo ? 4 : 8));
+        SetBackgroundPictureMode(dc, RecordInt(r, undo ? kOld : kNew));
         break;
     case kUnitUndoBackMetafile: {
-        const int field = undo ? 4 : 12;
-        if (RecordInt(r, field + 4) > 0)
+        const int field = undo ? undo_back_metafile::kOldBits : undo_back_metafile::kNewBits;
+        if (RecordInt(r, field + kMetafileLength) > 0)
             RestoreMetafile(dc, r, field);
         else
             ClearBackgroundMetafile(dc);
@@ -93,7 +97,7 @@ int CUnit::ReplayBackground(CDC* dc, const BYTE* r, bool undo)
     }
     case kUnitUndoDiagonalLines: {
         DiagonalLineStyle style;
-        LoadDiagonalLineStyle(r + (undo ? 4 : 28), &style);
+        LoadDiagonalLineStyle(r + (undo ? undo_diagonal::kOldLines : undo_diagonal::kNewLines), &style);
         SetDiagonalLines(dc, style);
         break;
     }

@@ -15,19 +15,17 @@
 
 namespace {
 
-// Record 80's fields.
-constexpr int kFirstLine = 8, kLastLine = 12, kStartOffset = 16, kEndOffset = 20;
-constexpr int kParagraph = 24, kParagraphStart = 28, kParagraphEnd = 32;
-constexpr int kFullFormat = 36, kFace = 40, kFacePresent = 228, kChange = 232, kPairCount = 400, kPairs = 404;
-
 std::vector<RunPair> StoredPairs(const BYTE* r)
 {
+    using namespace undo_selection_format;
+    using unit_undo::kIntBytes;
+    using unit_undo::kRunPairBytes;
     const int n = RecordInt(r, kPairCount);
-    if (n < 0 || (RecordInt(r, 4) - kPairs) / 8 < n)
+    if (n < 0 || (RecordInt(r, kTotalSize) - kPairs) / kRunPairBytes < n)
         return {};
     std::vector<RunPair> pairs(static_cast<size_t>(n));
     for (size_t i = 0; i < pairs.size(); ++i)
-        pairs[i] = {RecordInt(r, kPairs + 8 * int(i)), RecordInt(r, kPairs + 8 * int(i) + 4)};
+        pairs[i] = {RecordInt(r, kPairs + kRunPairBytes * int(i)), RecordInt(r, kPairs + kRunPairBytes * int(i) + kIntBytes)};
     return pairs;
 }
 
@@ -76,6 +74,7 @@ void CUnit::RebuildRunsFromPairs(const RunPair* pairs, int count, int firstLine)
 
 int CUnit::ReplaySelectionFormat(CDC* dc, const BYTE* r, bool undo)
 {
+    using namespace undo_selection_format;
     if (m_protection.font)
         return 0;
     if (m_bSelecting)
@@ -155,9 +154,9 @@ int CUnit::ReplayCaretPointSize(CDC* dc, const BYTE* r, bool undo)
 {
     if (m_protection.font)
         return 0;
-    PutCaretAt(dc, RecordInt(r, 12), 0);
+    PutCaretAt(dc, RecordInt(r, undo_caret_points::kLine), 0);
     CharFormatChange change;
-    std::memcpy(&change.pointSize, r + (undo ? 8 : 4), 4);
+    std::memcpy(&change.pointSize, r + (undo ? undo_caret_points::kOldPoints : undo_caret_points::kNewPoints), sizeof change.pointSize);
     const int savedMode = s_insertMode;
     s_insertMode = 1;
     SetSelectionFormat(dc, &change);

@@ -14,13 +14,14 @@ int CUnit::ReplayLineAlignment(CDC* dc, const BYTE* r, bool undo)
     const int caretOffset = m_nCaretInLine;
     if (m_bSelecting)
         ClearSelection(dc);
-    const int n = RecordInt(r, 4);
-    const BYTE alignment = r[12];
+    using namespace undo_line_alignment;
+    const int n = RecordInt(r, kCount);
+    const BYTE alignment = r[kNewAlignment];
     for (int i = 0; i < n; ++i) {
-        const int index = RecordInt(r, 20 + 8 * i);
-        const POSITION p = FindLine(index);
+        const BYTE* entry = r + kLines + kLineBytes * i;
+        const POSITION p = FindLine(RecordInt(entry, 0));
         if (p)
-            LineAt(p)->alignment = undo ? r[24 + 8 * i] : alignment;
+            LineAt(p)->alignment = undo ? entry[kOldAlignment] : alignment;
     }
     m_nPendingAdvance = 0;
     m_posLine = caretLine;
@@ -38,7 +39,7 @@ int CUnit::ReplayVerticalAlignment(CDC* dc, const BYTE* r, bool undo)
 {
     if (m_protection.reserved5)
         return 0;
-    SetVerticalAlignment(dc, RecordInt(r, undo ? 4 : 8), FALSE, TRUE, TRUE, FALSE);
+    SetVerticalAlignment(dc, RecordInt(r, undo ? unit_undo::kOld : unit_undo::kNew), FALSE, TRUE, TRUE, FALSE);
     return 1;
 }
 
@@ -46,15 +47,17 @@ int CUnit::ReplayLineSpacing(CDC* dc, const BYTE* r, bool undo)
 {
     if (m_protection.content)
         return 0;
-    const int n = RecordInt(r, 8);
-    const int pixelsAt = RecordInt(r, 12), pointsAt = RecordInt(r, 16);
-    const int newPoints = RecordInt(r, 20);
-    POSITION p = FindLine(RecordInt(r, 24));
+    using namespace undo_line_spacing;
+    const int n = RecordInt(r, kCount);
+    const int pixelsAt = RecordInt(r, kPixelsAt), pointsAt = RecordInt(r, kPointsAt);
+    const int newPoints = RecordInt(r, kNewPoints);
+    const int firstLine = RecordInt(r, kFirstLine);
+    POSITION p = FindLine(firstLine);
     if (undo) {
         for (int i = 0; i < n && p; ++i) {
             LayoutLine* line = static_cast<LayoutLine*>(m_pLineList->GetNext(p));
-            line->spacingPixels = RecordInt(r, pixelsAt + 4 * i);
-            line->spacingPoints = RecordInt(r, pointsAt + 4 * i);
+            line->spacingPixels = RecordInt(r, pixelsAt + unit_undo::kIntBytes * i);
+            line->spacingPoints = RecordInt(r, pointsAt + unit_undo::kIntBytes * i);
             CalcLineHeight(line);
         }
         m_nLineTop = m_nTextTop + GetHeightAboveLine(m_posLine);
@@ -77,7 +80,7 @@ int CUnit::ReplayLineSpacing(CDC* dc, const BYTE* r, bool undo)
     const POSITION caretLine = m_posLine, caretText = m_posText;
     const int caretOffset = m_nCaretInLine;
     if (first && last) {
-        SelectTextRange(RecordInt(r, 24), 0, RecordInt(r, 24) + n - 1, 0);
+        SelectTextRange(firstLine, 0, firstLine + n - 1, 0);
     }
     SetLineSpacing(dc, newPoints);
     if (m_bSelecting)

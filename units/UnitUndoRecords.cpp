@@ -29,7 +29,7 @@ void AppendMetafileBits(std::vector<BYTE>& r, int field, CZarnMetaFile* metafile
     int size = 0;
     const std::vector<BYTE> bits = metafile ? metafile->GetBits(&size, FALSE) : std::vector<BYTE>();
     PutWord(r, field, int(r.size()));
-    PutWord(r, field + 4, int(bits.size()));
+    PutWord(r, field + kMetafileLength, int(bits.size()));
     r.insert(r.end(), bits.begin(), bits.end());
 }
 
@@ -39,6 +39,7 @@ void CUnit::RecordUndo(int type, const void* a, const void* b, const void* c)
 {
     if (g_bUndoReplaying || !m_bRecordsUndo)
         return;
+    using namespace unit_undo;
     IUnitHostView* view = HostView();
     std::vector<BYTE> r;
     LayoutLine* line = m_posLine ? LineAt(m_posLine) : nullptr;
@@ -49,29 +50,31 @@ void CUnit::RecordUndo(int type, const void* a, const void* b, const void* c)
         const auto* overwrite = static_cast<const UnitOverwrite*>(a);
         const auto* run = static_cast<const RunFormat*>(b);
         const auto* typed = static_cast<const UnitTypedBytes*>(c);
-        r.assign(44, 0);
-        PutWord(r, 0, type);
-        PutWord(r, 4, overwrite ? 0 : 1);
-        for (int i = 0; typed && i < typed->count && i < 2; ++i)
-            PutByte(r, 8 + i, typed->bytes[i]);
+        using namespace undo_typing;
+        r.assign(kSize, 0);
+        PutWord(r, kType, type);
+        PutWord(r, kInserted, overwrite ? 0 : 1);
+        for (int i = 0; typed && i < typed->count && i < kTypedBytes; ++i)
+            PutByte(r, kTyped + i, typed->bytes[i]);
         if (overwrite) {
-            std::memcpy(r.data() + 10, overwrite->bytes, 3);
-            PutByte(r, 13, overwrite->count);
-            PutWord(r, 16, overwrite->spaceInserted);
+            std::memcpy(r.data() + kReplaced, overwrite->bytes, sizeof overwrite->bytes);
+            PutByte(r, kReplacedCount, overwrite->count);
+            PutWord(r, kBlankInserted, overwrite->spaceInserted);
         }
-        PutByte(r, 20, typed ? typed->count : 0);
-        PutWord(r, 24, lineIndex);
-        PutWord(r, 28, m_nCaretInLine);
-        PutWord(r, 32, paragraph);
-        PutWord(r, 36, GetParagraphOffset(m_posLine, m_posText, m_nCaretInLine));
-        PutWord(r, 40, InternRunFormat(run));
+        PutByte(r, kTypedCount, typed ? typed->count : 0);
+        PutWord(r, kLine, lineIndex);
+        PutWord(r, kLineOffset, m_nCaretInLine);
+        PutWord(r, kParagraph, paragraph);
+        PutWord(r, kParagraphOffset, GetParagraphOffset(m_posLine, m_posText, m_nCaretInLine));
+        PutWord(r, kRun, InternRunFormat(run));
         break;
     }
     case kUnitUndoBackspace: {
-        r.assign(48, 0);
-        PutWord(r, 0, type);
-        PutWord(r, 16, paragraph);
-        PutWord(r, 24, -1);
+        using namespace undo_backspace;
+        r.assign(kSize, 0);
+        PutWord(r, kType, type);
+        PutWord(r, kParagraph, paragraph);
+        PutWord(r, kFrontParagraph, -1);
         if (m_nCaretInLine > 0) {
             const CString& text = TextAt(m_posText);
             // The character in front of the caret: two bytes when a lead byte starts it.
@@ -83,14 +86,14 @@ void CUnit::RecordUndo(int type, const void* a, const void* b, const void* c)
                 start += n;
             }
             const int count = m_nCaretInLine - start;
-            std::memcpy(r.data() + 4, text.GetString() + start, size_t(count));
-            PutByte(r, 6, count);
-            PutWord(r, 8, lineIndex);
-            PutWord(r, 12, start);
-            PutWord(r, 20, GetParagraphOffset(m_posLine, m_posText, start));
+            std::memcpy(r.data() + kDeleted, text.GetString() + start, size_t(count));
+            PutByte(r, kDeletedCount, count);
+            PutWord(r, kLine, lineIndex);
+            PutWord(r, kLineOffset, start);
+            PutWord(r, kParagraphOffset, GetParagraphOffset(m_posLine, m_posText, start));
             RunLocation held;
             LocateRunInLine(line, start + 1, &held);
-            PutWord(r, 44, InternRunFormat(held.run));
+            PutWord(r, kRun, InternRunFormat(held.run));
         } else {
             if (!m_posLine || IsFirstLine(m_posLine)) {
                 MarkContentModified();
@@ -99,14 +102,14 @@ void CUnit::RecordUndo(int type, const void* a, const void* b, const void* c)
             POSITION prevLine = m_posLine, prevText = m_posText;
             m_pLineList->GetPrev(prevLine);
             m_pTextList->GetPrev(prevText);
-            PutWord(r, 8, lineIndex - 1);
-            PutWord(r, 12, TextAt(prevText).GetLength());
-            PutWord(r, 24, paragraph - 1);
-            PutWord(r, 28, GetParagraphLength(paragraph - 1));
-            PutWord(r, 32, 1);
+            PutWord(r, kLine, lineIndex - 1);
+            PutWord(r, kLineOffset, TextAt(prevText).GetLength());
+            PutWord(r, kFrontParagraph, paragraph - 1);
+            PutWord(r, kFrontLength, GetParagraphLength(paragraph - 1));
+            PutWord(r, kJoin, 1);
             RunFormat* run = GetCaretRun();
-            std::memcpy(r.data() + 36, &run->pointSize, 4);
-            PutWord(r, 40, line->spacingPoints);
+            std::memcpy(r.data() + kPointSize, &run->pointSize, sizeof run->pointSize);
+            PutWord(r, kLineSpacing, line->spacingPoints);
         }
         break;
     }
@@ -126,28 +129,32 @@ void CUnit::RecordUndo(int type, const void* a, const void* b, const void* c)
     case kUnitUndoInlineObjectSize: {
         const auto* block = static_cast<const BYTE*>(a);
         r.assign(block, block + kInlineSizeRecordSize);
-        PutWord(r, 0, type);
+        PutWord(r, kType, type);
         PutWord(r, kInlineSizeParagraph, paragraph);
-        PutWord(r, kInlineSizeParagraph + 4, GetParagraphOffset(m_posLine, m_posText, m_nCaretInLine));
+        PutWord(r, kInlineSizeParagraph + kIntBytes, GetParagraphOffset(m_posLine, m_posText, m_nCaretInLine));
         break;
     }
     case kUnitUndoCaretPointSize: {
-        r.assign(16, 0);
-        PutWord(r, 0, type);
-        std::memcpy(r.data() + 4, a, 4);
-        std::memcpy(r.data() + 8, &GetCaretRun()->pointSize, 4);
-        PutWord(r, 12, lineIndex);
+        using namespace undo_caret_points;
+        r.assign(kSize, 0);
+        PutWord(r, kType, type);
+        std::memcpy(r.data() + kNewPoints, a, sizeof(float));
+        std::memcpy(r.data() + kOldPoints, &GetCaretRun()->pointSize, sizeof(float));
+        PutWord(r, kLine, lineIndex);
         break;
     }
-    case kUnitUndoEnter:
-        r.assign(20, 0);
-        PutWord(r, 0, type);
-        PutWord(r, 4, lineIndex);
-        PutWord(r, 8, m_nCaretInLine);
-        PutWord(r, 12, paragraph);
-        PutWord(r, 16, GetParagraphOffset(m_posLine, m_posText, m_nCaretInLine));
+    case kUnitUndoEnter: {
+        using namespace undo_enter;
+        r.assign(kSize, 0);
+        PutWord(r, kType, type);
+        PutWord(r, kLine, lineIndex);
+        PutWord(r, kLineOffset, m_nCaretInLine);
+        PutWord(r, kParagraph, paragraph);
+        PutWord(r, kParagraphOffset, GetParagraphOffset(m_posLine, m_posText, m_nCaretInLine));
         break;
+    }
     case kUnitUndoLineAlignment: {
+        using namespace undo_line_alignment;
         POSITION first = m_posLine, last = m_posLine;
         if (m_bSelecting && m_posSelAnchorLine && m_posSelEndLine) {
             const bool anchorFirst = GetLineIndex(m_posSelAnchorLine) <= GetLineIndex(m_posSelEndLine);
@@ -155,32 +162,33 @@ void CUnit::RecordUndo(int type, const void* a, const void* b, const void* c)
             last = anchorFirst ? m_posSelEndLine : m_posSelAnchorLine;
         }
         const int firstIndex = GetLineIndex(first);
-        r.assign(20, 0);
-        PutWord(r, 0, type);
-        PutWord(r, 8, firstIndex);
-        PutByte(r, 12, *static_cast<const BYTE*>(a));
+        r.assign(kHeadBytes, 0);
+        PutWord(r, kType, type);
+        PutWord(r, kFirstLine, firstIndex);
+        PutByte(r, kNewAlignment, *static_cast<const BYTE*>(a));
         int n = 0;
         for (POSITION p = first; p; ++n) {
             const POSITION at = p;
             const LayoutLine* l = static_cast<const LayoutLine*>(m_pLineList->GetNext(p));
-            r.resize(r.size() + 8, 0);
-            PutWord(r, 20 + 8 * n, firstIndex + n);
-            PutByte(r, 24 + 8 * n, l->alignment);
+            r.resize(r.size() + kLineBytes, 0);
+            PutWord(r, kLines + kLineBytes * n, firstIndex + n);
+            PutByte(r, kLines + kLineBytes * n + kOldAlignment, l->alignment);
             if (at == last) {
                 ++n;
                 break;
             }
         }
-        PutWord(r, 4, n);
+        PutWord(r, kCount, n);
         break;
     }
     case kUnitUndoVerticalAlignment:
-        r.assign(12, 0);
-        PutWord(r, 0, type);
-        PutWord(r, 4, m_nVertAlign);
-        PutWord(r, 8, *static_cast<const int*>(a));
+        r.assign(kOldNewRecordSize, 0);
+        PutWord(r, kType, type);
+        PutWord(r, kOld, m_nVertAlign);
+        PutWord(r, kNew, *static_cast<const int*>(a));
         break;
     case kUnitUndoLineSpacing: {
+        using namespace undo_line_spacing;
         POSITION first = nullptr, last = nullptr;
         const int kind = GetLineSpacingRange(&first, &last);
         std::vector<int> pixels, points;
@@ -193,86 +201,89 @@ void CUnit::RecordUndo(int type, const void* a, const void* b, const void* c)
                 break;
         }
         const int n = int(pixels.size());
-        r.assign(size_t(28 + 8 * n), 0);
-        PutWord(r, 0, type);
-        PutWord(r, 4, kind);
-        PutWord(r, 8, n);
-        PutWord(r, 12, 28);
-        PutWord(r, 16, 28 + 4 * n);
-        PutWord(r, 20, *static_cast<const int*>(a));
-        PutWord(r, 24, kind == 2 ? 0 : GetLineIndex(first));
+        const int pixelsAt = kHeadBytes, pointsAt = kHeadBytes + kIntBytes * n;
+        r.assign(size_t(pointsAt + kIntBytes * n), 0);
+        PutWord(r, kType, type);
+        PutWord(r, kRangeKind, kind);
+        PutWord(r, kCount, n);
+        PutWord(r, kPixelsAt, pixelsAt);
+        PutWord(r, kPointsAt, pointsAt);
+        PutWord(r, kNewPoints, *static_cast<const int*>(a));
+        PutWord(r, kFirstLine, kind == 2 ? 0 : GetLineIndex(first));
         for (int i = 0; i < n; ++i) {
-            PutWord(r, 28 + 4 * i, pixels[size_t(i)]);
-            PutWord(r, 28 + 4 * n + 4 * i, points[size_t(i)]);
+            PutWord(r, pixelsAt + kIntBytes * i, pixels[size_t(i)]);
+            PutWord(r, pointsAt + kIntBytes * i, points[size_t(i)]);
         }
         break;
     }
     case kUnitUndoFillStyle:
     case kUnitUndoFillBlock: {
+        using namespace undo_fill;
         const bool block = type == kUnitUndoFillBlock;
-        const int head = block ? 104 : 24;
+        const int head = block ? kBlockHeadBytes : kStyleHeadBytes;
         r.assign(size_t(head), 0);
-        PutWord(r, 0, type);
+        PutWord(r, kType, type);
         if (block) {
-            StoreFillBlock(m_fill, r.data() + 4);
-            StoreFillBlock(*static_cast<const FillBlock*>(a), r.data() + 48);
+            StoreFillBlock(m_fill, r.data() + kOldBlock);
+            StoreFillBlock(*static_cast<const FillBlock*>(a), r.data() + kNewBlock);
         } else {
-            PutWord(r, 4, m_fill.style);
-            PutWord(r, 8, *static_cast<const int*>(a));
+            PutWord(r, kOldStyle, m_fill.style);
+            PutWord(r, kNewStyle, *static_cast<const int*>(a));
         }
-        PutWord(r, head - 12, head);
+        PutWord(r, head - kPathFromEnd, head);
         r.insert(r.end(), m_strBackPicturePath.GetString(),
                  m_strBackPicturePath.GetString() + m_strBackPicturePath.GetLength());
         r.push_back(0);
-        AppendMetafileBits(r, head - 8, m_hBackMetafile);
+        AppendMetafileBits(r, head - kMetafileFromEnd, m_hBackMetafile);
         break;
     }
     case kUnitUndoFillColor:
     case kUnitUndoBackColor:
-        r.assign(12, 0);
-        PutWord(r, 0, type);
-        PutWord(r, 4, type == kUnitUndoFillColor ? m_fill.color : int(m_crBack));
-        PutWord(r, 8, int(*static_cast<const COLORREF*>(a)));
+        r.assign(kOldNewRecordSize, 0);
+        PutWord(r, kType, type);
+        PutWord(r, kOld, type == kUnitUndoFillColor ? m_fill.color : int(m_crBack));
+        PutWord(r, kNew, int(*static_cast<const COLORREF*>(a)));
         break;
     case kUnitUndoBackPicture: {
+        using namespace undo_back_picture;
         const CString& path = *static_cast<const CString*>(a);
-        r.assign(kBackPictureRecordHead, 0);
-        PutWord(r, 0, type);
-        StoreFillBlock(m_fill, r.data() + 4);
-        PutWord(r, 52, kBackPictureRecordHead);
-        PutWord(r, 64, b ? *static_cast<const int*>(b) : kPictureTiled);
+        r.assign(kHeadBytes, 0);
+        PutWord(r, kType, type);
+        StoreFillBlock(m_fill, r.data() + kOldBlock);
+        PutWord(r, kNewPath, kHeadBytes);
+        PutWord(r, kNewMode, b ? *static_cast<const int*>(b) : kPictureTiled);
         r.insert(r.end(), path.GetString(), path.GetString() + path.GetLength());
         r.push_back(0);
-        PutWord(r, 48, int(r.size()));
+        PutWord(r, kOldPath, int(r.size()));
         r.insert(r.end(), m_strBackPicturePath.GetString(),
                  m_strBackPicturePath.GetString() + m_strBackPicturePath.GetLength());
         r.push_back(0);
-        AppendMetafileBits(r, 56, m_hBackMetafile);
+        AppendMetafileBits(r, kOldMetafile, m_hBackMetafile);
         break;
     }
     case kUnitUndoPictureMode:
-        r.assign(12, 0);
-        PutWord(r, 0, type);
-        PutWord(r, 4, *static_cast<const int*>(a));
-        PutWord(r, 8, m_nBackPictureMode);
+        r.assign(kOldNewRecordSize, 0);
+        PutWord(r, kType, type);
+        PutWord(r, kOld, *static_cast<const int*>(a));
+        PutWord(r, kNew, m_nBackPictureMode);
         break;
     case kUnitUndoDiagonalLines:
-        r.assign(52, 0);
-        PutWord(r, 0, type);
-        StoreDiagonalLineStyle(m_diagonal, r.data() + 4);
-        StoreDiagonalLineStyle(*static_cast<const DiagonalLineStyle*>(a), r.data() + 28);
+        r.assign(undo_diagonal::kSize, 0);
+        PutWord(r, kType, type);
+        StoreDiagonalLineStyle(m_diagonal, r.data() + undo_diagonal::kOldLines);
+        StoreDiagonalLineStyle(*static_cast<const DiagonalLineStyle*>(a), r.data() + undo_diagonal::kNewLines);
         break;
     case kUnitUndoBackMetafile:
-        r.assign(20, 0);
-        PutWord(r, 0, type);
-        AppendMetafileBits(r, 4, m_hBackMetafile);
-        AppendMetafileBits(r, 12, static_cast<CZarnMetaFile*>(const_cast<void*>(a)));
+        r.assign(undo_back_metafile::kHeadBytes, 0);
+        PutWord(r, kType, type);
+        AppendMetafileBits(r, undo_back_metafile::kOldBits, m_hBackMetafile);
+        AppendMetafileBits(r, undo_back_metafile::kNewBits, static_cast<CZarnMetaFile*>(const_cast<void*>(a)));
         break;
     case kUnitUndoGroupEnd:
     case kUnitUndoGroupBegin:
-        r.assign(8, 0);
-        PutWord(r, 0, type);
-        PutWord(r, 4, *static_cast<const int*>(a));
+        r.assign(undo_group::kSize, 0);
+        PutWord(r, kType, type);
+        PutWord(r, undo_group::kCount, *static_cast<const int*>(a));
         break;
     default:
         return;
@@ -289,14 +300,16 @@ BOOL CUnit::BuildSelectionFormatRecord(const CharFormatChange* change, std::vect
         return FALSE;
     int n = 0;
     std::unique_ptr<RunPair[]> pairs(PackRunPairs(&n, nullptr));
+    using namespace unit_undo;
+    using namespace undo_selection_format;
     std::vector<BYTE>& r = *out;
-    r.assign(size_t(404 + 8 * n), 0);
-    PutWord(r, 0, kUnitUndoSelectionFormat);
-    PutWord(r, 4, int(r.size()));
-    PutWord(r, 8, firstLine);
-    PutWord(r, 12, lastLine);
-    PutWord(r, 16, firstOffset);
-    PutWord(r, 20, lastOffset);
+    r.assign(size_t(kPairs + kRunPairBytes * n), 0);
+    PutWord(r, kType, kUnitUndoSelectionFormat);
+    PutWord(r, kTotalSize, int(r.size()));
+    PutWord(r, kFirstLine, firstLine);
+    PutWord(r, kLastLine, lastLine);
+    PutWord(r, kStartOffset, firstOffset);
+    PutWord(r, kEndOffset, lastOffset);
     const POSITION line = FindLine(firstLine), text = FindLineText(firstLine);
     // The selected characters, counted over the lines between the ends.
     long long selected = -firstOffset;
@@ -305,19 +318,19 @@ BOOL CUnit::BuildSelectionFormatRecord(const CharFormatChange* change, std::vect
         selected += m_pTextList->GetNext(t).GetLength();
     selected += lastOffset;
     const int start = GetParagraphOffset(line, text, firstOffset);
-    PutWord(r, 24, GetParagraphIndex(line));
-    PutWord(r, 28, start);
-    PutWord(r, 32, int(start + selected));
-    PutWord(r, 36, change->fullFormat ? InternRunFormat(change->fullFormat) : -1);
+    PutWord(r, kParagraph, GetParagraphIndex(line));
+    PutWord(r, kParagraphStart, start);
+    PutWord(r, kParagraphEnd, int(start + selected));
+    PutWord(r, kFullFormat, change->fullFormat ? InternRunFormat(change->fullFormat) : -1);
     if (change->face) {
-        StoreLogFont(*change->face, r.data() + 40);
-        PutWord(r, 228, 1);
+        StoreLogFont(*change->face, r.data() + kFace);
+        PutWord(r, kFacePresent, 1);
     }
-    StoreCharFormatChange(*change, r.data() + 232);
-    PutWord(r, 400, n);
+    StoreCharFormatChange(*change, r.data() + kChange);
+    PutWord(r, kPairCount, n);
     for (int i = 0; i < n; ++i) {
-        PutWord(r, 404 + 8 * i, pairs[size_t(i)].poolIndex);
-        PutWord(r, 408 + 8 * i, pairs[size_t(i)].count);
+        PutWord(r, kPairs + kRunPairBytes * i, pairs[size_t(i)].poolIndex);
+        PutWord(r, kPairs + kRunPairBytes * i + kIntBytes, pairs[size_t(i)].count);
     }
     return TRUE;
 }

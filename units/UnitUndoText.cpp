@@ -28,7 +28,7 @@ int CUnit::Undo(CDC* dc, const BYTE* record)
 {
     BeforeReplay(dc);
     int result = 1;
-    switch (RecordInt(record, 0)) {
+    switch (RecordInt(record, unit_undo::kType)) {
     case kUnitUndoTyping: result = ReplayTyping(dc, record, true); break;
     case kUnitUndoBackspace: result = ReplayBackspace(dc, record, true); break;
     case kUnitUndoDeleteSelection: result = m_protection.content ? 0 : InsertPackedText(dc, record); break;
@@ -59,7 +59,7 @@ int CUnit::Redo(CDC* dc, const BYTE* record)
 {
     BeforeReplay(dc);
     int result = 1;
-    switch (RecordInt(record, 0)) {
+    switch (RecordInt(record, unit_undo::kType)) {
     case kUnitUndoTyping: result = ReplayTyping(dc, record, false); break;
     case kUnitUndoBackspace: result = ReplayBackspace(dc, record, false); break;
     case kUnitUndoDeleteSelection: result = m_protection.content ? 0 : DeletePackedRange(dc, record); break;
@@ -164,9 +164,10 @@ void CUnit::PutCaretAt(CDC* dc, int line, int offset)
 void CUnit::PutCaretAtRecorded(CDC* dc, const BYTE* r, int lineField, int paragraphField)
 {
     int line = RecordInt(r, lineField);
-    int offset = RecordInt(r, lineField + 4);
+    int offset = RecordInt(r, lineField + unit_undo::kIntBytes);
     if (m_bWordWrap)
-        ParagraphToLinePosition(RecordInt(r, paragraphField), RecordInt(r, paragraphField + 4), &line, &offset);
+        ParagraphToLinePosition(RecordInt(r, paragraphField), RecordInt(r, paragraphField + unit_undo::kIntBytes), &line,
+                                &offset);
     PutCaretAt(dc, line, offset);
 }
 
@@ -189,10 +190,11 @@ int CUnit::ReplayTyping(CDC* dc, const BYTE* r, bool undo)
 {
     if (m_protection.content)
         return 0;
-    PutCaretAtRecorded(dc, r, 24, 32);
-    const int inserted = RecordInt(r, 4);
+    using namespace undo_typing;
+    PutCaretAtRecorded(dc, r, kLine, kParagraph);
+    const int inserted = RecordInt(r, kInserted);
     if (!undo) {
-        TypeBytesAt(dc, reinterpret_cast<const char*>(r + 8), Byte(r, 20), inserted, RecordInt(r, 40));
+        TypeBytesAt(dc, reinterpret_cast<const char*>(r + kTyped), Byte(r, kTypedCount), inserted, RecordInt(r, kRun));
         return 1;
     }
     if (inserted) {
@@ -202,10 +204,10 @@ int CUnit::ReplayTyping(CDC* dc, const BYTE* r, bool undo)
     // An overwrite: the replaced bytes go back in place.
     CString& text = TextAt(m_posText);
     const int at = m_nCaretInLine;
-    const int count = Byte(r, 13);
+    const int count = Byte(r, kReplacedCount);
     for (int i = 0; i < count && at + i < text.GetLength(); ++i)
-        text.SetAt(at + i, char(r[10 + i]));
-    if (RecordInt(r, 16) && at + count < text.GetLength()) {
+        text.SetAt(at + i, char(r[kReplaced + i]));
+    if (RecordInt(r, kBlankInserted) && at + count < text.GetLength()) {
         // The blank that made room for a double-byte character goes again.
         text.SetAt(at + count, ' ');
         SetCaretOffset(at + count);
@@ -225,38 +227,39 @@ int CUnit::ReplayBackspace(CDC* dc, const BYTE* r, bool undo)
 {
     if (m_protection.content)
         return 0;
-    const bool join = RecordInt(r, 32) != 0;
+    using namespace undo_backspace;
+    const bool join = RecordInt(r, kJoin) != 0;
     if (undo) {
         if (join) {
             int line = 0, offset = 0;
-            ParagraphToLinePosition(RecordInt(r, 24), RecordInt(r, 28), &line, &offset);
+            ParagraphToLinePosition(RecordInt(r, kFrontParagraph), RecordInt(r, kFrontLength), &line, &offset);
             if (!m_bWordWrap) {
-                line = RecordInt(r, 8);
-                offset = RecordInt(r, 12);
+                line = RecordInt(r, kLine);
+                offset = RecordInt(r, kLineOffset);
             }
             PutCaretAt(dc, line, offset);
             float points = 0;
-            std::memcpy(&points, r + 36, 4);
-            const int format[2] = {RecordInt(r, 40), int(points)};
+            std::memcpy(&points, r + kPointSize, sizeof points);
+            const int format[2] = {RecordInt(r, kLineSpacing), int(points)};
             OnKeyDown(VK_RETURN, dc, 1, format, 0);
         } else {
-            PutCaretAtRecorded(dc, r, 8, 16);
-            TypeBytesAt(dc, reinterpret_cast<const char*>(r + 4), Byte(r, 6), 1, RecordInt(r, 44));
+            PutCaretAtRecorded(dc, r, kLine, kParagraph);
+            TypeBytesAt(dc, reinterpret_cast<const char*>(r + kDeleted), Byte(r, kDeletedCount), 1, RecordInt(r, kRun));
         }
         return 1;
     }
     if (m_bWordWrap) {
         if (join) {
             int line = 0, offset = 0;
-            ParagraphToLinePosition(RecordInt(r, 16), 0, &line, &offset);
+            ParagraphToLinePosition(RecordInt(r, kParagraph), 0, &line, &offset);
             PutCaretAt(dc, line, 0);
             OnKeyDown(VK_BACK, dc, 1, nullptr, 0);
         } else {
-            PutCaretAtRecorded(dc, r, 8, 16);
+            PutCaretAtRecorded(dc, r, kLine, kParagraph);
             OnKeyDown(VK_DELETE, dc, 1, nullptr, 0);
         }
     } else {
-        PutCaretAt(dc, RecordInt(r, 8), RecordInt(r, 12));
+        PutCaretAt(dc, RecordInt(r, kLine), RecordInt(r, kLineOffset));
         if (join) {
             OnKeyDown(VK_RIGHT, dc, 1, nullptr, 0);
             OnKeyDown(VK_BACK, dc, 1, nullptr, 0);
@@ -271,7 +274,7 @@ int CUnit::ReplayEnter(CDC* dc, const BYTE* r, bool undo)
 {
     if (m_protection.content)
         return 0;
-    PutCaretAtRecorded(dc, r, 4, 12);
+    PutCaretAtRecorded(dc, r, undo_enter::kLine, undo_enter::kParagraph);
     OnKeyDown(undo ? VK_DELETE : VK_RETURN, dc, 1, nullptr, 0);
     return 1;
 }
@@ -281,7 +284,7 @@ int CUnit::ReplayEnter(CDC* dc, const BYTE* r, bool undo)
 int CUnit::ReplayInlineObjectSize(CDC* dc, const BYTE* r, bool undo)
 {
     int line = 0, offset = 0;
-    ParagraphToLinePosition(RecordInt(r, kInlineSizeParagraph), RecordInt(r, kInlineSizeParagraph + 4), &line,
+    ParagraphToLinePosition(RecordInt(r, kInlineSizeParagraph), RecordInt(r, kInlineSizeParagraph + unit_undo::kIntBytes), &line,
                             &offset);
     const POSITION text = FindLineText(line);
     if (text && offset == TextAt(text).GetLength() && line + 1 < m_pLineList->GetCount()) {
@@ -290,7 +293,7 @@ int CUnit::ReplayInlineObjectSize(CDC* dc, const BYTE* r, bool undo)
     }
     PutCaretAt(dc, line, offset);
     const int field = undo ? kInlineSizeOld : kInlineSizeNew;
-    const SIZE size{RecordInt(r, field), RecordInt(r, field + 4)};
+    const SIZE size{RecordInt(r, field), RecordInt(r, field + kInlineSizeHeight)};
     return ResizeInlineObject(dc, &size);
 }
 
@@ -301,7 +304,7 @@ int CUnit::ReplayGroup(const BYTE* r, bool undo)
     CTableForm* form = GetActiveForm();
     if (!form)
         return 1;
-    const int steps = RecordInt(r, 4) + 1;
+    const int steps = RecordInt(r, undo_group::kCount) + 1;
     for (int i = 0; i < steps; ++i)
         undo ? form->Undo() : form->Redo();
     return 1;
@@ -325,7 +328,7 @@ struct PackedLine {
 std::vector<PackedLine> ReadPackedLines(const BYTE* block, const PackedTextHead& head)
 {
     const BYTE* pairs = block + kPackedHeadBytes;
-    const char* texts = reinterpret_cast<const char*>(pairs + 8 * head.pairCount);
+    const char* texts = reinterpret_cast<const char*>(pairs + packed_text::kPairBytes * head.pairCount);
     const BYTE* records = block + head.totalSize - kLayoutLineBytes * head.lineCount;
     std::vector<PackedLine> lines(size_t(head.lineCount));
     int pair = 0;
@@ -334,16 +337,17 @@ std::vector<PackedLine> ReadPackedLines(const BYTE* block, const PackedTextHead&
         l.text = CString(texts);
         texts += l.text.GetLength() + 1;
         const BYTE* rec = records + kLayoutLineBytes * i;
-        l.spacingPixels = RecordInt(rec, 8);
-        l.spacingPoints = RecordInt(rec, 12);
-        l.alignment = rec[20];
-        l.hardBreak = RecordInt(rec, 52);
+        l.spacingPixels = RecordInt(rec, kLineSpacingPixelsAt);
+        l.spacingPoints = RecordInt(rec, kLineSpacingPointsAt);
+        l.alignment = rec[kLineAlignmentAt];
+        l.hardBreak = RecordInt(rec, kLineHardBreakAt);
         // Pairs are taken until the line's text is covered.
         int covered = 0;
         do {
             if (pair >= head.pairCount)
                 break;
-            const RunPair p{RecordInt(pairs, 8 * pair), RecordInt(pairs, 8 * pair + 4)};
+            const RunPair p{RecordInt(pairs, packed_text::kPairBytes * pair),
+                            RecordInt(pairs, packed_text::kPairBytes * pair + packed_text::kWordBytes)};
             ++pair;
             l.runs.push_back(p);
             covered += p.count;
@@ -377,7 +381,7 @@ static void AppendPooledRuns(CUnit* unit, const std::vector<RunPair>& runs, int 
 int CUnit::InsertPackedText(CDC* dc, const BYTE* block)
 {
     PackedTextHead head;
-    if (!ReadPackedTextHead(block, RecordInt(block, 4), &head) || head.lineCount <= 0)
+    if (!ReadPackedTextHead(block, RecordInt(block, packed_text::kTotalSize), &head) || head.lineCount <= 0)
         return 1;
     const std::vector<PackedLine> lines = ReadPackedLines(block, head);
     if (m_bSelecting)
@@ -448,7 +452,7 @@ int CUnit::InsertPackedText(CDC* dc, const BYTE* block)
 int CUnit::DeletePackedRange(CDC* dc, const BYTE* block)
 {
     PackedTextHead head;
-    if (!ReadPackedTextHead(block, RecordInt(block, 4), &head))
+    if (!ReadPackedTextHead(block, RecordInt(block, packed_text::kTotalSize), &head))
         return 1;
     int firstLine = head.firstLine, firstOffset = head.startOffset;
     int lastLine = head.lastLine, lastOffset = head.endOffset;

@@ -277,11 +277,12 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits, B
     h.biSizeImage = enc.biSizeImage;
     h.biClrUsed = enc.biClrUsed;
     const int colours = CDib::ColorCount(enc);
-    std::memcpy(info->bmiColors, packed.constData() + 40, size_t(colours) * 4);
+    std::memcpy(info->bmiColors, packed.constData() + bmp_layout::kInfoHeaderBytes,
+                size_t(colours) * bmp_layout::kQuadBytes);
     if (!bits)
         return 1;
     const qsizetype stride = CDib::RowBytes(img.width(), bpp);
-    const char* rows = packed.constData() + 40 + colours * 4; // bottom-up
+    const char* rows = packed.constData() + bmp_layout::kInfoHeaderBytes + colours * bmp_layout::kQuadBytes; // bottom-up
     const UINT height = UINT(img.height());
     if (startScan >= height)
         return 0;

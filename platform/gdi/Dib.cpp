@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace bmp_layout;
+
 // Larger pictures are refused rather than allocated (8192 x 8192).
 constexpr qsizetype kMaxPixels = qsizetype(1) << 26;
 
@@ -124,8 +126,8 @@ int CDib::ColorCount(const BITMAPINFOHEADER& h)
 
 std::ptrdiff_t CDib::HeaderBytes(const BITMAPINFOHEADER& h)
 {
-    const qsizetype masks = (h.biCompression == BI_BITFIELDS && h.biSize == 40) ? 12 : 0;
-    return qsizetype(h.biSize) + masks + qsizetype(ColorCount(h)) * 4;
+    const qsizetype masks = (h.biCompression == BI_BITFIELDS && h.biSize == kInfoHeaderBytes) ? kMaskBytes : 0;
+    return qsizetype(h.biSize) + masks + qsizetype(ColorCount(h)) * kQuadBytes;
 }
 
 std::ptrdiff_t CDib::BitsBytes(const BITMAPINFOHEADER& h)
@@ -144,7 +146,7 @@ std::ptrdiff_t CDib::BitsBytes(const BITMAPINFOHEADER& h)
 
 QImage CDib::Decode(const void* info, std::ptrdiff_t infoBytes, const void* bitsPtr, std::ptrdiff_t bitsBytes, QString* error)
 {
-    if (!info || infoBytes < 40) {
+    if (!info || infoBytes < kInfoHeaderBytes) {
         Fail(error, "DIB header too short");
         return QImage();
     }
@@ -153,7 +155,7 @@ QImage CDib::Decode(const void* info, std::ptrdiff_t infoBytes, const void* bits
     std::memcpy(&h, in, sizeof h);
     const int bpp = h.biBitCount;
     const qsizetype height = std::abs(qsizetype(h.biHeight));
-    if (h.biSize < 40 || qsizetype(h.biSize) > infoBytes || h.biWidth <= 0 || height == 0 ||
+    if (h.biSize < kInfoHeaderBytes || qsizetype(h.biSize) > infoBytes || h.biWidth <= 0 || height == 0 ||
         qsizetype(h.biWidth) * height > kMaxPixels) {
         Fail(error, "DIB header has bad sizes");
         return QImage();
@@ -175,7 +177,7 @@ QImage CDib::Decode(const void* info, std::ptrdiff_t infoBytes, const void* bits
     }
     // The three masks follow a 40-byte header and lie inside a longer one:
     // a header of a size between would end inside them.
-    if (comp == BI_BITFIELDS && h.biSize > 40 && h.biSize < 52) {
+    if (comp == BI_BITFIELDS && h.biSize > kInfoHeaderBytes && h.biSize < kInfoHeaderBytes + kMaskBytes) {
         Fail(error, "DIB colour masks truncated");
         return QImage();
     }
@@ -187,9 +189,9 @@ QImage CDib::Decode(const void* info, std::ptrdiff_t infoBytes, const void* bits
     }
 
     QVector<QRgb> palette;
-    const BYTE* table = in + h.biSize + ((comp == BI_BITFIELDS && h.biSize == 40) ? 12 : 0);
+    const BYTE* table = in + h.biSize + ((comp == BI_BITFIELDS && h.biSize == kInfoHeaderBytes) ? kMaskBytes : 0);
     for (int i = 0; i < ColorCount(h) && bpp <= 8; ++i)
-        palette << Quad(table + 4 * i);
+        palette << Quad(table + kQuadBytes * i);
     Channel r = ChannelOf(0x7C00), g = ChannelOf(0x03E0), b = ChannelOf(0x001F);
     if (bpp == 32) {
         r = ChannelOf(0xFF0000);
@@ -197,10 +199,10 @@ QImage CDib::Decode(const void* info, std::ptrdiff_t infoBytes, const void* bits
         b = ChannelOf(0x0000FF);
     }
     if (comp == BI_BITFIELDS) {
-        const BYTE* masks = in + 40;
-        r = ChannelOf(ReadLE<DWORD>(masks));
-        g = ChannelOf(ReadLE<DWORD>(masks + 4));
-        b = ChannelOf(ReadLE<DWORD>(masks + 8));
+        const BYTE* masks = in + kInfoHeaderBytes;
+        r = ChannelOf(ReadLE<DWORD>(masks + kMaskRed));
+        g = ChannelOf(ReadLE<DWORD>(masks + kMaskGreen));
+        b = ChannelOf(ReadLE<DWORD>(masks + kMaskBlue));
     }
 
     QImage img(h.biWidth, int(height), QImage::Format_RGB32);
@@ -261,14 +263,14 @@ QImage CDib::Decode(const void* info, std::ptrdiff_t infoBytes, const void* bits
 
 QImage CDib::DecodePacked(const void* data, std::ptrdiff_t bytes, QString* error)
 {
-    if (!data || bytes < 40) {
+    if (!data || bytes < kInfoHeaderBytes) {
         Fail(error, "DIB header too short");
         return QImage();
     }
     BITMAPINFOHEADER h;
     std::memcpy(&h, data, sizeof h);
     const qsizetype head = HeaderBytes(h);
-    if (h.biSize < 40 || head > bytes) {
+    if (h.biSize < kInfoHeaderBytes || head > bytes) {
         Fail(error, "DIB header has bad sizes");
         return QImage();
     }
@@ -277,19 +279,19 @@ QImage CDib::DecodePacked(const void* data, std::ptrdiff_t bytes, QString* error
 
 QImage CDib::DecodeFile(const QByteArray& file, QString* error)
 {
-    if (file.size() < 14 + 40 || file[0] != 'B' || file[1] != 'M') {
+    if (file.size() < kFileAndInfoBytes || file[0] != 'B' || file[1] != 'M') {
         Fail(error, "not a BMP file");
         return QImage();
     }
     const auto* p = reinterpret_cast<const BYTE*>(file.constData());
-    const DWORD off = ReadLE<DWORD>(p + 10);
+    const DWORD off = ReadLE<DWORD>(p + kFileBitsOffset);
     BITMAPINFOHEADER h;
-    std::memcpy(&h, p + 14, sizeof h);
-    if (off < 14 + 40 || qsizetype(off) > file.size() || 14 + HeaderBytes(h) > qsizetype(off)) {
+    std::memcpy(&h, p + kFileHeaderBytes, sizeof h);
+    if (off < kFileAndInfoBytes || qsizetype(off) > file.size() || kFileHeaderBytes + HeaderBytes(h) > qsizetype(off)) {
         Fail(error, "BMP file has a bad bits offset");
         return QImage();
     }
-    return Decode(p + 14, qsizetype(off) - 14, p + off, file.size() - off, error);
+    return Decode(p + kFileHeaderBytes, qsizetype(off) - kFileHeaderBytes, p + off, file.size() - off, error);
 }
 
 namespace {
@@ -335,11 +337,11 @@ QByteArray CDib::EncodePacked(const QImage& source, int bitCount)
     h.biClrUsed = DWORD(pal.size());
     const qsizetype stride = RowBytes(h.biWidth, bitCount);
     h.biSizeImage = DWORD(stride * img.height());
-    QByteArray out(40 + pal.size() * 4 + h.biSizeImage, '\0');
+    QByteArray out(kInfoHeaderBytes + pal.size() * kQuadBytes + h.biSizeImage, '\0');
     auto* p = reinterpret_cast<BYTE*>(out.data());
-    std::memcpy(p, &h, 40);
+    std::memcpy(p, &h, kInfoHeaderBytes);
     for (int i = 0; i < pal.size(); ++i) {
-        BYTE* q = p + 40 + 4 * i;
+        BYTE* q = p + kInfoHeaderBytes + kQuadBytes * i;
         q[0] = BYTE(qBlue(pal[i]));
         q[1] = BYTE(qGreen(pal[i]));
         q[2] = BYTE(qRed(pal[i]));
@@ -362,7 +364,7 @@ QByteArray CDib::EncodePacked(const QImage& source, int bitCount)
         nearest.insert(c, best);
         return best;
     };
-    BYTE* bits = p + 40 + pal.size() * 4;
+    BYTE* bits = p + kInfoHeaderBytes + pal.size() * kQuadBytes;
     for (int y = 0; y < img.height(); ++y) {
         BYTE* row = bits + stride * (img.height() - 1 - y);
         const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
@@ -394,11 +396,11 @@ QByteArray CDib::EncodeFile(const QImage& image, int bitCount)
     if (packed.isEmpty())
         return packed;
     BITMAPINFOHEADER h;
-    std::memcpy(&h, packed.constData(), 40);
+    std::memcpy(&h, packed.constData(), kInfoHeaderBytes);
     BITMAPFILEHEADER f;
-    f.bfOffBits = DWORD(14 + HeaderBytes(h));
-    f.bfSize = DWORD(14 + packed.size());
-    QByteArray out(14, '\0');
-    std::memcpy(out.data(), &f, 14);
+    f.bfOffBits = DWORD(kFileHeaderBytes + HeaderBytes(h));
+    f.bfSize = DWORD(kFileHeaderBytes + packed.size());
+    QByteArray out(kFileHeaderBytes, '\0');
+    std::memcpy(out.data(), &f, kFileHeaderBytes);
     return out + packed;
 }

@@ -51,6 +51,37 @@ struct BITMAPFILEHEADER {
 #pragma pack(pop)
 static_assert(sizeof(BITMAPFILEHEADER) == 14);
 
+// Where readers find the fields of a stored .bmp: the file header, then a
+// packed DIB (info header; the three colour masks of BI_BITFIELDS after a
+// 40-byte header only; the colour table; the bits). Offsets in bytes.
+namespace bmp_layout {
+constexpr int kFileHeaderBytes = 14;
+constexpr int kFileSize = 2;        // DWORD: bytes of the whole file
+constexpr int kFileBitsOffset = 10; // DWORD: where the bits start in the file
+constexpr int kInfoHeaderBytes = 40;
+constexpr int kInfoWidth = 4;     // LONG
+constexpr int kInfoHeight = 8;    // LONG, negative for top-down rows
+constexpr int kInfoPlanes = 12;   // WORD
+constexpr int kInfoBitCount = 14; // WORD
+constexpr int kInfoSizeImage = 20; // DWORD: bytes of the bits
+constexpr int kInfoColorsUsed = 32; // DWORD: colour table entries, 0 for all
+constexpr int kMaskRed = 0;       // DWORD masks, from the end of the info header
+constexpr int kMaskGreen = 4;
+constexpr int kMaskBlue = 8;
+constexpr int kMaskBytes = 12;
+constexpr int kQuadBytes = 4; // one colour table entry: blue, green, red, 0
+constexpr int kFileAndInfoBytes = kFileHeaderBytes + kInfoHeaderBytes;
+
+static_assert(kFileHeaderBytes == sizeof(BITMAPFILEHEADER) && kInfoHeaderBytes == sizeof(BITMAPINFOHEADER));
+static_assert(kFileSize == offsetof(BITMAPFILEHEADER, bfSize) && kFileBitsOffset == offsetof(BITMAPFILEHEADER, bfOffBits));
+static_assert(kInfoWidth == offsetof(BITMAPINFOHEADER, biWidth) && kInfoHeight == offsetof(BITMAPINFOHEADER, biHeight));
+static_assert(kInfoPlanes == offsetof(BITMAPINFOHEADER, biPlanes) &&
+              kInfoBitCount == offsetof(BITMAPINFOHEADER, biBitCount));
+static_assert(kInfoSizeImage == offsetof(BITMAPINFOHEADER, biSizeImage) &&
+              kInfoColorsUsed == offsetof(BITMAPINFOHEADER, biClrUsed));
+static_assert(kQuadBytes == sizeof(RGBQUAD));
+} // namespace bmp_layout
+
 class CDib {
 public:
     // Bytes of one row of bits (rows are 32-bit aligned).

@@ -23,6 +23,72 @@ namespace {
 
 constexpr DWORD kSignature = 0x464D4520;
 
+// Record layouts: offsets in bytes from the start of a record.
+constexpr qsizetype kRecordType = 0; // DWORD
+constexpr qsizetype kRecordSize = 4; // DWORD, whole record, a multiple of 4
+constexpr qsizetype kRecordHeadBytes = 8;
+// One value, point or rectangle right after the head (mode, colour, extent,
+// origin, handle; x, y; left, top, right, bottom), and a colour after a point.
+constexpr qsizetype kArg = 8;
+constexpr qsizetype kArgX = 8;
+constexpr qsizetype kArgY = 12;
+constexpr qsizetype kArgRight = 16;
+constexpr qsizetype kArgBottom = 20;
+constexpr qsizetype kPixelColour = 16;
+// Object records: the handle slot first.
+constexpr qsizetype kObjectHandle = 8;
+// Scaling of an extent: x numerator, denominator, y numerator, denominator.
+constexpr qsizetype kScaleXNum = 8, kScaleXDenom = 12, kScaleYNum = 16, kScaleYDenom = 20;
+// World transform: six floats (m11 m12 m21 m22 dx dy), then the way to apply them.
+constexpr qsizetype kTransform = 8;
+constexpr qsizetype kTransformMode = 32;
+// Polylines and the like: bounds (16), count, points (8 bytes, or 4 in the 16-bit forms).
+constexpr qsizetype kPolyCount = 24;
+constexpr qsizetype kPolyPoints = 28;
+// Several polylines: bounds, figure count, point count, one count per figure, points.
+constexpr qsizetype kPolyPolyFigures = 24;
+constexpr qsizetype kPolyPolyTotal = 28;
+constexpr qsizetype kPolyPolyCounts = 32;
+constexpr qsizetype kPointBytes = 8;
+constexpr qsizetype kShortPointBytes = 4;
+constexpr qsizetype kCountBytes = 4;
+// Rounded corners after the rectangle; arc ends after the rectangle.
+constexpr qsizetype kCornerWidth = 24, kCornerHeight = 28;
+constexpr qsizetype kArcStartX = 24, kArcStartY = 28, kArcEndX = 32, kArcEndY = 36;
+// Pens: style, width, colour from the style on (EMR_CREATEPEN: style at 12;
+// EMR_EXTCREATEPEN: bitmap fields first, style at 28).
+constexpr qsizetype kPenStyle = 12;
+constexpr qsizetype kExtPenStyle = 28;
+constexpr qsizetype kPenWidthAfterStyle = 4;
+constexpr qsizetype kPenColourAfterStyle = 12;
+// EMR_CREATEBRUSHINDIRECT: style, colour, hatch.
+constexpr qsizetype kBrushStyle = 12, kBrushColour = 16, kBrushHatch = 20;
+// Pattern brushes: where the DIB's header and bits lie in the record.
+constexpr qsizetype kPatternInfoOffset = 16, kPatternInfoBytes = 20, kPatternBitsOffset = 24, kPatternBitsBytes = 28;
+// EMR_EXTCREATEFONTINDIRECTW: a wide LOGFONT from 12.
+constexpr qsizetype kFontHeight = 12, kFontWidth = 16, kFontEscapement = 20, kFontOrientation = 24, kFontWeight = 28;
+constexpr qsizetype kFontItalic = 32, kFontUnderline = 33, kFontStrikeOut = 34, kFontCharSet = 35;
+constexpr qsizetype kFontPitchAndFamily = 39, kFontFace = 40;
+constexpr qsizetype kWideCharBytes = 2;
+// EMR_BITBLT and EMR_STRETCHBLT.
+constexpr qsizetype kBltXDest = 24, kBltYDest = 28, kBltCxDest = 32, kBltCyDest = 36, kBltRop = 40;
+constexpr qsizetype kBltXSrc = 44, kBltYSrc = 48;
+constexpr qsizetype kBltInfoOffset = 84, kBltInfoBytes = 88, kBltBitsOffset = 92, kBltBitsBytes = 96;
+constexpr qsizetype kBltCxSrc = 100, kBltCySrc = 104; // EMR_STRETCHBLT only
+// EMR_STRETCHDIBITS.
+constexpr qsizetype kDibXDest = 24, kDibYDest = 28, kDibXSrc = 32, kDibYSrc = 36, kDibCxSrc = 40, kDibCySrc = 44;
+constexpr qsizetype kDibInfoOffset = 48, kDibInfoBytes = 52, kDibBitsOffset = 56, kDibBitsBytes = 60;
+constexpr qsizetype kDibRop = 68, kDibCxDest = 72, kDibCyDest = 76;
+// EMR_EXTTEXTOUTA/W: reference point, count, string offset, options, rectangle, advances offset.
+constexpr qsizetype kTextX = 36, kTextY = 40, kTextCount = 44, kTextString = 48, kTextOptions = 52;
+constexpr qsizetype kTextRect = 56, kTextAdvances = 72;
+constexpr qsizetype kAdvanceBytes = 4;
+// EMR_EXTSELECTCLIPRGN: region bytes, mode, then a region: a 32-byte
+// header (rectangle count at 8) and rectangles of 16 bytes.
+constexpr qsizetype kClipBytes = 8, kClipMode = 12, kClipRegion = 16;
+constexpr qsizetype kRegionCount = 8, kRegionHeadBytes = 32, kRegionRectBytes = 16;
+constexpr qsizetype kRectLeft = 0, kRectTop = 4, kRectRight = 8, kRectBottom = 12;
+
 // Record coordinates become device ones rounded as the C library rounds;
 // a picture may hold any value, and far-off ones stop at the device limit.
 int ToDevice(double v)
@@ -113,6 +179,13 @@ private:
     qsizetype m_n;
     mutable bool m_ok = true;
 };
+
+// The six floats of a world transform record.
+QTransform Transform(const Record& r)
+{
+    const auto m = [&r](int k) { return r.Get<float>(kTransform + k * qsizetype(sizeof(float))); };
+    return QTransform(m(0), m(1), m(2), m(3), m(4), m(5));
+}
 
 struct Mapping {
     int mode = MM_TEXT;
@@ -233,16 +306,16 @@ void Player::SetMapMode(int mode)
 std::vector<POINT> Player::Points(const Record& r, bool shortPoints, qsizetype at, qsizetype count) const
 {
     std::vector<POINT> pts;
-    const qsizetype each = shortPoints ? 4 : 8;
+    const qsizetype each = shortPoints ? kShortPointBytes : kPointBytes;
     if (count < 0 || !r.Span(at, count * each))
         return pts;
     pts.reserve(size_t(count));
     for (qsizetype i = 0; i < count; ++i) {
         const qsizetype off = at + i * each;
         if (shortPoints)
-            pts.push_back(POINT{r.Get<SHORT>(off), r.Get<SHORT>(off + 2)});
+            pts.push_back(POINT{r.Get<SHORT>(off), r.Get<SHORT>(off + kShortPointBytes / 2)});
         else
-            pts.push_back(POINT{r.L(off), r.L(off + 4)});
+            pts.push_back(POINT{r.L(off), r.L(off + kPointBytes / 2)});
     }
     return pts;
 }
@@ -268,8 +341,8 @@ std::vector<POINT> Player::Flatten(const std::vector<POINT>& bezier, bool startA
 
 void Player::Poly(DWORD type, const Record& r, bool shortPoints)
 {
-    const qsizetype count = r.D(24);
-    std::vector<POINT> pts = Points(r, shortPoints, 28, count);
+    const qsizetype count = r.D(kPolyCount);
+    std::vector<POINT> pts = Points(r, shortPoints, kPolyPoints, count);
     if (pts.empty() || !r.Ok())
         return;
     const bool bezier = type == EMR_POLYBEZIER || type == EMR_POLYBEZIERTO || type == EMR_POLYBEZIER16 ||
@@ -301,14 +374,14 @@ void Player::Poly(DWORD type, const Record& r, bool shortPoints)
 
 void Player::PolyPoly(DWORD type, const Record& r, bool shortPoints)
 {
-    const qsizetype polys = r.D(24);
-    const qsizetype total = r.D(28);
-    if (polys <= 0 || polys > r.Size() / 4 || !r.Span(32, polys * 4))
+    const qsizetype polys = r.D(kPolyPolyFigures);
+    const qsizetype total = r.D(kPolyPolyTotal);
+    if (polys <= 0 || polys > r.Size() / kCountBytes || !r.Span(kPolyPolyCounts, polys * kCountBytes))
         return;
     std::vector<int> counts;
     qsizetype sum = 0;
     for (qsizetype i = 0; i < polys; ++i) {
-        const DWORD count = r.D(32 + i * 4);
+        const DWORD count = r.D(kPolyPolyCounts + i * kCountBytes);
         // Each figure lies within the points: no count may step outside.
         if (count > DWORD(total))
             return;
@@ -317,7 +390,7 @@ void Player::PolyPoly(DWORD type, const Record& r, bool shortPoints)
     }
     if (sum != total)
         return;
-    const std::vector<POINT> pts = Points(r, shortPoints, 32 + polys * 4, total);
+    const std::vector<POINT> pts = Points(r, shortPoints, kPolyPolyCounts + polys * kCountBytes, total);
     if (qsizetype(pts.size()) != total)
         return;
     std::vector<POINT> target;
@@ -338,19 +411,19 @@ void Player::PolyPoly(DWORD type, const Record& r, bool shortPoints)
 void Player::Font(const Record& r)
 {
     LOGFONTA lf;
-    lf.lfHeight = ToDevice(r.L(12) * Scale(false));
-    lf.lfWidth = ToDevice(r.L(16) * Scale(true));
-    lf.lfEscapement = r.L(20);
-    lf.lfOrientation = r.L(24);
-    lf.lfWeight = r.L(28);
-    lf.lfItalic = r.Get<BYTE>(32);
-    lf.lfUnderline = r.Get<BYTE>(33);
-    lf.lfStrikeOut = r.Get<BYTE>(34);
-    lf.lfCharSet = r.Get<BYTE>(35);
-    lf.lfPitchAndFamily = r.Get<BYTE>(39);
+    lf.lfHeight = ToDevice(r.L(kFontHeight) * Scale(false));
+    lf.lfWidth = ToDevice(r.L(kFontWidth) * Scale(true));
+    lf.lfEscapement = r.L(kFontEscapement);
+    lf.lfOrientation = r.L(kFontOrientation);
+    lf.lfWeight = r.L(kFontWeight);
+    lf.lfItalic = r.Get<BYTE>(kFontItalic);
+    lf.lfUnderline = r.Get<BYTE>(kFontUnderline);
+    lf.lfStrikeOut = r.Get<BYTE>(kFontStrikeOut);
+    lf.lfCharSet = r.Get<BYTE>(kFontCharSet);
+    lf.lfPitchAndFamily = r.Get<BYTE>(kFontPitchAndFamily);
     std::u16string face;
     for (int i = 0; i < LF_FACESIZE; ++i) {
-        const char16_t c = r.Get<char16_t>(40 + 2 * i);
+        const char16_t c = r.Get<char16_t>(kFontFace + kWideCharBytes * i);
         if (!c)
             break;
         face += c;
@@ -358,7 +431,7 @@ void Player::Font(const Record& r)
     SetLogFontFaceName(lf, CString::FromUtf16(face));
     auto font = std::make_unique<CFont>();
     font->CreateFontIndirect(&lf);
-    m_objects[r.D(8)] = std::move(font);
+    m_objects[r.D(kObjectHandle)] = std::move(font);
 }
 
 // Both pen records hold style, width and colour in that order from styleAt
@@ -366,14 +439,16 @@ void Player::Font(const Record& r)
 void Player::Pen(const Record& r, qsizetype styleAt)
 {
     auto pen = std::make_unique<CPen>();
-    const LONG w = r.L(styleAt + 4);
-    pen->CreatePen(int(r.D(styleAt) & PS_STYLE_MASK), w <= 1 ? w : std::max(1, ToDevice(w * Scale(true))), r.D(styleAt + 12));
-    m_objects[r.D(8)] = std::move(pen);
+    const LONG w = r.L(styleAt + kPenWidthAfterStyle);
+    pen->CreatePen(int(r.D(styleAt) & PS_STYLE_MASK), w <= 1 ? w : std::max(1, ToDevice(w * Scale(true))),
+                   r.D(styleAt + kPenColourAfterStyle));
+    m_objects[r.D(kObjectHandle)] = std::move(pen);
 }
 
 void Player::PatternBrush(const Record& r, bool mono)
 {
-    const DWORD offBmi = r.D(16), cbBmi = r.D(20), offBits = r.D(24), cbBits = r.D(28);
+    const DWORD offBmi = r.D(kPatternInfoOffset), cbBmi = r.D(kPatternInfoBytes), offBits = r.D(kPatternBitsOffset),
+                cbBits = r.D(kPatternBitsBytes);
     const BYTE* bmi = r.Span(offBmi, cbBmi);
     const BYTE* bits = r.Span(offBits, cbBits);
     if (!bmi || !bits)
@@ -390,23 +465,24 @@ void Player::PatternBrush(const Record& r, bool mono)
     }
     auto brush = std::make_unique<CBrush>();
     brush->CreatePatternBrush(&bmp);
-    m_objects[r.D(8)] = std::move(brush);
+    m_objects[r.D(kObjectHandle)] = std::move(brush);
 }
 
 void Player::Blit(DWORD type, const Record& r)
 {
     const bool dib = type == EMR_STRETCHDIBITS;
-    LONG xDest = r.L(24), yDest = r.L(28), cxDest, cyDest, xSrc, ySrc, cxSrc, cySrc;
+    static_assert(kBltXDest == kDibXDest && kBltYDest == kDibYDest);
+    LONG xDest = r.L(kBltXDest), yDest = r.L(kBltYDest), cxDest, cyDest, xSrc, ySrc, cxSrc, cySrc;
     DWORD rop, offBmi, cbBmi, offBits, cbBits;
     if (dib) {
-        xSrc = r.L(32); ySrc = r.L(36); cxSrc = r.L(40); cySrc = r.L(44);
-        offBmi = r.D(48); cbBmi = r.D(52); offBits = r.D(56); cbBits = r.D(60);
-        rop = r.D(68); cxDest = r.L(72); cyDest = r.L(76);
+        xSrc = r.L(kDibXSrc); ySrc = r.L(kDibYSrc); cxSrc = r.L(kDibCxSrc); cySrc = r.L(kDibCySrc);
+        offBmi = r.D(kDibInfoOffset); cbBmi = r.D(kDibInfoBytes); offBits = r.D(kDibBitsOffset); cbBits = r.D(kDibBitsBytes);
+        rop = r.D(kDibRop); cxDest = r.L(kDibCxDest); cyDest = r.L(kDibCyDest);
     } else {
-        cxDest = r.L(32); cyDest = r.L(36); rop = r.D(40); xSrc = r.L(44); ySrc = r.L(48);
-        offBmi = r.D(84); cbBmi = r.D(88); offBits = r.D(92); cbBits = r.D(96);
-        cxSrc = type == EMR_STRETCHBLT ? r.L(100) : cxDest;
-        cySrc = type == EMR_STRETCHBLT ? r.L(104) : cyDest;
+        cxDest = r.L(kBltCxDest); cyDest = r.L(kBltCyDest); rop = r.D(kBltRop); xSrc = r.L(kBltXSrc); ySrc = r.L(kBltYSrc);
+        offBmi = r.D(kBltInfoOffset); cbBmi = r.D(kBltInfoBytes); offBits = r.D(kBltBitsOffset); cbBits = r.D(kBltBitsBytes);
+        cxSrc = type == EMR_STRETCHBLT ? r.L(kBltCxSrc) : cxDest;
+        cySrc = type == EMR_STRETCHBLT ? r.L(kBltCySrc) : cyDest;
     }
     if (!r.Ok())
         return;
@@ -436,17 +512,18 @@ void Player::Blit(DWORD type, const Record& r)
 
 void Player::Text(DWORD type, const Record& r)
 {
-    const LONG x = r.L(36), y = r.L(40);
-    const qsizetype n = r.D(44);
-    const DWORD offString = r.D(48), options = r.D(52), offDx = r.D(72);
-    const RECT rcl{r.L(56), r.L(60), r.L(64), r.L(68)};
+    const LONG x = r.L(kTextX), y = r.L(kTextY);
+    const qsizetype n = r.D(kTextCount);
+    const DWORD offString = r.D(kTextString), options = r.D(kTextOptions), offDx = r.D(kTextAdvances);
+    const RECT rcl{r.L(kTextRect + kRectLeft), r.L(kTextRect + kRectTop), r.L(kTextRect + kRectRight),
+                   r.L(kTextRect + kRectBottom)};
     const bool wide = type == EMR_EXTTEXTOUTW;
     if (!r.Ok() || n < 0 || n > r.Size())
         return;
-    const BYTE* chars = r.Span(offString, n * (wide ? 2 : 1));
+    const BYTE* chars = r.Span(offString, n * (wide ? kWideCharBytes : 1));
     if (n > 0 && !chars)
         return;
-    const BYTE* dxs = offDx ? r.Span(offDx, n * 4) : nullptr;
+    const BYTE* dxs = offDx ? r.Span(offDx, n * kAdvanceBytes) : nullptr;
     std::string text;
     std::vector<int> dx;
     const double sx = Scale(true);
@@ -454,14 +531,14 @@ void Player::Text(DWORD type, const Record& r)
         std::string piece;
         if (wide) {
             char16_t c;
-            std::memcpy(&c, chars + 2 * i, 2);
+            std::memcpy(&c, chars + kWideCharBytes * i, kWideCharBytes);
             piece = CString::FromUtf16(std::u16string_view(&c, 1)).str();
         } else {
             piece.assign(1, char(chars[i]));
         }
         LONG adv = 0;
         if (dxs)
-            std::memcpy(&adv, dxs + 4 * i, 4);
+            std::memcpy(&adv, dxs + kAdvanceBytes * i, kAdvanceBytes);
         text += piece;
         for (size_t k = 0; k < piece.size(); ++k)
             dx.push_back(k == 0 ? ToDevice(adv * sx) : 0);
@@ -474,21 +551,23 @@ void Player::Text(DWORD type, const Record& r)
 
 void Player::ClipRegion(const Record& r)
 {
-    const DWORD bytes = r.D(8);
-    const int mode = int(r.D(12));
+    const DWORD bytes = r.D(kClipBytes);
+    const int mode = int(r.D(kClipMode));
     if (bytes == 0) {
         if (mode == RGN_COPY)
             m_dc.SelectClipRgn(m_hadClip ? &m_startClip : nullptr);
         return;
     }
-    // RGNDATAHEADER (32 bytes) then rectangles in reference device pixels.
-    const DWORD count = r.D(16 + 8);
-    if (!r.Span(16 + 32, qsizetype(count) * 16))
+    // The rectangles are in reference device pixels.
+    const DWORD count = r.D(kClipRegion + kRegionCount);
+    constexpr qsizetype rects = kClipRegion + kRegionHeadBytes;
+    if (!r.Span(rects, qsizetype(count) * kRegionRectBytes))
         return;
     QRegion region;
     for (DWORD i = 0; i < count; ++i) {
-        const qsizetype off = 16 + 32 + qsizetype(i) * 16;
-        const QPointF a = DeviceToTarget(r.L(off), r.L(off + 4)), b = DeviceToTarget(r.L(off + 8), r.L(off + 12));
+        const qsizetype off = rects + qsizetype(i) * kRegionRectBytes;
+        const QPointF a = DeviceToTarget(r.L(off + kRectLeft), r.L(off + kRectTop)),
+                      b = DeviceToTarget(r.L(off + kRectRight), r.L(off + kRectBottom));
         CRect rc(ToDevice(a.x()), ToDevice(a.y()), ToDevice(b.x()), ToDevice(b.y()));
         m_dc.LPtoDP(&rc);
         rc.NormalizeRect();
@@ -511,49 +590,49 @@ void Player::Play(DWORD type, const Record& r)
     case EMR_POLYPOLYLINE: case EMR_POLYPOLYGON: PolyPoly(type, r, false); break;
     case EMR_POLYPOLYLINE16: case EMR_POLYPOLYGON16: PolyPoly(type, r, true); break;
     case EMR_SETWINDOWEXTEX:
-        if (m_map.mode >= MM_ISOTROPIC && r.L(8) && r.L(12))
-            m_map.windowExt = QSizeF(r.L(8), r.L(12));
+        if (m_map.mode >= MM_ISOTROPIC && r.L(kArgX) && r.L(kArgY))
+            m_map.windowExt = QSizeF(r.L(kArgX), r.L(kArgY));
         break;
-    case EMR_SETWINDOWORGEX: m_map.windowOrg = QPointF(r.L(8), r.L(12)); break;
+    case EMR_SETWINDOWORGEX: m_map.windowOrg = QPointF(r.L(kArgX), r.L(kArgY)); break;
     case EMR_SETVIEWPORTEXTEX:
-        if (m_map.mode >= MM_ISOTROPIC && r.L(8) && r.L(12))
-            m_map.viewportExt = QSizeF(r.L(8), r.L(12));
+        if (m_map.mode >= MM_ISOTROPIC && r.L(kArgX) && r.L(kArgY))
+            m_map.viewportExt = QSizeF(r.L(kArgX), r.L(kArgY));
         break;
-    case EMR_SETVIEWPORTORGEX: m_map.viewportOrg = QPointF(r.L(8), r.L(12)); break;
+    case EMR_SETVIEWPORTORGEX: m_map.viewportOrg = QPointF(r.L(kArgX), r.L(kArgY)); break;
     case EMR_SCALEVIEWPORTEXTEX:
     case EMR_SCALEWINDOWEXTEX: {
-        const LONG xn = r.L(8), xd = r.L(12), yn = r.L(16), yd = r.L(20);
+        const LONG xn = r.L(kScaleXNum), xd = r.L(kScaleXDenom), yn = r.L(kScaleYNum), yd = r.L(kScaleYDenom);
         if (m_map.mode < MM_ISOTROPIC || !xd || !yd || !xn || !yn)
             break;
         QSizeF& ext = type == EMR_SCALEVIEWPORTEXTEX ? m_map.viewportExt : m_map.windowExt;
         ext = QSizeF(ext.width() * xn / xd, ext.height() * yn / yd);
         break;
     }
-    case EMR_SETBRUSHORGEX: m_dc.SetBrushOrg(ToTarget(r.L(8), r.L(12))); break;
-    case EMR_SETPIXELV: m_dc.SetPixel(ToTarget(r.L(8), r.L(12)), r.D(16)); break;
-    case EMR_SETMAPMODE: SetMapMode(int(r.D(8))); break;
-    case EMR_SETBKMODE: m_dc.SetBkMode(int(r.D(8))); break;
-    case EMR_SETPOLYFILLMODE: m_dc.SetPolyFillMode(int(r.D(8))); break;
-    case EMR_SETROP2: m_dc.SetROP2(int(r.D(8))); break;
-    case EMR_SETTEXTALIGN: m_dc.SetTextAlign(r.D(8)); break;
-    case EMR_SETTEXTCOLOR: m_dc.SetTextColor(r.D(8)); break;
-    case EMR_SETBKCOLOR: m_dc.SetBkColor(r.D(8)); break;
+    case EMR_SETBRUSHORGEX: m_dc.SetBrushOrg(ToTarget(r.L(kArgX), r.L(kArgY))); break;
+    case EMR_SETPIXELV: m_dc.SetPixel(ToTarget(r.L(kArgX), r.L(kArgY)), r.D(kPixelColour)); break;
+    case EMR_SETMAPMODE: SetMapMode(int(r.D(kArg))); break;
+    case EMR_SETBKMODE: m_dc.SetBkMode(int(r.D(kArg))); break;
+    case EMR_SETPOLYFILLMODE: m_dc.SetPolyFillMode(int(r.D(kArg))); break;
+    case EMR_SETROP2: m_dc.SetROP2(int(r.D(kArg))); break;
+    case EMR_SETTEXTALIGN: m_dc.SetTextAlign(r.D(kArg)); break;
+    case EMR_SETTEXTCOLOR: m_dc.SetTextColor(r.D(kArg)); break;
+    case EMR_SETBKCOLOR: m_dc.SetBkColor(r.D(kArg)); break;
     case EMR_MOVETOEX:
-        m_current = QPointF(r.L(8), r.L(12));
-        m_dc.MoveTo(ToTarget(r.L(8), r.L(12)));
+        m_current = QPointF(r.L(kArgX), r.L(kArgY));
+        m_dc.MoveTo(ToTarget(r.L(kArgX), r.L(kArgY)));
         break;
     case EMR_LINETO:
-        m_current = QPointF(r.L(8), r.L(12));
-        m_dc.LineTo(ToTarget(r.L(8), r.L(12)));
+        m_current = QPointF(r.L(kArgX), r.L(kArgY));
+        m_dc.LineTo(ToTarget(r.L(kArgX), r.L(kArgY)));
         break;
-    case EMR_EXCLUDECLIPRECT: m_dc.ExcludeClipRect(ToTarget(RECT{r.L(8), r.L(12), r.L(16), r.L(20)})); break;
-    case EMR_INTERSECTCLIPRECT: m_dc.IntersectClipRect(ToTarget(RECT{r.L(8), r.L(12), r.L(16), r.L(20)})); break;
+    case EMR_EXCLUDECLIPRECT: m_dc.ExcludeClipRect(ToTarget(RECT{r.L(kArgX), r.L(kArgY), r.L(kArgRight), r.L(kArgBottom)})); break;
+    case EMR_INTERSECTCLIPRECT: m_dc.IntersectClipRect(ToTarget(RECT{r.L(kArgX), r.L(kArgY), r.L(kArgRight), r.L(kArgBottom)})); break;
     case EMR_SAVEDC:
         m_saved.push_back(m_map);
         m_dc.SaveDC();
         break;
     case EMR_RESTOREDC: {
-        const int64_t n = r.L(8);
+        const int64_t n = r.L(kArg);
         const int64_t pops = n < 0 ? -n : int64_t(m_saved.size()) - n + 1;
         for (int64_t i = 0; i < pops && !m_saved.empty(); ++i) {
             m_map = m_saved.back();
@@ -563,13 +642,11 @@ void Player::Play(DWORD type, const Record& r)
         break;
     }
     case EMR_SETWORLDTRANSFORM:
-        m_map.world = QTransform(r.Get<float>(8), r.Get<float>(12), r.Get<float>(16), r.Get<float>(20), r.Get<float>(24),
-                                 r.Get<float>(28));
+        m_map.world = Transform(r);
         break;
     case EMR_MODIFYWORLDTRANSFORM: {
-        const QTransform x(r.Get<float>(8), r.Get<float>(12), r.Get<float>(16), r.Get<float>(20), r.Get<float>(24),
-                           r.Get<float>(28));
-        switch (r.D(32)) {
+        const QTransform x = Transform(r);
+        switch (r.D(kTransformMode)) {
         case 1: m_map.world = QTransform(); break;
         case 2: m_map.world = x * m_map.world; break;
         case 3: m_map.world = m_map.world * x; break;
@@ -579,7 +656,7 @@ void Player::Play(DWORD type, const Record& r)
         break;
     }
     case EMR_SELECTOBJECT: {
-        const DWORD ih = r.D(8);
+        const DWORD ih = r.D(kObjectHandle);
         if (ih & 0x80000000u) {
             if (HGDIOBJ stock = GetStockObject(int(ih & 0x7FFFFFFF)))
                 m_dc.SelectObject(stock);
@@ -589,28 +666,28 @@ void Player::Play(DWORD type, const Record& r)
         break;
     }
     case EMR_CREATEPEN:
-        Pen(r, 12);
+        Pen(r, kPenStyle);
         break;
     case EMR_EXTCREATEPEN:
-        Pen(r, 28);
+        Pen(r, kExtPenStyle);
         break;
     case EMR_CREATEBRUSHINDIRECT: {
         LOGBRUSH lb;
-        lb.lbStyle = r.D(12);
-        lb.lbColor = r.D(16);
-        lb.lbHatch = r.D(20);
+        lb.lbStyle = r.D(kBrushStyle);
+        lb.lbColor = r.D(kBrushColour);
+        lb.lbHatch = r.D(kBrushHatch);
         auto brush = std::make_unique<CBrush>();
         if (!brush->CreateBrushIndirect(&lb))
             brush->CreateSolidBrush(lb.lbColor);
-        m_objects[r.D(8)] = std::move(brush);
+        m_objects[r.D(kObjectHandle)] = std::move(brush);
         break;
     }
     case EMR_CREATEMONOBRUSH: PatternBrush(r, true); break;
     case EMR_CREATEDIBPATTERNBRUSHPT: PatternBrush(r, false); break;
     case EMR_EXTCREATEFONTINDIRECTW: Font(r); break;
-    case EMR_DELETEOBJECT: m_objects.erase(r.D(8)); break;
+    case EMR_DELETEOBJECT: m_objects.erase(r.D(kObjectHandle)); break;
     case EMR_RECTANGLE: case EMR_ELLIPSE: {
-        const CRect rc = ToTarget(RECT{r.L(8), r.L(12), r.L(16), r.L(20)});
+        const CRect rc = ToTarget(RECT{r.L(kArgX), r.L(kArgY), r.L(kArgRight), r.L(kArgBottom)});
         if (type == EMR_RECTANGLE)
             m_dc.Rectangle(&rc);
         else
@@ -618,14 +695,14 @@ void Player::Play(DWORD type, const Record& r)
         break;
     }
     case EMR_ROUNDRECT: {
-        const CRect rc = ToTarget(RECT{r.L(8), r.L(12), r.L(16), r.L(20)});
-        m_dc.RoundRect(rc.left, rc.top, rc.right, rc.bottom, ToDevice(r.L(24) * Scale(true)),
-                       ToDevice(r.L(28) * Scale(false)));
+        const CRect rc = ToTarget(RECT{r.L(kArgX), r.L(kArgY), r.L(kArgRight), r.L(kArgBottom)});
+        m_dc.RoundRect(rc.left, rc.top, rc.right, rc.bottom, ToDevice(r.L(kCornerWidth) * Scale(true)),
+                       ToDevice(r.L(kCornerHeight) * Scale(false)));
         break;
     }
     case EMR_ARC: case EMR_CHORD: case EMR_PIE: {
-        const CRect rc = ToTarget(RECT{r.L(8), r.L(12), r.L(16), r.L(20)});
-        const CPoint s = ToTarget(r.L(24), r.L(28)), e = ToTarget(r.L(32), r.L(36));
+        const CRect rc = ToTarget(RECT{r.L(kArgX), r.L(kArgY), r.L(kArgRight), r.L(kArgBottom)});
+        const CPoint s = ToTarget(r.L(kArcStartX), r.L(kArcStartY)), e = ToTarget(r.L(kArcEndX), r.L(kArcEndY));
         if (type == EMR_ARC)
             m_dc.Arc(rc.left, rc.top, rc.right, rc.bottom, s.x, s.y, e.x, e.y);
         else if (type == EMR_CHORD)
@@ -641,7 +718,7 @@ void Player::Play(DWORD type, const Record& r)
     case EMR_STROKEANDFILLPATH: m_dc.StrokeAndFillPath(); break;
     case EMR_STROKEPATH: m_dc.StrokePath(); break;
     case EMR_ABORTPATH: m_dc.AbortPath(); break;
-    case EMR_SELECTCLIPPATH: m_dc.SelectClipPath(int(r.D(8))); break;
+    case EMR_SELECTCLIPPATH: m_dc.SelectClipPath(int(r.D(kArg))); break;
     case EMR_EXTSELECTCLIPRGN: ClipRegion(r); break;
     case EMR_BITBLT: case EMR_STRETCHBLT: case EMR_STRETCHDIBITS: Blit(type, r); break;
     case EMR_EXTTEXTOUTA: case EMR_EXTTEXTOUTW: Text(type, r); break;
@@ -657,12 +734,12 @@ bool Walk(const QByteArray& bytes, F f)
     const qsizetype n = bytes.size();
     qsizetype at = 0;
     while (at < n) {
-        if (at + 8 > n)
+        if (at + kRecordHeadBytes > n)
             return false;
         DWORD type, size;
-        std::memcpy(&type, p + at, 4);
-        std::memcpy(&size, p + at + 4, 4);
-        if (size < 8 || size % 4 != 0 || qsizetype(size) > n - at)
+        std::memcpy(&type, p + at + kRecordType, sizeof type);
+        std::memcpy(&size, p + at + kRecordSize, sizeof size);
+        if (size < kRecordHeadBytes || size % 4 != 0 || qsizetype(size) > n - at)
             return false;
         if (!f(type, Record(p + at, size)))
             return true;

@@ -80,21 +80,22 @@ bool IsTransparent(const QImage& mask, int x, int y)
 // Reads one .bmp file from the archive and decodes it, or throws.
 QImage ReadBitmapFile(CArchive& ar, QByteArray* raw)
 {
-    ar.EnsureBytesLeft(14);
-    BYTE fileHeader[14];
-    ar.Read(fileHeader, 14);
+    using namespace bmp_layout;
+    ar.EnsureBytesLeft(kFileHeaderBytes);
+    BYTE fileHeader[kFileHeaderBytes];
+    ar.Read(fileHeader, kFileHeaderBytes);
     DWORD size = 0;
-    std::memcpy(&size, fileHeader + 2, 4);
-    if (fileHeader[0] != 'B' || fileHeader[1] != 'M' || size < 14 + 40 || size > MAX_BITMAP_FILE_BYTES)
+    std::memcpy(&size, fileHeader + kFileSize, sizeof size);
+    if (fileHeader[0] != 'B' || fileHeader[1] != 'M' || size < kFileAndInfoBytes || size > MAX_BITMAP_FILE_BYTES)
         Damaged();
-    ar.EnsureBytesLeft(size - 14);
+    ar.EnsureBytesLeft(size - kFileHeaderBytes);
     QByteArray file(qsizetype(size), '\0');
-    std::memcpy(file.data(), fileHeader, 14);
-    ar.Read(file.data() + 14, size - 14);
+    std::memcpy(file.data(), fileHeader, kFileHeaderBytes);
+    ar.Read(file.data() + kFileHeaderBytes, size - kFileHeaderBytes);
     BITMAPINFOHEADER h;
-    std::memcpy(&h, file.constData() + 14, sizeof h);
+    std::memcpy(&h, file.constData() + kFileHeaderBytes, sizeof h);
     const LONG height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-    if (h.biSize < 40 || h.biWidth <= 0 || h.biWidth > MAX_BITMAP_SIDE || height <= 0 || height > MAX_BITMAP_SIDE
+    if (h.biSize < kInfoHeaderBytes || h.biWidth <= 0 || h.biWidth > MAX_BITMAP_SIDE || height <= 0 || height > MAX_BITMAP_SIDE
         || qint64(h.biWidth) * height > MAX_BITMAP_PIXELS)
         Damaged();
     QImage image = CDib::DecodeFile(file);

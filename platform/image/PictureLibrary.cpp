@@ -25,9 +25,13 @@ namespace {
 
 // Larger pictures are refused rather than decoded (8192 x 8192).
 constexpr size_t kMaxPixels = size_t(1) << 26;
-constexpr size_t kFileHeaderBytes = 14;
-constexpr size_t kInfoHeaderBytes = 40;
 constexpr int kPaletteEntries = 256;
+
+// The first three bytes of a PCX file: maker mark 10, version 0 to 5, encoding 1.
+constexpr int kPcxMaker = 0;
+constexpr int kPcxVersion = 1;
+constexpr int kPcxEncoding = 2;
+constexpr int kPcxHeadBytes = 3;
 
 int g_lastError = 0;
 
@@ -39,13 +43,13 @@ bool StartsWith(const BYTE* head, size_t count, const char* signature, size_t le
 }
 
 // The first bytes of a file, where its type shows; false when it cannot be read.
-constexpr size_t kHeadBytes = 8;
+constexpr size_t kSniffBytes = 8;
 constexpr char kPngSignature[] = "\x89PNG\r\n\x1A\n";
-bool ReadHead(const char* path, BYTE (&head)[kHeadBytes], size_t* count)
+bool ReadHead(const char* path, BYTE (&head)[kSniffBytes], size_t* count)
 {
     try {
         CFile file(path, CFile::modeRead | CFile::shareDenyNone);
-        *count = file.Read(head, kHeadBytes);
+        *count = file.Read(head, kSniffBytes);
         return true;
     } catch (CException* e) {
         e->Delete();
@@ -89,9 +93,10 @@ HDIBBLOCK MakeBlock(size_t width, size_t height, const std::vector<BYTE>& bgr, b
         indexed = palette.size() <= size_t(kPaletteEntries);
     }
     const int bitCount = indexed ? 8 : 24;
-    const size_t table = indexed ? size_t(kPaletteEntries) * 4 : 0;
+    using namespace bmp_layout;
+    const size_t table = indexed ? size_t(kPaletteEntries) * kQuadBytes : 0;
     const size_t rowBytes = RowBytes(width, bitCount);
-    const size_t offset = kFileHeaderBytes + kInfoHeaderBytes + table;
+    const size_t offset = kFileAndInfoBytes + table;
     const size_t total = offset + rowBytes * height;
     HDIBBLOCK block = DibBlockAlloc(total);
     if (!block)
@@ -99,24 +104,24 @@ HDIBBLOCK MakeBlock(size_t width, size_t height, const std::vector<BYTE>& bgr, b
     BYTE* p = block->bytes.data();
     p[0] = 'B';
     p[1] = 'M';
-    PutLE32(p + 2, DWORD(total));
-    PutLE32(p + 10, DWORD(offset));
+    PutLE32(p + kFileSize, DWORD(total));
+    PutLE32(p + kFileBitsOffset, DWORD(offset));
     BYTE* h = p + kFileHeaderBytes;
     PutLE32(h, DWORD(kInfoHeaderBytes));
-    PutLE32(h + 4, DWORD(width));
-    PutLE32(h + 8, DWORD(height));
-    PutLE16(h + 12, 1);
-    PutLE16(h + 14, unsigned(bitCount));
-    PutLE32(h + 20, DWORD(rowBytes * height));
+    PutLE32(h + kInfoWidth, DWORD(width));
+    PutLE32(h + kInfoHeight, DWORD(height));
+    PutLE16(h + kInfoPlanes, 1);
+    PutLE16(h + kInfoBitCount, unsigned(bitCount));
+    PutLE32(h + kInfoSizeImage, DWORD(rowBytes * height));
     if (indexed) {
         BYTE* quad = h + kInfoHeaderBytes;
         BYTE index = 0;
         for (auto& [colour, slot] : palette) {
             slot = index;
-            PutLE32(quad + 4 * size_t(index), colour);
+            PutLE32(quad + kQuadBytes * size_t(index), colour);
             ++index;
         }
-        PutLE32(h + 32, DWORD(palette.size()));
+        PutLE32(h + kInfoColorsUsed, DWORD(palette.size()));
     }
     for (size_t y = 0; y < height; ++y) {
         const BYTE* src = bgr.data() + y * width * 3;
@@ -164,7 +169,7 @@ HDIBBLOCK Load(const char* path, const char* format)
 // The block's picture, through the checked DIB reader.
 QImage DecodeBlock(HDIBBLOCK block)
 {
-    if (!block || block->bytes.size() < kFileHeaderBytes + kInfoHeaderBytes)
+    if (!block || block->bytes.size() < size_t(bmp_layout::kFileAndInfoBytes))
         return QImage();
     const QByteArray file = QByteArray::fromRawData(reinterpret_cast<const char*>(block->bytes.data()),
                                                     qsizetype(block->bytes.size()));
@@ -223,7 +228,7 @@ int FileType(const char* path)
 {
     if (!path || !*path)
         return 0;
-    BYTE head[kHeadBytes] = {};
+    BYTE head[kSniffBytes] = {};
     size_t count = 0;
     if (!ReadHead(path, head, &count))
         return 0;
@@ -231,8 +236,7 @@ int FileType(const char* path)
         return 1;
     if (StartsWith(head, count, "GIF87a", 6) || StartsWith(head, count, "GIF89a", 6))
         return 2;
-    // PCX: manufacturer 10, version 0..5, encoding 1.
-    if (count >= 3 && head[0] == 0x0A && head[1] <= 5 && head[2] == 1)
+    if (count >= kPcxHeadBytes && head[kPcxMaker] == 0x0A && head[kPcxVersion] <= 5 && head[kPcxEncoding] == 1)
         return 3;
     if (StartsWith(head, count, "\xFF\xD8\xFF", 3))
         return 5;
@@ -252,7 +256,7 @@ HDIBBLOCK LoadTIF(const char* path) { return Load(path, "TIFF"); }
 
 HDIBBLOCK LoadPNG(const char* path)
 {
-    BYTE head[kHeadBytes] = {};
+    BYTE head[kSniffBytes] = {};
     size_t count = 0;
     if (!path || !*path || !ReadHead(path, head, &count) || !StartsWith(head, count, kPngSignature, sizeof kPngSignature - 1)) {
         g_lastError = kPicLibCannotRead;

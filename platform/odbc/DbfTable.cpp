@@ -18,6 +18,42 @@ uint32_t Le32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) <
 uint32_t Be32(const unsigned char* p) { return uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24; }
 uint16_t Be16(const unsigned char* p) { return uint16_t(p[1] | (p[0] << 8)); }
 
+// The table file: a 32-byte header, 32-byte field descriptors ended by 0x0D,
+// then fixed-length records, each after a deletion flag byte ('*' deleted).
+constexpr size_t kHeaderBytes = 32;
+constexpr size_t kHeadVersion = 0;       // 1 byte
+constexpr size_t kHeadRecordCount = 4;   // LE32
+constexpr size_t kHeadHeaderLength = 8;  // LE16: header, descriptors and terminator
+constexpr size_t kHeadRecordLength = 10; // LE16: with the deletion flag
+constexpr size_t kHeadLanguage = 29;     // 1 byte: the code page mark
+constexpr uint32_t kMinHeaderLength = 65; // the header, one descriptor, the terminator
+constexpr size_t kDescriptorBytes = 32;
+constexpr size_t kFieldName = 0;     // up to 11 bytes, zero-padded
+constexpr size_t kFieldNameBytes = 11;
+constexpr size_t kFieldType = 11;    // 1 byte
+constexpr size_t kFieldLength = 16;  // 1 byte
+constexpr size_t kFieldDecimals = 17; // 1 byte; high length byte of some writers' text fields
+constexpr size_t kFieldFlags = 18;   // 1 byte, FoxPro: 0x02 nullable
+constexpr unsigned char kDescriptorEnd = 0x0D;
+constexpr size_t kDeletionFlagBytes = 1;
+
+// Memo files. FoxPro (.fpt): the block size at 6 of the file header (BE16);
+// each block starts with a type (BE32) and the length (BE32). dBase IV (.dbt):
+// the block size at 20 (LE16); a block starts FF FF 08 00 and the length with
+// these 8 bytes (LE32). dBase III: text up to 0x1A.
+constexpr size_t kMemoHeaderBytes = 32;
+constexpr size_t kFoxMemoBlockSize = 6;
+constexpr size_t kDbase4MemoBlockSize = 20;
+constexpr size_t kMemoBlockHeadBytes = 8;
+constexpr size_t kMemoBlockLength = 4;
+constexpr unsigned char kDbase4BlockMark[4] = {0xFF, 0xFF, 0x08, 0x00};
+
+// Record values stored as binary: a FoxPro date-time is a Julian day and the
+// milliseconds of the day (LE32 each); currency is a LE64 in ten-thousandths.
+constexpr size_t kDateTimeMillis = 4;
+constexpr size_t kCurrencyHigh = 4;
+constexpr size_t kDateDigits = 8; // 'D': YYYYMMDD
+
 // Never more than this in one memo, whatever a block header claims.
 constexpr uint64_t kMaxMemo = 64u << 20;
 
@@ -99,12 +135,12 @@ DbfMemoFile::DbfMemoFile(const std::string& path, Kind kind) : m_kind(kind)
     if (!m_file)
         return;
     m_size = FileSize(m_file);
-    unsigned char head[32] = {0};
-    if (m_size >= 32 && ReadAt(m_file, 0, head, sizeof head)) {
+    unsigned char head[kMemoHeaderBytes] = {0};
+    if (m_size >= kMemoHeaderBytes && ReadAt(m_file, 0, head, sizeof head)) {
         if (kind == Kind::FoxPro)
-            m_blockSize = Be16(head + 6);
+            m_blockSize = Be16(head + kFoxMemoBlockSize);
         else if (kind == Kind::Dbase4)
-            m_blockSize = Le16(head + 20);
+            m_blockSize = Le16(head + kDbase4MemoBlockSize);
     }
     if (m_blockSize == 0 || m_blockSize > 65536)
         m_blockSize = kind == Kind::FoxPro ? 64 : 512;
@@ -125,23 +161,24 @@ bool DbfMemoFile::Read(uint64_t block, std::string& out) const
     if (pos >= m_size)
         return false;
     uint64_t room = std::min<uint64_t>(m_size - pos, kMaxMemo);
-    unsigned char head[8] = {0};
+    constexpr uint64_t kHead = kMemoBlockHeadBytes;
+    unsigned char head[kHead] = {0};
     if (m_kind == Kind::FoxPro) {
-        if (room < 8 || !ReadAt(m_file, pos, head, 8))
+        if (room < kHead || !ReadAt(m_file, pos, head, kHead))
             return false;
-        uint64_t len = Be32(head + 4);
-        if (len > room - 8)
+        uint64_t len = Be32(head + kMemoBlockLength);
+        if (len > room - kHead)
             return false;
         out.resize(size_t(len));
-        return len == 0 || ReadAt(m_file, pos + 8, out.data(), size_t(len));
+        return len == 0 || ReadAt(m_file, pos + kHead, out.data(), size_t(len));
     }
-    if (m_kind == Kind::Dbase4 && room >= 8 && ReadAt(m_file, pos, head, 8) && head[0] == 0xFF && head[1] == 0xFF &&
-        head[2] == 0x08 && head[3] == 0x00) {
-        uint64_t len = Le32(head + 4); // includes the 8 header bytes
-        if (len < 8 || len - 8 > room - 8)
+    if (m_kind == Kind::Dbase4 && room >= kHead && ReadAt(m_file, pos, head, kHead) &&
+        std::memcmp(head, kDbase4BlockMark, sizeof kDbase4BlockMark) == 0) {
+        uint64_t len = Le32(head + kMemoBlockLength); // includes the block's head
+        if (len < kHead || len - kHead > room - kHead)
             return false;
-        out.resize(size_t(len - 8));
-        return len == 8 || ReadAt(m_file, pos + 8, out.data(), size_t(len - 8));
+        out.resize(size_t(len - kHead));
+        return len == kHead || ReadAt(m_file, pos + kHead, out.data(), size_t(len - kHead));
     }
     // dBase III: the text runs to the first 0x1A.
     std::fseek(m_file, long(pos), SEEK_SET);
@@ -197,10 +234,10 @@ bool DbfTable::IsFoxPro() const
 void DbfTable::ReadHeader()
 {
     m_size = FileSize(m_file);
-    unsigned char h[32];
-    if (m_size < 33 || !ReadAt(m_file, 0, h, sizeof h))
+    unsigned char h[kHeaderBytes];
+    if (m_size < kHeaderBytes + 1 || !ReadAt(m_file, 0, h, sizeof h))
         Corrupt("文件太短");
-    m_version = h[0];
+    m_version = h[kHeadVersion];
     switch (m_version) {
     case 0x02: case 0x03: case 0x04: case 0x05: case 0x30: case 0x31: case 0x32: case 0x43: case 0x63:
     case 0x83: case 0x8B: case 0x8E: case 0xCB: case 0xE5: case 0xF5: case 0xFB:
@@ -208,29 +245,30 @@ void DbfTable::ReadHeader()
     default:
         Corrupt("未知的版本");
     }
-    m_count = Le32(h + 4);
-    m_headerLength = Le16(h + 8);
-    m_recordLength = Le16(h + 10);
-    m_codePage = h[29];
-    if (m_headerLength < 65 || m_headerLength > m_size || m_recordLength < 2)
+    m_count = Le32(h + kHeadRecordCount);
+    m_headerLength = Le16(h + kHeadHeaderLength);
+    m_recordLength = Le16(h + kHeadRecordLength);
+    m_codePage = h[kHeadLanguage];
+    if (m_headerLength < kMinHeaderLength || m_headerLength > m_size || m_recordLength < kDeletionFlagBytes + 1)
         Corrupt("文件头长度");
     if (uint64_t(m_count) * m_recordLength > m_size - m_headerLength)
         Corrupt("记录数超出文件");
 
     // Field descriptors up to the 0x0D terminator, inside the header.
-    std::vector<unsigned char> desc(m_headerLength - 32);
-    if (!ReadAt(m_file, 32, desc.data(), desc.size()))
+    std::vector<unsigned char> desc(m_headerLength - kHeaderBytes);
+    if (!ReadAt(m_file, kHeaderBytes, desc.data(), desc.size()))
         Corrupt("文件头");
     int offset = 0, nullBits = 0;
     std::vector<Field> raw;
     size_t i = 0;
-    for (; i + 32 <= desc.size() && desc[i] != 0x0D; i += 32) {
+    for (; i + kDescriptorBytes <= desc.size() && desc[i] != kDescriptorEnd; i += kDescriptorBytes) {
         const unsigned char* d = desc.data() + i;
         Field f;
-        f.name = Decode(reinterpret_cast<const char*>(d), strnlen(reinterpret_cast<const char*>(d), 11));
-        f.type = char(std::toupper(d[11]));
-        f.length = d[16];
-        f.decimals = d[17];
+        const char* name = reinterpret_cast<const char*>(d + kFieldName);
+        f.name = Decode(name, strnlen(name, kFieldNameBytes));
+        f.type = char(std::toupper(d[kFieldType]));
+        f.length = d[kFieldLength];
+        f.decimals = d[kFieldDecimals];
         // Character fields of some writers use the decimal byte as the high length byte.
         if (f.type == 'C' && !IsFoxPro() && f.decimals)
             f.length += f.decimals * 256, f.decimals = 0;
@@ -238,13 +276,13 @@ void DbfTable::ReadHeader()
         if (f.length == 0)
             Corrupt("字段长度为零");
         offset += f.length;
-        if (IsFoxPro() && (d[18] & 0x02) && f.type != '0')
+        if (IsFoxPro() && (d[kFieldFlags] & 0x02) && f.type != '0')
             f.nullBit = nullBits++;
         raw.push_back(std::move(f));
     }
-    if (i >= desc.size() || desc[i] != 0x0D || raw.empty() || raw.size() > 1024)
+    if (i >= desc.size() || desc[i] != kDescriptorEnd || raw.empty() || raw.size() > 1024)
         Corrupt("字段描述");
-    if (uint32_t(offset) + 1 > m_recordLength)
+    if (uint32_t(offset) + kDeletionFlagBytes > m_recordLength)
         Corrupt("记录长度");
     bool memo = false;
     for (Field& f : raw) {
@@ -342,9 +380,9 @@ LinkValue DbfTable::MemoValue(const Field& f, const char* p, bool text) const
 LinkValue DbfTable::Value(size_t index) const
 {
     const Field& f = m_fields[index];
-    const char* p = m_record.data() + 1 + f.offset;
+    const char* p = m_record.data() + kDeletionFlagBytes + f.offset;
     if (f.nullBit >= 0 && m_nullFlags == 0) {
-        const unsigned char* flags = reinterpret_cast<const unsigned char*>(m_record.data() + 1 + m_nullField.offset);
+        const unsigned char* flags = reinterpret_cast<const unsigned char*>(m_record.data() + kDeletionFlagBytes + m_nullField.offset);
         if (flags[f.nullBit / 8] & (1 << (f.nullBit % 8)))
             return {};
     }
@@ -373,10 +411,10 @@ LinkValue DbfTable::Value(size_t index) const
         return stop == s.c_str() ? LinkValue() : LinkValue::Real(d);
     }
     case 'D': {
-        if (n < 8)
+        if (n < kDateDigits)
             return {};
         int y = 0, m = 0, d = 0;
-        for (int k = 0; k < 8; ++k)
+        for (size_t k = 0; k < kDateDigits; ++k)
             if (!std::isdigit(static_cast<unsigned char>(p[k])))
                 return {};
         y = (p[0] - '0') * 1000 + (p[1] - '0') * 100 + (p[2] - '0') * 10 + (p[3] - '0');
@@ -403,7 +441,7 @@ LinkValue DbfTable::Value(size_t index) const
         if (n != 8)
             return {};
         int64_t v = int64_t(uint64_t(Le32(reinterpret_cast<const unsigned char*>(p))) |
-                            uint64_t(Le32(reinterpret_cast<const unsigned char*>(p + 4))) << 32);
+                            uint64_t(Le32(reinterpret_cast<const unsigned char*>(p + kCurrencyHigh))) << 32);
         return LinkValue::Real(double(v) / 10000.0);
     }
     case 'B':
@@ -419,7 +457,7 @@ LinkValue DbfTable::Value(size_t index) const
         if (n != 8)
             return {};
         uint32_t jdn = Le32(reinterpret_cast<const unsigned char*>(p));
-        uint32_t ms = Le32(reinterpret_cast<const unsigned char*>(p + 4));
+        uint32_t ms = Le32(reinterpret_cast<const unsigned char*>(p + kDateTimeMillis));
         if (jdn == 0 && ms == 0)
             return {};
         if (ms >= 86400000u)

@@ -21,6 +21,26 @@ namespace {
 uint16_t Le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t Le32(const unsigned char* p) { return uint32_t(Le16(p)) | uint32_t(Le16(p + 2)) << 16; }
 
+// The table file's header, checked here before pxlib reads the file (offsets in bytes).
+constexpr size_t kHeadRecordSize = 0x00;   // LE16
+constexpr size_t kHeadHeaderSize = 0x02;   // LE16
+constexpr size_t kHeadFileType = 0x04;     // 1 byte
+constexpr size_t kHeadBlockKb = 0x05;      // 1 byte: data block size in KB
+constexpr size_t kHeadUsedBlocks = 0x0C;   // LE16
+constexpr size_t kHeadFirstBlock = 0x0E;   // LE16, 1-based, 0 for none
+constexpr size_t kHeadFieldCount = 0x21;   // LE16
+constexpr size_t kHeadEncryption1 = 0x25;  // LE32
+constexpr size_t kHeadVersion = 0x39;      // 1 byte: ids 3 to 12
+constexpr size_t kHeadFixedBytes = 0x58;   // then 2 bytes per field
+constexpr size_t kHeadEncryption2 = 0x5C;  // LE32, in the second block (ids 5 on)
+constexpr size_t kHeadWithSecondBlock = 0x78;
+constexpr long kFieldInfoBytes = 2;
+// Each data block: next block (LE16), previous block (LE16), offset of its
+// last record (LE16, signed), then the records.
+constexpr size_t kBlockNext = 0;
+constexpr size_t kBlockLastRecord = 4;
+constexpr long kBlockHeadBytes = 6;
+
 // The Paradox reader, loaded by the first Paradox table linked or read.
 struct Pxlib {
     decltype(&::PX_SdnToGregorian) PX_SdnToGregorian = nullptr;
@@ -163,27 +183,27 @@ void ParadoxTable::CheckHeader()
     FILE* f = std::fopen(m_path.c_str(), "rb");
     if (!f)
         throw OdbcError(OdbcCode::TableNotFound, "找不到文件 '" + CString::FromUtf8(m_path) + "'");
-    unsigned char h[0x78] = {0};
+    unsigned char h[kHeadWithSecondBlock] = {0};
     size_t got = std::fread(h, 1, sizeof h, f);
     std::fseek(f, 0, SEEK_END);
     long size = std::ftell(f);
     std::fclose(f);
-    if (got < 0x58)
+    if (got < kHeadFixedBytes)
         Corrupt("文件太短");
-    uint16_t recordSize = Le16(h + 0);
-    uint16_t headerSize = Le16(h + 2);
-    uint8_t fileType = h[4];
-    uint8_t blockKb = h[5];
-    uint16_t fieldCount = Le16(h + 0x21);
+    uint16_t recordSize = Le16(h + kHeadRecordSize);
+    uint16_t headerSize = Le16(h + kHeadHeaderSize);
+    uint8_t fileType = h[kHeadFileType];
+    uint8_t blockKb = h[kHeadBlockKb];
+    uint16_t fieldCount = Le16(h + kHeadFieldCount);
     if (fileType != pxfFileTypIndexDB && fileType != pxfFileTypNonIndexDB)
         Corrupt("不是数据表");
     if (blockKb < 1 || blockKb > 32 || recordSize == 0 || recordSize > blockKb * 1024)
         Corrupt("块大小");
-    if (headerSize < 0x58 || long(headerSize) > size || fieldCount == 0 || fieldCount > 255)
+    if (headerSize < kHeadFixedBytes || long(headerSize) > size || fieldCount == 0 || fieldCount > 255)
         Corrupt("文件头");
-    if (0x58 + 2 * long(fieldCount) > headerSize)
+    if (long(kHeadFixedBytes) + kFieldInfoBytes * long(fieldCount) > headerSize)
         Corrupt("字段表");
-    uint16_t usedBlocks = Le16(h + 0x0C);
+    uint16_t usedBlocks = Le16(h + kHeadUsedBlocks);
     if (long(headerSize) + long(usedBlocks) * blockKb * 1024 > size)
         Corrupt("数据块超出文件");
     // Versions 3 to 7 (ids 3 to 12); from id 5 on a second header block
@@ -191,22 +211,22 @@ void ParadoxTable::CheckHeader()
     // without that block yet takes the second field as the key: such a
     // file, or an older one whose first field points to the second, would
     // be decrypted with whatever memory held.
-    uint8_t version = h[0x39];
+    uint8_t version = h[kHeadVersion];
     if (version < 3 || version > 12)
         Corrupt("版本");
     const bool secondBlock = version >= 5;
-    if (secondBlock && (got < 0x78 || headerSize < 0x78))
+    if (secondBlock && (got < kHeadWithSecondBlock || headerSize < kHeadWithSecondBlock))
         Corrupt("文件头");
     // Encrypted tables would need the table's password; their blocks cannot be checked.
     // Unencrypted tables hold 0 or FF00FF00 in the first field and 0 in the second.
-    uint32_t encryption1 = Le32(h + 0x25);
+    uint32_t encryption1 = Le32(h + kHeadEncryption1);
     if (!secondBlock && encryption1 == 0xFF00FF00u)
         Corrupt("文件头");
-    bool encrypted = (encryption1 != 0 && encryption1 != 0xFF00FF00u) || (secondBlock && Le32(h + 0x5C) != 0);
+    bool encrypted = (encryption1 != 0 && encryption1 != 0xFF00FF00u) || (secondBlock && Le32(h + kHeadEncryption2) != 0);
     if (encrypted)
         throw OdbcError(OdbcCode::BadPassword, "Paradox 表 '" + CString::FromUtf8(m_path) + "' 已加密，需要口令");
     m_fileSize = size;
-    CheckBlockChain(Le16(h + 0x0E), usedBlocks, headerSize, blockKb * 1024L, recordSize);
+    CheckBlockChain(Le16(h + kHeadFirstBlock), usedBlocks, headerSize, blockKb * 1024L, recordSize);
 }
 
 // The data blocks form a list through their headers; pxlib walks it without
@@ -225,16 +245,16 @@ void ParadoxTable::CheckBlockChain(unsigned first, unsigned blocks, long headerS
             break;
         }
         seen[n] = true;
-        unsigned char head[6];
+        unsigned char head[kBlockHeadBytes];
         long pos = headerSize + long(n - 1) * blockSize;
         if (std::fseek(f, pos, SEEK_SET) != 0 || std::fread(head, 1, sizeof head, f) != sizeof head) {
             fault = "数据块";
             break;
         }
-        int16_t lastRecord = int16_t(Le16(head + 4));
-        if (lastRecord + recordSize > blockSize - 6)
+        int16_t lastRecord = int16_t(Le16(head + kBlockLastRecord));
+        if (lastRecord + recordSize > blockSize - kBlockHeadBytes)
             fault = "数据块记录数";
-        n = Le16(head);
+        n = Le16(head + kBlockNext);
     }
     std::fclose(f);
     if (fault)
