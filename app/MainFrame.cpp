@@ -147,7 +147,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     const CZarnApp* app = CZarnApp::Get();
     if (app && !app->Variant().CreateFrameParts(*this))
         return -1;
-    CreateBrowseBar(); // an incomplete browse bar does not stop the frame
+    // The runtime lives in browse mode; the designer makes the bar when it first needs it.
+    if (!app || !app->Variant().IsDesigner())
+        MakeBrowseBar();
     SetUnitTipWindow(GetProgramTextTip());
     // Without the popup typing goes on; only the dictionary's offer is missing.
     InstallSimpleInput(this);
@@ -169,6 +171,23 @@ BOOL CMainFrame::CreateStatusBar()
     SetIdlePromptId(ResId::kStrHelpPrompt);
     SetMessageText(UINT(0));
     return TRUE;
+}
+
+void CMainFrame::MakeBrowseBar()
+{
+    if (m_bBrowseBarMade)
+        return;
+    m_bBrowseBarMade = TRUE;
+    CreateBrowseBar(); // an incomplete browse bar does not stop the frame
+}
+
+// A box not made yet is empty already.
+void CMainFrame::SetQueryComboText(const char* text)
+{
+    if (!m_bBrowseBarMade && (!text || !*text))
+        return;
+    MakeBrowseBar();
+    m_wndQueryBox.SetEditText(text);
 }
 
 int CMainFrame::CreateBrowseBar()
@@ -259,6 +278,8 @@ void CMainFrame::AddQueryBoxBand()
 
 void CMainFrame::ShowBrowseBar(BOOL show, BOOL delay)
 {
+    if (show)
+        MakeBrowseBar();
     if (m_wndBrowseReBar.GetSafeHwnd())
         ShowControlBar(&m_wndBrowseReBar, show, delay);
 }

@@ -102,11 +102,12 @@ public:
     BOOL IsBrowseBarUp() const;
 
     CStatusBar& StatusBar() { return m_wndStatusBar; }
-    CToolBar& BrowseToolBar() { return m_wndBrowseToolBar; }
-    CBrowseReBar& BrowseReBar() { return m_wndBrowseReBar; }
-    CAnimateCtrl& BusyAnimation() { return m_wndAnimate; }
-    CComboBoxEx* GetQueryCombo() { return &m_wndQueryBox; }
-    void SetQueryComboText(const char* text) { m_wndQueryBox.SetEditText(text); }
+    // The browse bar and its parts are made on first use.
+    CToolBar& BrowseToolBar() { MakeBrowseBar(); return m_wndBrowseToolBar; }
+    CBrowseReBar& BrowseReBar() { MakeBrowseBar(); return m_wndBrowseReBar; }
+    CAnimateCtrl& BusyAnimation() { MakeBrowseBar(); return m_wndAnimate; }
+    CComboBoxEx* GetQueryCombo() { MakeBrowseBar(); return &m_wndQueryBox; }
+    void SetQueryComboText(const char* text);
     CMdiClientWnd& MdiClient() { return m_wndMdiClient; }
     // What the font boxes show for the text at the active caret.
     CFontBoxes& FontBoxes() { return m_fontBoxes; }
@@ -319,6 +320,8 @@ private:
     BOOL CreateLineBoxes();
     static BOOL ApplyMenuStates(CMenu& bar, const std::vector<std::vector<WORD>>& states);
     BOOL CreateStatusBar();
+    // Once: a bar that came out incomplete is not made again.
+    void MakeBrowseBar();
     int CreateBrowseBar();
     BOOL OpenBusyAnimation();
     void AddBrowseToolBarBand(int buttons);
@@ -330,6 +333,7 @@ private:
     CBrowseReBar m_wndBrowseReBar;
     CComboBoxEx m_wndQueryBox;
     CToolBar m_wndBrowseToolBar;
+    BOOL m_bBrowseBarMade = FALSE;
     CToolBar m_wndMainToolBar;
     CToolBar m_wndTableToolBar;
     std::unique_ptr<CFontNameCombo> m_pFontNameBox;

@@ -72,6 +72,7 @@ void CMainFrame::SetBrowseMode(BOOL browse, CPrintPreviewState* state)
     CView* oldView = state ? state->pViewActiveOld : nullptr;
     CDocument* oldDoc = oldView ? oldView->GetDocument() : nullptr;
     if (browse) {
+        MakeBrowseBar(); // its buttons answer in browse mode, shown or not
         if (oldView) {
             GetWindowText(m_strSavedFrameTitle);
             m_strSavedDocTitle = oldDoc ? oldDoc->GetTitle() : CString();
@@ -157,6 +158,7 @@ void CMainFrame::OnBrowseView()
 
 void CMainFrame::SetRespondButton(const char* text, int image)
 {
+    MakeBrowseBar();
     const int index = m_wndBrowseToolBar.CommandToIndex(Cmd::kRespond);
     if (index < 0)
         return;
