@@ -1,6 +1,7 @@
 # Fails when a file includes a folder its layer may not use (the tables of
 # cmake/Layers.cmake), when a file outside platform/ includes a header of
-# Qt, SQLite, ODBC, iconv, libmagic or libgsf, or a private platform header (..._p.h).
+# Qt, SQLite, ODBC, iconv, libmagic or libgsf, or a private header (..._p.h) of
+# the platform or of another folder: a class's private header serves its own files.
 #   cmake [-DSOURCE_DIR=<checkout>] -P cmake/CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR)
@@ -39,8 +40,11 @@ function(check_file file folders modules in_platform)
           set(bad "private platform header")
         endif()
       elseif(top IN_LIST system_folders OR top IN_LIST outer_folders)
+        string(REGEX REPLACE "/.*" "" own "${file}")
         if(NOT top IN_LIST folders)
           set(bad "folder not below this one")
+        elseif(path MATCHES "_p\\.h$" AND NOT top STREQUAL own)
+          set(bad "private header of another folder")
         endif()
       endif()
     endif()
