@@ -14,7 +14,6 @@
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/PrintInfo.h"
-#include "units/PrintingDocument.h"
 #include "units/ScreenScale.h"
 
 #include <new>
@@ -30,6 +29,13 @@ constexpr UINT kStrEmptySelection = 280;
 constexpr UINT kStrRowTooTall = 279;
 
 enum PrintNotify { kPreparePrinting = 0, kLayoutStart = 1, kLayoutEnd = 2, kPagesLaidOut = 3, kFormChange = 4 };
+
+// The page's DC carries the document printing to the units drawn on it: a
+// unit of a browse form has no view to give it the printer's scale.
+void AttachPrintDocument(CDC* dc, CFormDocument* doc)
+{
+    dc->SetPrintDocument<CFormDocument>(doc);
+}
 
 } // namespace
 
@@ -119,7 +125,6 @@ void CFormList::NotifyFormChange(CTableForm* form)
 int CFormList::BuildPageLayout(CDC* dc, const RECT* pageIn, CPrintInfo* info, int selectionOnly, int first, int last)
 {
     (void)dc;
-    const CPrintingDocument printing(GetDocument());
     NotifyLayoutStart(info);
     std::vector<int> gaps;
     GetFormGaps(gaps);
@@ -256,7 +261,7 @@ int CFormList::PrintPage(CDC* dc, const RECT* pageRect, CPrintInfo* info)
     while (to < m_pageEntries.size() && m_pageEntries[to].page == page)
         ++to;
 
-    const CPrintingDocument printing(GetDocument());
+    AttachPrintDocument(dc, GetDocument());
     const auto* settings = static_cast<const PrintSettings*>(info->m_lpUserData);
     FormPrintContext context;
     context.settings = settings;
@@ -344,23 +349,22 @@ int CFormList::GetPageFooterHeight(CDC* dc, int withExtra)
 
 void CFormList::PrintPageHeader(CDC* dc, CPrintInfo* info)
 {
+    AttachPrintDocument(dc, GetDocument());
     if (const CTableForm* page = GetCombinedPageForm()) {
-        const CPrintingDocument printing(GetDocument());
         if (CHeaderFooterForm* band = AsBand(page->GetHeaderBand()))
             band->PrintBand(dc, info, page->GetBandLeft(), GetDocument());
         return;
     }
     if (!HasPageHeader())
         return;
-    const CPrintingDocument printing(GetDocument());
     if (CHeaderFooterForm* band = AsBand(static_cast<CTableForm*>(m_forms.GetHead())))
         band->PrintBand(dc, info, GetBoundingRect().left, GetDocument());
 }
 
 void CFormList::PrintPageFooter(CDC* dc, CPrintInfo* info)
 {
+    AttachPrintDocument(dc, GetDocument());
     if (const CTableForm* page = GetCombinedPageForm()) {
-        const CPrintingDocument printing(GetDocument());
         if (CHeaderFooterForm* band = AsBand(page->GetFooterBand())) {
             band->PrintBand(dc, info, page->GetBandLeft(), GetDocument());
             return;
@@ -373,7 +377,6 @@ void CFormList::PrintPageFooter(CDC* dc, CPrintInfo* info)
     }
     if (!HasPageFooter())
         return;
-    const CPrintingDocument printing(GetDocument());
     if (CHeaderFooterForm* band = AsBand(static_cast<CTableForm*>(m_forms.GetTail())))
         band->PrintBand(dc, info, GetBoundingRect().left, GetDocument());
 }

@@ -10,9 +10,6 @@
 #include <cstring>
 #include <vector>
 
-int g_nPrintMinStrokeX = 1;
-int g_nPrintMinStrokeY = 1;
-
 namespace {
 
 // How many stroke widths a styled line takes across.
@@ -92,9 +89,16 @@ void CLineStyle::ApplyChange(const LineStyleChange& change, BOOL vertical, float
     }
 }
 
-void CLineStyle::EnsureRectFitsLine(RECT* rect, BOOL vertical) const
+int PrinterLeastStroke(const CDC* dc, BOOL vertical)
 {
-    int size = vertical ? g_nPrintMinStrokeX : g_nPrintMinStrokeY;
+    const int printer = dc->GetDeviceCaps(vertical ? LOGPIXELSX : LOGPIXELSY);
+    const int screen = vertical ? CScreenScale::m_nLogPixelsX : CScreenScale::m_nLogPixelsY;
+    return printer / std::max(1, screen) + 1;
+}
+
+void CLineStyle::EnsureRectFitsLine(RECT* rect, BOOL vertical, const CDC* dc) const
+{
+    int size = PrinterLeastStroke(dc, vertical);
     if (styleCode == LINE_DOUBLE)
         size *= 3;
     else if (styleCode == LINE_TRIPLE)

@@ -74,8 +74,9 @@ struct CLineStyle {
     float ScaleWidthByStyle(float strokeWidth) const;
     // Style before width, so a change of both uses the new code's factor.
     void ApplyChange(const LineStyleChange& change, BOOL vertical, float zoom);
-    // Preview printing: widens a rectangle thinner than the printer's least stroke.
-    void EnsureRectFitsLine(RECT* rect, BOOL vertical) const;
+    // Preview printing: widens a rectangle thinner than the least stroke of
+    // dc's printer.
+    void EnsureRectFitsLine(RECT* rect, BOOL vertical, const CDC* dc) const;
     // Paints the style into rect; scaled (printing) takes the zigzag pen from
     // the width in points through the document's print conversion.
     void Draw(CDC* dc, const RECT& rect, BOOL vertical, BOOL scaled = FALSE, const CFormDocument* doc = nullptr) const;
@@ -108,7 +109,6 @@ int CompareLineStyleClass(const CLineStyle& a, const CLineStyle& b);
 void FillLineWidthChoices(CStringArray& choices, DWORD code);
 void AddLineWidthChoice(CStringArray& choices, const char* text);
 
-// The printer's least stroke, set when printing begins: printer pixels per
-// inch over the screen's, plus one.
-extern int g_nPrintMinStrokeX;
-extern int g_nPrintMinStrokeY;
+// A printer's least stroke across a vertical or horizontal line: its pixels
+// per inch over the screen's, plus one.
+int PrinterLeastStroke(const CDC* dc, BOOL vertical);

@@ -67,7 +67,7 @@ void PrintSegment(CTableForm& form, CDC* dc, int node, int end, POINT offset, in
         // A preview page is too coarse for the outline; the line keeps the
         // printer's least stroke instead.
         dc->AbortPath();
-        style.EnsureRectFitsLine(&rect, vertical);
+        style.EnsureRectFitsLine(&rect, vertical, dc);
     } else {
         dc->SelectClipPath(RGN_AND);
     }

@@ -8,7 +8,6 @@
 #include "units/UnitField.h"
 #include "units/UnitHostView.h"
 #include "units/FillPicture.h"
-#include "units/PrintingDocument.h"
 #include "units/ZarnMetaFile.h"
 
 #include <cstdlib>
@@ -146,8 +145,7 @@ float CUnit::GetZoom() const
 CFormDocument* CUnit::GetDocument() const
 {
     const IUnitHostView* view = HostView();
-    CFormDocument* doc = view ? view->GetUnitDocument() : nullptr;
-    return doc ? doc : CPrintingDocument::Get();
+    return view ? view->GetUnitDocument() : nullptr;
 }
 
 // ---- virtual operations with base behaviour ---------------------------------

@@ -10,6 +10,7 @@
 #include "units/FillPicture.h"
 #include "units/GradientPainter.h"
 #include "units/RunFontCache.h"
+#include "units/UnitScaleDocument.h"
 #include "units/ZarnMetaFile.h"
 #include "res/PatternBitmaps.h"
 #include "platform/gdi/Bitmap.h"
@@ -665,7 +666,7 @@ void CUnit::AdvanceCaretAfterTyping(CDC* dc, const LayoutLine* line, const CStri
             RunLocation loc;
             LocateRunInLine(line, from + done, &loc);
             int bytes = 0;
-            width += MeasureChar(dc, &s, from + done, &bytes, loc.run, n > 0, GetDocument());
+            width += MeasureChar(dc, &s, from + done, &bytes, loc.run, n > 0, UnitScaleDocument(*this, dc));
             if (bytes == 0)
                 break;
             done += bytes;

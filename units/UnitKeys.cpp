@@ -6,6 +6,7 @@
 #include "platform/ui/Wnd.h"
 #include "units/LineDisplayCopy.h"
 #include "units/ScreenScale.h"
+#include "units/UnitScaleDocument.h"
 
 namespace {
 
@@ -268,7 +269,7 @@ int CUnit::OnBackspace(CDC* dc, int updateCaret)
     if (dc) {
         const char* s = text.GetString();
         int bytes = 0;
-        w = -MeasureChar(dc, &s, m_nCaretInLine, &bytes, run, FALSE, GetDocument());
+        w = -MeasureChar(dc, &s, m_nCaretInLine, &bytes, run, FALSE, UnitScaleDocument(*this, dc));
     }
     m_nCaretInLine -= k;
     m_nCaretInRun -= k;

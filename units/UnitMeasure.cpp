@@ -9,6 +9,7 @@
 #include "units/ObjectInRect.h"
 #include "units/RunFontCache.h"
 #include "units/ScreenScale.h"
+#include "units/UnitScaleDocument.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -122,7 +123,7 @@ private:
 // without asking the view for it.
 CFormDocument* WidthDocument(const CUnit& unit, CDC* dc)
 {
-    return dc && !dc->IsPrinting() ? nullptr : unit.GetDocument();
+    return dc && !dc->IsPrinting() ? nullptr : UnitScaleDocument(unit, dc);
 }
 
 int CountSpaces(const CString& text, bool fromEnd)
@@ -222,7 +223,7 @@ int CUnit::GetLineFontHeight(CDC* dc, POSITION pos) const
             h = font.Metrics().tmHeight;
         }
         if (run->object) {
-            const int oh = dc->IsPrinting() ? run->object->GetDisplayHeight(GetDocument()) : run->object->GetHeight();
+            const int oh = dc->IsPrinting() ? run->object->GetDisplayHeight(UnitScaleDocument(*this, dc)) : run->object->GetHeight();
             h = std::max(h, oh);
         }
         best = std::max(best, h);
@@ -393,7 +394,7 @@ bool FindKeptCharPast(const LayoutLine* line, const CString& text, const KeptAdv
 void CUnit::MeasureLineChars(CDC* dc, const LayoutLine* line, const CString& text, std::vector<int>* widths) const
 {
     widths->assign(size_t(text.GetLength()) + 1, 0);
-    CFormDocument* doc = GetDocument();
+    CFormDocument* doc = UnitScaleDocument(*this, dc);
     const char* chars = text.GetString();
     const int length = text.GetLength();
     int start = 0;
@@ -414,7 +415,7 @@ void CUnit::MeasureLineChars(CDC* dc, const LayoutLine* line, const CString& tex
 
 int CUnit::WidthUpTo(CDC* dc, const LayoutLine* line, const CString& text, int offset) const
 {
-    return offset > 0 ? WalkWidths(dc, line, text, std::min(offset, text.GetLength()), -1, GetDocument()).width : 0;
+    return offset > 0 ? WalkWidths(dc, line, text, std::min(offset, text.GetLength()), -1, UnitScaleDocument(*this, dc)).width : 0;
 }
 
 POINT* CUnit::GetCharPos(POINT* out, CDC* dc, int offset)
@@ -684,7 +685,7 @@ void FreeLineCopy(LayoutLine* line)
 
 void CUnit::ConvertRunsForPrinter(CDC* dc, LayoutLine* copy) const
 {
-    const CFormDocument* doc = GetDocument();
+    const CFormDocument* doc = UnitScaleDocument(*this, dc);
     if (!doc)
         return; // no document to give the printer's scale: screen sizes stay
     for (POSITION p = copy->runs->GetHeadPosition(); p;) {
@@ -742,7 +743,7 @@ LayoutLine* CUnit::BuildLineDisplayCopy(CDC* dc, POSITION pos, POSITION textPos,
     const int leading = CountLeadingSpaces(text);
     const int trailing = CountTrailingSpaces(text);
     places -= leading + trailing;
-    const int textWidth = GetLineTextWidth(dc, copy, &text, GetDocument());
+    const int textWidth = GetLineTextWidth(dc, copy, &text, UnitScaleDocument(*this, dc));
     const int spare = VisibleWidth() - textWidth;
     if (places <= 0 || spare <= 0)
         return copy;

@@ -20,6 +20,7 @@
 #include "units/PrintOptions.h"
 #include "units/RunFontCache.h"
 #include "units/ScreenScale.h"
+#include "units/UnitScaleDocument.h"
 #include "units/ZarnMetaFile.h"
 
 #include <algorithm>
@@ -156,7 +157,7 @@ void CUnit::PrintRunBackground(CDC* dc, const RECT* runRect, const RECT* clip, c
 void CUnit::PrintReliefText(CDC* dc, int x, int y, const RunFormat* run, const char* text, const RECT* clip,
                             int count)
 {
-    const CFormDocument* doc = GetDocument();
+    const CFormDocument* doc = UnitScaleDocument(*this, dc);
     const int ex = OffsetToPrinterX(doc, run->effectXPoints);
     const int ey = OffsetToPrinterY(doc, run->effectYPoints);
     const int sx = x + std::max(-ex, 0), sy = y + std::max(-ey, 0);
@@ -236,7 +237,7 @@ int CUnit::PrintString(CDC* dc, CDC* reference, POSITION linePos, POSITION textP
     const CString& text = TextAt(textPos);
     if (m_pLineList->GetCount() == 1 && text.IsEmpty())
         return 0;
-    const CFormDocument* doc = GetDocument();
+    const CFormDocument* doc = UnitScaleDocument(*this, dc);
     const int next = y + ToPrinterY(doc, own->totalHeight);
     if (text.IsEmpty())
         return next;
@@ -358,7 +359,7 @@ int CUnit::DrawObjects(CDC* target, CDC* reference, int left, int top, int right
 {
     const CRect textRect(left, top, right, bottom);
     CRect backRect = backgroundRect ? CRect(backgroundRect) : textRect;
-    const CFormDocument* doc = GetDocument();
+    const CFormDocument* doc = UnitScaleDocument(*this, target);
     if (m_pOleItem) {
         target->FillSolidRect(textRect, RGB(255, 255, 255));
         return 1;
@@ -373,6 +374,8 @@ int CUnit::DrawObjects(CDC* target, CDC* reference, int left, int top, int right
     const bool throughBitmap = target != reference && m_bPrintThroughBitmap && !backRect.IsRectEmpty();
     if (throughBitmap) {
         memory.CreateCompatibleDC(reference);
+        // The lines measured on the bitmap are the page's, at its scale.
+        memory.SetPrintDocument<CFormDocument>(target->GetPrintDocument<CFormDocument>());
         bits.CreateCompatibleBitmap(reference, backRect.Width(), backRect.Height());
         oldBits = memory.SelectObject(&bits);
         memory.FillSolidRect(CRect(0, 0, backRect.Width(), backRect.Height()), RGB(255, 255, 255));

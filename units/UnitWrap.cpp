@@ -7,6 +7,7 @@
 #include "platform/gdi/DC.h"
 #include "units/RunFontCache.h"
 #include "units/ScreenScale.h"
+#include "units/UnitScaleDocument.h"
 
 #include <algorithm>
 
@@ -214,7 +215,7 @@ BOOL CUnit::WrapLine(CDC* dc, POSITION linePos, POSITION textPos)
     const CString& text = TextAt(textPos);
     if (text.IsEmpty())
         return FALSE;
-    const int w = GetLineTextWidth(dc, line, &text, GetDocument());
+    const int w = GetLineTextWidth(dc, line, &text, UnitScaleDocument(*this, dc));
     const bool insideWord = !line->hardBreak && text[text.GetLength() - 1] != ' ' && !EndsWithDbcs(text);
     if (w <= VisibleWidth() && !insideWord) {
         CalcLineHeight(line);

@@ -16,7 +16,6 @@
 #include "forms/DataViewForm.h"
 #include "forms/RegularForm.h"
 #include "grid/FormList.h"
-#include "grid/LineStyle.h"
 #include "grid/TableForm.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
@@ -323,8 +322,6 @@ void CZarnView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
         doc->m_nLogPixelsX = dpiX;
         doc->m_nLogPixelsY = dpiY;
     }
-    g_nPrintMinStrokeX = dpiX / std::max(1, CScreenScale::m_nLogPixelsX) + 1;
-    g_nPrintMinStrokeY = dpiY / std::max(1, CScreenScale::m_nLogPixelsY) + 1;
     if (doc)
         m_printSettings.nRowSpacingDocPix = doc->PointsToPixelsY(float(m_printSettings.dRowSpacingPt));
 

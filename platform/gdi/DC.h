@@ -18,8 +18,10 @@
 #include "platform/gdi/Rgn.h"
 #include "platform/gdi/StockObjects.h"
 
+#include <any>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class CString;
@@ -85,6 +87,18 @@ public:
     int StartPage();
     int EndPage() { return m_info.printer ? 1 : -1; }
     int GetPagesStarted() const { return m_nPagesStarted; }
+    // The document whose scale sizes what is printed through this DC, which
+    // the code printing attaches for the code it calls. The DC keeps a
+    // pointer of any type and gives it back only as that same type; a DC
+    // made compatible with this one has none.
+    template <class T>
+    void SetPrintDocument(std::type_identity_t<T>* document) { m_printDocument = document; }
+    template <class T>
+    T* GetPrintDocument() const
+    {
+        T* const* document = std::any_cast<T*>(&m_printDocument);
+        return document ? *document : nullptr;
+    }
     HDC GetSafeHdc() const { return const_cast<CDC*>(this); }
     operator HDC() const { return GetSafeHdc(); }
     static CDC* FromHandle(HDC h) { return h; }
@@ -320,6 +334,7 @@ private:
     DeviceInfo m_info;
     std::function<void()> m_newPage;
     int m_nPagesStarted = 0;
+    std::any m_printDocument;
     std::unique_ptr<Device> m_device;
     std::unique_ptr<State> m_state;
     std::vector<std::unique_ptr<State>> m_saved;

@@ -2,6 +2,7 @@
 // show the background.
 #include "grid/FormDocument.h"
 #include "grid/TableForm.h"
+#include "tests/PrintPages.h"
 #include "tests/grid/FormTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -184,7 +185,7 @@ TEST(FormDrawRuns, RunsAreNarrowedToTheView)
 }
 
 // Printing places segments from the form's top-left corner in print pixels;
-// a preview page widens lines thinner than the printer's least stroke.
+// a preview page widens lines thinner than its printer's least stroke.
 TEST(FormDrawRuns, PrintedSegmentsStartAtTheOffsetAndKeepTheLeastStroke)
 {
     FormWindow wnd(640, 480);
@@ -195,21 +196,21 @@ TEST(FormDrawRuns, PrintedSegmentsStartAtTheOffsetAndKeepTheLeastStroke)
     CTableForm form(&wnd, dc, 1.0f);
     int rows = 1, columns = 1;
     ASSERT_EQ(form.BuildLattice(&rows, &columns, 0, 0), 1);
-    RECT all{0, 0, 640, 480};
-    dc->FillSolidRect(&all, kWhite);
-    g_nPrintMinStrokeY = 4;
-    form.PrintRowSegment(dc, 0, POINT{100, 200}, 1);
-    g_nPrintMinStrokeY = 1;
+    // The preview of a printer of 288 pixels per inch: its least stroke is 4.
+    PaperImage preview(640, 480, 288);
+    form.PrintRowSegment(&preview.dc, 0, POINT{100, 200}, 1);
+    const QImage& page = preview.Finish();
+    auto white = [&](int x, int y) { return page.pixel(x, y) == qRgb(255, 255, 255); };
     // 60 screen pixels are 120 print pixels; the 0.5-point line (1 pixel at
     // 192 per inch) is widened to 4 rows.
     for (int y = 199; y <= 204; ++y) {
         SCOPED_TRACE(y);
         const bool inLine = y >= 200 && y < 204;
-        EXPECT_EQ(wnd.Pixel(160, y) == kWhite, !inLine);
-        EXPECT_EQ(wnd.Pixel(218, y) == kWhite, !inLine);
+        EXPECT_EQ(white(160, y), !inLine);
+        EXPECT_EQ(white(218, y), !inLine);
     }
-    EXPECT_EQ(wnd.Pixel(99, 201), kWhite);
-    EXPECT_EQ(wnd.Pixel(222, 201), kWhite);
+    EXPECT_EQ(white(99, 201), true);
+    EXPECT_EQ(white(222, 201), true);
     wnd.ReleaseDC(dc);
 }
 

@@ -277,8 +277,16 @@ TEST(LineStyle, ChangesApplyStyleBeforeWidth)
 
 TEST(LineStyle, PreviewWidensLinesThinnerThanThePrintersStroke)
 {
-    g_nPrintMinStrokeX = 3;
-    g_nPrintMinStrokeY = 2;
+    // A preview page of a printer of 192 by 96 pixels per inch: its least
+    // strokes are 3 pixels across a vertical line and 2 across a horizontal one.
+    QImage image(100, 100, QImage::Format_RGB32);
+    QPainter painter(&image);
+    DeviceInfo info;
+    info.logPixelsX = 192;
+    info.logPixelsY = 96;
+    info.printer = true;
+    CDC page;
+    page.AttachPainter(&painter, info);
     const struct {
         DWORD code;
         BOOL vertical;
@@ -291,10 +299,10 @@ TEST(LineStyle, PreviewWidensLinesThinnerThanThePrintersStroke)
     };
     for (const auto& c : cases) {
         RECT r = c.in;
-        Style(c.code, 1).EnsureRectFitsLine(&r, c.vertical);
+        Style(c.code, 1).EnsureRectFitsLine(&r, c.vertical, &page);
         EXPECT_EQ(CRect(r), CRect(c.out)) << std::hex << c.code;
     }
-    g_nPrintMinStrokeX = g_nPrintMinStrokeY = 1;
+    page.DetachTarget();
 }
 
 // A preview pictures the printer's page smaller than its pixels: a line one

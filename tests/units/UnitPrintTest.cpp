@@ -14,7 +14,6 @@
 #include "units/PicturePathList.h"
 #include "units/PictureUnit.h"
 #include "units/PrintOptions.h"
-#include "units/PrintingDocument.h"
 #include "units/VerticalTextUnit.h"
 
 #include <functional>
@@ -182,33 +181,95 @@ TEST(UnitPrint, VerticalTextPrintsTurnedInItsFontTakenToThePrinter)
     }
 }
 
-// A unit shown in a browse form has no host view: it prints with the scale
-// of the document whose pages are printing, as a unit with a view does, and
-// its glyphs grow with the printer's resolution.
-TEST(UnitPrint, AUnitWithoutAViewPrintsAtTheScaleOfTheDocumentPrinting)
+namespace {
+
+// A unit whose file asks it to print through a bitmap of its own.
+class BitmapPrintedUnit : public CUnit {
+public:
+    using CUnit::CUnit;
+    void SetPrintThroughBitmap(int on) { m_bPrintThroughBitmap = on; }
+};
+
+void SetTallText(CUnit& unit)
 {
-    auto inkHeight = [](int dpi, bool ownView) {
+    const CString text("HHHH");
+    unit.SetText(&text);
+    unit.SetVerticalAlignmentRaw(0);
+    SetLineRuns(unit, 0, {{4, "宋体", 18}});
+}
+
+// The height of the ink a unit prints into a large rectangle of the page.
+int PrintedInkHeight(CUnit& unit, PaperImage& paper, const QSize& size)
+{
+    CDC reference;
+    reference.CreateCompatibleDC(nullptr);
+    unit.DrawObjects(&paper.dc, &reference, 20, 20, size.width() - 20, size.height() - 20, 0, nullptr, 0, -1, FALSE);
+    return InkBox(paper.Finish(), QRect(QPoint(0, 0), size)).height();
+}
+
+} // namespace
+
+// A unit shown in a browse form has no host view: it prints with the scale
+// of the document its page's DC prints for, as a unit with a view does with
+// the view's, and its glyphs grow with the printer's resolution.
+TEST(UnitPrint, AUnitWithoutAViewPrintsAtTheScaleOfTheDocumentItsPageIsFor)
+{
+    enum Source { kOwnView, kPageDC, kPageDCThroughBitmap };
+    auto inkHeight = [](int dpi, Source source) {
         PrintingView view(dpi);
-        CUnit unit(CRect(0, 0, 200, 40), ownView ? &view : nullptr, nullptr, kAlignLeft);
-        const CString text("HHHH");
-        unit.SetText(&text);
-        unit.SetVerticalAlignmentRaw(0);
-        SetLineRuns(unit, 0, {{4, "宋体", 18}});
-        const CPrintingDocument printing(&view.doc);
+        BitmapPrintedUnit unit(CRect(0, 0, 200, 40), source == kOwnView ? &view : nullptr, nullptr, kAlignLeft);
+        SetTallText(unit);
+        unit.SetPrintThroughBitmap(source == kPageDCThroughBitmap);
         const int k = dpi / 96;
-        PaperImage paper(240 * k, 80 * k, dpi);
-        CDC reference;
-        reference.CreateCompatibleDC(nullptr);
-        unit.DrawObjects(&paper.dc, &reference, 20 * k, 20 * k, 220 * k, 60 * k, 0, nullptr, 0, -1, FALSE);
-        return InkBox(paper.Finish(), QRect(0, 0, 240 * k, 80 * k)).height();
+        const QSize size(240 * k, 80 * k);
+        PaperImage paper(size.width(), size.height(), dpi);
+        if (source != kOwnView)
+            paper.dc.SetPrintDocument<CFormDocument>(&view.doc);
+        return PrintedInkHeight(unit, paper, size);
     };
-    const int screen = inkHeight(96, true);
+    const int screen = inkHeight(96, kOwnView);
     ASSERT_GT(screen, 8);
-    for (int dpi : {192, 384}) {
-        SCOPED_TRACE(dpi);
-        EXPECT_NEAR(inkHeight(dpi, true), screen * dpi / 96, dpi / 48) << "with the view's document";
-        EXPECT_NEAR(inkHeight(dpi, false), screen * dpi / 96, dpi / 48) << "with the printing document";
-    }
+    const struct {
+        const char* what;
+        Source source;
+    } cases[] = {
+        {"with the view's document", kOwnView},
+        {"with the document of the page's DC", kPageDC},
+        {"through a bitmap, with the document of the page's DC", kPageDCThroughBitmap},
+    };
+    for (const auto& c : cases)
+        for (int dpi : {192, 384}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(dpi);
+            EXPECT_NEAR(inkHeight(dpi, c.source), screen * dpi / 96, dpi / 48);
+        }
+}
+
+// Two jobs print at once on the same printer, for documents at different
+// print scales: the same unit without a view prints on each job's page at
+// that job's document's scale, and on a page of no document at screen size.
+TEST(UnitPrint, PagesOfTwoJobsPrintAUnitWithoutAViewEachAtItsOwnDocumentsScale)
+{
+    constexpr int kDpi = 192;
+    const QSize size(800, 300);
+    CUnit unit(CRect(0, 0, 200, 40), nullptr, nullptr, kAlignLeft);
+    SetTallText(unit);
+    CFormDocument normal, doubled;
+    normal.m_nLogPixelsX = normal.m_nLogPixelsY = kDpi;
+    doubled.m_nLogPixelsX = doubled.m_nLogPixelsY = kDpi;
+    doubled.m_fScaleX = doubled.m_fScaleY = 2.0f;
+    PaperImage normalPage(size.width(), size.height(), kDpi);
+    PaperImage doubledPage(size.width(), size.height(), kDpi);
+    PaperImage plainPage(size.width(), size.height(), kDpi);
+    normalPage.dc.SetPrintDocument<CFormDocument>(&normal);
+    doubledPage.dc.SetPrintDocument<CFormDocument>(&doubled);
+
+    const int atNormal = PrintedInkHeight(unit, normalPage, size);
+    const int atDoubled = PrintedInkHeight(unit, doubledPage, size);
+    const int atScreen = PrintedInkHeight(unit, plainPage, size);
+    ASSERT_GT(atScreen, 8);
+    EXPECT_NEAR(atNormal, atScreen * 2, 4) << "the printer's resolution";
+    EXPECT_NEAR(atDoubled, atNormal * 2, 4) << "the document's print scale";
 }
 
 TEST(UnitPrint, PictureTextFillsPaintTheGlyphsOnPaperAndScreenAndAMissingFileSwitchesTheFillOff)
