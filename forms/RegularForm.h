@@ -25,7 +25,6 @@
 #include "units/ContentBlock.h"
 
 #include <array>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -51,6 +50,11 @@ class CZarnButtonCtrl;
 class COleDataObject;
 struct CharFormatChange;
 struct FillBlock;
+struct CellSelection;
+struct ColumnDefinitionLists;
+class CRegularFormPrinter;
+class CRegularFormStatistics;
+class CRegularFormTip;
 
 constexpr int FORM_KIND_REGULAR = 32;
 
@@ -77,53 +81,12 @@ struct CellRange {
     int lastColumn = 0;
 };
 
-// The cell-range selection as the undo records and the combined forms keep it.
-struct CellSelection {
-    int shown = 0;
-    int lastRow = 0;
-    int anchorRow = 0;
-    int lastColumn = 0;
-    int firstRow = 0;
-    int firstColumn = 0;
-};
-
-// What sorting rows hands to its undo record: the sort, and per block in
-// its new order where it stood before, and per block in the old order the
-// further rows it covered.
-struct RowSortUndo {
-    int ascending = 1;
-    int asText = 1;
-    int column = 0;
-    int ranged = 0;
-    std::vector<int> order;
-    std::vector<int> furtherRows;
-};
-
 // The default format of a column for the cells a sub-structure makes.
 struct ColumnDefaultFormat {
     COLORREF backColour = COLORREF(-1);
     int vertAlignment = 1;
     BYTE horzAlignment = 1;
     RunFormat run{};
-};
-
-// The lists the column definitions are appended to (the combined form builds
-// its inner forms from them).
-struct ColumnDefinitionLists {
-    CStringArray* sources = nullptr;
-    CUIntArray* valueKinds = nullptr;
-    CUIntArray* textLengths = nullptr;
-    CStringArray* inputMasks = nullptr;
-    CWordArray* placeholders = nullptr;
-    CUIntArray* optionFlags = nullptr;
-    CStringArray* hintSources = nullptr;
-    CUIntArray* firstInts = nullptr;
-    CUIntArray* secondInts = nullptr;
-    CStringArray* firstTexts = nullptr;
-    CStringArray* secondTexts = nullptr;
-    CUIntArray* hasSource = nullptr;
-    CPtrArray* objects = nullptr;
-    CUIntArray* marks = nullptr;
 };
 
 // Line codes of the record area a mouse drag catches.
@@ -453,7 +416,7 @@ public:
     // point: the mouse moved there (or null); message: a window message
     // that hides the tip (0 for the periodic call).
     void HandleUnitTip(const POINT* point, UINT message);
-    int GetTipState() const { return m_nTipState; }
+    int GetTipState() const;
 
     // ---- row heights, column widths and drag limits (RegularFormSizes.cpp) ----
     void SetRecordRowHeight(int height);
@@ -648,19 +611,9 @@ public:
 
     // ---- independent statistics columns (RegularFormStatistics.cpp) ----
     // A column of content kind 0xA000 shows the first value of its own
-    // SELECT per row; [n] in it names a cell of the row, {n} in a detail
-    // form a cell of the master row its lines belong to, each put in as a
-    // literal.
+    // SELECT per row. The statements are read again from the columns; the
+    // column count.
     virtual int CollectIndependentStatistics();
-    int PrepareIndependentStatistics();
-    // FALSE, with a message naming the column, when a value is no literal of its kind.
-    int BuildStatisticReplacements(int row, int masterRow);
-    int FillIndependentStatistics(CUnitArray* block, int rowIndex, int targetRow);
-    // The statistics of the first `rows` loaded rows, then what depends on them.
-    void FillLoadedStatistics(int rows);
-    // The statistics of a row outside the loaded ones (exported, printed),
-    // read from its block, then what depends on them.
-    int FillBlockStatistics(CUnitArray* block, int statisticsRow);
     // The first column whose unit carries each number; FALSE when one names
     // none (RegularFormUnitNumbers.cpp).
     virtual int MapUnitNumbersToColumns(const CUIntArray& numbers, CUIntArray& columns) const;
@@ -679,12 +632,7 @@ public:
     int WriteOptionRecord(UndoRecordWriter& w, const void* a1, const void* a2, const void* a3, const void* a4);
     int ReplayOptionRecord(const BYTE* record, bool undo);
     // The old and new long-binary value of a cell, 0x1900 to 0x1907.
-    struct CellValueState {
-        std::vector<BYTE> contents;
-        std::vector<BYTE> data;
-        CString path;
-    };
-    static CellValueState CellValueOf(CContentBlock& cell);
+    struct CellValueState;
     int WriteCellValueRecord(UndoRecordWriter& w, const void* a1, const void* a2, const void* a3);
     int ReplayCellValueRecord(const BYTE* record, bool undo);
     // Gives the current row its own block; the current cell, or null.
@@ -1040,8 +988,6 @@ public:
     };
     // One record per file: 0 when written, 1 when skipped, -1 when the import must stop.
     virtual int ImportFileAsRecord(const CString& path, const FileImportSettings& settings);
-    static int GetPictureHeaderSize(int pictureType);
-    static void WritePictureHeader(BYTE* buffer, int pictureType);
     // The picture and metafile commands' tests.
     int CanInsertMetafile();
     // The record set's index of the current column's field; -1 for none.
@@ -1273,20 +1219,19 @@ public:
     static RecordPrintJob MakePrintJob(const PrintSettings* settings, int records, int current);
     // The form prints such a job over another record set (PrintRecordsOf);
     // an empty job ends it.
-    void SetPrintJob(const RecordPrintJob& job) { m_printJob = job; }
-    int FitPrintJobOnPage(const RECT* page, FormPrintState* state, int verticalCheck)
-    {
-        return FitRecordsOnPage(page, state, verticalCheck);
-    }
+    void SetPrintJob(const RecordPrintJob& job);
+    // The records of the job on the page, from the state's first record: the
+    // height in form pixels of those that fit, or -1.
+    int FitPrintJobOnPage(const RECT* page, FormPrintState* state, int verticalCheck);
     // The form above this one that holds its column titles.
-    void SetTitleForm(CTableForm* form) { m_pTitleForm = form; }
+    void SetTitleForm(CTableForm* form);
     // The spacing printed after each record, in points; the print dialog
     // changes it. Not stored with the form.
-    virtual double GetRowSpacingPt() const { return m_dRowSpacingPt; }
-    virtual void SetRowSpacingPt(double points) { m_dRowSpacingPt = points < 0 ? 0 : points; }
+    virtual double GetRowSpacingPt() const;
+    virtual void SetRowSpacingPt(double points);
     // The selected rows as records first .. end-1; 0 without a row selection.
     int GetSelectedRecordRange(int* first, int* end) const override;
-    const RecordPrintJob& GetPrintJob() const { return m_printJob; }
+    const RecordPrintJob& GetPrintJob() const;
 
 protected:
     // Record hints: the binding of the active column, the typed value, the
@@ -1305,13 +1250,8 @@ protected:
     void LoadExportRow(CUnitArray* block, CDaoRecordset* rs, const RecordRowLayout& layout, int statisticsRow);
     std::vector<bool> UnionMemberColumns() const;
     void AddExportTitles(SheetRow& row, CDaoRecordset* rs, const std::vector<bool>* skipped) const;
-    // Where a column's exported value comes from: the field read for the
-    // row, or the independent statistic filled into it; neither where the
-    // cell's text is all it holds (a union, a calculation).
-    struct ExportSource {
-        int field = -1;
-        int statistic = -1;
-    };
+    // Where a column's exported value comes from.
+    struct ExportSource;
     std::vector<ExportSource> ExportSources() const;
     // The column's cell of the row: the stored value its source gives as
     // the sheet's number or date under the column's format; else a number,
@@ -1355,13 +1295,8 @@ protected:
     void ReadRowBlocks(CArchive& ar, int pooled, CArchiveRecordPool* pool, int columns);
     void RebuildColumnDefaults();
     void WriteSelectionHead(UndoRecordWriter& w) const;
-    // A style a line setting replaces, whether it is a vertical line's and
-    // whether the setting changes it (the defaults are kept either way).
-    struct LineSlot {
-        CLineStyle* style;
-        bool vertical;
-        bool changed;
-    };
+    // A style a line setting replaces.
+    struct LineSlot;
     // In the order the setting's undo record keeps them.
     std::vector<LineSlot> LineSettingStyles(int kind, int direction);
     int WriteLineSettingRecord(UndoRecordWriter& w, const LineStyleSettings& setting, int direction, int hostRow,
@@ -1383,7 +1318,7 @@ protected:
                                 const CZarnButtonCtrl* after, int created);
     int ReplayColumnButton(const BYTE* record, bool undo);
     int CanOfferCellChoices();
-    enum class CellDropDown { None, List, Calendar };
+    enum class CellDropDown;
     CellDropDown GetCellDropDown();
     // The active unit's cell changed from `before`: its undo record and its
     // redraw; 0 when the text stayed.
@@ -1432,33 +1367,17 @@ protected:
     CString SingleTableName() const;
     // Makes (row, column) current after the rows were loaded.
     void ActivateLoadedCell(int row, int column, int redraw);
-    // Row blocks taken off the list, to be renewed for the next page; those
-    // not taken back go with it.
-    struct RowBlocks {
-        RowBlocks() = default;
-        RowBlocks(const RowBlocks&) = delete;
-        RowBlocks& operator=(const RowBlocks&) = delete;
-        ~RowBlocks();
-        CPtrList blocks;
-    };
+    // Row blocks taken off the list, to be renewed for the next page.
+    struct RowBlocks;
     // Every row block moved off the list into `into` (empty); the units let go
     // of their cells first.
     void TakeRowBlocks(RowBlocks* into);
-    void DropRowBlocks()
-    {
-        RowBlocks gone;
-        TakeRowBlocks(&gone);
-    }
     // What a new cell of a column starts with: worked out once for a page of
     // rows, not for every cell of it.
     using NewCellLook = CellStart;
     using NewCellLooks = std::vector<NewCellLook>;
-    // What loading a page works with, kept for the next page so that its
-    // lists are not made and freed every time; taken while a load uses it.
-    struct PageScratch {
-        RecordRowLayout layout;
-        NewCellLooks looks;
-    };
+    // What loading a page works with, kept for the next page.
+    struct PageScratch;
     // A record row block added at the end: one of `spare` renewed, else a new
     // one; `looks`, empty at first, keeps the columns' looks for the next block.
     // With renewOnLoad (and looks), a reused block's cells are left for the
@@ -1496,6 +1415,11 @@ protected:
     int SortBy(const CString& sort);
     CString BuildFindCondition(const CString& text, int* refused);
     CString BuildAutoFillCondition(const AutoFillRule& rule, int* involvesCurrent);
+
+    // The topics that keep their state apart work on the form's own.
+    friend class CRegularFormPrinter;
+    friend class CRegularFormStatistics;
+    friend class CRegularFormTip;
 
     // ---- members (the table of the form's model) ----
     CContentBlock* m_pCurBlock = nullptr;  // the cell whose rows a sub-form shows
@@ -1540,9 +1464,7 @@ protected:
     int m_nVersionValue = 0;
     int m_bUseTriggers = 1;
     std::vector<ColumnDefaultFormat> m_aColDefaults;
-    std::chrono::steady_clock::time_point m_tipTime;
-    int m_nTipState = kTipWaiting;
-    CPoint m_ptTip{-1, -1};
+    std::unique_ptr<CRegularFormTip> m_pTip;
     int m_bRecordRows = 0;
     int m_bRecordsOnly = 0;
     int m_bIndexOrder = 0;
@@ -1558,31 +1480,10 @@ protected:
     int m_nOpenType = 2; // dbOpenDynaset
     short m_nUserRight = 0;
     CString m_strRecordSource;
-    // The rows of the record area on the page, from the state's first row:
-    // the height in form pixels of the rows that fit, or -1.
-    int FitRowsOnPage(const RECT* page, FormPrintState* state, int verticalCheck);
-    int PrintRows(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state,
-                  int* height, int dataOnly);
-    // The records of the print job on the page, one row each, from the
-    // state's first record: the height in form pixels of those that fit, or -1.
-    int FitRecordsOnPage(const RECT* page, FormPrintState* state, int verticalCheck);
-    int PrintRecordRows(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state,
-                        int* height, int dataOnly);
+    // The current record read into a new row block (the caller's) as the
+    // screen's loading would show it; number is its serial number.
     CUnitArray* LoadPrintedRecord(const RecordRowLayout& layout, CDaoDatabase* database, int number);
-    // The cells of one row block, lefts being the columns' edges on the page,
-    // top in printer pixels and the row's height in form pixels; withBindings
-    // lets the columns' bindings choose the cells of fill-in printing.
-    void PrintRow(CDC* dc, CDC* screen, CUnitArray* block, const std::vector<int>& lefts, int top, int rowHeight,
-                  POINT fix, int dataOnly, int withBindings);
-    void PrintCell(CDC* dc, CDC* screen, CContentBlock* cell, int column, const std::vector<int>& lefts, int top,
-                   int rowHeight, const CUnitField* fillIn, POINT fix, int dataOnly);
-    std::vector<int> PrintedColumnEdges(int left) const;
-    void PrintRecordListLines(CDC* dc, const std::vector<int>& lefts, int top,
-                              const std::vector<std::pair<int, const CLineStyle*>>& bottoms);
-    void PrintRecordRowLines(CDC* dc, const std::vector<int>& lefts, int top, int bottom);
-    CTableForm* m_pTitleForm = nullptr;
-    double m_dRowSpacingPt = 0;
-    RecordPrintJob m_printJob;
+    std::unique_ptr<CRegularFormPrinter> m_pPrinter;
     int m_nRowCount = 1;
     int m_bCountPending = 0; // m_nRowCount holds the records read so far, not all
     // The whole record area waits for the window's paint, which draws the
@@ -1642,17 +1543,7 @@ protected:
     CUIntArray m_aCalcCells;               // targets changed by the running recalculation
     CUnitArray* m_pCalcBlock = nullptr;    // the block a recalculation of row -1 works on
     CString m_strCellOnEntry;              // the current cell's text when it became current
-    // The independent statistics: SQL and column of each, the placeholders
-    // and literals of the row being filled, the [n] and {n} references.
-    CStringArray m_aStatSql;
-    CUIntArray m_aStatColumns;
-    std::vector<COleVariant> m_aStatValues; // per statement, the value it gave the row filled last
-    CStringArray m_aStatReplacements;
-    CUIntArray m_aStatRefColumns;
-    CUIntArray m_aStatRefNumbers;
-    CUIntArray m_aStatMasterColumns;
-    CUIntArray m_aStatMasterNumbers;
-    int m_bStatRefsBuilt = 0;
+    std::unique_ptr<CRegularFormStatistics> m_pStatistics;
     // Writing records.
     CString m_strSourceTable;
     CString m_strImportSql;
