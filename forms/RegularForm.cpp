@@ -1,6 +1,6 @@
 // The regular form's construction and destruction, its columns, and the
 // building of a new record area.
-#include "forms/RegularForm.h"
+#include "forms/RegularForm_p.h"
 
 #include "forms/LookupRule.h"
 #include "forms/RecordHintRequest.h"
@@ -47,6 +47,9 @@ CRegularForm::CRegularForm(IFormHostView* view, CDC* dc, float zoom) : CTableFor
 
 void CRegularForm::InitMembers()
 {
+    m_pPrinter = std::make_unique<CRegularFormPrinter>(*this);
+    m_pStatistics = std::make_unique<CRegularFormStatistics>(*this);
+    m_pTip = std::make_unique<CRegularFormTip>(*this);
     // A regular form has no lattice: the node pool the base made is not used.
     m_nodes.clear();
     m_nNodeCapacity = 0;

@@ -25,7 +25,6 @@
 #include "units/ContentBlock.h"
 
 #include <array>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -51,6 +50,11 @@ class CZarnButtonCtrl;
 class COleDataObject;
 struct CharFormatChange;
 struct FillBlock;
+struct CellSelection;
+struct ColumnDefinitionLists;
+class CRegularFormPrinter;
+class CRegularFormStatistics;
+class CRegularFormTip;
 
 constexpr int FORM_KIND_REGULAR = 32;
 
@@ -77,53 +81,12 @@ struct CellRange {
     int lastColumn = 0;
 };
 
-// The cell-range selection as the undo records and the combined forms keep it.
-struct CellSelection {
-    int shown = 0;
-    int lastRow = 0;
-    int anchorRow = 0;
-    int lastColumn = 0;
-    int firstRow = 0;
-    int firstColumn = 0;
-};
-
-// What sorting rows hands to its undo record: the sort, and per block in
-// its new order where it stood before, and per block in the old order the
-// further rows it covered.
-struct RowSortUndo {
-    int ascending = 1;
-    int asText = 1;
-    int column = 0;
-    int ranged = 0;
-    std::vector<int> order;
-    std::vector<int> furtherRows;
-};
-
 // The default format of a column for the cells a sub-structure makes.
 struct ColumnDefaultFormat {
     COLORREF backColour = COLORREF(-1);
     int vertAlignment = 1;
     BYTE horzAlignment = 1;
     RunFormat run{};
-};
-
-// The lists the column definitions are appended to (the combined form builds
-// its inner forms from them).
-struct ColumnDefinitionLists {
-    CStringArray* sources = nullptr;
-    CUIntArray* valueKinds = nullptr;
-    CUIntArray* textLengths = nullptr;
-    CStringArray* inputMasks = nullptr;
-    CWordArray* placeholders = nullptr;
-    CUIntArray* optionFlags = nullptr;
-    CStringArray* hintSources = nullptr;
-    CUIntArray* firstInts = nullptr;
-    CUIntArray* secondInts = nullptr;
-    CStringArray* firstTexts = nullptr;
-    CStringArray* secondTexts = nullptr;
-    CUIntArray* hasSource = nullptr;
-    CPtrArray* objects = nullptr;
-    CUIntArray* marks = nullptr;
 };
 
 // Line codes of the record area a mouse drag catches.
@@ -164,12 +127,10 @@ public:
     void SetVersionValue(int value) { m_nVersionValue = value; }
     int GetRowLimit() const { return m_nRowLimit; }
     int GetRecordRowHeight() const { return m_nRowHeight; }
-    int GetDefaultColumnWidth() const { return m_nDefColWidth; }
     CContentBlock* GetDefaultBlock() const { return m_pDefaultBlock; }
     const CLineStyle& GetInnerLineStyle() const { return m_lsInner; }
     const CLineStyle& GetBorderStyle(int side) const { return m_lsBorder[side]; }
     CLineStyle* GetColumnLineStyle(int column) const;
-    void SetSingleRowBlocks(int on) { m_bRecordRows = on; }
     // Only the rows holding records are drawn and printed: a read-only list
     // shows no new-record row and no blank rows below its last record.
     void SetRecordsOnly(int on) { m_bRecordsOnly = on; }
@@ -204,17 +165,8 @@ public:
     int GetRowBlockAt(int row, POSITION* block, int* offset) const;
     // The block whose first row is the row counted from *pos, split off when needed.
     CUnitArray* SplitRowBlockAt(POSITION* pos, int row);
-    CUnitArray* SplitRowBlockAtCurrent(int redraw);
-    // The last further row of the block before pos as a block of its own;
-    // the block that now holds that row, null without a block before.
-    CUnitArray* SplitLastRowOfPrevious(POSITION pos);
-    // The further rows of the block at pos as a block of their own.
-    CUnitArray* SplitAfterFirstRow(POSITION pos);
     virtual int MergeEmptyRowBlocks(int keepFirst);
-    int CompactRowBlocksStep();
     virtual int SortRows(int ascending, int asText, int column, int mark1, int mark2);
-    std::vector<BYTE> PackColumnCells(CUIntArray* lengths);
-    std::vector<BYTE> PackCurrentRowCells(CUIntArray* lengths);
     // The first row of the block at pos.
     int BlockStartRow(POSITION pos) const;
     // The rows all blocks cover.
@@ -225,7 +177,6 @@ public:
     // widths, units and bindings may then be shorter than the count.
     virtual int GetColumnCount() const { return m_aColWidths.GetSize(); }
     int GetColumnWidth(int column) const;
-    int GetColumnsWidth(int count) const;
     virtual int GetRecordAreaWidth() const { return GetColumnsWidth(GetColumnCount()); }
     int GetRecordAreaHeight() const { return m_nAreaHeight; }
     CPoint GetRecordAreaOrigin() const { return m_origin; }
@@ -234,36 +185,22 @@ public:
     CRect GetRecordAreaOuterBounds() const;
     int GetColumnLeft(int column) const;
     int GetColumnRight(int column) const;
-    int GetColumnAt(int x) const;
-    // The top and height of a row on the view; height 0 outside the area.
-    void GetRowTopAndHeight(int row, int* top, int* height) const;
     // Rows at least partly in the area from the first visible one; the top of
     // the row crossing the bottom (0 when none does) and -1 while rows
     // continue below, else the y where they ran out.
     int GetRowsThatFit(int* crossingTop = nullptr, int* runOut = nullptr) const;
     // A combined form answers its template cell's rectangle in the row.
     virtual CRect GetCellRect(int row, int column) const;
-    CRect GetInnerCellRect(const RECT& outer, POSITION block, int offset, int column, int ignoreBottom = 0,
-                           int bottomBorder = 0) const;
     CRect GetCurrentCellRect() const;
     CRect CellFromPoint(int x, int y, CellHit* hit) const;
-    int IsPointInRecordArea(int x, int y) const;
     virtual int GetBottomReserve() const { return 0; }
     // Only data views show several records per line.
     virtual int SetRecordGap(int gap) { (void)gap; return 0; }
     virtual int AdjustRecordsPerLine(int pixels) { (void)pixels; return 0; }
     // A data view's columns are its template's units: it answers with theirs.
     virtual CUnitField* GetColumnBinding(int column) const;
-    CString GetColumnTipText(int column) const;
-    CString GetFirstColumnName() const;
     void CollectSerialNumberColumns();
-    const CUIntArray& GetSerialColumns() const { return m_aSerialColumns; }
-    void GetColumnDefinitions(const ColumnDefinitionLists& lists) const;
-    virtual void DropCurrentLookupRule() {}
     int HasFinishedSelection() const;
-    int SelectionSpansRows() const;
-    int SelectionSpansColumns() const;
-    int CanTakeTextFormats() const;
 
     // The form list's measures of a form.
     int IsPointInForm(int x, int y) const override;
@@ -292,32 +229,20 @@ public:
     CUnit* ActivateCell(int row, int column, int flags);
     virtual void SetCurrentCell(int row, int column, const RECT& rect, int flags);
     virtual CContentBlock* GetCurrentContentBlock() const;
-    virtual void UseColumnUnit();
-    virtual void ReattachCurrentCell();
-    void AttachCurrentCell();
-    void BindUnitToColumn();
     // The designer's property grid edits the current column's binding
     // (RegularFormPropertyGrid.cpp).
     CUnit* PropertyGridUnit(int* index) override;
     BOOL ApplyGridEdits() override;
     BOOL SaveUnitInputList() override;
-    void AdoptUnitBinding();
-    void SetUnitStateForCell(CUnit* unit, int row, int column);
-    void ShowUnitInCurrentCell(CUnit* unit, CContentBlock* cell, const RECT& rowRect);
-    void MoveUnitToRect(const RECT& rect);
-    void MoveUnitToCurrentCell();
-    virtual void ShowCurrentCell();
     void RestorePositions(int row, int offset, int column, int topRow, int topOffset);
     CUnit* MakePainterUnit();
     CUnit* MakeEditingUnit();
-    virtual int ShiftActiveUnit(int distance);
     void GetCurrentCell(int* row, int* column) const;
     // The row of the record whose values a sub-form reads (its master record).
     virtual int GetMasterRecordRow() const { return m_cur.row; }
     void GetCurrentCell(int* row, int* column, int* offset, int* topRow, int* topOffset) const;
     const RowPosition& GetCurrentPosition() const { return m_cur; }
     const RowPosition& GetTopPosition() const { return m_top; }
-    void ResetScrollPosition();
     // The form shows the rows of a cell (an inner form of a combined form);
     // null gives the form its own rows back. reload: the cell's saved
     // position comes back (RegularFormContentBlock.cpp).
@@ -350,9 +275,6 @@ public:
     void ReplayPosition() override;
     // Where a replayed position record goes; a form placing its cells itself answers.
     virtual void ActivateReplayedCell(int row, int column) { ActivateCell(row, column, 0); }
-    // The records went: the next edit notes its cell afresh.
-    void ForgetPositionMarks() { SetTrackedPosition(POINT{-1, -1}); }
-    int RedirectToSourceColumn(int* column) const;
     void ShowUnitCaret();
 
     // ---- drawing (RegularFormDraw.cpp) ----
@@ -363,18 +285,7 @@ public:
     virtual void DrawRecordArea(CDC* dc);
     void DrawRows(CDC* dc, int first, int last, int flags);
     virtual void DrawRowCells(CDC* dc, CUnitArray* block, int top, int height, int skipCurrent, POSITION pos);
-    virtual void FillFurtherRow(CDC* dc, int top, int height, POSITION block, int offset);
     virtual void DrawCell(CDC* dc, CContentBlock* cell, const RECT& rect, CUnit* unit, int state);
-    virtual void DrawLines(CDC* dc, int backgroundOnly = 0);
-    virtual void FillBelowRows(CDC* dc, int y);
-    // The rows from the head of the row list that are drawn.
-    int DrawnRowLimit() const;
-    // The height of the record area the drawn rows take.
-    int DrawnAreaHeight() const;
-    // An inner list's signs that records lie above or below the rows shown.
-    void DrawMoreRecordsSigns(CDC* dc);
-    virtual COLORREF GetRecordAreaColour() const { return RGB(255, 255, 255); }
-    virtual void InvalidateSideBorder();
     void InvalidateLogical(const RECT& rect, BOOL erase = TRUE);
     void InvalidateCellRange(int firstRow, int lastRow, int firstColumn, int lastColumn);
 
@@ -390,16 +301,8 @@ public:
     int HasSelection() const { return m_bSelection != 0; }
     void GetSelectedRowRange(int* first, int* last) const;
     void GetSelectedColumnRange(int* first, int* last) const;
-    int IsCellInSelection(int row, int column) const;
     virtual int IsCurrentCellSelected() const;
-    CRect GetCellsRect(int row1, int column1, int row2, int column2) const;
-    void DrawSelectionHighlight(CDC* dc);
     void ExtendSelectionToPoint(int x, int y) override;
-    void FinishSelectionDrag();
-    CellSelection GetSelection() const;
-    void SetSelection(const CellSelection& selection);
-    CRect GetSelectionRectangle() const { return m_rcSelection; }
-    void ShowCellStatus();
     virtual void ShowSelectionStatus();
     virtual CString GetCellStatusText() const;
 
@@ -407,10 +310,8 @@ public:
     int SetSelectionFill(const FillBlock* fill);
     int SetSelectionHorzAlignment(BYTE alignment);
     int SetSelectionVertAlignment(int alignment);
-    std::vector<RunPair> GetSelectionRunFormats();
     int ApplyCharFormatToSelection(const CharFormatChange& change);
     int ClearSelectedCells();
-    void RefreshUnit(int value, CUnit* unit, int flag);
     // The blocks of the selection: the block of the first selected row (or
     // the next when that row lies inside one) to the last selected row,
     // those not empty and the head block.
@@ -421,21 +322,16 @@ public:
     template <class F> void ForEachSelectedCell(F&& f);
 
     // ---- scrolling (RegularFormScroll.cpp) ----
-    int MakeRowVisible(int row, int redraw);
     void SetFirstVisibleRow(int row);
-    void ScrollArea(int dx, int dy, const RECT& scroll, const RECT* clip, int erase);
     void ShowRecordScrollBar(int show);
     CRect GetRecordScrollBarRect() const;
     int IsPointOnScrollStrip(int x, int y) const;
-    virtual void UpdateRecordScrollBar();
     virtual int OnRecordScroll(UINT code, UINT pos, CScrollBar* bar, int fromWheel);
     CScrollBar* GetRecordBar() const;
 
     // ---- keys and mouse (RegularFormInput.cpp) ----
     int OnKeyDown(UINT key) override;
     int MoveActiveByKey(UINT key, int unused = 0) override;
-    // The record side's keys: a form bound to a database takes some.
-    virtual int HandleKey(UINT key);
     void OnMouseMove(int x, int y) override;
     int OnLButtonDown(int flags, int x, int y) override;
     int OnMouseDrag(int flags, int x, int y) override;
@@ -443,7 +339,6 @@ public:
     int OnLButtonDblClk(int flags, int x, int y) override;
     // The right button: the click in a cell, the selection kept for a context menu.
     int ActivateCellAtPoint(int flags, int x, int y) override;
-    CUnit* ClickInCell(int x, int y, int flags);
     void Activate(CDC* dc, int showProperties) override;
     void Deactivate() override;
     void NotifyViewActivation(BOOL activate) override;
@@ -453,7 +348,7 @@ public:
     // point: the mouse moved there (or null); message: a window message
     // that hides the tip (0 for the periodic call).
     void HandleUnitTip(const POINT* point, UINT message);
-    int GetTipState() const { return m_nTipState; }
+    int GetTipState() const;
 
     // ---- row heights, column widths and drag limits (RegularFormSizes.cpp) ----
     void SetRecordRowHeight(int height);
@@ -463,12 +358,7 @@ public:
     virtual int SetSelectedColumnWidths(const CUIntArray& widths);
     int GetCurrentColumnWidth() const { return GetColumnWidth(m_nCurCol); }
     int GetCurrentColumnIndex() const { return m_nCurCol; }
-    virtual void MoveRecordArea(POINT delta);
     virtual void GetRecordAreaRect(RECT* rect, POINT* origin, POINT* outerOrigin) const;
-    void GetDragState(int* kind, int* position, int* clipExtended) const;
-    virtual int ClipCursorForDrag(int flags, int direction, POINT mouse);
-    int CanChangeRowHeights() const { return !IsLinesProtected(); }
-    int CanChangeColumnWidths() const { return !IsLinesProtected(); }
 
     // ---- the view's commands on plain forms reach the cells (RegularFormCommands.cpp) ----
     // A shown cell selection takes the character formats, the fill and 剪切
@@ -497,7 +387,6 @@ public:
 
     // ---- line moves (RegularFormLineMove.cpp) ----
     virtual int MoveTableLine(int kind, int distance, int keep, int outerRow, int outerColumn);
-    virtual int ClampVisibleRowsChange(int distance) { return distance; }
     void DrawDragLine(int kind, int x, int y);
     int EraseDragLine();
 
@@ -525,8 +414,6 @@ public:
                    const void* a4 = nullptr, const void* a5 = nullptr) override;
     int DispatchUndo(const BYTE* record) override;
     int DispatchRedo(const BYTE* record) override;
-    // The record-area records replayed: undo takes the old state, redo the new.
-    int ReplayRegularRecord(const BYTE* record, bool undo);
     // The selection reaches over every row and every column.
     virtual int SelectionCoversAll() const;
     const CContentBlock& DefaultCell() const;
@@ -559,12 +446,9 @@ public:
     CCellCalc* FindCalcSetting(int column) const;
     // The columns of this form's record area a calculation reads, or null.
     const CUIntArray* ColumnSourcesOf(const CCellCalc* calc) const;
-    CCellCalc* GetCalcOfCurrentColumn() const { return FindCalcSetting(m_nCurCol); }
     int GetColumnCalcCount() const;
-    int HasColumnCalcs() const { return GetColumnCalcCount() > 0; }
     // The outside calculations; null when there are none.
     const CPtrArray* GetOutsideCalcs() const;
-    int HasCalculations() const { return HasAnyCalculation(); }
     // A column calculation reads the column, or an outside one the cell.
     int IsCalcSourceCell(int row, int column) const;
     int GetCurrentColumnCalcKind() const;
@@ -581,24 +465,14 @@ public:
     // lines) take their variables from that form: their column formulas
     // compute there. A form on its own computes none.
     BOOL HasVariableSource() const override { return m_bInnerForm || m_pContainingForm; }
-    void OnCellInputDone() { RecalcAfterEdit(); }
     // The current cell is being left: its calculations follow a changed text.
     void FinishCellInput();
-    // The column calculations of a row that read the changed columns (the
-    // given or current column without a list), again for every target that
-    // changed, until nothing changes. Only a row that starts a block.
-    void RecalcRowCells(int row, int column, const CUIntArray* changed);
-    void RecalcCurrentRow(const CUIntArray* changed);
-    // One calculation over every row, its dependents, the outside ones.
-    void RecalcForCalc(CCellCalc* calc);
     // The settings that read the changed cells (all without a list) for a
     // row, or for a block when row is -1; those that read changed targets follow.
     virtual int RecalcDependentCells(int row, const CUIntArray* changed, int draw, CUnitArray* block);
     // The calculations of a row read or printed, written into its block
     // without drawing; that is no edit, so the changed targets stay as they were.
     void RecalcReadRow(CUnitArray* block);
-    int RecalcAllRows(int draw);
-    int RecalcAll();
     const CUIntArray& GetChangedTargets() const { return m_aCalcCells; }
 
     // ---- column calculations set and removed (RegularFormCalcSettings.cpp) ----
@@ -607,20 +481,11 @@ public:
     // The selected columns but the current one become the sources of the
     // current column's aggregate.
     int ApplyAggregateToSelection(int kind);
-    // A source column, through the column calculations behind it, reads the target.
-    int CalcFeedsColumn(int target, const CUIntArray& sources) const;
-    // A calculation of the target column over the source columns (with a
-    // formula in place of the aggregate), held by the form; null when it cannot be made.
-    CCellCalc* MakeColumnCalc(int target, const CUIntArray& sources, int kind, std::unique_ptr<CCaseFormula> formula);
     // FALSE, after message 132, when the target feeds one of the sources.
     BOOL SetCalcSetting(int target, const CUIntArray& sources, int kind);
-    // The target cells keep their last values. 1.
-    int RemoveCalcSetting(int target);
     int DeleteCalcOfCurrentColumn() { return RemoveCalcSetting(m_nCurCol); }
     // 0 while calculations are protected; with record the 0x18E0 record.
     int DeleteAllCalcsWithUndo(int record);
-    int DeleteColumnCalcs();
-    int DeleteAllCalcs();
     // The decimals of the current column's calculation; the old count, 0 without one.
     int SetCalcDecimals(int decimals);
     // A record form's calculated cells are its calculated columns.
@@ -634,33 +499,16 @@ public:
     int IsFormulaAggregateTarget() override { return 0; }
     int CanSetFormulas() override { return 0; }
     int HasCalculationSelection() const override { return m_bSelection != 0; }
-    // Selects what a calculation reads: with sameRow the current row from the
-    // first to the last listed column, else the rectangle {first row, first
-    // column, last row, last column}.
-    void SelectCalcSources(const CUIntArray& cells, int sameRow);
     // 选择计算单元: the sources of the current column's calculation.
     void SelectCalculationSources() override;
     // This form's selection as a rectangle source of another form's calculation.
     int AppendSelectionSource(CCellCalc::EntryList* entries) override;
-    // The calculations records: 0x18C0, 0x18D0, 0x18E0, 0x1940 (RegularFormCalcUndo.cpp).
-    int WriteCalcRecord(UndoRecordWriter& w, int type, const void* a1, const void* a2);
-    int ReplayCalcRecord(const BYTE* record, bool undo);
 
     // ---- independent statistics columns (RegularFormStatistics.cpp) ----
     // A column of content kind 0xA000 shows the first value of its own
-    // SELECT per row; [n] in it names a cell of the row, {n} in a detail
-    // form a cell of the master row its lines belong to, each put in as a
-    // literal.
+    // SELECT per row. The statements are read again from the columns; the
+    // column count.
     virtual int CollectIndependentStatistics();
-    int PrepareIndependentStatistics();
-    // FALSE, with a message naming the column, when a value is no literal of its kind.
-    int BuildStatisticReplacements(int row, int masterRow);
-    int FillIndependentStatistics(CUnitArray* block, int rowIndex, int targetRow);
-    // The statistics of the first `rows` loaded rows, then what depends on them.
-    void FillLoadedStatistics(int rows);
-    // The statistics of a row outside the loaded ones (exported, printed),
-    // read from its block, then what depends on them.
-    int FillBlockStatistics(CUnitArray* block, int statisticsRow);
     // The first column whose unit carries each number; FALSE when one names
     // none (RegularFormUnitNumbers.cpp).
     virtual int MapUnitNumbersToColumns(const CUIntArray& numbers, CUIntArray& columns) const;
@@ -671,35 +519,13 @@ public:
     virtual void ToggleOptionCell(POINT point, int fromMouse, int state);
     // OLE objects have no host here: the stored bytes are kept and shown.
     virtual int IsOleColumn() const;
-    virtual int HasOleObject() const;
-    // The option union the column is a member of; null for none.
-    const CUIntArray* OptionUnionOf(int column) const;
-    int IsOptionCellChecked(CUnitArray* block, int column) const;
-    void SetOptionCell(CUnitArray* block, int row, int column, int checked);
-    int WriteOptionRecord(UndoRecordWriter& w, const void* a1, const void* a2, const void* a3, const void* a4);
-    int ReplayOptionRecord(const BYTE* record, bool undo);
     // The old and new long-binary value of a cell, 0x1900 to 0x1907.
-    struct CellValueState {
-        std::vector<BYTE> contents;
-        std::vector<BYTE> data;
-        CString path;
-    };
-    static CellValueState CellValueOf(CContentBlock& cell);
-    int WriteCellValueRecord(UndoRecordWriter& w, const void* a1, const void* a2, const void* a3);
-    int ReplayCellValueRecord(const BYTE* record, bool undo);
-    // Gives the current row its own block; the current cell, or null.
-    CContentBlock* OwnCurrentCell();
-    // The new value into the current cell, with its undo record.
-    int StoreCellValue(int type, const CellValueState& value, int relayout);
+    struct CellValueState;
 
     // ---- computed values and column formulas (RegularFormFormulas.cpp) ----
     // Through the column's display format; a union head spreads the digits
     // over its members. 0 for a value it cannot show.
     int WriteComputedValue(CDC* dc, int row, int column, const CFormulaValue& value, CUnitArray* block);
-    int WriteComputedValueInCurrentRow(CDC* dc, int column, const CFormulaValue& value, CUnitArray* block)
-    {
-        return WriteComputedValue(dc, m_cur.row, column, value, block);
-    }
     // Every calculated column's formula compiles; at the first failure the
     // batch takes message 512 unless *firstError was set already.
     int CheckColumnFormulas(int* firstError);
@@ -710,7 +536,6 @@ public:
     // The formula compiled; with a target (>= 0) it becomes that column's
     // calculation. Null, with detail lines in the batch, when it fails.
     int CompileColumnFormula(int target, const CString& text, int* firstError);
-    int CheckFormulaForColumn(int target, int ownColumn, const CString& text);
     // "[a]+[b]" of the selected columns but the current one; 0 when none.
     int MakeRowFormula(int kind, CString* formula) const;
 
@@ -758,21 +583,14 @@ public:
     void FinishCount();
     int CountRecordsStep();
     int IsCountPending() const { return m_bCountPending; }
-    // Records to know with the window at `top`.
-    LONG KnownAhead(LONGLONG top) const;
-    int rsPrepareColsType();
     virtual int CheckFieldTypes(UINT titleId = 547, UINT textId = 546);
     // Whether the column's unit takes a field of the stored DAO type.
     virtual int ColumnAcceptsFieldType(int column, CUnit* unit, short daoType);
     // Whether the unit a column of its field's kind is given would take it.
     int ColumnKindAcceptsFieldType(int column, const CUnitField* binding, short daoType) const;
-    int ReadSourceFieldInfo();
     virtual void SetColumnReadOnly(int column, int readOnly);
-    void SetLastBlockRowCount(int rows);
     void MapFieldsToRecordset();
-    int BuildLookupRules();
     virtual void PrepareAutoFillRules();
-    void SetSortOrder(const CString& sort) { m_strSort = sort; }
     void SetOpenOptions(int options) { m_nOpenOptions = options; }
     // The options its record sets are opened with: read-only for a read-only user, else exclusive or none.
     int GetRecordsetOptions() const;
@@ -780,11 +598,9 @@ public:
     // others open a dynaset of their SELECT.
     void SetOpenType(int type) { m_nOpenType = type; }
     void SetUserRight(short right) { m_nUserRight = right; }
-    void SetAutoFillColumns(const std::vector<int>& columns) { m_aAutoFillColumns = columns; }
     int IsSingleTable() const { return m_bSingleTable; }
     int GetFieldCount() const { return m_pFieldNames ? m_pFieldNames->GetSize() : 0; }
     int IsFieldPresent(int field) const;
-    int GetFieldToRecordset(int field) const;
     // The record-set field a column shows; -1 for none.
     int GetColumnRecordsetField(int column) const;
     int IsColumnEnabled(int column) const;
@@ -802,8 +618,6 @@ public:
     CString GetRecordSourceText() const override { return m_strRecordSource; }
     // The row layout the row blocks read records with.
     RecordRowLayout MakeRowLayout() const;
-    // The same into `layout`, whose lists keep their room.
-    void FillRowLayout(RecordRowLayout& layout) const;
 
     // ---- column units and cell values (RegularFormColumnUnits.cpp, RegularFormCellValues.cpp) ----
     // options: four texts per column (checked value, unchecked value and
@@ -813,22 +627,14 @@ public:
     void SetCheckedValues(const CStringArray& values) { m_aCheckedValues.Copy(values); }
     virtual CUnit* GetColumnUnit(int column) const;
     virtual CUnit* GetColumnPainter(int column) const;
-    CPtrArray* GetColumnUnits() { return &m_aEditUnits; }
     // A walk through many rows passes its row layout, made once.
     void GetRowCellText(CString& text, CUnitArray* block, int column, COleVariant* value, short* daoType,
                         const RecordRowLayout* layout = nullptr);
     void GetCellTextAtRow(CString& text, int row, int column, COleVariant* value, short* daoType);
     void GetBlockCellText(CString& text, CUnitArray* block, int column, COleVariant* value);
     void GetCurrentRowCellText(CString& text, int column, COleVariant* value);
-    void GetCurrentValue(COleVariant& value);
     int SetCellTextAt(CDC* dc, int row, int column, const CString& text);
     int SetCurrentRowCellText(CDC* dc, int column, const CString& text);
-    int SetBlockCellText(CUnitArray* block, int column, const CString& text);
-    // After a cell of the block was written behind the editing unit's back
-    // (column -1: any cell of it), the unit takes the cell's lists again.
-    void KeepUnitOnWrittenCell(CUnitArray* block, int column);
-    int GetColumnFieldValue(int column, COleVariant& value, short* daoType);
-    int GetColumnPackKind(int column) const;
     CString GetColumnFormat(int column) const
     {
         return column >= 0 && column < m_aColumnFormats.GetSize() ? m_aColumnFormats[column] : CString();
@@ -841,7 +647,6 @@ public:
     // The master record's values of the relation keys, in the order of the
     // key columns; an inner form's owner gives them.
     void SetMasterKeyValues(LinkValueSource source) { m_masterKeyValues = std::move(source); }
-    int RefreshKeyCells();
     // The form lists records that belong to another form's current record.
     virtual int HasMasterRecord() const { return m_bInnerForm; }
 
@@ -850,7 +655,6 @@ public:
         CString targetNames;     // names separated by ";"
         std::vector<int> columns;
     };
-    void BuildSelectList(CString& text);
     void SetChoiceConditions(int field, const std::vector<ChoiceEntry>& entries);
     virtual CString GetCurrentRecordCondition();
     void SetRecordHintKeyColumns(const std::vector<int>& columns) { m_aHintKeyColumns = columns; }
@@ -866,12 +670,10 @@ public:
     // over. 1 when any was written.
     int FillRowFromHint(const std::vector<int>& columns, const std::vector<COleVariant>& values);
     int FillFromLookupTables(int show);
-    void SetLookupRulesEnabled(int on) { m_bLookupRulesEnabled = on; }
 
     // ---- record navigation (RegularFormNavigation.cpp) ----
     virtual int HasRecords() const;
     int IsRecordSetEmpty() override;
-    virtual int HasCurrentRecord() const;
     virtual int IsOnAppendRow() const;
     virtual int CanMoveNext() const;
     virtual int CanMovePrev() const;
@@ -884,17 +686,12 @@ public:
     virtual int MoveFirstRecord(int force, int redraw, int save);
     virtual int MoveLastRecord(int force, int redraw);
     int ScrollRecords(int delta, int force, int keepColumn);
-    int ScrollRecordsBack(int n, int force) { return ScrollRecords(-n, force, 0); }
-    virtual int MoveToScrollPosition(CDC* dc, int position, int unused, int keepColumn);
     int LoadRows(int first, int redraw);
     int GoToAppendRow();
     int SetIndexOrder(const CString& index);
     int SeekInIndex(const CString& index, const CStringArray& keys, const std::vector<int>& kinds,
                     const CStringArray& formats, const CString& comparison);
-    void RefreshCurrentRow();
-    void ClearRowMarks(CUnitArray* block);
     virtual void ClearCurrentRowMarks();
-    void WarnIfChangedByOthers();
     CString GetRecordTipText(int record);
     int GetRowCount() const { return m_nRowCount; }
     int GetCurrentRecord() const { return m_nCurRecord; }
@@ -907,13 +704,8 @@ public:
     // cells hold before its calculations fold them.
     virtual void LoadOffRowInnerRecords(CUnitArray* block) { (void)block; }
     virtual void RowsLoaded() {}
-    virtual void EnteredAppendRow() {}
-    virtual int JumpsToFirstColumnOnAppend() const { return 0; }
     // Records may be added (the owning forms decide; the user's right too).
     virtual int CanAddRecords() const { return m_nUserRight != 1 && m_nAppendRows > 0; }
-    // The auto-fill rules allow filling from the column.
-    virtual int CanAutoFillColumn(int column) const { (void)column; return 1; }
-    void SetAppendRows(int rows) { m_nAppendRows = rows; }
     // The current record is saved before every move; 0 refuses the move.
     virtual int SaveRecord();
     // Asked by SaveRecord before it writes: 1 when the form let go of records it held.
@@ -942,26 +734,16 @@ public:
     virtual int DeleteRecord();
     // Asked by DeleteRecord first: 0 keeps the record.
     virtual int BeforeDeleteRecord() { return 1; }
-    virtual int CanChangeRecord() const;
     virtual int CanAddRecord() const;
-    int ValidateCurrentRow();
-    // Dialog 375; TRUE when the person chose to drop the row's changes.
-    int ShowSaveError(const CString& text, const CString& details);
     void CancelRecordEdit(int clear);
     void ClearPendingEdits();
     virtual void UndoRowEdits();
-    void SetUserNameCell();
-    int SetUserNameField(CDaoRecordset* recordset);
-    void EnterIndexOrderAfterWrite();
     virtual int DeleteAllRecords();
     virtual int DeleteRecordsFromCurrent(int count);
     int ImportRecords(CDaoRecordset* destination, const CString& sourceSql);
     // The table the triggers of this form's writes belong to: the data
     // view's source table, else the one table of its fields.
     virtual CString GetTriggerTableName() const;
-    // The document whose triggers the writes go through; null without them.
-    CZarnDoc* TriggerDocument() const;
-    void SetSourceTable(const CString& table) { m_strSourceTable = table; }
     void SetUseTriggers(int on) { m_bUseTriggers = on; }
     // A source text "<SQL>select</SQL>" with "<MT>a,b</MT>": the import's
     // SELECT and the second-kind triggers its records leave out.
@@ -991,17 +773,12 @@ public:
     int CanEditActiveUnit(int key) override;
     int AskTriggerQuestion(const CString& text) override;
     void TriggersWrote(const CString& operation, const CStringArray& passiveTables, BOOL activeChanged) override;
-    // Triggers wrote into tables other forms of the owner show.
-    virtual void PassiveTablesChanged(const CStringArray& tables) { (void)tables; }
     // An inner form's owner shows records that the triggers of the form's
     // writes may reach; it is told each operation whose triggers ran.
     using TriggerWriteListener = std::function<void(const CString& operation)>;
     void SetTriggerWriteListener(TriggerWriteListener listener) { m_triggerWrite = std::move(listener); }
-    // Per-row check after a write (the forms built over others refuse rows).
-    virtual int CheckWrittenRow(CString& message) { (void)message; return 1; }
     virtual void RecordChanged() {}
     virtual void RecordAdded() {}
-    virtual int AfterDelete() { return 1; }
     // Fills the current row's automatic cells before a write; 0.
     virtual int AutoFill(int redraw);
 
@@ -1021,11 +798,6 @@ public:
     virtual int SetFileFromPath(const CString& path, int row, int column, BOOL nameOnly);
     // A packed DIB (from the clipboard): stored as a BMP file image.
     virtual int PastePicture(const BYTE* dib, size_t length);
-    // Enhanced-metafile bits, as a metafile handle holds them.
-    virtual int SetMetafile(const BYTE* bits, size_t length);
-    // Finished long-binary values.
-    virtual int SetPictureData(const BYTE* bytes, int length);
-    virtual int SetFileData(const BYTE* bytes, int length);
     struct FileImportSettings {
         int field = -1;        // the record set's long-binary field
         int kind = 0;          // 16 picture, 32 metafile, 48 OLE object, 64 file
@@ -1040,8 +812,6 @@ public:
     };
     // One record per file: 0 when written, 1 when skipped, -1 when the import must stop.
     virtual int ImportFileAsRecord(const CString& path, const FileImportSettings& settings);
-    static int GetPictureHeaderSize(int pictureType);
-    static void WritePictureHeader(BYTE* buffer, int pictureType);
     // The picture and metafile commands' tests.
     int CanInsertMetafile();
     // The record set's index of the current column's field; -1 for none.
@@ -1085,18 +855,12 @@ public:
     virtual int CopyRowList(CPtrList* target);
 
     // ---- record area services (RegularFormRecordRows.cpp) ----
-    int ReloadVisibleRows();
-    int MoveRows(int delta);
     int GoToRow(int row, int column);
-    virtual CString GetCurrentFieldName();
-    virtual CString SubstituteCellRefs(const CString& text);
     int GetCurrentRowHeight() const;
     int FindTextInTable(const CString& text, int forward, int fromCurrent);
     int FindTextInColumn(const CString& text, int forward, int fromCurrent);
     // 1 when the cell may be edited; *locked tells a column kept read-only.
     int CanEditCell(int row, int column, int* locked = nullptr) const;
-    // Per record-set field with a source: "table.field", its kind and caption.
-    virtual int GetSourceFields(CStringArray& names, CStringArray& captions, std::vector<int>& kinds);
 
     // ---- sort, find and auto-fill (RegularFormSortFind.cpp) ----
     virtual CString GetSortFieldName();
@@ -1106,7 +870,6 @@ public:
     virtual int SortDescending();
     virtual int SetSortText(const CString& sort);
     CString GetSortOrder() const { return m_strSort; }
-    void AppendFieldNames(CStringArray& names) const;
     // direction: AFX_DAO_NEXT, _PREV, _FIRST or _LAST; byColumn: the text is
     // a value of the current column, else the whole condition.
     virtual int FindRecord(const CString& text, LONG direction, int byColumn);
@@ -1120,17 +883,6 @@ public:
     {
         return rule >= 0 && size_t(rule) < m_aAutoFillRules.size() ? &m_aAutoFillRules[size_t(rule)] : nullptr;
     }
-    // The column of the bound field named `field` or `table.field`; -1 for none.
-    int ColumnOfSourceField(const CString& table, const CString& field) const;
-    // One condition per main-table key of `keys`: the relation (main keys
-    // paired with foreign keys of `foreignTable`) names the foreign key whose
-    // column gives the value.
-    std::vector<AutoFillCondition> MakeAutoFillConditions(const CStringArray& keys, const CWordArray& keyTypes,
-                                                          const CStringArray& mains, const CStringArray& foreigns,
-                                                          const CString& foreignTable) const;
-    // The rules of one bound field linked to a main table by a relation.
-    void AddLinkedFieldRules(int field, const CString& mainTable, const CStringArray& mains,
-                             const CStringArray& foreigns);
     // The active unit's text into the current cell; a unit attached to the
     // cell already edits the cell's own lists.
     virtual void StoreActiveUnitText();
@@ -1142,8 +894,6 @@ public:
     // The current row moved: the buttons follow it at once, the cells they
     // leave are drawn again by the next paint.
     void MoveColumnButtonsToCurrentRow();
-    // Takes the buttons off the view (hide) or draws them where they are.
-    void DrawColumnButtons(CDC* dc, int hide);
     virtual CZarnButtonCtrl* GetButtonAt(POINT point);
     virtual CZarnButtonCtrl* GetPressedButton();
     CZarnButtonCtrl* GetCurrentColumnButton();
@@ -1159,31 +909,19 @@ public:
     virtual int CanEditCurrentCell();
     virtual int CanPasteIntoCurrentCell();
     int CanPaste() override { return CanPasteIntoCurrentCell(); }
-    virtual int HasRecordsForCommands();
-    virtual int HasMoreRowsThanAppend();
-    virtual int IsSerialNumberColumn(int column) const;
-    virtual COLORREF GetDefaultCellColour() const { return GetRecordAreaColour(); }
     int GetHelpTopic(int* id) const override;
-    virtual int GetMinimumDragSize() const { return 60; }
-    virtual CPoint GetSubOffset() const { return CPoint(0, 0); }
     // Pane 2 of the status bar: whether the record set takes edits.
     virtual void ShowUpdatableState();
-    void GetBorderStyles(CLineStyle styles[4]) const;
 
     // ---- column services (RegularFormColumnServices.cpp) ----
     // The property lines of the current column (kind, name, type, length,
     // format); text: an independent statistic's SQL. 0 for other columns.
     virtual int DescribeCurrentColumn(CStringArray& lines, CString& text);
-    virtual int UsesRecordHint();
     // Values into the current row's cells of the columns (both lists in
     // turn, one value each), with their undo record; 1 when any was written.
     virtual int PutFieldValues(const std::vector<int>& columns, const std::vector<int>& moreColumns,
                                const std::vector<COleVariant>& values);
-    // The source name an owning data view keeps; a form on its own has none.
-    virtual CString GetOwnerSourceName() { return CString(); }
     void RedrawCell(CDC* dc, int column);
-    void InvalidateSelection();
-    void InvalidateFormTop();
 
     // ---- the columns' bindings in the designer (RegularFormColumnBindings.cpp,
     // RegularFormPropertyGrid.cpp, RegularFormBindingUndo.cpp) ----
@@ -1199,40 +937,11 @@ public:
     virtual int AreBindingsPrepared() const { return m_bBindingsPrepared; }
     // The source table has the column's field, with its type and size.
     int IsColumnInSource(int column) const;
-    // The grid's edits into the current column's binding, one undo step.
-    BOOL ApplyColumnEdits();
-    // The column's binding changed since `before`: its undo step, and the
-    // columns bound again when the source texts changed. 0 when unchanged.
+    // The current column's binding as it stood before the grid's edits.
     struct ColumnBindingCopy;
-    int ApplyColumnSourceEdits(const ColumnBindingCopy& before);
-    virtual int SetRecordHintSource(const CString& source, int flag, const CString& textA, const CString& textB,
-                                    int value);
     int SetRecordHint(const CString* source, int flag, const CString* textA, const CString* textB,
                       int value) override;
-    virtual int UndoBinding(const BYTE* record);
-    virtual int RedoBinding(const BYTE* record);
-    virtual int UndoInputList(const BYTE* record);
-    virtual int RedoInputList(const BYTE* record);
 
-protected:
-    // The undo records of a column's binding (0x19B0) and input list (0x19C0);
-    // an empty definition stands for no binding.
-    void PushBindingRecord(int column, const std::vector<BYTE>& oldDefinition, const std::vector<BYTE>& newDefinition,
-                           const std::vector<BYTE>& oldInfo, const std::vector<BYTE>& newInfo);
-    void PushInputListRecord(int column, const std::vector<BYTE>& oldList, const std::vector<BYTE>& newList);
-    int ReplayColumnBinding(const BYTE* record, bool undo);
-    int ReplayColumnInputList(const BYTE* record, bool undo);
-    // The column's binding as a field definition (made, and taken by the
-    // active unit when the column is current, when it has none).
-    CUnitField* ColumnDefinition(int column);
-    // The column's binding back to the blank one a new column has.
-    void BlankColumnBinding(int column);
-    void EndColumnReplay(int column, bool activateOther);
-    std::vector<int> m_aColumnInSource;
-    CStringArray m_aExcludedSourceNames;
-    int m_bBindingsPrepared = 0;
-
-public:
     // ---- the drop-down of a cell (RegularFormCellChoices.cpp) ----
     // The current cell's input list, or the calendar of a date field, behind
     // a button at the cell's end; with dropDown it opens at once. Only while
@@ -1273,22 +982,289 @@ public:
     static RecordPrintJob MakePrintJob(const PrintSettings* settings, int records, int current);
     // The form prints such a job over another record set (PrintRecordsOf);
     // an empty job ends it.
-    void SetPrintJob(const RecordPrintJob& job) { m_printJob = job; }
-    int FitPrintJobOnPage(const RECT* page, FormPrintState* state, int verticalCheck)
-    {
-        return FitRecordsOnPage(page, state, verticalCheck);
-    }
+    void SetPrintJob(const RecordPrintJob& job);
+    // The records of the job on the page, from the state's first record: the
+    // height in form pixels of those that fit, or -1.
+    int FitPrintJobOnPage(const RECT* page, FormPrintState* state, int verticalCheck);
     // The form above this one that holds its column titles.
-    void SetTitleForm(CTableForm* form) { m_pTitleForm = form; }
+    void SetTitleForm(CTableForm* form);
     // The spacing printed after each record, in points; the print dialog
     // changes it. Not stored with the form.
-    virtual double GetRowSpacingPt() const { return m_dRowSpacingPt; }
-    virtual void SetRowSpacingPt(double points) { m_dRowSpacingPt = points < 0 ? 0 : points; }
+    virtual double GetRowSpacingPt() const;
+    virtual void SetRowSpacingPt(double points);
     // The selected rows as records first .. end-1; 0 without a row selection.
     int GetSelectedRecordRange(int* first, int* end) const override;
-    const RecordPrintJob& GetPrintJob() const { return m_printJob; }
+    const RecordPrintJob& GetPrintJob() const;
 
 protected:
+    // ---- the form's own workings: no caller uses them ----
+    // Kind, storage and construction.
+    int GetDefaultColumnWidth() const { return m_nDefColWidth; }
+    void SetSingleRowBlocks(int on) { m_bRecordRows = on; }
+    // Row blocks.
+    CUnitArray* SplitRowBlockAtCurrent(int redraw);
+    // The last further row of the block before pos as a block of its own;
+    // the block that now holds that row, null without a block before.
+    CUnitArray* SplitLastRowOfPrevious(POSITION pos);
+    // The further rows of the block at pos as a block of their own.
+    CUnitArray* SplitAfterFirstRow(POSITION pos);
+    int CompactRowBlocksStep();
+    std::vector<BYTE> PackColumnCells(CUIntArray* lengths);
+    std::vector<BYTE> PackCurrentRowCells(CUIntArray* lengths);
+    // Columns and geometry.
+    int GetColumnsWidth(int count) const;
+    int GetColumnAt(int x) const;
+    // The top and height of a row on the view; height 0 outside the area.
+    void GetRowTopAndHeight(int row, int* top, int* height) const;
+    CRect GetInnerCellRect(const RECT& outer, POSITION block, int offset, int column, int ignoreBottom = 0,
+                           int bottomBorder = 0) const;
+    int IsPointInRecordArea(int x, int y) const;
+    CString GetColumnTipText(int column) const;
+    CString GetFirstColumnName() const;
+    const CUIntArray& GetSerialColumns() const { return m_aSerialColumns; }
+    void GetColumnDefinitions(const ColumnDefinitionLists& lists) const;
+    virtual void DropCurrentLookupRule() {}
+    int SelectionSpansRows() const;
+    int SelectionSpansColumns() const;
+    int CanTakeTextFormats() const;
+    // The current cell.
+    virtual void UseColumnUnit();
+    virtual void ReattachCurrentCell();
+    void AttachCurrentCell();
+    void BindUnitToColumn();
+    void AdoptUnitBinding();
+    void SetUnitStateForCell(CUnit* unit, int row, int column);
+    void ShowUnitInCurrentCell(CUnit* unit, CContentBlock* cell, const RECT& rowRect);
+    void MoveUnitToRect(const RECT& rect);
+    void MoveUnitToCurrentCell();
+    virtual void ShowCurrentCell();
+    virtual int ShiftActiveUnit(int distance);
+    void ResetScrollPosition();
+    // The records went: the next edit notes its cell afresh.
+    void ForgetPositionMarks() { SetTrackedPosition(POINT{-1, -1}); }
+    int RedirectToSourceColumn(int* column) const;
+    // Drawing.
+    virtual void FillFurtherRow(CDC* dc, int top, int height, POSITION block, int offset);
+    virtual void DrawLines(CDC* dc, int backgroundOnly = 0);
+    virtual void FillBelowRows(CDC* dc, int y);
+    // The rows from the head of the row list that are drawn.
+    int DrawnRowLimit() const;
+    // The height of the record area the drawn rows take.
+    int DrawnAreaHeight() const;
+    // An inner list's signs that records lie above or below the rows shown.
+    void DrawMoreRecordsSigns(CDC* dc);
+    virtual COLORREF GetRecordAreaColour() const { return RGB(255, 255, 255); }
+    virtual void InvalidateSideBorder();
+    // Selection and status.
+    int IsCellInSelection(int row, int column) const;
+    CRect GetCellsRect(int row1, int column1, int row2, int column2) const;
+    void DrawSelectionHighlight(CDC* dc);
+    void FinishSelectionDrag();
+    CellSelection GetSelection() const;
+    void SetSelection(const CellSelection& selection);
+    CRect GetSelectionRectangle() const { return m_rcSelection; }
+    void ShowCellStatus();
+    // Selection formats and clearing.
+    std::vector<RunPair> GetSelectionRunFormats();
+    void RefreshUnit(int value, CUnit* unit, int flag);
+    // Scrolling.
+    int MakeRowVisible(int row, int redraw);
+    void ScrollArea(int dx, int dy, const RECT& scroll, const RECT* clip, int erase);
+    virtual void UpdateRecordScrollBar();
+    // Keys and mouse.
+    // The record side's keys: a form bound to a database takes some.
+    virtual int HandleKey(UINT key);
+    CUnit* ClickInCell(int x, int y, int flags);
+    // Row heights, column widths and drag limits.
+    virtual void MoveRecordArea(POINT delta);
+    void GetDragState(int* kind, int* position, int* clipExtended) const;
+    virtual int ClipCursorForDrag(int flags, int direction, POINT mouse);
+    int CanChangeRowHeights() const { return !IsLinesProtected(); }
+    int CanChangeColumnWidths() const { return !IsLinesProtected(); }
+    // Line moves.
+    virtual int ClampVisibleRowsChange(int distance) { return distance; }
+    // Undo records of the record area.
+    // The record-area records replayed: undo takes the old state, redo the new.
+    int ReplayRegularRecord(const BYTE* record, bool undo);
+    // The record area as calculations see it.
+    CCellCalc* GetCalcOfCurrentColumn() const { return FindCalcSetting(m_nCurCol); }
+    int HasColumnCalcs() const { return GetColumnCalcCount() > 0; }
+    int HasCalculations() const { return HasAnyCalculation(); }
+    void OnCellInputDone() { RecalcAfterEdit(); }
+    // The column calculations of a row that read the changed columns (the
+    // given or current column without a list), again for every target that
+    // changed, until nothing changes. Only a row that starts a block.
+    void RecalcRowCells(int row, int column, const CUIntArray* changed);
+    void RecalcCurrentRow(const CUIntArray* changed);
+    // One calculation over every row, its dependents, the outside ones.
+    void RecalcForCalc(CCellCalc* calc);
+    int RecalcAllRows(int draw);
+    int RecalcAll();
+    // Column calculations set and removed.
+    // A source column, through the column calculations behind it, reads the target.
+    int CalcFeedsColumn(int target, const CUIntArray& sources) const;
+    // A calculation of the target column over the source columns (with a
+    // formula in place of the aggregate), held by the form; null when it cannot be made.
+    CCellCalc* MakeColumnCalc(int target, const CUIntArray& sources, int kind, std::unique_ptr<CCaseFormula> formula);
+    // The target cells keep their last values. 1.
+    int RemoveCalcSetting(int target);
+    int DeleteColumnCalcs();
+    int DeleteAllCalcs();
+    // Selects what a calculation reads: with sameRow the current row from the
+    // first to the last listed column, else the rectangle {first row, first
+    // column, last row, last column}.
+    void SelectCalcSources(const CUIntArray& cells, int sameRow);
+    // The calculations records: 0x18C0, 0x18D0, 0x18E0, 0x1940 (RegularFormCalcUndo.cpp).
+    int WriteCalcRecord(UndoRecordWriter& w, int type, const void* a1, const void* a2);
+    int ReplayCalcRecord(const BYTE* record, bool undo);
+    // Option and OLE object cells.
+    virtual int HasOleObject() const;
+    // The option union the column is a member of; null for none.
+    const CUIntArray* OptionUnionOf(int column) const;
+    int IsOptionCellChecked(CUnitArray* block, int column) const;
+    void SetOptionCell(CUnitArray* block, int row, int column, int checked);
+    int WriteOptionRecord(UndoRecordWriter& w, const void* a1, const void* a2, const void* a3, const void* a4);
+    int ReplayOptionRecord(const BYTE* record, bool undo);
+    int WriteCellValueRecord(UndoRecordWriter& w, const void* a1, const void* a2, const void* a3);
+    int ReplayCellValueRecord(const BYTE* record, bool undo);
+    // Gives the current row its own block; the current cell, or null.
+    CContentBlock* OwnCurrentCell();
+    // The new value into the current cell, with its undo record.
+    int StoreCellValue(int type, const CellValueState& value, int relayout);
+    // Computed values and column formulas.
+    int WriteComputedValueInCurrentRow(CDC* dc, int column, const CFormulaValue& value, CUnitArray* block)
+    {
+        return WriteComputedValue(dc, m_cur.row, column, value, block);
+    }
+    int CheckFormulaForColumn(int target, int ownColumn, const CString& text);
+    // Binding to the record set.
+    // Records to know with the window at `top`.
+    LONG KnownAhead(LONGLONG top) const;
+    int rsPrepareColsType();
+    int ReadSourceFieldInfo();
+    void SetLastBlockRowCount(int rows);
+    int BuildLookupRules();
+    void SetSortOrder(const CString& sort) { m_strSort = sort; }
+    void SetAutoFillColumns(const std::vector<int>& columns) { m_aAutoFillColumns = columns; }
+    int GetFieldToRecordset(int field) const;
+    // The same into `layout`, whose lists keep their room.
+    void FillRowLayout(RecordRowLayout& layout) const;
+    // Column units and cell values.
+    CPtrArray* GetColumnUnits() { return &m_aEditUnits; }
+    void GetCurrentValue(COleVariant& value);
+    int SetBlockCellText(CUnitArray* block, int column, const CString& text);
+    // After a cell of the block was written behind the editing unit's back
+    // (column -1: any cell of it), the unit takes the cell's lists again.
+    void KeepUnitOnWrittenCell(CUnitArray* block, int column);
+    int GetColumnFieldValue(int column, COleVariant& value, short* daoType);
+    int GetColumnPackKind(int column) const;
+    int RefreshKeyCells();
+    // Current-record conditions.
+    void BuildSelectList(CString& text);
+    // Record hints.
+    void SetLookupRulesEnabled(int on) { m_bLookupRulesEnabled = on; }
+    // Record navigation.
+    virtual int HasCurrentRecord() const;
+    int ScrollRecordsBack(int n, int force) { return ScrollRecords(-n, force, 0); }
+    virtual int MoveToScrollPosition(CDC* dc, int position, int unused, int keepColumn);
+    void RefreshCurrentRow();
+    void ClearRowMarks(CUnitArray* block);
+    void WarnIfChangedByOthers();
+    virtual void EnteredAppendRow() {}
+    virtual int JumpsToFirstColumnOnAppend() const { return 0; }
+    // The auto-fill rules allow filling from the column.
+    virtual int CanAutoFillColumn(int column) const { (void)column; return 1; }
+    void SetAppendRows(int rows) { m_nAppendRows = rows; }
+    // Writing records through the triggers.
+    virtual int CanChangeRecord() const;
+    int ValidateCurrentRow();
+    // Dialog 375; TRUE when the person chose to drop the row's changes.
+    int ShowSaveError(const CString& text, const CString& details);
+    void SetUserNameCell();
+    int SetUserNameField(CDaoRecordset* recordset);
+    void EnterIndexOrderAfterWrite();
+    // The document whose triggers the writes go through; null without them.
+    CZarnDoc* TriggerDocument() const;
+    void SetSourceTable(const CString& table) { m_strSourceTable = table; }
+    // Triggers wrote into tables other forms of the owner show.
+    virtual void PassiveTablesChanged(const CStringArray& tables) { (void)tables; }
+    // Per-row check after a write (the forms built over others refuse rows).
+    virtual int CheckWrittenRow(CString& message) { (void)message; return 1; }
+    virtual int AfterDelete() { return 1; }
+    // Long-binary cells.
+    // Enhanced-metafile bits, as a metafile handle holds them.
+    virtual int SetMetafile(const BYTE* bits, size_t length);
+    // Finished long-binary values.
+    virtual int SetPictureData(const BYTE* bytes, int length);
+    virtual int SetFileData(const BYTE* bytes, int length);
+    // Record area services.
+    int ReloadVisibleRows();
+    int MoveRows(int delta);
+    virtual CString GetCurrentFieldName();
+    virtual CString SubstituteCellRefs(const CString& text);
+    // Per record-set field with a source: "table.field", its kind and caption.
+    virtual int GetSourceFields(CStringArray& names, CStringArray& captions, std::vector<int>& kinds);
+    // Sort, find and auto-fill.
+    void AppendFieldNames(CStringArray& names) const;
+    // Auto-fill rules.
+    // The column of the bound field named `field` or `table.field`; -1 for none.
+    int ColumnOfSourceField(const CString& table, const CString& field) const;
+    // One condition per main-table key of `keys`: the relation (main keys
+    // paired with foreign keys of `foreignTable`) names the foreign key whose
+    // column gives the value.
+    std::vector<AutoFillCondition> MakeAutoFillConditions(const CStringArray& keys, const CWordArray& keyTypes,
+                                                          const CStringArray& mains, const CStringArray& foreigns,
+                                                          const CString& foreignTable) const;
+    // The rules of one bound field linked to a main table by a relation.
+    void AddLinkedFieldRules(int field, const CString& mainTable, const CStringArray& mains,
+                             const CStringArray& foreigns);
+    // Column buttons.
+    // Takes the buttons off the view (hide) or draws them where they are.
+    void DrawColumnButtons(CDC* dc, int hide);
+    // Context menu, import entry and command states.
+    virtual int HasRecordsForCommands();
+    virtual int HasMoreRowsThanAppend();
+    virtual int IsSerialNumberColumn(int column) const;
+    virtual COLORREF GetDefaultCellColour() const { return GetRecordAreaColour(); }
+    virtual int GetMinimumDragSize() const { return 60; }
+    virtual CPoint GetSubOffset() const { return CPoint(0, 0); }
+    void GetBorderStyles(CLineStyle styles[4]) const;
+    // Column services.
+    virtual int UsesRecordHint();
+    // The source name an owning data view keeps; a form on its own has none.
+    virtual CString GetOwnerSourceName() { return CString(); }
+    void InvalidateSelection();
+    void InvalidateFormTop();
+    // The columns' bindings in the designer.
+    // The grid's edits into the current column's binding, one undo step.
+    BOOL ApplyColumnEdits();
+    // The column's binding changed since `before`: its undo step, and the
+    // columns bound again when the source texts changed. 0 when unchanged.
+    int ApplyColumnSourceEdits(const ColumnBindingCopy& before);
+    virtual int SetRecordHintSource(const CString& source, int flag, const CString& textA, const CString& textB,
+                                    int value);
+    virtual int UndoBinding(const BYTE* record);
+    virtual int RedoBinding(const BYTE* record);
+    virtual int UndoInputList(const BYTE* record);
+    virtual int RedoInputList(const BYTE* record);
+
+    // The undo records of a column's binding (0x19B0) and input list (0x19C0);
+    // an empty definition stands for no binding.
+    void PushBindingRecord(int column, const std::vector<BYTE>& oldDefinition, const std::vector<BYTE>& newDefinition,
+                           const std::vector<BYTE>& oldInfo, const std::vector<BYTE>& newInfo);
+    void PushInputListRecord(int column, const std::vector<BYTE>& oldList, const std::vector<BYTE>& newList);
+    int ReplayColumnBinding(const BYTE* record, bool undo);
+    int ReplayColumnInputList(const BYTE* record, bool undo);
+    // The column's binding as a field definition (made, and taken by the
+    // active unit when the column is current, when it has none).
+    CUnitField* ColumnDefinition(int column);
+    // The column's binding back to the blank one a new column has.
+    void BlankColumnBinding(int column);
+    void EndColumnReplay(int column, bool activateOther);
+    std::vector<int> m_aColumnInSource;
+    CStringArray m_aExcludedSourceNames;
+    int m_bBindingsPrepared = 0;
+
     // Record hints: the binding of the active column, the typed value, the
     // unit on the screen and the popup's request.
     CUnitField* ActiveHintBinding() const;
@@ -1305,13 +1281,8 @@ protected:
     void LoadExportRow(CUnitArray* block, CDaoRecordset* rs, const RecordRowLayout& layout, int statisticsRow);
     std::vector<bool> UnionMemberColumns() const;
     void AddExportTitles(SheetRow& row, CDaoRecordset* rs, const std::vector<bool>* skipped) const;
-    // Where a column's exported value comes from: the field read for the
-    // row, or the independent statistic filled into it; neither where the
-    // cell's text is all it holds (a union, a calculation).
-    struct ExportSource {
-        int field = -1;
-        int statistic = -1;
-    };
+    // Where a column's exported value comes from.
+    struct ExportSource;
     std::vector<ExportSource> ExportSources() const;
     // The column's cell of the row: the stored value its source gives as
     // the sheet's number or date under the column's format; else a number,
@@ -1355,13 +1326,8 @@ protected:
     void ReadRowBlocks(CArchive& ar, int pooled, CArchiveRecordPool* pool, int columns);
     void RebuildColumnDefaults();
     void WriteSelectionHead(UndoRecordWriter& w) const;
-    // A style a line setting replaces, whether it is a vertical line's and
-    // whether the setting changes it (the defaults are kept either way).
-    struct LineSlot {
-        CLineStyle* style;
-        bool vertical;
-        bool changed;
-    };
+    // A style a line setting replaces.
+    struct LineSlot;
     // In the order the setting's undo record keeps them.
     std::vector<LineSlot> LineSettingStyles(int kind, int direction);
     int WriteLineSettingRecord(UndoRecordWriter& w, const LineStyleSettings& setting, int direction, int hostRow,
@@ -1383,7 +1349,7 @@ protected:
                                 const CZarnButtonCtrl* after, int created);
     int ReplayColumnButton(const BYTE* record, bool undo);
     int CanOfferCellChoices();
-    enum class CellDropDown { None, List, Calendar };
+    enum class CellDropDown;
     CellDropDown GetCellDropDown();
     // The active unit's cell changed from `before`: its undo record and its
     // redraw; 0 when the text stayed.
@@ -1432,33 +1398,17 @@ protected:
     CString SingleTableName() const;
     // Makes (row, column) current after the rows were loaded.
     void ActivateLoadedCell(int row, int column, int redraw);
-    // Row blocks taken off the list, to be renewed for the next page; those
-    // not taken back go with it.
-    struct RowBlocks {
-        RowBlocks() = default;
-        RowBlocks(const RowBlocks&) = delete;
-        RowBlocks& operator=(const RowBlocks&) = delete;
-        ~RowBlocks();
-        CPtrList blocks;
-    };
+    // Row blocks taken off the list, to be renewed for the next page.
+    struct RowBlocks;
     // Every row block moved off the list into `into` (empty); the units let go
     // of their cells first.
     void TakeRowBlocks(RowBlocks* into);
-    void DropRowBlocks()
-    {
-        RowBlocks gone;
-        TakeRowBlocks(&gone);
-    }
     // What a new cell of a column starts with: worked out once for a page of
     // rows, not for every cell of it.
     using NewCellLook = CellStart;
     using NewCellLooks = std::vector<NewCellLook>;
-    // What loading a page works with, kept for the next page so that its
-    // lists are not made and freed every time; taken while a load uses it.
-    struct PageScratch {
-        RecordRowLayout layout;
-        NewCellLooks looks;
-    };
+    // What loading a page works with, kept for the next page.
+    struct PageScratch;
     // A record row block added at the end: one of `spare` renewed, else a new
     // one; `looks`, empty at first, keeps the columns' looks for the next block.
     // With renewOnLoad (and looks), a reused block's cells are left for the
@@ -1496,6 +1446,11 @@ protected:
     int SortBy(const CString& sort);
     CString BuildFindCondition(const CString& text, int* refused);
     CString BuildAutoFillCondition(const AutoFillRule& rule, int* involvesCurrent);
+
+    // The topics that keep their state apart work on the form's own.
+    friend class CRegularFormPrinter;
+    friend class CRegularFormStatistics;
+    friend class CRegularFormTip;
 
     // ---- members (the table of the form's model) ----
     CContentBlock* m_pCurBlock = nullptr;  // the cell whose rows a sub-form shows
@@ -1540,9 +1495,7 @@ protected:
     int m_nVersionValue = 0;
     int m_bUseTriggers = 1;
     std::vector<ColumnDefaultFormat> m_aColDefaults;
-    std::chrono::steady_clock::time_point m_tipTime;
-    int m_nTipState = kTipWaiting;
-    CPoint m_ptTip{-1, -1};
+    std::unique_ptr<CRegularFormTip> m_pTip;
     int m_bRecordRows = 0;
     int m_bRecordsOnly = 0;
     int m_bIndexOrder = 0;
@@ -1558,31 +1511,10 @@ protected:
     int m_nOpenType = 2; // dbOpenDynaset
     short m_nUserRight = 0;
     CString m_strRecordSource;
-    // The rows of the record area on the page, from the state's first row:
-    // the height in form pixels of the rows that fit, or -1.
-    int FitRowsOnPage(const RECT* page, FormPrintState* state, int verticalCheck);
-    int PrintRows(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state,
-                  int* height, int dataOnly);
-    // The records of the print job on the page, one row each, from the
-    // state's first record: the height in form pixels of those that fit, or -1.
-    int FitRecordsOnPage(const RECT* page, FormPrintState* state, int verticalCheck);
-    int PrintRecordRows(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state,
-                        int* height, int dataOnly);
+    // The current record read into a new row block (the caller's) as the
+    // screen's loading would show it; number is its serial number.
     CUnitArray* LoadPrintedRecord(const RecordRowLayout& layout, CDaoDatabase* database, int number);
-    // The cells of one row block, lefts being the columns' edges on the page,
-    // top in printer pixels and the row's height in form pixels; withBindings
-    // lets the columns' bindings choose the cells of fill-in printing.
-    void PrintRow(CDC* dc, CDC* screen, CUnitArray* block, const std::vector<int>& lefts, int top, int rowHeight,
-                  POINT fix, int dataOnly, int withBindings);
-    void PrintCell(CDC* dc, CDC* screen, CContentBlock* cell, int column, const std::vector<int>& lefts, int top,
-                   int rowHeight, const CUnitField* fillIn, POINT fix, int dataOnly);
-    std::vector<int> PrintedColumnEdges(int left) const;
-    void PrintRecordListLines(CDC* dc, const std::vector<int>& lefts, int top,
-                              const std::vector<std::pair<int, const CLineStyle*>>& bottoms);
-    void PrintRecordRowLines(CDC* dc, const std::vector<int>& lefts, int top, int bottom);
-    CTableForm* m_pTitleForm = nullptr;
-    double m_dRowSpacingPt = 0;
-    RecordPrintJob m_printJob;
+    std::unique_ptr<CRegularFormPrinter> m_pPrinter;
     int m_nRowCount = 1;
     int m_bCountPending = 0; // m_nRowCount holds the records read so far, not all
     // The whole record area waits for the window's paint, which draws the
@@ -1642,17 +1574,7 @@ protected:
     CUIntArray m_aCalcCells;               // targets changed by the running recalculation
     CUnitArray* m_pCalcBlock = nullptr;    // the block a recalculation of row -1 works on
     CString m_strCellOnEntry;              // the current cell's text when it became current
-    // The independent statistics: SQL and column of each, the placeholders
-    // and literals of the row being filled, the [n] and {n} references.
-    CStringArray m_aStatSql;
-    CUIntArray m_aStatColumns;
-    std::vector<COleVariant> m_aStatValues; // per statement, the value it gave the row filled last
-    CStringArray m_aStatReplacements;
-    CUIntArray m_aStatRefColumns;
-    CUIntArray m_aStatRefNumbers;
-    CUIntArray m_aStatMasterColumns;
-    CUIntArray m_aStatMasterNumbers;
-    int m_bStatRefsBuilt = 0;
+    std::unique_ptr<CRegularFormStatistics> m_pStatistics;
     // Writing records.
     CString m_strSourceTable;
     CString m_strImportSql;

@@ -30,6 +30,8 @@ int CRegularForm::CanOfferCellChoices()
            CanEditCurrentCell() && CanEditCell(m_cur.row, m_nCurCol, &locked);
 }
 
+enum class CRegularForm::CellDropDown { None, List, Calendar };
+
 CRegularForm::CellDropDown CRegularForm::GetCellDropDown()
 {
     // Forms of the designer have no records to choose for.

@@ -2,7 +2,7 @@
 // shows them (formats, lookups, calculations and independent statistics),
 // the fields' stored values as the sheet's values, into a new workbook of
 // the bridge library or into a file.
-#include "forms/RegularForm.h"
+#include "forms/RegularForm_p.h"
 
 #include "calc/MsgBatch.h"
 #include "db/DlgListExcelRange.h"
@@ -82,6 +82,13 @@ void CRegularForm::AddExportTitles(SheetRow& row, CDaoRecordset* rs, const std::
     }
 }
 
+// The field read for the row, or the independent statistic filled into it;
+// neither where the cell's text is all it holds (a union, a calculation).
+struct CRegularForm::ExportSource {
+    int field = -1;
+    int statistic = -1;
+};
+
 std::vector<CRegularForm::ExportSource> CRegularForm::ExportSources() const
 {
     std::vector<ExportSource> sources(size_t(std::max(0, GetColumnCount())));
@@ -94,9 +101,10 @@ std::vector<CRegularForm::ExportSource> CRegularForm::ExportSources() const
         if (at < m_aColumnField.size())
             sources[at].field = m_aColumnField[at];
     }
-    for (int i = 0; i < m_aStatColumns.GetSize(); ++i)
-        if (m_aStatColumns[i] < sources.size() && !IsColumnCalcTarget(int(m_aStatColumns[i])))
-            sources[m_aStatColumns[i]] = {-1, i};
+    const CUIntArray& statistics = m_pStatistics->Columns();
+    for (int i = 0; i < statistics.GetSize(); ++i)
+        if (statistics[i] < sources.size() && !IsColumnCalcTarget(int(statistics[i])))
+            sources[statistics[i]] = {-1, i};
     return sources;
 }
 
@@ -108,8 +116,8 @@ void CRegularForm::AddExportCell(SheetRow& row, int column, const CString& text,
     const COleVariant* stored = nullptr;
     if (source.field >= 0 && size_t(source.field) < layout.rowValues.size())
         stored = &layout.rowValues[size_t(source.field)];
-    else if (source.statistic >= 0 && size_t(source.statistic) < m_aStatValues.size())
-        stored = &m_aStatValues[size_t(source.statistic)];
+    else if (source.statistic >= 0 && size_t(source.statistic) < m_pStatistics->Values().size())
+        stored = &m_pStatistics->Values()[size_t(source.statistic)];
     if (stored && stored->vt != VT_EMPTY) {
         row.AddValue(*stored, layout.FormatOf(column), text);
         return;
@@ -141,7 +149,7 @@ void CRegularForm::LoadExportRow(CUnitArray* block, CDaoRecordset* rs, const Rec
     // As printed: the row's calculations fold the inner lines its record shows.
     LoadOffRowInnerRecords(block);
     RecalcReadRow(block);
-    FillBlockStatistics(block, statisticsRow);
+    m_pStatistics->FillBlock(block, statisticsRow);
 }
 
 int CRegularForm::ExportThroughOdbcSheet(CDaoRecordset* rs, int firstRow, const SheetorBridge* bridge,

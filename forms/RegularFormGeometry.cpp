@@ -1,7 +1,7 @@
 // Where the rows, columns and cells of the record area lie on the view, which
 // cell a point hits, and the form's extents as the form list measures them.
 // Coordinates are the view's logical pixels; the origin is the form's left and top.
-#include "forms/RegularForm.h"
+#include "forms/RegularForm_p.h"
 
 #include "platform/gdi/DC.h"
 #include "units/Unit.h"

@@ -2,7 +2,7 @@
 // over the active unit the unit handles it; near a line of the current cell
 // or an edge of the area a press starts dragging that line; in the cells a
 // press makes a cell current and a drag extends the cell-range selection.
-#include "forms/RegularForm.h"
+#include "forms/RegularForm_p.h"
 
 #include "grid/FormPopups.h"
 

@@ -52,6 +52,14 @@ LineStyleSettings HiddenSetting(int hidden)
 
 } // namespace
 
+// Whether the style is a vertical line's and whether the setting changes it
+// (the defaults are kept either way).
+struct CRegularForm::LineSlot {
+    CLineStyle* style;
+    bool vertical;
+    bool changed;
+};
+
 std::vector<CRegularForm::LineSlot> CRegularForm::LineSettingStyles(int kind, int direction)
 {
     std::vector<LineSlot> slots;

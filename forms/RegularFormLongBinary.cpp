@@ -70,6 +70,21 @@ CString FileNameOfPath(const CString& path)
 
 } // namespace
 
+struct CRegularForm::CellValueState {
+    std::vector<BYTE> contents;
+    std::vector<BYTE> data;
+    CString path;
+};
+
+namespace {
+
+CRegularForm::CellValueState CellValueOf(CContentBlock& cell)
+{
+    return {cell.GetContents(), cell.GetDataBuffer(), cell.GetBinaryCell()->GetText()};
+}
+
+} // namespace
+
 // The BMP file image of a packed DIB: the file header's bits offset comes
 // from the DIB's own header (colour table of 2^bits entries when the count
 // is 0, the three masks of bit fields). Empty when the header is unusable.
@@ -206,11 +221,6 @@ CContentBlock* CRegularForm::OwnCurrentCell()
     return cell == m_pDefaultBlock ? nullptr : cell;
 }
 
-CRegularForm::CellValueState CRegularForm::CellValueOf(CContentBlock& cell)
-{
-    return {cell.GetContents(), cell.GetDataBuffer(), cell.GetBinaryCell()->GetText()};
-}
-
 int CRegularForm::StoreCellValue(int type, const CellValueState& value, int relayout)
 {
     CContentBlock* cell = OwnCurrentCell();
@@ -319,19 +329,6 @@ int CRegularForm::SetFileData(const BYTE* bytes, int length)
     CellValueState value;
     value.contents.assign(bytes, bytes + (bytes && length > 0 ? length : 0));
     return StoreCellValue(0, value, 0);
-}
-
-int CRegularForm::GetPictureHeaderSize(int pictureType)
-{
-    return pictureType == kBmpType ? GetPictureBlobMarker().GetLength() + 5 : 0;
-}
-
-void CRegularForm::WritePictureHeader(BYTE* buffer, int pictureType)
-{
-    if (pictureType != kBmpType || !buffer)
-        return;
-    const LongBinaryBytes head = MakePictureValue(kBmpType, nullptr, 0);
-    std::memcpy(buffer, head.data(), head.size());
 }
 
 // ---- the undo record ----

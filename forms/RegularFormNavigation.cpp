@@ -3,7 +3,7 @@
 // append row. Every move saves the current record first; a move that cannot
 // save does not happen. Invariant after a move: the record set stands on the
 // record of the current row (on the last record on the append row).
-#include "forms/RegularForm.h"
+#include "forms/RegularForm_p.h"
 
 #include "calc/MsgBatch.h"
 #include "calc/VariantText.h"
@@ -311,7 +311,7 @@ int CRegularForm::LoadRows(int first, int redraw)
     if (m_pRows->IsEmpty())
         return 0;
     PlaceCurrentAfterLoad(!result, HasRecords() ? m_nAppendRows : 0);
-    FillLoadedStatistics(loaded);
+    m_pStatistics->FillLoaded(loaded);
     if (redraw)
         InvalidateLogical(GetRecordAreaOuterBounds());
     RowsLoaded();

@@ -4,7 +4,7 @@
 // spacing after each record. A form without records prints its rows. In
 // fill-in printing each column's choice says whether its cells print.
 // Screen lengths reach the printer through points.
-#include "forms/RegularForm.h"
+#include "forms/RegularForm_p.h"
 #include "forms/LentRecordset.h"
 
 #include "db/ProjectDatabase.h"
@@ -93,7 +93,7 @@ void CRegularForm::OnPrintNotify(int event, CDC* dc, CPrintInfo* info)
     (void)dc;
     if (event != kLayoutStart)
         return;
-    m_printJob = RecordPrintJob{};
+    m_pPrinter->job = RecordPrintJob{};
     if (!m_pRecordset)
         return;
     const auto* settings = info ? static_cast<const PrintSettings*>(info->m_lpUserData) : nullptr;
@@ -101,7 +101,7 @@ void CRegularForm::OnPrintNotify(int event, CDC* dc, CPrintInfo* info)
     const int records = std::max(0, m_nRowCount - m_nAppendRows);
     // On the new-record row, which holds no record yet, the current record
     // is the last one, as the record set stands there.
-    m_printJob = MakePrintJob(settings, records, IsOnAppendRow() ? records - 1 : m_nCurRecord);
+    m_pPrinter->job = MakePrintJob(settings, records, IsOnAppendRow() ? records - 1 : m_nCurRecord);
 }
 
 RecordPrintJob CRegularForm::MakePrintJob(const PrintSettings* settings, int records, int current)
@@ -143,10 +143,11 @@ int CRegularForm::GetSelectedRecordRange(int* first, int* end) const
 int CRegularForm::LimitPrintToSelection()
 {
     int first = 0, end = 0;
-    if (!m_printJob.active || !GetSelectedRecordRange(&first, &end))
+    RecordPrintJob& job = m_pPrinter->job;
+    if (!job.active || !GetSelectedRecordRange(&first, &end))
         return 1;
-    m_printJob.first = first;
-    m_printJob.end = end;
+    job.first = first;
+    job.end = end;
     // Only the new-record row selected: nothing to print.
     return first < end;
 }
@@ -154,52 +155,84 @@ int CRegularForm::LimitPrintToSelection()
 void CRegularForm::EndPrinting(CPrintInfo* info)
 {
     (void)info;
-    m_printJob = RecordPrintJob{};
+    m_pPrinter->job = RecordPrintJob{};
+}
+
+void CRegularForm::SetPrintJob(const RecordPrintJob& job)
+{
+    m_pPrinter->job = job;
+}
+
+const RecordPrintJob& CRegularForm::GetPrintJob() const
+{
+    return m_pPrinter->job;
+}
+
+void CRegularForm::SetTitleForm(CTableForm* form)
+{
+    m_pPrinter->titleForm = form;
+}
+
+double CRegularForm::GetRowSpacingPt() const
+{
+    return m_pPrinter->rowSpacingPt;
+}
+
+void CRegularForm::SetRowSpacingPt(double points)
+{
+    m_pPrinter->rowSpacingPt = points < 0 ? 0 : points;
 }
 
 CTableForm* CRegularForm::GetPrintTitleForm() const
 {
-    if (!m_printJob.active || !m_pTitleForm)
+    CTableForm* title = m_pPrinter->titleForm;
+    if (!m_pPrinter->job.active || !title)
         return nullptr;
     // Only while the title row still stands right above the form.
     const CFormList* list = GetFormList();
     const int index = GetFormIndex();
-    return list && index > 0 && list->GetFormAt(index - 1) == m_pTitleForm ? m_pTitleForm : nullptr;
+    return list && index > 0 && list->GetFormAt(index - 1) == title ? title : nullptr;
 }
 
 int CRegularForm::ComputePrintLayout(const RECT* page, FormPrintState* state, int verticalCheck)
 {
-    if (!m_printJob.active || !m_pRecordset)
-        return FitRowsOnPage(page, state, verticalCheck);
-    return FitRecordsOnPage(page, state, verticalCheck);
+    if (!m_pPrinter->job.active || !m_pRecordset)
+        return m_pPrinter->FitRows(page, state, verticalCheck);
+    return m_pPrinter->FitRecords(page, state, verticalCheck);
+}
+
+int CRegularForm::FitPrintJobOnPage(const RECT* page, FormPrintState* state, int verticalCheck)
+{
+    return m_pPrinter->FitRecords(page, state, verticalCheck);
 }
 
 int CRegularForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state,
                             int* height, int dataOnly)
 {
-    if (!m_printJob.active || !m_pRecordset)
-        return PrintRows(dc, clip, context, state, height, dataOnly);
-    return PrintRecordRows(dc, clip, context, state, height, dataOnly);
+    if (!m_pPrinter->job.active || !m_pRecordset)
+        return m_pPrinter->PrintRows(dc, clip, context, state, height, dataOnly);
+    return m_pPrinter->PrintRecords(dc, clip, context, state, height, dataOnly);
 }
 
 // The records are counted by their place in the job's range, not by moving
 // the record set: pages are laid out once and printed in any order.
-int CRegularForm::FitRecordsOnPage(const RECT* page, FormPrintState* state, int verticalCheck)
+int CRegularFormPrinter::FitRecords(const RECT* page, FormPrintState* state, int verticalCheck)
 {
-    CTableForm::ComputePrintLayout(page, state, 0);
+    CRegularForm& f = m_form;
+    f.CTableForm::ComputePrintLayout(page, state, 0);
     if (!verticalCheck)
         return -1;
-    const CFormDocument* doc = GetDocument();
+    const CFormDocument* doc = f.GetDocument();
     const int pageHeight = CRect(page).Height();
     if (state->continued)
         state->yOffset = 0;
     else
-        state->firstRow = m_printJob.first;
-    const RecordPrintMetrics m = MeasureRecordPrint(*this, m_printJob, GetPrintTitleForm());
+        state->firstRow = job.first;
+    const RecordPrintMetrics m = MeasureRecordPrint(f, job, f.GetPrintTitleForm());
     const int available = PrinterToScreenY(doc, pageHeight - state->yOffset);
     state->pageFull = state->finishedVertically = 0;
     state->further[0] = state->further[1] = state->further[2] = 0;
-    const int remaining = std::max(0, m_printJob.end - state->firstRow);
+    const int remaining = std::max(0, job.end - state->firstRow);
     // The height of n records in form pixels, the spacings between them included.
     auto heightOf = [&](int n) {
         return m.top + n * m.pitch + (n > 1 ? PrinterToScreenY(doc, (n - 1) * m.spacing) : 0);
@@ -235,20 +268,21 @@ void PrintRecordLine(CDC* dc, const CFormDocument* doc, const CLineStyle& style,
 
 } // namespace
 
-int CRegularForm::PrintRecordRows(CDC* dc, const RECT* clip, const FormPrintContext* context,
-                                  const FormPrintState* state, int* height, int dataOnly)
+int CRegularFormPrinter::PrintRecords(CDC* dc, const RECT* clip, const FormPrintContext* context,
+                                      const FormPrintState* state, int* height, int dataOnly)
 {
+    CRegularForm& f = m_form;
     if (height)
         *height = 0;
     const int rows = state->rowCount;
     if (rows == 0)
         return 1;
-    const CFormDocument* doc = GetDocument();
+    const CFormDocument* doc = f.GetDocument();
     const PrintSettings* settings = context ? context->settings : nullptr;
     const POINT pageOrigin = context ? context->pageOrigin : POINT{0, 0};
     const CPoint origin(pageOrigin.x + state->xOffset, pageOrigin.y + state->yOffset);
-    CTableForm* title = GetPrintTitleForm();
-    const RecordPrintMetrics m = MeasureRecordPrint(*this, m_printJob, title);
+    CTableForm* title = f.GetPrintTitleForm();
+    const RecordPrintMetrics m = MeasureRecordPrint(f, job, title);
     const int row = ScreenToPrinterY(doc, m.row);
     const int titleHeight = ScreenToPrinterY(doc, m.title);
     // Fill-in printing moves the data by the preprinted form's corrections.
@@ -259,7 +293,7 @@ int CRegularForm::PrintRecordRows(CDC* dc, const RECT* clip, const FormPrintCont
     }
     auto printTitle = [&](int y) {
         CRect own, titleRect;
-        GetFormRect(own);
+        f.GetFormRect(own);
         title->GetFormRect(titleRect);
         FormPrintState titleState;
         titleState.xOffset = state->xOffset + ScreenToPrinterX(doc, titleRect.left - own.left);
@@ -268,48 +302,48 @@ int CRegularForm::PrintRecordRows(CDC* dc, const RECT* clip, const FormPrintCont
     };
     // Between records set apart or under their own titles each record has
     // its own frame; else the lines run over the whole list.
-    const bool framePerRecord = m_printJob.titlesEveryRow || m.spacing > 0;
-    const std::vector<int> lefts = PrintedColumnEdges(origin.x);
+    const bool framePerRecord = job.titlesEveryRow || m.spacing > 0;
+    const std::vector<int> lefts = ColumnEdges(origin.x);
     const int saved = dc->SaveDC();
     dc->IntersectClipRect(clip);
     COleVariant bookmark;
-    const bool marked = !m_pRecordset->IsBOF() && !m_pRecordset->IsEOF();
+    const bool marked = !f.m_pRecordset->IsBOF() && !f.m_pRecordset->IsEOF();
     int result = 1;
     try {
         if (marked)
-            bookmark = m_pRecordset->GetBookmark();
+            bookmark = f.m_pRecordset->GetBookmark();
         if (title && m.top > 0)
             printTitle(origin.y);
         CDC screen;
         screen.CreateCompatibleDC(nullptr);
-        const RecordRowLayout layout = MakeRowLayout();
-        CDaoDatabase* database = m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr;
+        const RecordRowLayout layout = f.MakeRowLayout();
+        CDaoDatabase* database = f.m_pProjectDb ? &f.m_pProjectDb->GetDaoDatabase() : nullptr;
         // Table record sets have no absolute position.
-        m_pRecordset->MoveFirst();
+        f.m_pRecordset->MoveFirst();
         if (state->firstRow > 0)
-            m_pRecordset->Move(state->firstRow);
+            f.m_pRecordset->Move(state->firstRow);
         std::vector<std::pair<int, const CLineStyle*>> bottoms;
-        for (int i = 0; i < rows && !m_pRecordset->IsEOF(); ++i) {
+        for (int i = 0; i < rows && !f.m_pRecordset->IsEOF(); ++i) {
             int y = origin.y + RecordTop(doc, m, i);
-            if (m_printJob.titlesEveryRow && title) {
+            if (job.titlesEveryRow && title) {
                 printTitle(y);
                 y += titleHeight;
             }
-            std::unique_ptr<CUnitArray> block(LoadPrintedRecord(layout, database, state->firstRow + i + 1));
-            PrintRow(dc, &screen, block.get(), lefts, y, m_nRowHeight, fix, dataOnly, 1);
+            std::unique_ptr<CUnitArray> block(f.LoadPrintedRecord(layout, database, state->firstRow + i + 1));
+            PrintRow(dc, &screen, block.get(), lefts, y, f.m_nRowHeight, fix, dataOnly, 1);
             if (!dataOnly && framePerRecord)
-                PrintRecordRowLines(dc, lefts, y, y + row);
-            bottoms.emplace_back(y + row, &m_lsDefault);
+                RowLines(dc, lefts, y, y + row);
+            bottoms.emplace_back(y + row, &f.m_lsDefault);
             if (i + 1 < rows)
-                m_pRecordset->MoveNext();
+                f.m_pRecordset->MoveNext();
         }
         const int top = origin.y + ScreenToPrinterY(doc, m.top);
         if (!dataOnly && !framePerRecord && !bottoms.empty())
-            PrintRecordListLines(dc, lefts, top, bottoms);
+            ListLines(dc, lefts, top, bottoms);
         if (height && !bottoms.empty())
             *height = bottoms.back().first + ScreenToPrinterY(doc, m.keep) - origin.y;
     } catch (CDaoException* e) {
-        AfxMessageBox(DaoErrorText(e, 0).GetString());
+        AfxMessageBox(f.DaoErrorText(e, 0).GetString());
         e->Delete();
         result = 0;
     } catch (...) {
@@ -317,7 +351,7 @@ int CRegularForm::PrintRecordRows(CDC* dc, const RECT* clip, const FormPrintCont
         result = 0;
     }
     if (marked)
-        ReturnToBookmark(*m_pRecordset, bookmark);
+        ReturnToBookmark(*f.m_pRecordset, bookmark);
     dc->RestoreDC(saved);
     return result;
 }
@@ -330,7 +364,7 @@ int CRegularForm::PrintRecordsOf(CDaoRecordset* records, CDC* dc, const RECT* cl
     if (!records)
         return 1;
     const CLentRecordset lent(m_pRecordset, records);
-    return PrintRecordRows(dc, clip, context, state, height, dataOnly);
+    return m_pPrinter->PrintRecords(dc, clip, context, state, height, dataOnly);
 }
 
 // The current record as a scratch row: its serial number written, the
@@ -343,28 +377,31 @@ CUnitArray* CRegularForm::LoadPrintedRecord(const RecordRowLayout& layout, CDaoD
     WriteSerialNumbers(block.get(), number);
     LoadOffRowInnerRecords(block.get());
     RecalcReadRow(block.get());
-    if (m_bStatRefsBuilt)
-        FillBlockStatistics(block.get(), -1);
+    if (m_pStatistics->RefsBuilt())
+        m_pStatistics->FillBlock(block.get(), -1);
     return block.release();
 }
-std::vector<int> CRegularForm::PrintedColumnEdges(int left) const
+
+std::vector<int> CRegularFormPrinter::ColumnEdges(int left) const
 {
-    const int columns = GetColumnCount();
+    CRegularForm& f = m_form;
+    const int columns = f.GetColumnCount();
     std::vector<int> lefts(size_t(columns) + 1);
     for (int c = 0; c <= columns; ++c)
-        lefts[size_t(c)] = left + ScreenToPrinterX(GetDocument(), GetColumnsWidth(c));
+        lefts[size_t(c)] = left + ScreenToPrinterX(f.GetDocument(), f.GetColumnsWidth(c));
     return lefts;
 }
 
-void CRegularForm::PrintRow(CDC* dc, CDC* screen, CUnitArray* block, const std::vector<int>& lefts, int top,
-                            int rowHeight, POINT fix, int dataOnly, int withBindings)
+void CRegularFormPrinter::PrintRow(CDC* dc, CDC* screen, CUnitArray* block, const std::vector<int>& lefts, int top,
+                                   int rowHeight, POINT fix, int dataOnly, int withBindings)
 {
-    for (int c = 0; c < GetColumnCount(); ++c) {
+    CRegularForm& f = m_form;
+    for (int c = 0; c < f.GetColumnCount(); ++c) {
         CContentBlock* cell = block->GetCell(c);
         // Without a record set only what was typed into the rows prints.
-        if (!cell || (!m_pRecordset && cell->IsEmpty()))
+        if (!cell || (!f.m_pRecordset && cell->IsEmpty()))
             continue;
-        const CUnitField* binding = withBindings ? GetColumnBinding(c) : nullptr;
+        const CUnitField* binding = withBindings ? f.GetColumnBinding(c) : nullptr;
         PrintCell(dc, screen, cell, c, lefts, top, rowHeight, dataOnly ? binding : nullptr, fix, dataOnly);
     }
 }
@@ -372,20 +409,21 @@ void CRegularForm::PrintRow(CDC* dc, CDC* screen, CUnitArray* block, const std::
 // fillIn is the column's binding in fill-in printing: it says whether the
 // cell prints and whether its unit first lays out its display form; only
 // such cells move by the corrections.
-void CRegularForm::PrintCell(CDC* dc, CDC* screen, CContentBlock* cell, int c, const std::vector<int>& lefts, int top,
-                             int rowHeight, const CUnitField* fillIn, POINT fix, int dataOnly)
+void CRegularFormPrinter::PrintCell(CDC* dc, CDC* screen, CContentBlock* cell, int c, const std::vector<int>& lefts,
+                                    int top, int rowHeight, const CUnitField* fillIn, POINT fix, int dataOnly)
 {
-    const CFormDocument* doc = GetDocument();
+    CRegularForm& f = m_form;
+    const CFormDocument* doc = f.GetDocument();
     const int fillInMode = fillIn ? fillIn->Definition().listIndex : kFillInPrinted;
     if (fillInMode == kFillInNotPrinted)
         return;
     // The cell inside its lines, in form pixels for the unit's layout.
-    const CLineStyle* leftLine = c > 0 ? GetColumnLineStyle(c - 1) : &m_lsBorder[kLeft];
-    const CLineStyle* rightLine = c + 1 < GetColumnCount() ? GetColumnLineStyle(c) : &m_lsBorder[kRight];
+    const CLineStyle* leftLine = c > 0 ? f.GetColumnLineStyle(c - 1) : &f.m_lsBorder[kLeft];
+    const CLineStyle* rightLine = c + 1 < f.GetColumnCount() ? f.GetColumnLineStyle(c) : &f.m_lsBorder[kRight];
     const int cl = leftLine ? HalfUp(leftLine->drawnWidth) : 0;
     const int cr = rightLine ? rightLine->drawnWidth / 2 : 0;
-    const int ch = HalfUp(m_lsInner.drawnWidth);
-    const CRect inner(cl, ch, GetColumnWidth(c) - cr, rowHeight - m_lsInner.drawnWidth / 2);
+    const int ch = HalfUp(f.m_lsInner.drawnWidth);
+    const CRect inner(cl, ch, f.GetColumnWidth(c) - cr, rowHeight - f.m_lsInner.drawnWidth / 2);
     if (inner.IsRectEmpty())
         return;
     CRect page(lefts[size_t(c)] + ScreenToPrinterX(doc, inner.left), top + ScreenToPrinterY(doc, inner.top),
@@ -393,77 +431,80 @@ void CRegularForm::PrintCell(CDC* dc, CDC* screen, CContentBlock* cell, int c, c
     page.bottom = std::min<int>(page.bottom, top + ScreenToPrinterY(doc, rowHeight));
     if (fillIn)
         page.OffsetRect(-fix.x, -fix.y);
-    CUnit* unit = GetColumnPainter(c);
+    CUnit* unit = f.GetColumnPainter(c);
     if (!unit) {
-        if (!m_pPainter)
-            m_pPainter = MakePainterUnit();
-        unit = m_pPainter;
+        if (!f.m_pPainter)
+            f.m_pPainter = f.MakePainterUnit();
+        unit = f.m_pPainter;
     }
     unit->AttachContent(cell, &inner, screen, nullptr);
     if (fillInMode == kFillInDisplayForm)
         unit->PrepareLineDisplay();
     unit->DrawObjects(dc, screen, page.left, page.top, page.right, page.bottom, 0, &page, -1, -1, !dataOnly);
-    if (unit != m_pActiveUnit)
+    if (unit != f.m_pActiveUnit)
         unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
 }
 
-void CRegularForm::PrintRecordRowLines(CDC* dc, const std::vector<int>& lefts, int top, int bottom)
+void CRegularFormPrinter::RowLines(CDC* dc, const std::vector<int>& lefts, int top, int bottom)
 {
-    const CFormDocument* doc = GetDocument();
-    const int columns = GetColumnCount();
+    CRegularForm& f = m_form;
+    const CFormDocument* doc = f.GetDocument();
+    const int columns = f.GetColumnCount();
     const int left = lefts.front(), right = lefts.back();
-    PrintRecordLine(dc, doc, m_lsInner, left, top, right, top);
-    PrintRecordLine(dc, doc, m_lsInner, left, bottom, right, bottom);
-    PrintRecordLine(dc, doc, m_lsBorder[kLeft], left, top, left, bottom);
-    PrintRecordLine(dc, doc, m_lsBorder[kRight], right, top, right, bottom);
+    PrintRecordLine(dc, doc, f.m_lsInner, left, top, right, top);
+    PrintRecordLine(dc, doc, f.m_lsInner, left, bottom, right, bottom);
+    PrintRecordLine(dc, doc, f.m_lsBorder[kLeft], left, top, left, bottom);
+    PrintRecordLine(dc, doc, f.m_lsBorder[kRight], right, top, right, bottom);
     for (int c = 0; c + 1 < columns; ++c)
-        if (const CLineStyle* style = GetColumnLineStyle(c))
+        if (const CLineStyle* style = f.GetColumnLineStyle(c))
             PrintRecordLine(dc, doc, *style, lefts[size_t(c) + 1], top, lefts[size_t(c) + 1], bottom);
 }
 
 // The lines of rows printed one under the other: the column lines over the
 // whole height, each row's bottom line in its style but the last, and the
 // frame around them. Lengths in printer pixels.
-void CRegularForm::PrintRecordListLines(CDC* dc, const std::vector<int>& lefts, int top,
-                                        const std::vector<std::pair<int, const CLineStyle*>>& bottoms)
+void CRegularFormPrinter::ListLines(CDC* dc, const std::vector<int>& lefts, int top,
+                                    const std::vector<std::pair<int, const CLineStyle*>>& bottoms)
 {
-    const CFormDocument* doc = GetDocument();
+    CRegularForm& f = m_form;
+    const CFormDocument* doc = f.GetDocument();
     const int left = lefts.front(), right = lefts.back();
     const int bottom = bottoms.back().first;
-    for (int c = 0; c + 1 < GetColumnCount(); ++c)
-        if (const CLineStyle* style = GetColumnLineStyle(c))
+    for (int c = 0; c + 1 < f.GetColumnCount(); ++c)
+        if (const CLineStyle* style = f.GetColumnLineStyle(c))
             PrintRecordLine(dc, doc, *style, lefts[size_t(c) + 1], top, lefts[size_t(c) + 1], bottom);
     for (size_t r = 0; r + 1 < bottoms.size(); ++r)
         PrintRecordLine(dc, doc, *bottoms[r].second, left, bottoms[r].first, right, bottoms[r].first);
-    PrintRecordLine(dc, doc, m_lsBorder[kTop], left, top, right, top);
-    PrintRecordLine(dc, doc, m_lsBorder[kBottom], left, bottom, right, bottom);
-    PrintRecordLine(dc, doc, m_lsBorder[kLeft], left, top, left, bottom);
-    PrintRecordLine(dc, doc, m_lsBorder[kRight], right, top, right, bottom);
+    PrintRecordLine(dc, doc, f.m_lsBorder[kTop], left, top, right, top);
+    PrintRecordLine(dc, doc, f.m_lsBorder[kBottom], left, bottom, right, bottom);
+    PrintRecordLine(dc, doc, f.m_lsBorder[kLeft], left, top, left, bottom);
+    PrintRecordLine(dc, doc, f.m_lsBorder[kRight], right, top, right, bottom);
 }
 
 // The rows go on until the first row of the last block: its further rows
 // only fill the screen.
-int CRegularForm::FitRowsOnPage(const RECT* page, FormPrintState* state, int verticalCheck)
+int CRegularFormPrinter::FitRows(const RECT* page, FormPrintState* state, int verticalCheck)
 {
-    CTableForm::ComputePrintLayout(page, state, 0);
+    CRegularForm& f = m_form;
+    f.CTableForm::ComputePrintLayout(page, state, 0);
     if (!verticalCheck)
         return -1;
-    const CFormDocument* doc = GetDocument();
+    const CFormDocument* doc = f.GetDocument();
     const int pageHeight = CRect(page).Height();
     if (state->continued)
         state->yOffset = 0;
     const int available = PrinterToScreenY(doc, pageHeight - state->yOffset);
     const int pageRows = PrinterToScreenY(doc, pageHeight);
     // The larger half of the bottom line lies below the last row.
-    const int keep = HalfUp(m_lsBorder[kBottom].drawnWidth);
+    const int keep = HalfUp(f.m_lsBorder[kBottom].drawnWidth);
     state->pageFull = state->finishedVertically = 0;
     state->further[0] = state->further[1] = state->further[2] = 0;
     POSITION pos = nullptr;
     int offset = 0;
-    if (!GetRowBlockAt(state->firstRow, &pos, &offset))
+    if (!f.GetRowBlockAt(state->firstRow, &pos, &offset))
         return -1;
-    const POSITION last = m_pRows->GetTailPosition();
-    const int limit = DrawnRowLimit();
+    const POSITION last = f.m_pRows->GetTailPosition();
+    const int limit = f.DrawnRowLimit();
     int sum = 0, rows = 0;
     auto finish = [&](int fitting) {
         state->rowCount = rows;
@@ -472,15 +513,15 @@ int CRegularForm::FitRowsOnPage(const RECT* page, FormPrintState* state, int ver
     };
     while (pos) {
         const POSITION at = pos;
-        const CUnitArray* block = BlockAt(at);
-        m_pRows->GetNext(pos);
+        const CUnitArray* block = f.BlockAt(at);
+        f.m_pRows->GetNext(pos);
         const int span = at == last ? 1 : block->GetRowSpan();
         for (; offset < span; ++offset) {
             if (state->firstRow + rows >= limit) {
                 state->finishedVertically = 1;
                 return finish(sum);
             }
-            const int h = offset == 0 ? block->GetHeight() : m_nRowHeight;
+            const int h = offset == 0 ? block->GetHeight() : f.m_nRowHeight;
             // A row that does not fit an empty page would never be placed.
             if (h + keep > pageRows)
                 AfxThrowUserException();
@@ -502,17 +543,18 @@ int CRegularForm::FitRowsOnPage(const RECT* page, FormPrintState* state, int ver
     return -1;
 }
 
-int CRegularForm::PrintRows(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state,
-                            int* height, int dataOnly)
+int CRegularFormPrinter::PrintRows(CDC* dc, const RECT* clip, const FormPrintContext* context,
+                                   const FormPrintState* state, int* height, int dataOnly)
 {
+    CRegularForm& f = m_form;
     if (height)
         *height = 0;
     if (state->rowCount == 0)
         return 1;
-    const CFormDocument* doc = GetDocument();
+    const CFormDocument* doc = f.GetDocument();
     const POINT pageOrigin = context ? context->pageOrigin : POINT{0, 0};
     const CPoint origin(pageOrigin.x + state->xOffset, pageOrigin.y + state->yOffset);
-    const std::vector<int> lefts = PrintedColumnEdges(origin.x);
+    const std::vector<int> lefts = ColumnEdges(origin.x);
     const int saved = dc->SaveDC();
     dc->IntersectClipRect(clip);
     int result = 1;
@@ -521,28 +563,28 @@ int CRegularForm::PrintRows(CDC* dc, const RECT* clip, const FormPrintContext* c
         screen.CreateCompatibleDC(nullptr);
         POSITION pos = nullptr;
         int offset = 0;
-        if (!GetRowBlockAt(state->firstRow, &pos, &offset))
+        if (!f.GetRowBlockAt(state->firstRow, &pos, &offset))
             pos = nullptr;
         // Every printed row's bottom in form pixels below the top, with the
         // line under it.
         std::vector<std::pair<int, const CLineStyle*>> bottoms;
         int sum = 0;
-        const POSITION last = m_pRows->GetTailPosition();
+        const POSITION last = f.m_pRows->GetTailPosition();
         for (int printed = 0; pos && (state->rowCount < 0 || printed < state->rowCount);) {
             const POSITION at = pos;
-            CUnitArray* block = BlockAt(at);
+            CUnitArray* block = f.BlockAt(at);
             const int span = at == last ? 1 : block->GetRowSpan();
             if (offset >= span)
                 break;
-            const int h = offset == 0 ? block->GetHeight() : m_nRowHeight;
+            const int h = offset == 0 ? block->GetHeight() : f.m_nRowHeight;
             if (offset == 0)
                 PrintRow(dc, &screen, block, lefts, origin.y + ScreenToPrinterY(doc, sum), h, CPoint(0, 0), dataOnly, 0);
             sum += h;
-            bottoms.emplace_back(sum, offset == 0 ? &block->LineStyle() : &m_lsDefault);
+            bottoms.emplace_back(sum, offset == 0 ? &block->LineStyle() : &f.m_lsDefault);
             ++printed;
             if (++offset >= span) {
                 offset = 0;
-                m_pRows->GetNext(pos);
+                f.m_pRows->GetNext(pos);
             }
         }
         const int bottom = origin.y + ScreenToPrinterY(doc, sum);
@@ -550,7 +592,7 @@ int CRegularForm::PrintRows(CDC* dc, const RECT* clip, const FormPrintContext* c
             std::vector<std::pair<int, const CLineStyle*>> printed;
             for (const auto& [formBottom, style] : bottoms)
                 printed.emplace_back(origin.y + ScreenToPrinterY(doc, formBottom), style);
-            PrintRecordListLines(dc, lefts, origin.y, printed);
+            ListLines(dc, lefts, origin.y, printed);
         }
         if (height)
             *height = bottom - origin.y;

@@ -1,7 +1,7 @@
 // Record rows in index order: the visible rows reloaded from the current
 // record, moves by a number of records and to a row, and seeks in an index;
 // the current field's name and cell references in texts.
-#include "forms/RegularForm.h"
+#include "forms/RegularForm_p.h"
 
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"

@@ -2,7 +2,7 @@
 // row off as the first row of a block of its own, merging empty blocks back,
 // re-ordering rows by the text of a column, and packing cells for undo.
 // Every operation keeps the first visible and current positions on their rows.
-#include "forms/RegularForm.h"
+#include "forms/RegularForm_p.h"
 
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"

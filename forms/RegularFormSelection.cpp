@@ -1,7 +1,7 @@
 // The cell-range selection of the record area: its bounds, the highlight
 // (inverted on the view, never over the current cell, which shows the editing
 // unit), the mouse extending it, and the status texts of cell and selection.
-#include "forms/RegularForm.h"
+#include "forms/RegularForm_p.h"
 
 #include "calc/VariantText.h"
 #include "forms/StatusPaneText.h"

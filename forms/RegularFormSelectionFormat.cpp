@@ -3,7 +3,7 @@
 // current cell's unit, which hands them to its cell), and clearing the
 // selected cells. Only the first row of a block has cells of its own; the
 // walk visits the blocks whose first row lies in the selection.
-#include "forms/RegularForm.h"
+#include "forms/RegularForm_p.h"
 
 #include "platform/gdi/DC.h"
 #include "platform/ui/Wnd.h"

@@ -4,7 +4,7 @@
 // the form's lines belong to) go into the statement as literals of their fields' kinds,
 // so no cell text can change what the statement does; it runs as one read
 // statement per row.
-#include "forms/RegularForm.h"
+#include "forms/RegularForm_p.h"
 
 #include "calc/MsgBatch.h"
 #include "calc/VariantText.h"
@@ -108,35 +108,42 @@ void ExtractStatisticRefs(const CString& text, int start, CUIntArray& numbers, i
 
 int CRegularForm::CollectIndependentStatistics()
 {
+    m_pStatistics->Collect();
+    return GetColumnCount();
+}
+
+void CRegularFormStatistics::Collect()
+{
+    const CRegularForm& f = m_form;
     CStringArray before;
-    before.Copy(m_aStatSql);
-    m_aStatSql.RemoveAll();
-    m_aStatColumns.RemoveAll();
-    for (int c = 0; c < GetColumnCount(); ++c) {
-        const CUnitField* binding = GetColumnBinding(c);
+    before.Copy(m_sql);
+    m_sql.RemoveAll();
+    m_columns.RemoveAll();
+    for (int c = 0; c < f.GetColumnCount(); ++c) {
+        const CUnitField* binding = f.GetColumnBinding(c);
         if (!binding || !binding->IsDefinition()
             || binding->Definition().columnContentKind != kContentIndependentStatistics
             || binding->Definition().textA.IsEmpty())
             continue;
-        m_aStatSql.Add(binding->Definition().textA);
-        m_aStatColumns.Add(UINT(c));
+        m_sql.Add(binding->Definition().textA);
+        m_columns.Add(UINT(c));
     }
     // Other statements name other cells: their references are read again.
-    bool same = before.GetSize() == m_aStatSql.GetSize();
+    bool same = before.GetSize() == m_sql.GetSize();
     for (int i = 0; same && i < before.GetSize(); ++i)
-        same = before[i] == m_aStatSql[i];
+        same = before[i] == m_sql[i];
     if (!same)
-        m_bStatRefsBuilt = 0;
-    return GetColumnCount();
+        m_refsBuilt = 0;
 }
 
-int CRegularForm::PrepareIndependentStatistics()
+int CRegularFormStatistics::Prepare()
 {
-    if (m_bStatRefsBuilt)
+    const CRegularForm& f = m_form;
+    if (m_refsBuilt)
         return 1;
     CUIntArray square, curly;
-    for (int i = 0; i < m_aStatSql.GetSize(); ++i) {
-        CString upper = m_aStatSql[i];
+    for (int i = 0; i < m_sql.GetSize(); ++i) {
+        CString upper = m_sql[i];
         upper.MakeUpper();
         int where = -1;
         if (!FindTopLevelKeyword(upper, "WHERE", &where) || where < 0)
@@ -144,123 +151,127 @@ int CRegularForm::PrepareIndependentStatistics()
         ExtractStatisticRefs(upper, where, square, 1);
         ExtractStatisticRefs(upper, where, curly, 0);
     }
-    m_aStatRefNumbers.Copy(square);
+    m_refNumbers.Copy(square);
     int ok = 0;
-    if (const CRegularForm* master = GetContainingForm()) {
-        m_aStatMasterNumbers.Copy(curly);
-        ok = master->MapUnitNumbersToColumns(curly, m_aStatMasterColumns);
+    if (const CRegularForm* master = f.GetContainingForm()) {
+        m_masterNumbers.Copy(curly);
+        ok = master->MapUnitNumbersToColumns(curly, m_masterColumns);
         for (int i = 0; i < square.GetSize() && ok; ++i)
-            ok = int(square[i]) < GetColumnCount();
-        m_aStatRefColumns.Copy(square);
+            ok = int(square[i]) < f.GetColumnCount();
+        m_refColumns.Copy(square);
         if (!ok)
             CMsgBatch::AddStringId(kIdsBadStatisticRefs);
     } else if (curly.GetSize() > 0) {
         CMsgBatch::AddStringId(kIdsBadStatisticRefs);
     } else {
-        ok = MapUnitNumbersToColumns(square, m_aStatRefColumns);
+        ok = f.MapUnitNumbersToColumns(square, m_refColumns);
     }
     if (!ok) {
-        m_aStatRefColumns.RemoveAll();
-        m_aStatMasterColumns.RemoveAll();
+        m_refColumns.RemoveAll();
+        m_masterColumns.RemoveAll();
         return 0;
     }
-    m_bStatRefsBuilt = 1;
+    m_refsBuilt = 1;
     return 1;
 }
 
-int CRegularForm::BuildStatisticReplacements(int row, int masterRow)
+int CRegularFormStatistics::BuildReplacements(int row, int masterRow)
 {
-    m_aStatReplacements.RemoveAll();
+    CRegularForm& f = m_form;
+    m_replacements.RemoveAll();
     auto add = [this](const CRegularForm& form, int column, const CellValue& cell, UINT number, int square) {
         CString literal;
         if (!CellValueLiteral(cell.text, cell.value, cell.daoType, literal)) {
             CMsgBatch::AddText(StatisticValueMessage(form, column), TRUE);
             return false;
         }
-        m_aStatReplacements.Add(RefPlaceholder(number, square));
-        m_aStatReplacements.Add(literal);
+        m_replacements.Add(RefPlaceholder(number, square));
+        m_replacements.Add(literal);
         return true;
     };
-    for (int i = 0; i < m_aStatRefColumns.GetSize() && i < m_aStatRefNumbers.GetSize(); ++i) {
-        const int column = int(m_aStatRefColumns[i]);
+    for (int i = 0; i < m_refColumns.GetSize() && i < m_refNumbers.GetSize(); ++i) {
+        const int column = int(m_refColumns[i]);
         CellValue cell;
-        GetCellTextAtRow(cell.text, row, column, &cell.value, &cell.daoType);
-        if (!add(*this, column, cell, m_aStatRefNumbers[i], 1))
+        f.GetCellTextAtRow(cell.text, row, column, &cell.value, &cell.daoType);
+        if (!add(f, column, cell, m_refNumbers[i], 1))
             return FALSE;
     }
-    if (CRegularForm* master = GetContainingForm()) {
+    if (CRegularForm* master = f.GetContainingForm()) {
         // The master row this form's lines belong to (a combined form's row,
         // which is not the current one while the rows load or print), else
         // the given or the master's current row.
-        CUnitArray* block = masterRow < 0 ? GetRowRecord() : nullptr;
+        CUnitArray* block = masterRow < 0 ? f.GetRowRecord() : nullptr;
         const int at = masterRow >= 0 ? masterRow : master->GetCurrentPosition().row;
-        for (int i = 0; i < m_aStatMasterColumns.GetSize() && i < m_aStatMasterNumbers.GetSize(); ++i) {
-            const int column = int(m_aStatMasterColumns[i]);
+        for (int i = 0; i < m_masterColumns.GetSize() && i < m_masterNumbers.GetSize(); ++i) {
+            const int column = int(m_masterColumns[i]);
             CellValue cell;
             if (block)
                 master->GetRowCellText(cell.text, block, column, &cell.value, &cell.daoType);
             else
                 master->GetCellTextAtRow(cell.text, at, column, &cell.value, &cell.daoType);
-            if (!add(*master, column, cell, m_aStatMasterNumbers[i], 0))
+            if (!add(*master, column, cell, m_masterNumbers[i], 0))
                 return FALSE;
         }
     }
     return TRUE;
 }
 
-int CRegularForm::FillIndependentStatistics(CUnitArray* block, int rowIndex, int targetRow)
+int CRegularFormStatistics::Fill(CUnitArray* block, int rowIndex, int targetRow)
 {
-    if (m_aStatSql.GetSize() == 0)
+    CRegularForm& f = m_form;
+    if (m_sql.GetSize() == 0)
         return FALSE;
-    const bool usable = BuildStatisticReplacements(rowIndex, -1);
-    m_aStatValues.assign(size_t(m_aStatSql.GetSize()), COleVariant());
-    for (int i = 0; i < m_aStatSql.GetSize(); ++i) {
-        const int column = int(m_aStatColumns[i]);
+    const bool usable = BuildReplacements(rowIndex, -1);
+    m_values.assign(size_t(m_sql.GetSize()), COleVariant());
+    for (int i = 0; i < m_sql.GetSize(); ++i) {
+        const int column = int(m_columns[i]);
         CString text;
-        if (usable && m_pProjectDb) {
-            const CString sql = ReplaceRefPlaceholders(m_aStatSql[i], m_aStatReplacements);
+        if (usable && f.m_pProjectDb) {
+            const CString sql = ReplaceRefPlaceholders(m_sql[i], m_replacements);
             try {
-                std::unique_ptr<CZarnRecordset> set(m_pProjectDb->OpenRecordset(kSnapshot, sql, 0, nullptr, nullptr));
+                std::unique_ptr<CZarnRecordset> set(f.m_pProjectDb->OpenRecordset(kSnapshot, sql, 0, nullptr, nullptr));
                 if (set && !set->IsEOF()) {
                     set->MoveFirst();
-                    COleVariant& value = m_aStatValues[size_t(i)];
+                    COleVariant& value = m_values[size_t(i)];
                     set->GetFieldValue(0, value);
-                    text = VariantToCellText(value, GetColumnFormat(column));
+                    text = VariantToCellText(value, f.GetColumnFormat(column));
                 }
             } catch (CException* e) {
                 e->Delete(); // a statement that fails leaves its cell empty
             }
         }
         if (targetRow < 0)
-            SetBlockCellText(block, column, text);
+            f.SetBlockCellText(block, column, text);
         else
-            SetCellTextAt(m_pDC, targetRow, column, text);
+            f.SetCellTextAt(f.m_pDC, targetRow, column, text);
     }
     return TRUE;
 }
 
-void CRegularForm::FillLoadedStatistics(int rows)
+void CRegularFormStatistics::FillLoaded(int rows)
 {
-    CollectIndependentStatistics();
-    if (m_aStatSql.GetSize() == 0 || !PrepareIndependentStatistics() || !m_pRows)
+    CRegularForm& f = m_form;
+    f.CollectIndependentStatistics();
+    if (m_sql.GetSize() == 0 || !Prepare() || !f.m_pRows)
         return;
     int row = 0;
-    for (POSITION p = m_pRows->GetHeadPosition(); p && row < rows;) {
-        CUnitArray* block = BlockAt(p);
-        m_pRows->GetNext(p);
-        FillIndependentStatistics(block, row, -1); // the loading redraws the rows
-        RecalcDependentCells(row, &m_aStatColumns, 0, nullptr);
+    for (POSITION p = f.m_pRows->GetHeadPosition(); p && row < rows;) {
+        CUnitArray* block = f.BlockAt(p);
+        f.m_pRows->GetNext(p);
+        Fill(block, row, -1); // the loading redraws the rows
+        f.RecalcDependentCells(row, &m_columns, 0, nullptr);
         row += block->GetRowSpan();
     }
 }
 
-int CRegularForm::FillBlockStatistics(CUnitArray* block, int statisticsRow)
+int CRegularFormStatistics::FillBlock(CUnitArray* block, int statisticsRow)
 {
-    CUnitArray* const calcBlockBefore = m_pCalcBlock;
-    m_pCalcBlock = block;
-    const int filled = FillIndependentStatistics(block, statisticsRow, -1);
-    m_pCalcBlock = calcBlockBefore;
+    CRegularForm& f = m_form;
+    CUnitArray* const calcBlockBefore = f.m_pCalcBlock;
+    f.m_pCalcBlock = block;
+    const int filled = Fill(block, statisticsRow, -1);
+    f.m_pCalcBlock = calcBlockBefore;
     if (filled)
-        RecalcDependentCells(-1, nullptr, 0, block);
+        f.RecalcDependentCells(-1, nullptr, 0, block);
     return filled;
 }

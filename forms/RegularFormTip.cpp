@@ -3,7 +3,7 @@
 // States: -1 tips off, 0 waiting, 1 armed (resting on the cell), 2 shown,
 // 3 suppressed until the next input. The clock is monotonic, so waits do not
 // depend on the time of day.
-#include "forms/RegularForm.h"
+#include "forms/RegularForm_p.h"
 
 #include "forms/UnitTipWindow.h"
 #include "grid/FormPopups.h"
@@ -27,34 +27,45 @@ bool EndsTip(UINT message)
 
 void CRegularForm::HandleUnitTip(const POINT* point, UINT message)
 {
+    m_pTip->Handle(point, message);
+}
+
+int CRegularForm::GetTipState() const
+{
+    return m_pTip->State();
+}
+
+void CRegularFormTip::Handle(const POINT* point, UINT message)
+{
+    CRegularForm& f = m_form;
     IUnitTipWindow* tip = GetUnitTipWindow();
-    if (!IsBoundToDatabase() || !m_pActiveUnit || !tip)
+    if (!f.IsBoundToDatabase() || !f.m_pActiveUnit || !tip)
         return;
     const auto now = std::chrono::steady_clock::now();
     if (point) {
-        if (point->x != m_ptTip.x || point->y != m_ptTip.y) {
-            if (m_nTipState == kTipOff) {
+        if (point->x != m_point.x || point->y != m_point.y) {
+            if (m_state == kTipOff) {
                 tip->HideTip();
-                m_nTipState = kTipWaiting;
+                m_state = kTipWaiting;
             }
-            m_ptTip = *point;
+            m_point = *point;
         }
         return;
     }
     if (message) {
         tip->HideTip();
         if (message == WM_SHOWWINDOW)
-            m_nTipState = kTipOff;
+            m_state = kTipOff;
         else if (EndsTip(message))
-            m_nTipState = kTipSuppressed;
+            m_state = kTipSuppressed;
         return;
     }
-    CWnd* wnd = GetFormWnd();
-    if (m_nTipState == kTipOff || !wnd || CWnd::GetFocus() != wnd)
+    CWnd* wnd = f.GetFormWnd();
+    if (m_state == kTipOff || !wnd || CWnd::GetFocus() != wnd)
         return;
     if (FormPopups::VisibleSimpleInput() || FormPopups::VisibleRecordHint()) {
         tip->HideTip();
-        m_nTipState = kTipSuppressed;
+        m_state = kTipSuppressed;
         return;
     }
     POINT cursor{};
@@ -69,38 +80,38 @@ void CRegularForm::HandleUnitTip(const POINT* point, UINT message)
         return;
     }
     POINT logical = client;
-    if (m_pDC)
-        m_pDC->DPtoLP(&logical);
+    if (f.m_pDC)
+        f.m_pDC->DPtoLP(&logical);
     RECT unitRect;
-    m_pActiveUnit->GetRect(&unitRect);
+    f.m_pActiveUnit->GetRect(&unitRect);
     if (!CRect(unitRect).PtInRect(CPoint(logical))) {
         if (tip->IsTipShown())
             tip->HideTip();
-        m_nTipState = kTipWaiting;
+        m_state = kTipWaiting;
         return;
     }
     if (tip->IsTipShown()) {
         if (tip->IsTipHeld()) {
             tip->HideTip();
-            m_nTipState = kTipWaiting;
-        } else if (now - m_tipTime > kHideAfter) {
+            m_state = kTipWaiting;
+        } else if (now - m_time > kHideAfter) {
             tip->HideTip();
-            m_nTipState = kTipSuppressed;
+            m_state = kTipSuppressed;
         }
         return;
     }
-    if (m_nTipState == kTipWaiting) {
-        m_nTipState = kTipArmed;
-        m_tipTime = now;
-        m_ptTip = logical;
-    } else if (m_nTipState == kTipArmed) {
-        if (logical.x != m_ptTip.x || logical.y != m_ptTip.y) {
-            m_tipTime = now;
-            m_ptTip = logical;
-        } else if (now - m_tipTime > kShowAfter) {
-            tip->ShowTip(GetColumnTipText(m_nCurCol), cursor);
-            m_nTipState = kTipShown;
-            m_tipTime = now;
+    if (m_state == kTipWaiting) {
+        m_state = kTipArmed;
+        m_time = now;
+        m_point = logical;
+    } else if (m_state == kTipArmed) {
+        if (logical.x != m_point.x || logical.y != m_point.y) {
+            m_time = now;
+            m_point = logical;
+        } else if (now - m_time > kShowAfter) {
+            tip->ShowTip(f.GetColumnTipText(f.m_nCurCol), cursor);
+            m_state = kTipShown;
+            m_time = now;
         }
     }
 }

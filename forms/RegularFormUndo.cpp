@@ -3,7 +3,7 @@
 // area are accepted and keep nothing yet. Records of the form core (the
 // position record among them) are the base's; a column's binding and input
 // list: RegularFormBindingUndo.cpp.
-#include "forms/RegularForm.h"
+#include "forms/RegularForm_p.h"
 #include "forms/RegularFormUndoLayout.h"
 
 #include "grid/CharFormatRecord.h"

@@ -1,0 +1,176 @@
+// What the files of CRegularForm share and its callers never see: the
+// helpers that keep a topic's state, and the types of its inner workings.
+#pragma once
+
+#include "forms/RecordPrintJob.h"
+#include "forms/RegularForm.h"
+#include "platform/core/OleVariant.h"
+#include "platform/core/Point.h"
+#include "platform/core/PtrArray.h"
+#include "platform/core/PtrList.h"
+#include "platform/core/StringArray.h"
+#include "platform/core/UIntArray.h"
+#include "platform/core/WordArray.h"
+
+#include <chrono>
+#include <utility>
+#include <vector>
+
+// The cell-range selection as the undo records and the combined forms keep it.
+struct CellSelection {
+    int shown = 0;
+    int lastRow = 0;
+    int anchorRow = 0;
+    int lastColumn = 0;
+    int firstRow = 0;
+    int firstColumn = 0;
+};
+
+// What sorting rows hands to its undo record: the sort, and per block in
+// its new order where it stood before, and per block in the old order the
+// further rows it covered.
+struct RowSortUndo {
+    int ascending = 1;
+    int asText = 1;
+    int column = 0;
+    int ranged = 0;
+    std::vector<int> order;
+    std::vector<int> furtherRows;
+};
+
+// The lists the column definitions are appended to (the combined form builds
+// its inner forms from them).
+struct ColumnDefinitionLists {
+    CStringArray* sources = nullptr;
+    CUIntArray* valueKinds = nullptr;
+    CUIntArray* textLengths = nullptr;
+    CStringArray* inputMasks = nullptr;
+    CWordArray* placeholders = nullptr;
+    CUIntArray* optionFlags = nullptr;
+    CStringArray* hintSources = nullptr;
+    CUIntArray* firstInts = nullptr;
+    CUIntArray* secondInts = nullptr;
+    CStringArray* firstTexts = nullptr;
+    CStringArray* secondTexts = nullptr;
+    CUIntArray* hasSource = nullptr;
+    CPtrArray* objects = nullptr;
+    CUIntArray* marks = nullptr;
+};
+
+// Row blocks taken off the list, to be renewed for the next page; those not
+// taken back go with it.
+struct CRegularForm::RowBlocks {
+    RowBlocks() = default;
+    RowBlocks(const RowBlocks&) = delete;
+    RowBlocks& operator=(const RowBlocks&) = delete;
+    ~RowBlocks();
+    CPtrList blocks;
+};
+
+// What loading a page works with, kept for the next page so that its lists
+// are not made and freed every time; taken while a load uses it.
+struct CRegularForm::PageScratch {
+    RecordRowLayout layout;
+    NewCellLooks looks;
+};
+
+// Printing the form: with a job over its record set the job's records, read
+// one by one into a scratch row, with the title form's row on top of each
+// page or above every record and the job's spacing after each record; else
+// its rows. Lengths reach the printer through points.
+class CRegularFormPrinter {
+public:
+    explicit CRegularFormPrinter(CRegularForm& form) : m_form(form) {}
+    CRegularFormPrinter(const CRegularFormPrinter&) = delete;
+    CRegularFormPrinter& operator=(const CRegularFormPrinter&) = delete;
+    // The rows, or the job's records, on the page from the state's first:
+    // the height in form pixels of those that fit, or -1.
+    int FitRows(const RECT* page, FormPrintState* state, int verticalCheck);
+    int FitRecords(const RECT* page, FormPrintState* state, int verticalCheck);
+    int PrintRows(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state,
+                  int* height, int dataOnly);
+    int PrintRecords(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state,
+                     int* height, int dataOnly);
+
+    RecordPrintJob job;
+    CTableForm* titleForm = nullptr; // the form above that holds the column titles
+    double rowSpacingPt = 0;         // after each record; not stored with the form
+
+private:
+    // The cells of one row block, lefts being the columns' edges on the page,
+    // top in printer pixels and the row's height in form pixels; withBindings
+    // lets the columns' bindings choose the cells of fill-in printing.
+    void PrintRow(CDC* dc, CDC* screen, CUnitArray* block, const std::vector<int>& lefts, int top, int rowHeight,
+                  POINT fix, int dataOnly, int withBindings);
+    void PrintCell(CDC* dc, CDC* screen, CContentBlock* cell, int column, const std::vector<int>& lefts, int top,
+                   int rowHeight, const CUnitField* fillIn, POINT fix, int dataOnly);
+    std::vector<int> ColumnEdges(int left) const;
+    void ListLines(CDC* dc, const std::vector<int>& lefts, int top,
+                   const std::vector<std::pair<int, const CLineStyle*>>& bottoms);
+    void RowLines(CDC* dc, const std::vector<int>& lefts, int top, int bottom);
+
+    CRegularForm& m_form;
+};
+
+// The hover tip of the current cell: when the mouse rests on the current
+// cell of a form bound to a database, the column's tip text shows after a
+// while and goes again later.
+class CRegularFormTip {
+public:
+    explicit CRegularFormTip(CRegularForm& form) : m_form(form) {}
+    CRegularFormTip(const CRegularFormTip&) = delete;
+    CRegularFormTip& operator=(const CRegularFormTip&) = delete;
+    // point: the mouse moved there (or null); message: a window message that
+    // hides the tip (0 for the periodic call).
+    void Handle(const POINT* point, UINT message);
+    int State() const { return m_state; }
+
+private:
+    CRegularForm& m_form;
+    std::chrono::steady_clock::time_point m_time;
+    int m_state = kTipWaiting;
+    CPoint m_point{-1, -1};
+};
+
+// The independent statistics columns: a column whose binding carries a
+// SELECT of its own shows that statement's first value in each row; [n] in
+// it names a cell of the row, {n} in a detail form a cell of the master row
+// its lines belong to, each put in as a literal.
+class CRegularFormStatistics {
+public:
+    explicit CRegularFormStatistics(CRegularForm& form) : m_form(form) {}
+    CRegularFormStatistics(const CRegularFormStatistics&) = delete;
+    CRegularFormStatistics& operator=(const CRegularFormStatistics&) = delete;
+    // The statements of the form's columns read again.
+    void Collect();
+    // The references of the statements mapped to columns, once per set of
+    // statements; FALSE (with the message batched) when one names none.
+    int Prepare();
+    int RefsBuilt() const { return m_refsBuilt; }
+    // The statistics of the first `rows` loaded rows, then what depends on them.
+    void FillLoaded(int rows);
+    // The statistics of a row outside the loaded ones (exported, printed),
+    // read from its block, then what depends on them.
+    int FillBlock(CUnitArray* block, int statisticsRow);
+    // The statistics' columns, and per statement the value it gave the row
+    // filled last.
+    const CUIntArray& Columns() const { return m_columns; }
+    const std::vector<COleVariant>& Values() const { return m_values; }
+
+private:
+    // FALSE, with a message naming the column, when a value is no literal of its kind.
+    int BuildReplacements(int row, int masterRow);
+    int Fill(CUnitArray* block, int rowIndex, int targetRow);
+
+    CRegularForm& m_form;
+    CStringArray m_sql;
+    CUIntArray m_columns;
+    std::vector<COleVariant> m_values;
+    // The placeholders and literals of the row being filled.
+    CStringArray m_replacements;
+    CUIntArray m_refColumns;
+    CUIntArray m_refNumbers;
+    CUIntArray m_masterColumns;
+    CUIntArray m_masterNumbers;
+    int m_refsBuilt = 0;
+};
