@@ -35,7 +35,6 @@ class COleDataObject;
 class CArchive;
 class CException;
 class CDataViewForm;
-class CDlgOpenPic;
 class CRegularForm;
 class CUIntArray;
 class CUnit;
@@ -316,12 +315,8 @@ protected:
     // was closed. The document never holds items here (no object host), so
     // the selection is always left empty and the answer is 0.
     int SelectOleItemAt(UINT nFlags, CPoint point);
-    BOOL CanSaveQuery() const;
-    int SaveCurrentQuery();
     void OnSaveQuery();
     void OnUpdateSaveQuery(CCmdUI* pCmdUI);
-    int LoadQueryRecord(const BYTE* record, int length, CViewRequest& request);
-    int SerializeQueryRecord(CArchive& ar, CViewRequest& request);
     // The end of a print job or preview: the forms go back to what they showed.
     void RestoreAfterPrinting(CPrintInfo* pInfo);
     void SyncPrinterFromRulers();
@@ -427,8 +422,6 @@ protected:
     // 粘贴表单...: the form on the clipboard below or above the current one.
     void OnPasteForm();
     void OnUpdatePasteForm(CCmdUI* pCmdUI);
-    // The font of the selected units or of the active unit may change.
-    BOOL CanChangeFont() const;
     // 单元背景: the fill sheet over the active unit (ZarnViewBackground.cpp).
     void MapBackgroundCommands();
     // The text-colour popups and their entries (ZarnViewFormat.cpp).
@@ -477,10 +470,6 @@ protected:
     void OnUpdateBackgroundPictureMode(CCmdUI* pCmdUI);
     void SetCellPictureMode(CRegularForm* form, int mode);
     void InsertCellPicture(CRegularForm* form);
-    // The picture box opened in the folder (PicPath) and with the filter of
-    // the last picture chosen, which a chosen picture's become.
-    INT_PTR RunPictureBox(CDlgOpenPic& dlg);
-    void SetFramePaperOrientation(short orientation);
     void InsertCellMetafile(CRegularForm* form);
     void SaveCellMetafile(CRegularForm* form);
     void InsertCellDocument(CRegularForm* form);

@@ -7,9 +7,11 @@
 #include "platform/core/Types.h"
 #include "units/SpinButton.h"
 
+class CDlgOpenPic;
 class CRegularForm;
 class CTableForm;
 class CWnd;
+class CZarnView;
 
 // The input aids units pop up, made on first use: the choice list with its
 // spin button and the drop-down calendar with its own. The values and the
@@ -35,3 +37,8 @@ CRegularForm* BoundForm(CTableForm* form);
 // The inner form of a view the cursor stands in, else the form: what the
 // record commands that add and delete act on.
 CRegularForm* PartUnderCursor(CRegularForm* form);
+// The font of the selected units or of the active unit may change.
+BOOL CanChangeFont(const CZarnView& view);
+// The picture box opened in the folder (PicPath) and with the filter of
+// the last picture chosen, which a chosen picture's become.
+INT_PTR RunPictureBox(CDlgOpenPic& dlg);
