@@ -1,4 +1,5 @@
 #include "project/ZarnDoc.h"
+#include "project/ZarnDoc_p.h"
 
 #include "calc/ExceptionText.h"
 #include "db/ODBCPreConnect.h"
@@ -32,9 +33,11 @@ constexpr UINT IDS_FIRST_CATEGORY_NAME = 473;
 IMPLEMENT_DYNCREATE(CZarnDoc, CDocument)
 
 CZarnDoc::CZarnDoc()
+    : m_pPreConnect(std::make_unique<CODBCPreConnect>()), m_lookups(std::make_unique<CZarnDocLookups>()),
+      m_serialRun(std::make_unique<CSerialPrintRun>()), m_parkedLogs(std::make_unique<CParkedUndoLogs>()),
+      m_history(std::make_unique<CQueryHistory>())
 {
     m_formList.SetDocument(this);
-    m_pPreConnect = std::make_unique<CODBCPreConnect>();
     for (int i = 0; i < CATEGORY_NAME_COUNT; ++i)
         m_categoryNames[i] = LoadStringById(IDS_FIRST_CATEGORY_NAME + UINT(i));
     MapCommand(Cmd::kFileSave, &CZarnDoc::OnCmdSave);
@@ -96,8 +99,7 @@ CZarnDoc::~CZarnDoc()
 void CZarnDoc::ResetDesignCaches()
 {
     m_relationNamePairs.RemoveAll();
-    m_relationKeys.clear();
-    m_tableFields.clear();
+    m_lookups->Clear();
     m_statConditions.Clear();
     m_queryConditions.Clear();
     m_trendConditions.Clear();

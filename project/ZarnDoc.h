@@ -35,6 +35,10 @@
 #include <vector>
 
 class CArchive;
+class CParkedUndoLogs;
+class CQueryHistory;
+class CSerialPrintRun;
+struct CZarnDocLookups;
 struct NMHDR;
 class CODBCPreConnect;
 class CCmdUI;
@@ -122,10 +126,6 @@ public:
     // Loads the named item into the form list; 0 for the item already shown
     // and for an unknown one.
     int OpenItemByName(const CString& name, DWORD kind);
-    // The form list's input panes by what its forms are: field definitions
-    // for a table item, the unit binding for a table or frame document,
-    // none otherwise.
-    void SetInputPanelModeForForms();
     // Commits the item shown and makes `name` the current item (the design
     // tree then fills it); needs a form view as first view.
     void SwitchCurrentItem(const CString& name, DWORD kind, int keepLog);
@@ -139,8 +139,6 @@ public:
     // document folder; FALSE (nothing changed) for any other document.
     BOOL BecomeNewTableFile();
     BOOL IsChartStatItem() const;
-    // A form of the generated frame of the item is shown.
-    BOOL HasFixedForm() const;
     // A statistics item whose last form is its auto list.
     BOOL IsStatListItem() const;
 
@@ -172,23 +170,12 @@ public:
     // the item's parked log back (`discard` drops it instead). Relations share
     // one parked log, queries one, and each trigger class one. 1.
     int ExchangeUndoLog(const CString& name, DWORD kind, BOOL leaving, BOOL discard);
-    // Writes the log (and the forms' current positions for kinds with forms)
-    // to path, or to a new "Qel" temporary file; the path written, empty when
-    // nothing was. The log is empty afterwards either way.
-    CString SaveUndoLogToFile(DWORD kind, const CString* path);
-    BOOL LoadUndoLogFromFile(DWORD kind, const CString& path);
     // Deletes every parked file.
     void DeleteUndoLogFiles();
-    static BOOL ItemKindHasForms(DWORD kind);
-    int GetParkedLogCount() const { return int(m_undoFilePaths.GetSize()); }
-    const CString& GetParkedLogPath(int i) const { return m_undoFilePaths[i]; }
+    int GetParkedLogCount() const;
+    const CString& GetParkedLogPath(int i) const;
 
     // ---- design-tree undo (ZarnDocDesignUndo.cpp) -------------------------------
-    // Records on the design-tree undo stack that the item (index in its
-    // category, or -1 for the current form not yet committed) is deleted.
-    // 1, or 0 after a failure (the stack is then cleared).
-    int RecordDesignItemDeletion(const CString& name, DWORD kind, int index, WORD icon, UINT changedMark);
-    void ClearDesignUndo() { m_designUndo.Clear(); }
     BOOL CanUndoDesign() const { return m_designUndo.CanUndo(); }
     BOOL CanRedoDesign() const { return m_designUndo.CanRedo(); }
     const CDesignUndoStack& GetDesignUndo() const { return m_designUndo; }
@@ -197,9 +184,6 @@ public:
     // tree's commands call them with the replay flag set.
     int UndoDesign();
     int RedoDesign();
-    // The design tree reports unsaved changes: the stack can undo, or an item
-    // carries its unsaved mark.
-    BOOL HasUnsavedDesignChanges() const;
     // The design tree the document reports to; its own record of the marks
     // until a tree window installs itself (null puts the record back).
     IDesignTreeHost* GetDesignTree() const { return m_pDesignTree; }
@@ -224,14 +208,14 @@ public:
     int NextSerialCopy();
     // Empties the cells of the serial print units.
     void ClearSerialUnits();
-    // The serial print unit of a form's cell, null when there is none.
     void BeginPrintRepeat(const CPrintInfo* info) override { BeginSerialPrint(info); }
     int NextPrintRepeat() override { return NextSerialCopy(); }
     void EndPrintRepeat() override { ClearSerialUnits(); }
+    // The serial print unit of a form's cell, null when there is none.
     const PrintRepeatItem* FindSerialUnit(const CTableForm* form, int node) const;
     void SetSerialUnit(const PrintRepeatItem& unit);
     void RemoveSerialUnit(const CTableForm* form, int node);
-    int GetSerialUnitCount() const { return int(m_serialUnits.size()); }
+    int GetSerialUnitCount() const;
     // Copies a serial print run makes.
     int m_nSerialCount = 2;
 
@@ -274,10 +258,6 @@ public:
     void ClearDesignData();
 
     // ---- users and rights (ZarnDocUsers.cpp) ---------------------------------------
-    // The login state is forgotten: no user, no object rights.
-    void ClearUserLogin();
-    // The project has users: its system user has a password.
-    BOOL HasUsers() const { return m_login.loginNeeded; }
     // FALSE without an open project database; TRUE for a project without
     // users; else whether the system user is the one logged in.
     BOOL IsSystemUserLogin() const;
@@ -303,13 +283,6 @@ public:
     // Replaces the rights by those of the blob; FALSE for a null block and
     // for a damaged one (shown), which leaves no rights.
     BOOL LoadUserListBlob(const BYTE* block, int size);
-    // 33014 用户管理: the system user edits the users and their rights; on
-    // 确定 the trailer, the database password and the project file follow.
-    void OnUserAdmin();
-    void OnUpdateUserAdmin(CCmdUI* cmdUI);
-    // The project's own database file shares the system user's password (an
-    // external source keeps its own).
-    BOOL HasOwnDatabase() const;
     // 33016 更改口令: the current user changes the password.
     void OnChangePassword();
     void OnUpdateChangePassword(CCmdUI* cmdUI);
@@ -330,8 +303,6 @@ public:
     // Empties the current item and loads the block's forms; the block stays
     // the caller's. 1 also for a null or empty block, 0 on failure.
     int LoadFormFromBlob(const void* block, DWORD size, int dropDeadCalculations, int option);
-    // Appends the current item's field-definition part (tables and views).
-    void WriteFieldDefPart(CFile& file);
     // Stores or loads the form list with its header, the item kind and the
     // first form made active; failures are shown here. Storing passes
     // titleRowFlag on, loading passes option as the list's title-row flag.
@@ -348,9 +319,6 @@ public:
     BOOL TableHasFields(const CString& tableName, const CStringArray& fieldNames, const CWordArray& daoTypes,
                         const CDWordArray& sizes);
 
-    // Drops second-kind triggers that cannot work, saying so once; fills the
-    // relation of each one kept.
-    void CheckSecondKindTriggers();
     // No design item shown any more.
     void ClearCurrentForm();
     BOOL IsExclusive() const { return m_bExclusive; }
@@ -369,10 +337,6 @@ public:
     void SetDatabaseConnect(const CString& connect, const CString& second);
     // The schema of the project's external database.
     CODBCPreConnect& GetPreConnect();
-    // 33124 设置连接: the connection dialog.
-    void OnSetConnection();
-    // 33011 索引: the index dialog of the project's own database.
-    void OnEditIndexes();
     void OnUpdateEditIndexes(CCmdUI* cmdUI);
 
     // ---- the project database (ZarnDocItemEdit.cpp) ------------------------------
@@ -435,8 +399,6 @@ public:
     // external database, else from the open database (a relation it lacks
     // throws the database's exception).
     void GetRelationInfoByName(const CString& name, CDaoRelationInfo& info, DWORD options);
-    // (database relation name, design relation name) pairs.
-    CStringArray m_relationNamePairs;
 
     // ---- condition fields (ZarnDocConditionFields.cpp) ------------------------------
     // The custom condition fields of a statistics item, a predefined query
@@ -483,8 +445,6 @@ public:
                               WORD icon);
     // Drops the design-tree entries from `start` on.
     void DropDesignRedo(int start);
-    int RecordDesignRename(const CString& oldName, const CString& newName, const CString& oldPosition,
-                           const CString& newPosition, DWORD kind, WORD oldIcon, WORD newIcon);
     int RecordConnectionChange(const CString& oldLocation, const CString& newLocation, const CString& oldAccess,
                                const CString& newAccess);
     int RecordDesignAddition(const CStringArray& itemTexts, DWORD kind, const void* blob, DWORD size);
@@ -500,7 +460,6 @@ public:
     // The current item's kind when it is a statistics item (a view), else -1.
     int GetStatItemType() const;
     int GetStatisticsItemType() const override { return GetStatItemType(); }
-    int GetViewItemType() const;
     // The source name of the first form of the generated frame.
     CString GetFixedFormSource() const;
     // The names and tips of saved trend charts, record lists and queries.
@@ -551,7 +510,6 @@ public:
     BOOL IsCombinedPage() const override;
     // Forms of a design are shown: a document without a project, or a current design item.
     BOOL HasDesignContent() const { return m_bNoProject || !m_strCurrentItem.IsEmpty(); }
-    BOOL CanConnectDatabase() const { return TRUE; }
     // Shows the project window's property page of the current item.
     int ShowItemPropertyPage();
     static void SetProjectWindow(IProjectWindowHost* window);
@@ -563,16 +521,9 @@ public:
     // common settings and keep none. Each call refreshes the page-number line.
     CPrintParams* FindOrAddPrintParams(int formKind, const CString& formName);
     CPrintParams* FindPrintParams(int formKind, const CString& formName) const;
-    CPrintParams* FindCurrentFormPrintParams();
     // The entry whose settings the caller applies; null when none is kept.
     CPrintParams* ApplyPrintParams(int formKind, const CString& formName);
-    void ApplyCurrentFormPrintParams();
-    void OnUpdateSaveFile(CCmdUI* cmdUI);
     void OnSavePicture();
-    void OnUpdateSavePicture(CCmdUI* cmdUI);
-    // The system title of the appearance settings, and the folder of the last
-    // picture chosen in a picture dialog; empty until they are set.
-    static CString s_strSystemTitle;
     static CString s_strLastPictureFolder;
 
     // The design model, as the project file stores it.
@@ -609,26 +560,15 @@ public:
     // the last query it held (a new request the caller deletes) or null.
     // Silent: an environment that cannot be written or read is not there.
     CViewRequest* SerializeEnvFile(BOOL store);
-    // The current user's environment: a malloc block the caller frees.
-    BYTE* BuildEnvironmentBlob(UINT* size);
-    // Applies a blob; the last query it held (new) or null.
-    CViewRequest* RestoreEnvironmentBlob(const BYTE* blob, UINT size);
     void SaveFormViewStates();
     int StoreFormViewState(POINT position, int height, int formIndex, int recordColumns, int columnGap, int rowGap,
                            double rowGapPoints);
-    int SaveStatLayout();
     void SaveFormColumnLayouts();
     const FormViewState* FindFormViewState(const CViewRequest& request, int formIndex) const;
     const StatLayoutEntry* FindStatLayout(int statKind, const CString& itemName) const;
     const FormColumnLayout* FindFormColumnLayout(int sourceKind, const CString& sourceName, int formIndex) const;
-    void ClearFormViewStates() { m_formViewStates.clear(); }
-    void ClearStatLayouts() { m_statLayouts.clear(); }
-    void ClearFormColumnLayouts() { m_formColumnLayouts.clear(); }
-    void ClearPrintParams();
-    EnvUserTable m_envUsers;
     OwnedList<FormViewState> m_formViewStates;
     OwnedList<StatLayoutEntry> m_statLayouts;
-    OwnedList<FormColumnLayout> m_formColumnLayouts;
     OwnedList<CPrintParams> m_printParams;
     // The expanded navigator items ("depth;text") as read, kept while no
     // navigator shows the document (the navigator keeps its own).
@@ -644,25 +584,16 @@ public:
     // the new current entry, or null.
     CViewRequest* AddQueryHistory(const CViewRequest& request);
     CViewRequest* GetCurrentViewRequest() const;
-    void ClearQueryHistory();
-    int GetQueryHistoryCount() const { return int(m_queryHistory.size()); }
+    int GetQueryHistoryCount() const;
     const CViewRequest* GetQueryHistoryEntry(int index) const;
     // The index of the cursor's entry, -1 without a cursor.
-    int GetQueryHistoryCursor() const { return m_nHistoryCursor; }
-    int RunViewRequest(const CViewRequest* request);
+    int GetQueryHistoryCursor() const;
     // The main frame's record list opens the request, which becomes the
     // newest history entry; the query box's text is cleared.
     BOOL OpenNewRecordList(CViewRequest& request);
-    // 创建交叉统计...: the cross-statistics dialog's statement as a record list.
-    void OnCrossStatistics();
-    BOOL IsViewShowingQuery();
     BOOL CanGoToPreviousQuery();
-    BOOL CanGoToNextQuery() const;
     void OnPreviousQuery();
     void OnNextQuery();
-    void OnQueryHistoryItem(UINT id);
-    // The drop-down list of a history button: the entries before (behind) the cursor.
-    void OnQueryHistoryDropDown(NMHDR* header, intptr_t* result);
     // The drop-down menu's entries of a history button (32979 or 32980): index and label.
     void ListQueryHistoryMenu(UINT button, CUIntArray& indexes, CStringArray& labels) const;
     // Pane 2 shows whether the current form's record set can be updated.
@@ -671,9 +602,6 @@ public:
     IBrowseFormView* GetBrowseFormView() const;
 
     // ---- saved queries (ZarnDocSavedQueries.cpp) --------------------------------------
-    void SetTrendNameList(const CStringArray& names, const CStringArray& tips);
-    void SetRecordListNameList(const CStringArray& names, const CStringArray& tips);
-    void SetSavedQueryList(const CStringArray& names, const CStringArray& tips, const CWordArray& icons);
     void AddTrendName(const CString& name, const CString& tip);
     void AddRecordListName(const CString& name, const CString& tip);
     void AddSavedQueryName(const CString& name, const CString& tip, WORD icon);
@@ -699,131 +627,120 @@ public:
     // 1 when the database was closed already, 0 after closing it or without one.
     int CloseDatabase();
     BOOL FindDatabaseHelpFile(CString& path) const;
-    void OnOpenDatabase();
-    void OnRecentDatabase(UINT id);
-    void OnOpenProjectSet();
-    void OnRecentProjectSet(UINT id);
-    void OnCloseDatabase();
-    void OnDatabaseHelp();
-    void OnManageProjectSets();
-    // 删除走势图..., 删除记录列表... and 删除保存的查询...: dialog 365, then the
-    // names leave the document's lists and a view showing one lets it go.
-    void OnDeleteTrend();
-    void OnDeleteRecordList();
-    void OnDeleteSavedQuery();
-    // Clears the modified mark, the undo log and the pending change.
-    void PrepareForProject();
     const CString& GetSetPath() const { return m_strSetPath; }
-    const CStringArray& GetSetProjects() const { return m_setProjects; }
     // The project database's project file; empty without an open one.
     CString GetDatabaseProjectPath() const;
     // The set's project paths in tab order, and the tab selected (-1 none).
     CStringArray m_setProjects;
     int m_nSelectedSetTab = -1;
-    // The project database is open for this program alone.
-    BOOL m_bExclusive = FALSE;
 
+    // ---- the class's own: command handlers, internal steps and state ------------------
 private:
     void OnCmdSave();
     void OnCmdSaveAs();
-    // The path name of a new document of its kind, "Table<n>" or
-    // "DDProject<n>", in the document folder.
-    void TakeNewName();
-    void FocusFirstView();
-    // Nothing to save: a stand-alone document without forms (string 291) or
-    // an empty project (string 419).
-    BOOL CheckSavable();
+    void OnUpdateSaveFile(CCmdUI* cmdUI);
+    void OnUpdateSavePicture(CCmdUI* cmdUI);
+    void OnCrossStatistics();
+    void OnUpdateCrossStatistics(CCmdUI* cmdUI);
+    void OnQueryHistoryItem(UINT id);
+    void OnQueryHistoryDropDown(NMHDR* header, intptr_t* result);
+    void OnUpdateHistoryBack(CCmdUI* cmdUI);
+    void OnUpdateHistoryForward(CCmdUI* cmdUI);
+    void OnOpenDatabase();
+    void OnRecentDatabase(UINT id);
+    void OnUpdateRecentDatabase(CCmdUI* cmdUI);
+    void OnOpenProjectSet();
+    void OnRecentProjectSet(UINT id);
+    void OnUpdateRecentProjectSet(CCmdUI* cmdUI);
+    void OnCloseDatabase();
+    void OnUpdateCloseDatabase(CCmdUI* cmdUI);
+    void OnDatabaseHelp();
+    void OnUpdateDatabaseHelp(CCmdUI* cmdUI);
+    void OnManageProjectSets();
+    void OnDeleteTrend();
+    void OnDeleteRecordList();
+    void OnDeleteSavedQuery();
+    void OnUpdateDeleteSaved(CCmdUI* cmdUI);
+    void OnUpdateSendMail(CCmdUI* cmdUI);
+    void OnUserAdmin();
+    void OnUpdateUserAdmin(CCmdUI* cmdUI);
+    void OnSetConnection();
+    void OnEditIndexes();
+
+    // Saving and reading the files (ZarnDoc.cpp, ZarnDocSave.cpp).
     BOOL SaveFormsFile(const CString& path, BOOL tableFile);
     BOOL OpenTableFile(const CString& path);
-    // Reads the forms from a plain archive in `file`; TRUE when one is active.
     BOOL LoadFormsFrom(CFile& file);
-    // The form view showing the document, when its first view is one.
-    CView* FirstFormView() const;
-
     BOOL ReadTailAndLogin(CFile& file, const CString& suppliedUser, const CString& suppliedPassword,
                           const LoginPrompt& prompt, int* queriesCurrent);
     void ReadBody(CFile& file);
     void WriteBody(CArchive& ar, CProjectTailRecord& tail) const;
     void PrepareTail(const CString& path, BOOL saveAs, CProjectTailRecord& tail) const;
 
-    // Relation key lists by table pair, or by name for the design's relation
-    // information (a null list remembers a name without relation).
-    struct RelationKeyEntry {
-        CString mainTable;
-        CString foreignTable;
-        CString relationName;
-        std::unique_ptr<CStringArray> keys;
-    };
-    struct TableFieldEntry {
-        std::unique_ptr<CStringArray> names;
-        std::unique_ptr<CUIntArray> types;
-    };
-    const void* RelationBlob(DWORD* size) const;
-    const CStringArray* RelationKeysByName(const CString& name);
-    void FreeTriggerFormulas();
-    void DropStaleSerialUnits(BOOL requireEmpty);
-    void CommitIfCurrent(const CString& name, DWORD kind);
-    int PushDesignEntry(DesignUndoEntry entry);
+    // The item shown, its undo and the design tree's undo.
     void RenameParkedUndoLogs(const CString& oldName, const CString& newName, DWORD kind);
-    int PlaceGeneratedForm(CTableForm* form, int rows, int columns, int columnWidth, int rowHeight,
-                           const int* columnWidths);
-    void InsertGeneratedForm(CDC* dc, CTableForm* form, int height);
+    void ClearDesignUndo() { m_designUndo.Clear(); }
+    BOOL HasUnsavedDesignChanges() const;
+    int PushDesignEntry(DesignUndoEntry entry);
+    int RecordDesignItemDeletion(const CString& name, DWORD kind, int index, WORD icon, UINT changedMark);
+    int RecordDesignRename(const CString& oldName, const CString& newName, const CString& oldPosition,
+                           const CString& newPosition, DWORD kind, WORD oldIcon, WORD newIcon);
+
+    // Generated layouts and the page-number line (ZarnDocLayouts.cpp).
     int InsertFirstForm(CDC* dc, std::unique_ptr<CTableForm> form, int rows, int columns, int columnWidth,
                         int rowHeight);
     BOOL CreatePageNumberFont(CFont& font, CString* format) const;
-    CTableForm* PictureForm(BOOL kindMatters) const;
 
-    IProjectDatabase* m_pDatabase = nullptr;
-    std::unique_ptr<CODBCPreConnect> m_pPreConnect;
-    void FreeFirstTriggerFormulas();
-    void LoadFirstKindTriggers();
-    void LoadSecondKindTriggers();
-    // The verification's verdict; FALSE when opening may not go on. With
-    // `keepOpen` the database it checked stays open as the document's, so
-    // that opening does not open it again.
+    // Users, the environment, saved objects and the query history.
+    void ClearUserLogin();
+    BYTE* BuildEnvironmentBlob(UINT* size);
+    CViewRequest* RestoreEnvironmentBlob(const BYTE* blob, UINT size);
+    void ClearQueryHistory();
+    int RunViewRequest(const CViewRequest* request);
+
+    // Opening a project with its database (ZarnDocOpen.cpp, ZarnDocOpenProject.cpp).
+    void OpenProjectSetFile(const CString& path, BOOL remember);
     BOOL CheckDatabaseForOpening(const CString& projectPath, const CString& password, BOOL rebuildQueries,
                                  BOOL keepOpen);
     void DenyUnreadableTables();
     void AbandonOpening();
     BOOL OpenDatabaseForProject(const CString& projectPath, const CString& password, BOOL dontOpen, BOOL exclusive);
-    std::vector<RelationKeyEntry> m_relationKeys;
-    std::vector<TableFieldEntry> m_tableFields;
+    void LoadQueryRows();
+    void LoadFirstKindTriggers();
+    void LoadSecondKindTriggers();
+    void CheckSecondKindTriggers();
+    void FreeTriggerFormulas();
+    void FreeFirstTriggerFormulas();
+    const void* RelationBlob(DWORD* size) const;
+    const CStringArray* RelationKeysByName(const CString& name);
+
+    IProjectDatabase* m_pDatabase = nullptr;
+    std::unique_ptr<CODBCPreConnect> m_pPreConnect;
+    std::unique_ptr<CZarnDocLookups> m_lookups;
+    // (database relation name, design relation name) pairs.
+    CStringArray m_relationNamePairs;
     CConditionFieldCache m_statConditions;
     CConditionFieldCache m_queryConditions;
     CConditionFieldCache m_trendConditions;
-    int m_nSerialPosition = 0;
-    std::vector<PrintRepeatItem> m_serialUnits;
+    std::unique_ptr<CSerialPrintRun> m_serialRun;
     int m_nPageNumberHeight = 0;
+    EnvUserTable m_envUsers;
+    OwnedList<FormColumnLayout> m_formColumnLayouts;
 
     CString m_strProjectPath;
     CString m_strCurrentItem;
     DWORD m_nItemKind = KIND_NONE;
     // The file opened had a system password (so a copy without logins is news).
     BOOL m_bHasLogins = FALSE;
+    // The project database is open for this program alone.
+    BOOL m_bExclusive = FALSE;
     CDesignUndoStack m_designUndo;
-    void ForgetRecordsFrom(const BYTE* header);
     CUndoLog m_undoLog;
     CDesignTreeMarks m_designTreeMarks{this};
     IDesignTreeHost* m_pDesignTree = &m_designTreeMarks;
-    // The parked logs: file, key (item name or the shared list name) and kind & 0xF000.
-    CStringArray m_undoFilePaths;
-    CStringArray m_undoFileKeys;
-    CUIntArray m_undoFileKinds;
-
-    std::vector<std::unique_ptr<CViewRequest>> m_queryHistory;
-    int m_nHistoryCursor = -1;
+    std::unique_ptr<CParkedUndoLogs> m_parkedLogs;
+    std::unique_ptr<CQueryHistory> m_history;
     CString m_strSetPath;
-    void OpenProjectSetFile(const CString& path, BOOL remember);
-    void LoadQueryRows();
-    void GiveTabStripSet(BOOL open, const CString& current);
-    void OnUpdateHistoryBack(CCmdUI* cmdUI);
-    void OnUpdateHistoryForward(CCmdUI* cmdUI);
-    void OnUpdateCrossStatistics(CCmdUI* cmdUI);
-    void OnUpdateRecentDatabase(CCmdUI* cmdUI);
-    void OnUpdateRecentProjectSet(CCmdUI* cmdUI);
-    void OnUpdateCloseDatabase(CCmdUI* cmdUI);
-    void OnUpdateDatabaseHelp(CCmdUI* cmdUI);
-    void OnUpdateSendMail(CCmdUI* cmdUI);
-    void OnUpdateDeleteSaved(CCmdUI* cmdUI);
-    void DeleteSavedObjects(int kind);
+    // The system title of the appearance settings; empty until it is set.
+    static CString s_strSystemTitle;
 };

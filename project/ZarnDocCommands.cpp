@@ -35,6 +35,16 @@ constexpr PictureType kPictureTypes[] = {{"bmp", 1}, {"jpg", 5}, {"tif", 6}, {"t
 
 IProjectWindowHost* g_projectWindow = nullptr;
 
+// The active form when it shows a stored picture of the project database,
+// with `kindMatters` only a combined form.
+CTableForm* PictureForm(const CZarnDoc& doc, BOOL kindMatters)
+{
+    CTableForm* form = doc.m_pActiveForm;
+    if (!form || !form->IsBoundToProjectDatabase() || !form->HasCurrentStoredPicture())
+        return nullptr;
+    return !kindMatters || form->GetKind() == kFormKindCombined ? form : nullptr;
+}
+
 } // namespace
 
 CString CZarnDoc::s_strSystemTitle;
@@ -154,7 +164,6 @@ CPrintParams* CZarnDoc::FindOrAddPrintParams(int kind, const CString& name)
     return params;
 }
 
-CPrintParams* CZarnDoc::FindCurrentFormPrintParams() { return nullptr; }
 // The page-number line comes back with the margins the caller sets.
 CPrintParams* CZarnDoc::ApplyPrintParams(int kind, const CString& name)
 {
@@ -172,25 +181,16 @@ CPrintParams* CZarnDoc::ApplyPrintParams(int kind, const CString& name)
         ApplyPrinterChoice(printer);
     return params;
 }
-void CZarnDoc::ApplyCurrentFormPrintParams() {}
 
 void CZarnDoc::OnUpdateSaveFile(CCmdUI*) {}
 
 // ---- 保存图像 ---------------------------------------------------------------------------
 
-CTableForm* CZarnDoc::PictureForm(BOOL kindMatters) const
-{
-    CTableForm* form = m_pActiveForm;
-    if (!form || !form->IsBoundToProjectDatabase() || !form->HasCurrentStoredPicture())
-        return nullptr;
-    return !kindMatters || form->GetKind() == kFormKindCombined ? form : nullptr;
-}
-
-void CZarnDoc::OnUpdateSavePicture(CCmdUI* cmdUI) { cmdUI->Enable(PictureForm(FALSE) != nullptr); }
+void CZarnDoc::OnUpdateSavePicture(CCmdUI* cmdUI) { cmdUI->Enable(PictureForm(*this, FALSE) != nullptr); }
 
 void CZarnDoc::OnSavePicture()
 {
-    CTableForm* form = PictureForm(TRUE);
+    CTableForm* form = PictureForm(*this, TRUE);
     if (!form)
         return;
     static const CString filter =

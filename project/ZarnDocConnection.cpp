@@ -34,6 +34,7 @@ void CZarnDoc::SetDatabaseConnect(const CString& connect, const CString& second)
     m_pPreConnect->ConnectAndReadSchema(connect, second, TRUE);
 }
 
+// 33124 设置连接: the connection dialog.
 void CZarnDoc::OnSetConnection()
 {
     CDlgSetOdbcConnectStr dlg(AfxGetMainWnd());
@@ -48,6 +49,7 @@ void CZarnDoc::OnSetConnection()
 
 void CZarnDoc::OnUpdateEditIndexes(CCmdUI* cmdUI) { cmdUI->Enable(IsDatabaseOpen() && !IsOdbcDatabase()); }
 
+// 33011 索引: the index dialog of the project's own database.
 void CZarnDoc::OnEditIndexes()
 {
     if (!IsDatabaseOpen() || IsOdbcDatabase())

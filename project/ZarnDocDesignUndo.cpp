@@ -48,6 +48,9 @@ RenameText SplitRename(const DesignUndoEntry& e)
 
 } // namespace
 
+// Records on the design-tree undo stack that the item (index in its
+// category, or -1 for the current form not yet committed) is deleted.
+// 1, or 0 after a failure (the stack is then cleared).
 int CZarnDoc::RecordDesignItemDeletion(const CString& name, DWORD kind, int index, WORD icon, UINT changedMark)
 {
     DesignUndoEntry entry;

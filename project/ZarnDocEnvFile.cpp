@@ -80,8 +80,6 @@ void CZarnDoc::SetBrowseShell(IBrowseShell* shell) { g_browseShell = shell; }
 
 IBrowseShell* CZarnDoc::GetBrowseShell() { return g_browseShell; }
 
-void CZarnDoc::ClearPrintParams() { m_printParams.clear(); }
-
 CString CZarnDoc::GetDatabaseProjectPath() const
 {
     return m_pDatabase ? m_pDatabase->GetProjectPath() : CString();
@@ -123,10 +121,10 @@ CViewRequest* CZarnDoc::SerializeEnvFile(BOOL store)
     CFile file;
     if (!file.Open(path, CFile::modeRead))
         return nullptr;
-    ClearFormViewStates();
-    ClearStatLayouts();
-    ClearFormColumnLayouts();
-    ClearPrintParams();
+    m_formViewStates.clear();
+    m_statLayouts.clear();
+    m_formColumnLayouts.clear();
+    m_printParams.clear();
     try {
         CArchive ar(&file, CArchive::load, kArchiveBuffer);
         char header[kEnvHeaderBytes];
@@ -159,6 +157,7 @@ CViewRequest* CZarnDoc::SerializeEnvFile(BOOL store)
     }
 }
 
+// The current user's environment: a malloc block the caller frees.
 BYTE* CZarnDoc::BuildEnvironmentBlob(UINT* size)
 {
     CMemFile memory(kBlobGrowBytes);
@@ -190,6 +189,7 @@ BYTE* CZarnDoc::BuildEnvironmentBlob(UINT* size)
     return memory.Detach();
 }
 
+// Applies a blob; the last query it held (new) or null.
 CViewRequest* CZarnDoc::RestoreEnvironmentBlob(const BYTE* blob, UINT size)
 {
     if (!blob || size == 0)
@@ -238,7 +238,7 @@ void CZarnDoc::SaveFormViewStates()
                            form->GetRecordsPerLine(),
                            form->GetRecordGap(), std::max(0, form->GetRowSpacing()), form->GetRowSpacingPoints());
     }
-    SaveStatLayout();
+    // Statistics forms are the only ones with a layout to hand out; none is built.
 }
 
 int CZarnDoc::StoreFormViewState(POINT position, int height, int formIndex, int recordColumns, int columnGap,
@@ -267,9 +267,6 @@ int CZarnDoc::StoreFormViewState(POINT position, int height, int formIndex, int 
     state->rowGapPoints = rowGapPoints;
     return 1;
 }
-
-// Statistics forms are the only ones with a layout to hand out; none is built.
-int CZarnDoc::SaveStatLayout() { return 0; }
 
 // Only forms with keyboard layouts hand them out; the records of other forms
 // read from the file are kept as they are.

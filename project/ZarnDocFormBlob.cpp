@@ -101,6 +101,21 @@ int LoadFormList(CZarnDoc& doc, CArchive& ar, int option)
     return 0;
 }
 
+// Appends the current item's field-definition part (tables and views).
+void WriteFieldDefPart(CZarnDoc& doc, CFile& file)
+{
+    const DWORD kind = doc.GetItemKindFlags();
+    if (doc.m_bNoProject || kind == CZarnDoc::KIND_NONE)
+        return;
+    const DWORD category = kind & CZarnDoc::KIND_MASK;
+    if (category != KIND_TABLE && category != KIND_VIEW)
+        return;
+    FieldDefHeader header;
+    const std::vector<BYTE> archive = category == KIND_TABLE ? doc.m_formList.BuildTableSummary(header.bytes)
+                                                             : doc.m_formList.BuildViewSummary(header.bytes);
+    AppendFieldDefPart(file, header, archive);
+}
+
 } // namespace
 
 void* CZarnDoc::BuildFormBlob(DWORD* size)
@@ -123,7 +138,7 @@ void* CZarnDoc::BuildFormBlob(DWORD* size)
         ar.Close();
         if (!stored)
             return nullptr;
-        WriteFieldDefPart(file);
+        WriteFieldDefPart(*this, file);
         const ULONGLONG length = file.GetLength();
         if (length > 0xFFFFFFFFu)
             return nullptr;
@@ -166,19 +181,6 @@ int CZarnDoc::LoadFormFromBlob(const void* block, DWORD size, int dropDeadCalcul
     if (!loaded)
         ResetCurrentItem();
     return loaded ? 1 : 0;
-}
-
-void CZarnDoc::WriteFieldDefPart(CFile& file)
-{
-    if (m_bNoProject || m_nItemKind == KIND_NONE)
-        return;
-    const DWORD category = m_nItemKind & KIND_MASK;
-    if (category != KIND_TABLE && category != KIND_VIEW)
-        return;
-    FieldDefHeader header;
-    const std::vector<BYTE> archive = category == KIND_TABLE ? m_formList.BuildTableSummary(header.bytes)
-                                                             : m_formList.BuildViewSummary(header.bytes);
-    AppendFieldDefPart(file, header, archive);
 }
 
 int CZarnDoc::SerializeFormList(CArchive& ar, int titleRowFlag, int option)

@@ -2,6 +2,7 @@
 // design-tree undo stack, the redo of an addition, item blobs, positions and
 // tips, the fields of tables, and the document's project database.
 #include "project/ZarnDoc.h"
+#include "project/ZarnDoc_p.h"
 
 #include "db/ProjectDatabaseAccess.h"
 #include "db/DefinitionRows.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr UINT IDS_NAME_EXISTS = 414;
 constexpr UINT IDS_OUT_OF_MEMORY = 235;
 constexpr DWORD KIND_CONNECTION = 0x8000;
-constexpr DWORD KIND_VIEWS = 0x1000;
 constexpr DWORD KIND_STATISTICS = 0x2000;
 constexpr WORD NO_ICON = 0xFFFF;
 // Kinds whose low word is at most this select the tables.
@@ -45,6 +45,15 @@ CString TipBeside(const CStringArray& names, const CStringArray& tips, const CSt
     return CString();
 }
 
+// The current item's blob is brought up to date before it is read.
+void CommitIfCurrent(CZarnDoc& doc, const CString& name, DWORD kind)
+{
+    const DWORD current = doc.GetItemKindFlags();
+    if (current != CZarnDoc::KIND_NONE && name == doc.GetCurrentItemName()
+        && (kind & CZarnDoc::KIND_MASK) == (current & CZarnDoc::KIND_MASK))
+        doc.CommitCurrentForm(0);
+}
+
 } // namespace
 
 // ---- the project database --------------------------------------------------------
@@ -64,7 +73,7 @@ CStringArray* CZarnDoc::GetTableFields(const CString& table, CUIntArray* types)
 {
     if (table.IsEmpty())
         return nullptr;
-    for (TableFieldEntry& e : m_tableFields) {
+    for (CZarnDocLookups::TableFields& e : m_lookups->tableFields) {
         if ((*e.names)[0] == table) {
             if (types)
                 types->Append(*e.types);
@@ -78,22 +87,22 @@ CStringArray* CZarnDoc::GetTableFields(const CString& table, CUIntArray* types)
     if (!GetTableFieldDefs(table, &names, nullptr, nullptr, nullptr, nullptr, &kinds, nullptr, nullptr, nullptr,
                            nullptr, nullptr, nullptr, nullptr))
         return nullptr;
-    TableFieldEntry entry{std::make_unique<CStringArray>(), std::make_unique<CUIntArray>()};
+    CZarnDocLookups::TableFields entry{std::make_unique<CStringArray>(), std::make_unique<CUIntArray>()};
     entry.names->Add(table);
     entry.names->Append(names);
     for (int i = 0; i < kinds.GetSize(); ++i)
         entry.types->Add(kinds[i]);
-    m_tableFields.push_back(std::move(entry));
+    m_lookups->tableFields.push_back(std::move(entry));
     if (types)
-        types->Append(*m_tableFields.back().types);
-    return m_tableFields.back().names.get();
+        types->Append(*m_lookups->tableFields.back().types);
+    return m_lookups->tableFields.back().names.get();
 }
 
 const void* CZarnDoc::GetItemBlob(const CString& name, DWORD kind, int* size)
 {
     if (size)
         *size = 0;
-    CommitIfCurrent(name, kind);
+    CommitIfCurrent(*this, name, kind);
     const DWORD category = (kind & 0xFFFF) > kTableKindLimit ? (kind & KIND_MASK) : 0;
     const CDesignCategory* items = CategoryOfKind(category);
     const int index = items ? items->Find(name) : -1;
@@ -109,7 +118,7 @@ CString CZarnDoc::GetItemPosition(const CString& name, DWORD kind)
     const CDesignCategory* items = CategoryOfKind(kind);
     if (!items)
         return CString();
-    CommitIfCurrent(name, kind);
+    CommitIfCurrent(*this, name, kind);
     const int index = items->Find(name);
     return index < 0 ? CString() : items->m_positions[index];
 }
@@ -154,16 +163,7 @@ int CZarnDoc::GetStatItemType() const
     return (m_nItemKind & KIND_MASK) == KIND_STATISTICS ? int(m_nItemKind) : -1;
 }
 
-int CZarnDoc::GetViewItemType() const { return (m_nItemKind & KIND_MASK) == KIND_VIEWS ? int(m_nItemKind) : -1; }
-
 CString CZarnDoc::GetFixedFormSource() const { return m_formList.GetGeneratorText(); }
-
-// The current item's blob is brought up to date before it is read.
-void CZarnDoc::CommitIfCurrent(const CString& name, DWORD kind)
-{
-    if (m_nItemKind != KIND_NONE && name == m_strCurrentItem && (kind & KIND_MASK) == (m_nItemKind & KIND_MASK))
-        CommitCurrentForm(0);
-}
 
 // ---- editing the item lists ------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // The design item shown as forms: committing it into the design model,
 // opening, switching and deleting items, and the title that names it.
 #include "project/ZarnDoc.h"
+#include "project/ZarnDoc_p.h"
 
 #include "grid/FormHostView.h"
 #include "grid/TableForm.h"
@@ -22,6 +23,14 @@ constexpr DWORD KIND_BAR_CHART = 0x2210;
 constexpr int FORM_KIND_AUTO_LIST = 33;
 // The design tree has no icon for an item it does not show.
 constexpr WORD NO_ICON = 0xFFFF;
+
+// The form view showing the document, when its first view is one.
+CView* FirstFormView(const CDocument& doc)
+{
+    POSITION pos = doc.GetFirstViewPosition();
+    CView* view = pos ? doc.GetNextView(pos) : nullptr;
+    return dynamic_cast<IFormHostView*>(view) ? view : nullptr;
+}
 
 } // namespace
 
@@ -50,13 +59,6 @@ int CZarnDoc::FindItemIndex(const CString& name, DWORD kind) const
 {
     const CDesignCategory* category = CategoryOfKind(kind);
     return category ? category->Find(name) : -1;
-}
-
-CView* CZarnDoc::FirstFormView() const
-{
-    POSITION pos = GetFirstViewPosition();
-    CView* view = pos ? GetNextView(pos) : nullptr;
-    return dynamic_cast<IFormHostView*>(view) ? view : nullptr;
 }
 
 int CZarnDoc::CommitCurrentForm(int removeEmpty)
@@ -108,14 +110,14 @@ int CZarnDoc::OpenItemByName(const CString& name, DWORD kind)
         m_strCurrentItem = name;
         m_nItemKind = kind;
     }
-    SetInputPanelModeForForms();
+    SetInputPanelModeForForms(*this);
     UpdateItemTitle(m_strCurrentItem, 0);
     return loaded;
 }
 
 void CZarnDoc::SwitchCurrentItem(const CString& name, DWORD kind, int keepLog)
 {
-    CView* view = FirstFormView();
+    CView* view = FirstFormView(*this);
     if (!view)
         return;
     BeginWaitCursor();
@@ -134,7 +136,7 @@ void CZarnDoc::SwitchCurrentItem(const CString& name, DWORD kind, int keepLog)
     UpdateItemTitle(m_strCurrentItem, 0);
     // A replayed deletion brings the item's parked log back.
     ExchangeUndoLog(name, kind, FALSE, !g_bUndoReplaying);
-    SetInputPanelModeForForms();
+    SetInputPanelModeForForms(*this);
     EndWaitCursor();
 }
 
@@ -142,7 +144,7 @@ BOOL CZarnDoc::DeleteDesignItem(const CString& name, DWORD kind, WORD icon)
 {
     const BOOL current = m_nItemKind != KIND_NONE && (m_nItemKind & KIND_MASK) == (kind & KIND_MASK)
         && name == m_strCurrentItem;
-    CView* view = FirstFormView();
+    CView* view = FirstFormView(*this);
     if (current) {
         CommitCurrentForm(0);
         if (view)
@@ -175,15 +177,16 @@ void CZarnDoc::ResetCurrentItem()
 
 // A table or frame document, new or opened, binds its units in place; a
 // project's table item defines its fields.
-void CZarnDoc::SetInputPanelModeForForms()
+void SetInputPanelModeForForms(CZarnDoc& doc)
 {
     constexpr int kUnitBindingPane = 1, kFieldDefinitionPane = 2;
+    const DWORD kind = doc.GetItemKindFlags();
     int mode = 0;
-    if (m_bNoProject)
+    if (doc.m_bNoProject)
         mode = kUnitBindingPane;
-    else if (m_nItemKind != KIND_NONE && (m_nItemKind & KIND_MASK) == 0)
+    else if (kind != CZarnDoc::KIND_NONE && (kind & CZarnDoc::KIND_MASK) == 0)
         mode = kFieldDefinitionPane;
-    m_formList.InputPanels().SetMode(mode);
+    doc.m_formList.InputPanels().SetMode(mode);
 }
 
 BOOL CZarnDoc::HasFormContent() const { return m_bNoProject || m_nItemKind != KIND_NONE; }
@@ -192,8 +195,6 @@ BOOL CZarnDoc::IsChartStatItem() const
 {
     return !m_bNoProject && (m_nItemKind == KIND_LINE_CHART || m_nItemKind == KIND_BAR_CHART);
 }
-
-BOOL CZarnDoc::HasFixedForm() const { return m_formList.FindFlaggedForm() != nullptr; }
 
 BOOL CZarnDoc::IsStatListItem() const
 {
@@ -208,7 +209,7 @@ BOOL CZarnDoc::IsFormEditable() const
     if (m_bNoProject)
         return TRUE;
     return m_nItemKind != KIND_NONE && m_nItemKind != KIND_LINE_CHART && m_nItemKind != KIND_BAR_CHART
-        && !HasFixedForm() && !IsStatListItem();
+        && !m_formList.FindFlaggedForm() && !IsStatListItem();
 }
 
 // The mark shows in the document window's title too.

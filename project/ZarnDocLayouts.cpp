@@ -58,6 +58,24 @@ void MeasureSystemFont(int* charWidth, int* rowHeight)
     *rowHeight = size.cy + size.cy / 2;
 }
 
+// Places a new form behind the current one and builds its lattice; the form
+// is deleted when that fails.
+int PlaceGeneratedForm(CFormList& forms, CTableForm* form, int rows, int columns, int columnWidth, int rowHeight,
+                       const int* columnWidths)
+{
+    const POINT at = forms.GetInsertPosition(FORM_INSERT_AFTER);
+    form->SetOrigin(at.x, at.y);
+    int r = rows, c = columns;
+    return form->BuildLattice(&r, &c, columnWidth, rowHeight, nullptr, columnWidths);
+}
+
+void InsertGeneratedForm(CZarnDoc& doc, CDC* dc, CTableForm* form, int height)
+{
+    doc.m_pActiveForm = form;
+    doc.m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, height, nullptr, -1, nullptr, 0);
+    doc.m_formList.InvalidateForm(dc, form);
+}
+
 } // namespace
 
 IGeneratedLayoutForms* GetGeneratedLayoutForms() { return g_generatedForms; }
@@ -70,24 +88,6 @@ void ApplyPageNumberSettings(const PageNumberSettings& settings)
 {
     if (g_pageNumberSink)
         g_pageNumberSink(settings);
-}
-
-// Places a new form behind the current one and builds its lattice; the form
-// is deleted when that fails.
-int CZarnDoc::PlaceGeneratedForm(CTableForm* form, int rows, int columns, int columnWidth, int rowHeight,
-                                 const int* columnWidths)
-{
-    const POINT at = m_formList.GetInsertPosition(FORM_INSERT_AFTER);
-    form->SetOrigin(at.x, at.y);
-    int r = rows, c = columns;
-    return form->BuildLattice(&r, &c, columnWidth, rowHeight, nullptr, columnWidths);
-}
-
-void CZarnDoc::InsertGeneratedForm(CDC* dc, CTableForm* form, int height)
-{
-    m_pActiveForm = form;
-    m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, height, nullptr, -1, nullptr, 0);
-    m_formList.InvalidateForm(dc, form);
 }
 
 int CZarnDoc::InsertFirstTableForm(IFormHostView* view, CDC* dc, int rows, int columns, int columnWidth,
@@ -109,11 +109,11 @@ int CZarnDoc::InsertFirstChartForm(IFormHostView* view, CDC* dc, int items, int 
 int CZarnDoc::InsertFirstForm(CDC* dc, std::unique_ptr<CTableForm> form, int rows, int columns, int columnWidth,
                               int rowHeight)
 {
-    const int built = form ? PlaceGeneratedForm(form.get(), rows, columns, columnWidth, rowHeight, nullptr) : 0;
+    const int built = form ? PlaceGeneratedForm(m_formList, form.get(), rows, columns, columnWidth, rowHeight, nullptr) : 0;
     if (!built)
         return 0;
     CTableForm* placed = form.release();
-    InsertGeneratedForm(dc, placed, rows * rowHeight);
+    InsertGeneratedForm(*this, dc, placed, rows * rowHeight);
     // The new item's form is worked in at once, as a form inserted later is.
     m_formList.ActivateForm(dc, placed, 1);
     return built;
@@ -128,20 +128,20 @@ int CZarnDoc::BuildStatListLayout(IFormHostView* view, CDC* dc, const CString& n
     if (withHeader) {
         for (int rows : kHeaderRows) {
             auto header = std::make_unique<CTableForm>(view, dc, 1.0f);
-            if (!PlaceGeneratedForm(header.get(), rows, kStatColumns, kCellWidth, kCellHeight, nullptr))
+            if (!PlaceGeneratedForm(m_formList, header.get(), rows, kStatColumns, kCellWidth, kCellHeight, nullptr))
                 return 0;
             header->SetGeneratorFlag(1);
-            InsertGeneratedForm(dc, header.release(), rows * kCellHeight);
+            InsertGeneratedForm(*this, dc, header.release(), rows * kCellHeight);
         }
     }
     std::unique_ptr<CTableForm> list(maker->NewAutoListForm(view, dc, m_fFormZoom));
     if (!list)
         return 0;
-    const int built = PlaceGeneratedForm(list.get(), kListRows, kStatColumns, kCellWidth, kCellHeight, nullptr);
+    const int built = PlaceGeneratedForm(m_formList, list.get(), kListRows, kStatColumns, kCellWidth, kCellHeight, nullptr);
     if (!built)
         return 0;
     CTableForm* placed = list.release();
-    InsertGeneratedForm(dc, placed, kListRows * kCellHeight);
+    InsertGeneratedForm(*this, dc, placed, kListRows * kCellHeight);
     maker->MakeStatisticsList(placed);
     m_strCurrentItem = name;
     m_nItemKind = kind;
@@ -197,16 +197,16 @@ int CZarnDoc::BuildRelationViewLayout(IFormHostView* view, CDC* dc, const CStrin
     const int count = int(widths.size());
 
     std::unique_ptr<CTableForm> titleRow(maker->NewTitleRowForm(view, dc));
-    if (titleRow && PlaceGeneratedForm(titleRow.get(), 1, count, -1, rowHeight, widths.data())) {
+    if (titleRow && PlaceGeneratedForm(m_formList, titleRow.get(), 1, count, -1, rowHeight, widths.data())) {
         maker->FinishTitleRow(titleRow.get());
         titleRow->SetCellTexts(titles);
-        InsertGeneratedForm(dc, titleRow.release(), rowHeight);
+        InsertGeneratedForm(*this, dc, titleRow.release(), rowHeight);
     }
     std::unique_ptr<CTableForm> list(maker->NewAutoListForm(view, dc, m_fFormZoom));
-    const int built = list ? PlaceGeneratedForm(list.get(), kListRows, count, -1, rowHeight, widths.data()) : 0;
+    const int built = list ? PlaceGeneratedForm(m_formList, list.get(), kListRows, count, -1, rowHeight, widths.data()) : 0;
     if (built) {
         CTableForm* placed = list.release();
-        InsertGeneratedForm(dc, placed, kListRows * rowHeight);
+        InsertGeneratedForm(*this, dc, placed, kListRows * rowHeight);
         maker->BindDetailColumns(placed, mainTable, detailTable, titles, relation);
         m_strCurrentItem = name;
         m_nItemKind = kRelationViewKind;

@@ -77,14 +77,35 @@ CString ProjectFileTitle(const CString& path)
     return dot > 0 ? name.Left(dot) : name;
 }
 
-} // namespace
-
-void CZarnDoc::PrepareForProject()
+// Clears the modified mark, the undo log and the pending change.
+void PrepareForProject(CZarnDoc& doc)
 {
-    MarkModified(FALSE);
-    ResetUndoLog();
-    m_bPendingChange = 0;
+    doc.MarkModified(FALSE);
+    doc.ResetUndoLog();
+    doc.m_bPendingChange = 0;
 }
+
+// The database tab strip shows the set: the current project's tab is
+// selected (the first when none matches) and, when asked, opened.
+void GiveTabStripSet(CZarnDoc& doc, BOOL open, const CString& current)
+{
+    const CStringArray& projects = doc.m_setProjects;
+    doc.m_nSelectedSetTab = -1;
+    if (IProjectWindowHost* window = CZarnDoc::GetProjectWindow())
+        window->SetDatabaseList(doc.GetSetPath(), projects, current);
+    if (projects.GetSize() == 0)
+        return;
+    doc.m_nSelectedSetTab = 0;
+    for (int i = 0; i < projects.GetSize(); ++i)
+        if (projects[i] == current) {
+            doc.m_nSelectedSetTab = i;
+            break;
+        }
+    if (open)
+        doc.OpenProject(doc.GetSetPath(), projects[doc.m_nSelectedSetTab], FALSE, FALSE, TRUE, 0, TRUE);
+}
+
+} // namespace
 
 void CZarnDoc::OnOpenDatabase()
 {
@@ -101,7 +122,7 @@ void CZarnDoc::OnOpenDatabase()
     }
     if (path.IsEmpty() || !CheckOrAddExtension(path, LoadStringById(IDS_PROJECT_EXT)))
         return;
-    PrepareForProject();
+    PrepareForProject(*this);
     if (OpenProject(CString(), path, FALSE, !shared, TRUE, 0, TRUE) && GetBrowseShell())
         GetBrowseShell()->AddRecentDatabase(path);
 }
@@ -125,7 +146,7 @@ void CZarnDoc::OpenProjectByPath(const CString& path, const char* userName, cons
         return;
     if (m_pDatabase && m_strSetPath.IsEmpty() && GetDatabaseProjectPath() == path && IsDatabaseOpen())
         return;
-    PrepareForProject();
+    PrepareForProject(*this);
     const BOOL opened = OpenProject(CString(), path, FALSE, FALSE, TRUE, 0, TRUE,
                                     userName ? CString(userName) : CString(), password ? CString(password) : CString());
     IBrowseShell* shell = GetBrowseShell();
@@ -142,7 +163,7 @@ void CZarnDoc::OnOpenProjectSet()
     if (path.IsEmpty())
         return;
     if (CheckOrAddExtension(path, LoadStringById(IDS_SET_EXT)))
-        PrepareForProject();
+        PrepareForProject(*this);
     OpenProjectSetFile(path, TRUE);
 }
 
@@ -150,7 +171,7 @@ void CZarnDoc::OpenProjectSet(const CString& path)
 {
     if (path.IsEmpty())
         return;
-    PrepareForProject();
+    PrepareForProject(*this);
     OpenProjectSetFile(path, FALSE);
 }
 
@@ -174,42 +195,23 @@ void CZarnDoc::OpenProjectSetFile(const CString& path, BOOL remember)
     if (!ReadProjectSetFileShowingDamage(path, m_setProjects, &current))
         return;
     m_strSetPath = path;
-    GiveTabStripSet(TRUE, current);
+    GiveTabStripSet(*this, TRUE, current);
     if (remember && GetBrowseShell())
         GetBrowseShell()->AddRecentDatabaseSet(path);
-}
-
-// The database tab strip shows the set: the current project's tab is
-// selected (the first when none matches) and, when asked, opened.
-void CZarnDoc::GiveTabStripSet(BOOL open, const CString& current)
-{
-    m_nSelectedSetTab = -1;
-    if (IProjectWindowHost* window = GetProjectWindow())
-        window->SetDatabaseList(m_strSetPath, m_setProjects, current);
-    if (m_setProjects.GetSize() == 0)
-        return;
-    m_nSelectedSetTab = 0;
-    for (int i = 0; i < m_setProjects.GetSize(); ++i)
-        if (m_setProjects[i] == current) {
-            m_nSelectedSetTab = i;
-            break;
-        }
-    if (open)
-        OpenProject(m_strSetPath, m_setProjects[m_nSelectedSetTab], FALSE, FALSE, TRUE, 0, TRUE);
 }
 
 void CZarnDoc::OpenDroppedFile(const CString& path)
 {
     CString copy = path;
     if (CheckOrAddExtension(copy, LoadStringById(IDS_PROJECT_EXT))) {
-        PrepareForProject();
+        PrepareForProject(*this);
         if (OpenProject(CString(), copy, FALSE, FALSE, TRUE, 0, TRUE) && GetBrowseShell())
             GetBrowseShell()->AddRecentDatabase(copy);
         return;
     }
     copy = path;
     if (CheckOrAddExtension(copy, LoadStringById(IDS_SET_EXT))) {
-        PrepareForProject();
+        PrepareForProject(*this);
         OpenProjectSetFile(copy, TRUE);
         return;
     }
@@ -226,7 +228,7 @@ void CZarnDoc::OnCloseDatabase()
     }
     m_setProjects.RemoveAll();
     m_strSetPath.Empty();
-    GiveTabStripSet(FALSE, CString());
+    GiveTabStripSet(*this, FALSE, CString());
 }
 
 int CZarnDoc::CloseDatabase()

@@ -185,6 +185,8 @@ void CZarnDoc::LoadSecondKindTriggers()
     }
 }
 
+// Drops second-kind triggers that cannot work, saying so once; fills the
+// relation of each one kept.
 void CZarnDoc::CheckSecondKindTriggers()
 {
     m_secondTriggerRelations.RemoveAll();
@@ -234,6 +236,9 @@ void CZarnDoc::LoadQueryRows()
     }
 }
 
+// The verification's verdict; FALSE when opening may not go on. With
+// `keepOpen` the database it checked stays open as the document's, so
+// that opening does not open it again.
 BOOL CZarnDoc::CheckDatabaseForOpening(const CString& projectPath, const CString& password, BOOL rebuildQueries,
                                        BOOL keepOpen)
 {
@@ -409,10 +414,10 @@ int CZarnDoc::OpenProject(const CString& setPath, const CString& projectPath, BO
         return 0;
     }
     DenyUnreadableTables();
-    CStringArray names, tips;
-    CWordArray icons;
-    ReadSavedQueryList(projectPath, names, &tips, nullptr, &icons, FALSE);
-    SetSavedQueryList(names, tips, icons);
+    m_savedQueryNames.RemoveAll();
+    m_savedQueryTips.RemoveAll();
+    m_savedQueryIcons.RemoveAll();
+    ReadSavedQueryList(projectPath, m_savedQueryNames, &m_savedQueryTips, nullptr, &m_savedQueryIcons, FALSE);
     ClearCurrentForm();
     m_currentRequest.Clear();
     SetProjectPath(projectPath); // lists the project in the project window

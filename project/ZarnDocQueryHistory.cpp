@@ -2,6 +2,7 @@
 // chart opened, oldest first, with a cursor on the one shown. 前一查询 and
 // 后一查询 and the drop-down lists of their buttons walk it.
 #include "project/ZarnDoc.h"
+#include "project/ZarnDoc_p.h"
 
 #include "project/BrowseFormView.h"
 #include "project/IBrowseShell.h"
@@ -56,20 +57,64 @@ CString HistoryLabel(int index, const CViewRequest& r)
     return label;
 }
 
+BOOL IsViewShowingQuery(const CZarnDoc& doc)
+{
+    if (IBrowseShell* shell = CZarnDoc::GetBrowseShell()) {
+        const int hosted = shell->IsHostedViewShowingQuery();
+        if (hosted >= 0)
+            return hosted;
+    }
+    IBrowseFormView* view = doc.GetBrowseFormView();
+    return view && view->IsShowingQuery();
+}
+
 } // namespace
+
+CViewRequest* CQueryHistory::Add(const CViewRequest& request, int maxEntries)
+{
+    auto copy = std::make_unique<CViewRequest>();
+    copy->CopyFrom(request);
+    if (m_nCursor >= 0)
+        m_entries.resize(size_t(m_nCursor) + 1);
+    m_entries.push_back(std::move(copy));
+    if (Count() > maxEntries)
+        m_entries.erase(m_entries.begin());
+    m_nCursor = Count() - 1;
+    return m_entries.back().get();
+}
+
+CViewRequest* CQueryHistory::Current() const
+{
+    if (m_nCursor < 0 || m_entries.empty())
+        return nullptr;
+    return m_entries[size_t(m_nCursor)].get();
+}
+
+CViewRequest* CQueryHistory::Entry(int index) const
+{
+    if (index < 0 || index >= Count())
+        return nullptr;
+    return m_entries[size_t(index)].get();
+}
+
+CViewRequest* CQueryHistory::Holding(const CViewRequest* request) const
+{
+    for (const auto& held : m_entries)
+        if (held.get() == request)
+            return held.get();
+    return nullptr;
+}
+
+void CQueryHistory::Clear()
+{
+    m_entries.clear();
+    m_nCursor = -1;
+}
 
 CViewRequest* CZarnDoc::AddQueryHistory(const CViewRequest& request)
 {
     try {
-        auto copy = std::make_unique<CViewRequest>();
-        copy->CopyFrom(request);
-        if (m_nHistoryCursor >= 0)
-            m_queryHistory.resize(size_t(m_nHistoryCursor) + 1);
-        m_queryHistory.push_back(std::move(copy));
-        if (int(m_queryHistory.size()) > MaxReserved())
-            m_queryHistory.erase(m_queryHistory.begin());
-        m_nHistoryCursor = int(m_queryHistory.size()) - 1;
-        return m_queryHistory.back().get();
+        return m_history->Add(request, MaxReserved());
     } catch (CMemoryException* e) {
         e->Delete();
         AfxMessageBox(235);
@@ -81,25 +126,15 @@ CViewRequest* CZarnDoc::AddQueryHistory(const CViewRequest& request)
     return nullptr;
 }
 
-CViewRequest* CZarnDoc::GetCurrentViewRequest() const
-{
-    if (m_nHistoryCursor < 0 || m_queryHistory.empty())
-        return nullptr;
-    return m_queryHistory[size_t(m_nHistoryCursor)].get();
-}
+CViewRequest* CZarnDoc::GetCurrentViewRequest() const { return m_history->Current(); }
 
-const CViewRequest* CZarnDoc::GetQueryHistoryEntry(int index) const
-{
-    if (index < 0 || index >= int(m_queryHistory.size()))
-        return nullptr;
-    return m_queryHistory[size_t(index)].get();
-}
+const CViewRequest* CZarnDoc::GetQueryHistoryEntry(int index) const { return m_history->Entry(index); }
 
-void CZarnDoc::ClearQueryHistory()
-{
-    m_queryHistory.clear();
-    m_nHistoryCursor = -1;
-}
+int CZarnDoc::GetQueryHistoryCount() const { return m_history->Count(); }
+
+int CZarnDoc::GetQueryHistoryCursor() const { return m_history->Cursor(); }
+
+void CZarnDoc::ClearQueryHistory() { m_history->Clear(); }
 
 IBrowseFormView* CZarnDoc::GetBrowseFormView() const
 {
@@ -126,10 +161,7 @@ int CZarnDoc::RunViewRequest(const CViewRequest* request)
     }
     if (request->m_nKind == CViewRequest::KIND_TREND) {
         // The chart keeps the entry itself, to refresh its image when it changes.
-        CViewRequest* entry = nullptr;
-        for (const auto& held : m_queryHistory)
-            if (held.get() == request)
-                entry = held.get();
+        CViewRequest* entry = m_history->Holding(request);
         if (!shell || !entry)
             return 0;
         const BOOL opened = shell->OpenTrendRequest(*entry);
@@ -171,6 +203,7 @@ BOOL CZarnDoc::OpenNewRecordList(CViewRequest& request)
     return opened;
 }
 
+// 创建交叉统计...: the cross-statistics dialog's statement as a record list.
 void CZarnDoc::OnCrossStatistics()
 {
     IBrowseShell* shell = GetBrowseShell();
@@ -189,71 +222,58 @@ void CZarnDoc::OnCrossStatistics()
 
 void CZarnDoc::OnUpdateCrossStatistics(CCmdUI* cmdUI) { cmdUI->Enable(IsDatabaseOpen()); }
 
-BOOL CZarnDoc::IsViewShowingQuery()
-{
-    if (IBrowseShell* shell = GetBrowseShell()) {
-        const int hosted = shell->IsHostedViewShowingQuery();
-        if (hosted >= 0)
-            return hosted;
-    }
-    IBrowseFormView* view = GetBrowseFormView();
-    return view && view->IsShowingQuery();
-}
-
 BOOL CZarnDoc::CanGoToPreviousQuery()
 {
-    if (m_nHistoryCursor < 0)
+    const int cursor = m_history->Cursor();
+    if (cursor < 0)
         return FALSE;
-    return !(m_nHistoryCursor == 0 && IsViewShowingQuery());
-}
-
-BOOL CZarnDoc::CanGoToNextQuery() const
-{
-    return m_nHistoryCursor >= 0 && m_nHistoryCursor + 1 < int(m_queryHistory.size());
+    return !(cursor == 0 && IsViewShowingQuery(*this));
 }
 
 void CZarnDoc::OnPreviousQuery()
 {
     if (!CanGoToPreviousQuery())
         return;
-    const int target = IsViewShowingQuery() ? m_nHistoryCursor - 1 : m_nHistoryCursor;
-    if (RunViewRequest(GetQueryHistoryEntry(target)))
-        m_nHistoryCursor = target;
+    const int cursor = m_history->Cursor();
+    const int target = IsViewShowingQuery(*this) ? cursor - 1 : cursor;
+    if (RunViewRequest(m_history->Entry(target)))
+        m_history->SetCursor(target);
 }
 
 void CZarnDoc::OnNextQuery()
 {
-    if (!CanGoToNextQuery())
+    if (!m_history->HasNext())
         return;
-    const int target = m_nHistoryCursor + 1;
-    if (RunViewRequest(GetQueryHistoryEntry(target)))
-        m_nHistoryCursor = target;
+    const int target = m_history->Cursor() + 1;
+    if (RunViewRequest(m_history->Entry(target)))
+        m_history->SetCursor(target);
 }
 
 void CZarnDoc::OnQueryHistoryItem(UINT id)
 {
     const int index = int(id - Cmd::kQueryHistoryFirst);
-    if (RunViewRequest(GetQueryHistoryEntry(index)))
-        m_nHistoryCursor = index;
+    if (RunViewRequest(m_history->Entry(index)))
+        m_history->SetCursor(index);
 }
 
 void CZarnDoc::OnUpdateHistoryBack(CCmdUI* cmdUI) { cmdUI->Enable(CanGoToPreviousQuery()); }
 
-void CZarnDoc::OnUpdateHistoryForward(CCmdUI* cmdUI) { cmdUI->Enable(CanGoToNextQuery()); }
+void CZarnDoc::OnUpdateHistoryForward(CCmdUI* cmdUI) { cmdUI->Enable(m_history->HasNext()); }
 
 void CZarnDoc::ListQueryHistoryMenu(UINT button, CUIntArray& indexes, CStringArray& labels) const
 {
-    if (m_nHistoryCursor < 0 || (button != Cmd::kHistoryBack && button != Cmd::kHistoryForward))
+    const int cursor = m_history->Cursor();
+    if (cursor < 0 || (button != Cmd::kHistoryBack && button != Cmd::kHistoryForward))
         return;
     const int step = button == Cmd::kHistoryBack ? -1 : 1;
     const int limit = MaxPopupItems();
-    for (int i = m_nHistoryCursor + step; i >= 0 && i < int(m_queryHistory.size()) && indexes.GetSize() < limit;
-         i += step) {
+    for (int i = cursor + step; i >= 0 && i < m_history->Count() && indexes.GetSize() < limit; i += step) {
         indexes.Add(UINT(i));
-        labels.Add(HistoryLabel(i, *m_queryHistory[size_t(i)]));
+        labels.Add(HistoryLabel(i, *m_history->Entry(i)));
     }
 }
 
+// The drop-down list of a history button: the entries before (behind) the cursor.
 void CZarnDoc::OnQueryHistoryDropDown(NMHDR* header, intptr_t* result)
 {
     *result = 0;

@@ -2,6 +2,7 @@
 // pairs, key lists, join conditions and record-tip references, and the
 // relation information of the design or of the open database.
 #include "project/ZarnDoc.h"
+#include "project/ZarnDoc_p.h"
 
 #include "db/ProjectDatabaseAccess.h"
 #include "db/DefinitionRows.h"
@@ -125,7 +126,7 @@ CStringArray* CZarnDoc::GetRelationKeyFields(const CString& mainTable, const CSt
 {
     if (mainTable.IsEmpty() || foreignTable.IsEmpty())
         return nullptr;
-    for (RelationKeyEntry& e : m_relationKeys) {
+    for (CZarnDocLookups::RelationKeys& e : m_lookups->relationKeys) {
         if (!e.keys)
             continue;
         const CStringArray& k = *e.keys;
@@ -133,7 +134,7 @@ CStringArray* CZarnDoc::GetRelationKeyFields(const CString& mainTable, const CSt
                                         : e.mainTable == mainTable && e.foreignTable == foreignTable)
             return e.keys.get();
     }
-    RelationKeyEntry entry;
+    CZarnDocLookups::RelationKeys entry;
     entry.mainTable = mainTable;
     entry.foreignTable = foreignTable;
     entry.keys = std::make_unique<CStringArray>();
@@ -147,8 +148,8 @@ CStringArray* CZarnDoc::GetRelationKeyFields(const CString& mainTable, const CSt
             break;
         }
     }
-    m_relationKeys.push_back(std::move(entry));
-    return m_relationKeys.back().keys.get();
+    m_lookups->relationKeys.push_back(std::move(entry));
+    return m_lookups->relationKeys.back().keys.get();
 }
 
 // Each key of a relation between two listed tables joins them; the table
@@ -269,11 +270,11 @@ void CZarnDoc::GetRelationInfoByName(const CString& name, CDaoRelationInfo& info
 // The key list of the relation named so, built from the design once.
 const CStringArray* CZarnDoc::RelationKeysByName(const CString& name)
 {
-    for (const RelationKeyEntry& e : m_relationKeys) {
+    for (const CZarnDocLookups::RelationKeys& e : m_lookups->relationKeys) {
         if (e.relationName == name || (e.keys && e.keys->GetSize() > 0 && (*e.keys)[0] == name))
             return e.keys.get();
     }
-    RelationKeyEntry entry;
+    CZarnDocLookups::RelationKeys entry;
     entry.relationName = name;
     DWORD size = 0;
     CStringArray tables, keys;
@@ -286,6 +287,6 @@ const CStringArray* CZarnDoc::RelationKeysByName(const CString& name)
         entry.keys = std::make_unique<CStringArray>();
         FillKeyList(*entry.keys, name, tables[3 * r + 1], tables[3 * r + 2], keys[2 * r], keys[2 * r + 1]);
     }
-    m_relationKeys.push_back(std::move(entry));
-    return m_relationKeys.back().keys.get();
+    m_lookups->relationKeys.push_back(std::move(entry));
+    return m_lookups->relationKeys.back().keys.get();
 }

@@ -1,6 +1,7 @@
 // The document's life with its files: new, open, save, Save As and the
 // question before closing, by kind (project, frame file, table file).
 #include "project/ZarnDoc.h"
+#include "project/ZarnDoc_p.h"
 
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
@@ -85,6 +86,37 @@ CString NewDocumentName(BOOL table)
     return LoadStringById(table ? IDS_NEW_TABLE_NAME : IDS_NEW_PROJECT_NAME) + "1";
 }
 
+// The path name of a new document of its kind, "Table<n>" or
+// "DDProject<n>", in the document folder.
+void TakeNewName(CZarnDoc& doc)
+{
+    const CString name = NewDocumentName(doc.m_bNoProject);
+    const CString& folder = DocumentFolder();
+    doc.SetPathName(folder.IsEmpty() ? name : folder + "/" + name, FALSE);
+    if (!doc.m_bNoProject)
+        doc.SetProjectPath(name);
+}
+
+// Nothing to save: a stand-alone document without forms (string 291) or
+// an empty project (string 419).
+BOOL CheckSavable(CZarnDoc& doc)
+{
+    if (!doc.m_bNoProject)
+        return doc.PrepareProjectSave(TRUE);
+    if (!doc.m_formList.IsEmpty())
+        return TRUE;
+    AfxMessageBox(IDS_NOTHING_TO_SAVE, MB_OK);
+    return FALSE;
+}
+
+void FocusFirstView(const CDocument& doc)
+{
+    POSITION pos = doc.GetFirstViewPosition();
+    CView* view = pos ? doc.GetNextView(pos) : nullptr;
+    if (view && view->GetSafeHwnd())
+        view->SetFocus();
+}
+
 } // namespace
 
 void CZarnDoc::SetNewDocumentSource(INewDocumentSource* source) { g_newDocumentSource = source; }
@@ -104,18 +136,9 @@ BOOL CZarnDoc::OnNewDocument()
     if (!CDocument::OnNewDocument())
         return FALSE;
     m_bNoProject = g_newDocumentSource && g_newDocumentSource->IsNewTableAsked();
-    TakeNewName();
-    SetInputPanelModeForForms();
+    TakeNewName(*this);
+    SetInputPanelModeForForms(*this);
     return TRUE;
-}
-
-void CZarnDoc::TakeNewName()
-{
-    const CString name = NewDocumentName(m_bNoProject);
-    const CString& folder = DocumentFolder();
-    SetPathName(folder.IsEmpty() ? name : folder + "/" + name, FALSE);
-    if (!m_bNoProject)
-        SetProjectPath(name);
 }
 
 BOOL CZarnDoc::IsBlankNewProject() const
@@ -129,10 +152,10 @@ BOOL CZarnDoc::BecomeNewTableFile()
     if (!IsBlankNewProject())
         return FALSE;
     m_bNoProject = TRUE;
-    TakeNewName();
+    TakeNewName(*this);
     // The project window lets the project go.
     SetProjectPath(CString());
-    SetInputPanelModeForForms();
+    SetInputPanelModeForForms(*this);
     return TRUE;
 }
 
@@ -179,13 +202,14 @@ BOOL CZarnDoc::OpenTableFile(const CString& path)
     return LoadFormsFrom(memory);
 }
 
+// Reads the forms from a plain archive in `file`; TRUE when one is active.
 BOOL CZarnDoc::LoadFormsFrom(CFile& file)
 {
     CArchive ar(&file, CArchive::load);
     ar.m_pDocument = this;
     Serialize(ar);
     ar.Abort();
-    SetInputPanelModeForForms();
+    SetInputPanelModeForForms(*this);
     return m_pActiveForm != nullptr;
 }
 
@@ -276,21 +300,11 @@ BOOL CZarnDoc::PrepareProjectSave(BOOL tell)
     return FALSE;
 }
 
-BOOL CZarnDoc::CheckSavable()
-{
-    if (!m_bNoProject)
-        return PrepareProjectSave(TRUE);
-    if (!m_formList.IsEmpty())
-        return TRUE;
-    AfxMessageBox(IDS_NOTHING_TO_SAVE, MB_OK);
-    return FALSE;
-}
-
 int CZarnDoc::SaveDocumentCommand()
 {
     m_bSaveAs = 0;
     CMsgBatch batch;
-    if (!CheckSavable())
+    if (!CheckSavable(*this))
         return 0;
     if (IsReadOnlyPath(GetPathName()))
         return SaveDocumentAs();
@@ -306,7 +320,7 @@ int CZarnDoc::SaveDocumentAs()
 {
     m_bSaveAs = 1;
     CMsgBatch batch;
-    if (!CheckSavable())
+    if (!CheckSavable(*this))
         return 0;
     const BOOL project = !m_bNoProject;
     const CString ext = LoadStringById(project ? IDS_PROJECT_EXT : IDS_TABLE_EXT);
@@ -354,22 +368,14 @@ BOOL CZarnDoc::SaveModified()
     }
 }
 
-void CZarnDoc::FocusFirstView()
-{
-    POSITION pos = GetFirstViewPosition();
-    CView* view = pos ? GetNextView(pos) : nullptr;
-    if (view && view->GetSafeHwnd())
-        view->SetFocus();
-}
-
 void CZarnDoc::OnCmdSave()
 {
-    FocusFirstView();
+    FocusFirstView(*this);
     SaveDocumentCommand();
 }
 
 void CZarnDoc::OnCmdSaveAs()
 {
-    FocusFirstView();
+    FocusFirstView(*this);
     SaveDocumentAs();
 }

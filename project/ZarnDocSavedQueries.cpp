@@ -35,26 +35,39 @@ void AddNamed(CStringArray& names, CStringArray& tips, const CString& name, cons
     tips.Add(tip);
 }
 
+// A shown saved query or trend chart whose record went is let go of; a
+// record list keeps its records on the screen.
+void DeleteSavedObjects(CZarnDoc& doc, int kind)
+{
+    IProjectDialogs* dialogs = GetProjectDialogs();
+    if (!dialogs)
+        return;
+    CStringArray deleted;
+    dialogs->DeleteSavedObjects(&doc, kind, deleted);
+    BOOL showsDeleted = FALSE;
+    IBrowseShell* shell = CZarnDoc::GetBrowseShell();
+    const CString shownTrend = shell && kind == kDeleteTrendKind ? shell->GetShownTrendName() : CString();
+    for (int i = 0; i < deleted.GetSize(); ++i) {
+        switch (kind) {
+        case kDeleteTrendKind:
+            doc.RemoveTrendName(deleted[i]);
+            if (!shownTrend.IsEmpty() && deleted[i] == shownTrend)
+                shell->ResetShownTrend();
+            break;
+        case kDeleteRecordListKind: doc.RemoveRecordListName(deleted[i]); break;
+        default:
+            doc.RemoveSavedQueryName(deleted[i]);
+            showsDeleted = showsDeleted || deleted[i] == doc.GetCurrentQueryName();
+            break;
+        }
+    }
+    if (!showsDeleted)
+        return;
+    if (IBrowseFormView* view = doc.GetBrowseFormView())
+        view->CloseBrowseForm();
+}
+
 } // namespace
-
-void CZarnDoc::SetTrendNameList(const CStringArray& names, const CStringArray& tips)
-{
-    m_trendNames.Copy(names);
-    m_trendTips.Copy(tips);
-}
-
-void CZarnDoc::SetRecordListNameList(const CStringArray& names, const CStringArray& tips)
-{
-    m_recordListNames.Copy(names);
-    m_recordListTips.Copy(tips);
-}
-
-void CZarnDoc::SetSavedQueryList(const CStringArray& names, const CStringArray& tips, const CWordArray& icons)
-{
-    m_savedQueryNames.Copy(names);
-    m_savedQueryTips.Copy(tips);
-    m_savedQueryIcons.Copy(icons);
-}
 
 void CZarnDoc::AddTrendName(const CString& name, const CString& tip) { AddNamed(m_trendNames, m_trendTips, name, tip); }
 
@@ -120,40 +133,10 @@ WORD CZarnDoc::GetSavedQueryIcon(const CString& name) const
 
 // ---- the delete commands
 
-void CZarnDoc::OnDeleteTrend() { DeleteSavedObjects(kDeleteTrendKind); }
-void CZarnDoc::OnDeleteRecordList() { DeleteSavedObjects(kDeleteRecordListKind); }
-void CZarnDoc::OnDeleteSavedQuery() { DeleteSavedObjects(kDeleteSavedQueryKind); }
+// 删除走势图..., 删除记录列表... and 删除保存的查询...: dialog 365, then the
+// names leave the document's lists and a view showing one lets it go.
+void CZarnDoc::OnDeleteTrend() { DeleteSavedObjects(*this, kDeleteTrendKind); }
+void CZarnDoc::OnDeleteRecordList() { DeleteSavedObjects(*this, kDeleteRecordListKind); }
+void CZarnDoc::OnDeleteSavedQuery() { DeleteSavedObjects(*this, kDeleteSavedQueryKind); }
 
 void CZarnDoc::OnUpdateDeleteSaved(CCmdUI* cmdUI) { cmdUI->Enable(!GetProjectPath().IsEmpty()); }
-
-// A shown saved query or trend chart whose record went is let go of; a
-// record list keeps its records on the screen.
-void CZarnDoc::DeleteSavedObjects(int kind)
-{
-    IProjectDialogs* dialogs = GetProjectDialogs();
-    if (!dialogs)
-        return;
-    CStringArray deleted;
-    dialogs->DeleteSavedObjects(this, kind, deleted);
-    BOOL showsDeleted = FALSE;
-    IBrowseShell* shell = GetBrowseShell();
-    const CString shownTrend = shell && kind == kDeleteTrendKind ? shell->GetShownTrendName() : CString();
-    for (int i = 0; i < deleted.GetSize(); ++i) {
-        switch (kind) {
-        case kDeleteTrendKind:
-            RemoveTrendName(deleted[i]);
-            if (!shownTrend.IsEmpty() && deleted[i] == shownTrend)
-                shell->ResetShownTrend();
-            break;
-        case kDeleteRecordListKind: RemoveRecordListName(deleted[i]); break;
-        default:
-            RemoveSavedQueryName(deleted[i]);
-            showsDeleted = showsDeleted || deleted[i] == GetCurrentQueryName();
-            break;
-        }
-    }
-    if (!showsDeleted)
-        return;
-    if (IBrowseFormView* view = GetBrowseFormView())
-        view->CloseBrowseForm();
-}

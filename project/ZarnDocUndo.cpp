@@ -2,6 +2,7 @@
 // from the log, and parking the log of a design item in a temporary file
 // while another item is shown.
 #include "project/ZarnDoc.h"
+#include "project/ZarnDoc_p.h"
 
 #include "grid/TableForm.h"
 #include "platform/core/AppPaths.h"
@@ -39,10 +40,8 @@ void RemoveQuietly(const CString& path)
     }
 }
 
-} // namespace
-
 // The records from a header to the end of the log leave it for good.
-void CZarnDoc::ForgetRecordsFrom(const BYTE* header)
+void ForgetRecordsFrom(const BYTE* header)
 {
     for (const BYTE* h = header; h && UndoEntry::LengthAfter(h);) {
         const int length = UndoEntry::LengthAfter(h);
@@ -50,6 +49,73 @@ void CZarnDoc::ForgetRecordsFrom(const BYTE* header)
         h += UndoEntry::kHeaderSize + length;
     }
 }
+
+BOOL ItemKindHasForms(DWORD kind)
+{
+    const DWORD nibble = kind & CFormDocument::KIND_MASK;
+    return nibble == 0 || nibble == 0x1000 || nibble == 0x2000 || nibble == 0x3000;
+}
+
+// Writes the log (and the forms' current positions for kinds with forms) to
+// path, or to a new "Qel" temporary file; the path written, empty when
+// nothing was. The log is empty afterwards either way.
+// File: int32 N, the first N bytes of the log (through its closing header),
+// the forms' current positions (kinds with forms), int32 the cursor's offset.
+CString SaveUndoLogToFile(CUndoLog& log, CFormList& forms, DWORD kind, const CString* path)
+{
+    if (!log.HasContent())
+        return CString();
+    CString target = path ? *path : CreateTempFile("Qel");
+    if (target.IsEmpty()) {
+        log.Reset();
+        return CString();
+    }
+    try {
+        int offset = 0;
+        const std::vector<BYTE> image = log.TakeImage(&offset);
+        CFile file(target, CFile::modeCreate | CFile::modeReadWrite);
+        {
+            CArchive ar(&file, CArchive::store, kParkBufferSize);
+            ar << int(image.size());
+            ar.Write(image.data(), UINT(image.size()));
+            if (ItemKindHasForms(kind))
+                forms.SerializeAnchorPoints(ar);
+            ar << offset;
+            ar.Close();
+        }
+        file.Close();
+    } catch (CException* e) {
+        e->Delete();
+        target.Empty();
+    }
+    log.Reset();
+    return target;
+}
+
+BOOL LoadUndoLogFromFile(CUndoLog& log, CFormList& forms, DWORD kind, const CString& path)
+{
+    try {
+        CFile file(path, CFile::modeRead);
+        CArchive ar(&file, CArchive::load, kParkBufferSize);
+        int used = 0;
+        ar >> used;
+        if (!log.EnsureBuffer() || used < UndoEntry::kHeaderSize || used > log.GetCapacity())
+            return FALSE;
+        std::vector<BYTE> image(static_cast<size_t>(used));
+        if (ar.Read(image.data(), UINT(used)) != UINT(used))
+            return FALSE;
+        if (ItemKindHasForms(kind))
+            forms.SerializeAnchorPoints(ar);
+        int offset = 0;
+        ar >> offset;
+        return log.RestoreImage(image.data(), used, offset);
+    } catch (CException* e) {
+        e->Delete();
+        return FALSE;
+    }
+}
+
+} // namespace
 
 int CZarnDoc::AppendUndoRecord(const void* record, int length)
 {
@@ -109,15 +175,50 @@ int CZarnDoc::UpdateModifiedAfterUndo()
     return 1;
 }
 
+// The design tree reports unsaved changes: the stack can undo, or an item
+// carries its unsaved mark.
 BOOL CZarnDoc::HasUnsavedDesignChanges() const
 {
     return m_designUndo.CanUndo() || m_pDesignTree->HasChangedItems();
 }
 
-BOOL CZarnDoc::ItemKindHasForms(DWORD kind)
+int CParkedUndoLogs::Find(const CString& key, DWORD nibble) const
 {
-    const DWORD nibble = kind & KIND_MASK;
-    return nibble == 0 || nibble == 0x1000 || nibble == 0x2000 || nibble == 0x3000;
+    for (int i = 0; i < m_keys.GetSize(); ++i)
+        if (m_keys[i] == key && m_kinds[i] == nibble)
+            return i;
+    return -1;
+}
+
+void CParkedUndoLogs::Add(const CString& path, const CString& key, DWORD nibble)
+{
+    m_paths.Add(path);
+    m_keys.Add(key);
+    m_kinds.Add(nibble);
+}
+
+void CParkedUndoLogs::Forget(int index)
+{
+    m_paths.RemoveAt(index);
+    m_keys.RemoveAt(index);
+    m_kinds.RemoveAt(index);
+}
+
+void CParkedUndoLogs::Rename(const CString& oldKey, const CString& newKey, DWORD nibble)
+{
+    for (int i = 0; i < m_keys.GetSize(); ++i) {
+        if (m_keys[i] == oldKey && m_kinds[i] == nibble)
+            m_keys[i] = newKey;
+    }
+}
+
+void CParkedUndoLogs::DeleteAll()
+{
+    for (int i = 0; i < m_paths.GetSize(); ++i)
+        RemoveQuietly(m_paths[i]);
+    m_paths.RemoveAll();
+    m_keys.RemoveAll();
+    m_kinds.RemoveAll();
 }
 
 int CZarnDoc::ExchangeUndoLog(const CString& name, DWORD kind, BOOL leaving, BOOL discard)
@@ -126,120 +227,46 @@ int CZarnDoc::ExchangeUndoLog(const CString& name, DWORD kind, BOOL leaving, BOO
     const CString key = ParkKey(name, nibble);
     if (!m_undoLog.HasBuffer() || key.IsEmpty())
         return 1;
-    int found = -1;
-    for (int i = 0; i < m_undoFileKeys.GetSize() && found < 0; ++i)
-        if (m_undoFileKeys[i] == key && m_undoFileKinds[i] == nibble)
-            found = i;
-    auto forget = [this](int i) {
-        m_undoFilePaths.RemoveAt(i);
-        m_undoFileKeys.RemoveAt(i);
-        m_undoFileKinds.RemoveAt(i);
-    };
+    CParkedUndoLogs& parked = *m_parkedLogs;
+    const int found = parked.Find(key, nibble);
     if (leaving) {
         const BOOL content = m_undoLog.HasContent();
         if (found >= 0 && content) {
-            const CString path = m_undoFilePaths[found];
-            if (SaveUndoLogToFile(nibble, &path).IsEmpty())
-                forget(found);
+            const CString path = parked.Path(found);
+            if (SaveUndoLogToFile(m_undoLog, m_formList, nibble, &path).IsEmpty())
+                parked.Forget(found);
         } else if (found >= 0) {
-            RemoveQuietly(m_undoFilePaths[found]);
-            forget(found);
+            RemoveQuietly(parked.Path(found));
+            parked.Forget(found);
         } else if (content) {
-            const CString path = SaveUndoLogToFile(nibble, nullptr);
-            if (!path.IsEmpty()) {
-                m_undoFilePaths.Add(path);
-                m_undoFileKeys.Add(key);
-                m_undoFileKinds.Add(nibble);
-            }
+            const CString path = SaveUndoLogToFile(m_undoLog, m_formList, nibble, nullptr);
+            if (!path.IsEmpty())
+                parked.Add(path, key, nibble);
         }
         return 1;
     }
     if (found < 0) {
         ResetUndoLog();
     } else if (discard) {
-        RemoveQuietly(m_undoFilePaths[found]);
+        RemoveQuietly(parked.Path(found));
         ResetUndoLog();
-        forget(found);
-    } else if (!LoadUndoLogFromFile(nibble, m_undoFilePaths[found])) {
+        parked.Forget(found);
+    } else if (!LoadUndoLogFromFile(m_undoLog, m_formList, nibble, parked.Path(found))) {
         ResetUndoLog();
-        forget(found);
+        parked.Forget(found);
     }
     return 1;
 }
 
-// File: int32 N, the first N bytes of the log (through its closing header),
-// the forms' current positions (kinds with forms), int32 the cursor's offset.
-CString CZarnDoc::SaveUndoLogToFile(DWORD kind, const CString* path)
-{
-    if (!m_undoLog.HasContent())
-        return CString();
-    CString target = path ? *path : CreateTempFile("Qel");
-    if (target.IsEmpty()) {
-        // Parked, not forgotten: the records come back with the item.
-    m_undoLog.Reset();
-        return CString();
-    }
-    try {
-        int offset = 0;
-        const std::vector<BYTE> image = m_undoLog.TakeImage(&offset);
-        CFile file(target, CFile::modeCreate | CFile::modeReadWrite);
-        {
-            CArchive ar(&file, CArchive::store, kParkBufferSize);
-            ar << int(image.size());
-            ar.Write(image.data(), UINT(image.size()));
-            if (ItemKindHasForms(kind))
-                m_formList.SerializeAnchorPoints(ar);
-            ar << offset;
-            ar.Close();
-        }
-        file.Close();
-    } catch (CException* e) {
-        e->Delete();
-        target.Empty();
-    }
-    m_undoLog.Reset();
-    return target;
-}
+void CZarnDoc::DeleteUndoLogFiles() { m_parkedLogs->DeleteAll(); }
 
-BOOL CZarnDoc::LoadUndoLogFromFile(DWORD kind, const CString& path)
-{
-    try {
-        CFile file(path, CFile::modeRead);
-        CArchive ar(&file, CArchive::load, kParkBufferSize);
-        int used = 0;
-        ar >> used;
-        if (!m_undoLog.EnsureBuffer() || used < UndoEntry::kHeaderSize || used > m_undoLog.GetCapacity())
-            return FALSE;
-        std::vector<BYTE> image(static_cast<size_t>(used));
-        if (ar.Read(image.data(), UINT(used)) != UINT(used))
-            return FALSE;
-        if (ItemKindHasForms(kind))
-            m_formList.SerializeAnchorPoints(ar);
-        int offset = 0;
-        ar >> offset;
-        return m_undoLog.RestoreImage(image.data(), used, offset);
-    } catch (CException* e) {
-        e->Delete();
-        return FALSE;
-    }
-}
+int CZarnDoc::GetParkedLogCount() const { return m_parkedLogs->Count(); }
 
-void CZarnDoc::DeleteUndoLogFiles()
-{
-    for (int i = 0; i < m_undoFilePaths.GetSize(); ++i)
-        RemoveQuietly(m_undoFilePaths[i]);
-    m_undoFilePaths.RemoveAll();
-    m_undoFileKeys.RemoveAll();
-    m_undoFileKinds.RemoveAll();
-}
+const CString& CZarnDoc::GetParkedLogPath(int i) const { return m_parkedLogs->Path(i); }
 
 // A renamed item keeps its parked log under its new name.
 void CZarnDoc::RenameParkedUndoLogs(const CString& oldName, const CString& newName, DWORD kind)
 {
     const DWORD nibble = kind & KIND_MASK;
-    const CString oldKey = ParkKey(oldName, nibble);
-    for (int i = 0; i < m_undoFileKeys.GetSize(); ++i) {
-        if (m_undoFileKeys[i] == oldKey && m_undoFileKinds[i] == nibble)
-            m_undoFileKeys[i] = ParkKey(newName, nibble);
-    }
+    m_parkedLogs->Rename(ParkKey(oldName, nibble), ParkKey(newName, nibble), nibble);
 }

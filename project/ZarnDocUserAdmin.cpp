@@ -2,6 +2,7 @@
 // 确定 the trailer takes the system users, the database password follows the
 // system user's, and the project file is written again with the rights.
 #include "project/ZarnDoc.h"
+#include "project/ZarnDoc_p.h"
 
 #include "calc/MsgBatch.h"
 #include "db/SystemUsers.h"
@@ -39,6 +40,8 @@ UserAdminDialog SetUserAdminDialog(UserAdminDialog dialog)
 
 void CZarnDoc::OnUpdateUserAdmin(CCmdUI* cmdUI) { cmdUI->Enable(IsDatabaseOpen() && IsSystemUserLogin()); }
 
+// 33014 用户管理: the system user edits the users and their rights; on
+// 确定 the trailer, the database password and the project file follow.
 void CZarnDoc::OnUserAdmin()
 {
     if (!IsDatabaseOpen() || !IsSystemUserLogin() || !g_userAdminDialog)
@@ -59,7 +62,7 @@ void CZarnDoc::OnUserAdmin()
         const CString password = lists.passwords[0];
         lists.passwords[0].Empty();
         WriteLists(m_strProjectPath, lists);
-        if (!ChangeUserPassword(lists.names[0], password, TRUE, HasOwnDatabase())) {
+        if (!ChangeUserPassword(lists.names[0], password, TRUE, HasOwnDatabase(*this))) {
             EmptyLists(lists);
             WriteLists(m_strProjectPath, lists);
             return;
@@ -68,7 +71,7 @@ void CZarnDoc::OnUserAdmin()
         m_login.systemUser = TRUE;
         m_login.rights = 0;
     } else if (!hadNone && hasNone) {
-        if (!ChangeUserPassword(m_login.systemName, CString(), TRUE, HasOwnDatabase()))
+        if (!ChangeUserPassword(m_login.systemName, CString(), TRUE, HasOwnDatabase(*this)))
             return;
         ClearUserLogin();
         WriteLists(m_strProjectPath, lists);

@@ -1,6 +1,7 @@
 // The login state of the open project and what the rest of the system asks of
 // it: who is logged in, the current user's rights, and password changes.
 #include "project/ZarnDoc.h"
+#include "project/ZarnDoc_p.h"
 
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
@@ -33,8 +34,12 @@ BOOL ShowBlobException(CException* e)
     return FALSE;
 }
 
+// The project has users: its system user has a password.
+BOOL HasUsers(const CZarnDoc& doc) { return doc.m_login.loginNeeded; }
+
 } // namespace
 
+// The login state is forgotten: no user, no object rights.
 void CZarnDoc::ClearUserLogin()
 {
     DeleteUserInfos(m_users);
@@ -46,16 +51,16 @@ BOOL CZarnDoc::IsSystemUserLogin() const
 {
     if (!IsDatabaseOpen())
         return FALSE;
-    if (!HasUsers())
+    if (!HasUsers(*this))
         return TRUE;
     return m_login.userName == m_login.systemName && m_login.password == m_login.systemPassword;
 }
 
-WORD CZarnDoc::GetUserRights() const { return HasUsers() ? m_login.rights : WORD(0); }
+WORD CZarnDoc::GetUserRights() const { return HasUsers(*this) ? m_login.rights : WORD(0); }
 
 int CZarnDoc::GetUserQueryRight() const
 {
-    if (!HasUsers())
+    if (!HasUsers(*this))
         return 1;
     const CUserInfo* user = FindUserInfo(m_users, m_login.userName);
     return user ? user->m_nQueryRight : 1;
@@ -64,7 +69,7 @@ int CZarnDoc::GetUserQueryRight() const
 WORD CZarnDoc::GetObjectRight(const CString& name, DWORD kind, WORD key) const
 {
     // Without a system password every user holds every right.
-    if (!HasUsers() || name.IsEmpty())
+    if (!HasUsers(*this) || name.IsEmpty())
         return CUserInfo::RIGHT_READ_WRITE;
     return FindUserObjectRight(m_users, m_login.userName, name, kind, key);
 }
@@ -135,11 +140,10 @@ BOOL CZarnDoc::LoadUserListBlob(const BYTE* block, int size)
     }
 }
 
-BOOL CZarnDoc::HasOwnDatabase() const
+BOOL HasOwnDatabase(const CZarnDoc& doc)
 {
-    // Only the project's own database shares the system user's password; an
-    // external source keeps its own.
-    return m_strConnect.IsEmpty() && (IsDatabaseOpen() || CFile::Exists(ProjectDatabasePath(m_strProjectPath)));
+    return doc.m_strConnect.IsEmpty()
+        && (doc.IsDatabaseOpen() || CFile::Exists(ProjectDatabasePath(doc.GetProjectPath())));
 }
 
 void CZarnDoc::OnUpdateChangePassword(CCmdUI* cmdUI) { cmdUI->Enable(!m_login.password.IsEmpty()); }
@@ -155,7 +159,7 @@ void CZarnDoc::OnChangePassword()
     CDlgChangePassword dlg(user, password, AfxGetMainWnd());
     if (dlg.DoModal() != IDOK)
         return;
-    if (ChangeUserPassword(user, dlg.m_strNewPassword, systemUser, HasOwnDatabase()))
+    if (ChangeUserPassword(user, dlg.m_strNewPassword, systemUser, HasOwnDatabase(*this)))
         AfxMessageBox(CString::FromUtf8(kChangeDone), MB_OK | MB_ICONINFORMATION);
     else
         CMsgBatch::AddText(CString::FromUtf8(kChangeFailed));

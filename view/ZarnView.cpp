@@ -1,4 +1,5 @@
 #include "view/ZarnView.h"
+#include "view/ZarnView_p.h"
 
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
@@ -39,6 +40,16 @@ CMainFrame* MainFrameOrNull()
     return app ? app->MainFrame() : nullptr;
 }
 
+// The focus goes where the font boxes have nothing to act on.
+bool TakesNoFont(CMainFrame* frame, CWnd* wnd)
+{
+    const CWnd* project = frame->GetProjectWindow();
+    for (CWnd* w = wnd; w; w = w->GetParent())
+        if (w == project || dynamic_cast<CZarnListView*>(w))
+            return true;
+    return false;
+}
+
 } // namespace
 
 CZarnView::FormDC::FormDC(CZarnView* view) : m_view(view), m_dc(view->GetDC()), m_outer(view->m_pInnermostFormDC)
@@ -60,7 +71,7 @@ CZarnView::FormDC::~FormDC()
     m_view->ReleaseDC(m_dc);
 }
 
-CZarnView::CZarnView()
+CZarnView::CZarnView() : m_inputAids(std::make_unique<CZarnViewInputAids>())
 {
     MapCommand(Cmd::kEscape, &CZarnView::OnEscape);
     MapCommand(Cmd::kEditUndo, &CZarnView::OnEditUndo);
@@ -122,12 +133,6 @@ bool CZarnView::ShowsDesignItem() const
 {
     const CZarnDoc* doc = GetDocument();
     return doc && doc->GetItemKindFlags() != CZarnDoc::KIND_NONE;
-}
-
-bool CZarnView::IsDesignDocument()
-{
-    const CZarnApp* app = CZarnApp::Get();
-    return app && app->Variant().IsDesigner();
 }
 
 void CZarnView::ForgetDC(CDC* dc, CDC* instead)
@@ -259,7 +264,6 @@ void CZarnView::OnPaint()
 
 void CZarnView::OnDraw(CDC* pDC)
 {
-    m_ptViewportOrg = pDC->GetViewportOrg();
     CFormList* list = GetFormList();
     if (!list || !GetCurrentForm())
         return;
@@ -390,15 +394,6 @@ void CZarnView::OnKillFocus(CWnd* pNewWnd)
     // definition list take no font.
     if (frame && TakesNoFont(frame, pNewWnd))
         frame->EnableFontBoxes(FALSE);
-}
-
-bool CZarnView::TakesNoFont(CMainFrame* frame, CWnd* wnd)
-{
-    const CWnd* project = frame->GetProjectWindow();
-    for (CWnd* w = wnd; w; w = w->GetParent())
-        if (w == project || dynamic_cast<CZarnListView*>(w))
-            return true;
-    return false;
 }
 
 void CZarnView::OnSize(UINT nType, int cx, int cy)

@@ -22,7 +22,6 @@
 
 class CCmdUI;
 class CFormList;
-class CMainFrame;
 struct CharFormatChange;
 struct LineStyleChange;
 struct LOGFONTA;
@@ -30,12 +29,12 @@ class CTableForm;
 class CPrintInfo;
 class CPreviewView;
 class CZarnDoc;
+struct CZarnViewInputAids;
 class COleClientItem;
 class COleDataObject;
 class CArchive;
 class CException;
 class CDataViewForm;
-class CDlgOpenPic;
 class CRegularForm;
 class CUIntArray;
 class CUnit;
@@ -64,24 +63,11 @@ public:
     CFormList* GetFormList() const;
     // The document's current form (the one with the focus); null for none.
     CTableForm* GetCurrentForm() const;
-    // The designer works on every document in design mode.
-    static bool IsDesignDocument();
-    // The document shows a design item of its project (a table, view,
-    // statistics or event being designed).
-    bool ShowsDesignItem() const;
-    // Puts away the current form's pending mouse operation.
-    void CancelCurrentOperation();
     // The idle step of the current record form's unit tip.
     void UpdateUnitTip();
-    // The viewport origin of the last drawing.
-    CPoint GetSavedViewportOrg() const { return m_ptViewportOrg; }
     // The record scroll bars record-bound forms show beside their rows.
     CScrollBar* GetRecordScrollBar() { return &m_wndRecordBar; }
     CScrollBar* GetRecordScrollBarAlt() { return &m_wndRecordBar2; }
-    // Scrolling the view moves the forms under the record scroll bars: both
-    // go until the pointer brings one back (ZarnViewInput.cpp).
-    void HideRecordScrollBars();
-    int GetScreenWidth() const { return m_cxScreen; }
     int GetScreenHeight() const { return m_cyScreen; }
 
     // ---- browse requests (ZarnViewBrowse.cpp) -------------------------------------------
@@ -93,8 +79,6 @@ public:
     // unsaved edits is saved or dropped as the person answers. FALSE for
     // Cancel and for a save that failed: the form and its row stay.
     BOOL SettlePendingRow();
-    // The navigator's double click, Enter and 打开(添加) open on the new-record row.
-    void GoToNewRecordRowIfAsked(const CViewRequest& request);
     BOOL IsShowingQuery() override { return m_pBrowseForm != nullptr; }
     // The table, view, statistics or event shown; null for none.
     CRegularForm* GetBrowseForm() const;
@@ -117,8 +101,6 @@ public:
     // Closing the frame in browse mode: the record list and trend chart go,
     // then the frame leaves browse mode through its form view. TRUE.
     static BOOL CloseBrowseHost(CFrameWnd* frame);
-    // The frame leaves browse mode, the view active before comes back, and this view goes.
-    void EndBrowseHosting(CFrameWnd* frame);
     // ---- services to forms, units and frames (ZarnViewServices.cpp) --------------------
     // Logical coordinates to client pixels, normalized.
     void LogicalToClient(RECT* rect);
@@ -139,22 +121,15 @@ public:
     COleDateTime GetCalendarDate() override;
     using SystemClock = std::function<long long()>;
     static SystemClock SetSystemClock(SystemClock clock);
-    // The frame's rulers follow the view's scroll position and its forms.
-    void SyncRulersToScroll();
     void SetRulerOrigin(const int origin[2], int extra);
     void MoveRulerOrigin();
     // The print zoom of a document window (the rulers and the document's
     // print scales); nothing in browse mode.
     void SetPrintZoom(int percent);
-    // 25% to 400% of the rulers' menu (ZarnViewPrint.cpp).
-    void OnPrintZoomPercent(UINT id);
-    void OnUpdatePrintZoomPercent(CCmdUI* pCmdUI);
-    CSpinButton& GetChoiceSpin() { return m_choiceSpin; }
-    CSpinButton& GetCalendarSpin() { return m_calendarSpin; }
-    CChoiceListWnd& GetChoiceList() { return m_choiceList; }
-    CDropCalendar& GetDropCalendar() { return m_calendar; }
-    // The project window's property page follows the current item.
-    void SyncPropertyPage();
+    CSpinButton& GetChoiceSpin();
+    CSpinButton& GetCalendarSpin();
+    CChoiceListWnd& GetChoiceList();
+    CDropCalendar& GetDropCalendar();
     // A table form of the settings' shape below the current form (placement
     // 0 or less) or above it, current and recorded for undo; null when its
     // lattice cannot be built.
@@ -170,23 +145,10 @@ public:
     // Shows a design item: 0 when it was shown already, 1 when the document
     // switched to a new item, else whether its forms loaded.
     int OpenDesignItem(const CString& name, UINT kindFlags, BOOL keepUndo);
-    // After a change of the forms (non-zero status): laid out, first form
-    // active, drawn again; the status.
-    int RefreshAfterUpdate(int status);
-    // The generated layouts of a new statistics item or view of two tables.
-    int BuildDefaultStatisticsLayout(const CString& name, UINT kindFlags, BOOL withHeader);
-    int BuildDefaultViewLayout(const CString& name, const CString& firstTable, const CString& secondTable,
-                               const CString& text);
     // The text in the current form's cells, from the current one on.
     int FindText(const CString& text);
     // A program starts with nothing searched: 查找下一个 waits for 查找....
     static void ForgetSearch();
-    // 提示(Tips): the frame's rulers' tips on or off.
-    void OnToggleRulerTips();
-    // Checked while the rulers show their tips.
-    void OnUpdateRulerTips(CCmdUI* pCmdUI);
-    // A form just opened for browsing starts unmodified, with nothing to undo.
-    void ClearDocumentModified();
     // The string id of the help topic for what the view shows (statistics,
     // views and events by their kind, else the current form's); FALSE
     // without a current form. `id` is left alone where the kind names none.
@@ -194,29 +156,14 @@ public:
     // The application's idle step: the current form recalculates what
     // depends on its active unit, its messages shown once.
     void RecalcOnIdle();
-    // After the content moved by `offset`, the part a paint still owes moves
-    // with it (clipped to the client area) and is drawn again.
-    void InvalidateShiftedUpdateRect(CSize offset);
     // The context menu over a form's active unit at a screen point; 0 for none, and
     // when the form showed its record area's own.
     UINT ChooseContextMenu(CTableForm& form, CUnit& unit, POINT screen);
-    // Without a current form; a keyboard's point becomes the window's centre.
-    UINT ChooseMenuWithoutForm(CPoint& point);
 
-    // The OLE item under a press, selected; 1 when a previously selected item
-    // was closed. The document never holds items here (no object host), so
-    // the selection is always left empty and the answer is 0.
-    int SelectOleItemAt(UINT nFlags, CPoint point);
     COleClientItem* GetOleSelection() const { return m_pSelection; }
 
     // ---- saved queries (ZarnViewSavedQuery.cpp) ---------------------------------------
-    BOOL CanSaveQuery() const;
-    int SaveCurrentQuery();
-    void OnSaveQuery();
-    void OnUpdateSaveQuery(CCmdUI* pCmdUI);
     int OpenSavedQuery(int kind, const CString& name, int historyFlag);
-    int LoadQueryRecord(const BYTE* record, int length, CViewRequest& request);
-    int SerializeQueryRecord(CArchive& ar, CViewRequest& request);
     const CString& GetCurrentQueryName() const;
 
     // IFormHostView
@@ -265,7 +212,125 @@ public:
     BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
+    // Prints the picture held for printing on one page: inside the page's
+    // drawing rectangle less the print margins, scaled by the percentages;
+    // no further page follows (ZarnViewPrintPicture.cpp).
+    void PrintPicturePage(CDC* dc, CPrintInfo* info);
+    // ---- printing and preview (ZarnViewPrint.cpp) ---------------------------------
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) override;
+    // The record or label print dialog; 1 on OK, 0 on Cancel.
+    int RunPrintDialog();
+    // 1 when the page header and footer take more than half the page
+    // between the margins.
+    int IsHeaderFooterTooTall();
+    // Runs the check and asks (708): FALSE on Cancel, else the header and
+    // footer print only when they fit.
+    BOOL CheckHeaderFooter();
+    void PrintPageHeader(CDC* pDC, CPrintInfo* pInfo);
+    void PrintPageFooter(CDC* pDC, CPrintInfo* pInfo);
+    // The print job of a command (57607, 57608, 33100, 33142) on the
+    // current printer; the pages printed, -1 when none.
+    int PrintWithCommand(UINT command);
+    // Starts the preview over the main window; FALSE when it cannot.
+    BOOL DoPrintPreview();
+    CPreviewView* GetPreview() const { return m_pPreview; }
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnPrintFromPreview();
+    void OnPageSetup();
+    void MapPrintCommands();
+
+    PrintSettings m_printSettings;
+    int m_bPrintHeaderFooter = 1;
+    CRect m_rcPrintable;
+    int m_cxPrintPoint = 0;
+    int m_cyPrintPoint = 0;
+    // The command that started the job being prepared.
+    UINT m_nPrintCommand = 0;
+    CPreviewView* m_pPreview = nullptr;
+
+    // The print margins (left, top, right, bottom), the picture held for
+    // printing (a bitmap file's bytes) and its scale in percent.
+    CRect m_rcPrintMargins;
+    std::vector<BYTE> m_printPicture;
+    int m_nPicturePercentX = 100;
+    int m_nPicturePercentY = 100;
+
+    // What the font boxes of the tool bar apply: a face, a size in points
+    // (above 0) or a width in points (0 and above; 0 the face's own).
+    void ApplyFontFace(const LOGFONTA& face);
+    void ApplyFontSize(float points);
+    void ApplyFontWidth(float points);
+    // What the line boxes of the table tool bar apply to the selected units'
+    // lines, or else to the marked line: the style of the table-line
+    // dialog's list at an index, a width of kLineBoxWidths (points).
+    static constexpr float kLineBoxWidths[] = {0.25f, 0.5f, 1.0f, 1.5f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f};
+    void ApplyLineStyleIndex(int index);
+    void ApplyLineWidthIndex(int index);
+    // A format change to the selected units and to the active unit's
+    // selection or caret, with their undo records.
+    void ApplyCharFormat(const CharFormatChange& change);
+
+    // 序列号: the serial print settings of the current cell of a plain table
+    // form (ZarnViewSerialPrint.cpp).
+    void OnSerialPrintUnit();
+
+    // ---- the class's own: internal steps, command handlers and state ----------------
 protected:
+    // The document shows a design item of its project (a table, view,
+    // statistics or event being designed).
+    bool ShowsDesignItem() const;
+    // Puts away the current form's pending mouse operation.
+    void CancelCurrentOperation();
+    // Scrolling the view moves the forms under the record scroll bars: both
+    // go until the pointer brings one back (ZarnViewInput.cpp).
+    void HideRecordScrollBars();
+    // The navigator's double click, Enter and 打开(添加) open on the new-record row.
+    void GoToNewRecordRowIfAsked(const CViewRequest& request);
+    // The frame leaves browse mode, the view active before comes back, and this view goes.
+    void EndBrowseHosting(CFrameWnd* frame);
+    // The frame's rulers follow the view's scroll position and its forms.
+    void SyncRulersToScroll();
+    // 25% to 400% of the rulers' menu (ZarnViewPrint.cpp).
+    void OnPrintZoomPercent(UINT id);
+    void OnUpdatePrintZoomPercent(CCmdUI* pCmdUI);
+    // The project window's property page follows the current item.
+    void SyncPropertyPage();
+    // 提示(Tips): the frame's rulers' tips on or off.
+    void OnToggleRulerTips();
+    // Checked while the rulers show their tips.
+    void OnUpdateRulerTips(CCmdUI* pCmdUI);
+    // A form just opened for browsing starts unmodified, with nothing to undo.
+    void ClearDocumentModified();
+    // After the content moved by `offset`, the part a paint still owes moves
+    // with it (clipped to the client area) and is drawn again.
+    void InvalidateShiftedUpdateRect(CSize offset);
+    // Without a current form; a keyboard's point becomes the window's centre.
+    UINT ChooseMenuWithoutForm(CPoint& point);
+    // The OLE item under a press, selected; 1 when a previously selected item
+    // was closed. The document never holds items here (no object host), so
+    // the selection is always left empty and the answer is 0.
+    int SelectOleItemAt(UINT nFlags, CPoint point);
+    void OnSaveQuery();
+    void OnUpdateSaveQuery(CCmdUI* pCmdUI);
+    // The end of a print job or preview: the forms go back to what they showed.
+    void RestoreAfterPrinting(CPrintInfo* pInfo);
+    void SyncPrinterFromRulers();
+    // The window background picture over the whole page, when the options ask for it.
+    void PrintPageBackground(CDC* pDC, const RECT& rect);
+    void OnFilePrintDirect();
+    void OnPageMargins();
+    void OnPrintZoom();
+    void OnFitToPage();
+    void OnUpdateFilePrint(CCmdUI* pCmdUI);
+    void OnUpdatePrintZoom(CCmdUI* pCmdUI);
+    void OnUpdateFitToPage(CCmdUI* pCmdUI);
+    void OnUpdateSerialPrintUnit(CCmdUI* pCmdUI);
+
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
     void OnPaint() override;
@@ -357,8 +422,6 @@ protected:
     // 粘贴表单...: the form on the clipboard below or above the current one.
     void OnPasteForm();
     void OnUpdatePasteForm(CCmdUI* pCmdUI);
-    // The font of the selected units or of the active unit may change.
-    BOOL CanChangeFont() const;
     // 单元背景: the fill sheet over the active unit (ZarnViewBackground.cpp).
     void MapBackgroundCommands();
     // The text-colour popups and their entries (ZarnViewFormat.cpp).
@@ -390,8 +453,6 @@ protected:
     void OnFormCommand(UINT nID);
     void OnUpdateFormCommand(CCmdUI* pCmdUI);
     bool CanRunFormCommand(UINT nID);
-    // The focus goes where the font boxes have nothing to act on.
-    static bool TakesNoFont(CMainFrame* frame, CWnd* wnd);
     // ---- rows and columns of record forms (ZarnViewRecordArea.cpp) ----
     void MapRecordAreaCommands();
     // ---- a combined form's defaults and row spacing (ZarnViewCombinedForm.cpp) ----
@@ -409,10 +470,6 @@ protected:
     void OnUpdateBackgroundPictureMode(CCmdUI* pCmdUI);
     void SetCellPictureMode(CRegularForm* form, int mode);
     void InsertCellPicture(CRegularForm* form);
-    // The picture box opened in the folder (PicPath) and with the filter of
-    // the last picture chosen, which a chosen picture's become.
-    INT_PTR RunPictureBox(CDlgOpenPic& dlg);
-    void SetFramePaperOrientation(short orientation);
     void InsertCellMetafile(CRegularForm* form);
     void SaveCellMetafile(CRegularForm* form);
     void InsertCellDocument(CRegularForm* form);
@@ -445,11 +502,6 @@ protected:
     void OnUpdateDeleteCurrentForm(CCmdUI* pCmdUI);
     // ---- record commands (ZarnViewRecords.cpp) ----
     void MapRecordCommands();
-    // The form when it is a regular form bound to the database, else null.
-    static CRegularForm* BoundForm(CTableForm* form);
-    // The inner form of a view the cursor stands in, else the form: what the
-    // record commands that add and delete act on.
-    static CRegularForm* PartUnderCursor(CRegularForm* form);
     // 输出到Excel... and 保存为Excel文件... (ZarnViewExcel.cpp).
     void MapExcelCommands();
     void OnOutputExcel();
@@ -512,89 +564,6 @@ protected:
     // hidden; exhausted memory shows its message.
     void RunOnCurrentForm(const std::function<int(CTableForm&)>& run);
 
-public:
-    // Prints the picture held for printing on one page: inside the page's
-    // drawing rectangle less the print margins, scaled by the percentages;
-    // no further page follows (ZarnViewPrintPicture.cpp).
-    void PrintPicturePage(CDC* dc, CPrintInfo* info);
-    // ---- printing and preview (ZarnViewPrint.cpp) ---------------------------------
-    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
-    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
-    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
-    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
-    void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) override;
-    // The end of a print job or preview: the forms go back to what they showed.
-    void RestoreAfterPrinting(CPrintInfo* pInfo);
-    // The record or label print dialog; 1 on OK, 0 on Cancel.
-    int RunPrintDialog();
-    // 1 when the page header and footer take more than half the page
-    // between the margins.
-    int IsHeaderFooterTooTall();
-    // Runs the check and asks (708): FALSE on Cancel, else the header and
-    // footer print only when they fit.
-    BOOL CheckHeaderFooter();
-    void SyncPrinterFromRulers();
-    void PrintPageHeader(CDC* pDC, CPrintInfo* pInfo);
-    void PrintPageFooter(CDC* pDC, CPrintInfo* pInfo);
-    // The window background picture over the whole page, when the options ask for it.
-    void PrintPageBackground(CDC* pDC, const RECT& rect);
-    // The print job of a command (57607, 57608, 33100, 33142) on the
-    // current printer; the pages printed, -1 when none.
-    int PrintWithCommand(UINT command);
-    // Starts the preview over the main window; FALSE when it cannot.
-    BOOL DoPrintPreview();
-    CPreviewView* GetPreview() const { return m_pPreview; }
-    void OnFilePrint();
-    void OnFilePrintDirect();
-    void OnFilePrintPreview();
-    void OnPrintFromPreview();
-    void OnPageSetup();
-    void OnPageMargins();
-    void OnPrintZoom();
-    void OnFitToPage();
-    void OnUpdateFilePrint(CCmdUI* pCmdUI);
-    void OnUpdatePrintZoom(CCmdUI* pCmdUI);
-    void OnUpdateFitToPage(CCmdUI* pCmdUI);
-    void MapPrintCommands();
-
-    PrintSettings m_printSettings;
-    int m_bPrintHeaderFooter = 1;
-    CRect m_rcPrintable;
-    int m_cxPrintPoint = 0;
-    int m_cyPrintPoint = 0;
-    // The command that started the job being prepared.
-    UINT m_nPrintCommand = 0;
-    CPreviewView* m_pPreview = nullptr;
-
-    // The print margins (left, top, right, bottom), the picture held for
-    // printing (a bitmap file's bytes) and its scale in percent.
-    CRect m_rcPrintMargins;
-    std::vector<BYTE> m_printPicture;
-    int m_nPicturePercentX = 100;
-    int m_nPicturePercentY = 100;
-
-    // What the font boxes of the tool bar apply: a face, a size in points
-    // (above 0) or a width in points (0 and above; 0 the face's own).
-    void ApplyFontFace(const LOGFONTA& face);
-    void ApplyFontSize(float points);
-    void ApplyFontWidth(float points);
-    // What the line boxes of the table tool bar apply to the selected units'
-    // lines, or else to the marked line: the style of the table-line
-    // dialog's list at an index, a width of kLineBoxWidths (points).
-    static constexpr float kLineBoxWidths[] = {0.25f, 0.5f, 1.0f, 1.5f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f};
-    void ApplyLineStyleIndex(int index);
-    void ApplyLineWidthIndex(int index);
-    // A format change to the selected units and to the active unit's
-    // selection or caret, with their undo records.
-    void ApplyCharFormat(const CharFormatChange& change);
-
-    // 序列号: the serial print settings of the current cell of a plain table
-    // form (ZarnViewSerialPrint.cpp).
-    void OnSerialPrintUnit();
-    void OnUpdateSerialPrintUnit(CCmdUI* pCmdUI);
-
-protected:
-
 private:
     int OpenRequestForm(const CViewRequest& request, int historyFlag, int sourceKind);
     // The form a request opened; the document's form list owns it.
@@ -644,21 +613,8 @@ private:
     int m_nWheelRemainder = 0;
     COleClientItem* m_pSelection = nullptr;
     CRect m_rcUpdate;
-    CPoint m_ptViewportOrg;
     // The least extent while the view follows a form's content.
     CSize m_minExtent{0, 0};
     void RefreshForms();
-    // The input aids units pop up, made on first use.
-    BOOL EnsureInputAids();
-    CSpinButton m_choiceSpin;
-    CSpinButton m_calendarSpin;
-    CChoiceListWnd m_choiceList;
-    CDropCalendar m_calendar;
-    // The values and the place of the cell's button that shows: a form's
-    // list is copied, so that the button never outlives what it offers.
-    CStringList m_cellChoices;
-    CPoint m_cellDropDownAt{-1, -1};
-    // The size of the record cell whose button is being shown; empty otherwise.
-    CSize m_dropDownCell{0, 0};
-    BOOL m_bCellCalendar = FALSE;
+    std::unique_ptr<CZarnViewInputAids> m_inputAids;
 };

@@ -2,6 +2,7 @@
 // it, and building the requests of the navigator's queries, statistics and
 // events.
 #include "view/ZarnView.h"
+#include "view/ZarnView_p.h"
 
 #include "analysis/DlgRptWithExtra.h"
 #include "app/MainFrame.h"
@@ -191,7 +192,7 @@ void CZarnView::DropBrowseForms()
     if (!m_pBrowseForm)
         return;
     // The drop buttons stood on the old form's cells: the next form shows its own.
-    for (CSpinButton* button : {&m_choiceSpin, &m_calendarSpin})
+    for (CSpinButton* button : {&m_inputAids->choiceSpin, &m_inputAids->calendarSpin})
         if (button->GetSafeHwnd())
             button->Hide();
     m_pBrowseForm = nullptr;

@@ -4,6 +4,7 @@
 // objects have no host here: a new object is an embedded file, opened with
 // the desktop's program for its type.
 #include "view/ZarnView.h"
+#include "view/ZarnView_p.h"
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
@@ -177,7 +178,26 @@ CSize BmpPixelSize(const BYTE* image, size_t size)
     return CSize(header.biWidth, std::abs(int(header.biHeight)));
 }
 
+// The page of the frame this view is active in, whichever frame holds it.
+void SetFramePaperOrientation(CZarnView& view, short orientation)
+{
+    CFrameWnd* frame = view.GetParentFrame();
+    if (!frame || frame->GetActiveView() != &view)
+        return;
+    if (auto* child = dynamic_cast<CChildFrame*>(frame))
+        child->SetRulerOrientation(orientation);
+    else if (auto* main = dynamic_cast<CMainFrame*>(frame))
+        main->SetRulerOrientation(orientation);
+}
+
 } // namespace
+
+INT_PTR RunPictureBox(CDlgOpenPic& dlg)
+{
+    if (CZarnApp* app = CZarnApp::Get())
+        dlg.RememberIn(&app->m_strPicPath, &app->m_nPicFilterIndex);
+    return dlg.DoModal();
+}
 
 void CZarnView::MapCellPictureCommands()
 {
@@ -467,25 +487,6 @@ void CZarnView::InsertCellPicture(CRegularForm* form)
         SetCellPictureMode(form, CPictureUnit::kFit);
 }
 
-// The page of the frame this view is active in, whichever frame holds it.
-void CZarnView::SetFramePaperOrientation(short orientation)
-{
-    CFrameWnd* frame = GetParentFrame();
-    if (!frame || frame->GetActiveView() != this)
-        return;
-    if (auto* child = dynamic_cast<CChildFrame*>(frame))
-        child->SetRulerOrientation(orientation);
-    else if (auto* main = dynamic_cast<CMainFrame*>(frame))
-        main->SetRulerOrientation(orientation);
-}
-
-INT_PTR CZarnView::RunPictureBox(CDlgOpenPic& dlg)
-{
-    if (CZarnApp* app = CZarnApp::Get())
-        dlg.RememberIn(&app->m_strPicPath, &app->m_nPicFilterIndex);
-    return dlg.DoModal();
-}
-
 void CZarnView::InsertCellMetafile(CRegularForm* form)
 {
     CZarnApp* app = CZarnApp::Get();
@@ -633,7 +634,7 @@ void CZarnView::PrintCellPicture(CRegularForm* form)
     dlg.SetPicture(image, size);
     if (dlg.DoModal() != IDOK)
         return;
-    SetFramePaperOrientation(dlg.m_nOrientation == CDlgPrintPic::kLandscape ? kLandscapePaper : kPortraitPaper);
+    SetFramePaperOrientation(*this, dlg.m_nOrientation == CDlgPrintPic::kLandscape ? kLandscapePaper : kPortraitPaper);
     if (app) {
         app->m_nPrintMargins[0] = int(dlg.m_dLeft * kMarginScale);
         app->m_nPrintMargins[1] = int(dlg.m_dTop * kMarginScale);

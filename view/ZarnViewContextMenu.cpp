@@ -2,6 +2,7 @@
 // current form is bound to the database and takes edits, and by what its
 // active unit holds. Its commands go through the main window.
 #include "view/ZarnView.h"
+#include "view/ZarnView_p.h"
 
 #include "app/MainFrame.h"
 #include "app/PictureViewWnd.h"

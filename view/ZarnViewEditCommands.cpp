@@ -2,6 +2,7 @@
 // text across the forms, pasting a whole form, the window background, and
 // the report of an unexpected exception.
 #include "view/ZarnView.h"
+#include "view/ZarnView_p.h"
 
 #include "analysis/DlgFindText.h"
 #include "app/DlgException.h"
@@ -113,7 +114,7 @@ void CZarnView::MapEditCommands()
 
 // ---- font and line spacing -----------------------------------------------------------------
 
-void CZarnView::OnUpdateFontDialog(CCmdUI* pCmdUI) { pCmdUI->Enable(CanChangeFont()); }
+void CZarnView::OnUpdateFontDialog(CCmdUI* pCmdUI) { pCmdUI->Enable(CanChangeFont(*this)); }
 
 void CZarnView::OnFontDialog()
 {

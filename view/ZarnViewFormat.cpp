@@ -3,6 +3,7 @@
 // selected units and to the active unit's selection, or to the text typed
 // next at its caret.
 #include "view/ZarnView.h"
+#include "view/ZarnView_p.h"
 
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
@@ -241,11 +242,11 @@ void CZarnView::OnColourPopup(UINT nID)
     picker.TrackPopupMenu(TPM_LEFTBUTTON, at.x, at.y, this);
 }
 
-void CZarnView::OnUpdateColourPopup(CCmdUI* pCmdUI) { pCmdUI->Enable(CanChangeFont()); }
+void CZarnView::OnUpdateColourPopup(CCmdUI* pCmdUI) { pCmdUI->Enable(CanChangeFont(*this)); }
 
-BOOL CZarnView::CanChangeFont() const
+BOOL CanChangeFont(const CZarnView& view)
 {
-    const CTableForm* form = GetCurrentForm();
+    const CTableForm* form = view.GetCurrentForm();
     return form && FontAllowed(*form);
 }
 

@@ -4,6 +4,7 @@
 // empty detail record set, the button of the current column, and the query
 // of a table or view chosen from the project.
 #include "view/ZarnView.h"
+#include "view/ZarnView_p.h"
 
 #include "analysis/DlgDelRec.h"
 #include "analysis/DlgGeneralQuery.h"
@@ -76,7 +77,7 @@ CRegularForm* RegularFamilyForm(CTableForm* form)
 
 } // namespace
 
-CRegularForm* CZarnView::PartUnderCursor(CRegularForm* form)
+CRegularForm* PartUnderCursor(CRegularForm* form)
 {
     const auto* view = dynamic_cast<const CDataViewForm*>(form);
     CRegularForm* inner = view ? view->GetActiveInnerForm() : nullptr;

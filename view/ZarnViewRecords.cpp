@@ -3,6 +3,7 @@
 // sorting, finding, undoing a record's edits, the respond button of the
 // browse bar and closing the browse form.
 #include "view/ZarnView.h"
+#include "view/ZarnView_p.h"
 
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
@@ -116,7 +117,7 @@ void StepToNextRecordRow(CRegularForm& form)
 
 } // namespace
 
-CRegularForm* CZarnView::BoundForm(CTableForm* form)
+CRegularForm* BoundForm(CTableForm* form)
 {
     auto* regular = dynamic_cast<CRegularForm*>(form);
     return regular && regular->IsBoundToDatabase() ? regular : nullptr;

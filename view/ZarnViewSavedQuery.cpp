@@ -21,27 +21,16 @@ namespace {
 
 constexpr UINT IDS_OUT_OF_MEMORY = 235;
 
-} // namespace
-
-const CString& CZarnView::GetCurrentQueryName() const
-{
-    static const CString none;
-    CZarnDoc* doc = GetDocument();
-    return doc ? doc->GetCurrentQueryName() : none;
-}
-
 // A data-view form can be kept as a query while it holds its record set.
-BOOL CZarnView::CanSaveQuery() const
+BOOL CanSaveQuery(const CZarnView& view)
 {
-    CZarnDoc* doc = GetDocument();
-    return doc && doc->IsDatabaseOpen() && m_pBrowseForm && m_pBrowseForm->GetRecordset();
+    CZarnDoc* doc = view.GetDocument();
+    return doc && doc->IsDatabaseOpen() && view.GetBrowseForm() && view.GetBrowseForm()->GetRecordset();
 }
 
-void CZarnView::OnUpdateSaveQuery(CCmdUI* pCmdUI) { pCmdUI->Enable(CanSaveQuery()); }
-
-int CZarnView::SerializeQueryRecord(CArchive& ar, CViewRequest& request)
+int SerializeQueryRecord(const CZarnView& view, CArchive& ar, CViewRequest& request)
 {
-    CZarnDoc* doc = GetDocument();
+    CZarnDoc* doc = view.GetDocument();
     if (ar.IsStoring()) {
         const CString& name = doc->GetCurrentQueryName();
         ar << int(0) << request.m_strQueryName << int(kSavedQueryKind) << doc->GetSavedQueryTip(name)
@@ -57,10 +46,10 @@ int CZarnView::SerializeQueryRecord(CArchive& ar, CViewRequest& request)
     return 1;
 }
 
-int CZarnView::SaveCurrentQuery()
+int SaveCurrentQuery(const CZarnView& view)
 {
-    CZarnDoc* doc = GetDocument();
-    if (!CanSaveQuery() || !doc->IsProjectOpen())
+    CZarnDoc* doc = view.GetDocument();
+    if (!CanSaveQuery(view) || !doc->IsProjectOpen())
         return 0;
     CViewRequest& request = doc->m_currentRequest;
     const CString& name = doc->GetCurrentQueryName();
@@ -70,7 +59,7 @@ int CZarnView::SaveCurrentQuery()
     CMemFile memory;
     {
         CArchive ar(&memory, CArchive::store);
-        SerializeQueryRecord(ar, request);
+        SerializeQueryRecord(view, ar, request);
         ar.Close();
     }
     const int length = int(memory.GetLength());
@@ -80,10 +69,29 @@ int CZarnView::SaveCurrentQuery()
     return written;
 }
 
+int LoadQueryRecord(const CZarnView& view, const BYTE* record, int length, CViewRequest& request)
+{
+    CMemFile memory(const_cast<BYTE*>(record), UINT(length));
+    CArchive ar(&memory, CArchive::load);
+    ar.m_pDocument = view.GetDocument();
+    return SerializeQueryRecord(view, ar, request);
+}
+
+} // namespace
+
+const CString& CZarnView::GetCurrentQueryName() const
+{
+    static const CString none;
+    CZarnDoc* doc = GetDocument();
+    return doc ? doc->GetCurrentQueryName() : none;
+}
+
+void CZarnView::OnUpdateSaveQuery(CCmdUI* pCmdUI) { pCmdUI->Enable(CanSaveQuery(*this)); }
+
 void CZarnView::OnSaveQuery()
 {
     CZarnDoc* doc = GetDocument();
-    if (!CanSaveQuery())
+    if (!CanSaveQuery(*this))
         return;
     CMsgBatch batch;
     const CString oldName = doc->GetCurrentQueryName();
@@ -109,17 +117,9 @@ void CZarnView::OnSaveQuery()
     doc->m_currentRequest.m_strQueryName = newName;
     doc->RemoveSavedQueryName(oldName);
     doc->AddSavedQueryName(newName, dialog.m_strTip, WORD(dialog.m_nIcon));
-    if (!SaveCurrentQuery())
+    if (!SaveCurrentQuery(*this))
         doc->m_currentRequest.m_strQueryName = oldName;
     doc->SetMainWindowTitle(doc->GetCurrentQueryName());
-}
-
-int CZarnView::LoadQueryRecord(const BYTE* record, int length, CViewRequest& request)
-{
-    CMemFile memory(const_cast<BYTE*>(record), UINT(length));
-    CArchive ar(&memory, CArchive::load);
-    ar.m_pDocument = GetDocument();
-    return SerializeQueryRecord(ar, request);
 }
 
 int CZarnView::OpenSavedQuery(int kind, const CString& name, int historyFlag)
@@ -132,7 +132,7 @@ int CZarnView::OpenSavedQuery(int kind, const CString& name, int historyFlag)
         return 0;
     CViewRequest request;
     try {
-        LoadQueryRecord(record.data(), int(record.size()), request);
+        LoadQueryRecord(*this, record.data(), int(record.size()), request);
     } catch (CMemoryException* e) {
         e->Delete();
         CloseBrowseForm();

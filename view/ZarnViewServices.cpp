@@ -3,6 +3,7 @@
 // button, the drop-down calendar), the rulers kept in step with scrolling,
 // zoom and the forms' origin.
 #include "view/ZarnView.h"
+#include "view/ZarnView_p.h"
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
@@ -52,28 +53,37 @@ void CZarnView::LogicalToClient(RECT* rect)
     *rect = normal;
 }
 
-BOOL CZarnView::EnsureInputAids()
+BOOL CZarnViewInputAids::Ensure(CWnd* view)
 {
-    if (m_choiceSpin.GetSafeHwnd())
+    if (choiceSpin.GetSafeHwnd())
         return TRUE;
-    if (!m_choiceList.Create(kChoicePickedCommand, &m_choiceSpin, this) || !m_choiceSpin.Create(this, kChoiceSpinId, &m_choiceList))
+    if (!choiceList.Create(kChoicePickedCommand, &choiceSpin, view) || !choiceSpin.Create(view, kChoiceSpinId, &choiceList))
         return FALSE;
-    m_choiceList.SetNotifyWnd(this);
-    if (!m_calendar.Create(this) || !m_calendarSpin.Create(this, CDropCalendar::kAnchorId, &m_calendar))
+    choiceList.SetNotifyWnd(view);
+    if (!calendar.Create(view) || !calendarSpin.Create(view, CDropCalendar::kAnchorId, &calendar))
         return FALSE;
-    m_calendar.SetAnchor(&m_calendarSpin);
+    calendar.SetAnchor(&calendarSpin);
     return TRUE;
 }
 
+CSpinButton& CZarnView::GetChoiceSpin() { return m_inputAids->choiceSpin; }
+
+CSpinButton& CZarnView::GetCalendarSpin() { return m_inputAids->calendarSpin; }
+
+CChoiceListWnd& CZarnView::GetChoiceList() { return m_inputAids->choiceList; }
+
+CDropCalendar& CZarnView::GetDropCalendar() { return m_inputAids->calendar; }
+
 void CZarnView::ShowInputSpin(POINT point, int cellHeight, CStringList* values, BOOL dropDown, BOOL calendar)
 {
+    CZarnViewInputAids& aids = *m_inputAids;
     (void)cellHeight;
-    if (!EnsureInputAids())
+    if (!m_inputAids->Ensure(this))
         return;
     if (calendar) {
-        m_calendarSpin.ShowAt(point, 0);
+        aids.calendarSpin.ShowAt(point, 0);
         if (dropDown)
-            m_calendar.DropDown();
+            aids.calendar.DropDown();
         return;
     }
     CZarnDoc* doc = GetDocument();
@@ -83,73 +93,77 @@ void CZarnView::ShowInputSpin(POINT point, int cellHeight, CStringList* values, 
         return;
     }
     if (rows)
-        m_choiceSpin.SetValueList(rows, TRUE);
+        aids.choiceSpin.SetValueList(rows, TRUE);
     else
-        m_choiceSpin.SetValueList(values, FALSE);
-    m_choiceSpin.ShowAt(point, 0, m_dropDownCell);
+        aids.choiceSpin.SetValueList(values, FALSE);
+    aids.choiceSpin.ShowAt(point, 0, aids.dropDownCell);
     if (dropDown)
-        m_choiceSpin.ActivateBuddy();
+        aids.choiceSpin.ActivateBuddy();
 }
 
 // The mouse moving over the cell asks again and again: a button already
 // shown for the cell stays, so that an SQL list is not run at every move.
 void CZarnView::ShowCellDropDown(const RECT& cell, CStringList* values, BOOL dropDown, BOOL calendar)
 {
+    CZarnViewInputAids& aids = *m_inputAids;
     CRect client(cell);
     LogicalToClient(&client);
     const CPoint corner(client.right, client.top);
-    CSpinButton& button = calendar ? m_calendarSpin : m_choiceSpin;
-    const BOOL shown = button.GetSafeHwnd() && button.IsWindowVisible() && corner == m_cellDropDownAt &&
-                       calendar == m_bCellCalendar;
+    CSpinButton& button = calendar ? aids.calendarSpin : aids.choiceSpin;
+    const BOOL shown = button.GetSafeHwnd() && button.IsWindowVisible() && corner == aids.cellDropDownAt &&
+                       calendar == aids.cellCalendar;
     if (!shown) {
         IsInputSpinActive();
-        m_cellChoices.RemoveAll();
+        aids.cellChoices.RemoveAll();
         for (POSITION pos = values ? values->GetHeadPosition() : nullptr; pos;)
-            m_cellChoices.AddTail(values->GetNext(pos));
-        m_dropDownCell = client.Size();
-        ShowInputSpin(corner, client.Height(), values ? &m_cellChoices : nullptr, dropDown, calendar);
-        m_dropDownCell = CSize(0, 0);
-        m_cellDropDownAt = corner;
-        m_bCellCalendar = calendar;
+            aids.cellChoices.AddTail(values->GetNext(pos));
+        aids.dropDownCell = client.Size();
+        ShowInputSpin(corner, client.Height(), values ? &aids.cellChoices : nullptr, dropDown, calendar);
+        aids.dropDownCell = CSize(0, 0);
+        aids.cellDropDownAt = corner;
+        aids.cellCalendar = calendar;
     } else if (dropDown) {
         if (calendar)
-            m_calendar.DropDown();
+            aids.calendar.DropDown();
         else
-            m_choiceSpin.ActivateBuddy();
+            aids.choiceSpin.ActivateBuddy();
     }
 }
 
 void CZarnView::OnChoicePicked()
 {
-    const int index = m_choiceList.GetCurSel();
+    CZarnViewInputAids& aids = *m_inputAids;
+    const int index = aids.choiceList.GetCurSel();
     CTableForm* form = GetCurrentForm();
     if (index < 0 || !form)
         return;
     FormDC dc(this);
     CCaretGuard caret(this);
-    form->OnChoiceListPick(m_choiceList.GetItemLabel(index));
+    form->OnChoiceListPick(aids.choiceList.GetItemLabel(index));
 }
 
 BOOL CZarnView::IsInputSpinActive()
 {
+    CZarnViewInputAids& aids = *m_inputAids;
     auto visible = [](const CWnd& w) { return w.GetSafeHwnd() && w.IsWindowVisible(); };
-    if (visible(m_choiceList))
+    if (visible(aids.choiceList))
         return TRUE;
-    const BOOL choiceShown = visible(m_choiceSpin);
-    if (m_choiceSpin.GetSafeHwnd())
-        m_choiceSpin.Hide();
-    if (visible(m_calendar))
+    const BOOL choiceShown = visible(aids.choiceSpin);
+    if (aids.choiceSpin.GetSafeHwnd())
+        aids.choiceSpin.Hide();
+    if (visible(aids.calendar))
         return TRUE;
-    const BOOL calendarShown = visible(m_calendarSpin);
-    if (m_calendarSpin.GetSafeHwnd())
-        m_calendarSpin.Hide();
+    const BOOL calendarShown = visible(aids.calendarSpin);
+    if (aids.calendarSpin.GetSafeHwnd())
+        aids.calendarSpin.Hide();
     return choiceShown || calendarShown;
 }
 
 BOOL CZarnView::IsDropDownVisible() const
 {
+    CZarnViewInputAids& aids = *m_inputAids;
     auto visible = [](const CWnd& w) { return w.GetSafeHwnd() && w.IsWindowVisible(); };
-    return visible(m_choiceSpin) || visible(m_calendarSpin);
+    return visible(aids.choiceSpin) || visible(aids.calendarSpin);
 }
 
 // Today is the local day: a calendar opened just after midnight east of UTC
@@ -320,60 +334,18 @@ int CZarnView::OpenDesignItem(const CString& name, UINT kindFlags, BOOL keepUndo
     return result;
 }
 
-int CZarnView::RefreshAfterUpdate(int status)
-{
-    if (!status)
-        return 0;
-    RefreshForms();
-    return status;
-}
-
-int CZarnView::BuildDefaultStatisticsLayout(const CString& name, UINT kindFlags, BOOL withHeader)
-{
-    CZarnDoc* doc = GetDocument();
-    if (!doc)
-        return 0;
-    int built = 0;
-    {
-        FormDC dc(this);
-        built = doc->BuildStatListLayout(this, dc, name, kindFlags, withHeader);
-    }
-    if (built) {
-        RefreshForms();
-        SyncPropertyPage();
-    }
-    return built;
-}
-
-int CZarnView::BuildDefaultViewLayout(const CString& name, const CString& firstTable, const CString& secondTable,
-                                      const CString& text)
-{
-    CZarnDoc* doc = GetDocument();
-    if (!doc)
-        return 0;
-    int built = 0;
-    {
-        FormDC dc(this);
-        built = doc->BuildRelationViewLayout(this, dc, name, firstTable, secondTable, text);
-    }
-    if (built) {
-        RefreshForms();
-        SyncPropertyPage();
-    }
-    return built;
-}
-
 // A day picked in the drop-down calendar closes it; the day, at midnight,
 // goes to the current form, whose cell opened the calendar.
 BOOL CZarnView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
+    CZarnViewInputAids& aids = *m_inputAids;
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header && header->code == MCN_SELECT && header->idFrom == CDropCalendar::kControlId) {
-        m_calendar.CloseUp();
+        aids.calendar.CloseUp();
         CCaretGuard caret(this);
         COleDateTime day;
         CTableForm* form = GetCurrentForm();
-        if (form && m_calendar.GetCurSel(day)) {
+        if (form && aids.calendar.GetCurSel(day)) {
             FormDC dc(this);
             form->OnCalendarPick(COleDateTime(day.GetYear(), day.GetMonth(), day.GetDay(), 0, 0, 0));
         }

@@ -4,6 +4,7 @@
 // undo step.
 // The cell's context menu offers them.
 #include "view/ZarnView.h"
+#include "view/ZarnView_p.h"
 
 #include "app/ZarnApp.h"
 #include "forms/RegularForm.h"
