@@ -1,4 +1,4 @@
-#include "recview/RecordsetView.h"
+#include "recview/RecordsetView_p.h"
 
 #include "calc/MsgBatch.h"
 #include "calc/VariantText.h"
@@ -118,6 +118,7 @@ bool RightAllowsDelete(WORD right)
 } // namespace
 
 CRecordsetView::CRecordsetView()
+    : m_design(std::make_unique<RecordsetDesignFields>()), m_drag(std::make_unique<CColumnWidthDrag>(*this))
 {
     MapCommand(Cmd::kFilePrint, &CRecordsetView::OnFilePrint);
     MapCommand(Cmd::kPrintFromPreview, &CRecordsetView::OnPrintFromPreview);
