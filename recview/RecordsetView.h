@@ -36,6 +36,7 @@ class CViewRequest;
 class CZarnDoc;
 struct RecordsetDesignFields;
 class CColumnWidthDrag;
+class CActiveCellUnit;
 struct SheetRow;
 
 class CRecordsetView : public CScrollView, public ICalendarDateSource {
@@ -702,35 +703,8 @@ private:
     std::unique_ptr<CColumnWidthDrag> m_drag;
 
     // ---- the unit drawn on the cell being typed into (RecordsetViewCellUnit.cpp) ----
-    // The current column's unit once its cell is typed into; null otherwise.
-    CUnit* ActiveEditUnit();
-    // The active unit placed on the current cell's text rectangle; null
-    // when there is none or the cell is hidden.
-    CUnit* PlaceActiveUnit(CDC* dc);
-    // Draws the active unit over its cell.
-    void DrawActiveUnit(CDC* pDC);
-    // The caret at the active unit's caret while the list has the focus;
-    // none without an active unit.
-    void ShowUnitCaret();
-    void HideUnitCaret();
-    // The unit of a cell being left keeps no selection and no caret.
-    void CloseEditUnit(int column);
-    // A press in the active unit places its caret and starts a selection;
-    // FALSE when the press is elsewhere.
-    // `act` on the placed unit with a prepared device context and the point in logical units; FALSE without a unit.
-    BOOL WithActiveUnitAt(CPoint point, const std::function<BOOL(CDC*, CUnit*, CPoint)>& act);
-    BOOL PressIntoActiveUnit(UINT nFlags, CPoint point);
-    BOOL DragInActiveUnit(CPoint point);
-    BOOL ReleaseActiveUnit();
-    // A caret key the active unit takes; FALSE when it leaves the key to
-    // the list.
-    BOOL KeyIntoActiveUnit(UINT nChar);
-    // The active unit's text after a change it made itself.
-    void KeepActiveUnitText();
-    // The mouse was pressed in the active unit and not yet released.
-    BOOL m_bUnitMouse = FALSE;
-    // The caret belongs to the active unit.
-    BOOL m_bUnitCaret = FALSE;
+    friend class CActiveCellUnit;
+    std::unique_ptr<CActiveCellUnit> m_cellUnit;
 
     BOOL m_bCountPending = FALSE;
     mutable long m_nRecordReads = 0;

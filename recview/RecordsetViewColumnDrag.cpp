@@ -94,7 +94,7 @@ void CColumnWidthDrag::DrawLine(int x)
 
 void CRecordsetView::OnMouseMove(UINT nFlags, CPoint point)
 {
-    if ((nFlags & MK_LBUTTON) && DragInActiveUnit(point))
+    if ((nFlags & MK_LBUTTON) && m_cellUnit->DragInActiveUnit(point))
         return;
     if (!m_drag->IsDragging()) {
         m_drag->TrackPointer(point);
@@ -112,7 +112,7 @@ void CRecordsetView::OnMouseMove(UINT nFlags, CPoint point)
 
 void CRecordsetView::OnLButtonUp(UINT nFlags, CPoint point)
 {
-    if (ReleaseActiveUnit())
+    if (m_cellUnit->ReleaseActiveUnit())
         return;
     const int column = m_drag->SizingColumn();
     if (!m_drag->IsDragging() || column < 0 || column >= GetColumnCount()) {

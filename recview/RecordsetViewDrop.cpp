@@ -180,5 +180,5 @@ void CRecordsetView::OnKillFocus(CWnd* pNewWnd)
 {
     CScrollView::OnKillFocus(pNewWnd);
     HideDropButtons();
-    HideUnitCaret();
+    m_cellUnit->HideUnitCaret();
 }

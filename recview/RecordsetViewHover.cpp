@@ -27,7 +27,7 @@ void ShowHint(UINT id)
 void CRecordsetView::ShowPointerAt(CPoint point)
 {
     UINT shape = m_drag->SizingColumn() >= 0 ? IDC_SIZEWE : IDC_ARROW;
-    if (shape == IDC_ARROW && ActiveEditUnit()) {
+    if (shape == IDC_ARROW && m_cellUnit->ActiveEditUnit()) {
         CRect cell = CurrentCellClientRect();
         if (cell.PtInRect(point))
             shape = IDC_IBEAM;

@@ -134,7 +134,7 @@ void CRecordsetView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         SelectColumnRange(-1, -1);
         return;
     }
-    if (KeyIntoActiveUnit(nChar))
+    if (m_cellUnit->KeyIntoActiveUnit(nChar))
         return;
     // The rows a key may reach are known before it moves.
     KnowRecords(m_nCurRow + 2L * PageRows() + 1);
@@ -154,7 +154,7 @@ void CRecordsetView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 void CRecordsetView::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (m_drag->Begin(point) || PressIntoActiveUnit(nFlags, point))
+    if (m_drag->Begin(point) || m_cellUnit->PressIntoActiveUnit(nFlags, point))
         return;
     int row = 0, column = 0;
     if (!HitTestCell(point, row, column)) {

@@ -134,6 +134,8 @@ void CRecordsetView::ClearDesignFields()
     m_design->noEdit.RemoveAll();
 }
 
+int CRecordsetView::GetUserNameField() const { return m_design->userNameField; }
+
 BOOL CRecordsetView::MatchDesignFields(BOOL applyFormats)
 {
     ClearDesignFields();
@@ -319,5 +321,3 @@ void CRecordsetView::ReformatDateEdit(const CString& newFormat)
     if (IsColumnEdited(m_nCurCol))
         m_arrEditTexts[m_nCurCol] = text;
 }
-
-int CRecordsetView::GetUserNameField() const { return m_design->userNameField; }

@@ -1,5 +1,6 @@
 // What the record list's own files share beyond its public face: the design
-// of the record set's fields and the drag that sizes a column.
+// of the record set's fields, the drag that sizes a column and the unit of
+// the cell being typed into.
 #pragma once
 
 #include "platform/core/Point.h"
@@ -8,6 +9,7 @@
 #include "platform/core/WordArray.h"
 #include "recview/RecordsetView.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,4 +63,47 @@ private:
     int m_nDragStartX = -1;
     // Where the line is drawn; -1 when none is.
     int m_nDragLineX = -1;
+};
+
+// The unit of the cell being typed into, drawn on the cell
+// (recview/RecordsetViewCellUnit.cpp): it shows the typed text with its
+// caret and takes the mouse inside the cell.
+class CActiveCellUnit {
+public:
+    explicit CActiveCellUnit(CRecordsetView& view) : m_view(view) {}
+
+    // The current column's unit once its cell is typed into; null otherwise.
+    CUnit* ActiveEditUnit();
+    // The active unit placed on the current cell's text rectangle; null
+    // when there is none or the cell is hidden.
+    CUnit* PlaceActiveUnit(CDC* dc);
+    // Draws the active unit over its cell.
+    void DrawActiveUnit(CDC* pDC);
+    // The caret at the active unit's caret while the list has the focus;
+    // none without an active unit.
+    void ShowUnitCaret();
+    void HideUnitCaret();
+    // The unit of a cell being left keeps no selection and no caret.
+    void CloseEditUnit(int column);
+    // A press in the active unit places its caret and starts a selection;
+    // FALSE when the press is elsewhere.
+    BOOL PressIntoActiveUnit(UINT nFlags, CPoint point);
+    BOOL DragInActiveUnit(CPoint point);
+    BOOL ReleaseActiveUnit();
+    // A caret key the active unit takes; FALSE when it leaves the key to
+    // the list.
+    BOOL KeyIntoActiveUnit(UINT nChar);
+    // The active unit's text after a change it made itself.
+    void KeepActiveUnitText();
+
+private:
+    // `act` on the placed unit with a prepared device context and the point
+    // in logical units; FALSE without a unit.
+    BOOL WithActiveUnitAt(CPoint point, const std::function<BOOL(CDC*, CUnit*, CPoint)>& act);
+
+    CRecordsetView& m_view;
+    // The mouse was pressed in the active unit and not yet released.
+    BOOL m_bMouse = FALSE;
+    // The caret belongs to the active unit.
+    BOOL m_bCaret = FALSE;
 };
