@@ -19,7 +19,6 @@
 #include "units/SpinButton.h"
 
 #include <cstddef>
-#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -27,7 +26,6 @@
 class CArchive;
 class CCmdUI;
 class CUnit;
-class CProgressHolder;
 class CDaoDatabase;
 class CDaoQueryDef;
 class CFont;
@@ -37,7 +35,6 @@ class CZarnDoc;
 struct RecordsetDesignFields;
 class CColumnWidthDrag;
 class CActiveCellUnit;
-struct SheetRow;
 
 class CRecordsetView : public CScrollView, public ICalendarDateSource {
     DECLARE_DYNCREATE(CRecordsetView)
@@ -499,17 +496,7 @@ private:
     void OnSaveAsExcelFile();
     void OnSaveAsTextFile();
     void OnUpdateExportRecords(CCmdUI* pCmdUI);
-    // A field's column shown as text and visible.
-    BOOL IsExportedColumn(int column) const;
-    void AddExportTitles(SheetRow& row) const;
-    CString ExportCellText(int column) const;
-    // The current record's cell of a column: its value with the text its
-    // format gives it, or the error that met reading it.
-    void AddExportCell(SheetRow& row, int column) const;
-    // Hands on the records from the record set's position, at most `count`
-    // (-1 all), each as a row at its sheet row with its sequence number; the
-    // records sent.
-    long SendRecordRows(const std::function<void(SheetRow&)>& send, long count, CProgressHolder& progress);
+    friend class CRecordListExport;
     // Loads the layout saved for the request, keeping the parameter values;
     // FALSE when there is none.
     BOOL LoadRequestLayout(const CViewRequest& request);
