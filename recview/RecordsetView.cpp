@@ -1,4 +1,4 @@
-#include "recview/RecordsetView.h"
+#include "recview/RecordsetView_p.h"
 
 #include "calc/MsgBatch.h"
 #include "calc/VariantText.h"
@@ -118,6 +118,8 @@ bool RightAllowsDelete(WORD right)
 } // namespace
 
 CRecordsetView::CRecordsetView()
+    : m_design(std::make_unique<RecordsetDesignFields>()), m_drag(std::make_unique<CColumnWidthDrag>(*this)),
+      m_cellUnit(std::make_unique<CActiveCellUnit>(*this))
 {
     MapCommand(Cmd::kFilePrint, &CRecordsetView::OnFilePrint);
     MapCommand(Cmd::kPrintFromPreview, &CRecordsetView::OnPrintFromPreview);
@@ -208,7 +210,7 @@ void CRecordsetView::SetCurrentCell(int row, int column)
     column = std::clamp(column, 0, GetColumnCount() - 1);
     if (row != m_nCurRow || column != m_nCurCol) {
         HideDropButtons();
-        CloseEditUnit(m_nCurCol);
+        m_cellUnit->CloseEditUnit(m_nCurCol);
     }
     m_nCurRow = row;
     m_nCurCol = column;
@@ -842,7 +844,7 @@ void CRecordsetView::OnDraw(CDC* pDC)
     pDC->SetBkMode(TRANSPARENT);
     DrawRows(pDC, area, first, last);
     DrawRowNumbers(pDC, area, scroll);
-    DrawActiveUnit(pDC);
+    m_cellUnit->DrawActiveUnit(pDC);
     DrawTitles(pDC, CRect(area.left, scroll.y, area.right, scroll.y + m_nTitleHeight));
     DrawColumnSelection(pDC, area);
     DrawCellMark(pDC);
@@ -909,7 +911,7 @@ void CRecordsetView::DrawRows(CDC* pDC, const CRect& area, long first, long last
     }
     CFont* listFont = pDC->GetCurrentFont();
     // The cell being typed into is drawn by its unit.
-    const int unitColumn = ActiveEditUnit() ? m_nCurCol : -1;
+    const int unitColumn = m_cellUnit->ActiveEditUnit() ? m_nCurCol : -1;
     try {
         if (first < std::min(last, records)) {
             m_pRecordset->SetBookmark(m_varFirst);

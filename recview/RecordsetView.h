@@ -19,7 +19,6 @@
 #include "units/SpinButton.h"
 
 #include <cstddef>
-#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -27,14 +26,15 @@
 class CArchive;
 class CCmdUI;
 class CUnit;
-class CProgressHolder;
 class CDaoDatabase;
 class CDaoQueryDef;
 class CFont;
 class CDaoRecordset;
 class CViewRequest;
 class CZarnDoc;
-struct SheetRow;
+struct RecordsetDesignFields;
+class CColumnWidthDrag;
+class CActiveCellUnit;
 
 class CRecordsetView : public CScrollView, public ICalendarDateSource {
     DECLARE_DYNCREATE(CRecordsetView)
@@ -55,8 +55,6 @@ public:
     // ---- the operations subclasses replace, in their order ----
     // The request of the records shown: the document's current history entry.
     virtual CViewRequest* GetViewRequest();
-    // Called by the main frame when it switches to the record list.
-    virtual void OnHostedAsRecordList() {}
     // Opens the request into a dynaset and attaches it; FALSE with the reason
     // shown or in the message batch. Parameter values of a saved query (or of
     // a typed request naming its parameters) are bound, one per parameter.
@@ -67,19 +65,15 @@ public:
     // the record set attached, or null when it was refused.
     virtual CDaoRecordset* AttachRecordset(CDaoRecordset* recordset, BOOL rebuild, BOOL reportEmpty,
                                            CViewRequest* request, BOOL skipSavedLayout);
-    virtual void TakeFocus() {}
     virtual void PrefillNewRow() {}
     virtual int ShowRecordHint() { return 0; }
     virtual CZarnDoc* GetOwnerDoc();
     virtual BOOL IsLargeRecordset() { return m_nRecordCount > kLargeRecordCount; }
     virtual CString GetScrollTipText(int row);
-    virtual void OnLargeVScroll(UINT code, UINT pos);
     // Status pane 2: "更新" when the records may be edited, else "只读".
     virtual void ShowEditState();
     virtual void StoreLayoutInHistory();
     virtual CZarnDoc* GetRightsDoc();
-    // FALSE when the current user holds no access to the table.
-    virtual BOOL CanAccessTable(const CString& table);
     virtual BOOL HasPendingEdits();
     virtual void SetCurrentCell(int row, int column);
     virtual void SelectColumnRange(int from, int to);
@@ -92,8 +86,6 @@ public:
     // ---- the record set ----
     CDaoRecordset* GetRecordset() const { return m_pRecordset.get(); }
     void CloseRecordset();
-    // Empties the view, as a failed open does.
-    void EmptyView();
     // Puts the record set on the current row; FALSE on the blank row or
     // when the record set cannot move there.
     BOOL MoveToCurrentRow();
@@ -108,57 +100,26 @@ public:
     // The column of each field named in `names` takes the title at the same
     // place of `titles`; FALSE without a record set.
     BOOL SetFieldTitles(const CStringArray& names, const CStringArray& titles);
-    // Sets the base table from the fields' source tables and checks the
-    // user's access to every table the fields come from; FALSE refuses.
-    BOOL CheckTableAccess();
-    // "你无权访问“name”。" into the message batch.
-    static void ReportNoRight(const CString& name);
     void ResetContents();
 
     // ---- typing and committing (RecordsetViewEdit.cpp) ----
-    // A field column of a row that may be added or changed.
-    BOOL IsColumnEditable(int column);
     BOOL IsColumnEdited(int column) const;
     // The text typed into a column of the current row; empty when none.
     CString GetEditText(int column) const;
-    // The typed text of a column is a value of its field; else the refusal,
-    // naming the field, is shown and FALSE: the caret stays, the text too.
-    BOOL AcceptEditedCell(int column);
     // Writes the current row: a new record on the blank row, else a change.
     // TRUE also when nothing was typed; FALSE keeps the typed texts.
     BOOL CommitRow();
     // TRUE when no typed row is left: committed, or dropped in dialog 375.
     BOOL SettlePendingRow();
     BOOL AddRecord();
-    BOOL ChangeRecord();
-    // Dialog 375 with why the row was refused; TRUE when its edits were
-    // dropped.
-    BOOL ShowRowFailure(const CString& detail, const CString& message);
     void CancelRowEdits();
-    void ClearRowEdits();
 
     // ---- editing units and the design of the fields (RecordsetViewUnits.cpp) ----
-    // Per record-set field, the design's name, kind, format, further flag,
-    // value list, free typing, user-name and no-edit flags, matched by the
-    // fields' source fields; FALSE (all empty) when the design does not
-    // define every field. With `applyFormats` the design formats become the
-    // columns' formats.
-    BOOL MatchDesignFields(BOOL applyFormats);
-    // One unit per column of a list whose records may be edited, of the
-    // kind of the column's field; FALSE when none were built.
-    BOOL CreateEditUnits();
-    // A view's list: every unit takes the type of its field's design kind.
-    BOOL CheckViewFieldKinds();
-    void DeleteEditUnits();
-    // The column's unit takes the column's font and colours.
-    void FormatColumnUnit(int column);
     // The unit typing goes to in a column; null for a column not typed into.
     CUnit* GetEditUnit(int column) const;
     // The field that takes the current user's name on every add and change;
     // -1 when none.
-    int GetUserNameField() const { return m_nUserNameField; }
-    // A date column's typed text follows the column into `newFormat`.
-    void ReformatDateEdit(const CString& newFormat);
+    int GetUserNameField() const;
 
     // ---- the drop-downs of a cell (RecordsetViewDrop.cpp) ----
     static constexpr UINT kListButtonId = 450;
@@ -186,7 +147,6 @@ public:
     long GetRecordCount() const { return m_nRecordCount - m_nNewRows; }
     int GetRowCount() const { return m_nRecordCount; }
     int GetNewRows() const { return m_nNewRows; }
-    int GetOpenOptions() const { return m_nOpenOptions; }
     int GetColumnCount() const { return int(m_arrTitles.GetSize()); }
     int GetCurrentRow() const { return m_nCurRow; }
     int GetCurrentColumn() const { return m_nCurCol; }
@@ -222,16 +182,8 @@ public:
     // The column's content font; an empty face is the list's own font.
     LOGFONTA GetColumnFont(int column) const;
     LOGFONTA GetColumnTitleFont(int column) const;
-    COLORREF GetColumnTextColor(int column) const
-    {
-        return column >= 0 && column < m_arrTextColors.GetSize() ? m_arrTextColors[column] : 0;
-    }
-    BOOL HasColumnSelection() const;
     // Hides the selected columns, or the current one.
     void HideColumns();
-    void ShowAllColumns();
-    // Sorts by the current column's field.
-    void SortByCurrentColumn(BOOL descending);
     // Re-reads the records in `order` (an ORDER BY text); FALSE with the
     // reason shown when it cannot.
     BOOL SortBy(const CString& order, BOOL fromColumn);
@@ -241,9 +193,6 @@ public:
     // the text is a value of the current column, else a condition.
     int FindRecord(const CString& text, LONG findType, BOOL build);
     // ---- saved layouts (RecordsetViewLayout.cpp, RecordsetViewListFile.cpp) ----
-    // Stores or loads one layout image; 1 on success. A failed load leaves
-    // the view empty with the reason in the message batch.
-    int SerializeLayout(CArchive& ar, CStringArray* paramTexts, CString* queryName);
     // The image of the current layout in a malloc block the caller frees;
     // null and size 0 on failure.
     BYTE* LayoutToMemory(int& size);
@@ -253,9 +202,6 @@ public:
     // name (unnamed: of the request) is there.
     int AppendRecordListEntry(const CViewRequest* request);
     int RecordListNameExists(const CString& name);
-    // Finds an entry by name, or by request for an empty name, and loads it.
-    int LoadRecordList(const CString& name, const CViewRequest* request, CStringArray* paramTexts,
-                       CString* queryName);
     // Writes the layout again (history entry and file) when it changed.
     int SaveRecordListIfModified();
     // Opens the saved record list of that name.
@@ -274,44 +220,12 @@ public:
     BOOL WriteTextFile(const CString& path, BOOL withLineBreaks);
 
     // ---- deleting records (RecordsetViewDelete.cpp) ----
-    // Each deleted record of a table with delete triggers goes through its
-    // trigger check; a refused record stays. FALSE when a deletion failed.
-    BOOL DeleteCurrentRecord();
     BOOL DeleteAllRecords();
-    // `count` records from the current one on; a negative count: to the last.
-    BOOL DeleteFromCurrent(int count);
-    // Reads the records again from the first, the typed row dropped.
-    void RereadRecords();
-    // The records of a saved query, of a statement given parameter values
-    // or of one with its own order, read from the statement again, in
-    // `order` when it is not empty
-    // (RecordsetViewReopen.cpp); FALSE when it cannot.
-    BOOL ReopenWithOrder(const CString& order);
-    // The order a saved query's loaded layout keeps in place of the query's
-    // own; empty when it keeps none.
-    CString KeptQueryOrder() const;
-    BOOL IsOpenedOnQueryDef();
-    // The list's statement orders its rows itself (a typed ORDER BY, or a
-    // saved list's kept order): a new order replaces it.
-    BOOL HasOwnOrder() const;
-    // The statement with the order the rows are shown in, as the saved
-    // layout keeps it: reopened, the list comes back sorted. The statement
-    // itself keeps its own order, which a refresh goes back to.
-    CString StatementInShownOrder();
-    // The records read again shown from the first row.
-    void ShowRereadRecords();
     // ---- long-binary cells (RecordsetViewLongBinary.cpp) ----
     // The short text a long-binary value shows in its cell.
     static CString DescribeLongBinary(const BYTE* bytes, size_t length);
     // 33094: the current cell's stored object in its program.
     void OpenObject();
-    // 插入新对象 (57856): a chosen file becomes the object of the current
-    // cell, a field of the OLE object kind; it is written with the row.
-    BOOL CanInsertObject();
-    BOOL InsertObject();
-    // The object inserted into the column's field of the current row and
-    // not yet written; null for none.
-    const COleVariant* RowObject(int column) const;
     // ---- properties, appearance and column fit (RecordsetViewProperties.cpp,
     // RecordsetViewAppearance.cpp) ----
     // The eight lines of 属性信息...: the list's, then the current cell's.
@@ -319,11 +233,7 @@ public:
     BOOL HasNoRecordset() const { return !m_pRecordset; }
     // Puts the sequence column (序号) before the fields, or takes it away.
     void ShowRowNumberColumn(BOOL on);
-    // Typing in the current column takes the keyboard layout kept for its
-    // field; the layout left behind is kept for the field left.
-    void SwitchColumnKeyboard();
     BOOL HasRowNumberColumn() const { return m_bRowNumbers != 0; }
-    BOOL IsShowingLobText() const { return m_bShowLobText != 0; }
     COLORREF GetColumnBackColor(int column) const;
     const LOGFONTA& GetRowNumberFont() const { return m_fontRowNum; }
     // The width that shows a column's title and each of its texts; -1
@@ -331,8 +241,6 @@ public:
     int MeasureColumnWidth(int column);
 
     CString GetListName() const { return m_strListName; }
-    const CString& GetListTip() const { return m_strListTip; }
-    WORD GetListIcon() const { return m_nListIcon; }
     BOOL IsLayoutChanged() const { return m_bLayoutChanged != 0; }
 
     // ---- drawing and input (RecordsetViewInput.cpp) ----
@@ -353,14 +261,7 @@ public:
     // The visible column whose right border is under a point of the title
     // row; -1 when none.
     int SizingColumnAt(CPoint point) const;
-    // The visible column whose cells span the client x; -1 for none.
-    int ColumnAtX(int clientX) const;
-    // The pointer's shape at a point of the window, and its hint in the
-    // status bar (RecordsetViewHover.cpp).
-    void ShowPointerAt(CPoint point);
     void OnNcMouseMove(UINT nHitTest, CPoint point) override;
-    // The pointer's shape and hint follow a move made by a key.
-    void RefreshHover();
     // Menu 329, or 408 on a long-binary column; from the keyboard (a point
     // outside the screen) at the window's centre.
     void OnContextMenu(CWnd* pWnd, CPoint point) override;
@@ -386,10 +287,6 @@ public:
     BOOL DoPrintPreview();
     CPreviewView* GetPreview() const { return m_pPreview; }
     const RecordListPrint& GetPrintState() const { return m_print; }
-    // The print settings kept under the list's name: stored as a job is
-    // prepared, applied as the list opens.
-    void KeepPrintSettings();
-    void ApplyPrintSettings();
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -400,11 +297,6 @@ protected:
     void OnKillFocus(CWnd* pNewWnd) override;
     // The caret comes back to the cell being typed into.
     void OnSetFocus(CWnd* pOldWnd) override;
-    // Default columns: one per field, named and titled by the field.
-    void BuildDefaultColumns();
-    // Date columns start wide enough for a date's text in the list's font,
-    // and for the text of the record the list opens on.
-    void WidenDateColumns();
     // Per column, 1 when the current row's value was typed over, and the
     // typed text.
     CWordArray m_arrEdited;
@@ -419,8 +311,6 @@ protected:
     // The current cell in the drawing's coordinates; empty when the list is
     // empty or the current column is hidden.
     CRect CurrentCellRect() const;
-    // The right of the current user on `table`.
-    WORD RightOnTable(const CString& table);
     // Makes a row current and scrolls it into sight.
     void GoToRow(int row);
     // Reads on until at least `records` are known (or all there are).
@@ -429,20 +319,10 @@ protected:
 
     // The columns, one entry each.
     CUIntArray m_arrWidths;
-    CDWordArray m_arrTextColors;
-    CDWordArray m_arrBackColors;
-    CDWordArray m_arrTitleColors;
     CWordArray m_arrVisible;
-    CStringArray m_arrFieldNames;
     CStringArray m_arrTitles;
-    CUIntArray m_arrShowText;
-    CUIntArray m_arrHAlign;
-    CUIntArray m_arrVAlign;
     CStringArray m_arrFormats;
     CWordArray m_arrDaoTypes;
-    CDWordArray m_arrRequired;
-    CDWordArray m_arrSizes;
-    CUIntArray m_arrSelected;
 
     int m_bLayoutChanged = 0;
     int m_nRowHeight = kDefaultRowHeight;
@@ -450,64 +330,173 @@ protected:
     int m_nTopRow = 0;
     int m_nCurRow = 0;
     int m_nCurCol = 0;
-    int m_nFirstCol = 0;
     std::unique_ptr<CDaoRecordset> m_pRecordset;
+    CString m_strSql;
+    int m_nCreatorRights = 0;
+    int m_bRowNumbers = 0;
+    int m_nOpenOptions = 0;
+    int m_nSourceKind = 255;
+
+    // The saved list's name, and the content fonts, one per column, as
+    // stored (the 60 bytes each).
+    CString m_strListName;
+    std::vector<LOGFONTA> m_arrFonts;
+    // One keyboard layout per field, kept as stored.
+    CDWordArray m_arrKeyboards;
+
+private:
+    // ---- for the view's own files (recview/RecordsetView_p.h) ----
+    virtual void TakeFocus() {}
+    virtual void OnLargeVScroll(UINT code, UINT pos);
+    // FALSE when the current user holds no access to the table.
+    virtual BOOL CanAccessTable(const CString& table);
+    // Empties the view, as a failed open does.
+    void EmptyView();
+    // Sets the base table from the fields' source tables and checks the
+    // user's access to every table the fields come from; FALSE refuses.
+    BOOL CheckTableAccess();
+    // "你无权访问“name”。" into the message batch.
+    static void ReportNoRight(const CString& name);
+    // A field column of a row that may be added or changed.
+    BOOL IsColumnEditable(int column);
+    // The typed text of a column is a value of its field; else the refusal,
+    // naming the field, is shown and FALSE: the caret stays, the text too.
+    BOOL AcceptEditedCell(int column);
+    BOOL ChangeRecord();
+    // Dialog 375 with why the row was refused; TRUE when its edits were
+    // dropped.
+    BOOL ShowRowFailure(const CString& detail, const CString& message);
+    void ClearRowEdits();
+    // Per record-set field, the design's name, kind, format, further flag,
+    // value list, free typing, user-name and no-edit flags, matched by the
+    // fields' source fields; FALSE (all empty) when the design does not
+    // define every field. With `applyFormats` the design formats become the
+    // columns' formats.
+    BOOL MatchDesignFields(BOOL applyFormats);
+    // One unit per column of a list whose records may be edited, of the
+    // kind of the column's field; FALSE when none were built.
+    BOOL CreateEditUnits();
+    // A view's list: every unit takes the type of its field's design kind.
+    BOOL CheckViewFieldKinds();
+    void DeleteEditUnits();
+    // The column's unit takes the column's font and colours.
+    void FormatColumnUnit(int column);
+    // A date column's typed text follows the column into `newFormat`.
+    void ReformatDateEdit(const CString& newFormat);
+    BOOL HasColumnSelection() const;
+    void ShowAllColumns();
+    // Sorts by the current column's field.
+    void SortByCurrentColumn(BOOL descending);
+    // Stores or loads one layout image; 1 on success. A failed load leaves
+    // the view empty with the reason in the message batch.
+    int SerializeLayout(CArchive& ar, CStringArray* paramTexts, CString* queryName);
+    // Finds an entry by name, or by request for an empty name, and loads it.
+    int LoadRecordList(const CString& name, const CViewRequest* request, CStringArray* paramTexts,
+                       CString* queryName);
+    // Each deleted record of a table with delete triggers goes through its
+    // trigger check; a refused record stays. FALSE when a deletion failed.
+    BOOL DeleteCurrentRecord();
+    // `count` records from the current one on; a negative count: to the last.
+    BOOL DeleteFromCurrent(int count);
+    // Reads the records again from the first, the typed row dropped.
+    void RereadRecords();
+    // The records of a saved query, of a statement given parameter values
+    // or of one with its own order, read from the statement again, in
+    // `order` when it is not empty
+    // (RecordsetViewReopen.cpp); FALSE when it cannot.
+    BOOL ReopenWithOrder(const CString& order);
+    // The order a saved query's loaded layout keeps in place of the query's
+    // own; empty when it keeps none.
+    CString KeptQueryOrder() const;
+    BOOL IsOpenedOnQueryDef();
+    // The list's statement orders its rows itself (a typed ORDER BY, or a
+    // saved list's kept order): a new order replaces it.
+    BOOL HasOwnOrder() const;
+    // The statement with the order the rows are shown in, as the saved
+    // layout keeps it: reopened, the list comes back sorted. The statement
+    // itself keeps its own order, which a refresh goes back to.
+    CString StatementInShownOrder();
+    // The records read again shown from the first row.
+    void ShowRereadRecords();
+    // 插入新对象 (57856): a chosen file becomes the object of the current
+    // cell, a field of the OLE object kind; it is written with the row.
+    BOOL CanInsertObject();
+    BOOL InsertObject();
+    // The object inserted into the column's field of the current row and
+    // not yet written; null for none.
+    const COleVariant* RowObject(int column) const;
+    // Typing in the current column takes the keyboard layout kept for its
+    // field; the layout left behind is kept for the field left.
+    void SwitchColumnKeyboard();
+    // The visible column whose cells span the client x; -1 for none.
+    int ColumnAtX(int clientX) const;
+    // The pointer's shape at a point of the window, and its hint in the
+    // status bar (RecordsetViewHover.cpp).
+    void ShowPointerAt(CPoint point);
+    // The pointer's shape and hint follow a move made by a key.
+    void RefreshHover();
+    // The print settings kept under the list's name: stored as a job is
+    // prepared, applied as the list opens.
+    void KeepPrintSettings();
+    void ApplyPrintSettings();
+    // Default columns: one per field, named and titled by the field.
+    void BuildDefaultColumns();
+    // Date columns start wide enough for a date's text in the list's font,
+    // and for the text of the record the list opens on.
+    void WidenDateColumns();
+    // The right of the current user on `table`.
+    WORD RightOnTable(const CString& table);
+
+    // The columns, one entry each, beside the widths, flags, titles,
+    // formats and types above.
+    CDWordArray m_arrTextColors;
+    CDWordArray m_arrBackColors;
+    CDWordArray m_arrTitleColors;
+    CStringArray m_arrFieldNames;
+    CUIntArray m_arrShowText;
+    CUIntArray m_arrHAlign;
+    CUIntArray m_arrVAlign;
+    CDWordArray m_arrRequired;
+    CDWordArray m_arrSizes;
+    CUIntArray m_arrSelected;
+
+    int m_nFirstCol = 0;
     CString m_strBaseTable;
     CString m_strSourceView;
     COleVariant m_varFirst;
     int m_nRecordCount = 0;
-    CString m_strSql;
     // The order the rows were last read again from the statement in; empty
     // for the statement's own.
     CString m_strReopenedOrder;
     CStringArray m_arrParamValues;
     // The names the values of a typed statement were bound to.
     CStringArray m_arrParamNames;
-    int m_nCreatorRights = 0;
-    int m_bRowNumbers = 0;
-    int m_nOpenOptions = 0;
     int m_nNewRows = 0;
-    int m_nSourceKind = 255;
     int m_bExternalSql = 0;
     int m_nRowNumWidth = 0;
     int m_nCellMarkShown = 0;
     // The current user's right on the base table, read when it is set.
     WORD m_nBaseRight = 0;
 
-    // The saved list: name, tip, icon and statement, and the fonts, one per
-    // column, as stored (the 60 bytes each).
-    CString m_strListName;
+    // The saved list's tip, icon and statement, and the title fonts, one per
+    // column, as stored.
     CString m_strListTip;
     CString m_strListSql;
     WORD m_nListIcon = 1;
-    std::vector<LOGFONTA> m_arrFonts;
     std::vector<LOGFONTA> m_arrTitleFonts;
     LOGFONTA m_fontRowNum{};
     COLORREF m_clrRowNum = 0;
     int m_bShowLobText = 0;
-    // One keyboard layout per field, kept as stored.
-    CDWordArray m_arrKeyboards;
-    // The field whose layout is in use; -1 for none.
+    // The field whose keyboard layout is in use; -1 for none.
     int m_nKeyboardCol = -1;
 
-private:
     void MapExportCommands();
     void OnExcelExport();
     void OnUpdateExcelExport(CCmdUI* pCmdUI);
     void OnSaveAsExcelFile();
     void OnSaveAsTextFile();
     void OnUpdateExportRecords(CCmdUI* pCmdUI);
-    // A field's column shown as text and visible.
-    BOOL IsExportedColumn(int column) const;
-    void AddExportTitles(SheetRow& row) const;
-    CString ExportCellText(int column) const;
-    // The current record's cell of a column: its value with the text its
-    // format gives it, or the error that met reading it.
-    void AddExportCell(SheetRow& row, int column) const;
-    // Hands on the records from the record set's position, at most `count`
-    // (-1 all), each as a row at its sheet row with its sequence number; the
-    // records sent.
-    long SendRecordRows(const std::function<void(SheetRow&)>& send, long count, CProgressHolder& progress);
+    friend class CRecordListExport;
     // Loads the layout saved for the request, keeping the parameter values;
     // FALSE when there is none.
     BOOL LoadRequestLayout(const CViewRequest& request);
@@ -610,13 +599,7 @@ private:
 
     // The design of each record-set field (MatchDesignFields).
     void ClearDesignFields();
-    CStringArray m_arrDefNames;
-    CWordArray m_arrDefKinds;
-    CStringArray m_arrDefFormats;
-    CWordArray m_arrDefFlags;
-    CWordArray m_arrUserNameFlags;
-    CWordArray m_arrNoEdit;
-    int m_nUserNameField = -1;
+    std::unique_ptr<RecordsetDesignFields> m_design;
     std::vector<std::unique_ptr<CUnit>> m_arrEditUnits;
     // A stored value as its cell shows it.
     CString ValueText(int column, const COleVariant& value) const;
@@ -634,8 +617,6 @@ private:
     void OnCalendarSelect();
     // The current cell takes `text` as if typed.
     void PutEditText(const CString& text);
-    std::vector<std::unique_ptr<CStringList>> m_choiceLists;
-    CWordArray m_arrChoiceFree;
     CSpinButton m_spinList;
     CChoiceListWnd m_wndChoiceList;
     CSpinButton m_spinCalendar;
@@ -705,47 +686,12 @@ private:
     void DrawColumnSelection(CDC* pDC, const CRect& area);
 
     // ---- column width drag (RecordsetViewColumnDrag.cpp) ----
-    BOOL BeginWidthDrag(CPoint point);
-    // Where a drag of the sizing column may end: at least the narrowest
-    // width right of its left edge, at most the client's right edge.
-    int ClampDragX(int x) const;
-    int m_nSizingColumn = -1;
-    int m_nDragStartX = -1;
-    // Where the drag's line is drawn; -1 when none is.
-    int m_nDragLineX = -1;
-    // Draws the drag's line at `x`, or takes it away when it is there.
-    void DrawDragLine(int x);
+    friend class CColumnWidthDrag;
+    std::unique_ptr<CColumnWidthDrag> m_drag;
 
     // ---- the unit drawn on the cell being typed into (RecordsetViewCellUnit.cpp) ----
-    // The current column's unit once its cell is typed into; null otherwise.
-    CUnit* ActiveEditUnit();
-    // The active unit placed on the current cell's text rectangle; null
-    // when there is none or the cell is hidden.
-    CUnit* PlaceActiveUnit(CDC* dc);
-    // Draws the active unit over its cell.
-    void DrawActiveUnit(CDC* pDC);
-    // The caret at the active unit's caret while the list has the focus;
-    // none without an active unit.
-    void ShowUnitCaret();
-    void HideUnitCaret();
-    // The unit of a cell being left keeps no selection and no caret.
-    void CloseEditUnit(int column);
-    // A press in the active unit places its caret and starts a selection;
-    // FALSE when the press is elsewhere.
-    // `act` on the placed unit with a prepared device context and the point in logical units; FALSE without a unit.
-    BOOL WithActiveUnitAt(CPoint point, const std::function<BOOL(CDC*, CUnit*, CPoint)>& act);
-    BOOL PressIntoActiveUnit(UINT nFlags, CPoint point);
-    BOOL DragInActiveUnit(CPoint point);
-    BOOL ReleaseActiveUnit();
-    // A caret key the active unit takes; FALSE when it leaves the key to
-    // the list.
-    BOOL KeyIntoActiveUnit(UINT nChar);
-    // The active unit's text after a change it made itself.
-    void KeepActiveUnitText();
-    // The mouse was pressed in the active unit and not yet released.
-    BOOL m_bUnitMouse = FALSE;
-    // The caret belongs to the active unit.
-    BOOL m_bUnitCaret = FALSE;
+    friend class CActiveCellUnit;
+    std::unique_ptr<CActiveCellUnit> m_cellUnit;
 
     BOOL m_bCountPending = FALSE;
     mutable long m_nRecordReads = 0;

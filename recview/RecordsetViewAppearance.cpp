@@ -2,7 +2,7 @@
 // the title and row-number fonts, the sequence column, the descriptions of
 // long-binary cells and fitting a column to its texts. Each marks the layout
 // changed, so that it is saved again.
-#include "recview/RecordsetView.h"
+#include "recview/RecordsetView_p.h"
 
 #include "calc/VariantText.h"
 #include "platform/core/Exception.h"
@@ -132,7 +132,7 @@ void CRecordsetView::ShowRowNumberColumn(BOOL on)
     if (bool(on) == bool(m_bRowNumbers))
         return;
     HideCellMark();
-    CloseEditUnit(m_nCurCol);
+    m_cellUnit->CloseEditUnit(m_nCurCol);
     SizeEditArrays();
     const bool hasUnits = !m_arrEditUnits.empty();
     if (on) {

@@ -1,7 +1,7 @@
 // The unit of the cell being typed into, drawn on the cell: it shows the
 // typed text with its caret and takes the mouse inside the cell, so part of
 // the text can be selected and cut.
-#include "recview/RecordsetView.h"
+#include "recview/RecordsetView_p.h"
 
 #include "platform/gdi/DC.h"
 #include "platform/ui/ClientDC.h"
@@ -16,17 +16,17 @@ constexpr int kUnitCaretWidth = 2;
 
 } // namespace
 
-CUnit* CRecordsetView::ActiveEditUnit()
+CUnit* CActiveCellUnit::ActiveEditUnit()
 {
-    if (!m_pRecordset || !IsColumnEdited(m_nCurCol) || !IsColumnEditable(m_nCurCol))
+    if (!m_view.m_pRecordset || !m_view.IsColumnEdited(m_view.m_nCurCol) || !m_view.IsColumnEditable(m_view.m_nCurCol))
         return nullptr;
-    return GetEditUnit(m_nCurCol);
+    return m_view.GetEditUnit(m_view.m_nCurCol);
 }
 
-CUnit* CRecordsetView::PlaceActiveUnit(CDC* dc)
+CUnit* CActiveCellUnit::PlaceActiveUnit(CDC* dc)
 {
     CUnit* unit = ActiveEditUnit();
-    CRect cell = CurrentCellRect();
+    CRect cell = m_view.CurrentCellRect();
     if (!unit || cell.IsRectEmpty())
         return nullptr;
     // The frame's rectangle starts a pixel before the cell; the grid lines
@@ -34,8 +34,8 @@ CUnit* CRecordsetView::PlaceActiveUnit(CDC* dc)
     cell.OffsetRect(1, 1);
     const CRect text(cell.left + kUnitInset, cell.top, cell.right - kUnitInset, cell.bottom - 1);
     // A text set past the unit (a pick from the list) is the one shown.
-    if (unit->GetText() != m_arrEditTexts[m_nCurCol])
-        SetUnitText(m_nCurCol, m_arrEditTexts[m_nCurCol]);
+    if (unit->GetText() != m_view.m_arrEditTexts[m_view.m_nCurCol])
+        m_view.SetUnitText(m_view.m_nCurCol, m_view.m_arrEditTexts[m_view.m_nCurCol]);
     CRect placed;
     unit->GetRect(&placed);
     // The caret keeps its place in the text: a date's next place, say.
@@ -47,25 +47,25 @@ CUnit* CRecordsetView::PlaceActiveUnit(CDC* dc)
 }
 
 // The caret is left alone here: moving or showing it repaints its place.
-void CRecordsetView::DrawActiveUnit(CDC* pDC)
+void CActiveCellUnit::DrawActiveUnit(CDC* pDC)
 {
     CUnit* unit = PlaceActiveUnit(pDC);
     if (!unit)
         return;
     CRect text;
     unit->GetRect(&text);
-    pDC->FillSolidRect(&text, GetColumnBackColor(m_nCurCol));
+    pDC->FillSolidRect(&text, m_view.GetColumnBackColor(m_view.m_nCurCol));
     unit->Redraw(pDC, &text);
 }
 
-void CRecordsetView::ShowUnitCaret()
+void CActiveCellUnit::ShowUnitCaret()
 {
-    if (!GetSafeHwnd())
+    if (!m_view.GetSafeHwnd())
         return;
-    CClientDC dc(this);
-    OnPrepareDC(&dc);
+    CClientDC dc(&m_view);
+    m_view.OnPrepareDC(&dc);
     CUnit* unit = PlaceActiveUnit(&dc);
-    if (!unit || GetFocus() != this) {
+    if (!unit || CWnd::GetFocus() != &m_view) {
         HideUnitCaret();
         return;
     }
@@ -74,43 +74,43 @@ void CRecordsetView::ShowUnitCaret()
     unit->GetRect(&text);
     CPoint at(unit->GetCaretPoint().x, text.top);
     dc.LPtoDP(&at);
-    if (!m_bUnitCaret) {
-        CreateSolidCaret(kUnitCaretWidth, text.Height());
-        m_bUnitCaret = TRUE;
-        SetCaretPos(at);
-        ShowCaret();
+    if (!m_bCaret) {
+        m_view.CreateSolidCaret(kUnitCaretWidth, text.Height());
+        m_bCaret = TRUE;
+        CWnd::SetCaretPos(at);
+        m_view.ShowCaret();
         return;
     }
-    SetCaretPos(at);
+    CWnd::SetCaretPos(at);
 }
 
-void CRecordsetView::HideUnitCaret()
+void CActiveCellUnit::HideUnitCaret()
 {
-    if (m_bUnitCaret)
+    if (m_bCaret)
         ::DestroyCaret();
-    m_bUnitCaret = FALSE;
+    m_bCaret = FALSE;
 }
 
 void CRecordsetView::OnSetFocus(CWnd* pOldWnd)
 {
     CScrollView::OnSetFocus(pOldWnd);
-    ShowUnitCaret();
+    m_cellUnit->ShowUnitCaret();
 }
 
-void CRecordsetView::CloseEditUnit(int column)
+void CActiveCellUnit::CloseEditUnit(int column)
 {
-    if (m_bUnitMouse && GetSafeHwnd())
+    if (m_bMouse && m_view.GetSafeHwnd())
         ReleaseCapture();
-    m_bUnitMouse = FALSE;
+    m_bMouse = FALSE;
     HideUnitCaret();
-    if (CUnit* unit = GetEditUnit(column))
+    if (CUnit* unit = m_view.GetEditUnit(column))
         unit->ClearSelection(nullptr);
 }
 
-BOOL CRecordsetView::WithActiveUnitAt(CPoint point, const std::function<BOOL(CDC*, CUnit*, CPoint)>& act)
+BOOL CActiveCellUnit::WithActiveUnitAt(CPoint point, const std::function<BOOL(CDC*, CUnit*, CPoint)>& act)
 {
-    CClientDC dc(this);
-    OnPrepareDC(&dc);
+    CClientDC dc(&m_view);
+    m_view.OnPrepareDC(&dc);
     CUnit* unit = PlaceActiveUnit(&dc);
     if (!unit)
         return FALSE;
@@ -119,27 +119,27 @@ BOOL CRecordsetView::WithActiveUnitAt(CPoint point, const std::function<BOOL(CDC
     return act(&dc, unit, at);
 }
 
-BOOL CRecordsetView::PressIntoActiveUnit(UINT nFlags, CPoint point)
+BOOL CActiveCellUnit::PressIntoActiveUnit(UINT nFlags, CPoint point)
 {
-    if (!GetSafeHwnd())
+    if (!m_view.GetSafeHwnd())
         return FALSE;
     return WithActiveUnitAt(point, [&](CDC* dc, CUnit* unit, CPoint at) {
         CRect text;
         unit->GetRect(&text);
         if (!text.PtInRect(at))
             return FALSE;
-        SelectColumnRange(-1, -1);
-        SetCapture();
-        m_bUnitMouse = TRUE;
+        m_view.SelectColumnRange(-1, -1);
+        m_view.SetCapture();
+        m_bMouse = TRUE;
         unit->OnButtonDown(dc, nFlags, at);
         ShowUnitCaret();
         return TRUE;
     });
 }
 
-BOOL CRecordsetView::DragInActiveUnit(CPoint point)
+BOOL CActiveCellUnit::DragInActiveUnit(CPoint point)
 {
-    if (!m_bUnitMouse)
+    if (!m_bMouse)
         return FALSE;
     return WithActiveUnitAt(point, [&](CDC* dc, CUnit* unit, CPoint at) {
         unit->OnMouseMove(dc, at);
@@ -148,36 +148,36 @@ BOOL CRecordsetView::DragInActiveUnit(CPoint point)
     });
 }
 
-BOOL CRecordsetView::ReleaseActiveUnit()
+BOOL CActiveCellUnit::ReleaseActiveUnit()
 {
-    if (!m_bUnitMouse)
+    if (!m_bMouse)
         return FALSE;
-    m_bUnitMouse = FALSE;
+    m_bMouse = FALSE;
     ReleaseCapture();
-    CClientDC dc(this);
-    OnPrepareDC(&dc);
+    CClientDC dc(&m_view);
+    m_view.OnPrepareDC(&dc);
     if (CUnit* unit = PlaceActiveUnit(&dc))
         unit->OnButtonUp(&dc);
     ShowUnitCaret();
     return TRUE;
 }
 
-void CRecordsetView::KeepActiveUnitText()
+void CActiveCellUnit::KeepActiveUnitText()
 {
     if (CUnit* unit = ActiveEditUnit())
-        m_arrEditTexts[m_nCurCol] = unit->GetText();
+        m_view.m_arrEditTexts[m_view.m_nCurCol] = unit->GetText();
 }
 
 // Within the typed text the caret keys move the caret; at the text's end
 // the unit leaves them to the list, which moves to the next cell.
-BOOL CRecordsetView::KeyIntoActiveUnit(UINT nChar)
+BOOL CActiveCellUnit::KeyIntoActiveUnit(UINT nChar)
 {
     if (nChar != VK_LEFT && nChar != VK_RIGHT && nChar != VK_HOME && nChar != VK_END)
         return FALSE;
-    if (!GetSafeHwnd() || !ActiveEditUnit())
+    if (!m_view.GetSafeHwnd() || !ActiveEditUnit())
         return FALSE;
-    CClientDC dc(this);
-    OnPrepareDC(&dc);
+    CClientDC dc(&m_view);
+    m_view.OnPrepareDC(&dc);
     CUnit* unit = PlaceActiveUnit(&dc);
     // The unit answers 0 for a key it took, else the key goes on.
     if (!unit || unit->OnKeyDown(nChar, &dc) != 0)

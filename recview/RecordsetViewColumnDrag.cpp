@@ -1,7 +1,7 @@
 // Sizing a column of the record list by dragging its right border in the
 // title row; a line drawn with exclusive-or follows the mouse, so drawing it
 // again takes it away.
-#include "recview/RecordsetView.h"
+#include "recview/RecordsetView_p.h"
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiDefs.h"
@@ -36,37 +36,57 @@ int CRecordsetView::SizingColumnAt(CPoint point) const
     return -1;
 }
 
-int CRecordsetView::ClampDragX(int x) const
+int CColumnWidthDrag::ClampX(int x) const
 {
     CRect client;
-    GetClientRect(&client);
-    const int left = ColumnLeft(m_nSizingColumn) - GetDeviceScrollPosition().x;
+    m_view.GetClientRect(&client);
+    const int left = m_view.ColumnLeft(m_nSizingColumn) - m_view.GetDeviceScrollPosition().x;
     return std::clamp(x, left + kNarrowestDragWidth, std::max(left + kNarrowestDragWidth, int(client.right)));
 }
 
-BOOL CRecordsetView::BeginWidthDrag(CPoint point)
+BOOL CColumnWidthDrag::Begin(CPoint point)
 {
-    m_nSizingColumn = SizingColumnAt(point);
+    m_nSizingColumn = m_view.SizingColumnAt(point);
     if (m_nSizingColumn < 0)
         return FALSE;
-    m_nDragStartX = ColumnLeft(m_nSizingColumn) + int(m_arrWidths[m_nSizingColumn]) - 1 - GetDeviceScrollPosition().x;
-    SetCapture();
+    m_nDragStartX = m_view.ColumnLeft(m_nSizingColumn) + int(m_view.m_arrWidths[m_nSizingColumn]) - 1 -
+                    m_view.GetDeviceScrollPosition().x;
+    m_view.SetCapture();
     m_nDragLineX = m_nDragStartX;
-    DrawDragLine(m_nDragLineX);
+    DrawLine(m_nDragLineX);
     return TRUE;
 }
 
-void CRecordsetView::DrawDragLine(int x)
+void CColumnWidthDrag::Follow(int x)
 {
-    if (!GetSafeHwnd() || x < 0)
+    if (ClampX(x) == m_nDragLineX)
         return;
-    CClientDC dc(this);
+    DrawLine(m_nDragLineX);
+    m_nDragLineX = ClampX(x);
+    DrawLine(m_nDragLineX);
+}
+
+int CColumnWidthDrag::End(int x)
+{
+    ReleaseCapture();
+    DrawLine(m_nDragLineX);
+    m_nDragLineX = -1;
+    const int change = ClampX(x) - m_nDragStartX;
+    m_nDragStartX = -1;
+    return change;
+}
+
+void CColumnWidthDrag::DrawLine(int x)
+{
+    if (!m_view.GetSafeHwnd() || x < 0)
+        return;
+    CClientDC dc(&m_view);
     CRect client;
-    GetClientRect(&client);
+    m_view.GetClientRect(&client);
     CPen pen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
     CPen* old = dc.SelectObject(&pen);
     const int mode = dc.SetROP2(R2_XORPEN);
-    dc.MoveTo(x, m_nTitleHeight);
+    dc.MoveTo(x, m_view.m_nTitleHeight);
     dc.LineTo(x, client.bottom);
     dc.SetROP2(mode);
     dc.SelectObject(old);
@@ -74,42 +94,35 @@ void CRecordsetView::DrawDragLine(int x)
 
 void CRecordsetView::OnMouseMove(UINT nFlags, CPoint point)
 {
-    if ((nFlags & MK_LBUTTON) && DragInActiveUnit(point))
+    if ((nFlags & MK_LBUTTON) && m_cellUnit->DragInActiveUnit(point))
         return;
-    if (m_nDragStartX < 0) {
-        m_nSizingColumn = SizingColumnAt(point);
+    if (!m_drag->IsDragging()) {
+        m_drag->TrackPointer(point);
         ShowPointerAt(point);
-    }
-    // Over the current cell its list or calendar button shows.
-    if (m_nDragStartX < 0) {
+        // Over the current cell its list or calendar button shows.
         if (CurrentCellClientRect().PtInRect(point))
             ShowDropButton(FALSE);
         else
             HideDropButtons();
-    } else if ((nFlags & MK_LBUTTON) && ClampDragX(point.x) != m_nDragLineX) {
-        DrawDragLine(m_nDragLineX);
-        m_nDragLineX = ClampDragX(point.x);
-        DrawDragLine(m_nDragLineX);
+    } else if (nFlags & MK_LBUTTON) {
+        m_drag->Follow(point.x);
     }
     CScrollView::OnMouseMove(nFlags, point);
 }
 
 void CRecordsetView::OnLButtonUp(UINT nFlags, CPoint point)
 {
-    if (ReleaseActiveUnit())
+    if (m_cellUnit->ReleaseActiveUnit())
         return;
-    if (m_nDragStartX < 0 || m_nSizingColumn < 0 || m_nSizingColumn >= GetColumnCount()) {
+    const int column = m_drag->SizingColumn();
+    if (!m_drag->IsDragging() || column < 0 || column >= GetColumnCount()) {
         CScrollView::OnLButtonUp(nFlags, point);
         return;
     }
-    ReleaseCapture();
-    DrawDragLine(m_nDragLineX);
-    m_nDragLineX = -1;
-    const int change = ClampDragX(point.x) - m_nDragStartX;
-    m_nDragStartX = -1;
+    const int change = m_drag->End(point.x);
     if (change == 0)
         return;
-    m_arrWidths[m_nSizingColumn] = UINT(int(m_arrWidths[m_nSizingColumn]) + change);
+    m_arrWidths[column] = UINT(int(m_arrWidths[column]) + change);
     m_bLayoutChanged = 1;
     UpdateScrollSizes();
     Invalidate();

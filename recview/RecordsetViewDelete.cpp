@@ -1,7 +1,7 @@
 // Deleting records from the list: the current one, all, or a run from the
 // current one on. A table's delete triggers see every record deleted; a long
 // run shows its progress in dialog 311.
-#include "recview/RecordsetView.h"
+#include "recview/RecordsetView_p.h"
 
 #include "analysis/DlgDelRec.h"
 #include "calc/MsgBatch.h"
@@ -84,7 +84,7 @@ BOOL CRecordsetView::DeleteCurrentRecord()
         return TRUE;
     CMsgBatch batch;
     HideDropButtons();
-    CloseEditUnit(m_nCurCol);
+    m_cellUnit->CloseEditUnit(m_nCurCol);
     if (!MoveToCurrentRow())
         return FALSE;
     CTriggerCheck check(1);
@@ -154,7 +154,7 @@ BOOL CRecordsetView::DeleteAllRecords()
         return TRUE;
     CMsgBatch batch;
     HideDropButtons();
-    CloseEditUnit(m_nCurCol);
+    m_cellUnit->CloseEditUnit(m_nCurCol);
     // Every record goes, not only those counted so far.
     FinishCount();
     const int records = m_nRecordCount - m_nNewRows;
@@ -180,7 +180,7 @@ BOOL CRecordsetView::DeleteFromCurrent(int count)
         return TRUE;
     CMsgBatch batch;
     HideDropButtons();
-    CloseEditUnit(m_nCurCol);
+    m_cellUnit->CloseEditUnit(m_nCurCol);
     // The rows left afterwards are counted from every record there is.
     FinishCount();
     if (count < 0)

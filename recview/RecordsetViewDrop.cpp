@@ -1,7 +1,7 @@
 // The drop-downs of a record list cell: the value list of a field whose
 // design offers one, and the calendar of a date field. A picked value goes
 // into the current cell as typed text, committed with the row.
-#include "recview/RecordsetView.h"
+#include "recview/RecordsetView_p.h"
 
 #include "calc/DateFormat.h"
 #include "project/ZarnDoc.h"
@@ -35,15 +35,15 @@ int CRecordsetView::OnCreate(LPCREATESTRUCT lpCreateStruct)
 const CStringList* CRecordsetView::GetColumnChoices(int column) const
 {
     const int field = FieldOfColumn(column);
-    if (field < 0 || field >= int(m_choiceLists.size()))
+    if (field < 0 || field >= int(m_design->choiceLists.size()))
         return nullptr;
-    return m_choiceLists[size_t(field)].get();
+    return m_design->choiceLists[size_t(field)].get();
 }
 
 BOOL CRecordsetView::IsChoiceOnly(int column) const
 {
     const int field = FieldOfColumn(column);
-    return GetColumnChoices(column) && field < m_arrChoiceFree.GetSize() && !m_arrChoiceFree[field];
+    return GetColumnChoices(column) && field < m_design->choiceFree.GetSize() && !m_design->choiceFree[field];
 }
 
 CRect CRecordsetView::CurrentCellClientRect() const
@@ -180,5 +180,5 @@ void CRecordsetView::OnKillFocus(CWnd* pNewWnd)
 {
     CScrollView::OnKillFocus(pNewWnd);
     HideDropButtons();
-    HideUnitCaret();
+    m_cellUnit->HideUnitCaret();
 }

@@ -4,7 +4,7 @@
 // data triggers. A row the database or a trigger refuses keeps every typed
 // text until the person drops them in dialog 375.
 #include "recview/RecordListHost.h"
-#include "recview/RecordsetView.h"
+#include "recview/RecordsetView_p.h"
 
 #include "analysis/DlgCancelRowChanges.h"
 #include "calc/MsgBatch.h"
@@ -87,7 +87,7 @@ void CRecordsetView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
         return;
     }
     TypeIntoUnit(*GetEditUnit(m_nCurCol), nChar);
-    ShowUnitCaret();
+    m_cellUnit->ShowUnitCaret();
     if (GetSafeHwnd())
         Invalidate();
 }
@@ -112,7 +112,7 @@ BOOL CRecordsetView::HasPendingEdits()
 
 void CRecordsetView::ClearRowEdits()
 {
-    CloseEditUnit(m_nCurCol);
+    m_cellUnit->CloseEditUnit(m_nCurCol);
     m_arrEdited.RemoveAll();
     m_arrEditTexts.RemoveAll();
     m_rowObjects.clear();

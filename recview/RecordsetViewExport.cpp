@@ -26,6 +26,7 @@
 #include "res/ResourceIds.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace {
@@ -47,6 +48,29 @@ constexpr size_t kTextWriteSize = 1 << 16;
 
 } // namespace
 
+// The list's records as the exports hand them on: the columns shown as
+// text, each record's cells as the list shows them.
+class CRecordListExport {
+public:
+    explicit CRecordListExport(const CRecordsetView& view) : m_view(view) {}
+
+    void AddExportTitles(SheetRow& row) const;
+    CString ExportCellText(int column) const;
+    // Hands on the records from the record set's position, at most `count`
+    // (-1 all), each as a row at its sheet row with its sequence number; the
+    // records sent.
+    long SendRecordRows(const std::function<void(SheetRow&)>& send, long count, CProgressHolder& progress) const;
+
+private:
+    // A field's column shown as text and visible.
+    BOOL IsExportedColumn(int column) const;
+    // The current record's cell of a column: its value with the text its
+    // format gives it, or the error that met reading it.
+    void AddExportCell(SheetRow& row, int column) const;
+
+    const CRecordsetView& m_view;
+};
+
 void CRecordsetView::MapExportCommands()
 {
     MapCommand(Cmd::kOutputExcel, &CRecordsetView::OnExcelExport);
@@ -65,58 +89,58 @@ void CRecordsetView::OnUpdateExcelExport(CCmdUI* pCmdUI)
     pCmdUI->Enable(HasRecords() && host.spreadsheetProgram && host.spreadsheetProgram());
 }
 
-BOOL CRecordsetView::IsExportedColumn(int column) const
+BOOL CRecordListExport::IsExportedColumn(int column) const
 {
     // The list's own sequence column stays out: a sheet numbers its records.
-    return m_arrShowText[column] && m_arrVisible[column] && FieldOfColumn(column) >= 0;
+    return m_view.m_arrShowText[column] && m_view.m_arrVisible[column] && m_view.FieldOfColumn(column) >= 0;
 }
 
-void CRecordsetView::AddExportTitles(SheetRow& row) const
+void CRecordListExport::AddExportTitles(SheetRow& row) const
 {
     row.sheetRow = 1;
-    for (int c = 0; c < GetColumnCount(); ++c)
+    for (int c = 0; c < m_view.GetColumnCount(); ++c)
         if (IsExportedColumn(c))
-            row.AddText(m_arrTitles[c]);
+            row.AddText(m_view.m_arrTitles[c]);
 }
 
 // The current record's text of a column as the list shows it; the sequence
 // column has none. A value that cannot be read throws its error.
-CString CRecordsetView::ExportCellText(int column) const
+CString CRecordListExport::ExportCellText(int column) const
 {
-    const int field = FieldOfColumn(column);
-    return field < 0 ? CString() : ValueText(column, m_pRecordset->GetFieldValue(field));
+    const int field = m_view.FieldOfColumn(column);
+    return field < 0 ? CString() : m_view.ValueText(column, m_view.m_pRecordset->GetFieldValue(field));
 }
 
 // The stored value under the sheet's form of the column's format; its text
 // as the list shows it only sizes the column.
-void CRecordsetView::AddExportCell(SheetRow& row, int column) const
+void CRecordListExport::AddExportCell(SheetRow& row, int column) const
 {
     try {
-        const COleVariant value = m_pRecordset->GetFieldValue(FieldOfColumn(column));
-        row.AddValue(value, UnitFormat(column), ValueText(column, value));
+        const COleVariant value = m_view.m_pRecordset->GetFieldValue(m_view.FieldOfColumn(column));
+        row.AddValue(value, m_view.UnitFormat(column), m_view.ValueText(column, value));
     } catch (CDaoException* e) {
         row.AddText(GetDaoExceptionText(e, FALSE, FALSE));
         e->Delete();
     }
 }
 
-long CRecordsetView::SendRecordRows(const std::function<void(SheetRow&)>& send, long count,
-                                    CProgressHolder& progress)
+long CRecordListExport::SendRecordRows(const std::function<void(SheetRow&)>& send, long count,
+                                       CProgressHolder& progress) const
 {
     SheetRow row;
     long sent = 0;
     try {
-        while (!m_pRecordset->IsEOF() && (count < 0 || sent < count)) {
+        while (!m_view.m_pRecordset->IsEOF() && (count < 0 || sent < count)) {
             row.sheetRow = int(sent + 2);
             row.sequence = int(sent + 1);
-            for (int c = 0; c < GetColumnCount(); ++c)
+            for (int c = 0; c < m_view.GetColumnCount(); ++c)
                 if (IsExportedColumn(c))
                     AddExportCell(row, c);
             send(row);
             row.Clear();
             progress.SetPos(int(sent));
             ++sent;
-            m_pRecordset->MoveNext();
+            m_view.m_pRecordset->MoveNext();
         }
     } catch (CDaoException* e) {
         CMsgBatch::AddText(GetDaoExceptionText(e, FALSE, TRUE));
@@ -166,11 +190,12 @@ void CRecordsetView::OnExcelExport()
         }
         progress.Start(LoadStringById(kIdsListSendingToSheet), LoadStringById(kIdsListSentToSheet), int(count),
                        AfxGetMainWnd());
+        const CRecordListExport exported(*this);
         SheetRow titles;
-        AddExportTitles(titles);
+        exported.AddExportTitles(titles);
         bridge.Send(titles, 0);
         if (count > 0)
-            SendRecordRows([&](SheetRow& row) { bridge.Send(row, 0); }, count, progress);
+            exported.SendRecordRows([&](SheetRow& row) { bridge.Send(row, 0); }, count, progress);
     }
     if (bridge.finish)
         bridge.finish();
@@ -196,8 +221,9 @@ BOOL CRecordsetView::WriteExcelFile(const CString& path)
         return FALSE;
     FinishCount();
     CurrentRecordKept kept(*m_pRecordset);
+    const CRecordListExport exported(*this);
     SheetRow titles;
-    AddExportTitles(titles);
+    exported.AddExportTitles(titles);
     CFromSheetor writer;
     CString file = path;
     // The sequence column, then the titles.
@@ -210,7 +236,7 @@ BOOL CRecordsetView::WriteExcelFile(const CString& path)
     try {
         const CDaoReadHold hold(m_pRecordset->m_pDatabase);
         m_pRecordset->MoveFirst();
-        SendRecordRows([&](SheetRow& row) { writer.AddRow(row); }, -1, progress);
+        exported.SendRecordRows([&](SheetRow& row) { writer.AddRow(row); }, -1, progress);
     } catch (CDaoException* e) {
         CMsgBatch::AddText(GetDaoExceptionText(e, FALSE, TRUE));
         e->Delete();
@@ -253,13 +279,14 @@ BOOL CRecordsetView::WriteTextFile(const CString& path, BOOL withLineBreaks)
     progress.Start(CString::FromUtf8("保存为文本文件:") + path, CString::FromUtf8("文件保存完毕!"),
                    m_nRecordCount - m_nNewRows, AfxGetMainWnd());
     BOOL whole = TRUE;
+    const CRecordListExport exported(*this);
     std::string lines;
     try {
         const CDaoReadHold hold(m_pRecordset->m_pDatabase);
         m_pRecordset->MoveFirst();
         for (int record = 0; !m_pRecordset->IsEOF(); ++record) {
             for (int c = 0; c < GetColumnCount(); ++c)
-                lines += ExportCellText(c).ToUtf8(); // the desktop's text files are UTF-8
+                lines += exported.ExportCellText(c).ToUtf8(); // the desktop's text files are UTF-8
             if (withLineBreaks)
                 lines += kLineBreak;
             if (lines.size() >= kTextWriteSize) {

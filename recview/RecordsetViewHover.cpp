@@ -1,7 +1,7 @@
 // The pointer over the record list: its shape and the hint in the first pane
 // of the status bar, also over the scroll bars and after a key moved the
 // current cell under a resting pointer.
-#include "recview/RecordsetView.h"
+#include "recview/RecordsetView_p.h"
 
 #include "platform/core/StringTable.h"
 #include "platform/ui/Cursor.h"
@@ -26,14 +26,14 @@ void ShowHint(UINT id)
 // column's right border in the title row, the arrow elsewhere.
 void CRecordsetView::ShowPointerAt(CPoint point)
 {
-    UINT shape = m_nSizingColumn >= 0 ? IDC_SIZEWE : IDC_ARROW;
-    if (shape == IDC_ARROW && ActiveEditUnit()) {
+    UINT shape = m_drag->SizingColumn() >= 0 ? IDC_SIZEWE : IDC_ARROW;
+    if (shape == IDC_ARROW && m_cellUnit->ActiveEditUnit()) {
         CRect cell = CurrentCellClientRect();
         if (cell.PtInRect(point))
             shape = IDC_IBEAM;
     }
     SetCursor(LoadStandardCursor(shape));
-    ShowHint(m_nSizingColumn >= 0 ? IDS_DRAG_TO_SIZE : IDS_HELP_PROMPT);
+    ShowHint(m_drag->SizingColumn() >= 0 ? IDS_DRAG_TO_SIZE : IDS_HELP_PROMPT);
 }
 
 void CRecordsetView::OnNcMouseMove(UINT nHitTest, CPoint point)

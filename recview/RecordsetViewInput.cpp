@@ -1,7 +1,7 @@
 // The record list under the keyboard and the mouse: which cell is current,
 // the band of row numbers and the frame of the current cell.
 #include "recview/RecordGridKeys.h"
-#include "recview/RecordsetView.h"
+#include "recview/RecordsetView_p.h"
 
 #include "platform/dao/DaoConstants.h"
 #include "platform/gdi/Brush.h"
@@ -134,7 +134,7 @@ void CRecordsetView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         SelectColumnRange(-1, -1);
         return;
     }
-    if (KeyIntoActiveUnit(nChar))
+    if (m_cellUnit->KeyIntoActiveUnit(nChar))
         return;
     // The rows a key may reach are known before it moves.
     KnowRecords(m_nCurRow + 2L * PageRows() + 1);
@@ -154,7 +154,7 @@ void CRecordsetView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 void CRecordsetView::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (BeginWidthDrag(point) || PressIntoActiveUnit(nFlags, point))
+    if (m_drag->Begin(point) || m_cellUnit->PressIntoActiveUnit(nFlags, point))
         return;
     int row = 0, column = 0;
     if (!HitTestCell(point, row, column)) {

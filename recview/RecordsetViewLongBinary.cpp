@@ -1,7 +1,7 @@
 // Long-binary cells: the short text that tells what a stored object is, and
 // opening the stored picture or document of the current cell with its
 // program. OLE objects have no server here: they are named, never opened.
-#include "recview/RecordsetView.h"
+#include "recview/RecordsetView_p.h"
 
 #include "calc/MsgBatch.h"
 #include "dialogs/ObjectFileChoice.h"
@@ -90,7 +90,7 @@ void CRecordsetView::OnUpdateInsertObject(CCmdUI* pCmdUI) { pCmdUI->Enable(CanIn
 BOOL CRecordsetView::CanInsertObject()
 {
     const int field = FieldOfColumn(m_nCurCol);
-    if (!m_pRecordset || field < 0 || field >= m_arrDefKinds.GetSize() || m_arrDefKinds[field] != kFieldOle)
+    if (!m_pRecordset || field < 0 || field >= m_design->kinds.GetSize() || m_design->kinds[field] != kFieldOle)
         return FALSE;
     return IsOnNewRow() ? CanAddRecords() : CanChangeRecords();
 }

@@ -1,7 +1,7 @@
 // The record list's commands on how its columns look (alignment, content
 // font), the sort dialog, page setup, the clipboard and undo.
 #include "recview/RecordListHost.h"
-#include "recview/RecordsetView.h"
+#include "recview/RecordsetView_p.h"
 
 #include "analysis/DlgSort.h"
 #include "platform/dao/DaoRecordset.h"
@@ -201,7 +201,7 @@ void CRecordsetView::OnEditCopy()
         RunFocusEditClipboard(EditClipboardAction::Copy);
         return;
     }
-    if (CUnit* unit = ActiveEditUnit())
+    if (CUnit* unit = m_cellUnit->ActiveEditUnit())
         unit->CopySelection();
     else if (m_pRecordset)
         PutTextOnClipboard(GetCellText(m_nCurRow, m_nCurCol));
@@ -214,15 +214,15 @@ void CRecordsetView::OnEditCut()
         RunFocusEditClipboard(EditClipboardAction::Cut);
         return;
     }
-    CUnit* unit = ActiveEditUnit();
+    CUnit* unit = m_cellUnit->ActiveEditUnit();
     if (!unit || !unit->CanCut())
         return;
     CClientDC dc(this);
     OnPrepareDC(&dc);
-    PlaceActiveUnit(&dc);
+    m_cellUnit->PlaceActiveUnit(&dc);
     unit->Cut(&dc, TRUE);
-    KeepActiveUnitText();
-    ShowUnitCaret();
+    m_cellUnit->KeepActiveUnitText();
+    m_cellUnit->ShowUnitCaret();
     Invalidate();
 }
 
@@ -245,7 +245,7 @@ void CRecordsetView::OnEditPaste()
             break;
         TypeIntoUnit(*GetEditUnit(m_nCurCol), b);
     }
-    ShowUnitCaret();
+    m_cellUnit->ShowUnitCaret();
     if (GetSafeHwnd())
         Invalidate();
 }
@@ -261,7 +261,7 @@ void CRecordsetView::OnUpdateEditCopy(CCmdUI* pCmdUI)
         pCmdUI->Enable(FocusEditHasSelection());
         return;
     }
-    CUnit* unit = ActiveEditUnit();
+    CUnit* unit = m_cellUnit->ActiveEditUnit();
     pCmdUI->Enable(unit ? unit->HasSelection() : m_pRecordset != nullptr);
 }
 
@@ -271,7 +271,7 @@ void CRecordsetView::OnUpdateEditCut(CCmdUI* pCmdUI)
         pCmdUI->Enable(FocusEditHasSelection());
         return;
     }
-    CUnit* unit = ActiveEditUnit();
+    CUnit* unit = m_cellUnit->ActiveEditUnit();
     pCmdUI->Enable(unit && unit->CanCut());
 }
 

@@ -4,7 +4,7 @@
 // number, a date field fills its format's places), and the project's design
 // of the view, or else of the base table, gives the fields their formats,
 // value lists and the field that takes the user's name.
-#include "recview/RecordsetView.h"
+#include "recview/RecordsetView_p.h"
 
 #include "calc/DateFormat.h"
 #include "calc/MsgBatch.h"
@@ -121,18 +121,20 @@ WORD WordAt(const CWordArray& words, int index) { return index < words.GetSize()
 
 void CRecordsetView::ClearDesignFields()
 {
-    m_nUserNameField = -1;
+    m_design->userNameField = -1;
     // The button must not keep a list freed here.
     m_spinList.SetValueList(nullptr, FALSE);
-    m_arrDefNames.RemoveAll();
-    m_arrDefKinds.RemoveAll();
-    m_arrDefFormats.RemoveAll();
-    m_arrDefFlags.RemoveAll();
-    m_choiceLists.clear();
-    m_arrChoiceFree.RemoveAll();
-    m_arrUserNameFlags.RemoveAll();
-    m_arrNoEdit.RemoveAll();
+    m_design->names.RemoveAll();
+    m_design->kinds.RemoveAll();
+    m_design->formats.RemoveAll();
+    m_design->flags.RemoveAll();
+    m_design->choiceLists.clear();
+    m_design->choiceFree.RemoveAll();
+    m_design->userNameFlags.RemoveAll();
+    m_design->noEdit.RemoveAll();
 }
+
+int CRecordsetView::GetUserNameField() const { return m_design->userNameField; }
 
 BOOL CRecordsetView::MatchDesignFields(BOOL applyFormats)
 {
@@ -147,7 +149,7 @@ BOOL CRecordsetView::MatchDesignFields(BOOL applyFormats)
                : m_strBaseTable.IsEmpty() || !ReadTableDesignFields(*doc, m_strBaseTable, design))
         return FALSE;
     const int fields = m_pRecordset->GetFieldCount();
-    m_choiceLists.resize(size_t(std::max(0, fields)));
+    m_design->choiceLists.resize(size_t(std::max(0, fields)));
     for (int f = 0; f < fields; ++f) {
         CDaoFieldInfo info;
         m_pRecordset->GetFieldInfo(f, info, AFX_DAO_SECONDARY_INFO);
@@ -157,26 +159,26 @@ BOOL CRecordsetView::MatchDesignFields(BOOL applyFormats)
             ClearDesignFields();
             return FALSE;
         }
-        m_arrDefNames.Add(design.names[d]);
-        m_arrDefKinds.Add(WordAt(design.kinds, d));
-        m_arrDefFormats.Add(d < design.formats.GetSize() ? design.formats[d] : CString());
-        m_arrDefFlags.Add(WordAt(design.flags, d));
+        m_design->names.Add(design.names[d]);
+        m_design->kinds.Add(WordAt(design.kinds, d));
+        m_design->formats.Add(d < design.formats.GetSize() ? design.formats[d] : CString());
+        m_design->flags.Add(WordAt(design.flags, d));
         if (d < int(design.lists.size()))
-            m_choiceLists[size_t(f)] = std::move(design.lists[size_t(d)]);
-        m_arrChoiceFree.Add(WordAt(design.choiceFree, d));
-        m_arrUserNameFlags.Add(WordAt(design.userNames, d));
-        m_arrNoEdit.Add(WordAt(design.noEdit, d));
+            m_design->choiceLists[size_t(f)] = std::move(design.lists[size_t(d)]);
+        m_design->choiceFree.Add(WordAt(design.choiceFree, d));
+        m_design->userNameFlags.Add(WordAt(design.userNames, d));
+        m_design->noEdit.Add(WordAt(design.noEdit, d));
     }
     if (applyFormats)
         for (int c = 0; c < GetColumnCount() && c < m_arrFormats.GetSize(); ++c) {
             const int field = FieldOfColumn(c);
-            if (field < 0 || field >= m_arrDefFormats.GetSize())
+            if (field < 0 || field >= m_design->formats.GetSize())
                 continue;
-            m_arrFormats[c] = CanEditRecords() ? WithoutCapitals(m_arrDefFormats[field]) : m_arrDefFormats[field];
+            m_arrFormats[c] = CanEditRecords() ? WithoutCapitals(m_design->formats[field]) : m_design->formats[field];
         }
-    for (int f = 0; f < m_arrUserNameFlags.GetSize() && m_nUserNameField < 0; ++f)
-        if (m_arrUserNameFlags[f])
-            m_nUserNameField = f;
+    for (int f = 0; f < m_design->userNameFlags.GetSize() && m_design->userNameField < 0; ++f)
+        if (m_design->userNameFlags[f])
+            m_design->userNameField = f;
     return TRUE;
 }
 
@@ -196,7 +198,7 @@ BOOL CRecordsetView::CreateEditUnits()
     m_arrEditUnits.resize(size_t(GetColumnCount()));
     for (int c = 0; c < GetColumnCount(); ++c) {
         const int field = FieldOfColumn(c);
-        if (field < 0 || (field < m_arrNoEdit.GetSize() && m_arrNoEdit[field]))
+        if (field < 0 || (field < m_design->noEdit.GetSize() && m_design->noEdit[field]))
             continue;
         CDaoFieldInfo info;
         try {
@@ -225,17 +227,17 @@ BOOL CRecordsetView::CreateEditUnits()
 
 BOOL CRecordsetView::CheckViewFieldKinds()
 {
-    if (m_nSourceKind != CViewRequest::SOURCE_VIEW || m_arrEditUnits.empty() || m_arrDefKinds.GetSize() == 0)
+    if (m_nSourceKind != CViewRequest::SOURCE_VIEW || m_arrEditUnits.empty() || m_design->kinds.GetSize() == 0)
         return TRUE;
     for (int c = 0; c < GetColumnCount(); ++c) {
         CUnit* unit = GetEditUnit(c);
         const int field = FieldOfColumn(c);
-        if (!unit || field < 0 || field >= m_arrDefKinds.GetSize())
+        if (!unit || field < 0 || field >= m_design->kinds.GetSize())
             continue;
-        if (unit->IsFieldTypeSupported(short(FieldKindToDaoType(m_arrDefKinds[field]))))
+        if (unit->IsFieldTypeSupported(short(FieldKindToDaoType(m_design->kinds[field]))))
             continue;
         CMsgBatch::AddStringId(IDS_VIEW_KINDS_MISMATCH);
-        CMsgBatch::InsertDetailFirst(ViewFieldMismatchText(m_strSourceView, m_arrDefNames[field]));
+        CMsgBatch::InsertDetailFirst(ViewFieldMismatchText(m_strSourceView, m_design->names[field]));
         return FALSE;
     }
     return TRUE;
@@ -297,11 +299,11 @@ void CRecordsetView::TypeIntoUnit(CUnit& unit, UINT nChar)
 void CRecordsetView::WriteUserName()
 {
     CZarnDoc* doc = GetOwnerDoc();
-    if (m_nUserNameField < 0 || m_nUserNameField >= m_pRecordset->GetFieldCount() || !doc)
+    if (m_design->userNameField < 0 || m_design->userNameField >= m_pRecordset->GetFieldCount() || !doc)
         return;
     const CString name = doc->GetCurrentUserName();
     if (!name.IsEmpty())
-        m_pRecordset->SetFieldValue(m_nUserNameField, COleVariant(name, VT_BSTRT));
+        m_pRecordset->SetFieldValue(m_design->userNameField, COleVariant(name, VT_BSTRT));
 }
 
 void CRecordsetView::ReformatDateEdit(const CString& newFormat)

@@ -5,7 +5,7 @@
 #include "platform/core/Exception.h"
 #include "units/RunFormatPool.h"
 #include "units/TextRecords.h"
-#include "units/Unit.h"
+#include "units/Unit_p.h"
 
 #include <cstring>
 #include <memory>
@@ -133,28 +133,28 @@ BOOL CUnit::GetOrderedSelection(int* firstLine, int* firstOffset, int* lastLine,
     return TRUE;
 }
 
-BOOL CUnit::GetPackLines(const PackRange* range, int* first, int* last) const
+BOOL CUnitTextPacker::GetPackLines(const PackRange* range, int* first, int* last) const
 {
-    const int lines = m_pLineList ? m_pLineList->GetCount() : 0;
+    const int lines = m_unit.m_pLineList ? m_unit.m_pLineList->GetCount() : 0;
     if (!range) {
         int firstOffset = 0, lastOffset = 0;
-        return GetOrderedSelection(first, &firstOffset, last, &lastOffset);
+        return m_unit.GetOrderedSelection(first, &firstOffset, last, &lastOffset);
     }
     *first = range->firstLine;
     if (*first < 0 || *first >= lines)
         return FALSE;
-    if (!m_bWordWrap) {
+    if (!m_unit.m_bWordWrap) {
         *last = range->lastLine;
         return *last >= *first && *last < lines;
     }
     // Further lines while the characters taken fall short of the count: a
     // range ending exactly at a line's end stops there.
-    POSITION text = FindLineText(*first);
-    long long taken = TextAt(text).GetLength() - range->startOffset;
+    POSITION text = m_unit.FindLineText(*first);
+    long long taken = m_unit.TextAt(text).GetLength() - range->startOffset;
     *last = *first;
-    m_pTextList->GetNext(text);
+    m_unit.m_pTextList->GetNext(text);
     while (taken < range->count && text) {
-        taken += m_pTextList->GetNext(text).GetLength();
+        taken += m_unit.m_pTextList->GetNext(text).GetLength();
         ++*last;
     }
     return TRUE;
@@ -162,21 +162,21 @@ BOOL CUnit::GetPackLines(const PackRange* range, int* first, int* last) const
 
 // ---- the sections -------------------------------------------------------------
 
-RunPair* CUnit::PackRunPairs(int* count, const PackRange* range)
+RunPair* CUnitTextPacker::PackRunPairs(int* count, const PackRange* range)
 {
     int first = 0, last = 0;
     *count = 0;
     if (!GetPackLines(range, &first, &last))
         return nullptr;
     int n = 0;
-    POSITION p = FindLine(first);
+    POSITION p = m_unit.FindLine(first);
     for (int i = first; i <= last; ++i)
-        n += static_cast<const LayoutLine*>(m_pLineList->GetNext(p))->runs->GetCount();
+        n += static_cast<const LayoutLine*>(m_unit.m_pLineList->GetNext(p))->runs->GetCount();
     std::unique_ptr<RunPair[]> pairs(new RunPair[size_t(n)]);
     int k = 0;
-    p = FindLine(first);
+    p = m_unit.FindLine(first);
     for (int i = first; i <= last; ++i) {
-        const myCPtrList* runs = static_cast<const LayoutLine*>(m_pLineList->GetNext(p))->runs;
+        const myCPtrList* runs = static_cast<const LayoutLine*>(m_unit.m_pLineList->GetNext(p))->runs;
         for (POSITION r = runs->GetHeadPosition(); r; ++k) {
             const RunFormat* run = static_cast<const RunFormat*>(runs->GetNext(r));
             pairs[size_t(k)] = {InternRunFormat(run), run->charCount};
@@ -186,21 +186,21 @@ RunPair* CUnit::PackRunPairs(int* count, const PackRange* range)
     return pairs.release();
 }
 
-BYTE* CUnit::PackLineTexts(int* size, const PackRange* range)
+BYTE* CUnitTextPacker::PackLineTexts(int* size, const PackRange* range)
 {
     int first = 0, last = 0;
     *size = 0;
     if (!GetPackLines(range, &first, &last))
         return nullptr;
     int n = 0;
-    POSITION p = FindLineText(first);
+    POSITION p = m_unit.FindLineText(first);
     for (int i = first; i <= last; ++i)
-        n += m_pTextList->GetNext(p).GetLength() + 1;
+        n += m_unit.m_pTextList->GetNext(p).GetLength() + 1;
     std::unique_ptr<BYTE[]> texts(new BYTE[size_t(n)]);
     BYTE* at = texts.get();
-    p = FindLineText(first);
+    p = m_unit.FindLineText(first);
     for (int i = first; i <= last; ++i) {
-        const CString& text = m_pTextList->GetNext(p);
+        const CString& text = m_unit.m_pTextList->GetNext(p);
         std::memcpy(at, text.GetString(), size_t(text.GetLength()) + 1); // with its zero byte
         at += text.GetLength() + 1;
     }
@@ -208,7 +208,7 @@ BYTE* CUnit::PackLineTexts(int* size, const PackRange* range)
     return texts.release();
 }
 
-BYTE* CUnit::PackLineRecords(int* count, const PackRange* range)
+BYTE* CUnitTextPacker::PackLineRecords(int* count, const PackRange* range)
 {
     int first = 0, last = 0;
     *count = 0;
@@ -216,9 +216,10 @@ BYTE* CUnit::PackLineRecords(int* count, const PackRange* range)
         return nullptr;
     const int n = last - first + 1;
     std::unique_ptr<BYTE[]> records(new BYTE[size_t(n) * kLayoutLineBytes]);
-    POSITION p = FindLine(first);
+    POSITION p = m_unit.FindLine(first);
     for (int i = 0; i < n; ++i)
-        StoreLayoutLine(*static_cast<const LayoutLine*>(m_pLineList->GetNext(p)), records.get() + i * kLayoutLineBytes);
+        StoreLayoutLine(*static_cast<const LayoutLine*>(m_unit.m_pLineList->GetNext(p)),
+                        records.get() + i * kLayoutLineBytes);
     *count = n;
     return records.release();
 }
@@ -229,12 +230,13 @@ BYTE* CUnit::PackText(int type, const PackRange* range, int* size)
 {
     *size = 0;
     int first = 0, last = 0;
-    if (!GetPackLines(range, &first, &last))
+    CUnitTextPacker packer(*this);
+    if (!packer.GetPackLines(range, &first, &last))
         return nullptr;
     int pairCount = 0, textBytes = 0, lineCount = 0;
-    const std::unique_ptr<RunPair[]> pairs(PackRunPairs(&pairCount, range));
-    const std::unique_ptr<BYTE[]> texts(PackLineTexts(&textBytes, range));
-    const std::unique_ptr<BYTE[]> records(PackLineRecords(&lineCount, range));
+    const std::unique_ptr<RunPair[]> pairs(packer.PackRunPairs(&pairCount, range));
+    const std::unique_ptr<BYTE[]> texts(packer.PackLineTexts(&textBytes, range));
+    const std::unique_ptr<BYTE[]> records(packer.PackLineRecords(&lineCount, range));
 
     using namespace packed_text;
     const int total = kPackedHeadBytes + kPairBytes * pairCount + textBytes + kLayoutLineBytes * lineCount;

@@ -46,6 +46,7 @@ struct PackRange;
 struct RunPair;
 struct CharFormatChange;
 struct LineTail;
+struct ScrollRecord;
 class COleDataObject;
 class CObjectInRect;
 class CObjectInRectForPic;
@@ -70,15 +71,6 @@ struct RunLocation {
     POSITION pos = nullptr;
 };
 
-// A part of a unit's drawn text to move: by (dx, dy), the band, and the
-// update rectangle uncovered.
-struct ScrollRecord {
-    int dx = 0;
-    int dy = 0;
-    int left = 0, top = 0, right = 0, bottom = 0;
-    RECT update = {};
-};
-
 // What paints a unit's background, in order of precedence.
 struct UnitBackground {
     int isFill = 0;
@@ -90,9 +82,6 @@ struct UnitBackground {
 };
 
 int CountTrailingSpaces(const CString& text);
-int CountLeadingSpaces(const CString& text);
-// TRUE when the text holds a space or a double-byte character.
-BOOL HasBreakChar(const CString* text);
 
 class CUnit {
 public:
@@ -101,7 +90,6 @@ public:
     CUnit(const RECT& cell, CWnd* owner, const LOGFONTA* font, BYTE alignment);
     virtual ~CUnit();
     CUnit(const CUnit&) = delete;
-    friend class LineDisplayCopy;
     CUnit& operator=(const CUnit&) = delete;
 
     // ---- virtual operations; the unit kinds override some ---------------
@@ -161,13 +149,6 @@ public:
     // Pairs (first line, line count) of the pages the lines take: the first
     // page the text rectangle's height, later ones extraHeight more.
     void SplitLinesIntoPages(CUIntArray* pages, int extraHeight);
-    void PrintRunBackground(CDC* dc, const RECT* runRect, const RECT* clip, const RunFormat* run);
-    void PrintReliefText(CDC* dc, int x, int y, const RunFormat* run, const char* text, const RECT* clip,
-                         int count);
-    // The glyphs of count characters of a run filled with its text fill.
-    // A picture fill whose file cannot be read is switched off (style -1).
-    void PrintTextFill(CDC* target, CDC* reference, const char** text, CFont* font, RunFormat* run, int count,
-                       const RECT* area, const POINT* origin);
     // The caret's pixel x and y from the current line's placement.
     void PlaceCaret(CDC* dc);
     // Makes the owner's caret match the caret position; 0 unless editing.
@@ -200,7 +181,6 @@ public:
     int GetTextLength() const;
     void SetVerticalAlignmentRaw(int alignment) { m_nVertAlign = alignment; }
     void SetFillBlockRaw(const FillBlock* block) { m_fill = *block; }
-    int GetIncrementalRedraw() const { return m_bWordWrap; }
     int GetLineIndex(POSITION line) const;
     int GetParagraphIndex(POSITION line) const;
     CStringList* GetTextList() const { return m_pTextList; }
@@ -233,7 +213,6 @@ public:
     const RECT* GetMargins() const { return &m_rcMargins; }
     void SetOutline(const CUIntArray* points, RECT bounds, int* changed);
     int OffsetOutline(POINT offset);
-    void SetOutlineEmpty() { m_outline.RemoveAll(); }
     const CUIntArray& GetOutline() const { return m_outline; }
     RECT GetOutlineBounds() const { return m_rcOutlineBounds; }
     void InvertArea(CDC* dc);
@@ -253,7 +232,6 @@ public:
     void ScaleRunsFromList(const RunSize* sizes, int* index);
     int SetLineSpacing(CDC* dc, int points);
     int MeasureLine(CDC* dc, int onDisplayCopy);
-    void AddToFirstLineHeight(int pixels);
     float GetZoom() const;
     CFormDocument* GetDocument() const;
     CWnd* GetOwner() const { return m_pOwner; }
@@ -261,15 +239,9 @@ public:
 
     // ---- line metrics and measuring ------------------------------------
     static void CalcLineHeight(LayoutLine* line);
-    void CalcLineHeightAt(POSITION line);
     RunFormat* FindTallestRun(POSITION line);
-    void RecalcLineHeights(POSITION first, POSITION last);
-    int GetLineFontHeight(CDC* dc, POSITION line) const;
-    int GetLineHeight(POSITION line) const;
     int GetCaretLineHeight() const;
     int GetTextHeight() const;
-    int GetHeightAboveLine(POSITION line) const;
-    BOOL IsFirstLine(POSITION line) const;
     // Advance of the character at offset (forward) or before it (backward);
     // bytes gets 1 or 2, negative backward. Negative widths backward.
     int MeasureChar(CDC* dc, const char** text, int offset, int* bytes, const RunFormat* run, BOOL forward,
@@ -290,55 +262,33 @@ public:
     void MergeEqualRuns(POSITION line);
     BOOL RemoveEmptyRuns(POSITION line);
     LayoutLine* BuildLineDisplayCopy(CDC* dc, POSITION line, POSITION text, BOOL forPrint);
-    // A printed copy's runs in the printer's units, through points.
-    void ConvertRunsForPrinter(CDC* dc, LayoutLine* copy) const;
 
     // ---- alignment -----------------------------------------------------
     int SetAllLinesAlignment(CDC* dc, BYTE code);
     BOOL GetLineAlignmentAt(int n, BYTE* code) const;
-    BOOL CopyLineAlignment(int n, const BYTE* code);
     int SetVerticalAlignment(CDC* dc, int alignment, BOOL force, BOOL redrawWhenForced, BOOL ignoreProtection,
                              BOOL recordUndo);
     int GetVerticalAlignment() const { return m_nVertAlign; }
     int PlaceTextTop();
-    void RedrawFromCurrentLine(CDC* dc);
-    void RedrawFromCurrentLineNoCaret(CDC* dc);
 
     // ---- word wrapping -------------------------------------------------
-    int FindBreakOffset(CDC* dc, POSITION line, POSITION text, int width, BOOL allowInsideWord);
-    BOOL WrapLine(CDC* dc, POSITION line, POSITION text);
-    BOOL PullUpFromNextLine(CDC* dc, POSITION line, POSITION text);
-    BOOL JoinNextLine(POSITION line, POSITION text);
     void InsertLineAfter(POSITION line, POSITION text, int spacingPoints, BYTE alignment);
-    int GetParagraphOffset(POSITION line, POSITION text, int offset) const;
     int GetCaretParagraphOffset(POSITION* firstLine, POSITION* firstText, int* top) const;
     int MoveToParagraphOffset(int paragraph, int offset);
-    int MoveToOffsetInParagraph(POSITION firstLine, POSITION firstText, int offset);
-    void FindParagraph(int n, POSITION* line, POSITION* text) const;
-    int GetParagraphLength(int n) const;
     void RewrapAfterEdit(CDC* dc, BOOL smartRedraw);
-    int RewrapLines(CDC* dc, int paragraphs, BOOL whole, const RECT* clip);
     void JoinWrappedLines(CDC* dc, BOOL redraw);
     void WrapLongLines(CDC* dc);
 
     // ---- drawing -------------------------------------------------------
-    int DrawLinesFromCurrent(CDC* dc, int count, const RECT* clip, int forward, void* unused, int currentFirst,
-                             int unused2 = 0);
-    void DrawLinesAround(CDC* dc, POSITION firstLine, POSITION firstText, POSITION lastLine, POSITION lastText);
     int DrawBackgroundBand(CDC* dc, const RECT* band, int force, int bandAsTextRect);
     int DrawBackgroundInRect(CDC* dc, const RECT* rect, int force);
-    int DrawRunBackground(CDC* dc, const RECT* rect, const RunFormat* run);
     void GetBackground(UnitBackground* out) const;
     void DrawMarginBackground(CDC* dc);
     BOOL NeedsFullBackgroundRedraw() const;
-    void PaintPatternFill(CDC* dc, const FillBlock* fill, const RECT* rect, int brushX, int brushY);
     // Repaint a one-pixel line of the unit's edge: through the background
     // when the unit has no top (left) margin, else in its background colour.
     void EraseHorizontalEdge(CDC* dc, POINT from, POINT to);
     void EraseVerticalEdge(CDC* dc, POINT from, POINT to);
-    // Moves part of the drawn text (the key says which way the caret went);
-    // the band's bottom, -1 when it lies outside the owner's client area.
-    int ScrollTextArea(CDC* dc, const ScrollRecord* scroll, UINT key);
 
     // ---- editing state the form drives ---------------------------------
     // A value edit: begun when the unit becomes the edited one, ended when it
@@ -351,7 +301,6 @@ public:
     void MoveCaretToSelectionEnd();
     // The same, the caret placed and stored; the anchor end for the start.
     void MoveCaretToSelectionEnd(CDC* dc);
-    void MoveCaretToSelectionStart(CDC* dc);
     int ScrollCaretIntoView(CDC* dc);
     int IsSelecting() const { return m_bSelecting; }
 
@@ -359,11 +308,6 @@ public:
     // One typed byte. A double-byte character comes lead byte first; the lead
     // byte waits in the program-wide pending state. 1 when the byte was taken.
     virtual int OnChar(UINT byte, CDC* dc, int extra = 0);
-    // Whether the unit takes a byte; the kinds narrow it.
-    virtual int AcceptsChar(UINT byte, int doubleByte, int extra);
-    // Puts 1 or 2 bytes at the caret in the program-wide insert mode, without
-    // moving the caret or redrawing; 0 while a mouse selection is unfinished.
-    int InsertTextAtCaret(CDC* dc, const char* bytes, int count);
     // An editing or caret key (VK code). newLineFormat: null, or the line
     // spacing in points and the point size of the line Enter makes. 0 when
     // the unit used or ignored the key, 1 when the form should act on it.
@@ -372,10 +316,6 @@ public:
     // One text-rectangle height up or down; 1.
     virtual int OnPageUp(CDC* dc);
     virtual int OnPageDown(CDC* dc);
-    // Moves the text so that the caret line shows; FALSE when it already did.
-    BOOL ScrollTextToCaretLine(CDC* dc);
-    // Appends the current line's runs to the previous line's (Backspace).
-    void JoinWithPreviousLine(POSITION previous, POSITION current);
 
     // A click places the caret (Shift extends the selection); a drag while
     // the button is down selects; the release completes the selection.
@@ -385,14 +325,6 @@ public:
     // A point over the unit's own scroll strip; 1 when the unit showed a
     // scroll bar for it.
     virtual int OnScrollBarHit(CDC* dc, POINT point) { (void)dc; (void)point; return 0; }
-    // Caret to the character under a point; FALSE when no line is under it.
-    int PlaceCaretAtPoint(CDC* dc, POINT point);
-    // Caret to the character under x in a line; the run that holds it.
-    POSITION HitTestLineByX(CDC* dc, POSITION text, int x, int y, POSITION line);
-    // x of an offset in any line.
-    int GetLineEndX(CDC* dc, POSITION line, POSITION text, int offset);
-    int PlaceCaretAtLineStart(CDC* dc);
-    int PlaceCaretAtLineEnd(CDC* dc);
     // First line, offset 0; the caret y.
     int MoveCaretHome(CDC* dc);
     int MoveCaretToLineEnd(CDC* dc);
@@ -406,15 +338,6 @@ public:
     // Selects the whole text; FALSE for an empty one-line text.
     int SelectAll();
     int SelectAllAndCut(CDC* dc, int copyFirst);
-    RunFormat* GetSelectionStartRun();
-    // Draws the highlight of the visible selected lines again.
-    void InvertSelection(CDC* dc);
-    // Sets the selected flag from the first to the last line of the selection.
-    void MarkSelectedLines(int value);
-    void SetSelectedFlagRange(int value, POSITION from, POSITION to, int direction);
-    int GetPendingAdvance() const { return m_nPendingAdvance; }
-    // Fills the record the unit reads back when it edits the same cell again.
-    void SaveCaretState(UnitCaretState* record) const;
 
     // Binding tests of editing (units/UnitEditTests.cpp); the kinds override some.
     // A bound unit offering a closed list of choices.
@@ -429,11 +352,8 @@ public:
     int IsFreeText();
     // Bound to an editable text or number value.
     virtual int TestBinding() const;
-    int IsUnboundOrFieldDefinition() const;
     int IsFontProtected() const { return m_protection.font != 0; }
     int GetBackgroundProtected() const { return m_protection.background; }
-    // The seven protection words, as the form view reads them.
-    const UnitProtection* GetProtection() const { return &m_protection; }
 
     // ---- unions and sub-structures kept in the binding (units/UnitUnions.cpp)
     int IsInUnion() const;
@@ -470,7 +390,6 @@ public:
     // Cuts the current line at the caret into a tail; the caret stays at
     // the line's new end.
     void SplitLineAtCaret(LineTail* tail);
-    void SplitLineAt(POSITION line, POSITION text, int offset, LineTail* tail);
     // Appends a tail to the current line.
     void AppendLineTail(const LineTail* tail);
     static void ClearLineTail(LineTail* tail);
@@ -480,9 +399,6 @@ public:
     // 85). 0 for a font-protected unit; without a selection 1 when the caret
     // line is empty.
     virtual int SetSelectionFormat(CDC* dc, const CharFormatChange* change);
-    // The members of a change but the full format, to count runs (-1: all)
-    // from the head or, backward, from the tail.
-    void ApplyFormatChangeToRuns(myCPtrList* runs, const CharFormatChange* change, int count, BOOL forward);
     // Bytes [a, b) of a line get the change; runs are split at the range's
     // ends and equal neighbours merged.
     void ApplyFormatToLineRange(CDC* dc, const CharFormatChange* change, POSITION line, POSITION text, int a, int b);
@@ -579,13 +495,9 @@ public:
     BOOL SetFieldBindingFromBuffer(const BYTE* block, int length);
     // Set on units of chart columns, whose values the chart converts.
     void SetConverterFlag(int flag) { m_nConverterFlag = flag; }
-    int GetConverterFlag() const { return m_nConverterFlag; }
     // The active form of the document of the form view that shows the unit;
     // null for a unit shown elsewhere.
     CTableForm* GetActiveForm() const;
-    // A message box through the active form, which repaints itself after it;
-    // -1 (nothing shown) without an active form.
-    int ShowMessageId(int id, UINT type) const;
     int ShowMessageText(const CString* text, UINT type) const;
 
     // ---- calculations (units/UnitDependents.cpp) --------------------------
@@ -630,16 +542,8 @@ public:
     // what it held before.
     virtual void Serialize(CArchive& ar, int embed, int pooled, CArchiveRecordPool* pool);
     void StoreLayout(CArchive& ar, int embed, int pooled, CArchiveRecordPool* pool);
-    void LoadLayout(CArchive& ar, int embed, int pooled, CArchiveRecordPool* pool);
     // Adds the format of every run (with count 0) to the pool.
     void AddRunFormatsToPool(CArchiveRecordPool* pool);
-    // Empties the text list and deletes every line, keeping both lists; with
-    // freeObjects also frees the inline objects. 0.
-    int ClearTextModel(BOOL freeObjects);
-    // Deletes the inline objects and their array. 0.
-    int FreeInlineObjects();
-    // Frees a line's runs and the line, and removes it from the line list.
-    void DeleteLineRecord(POSITION line);
     const CPtrArray* GetInlineObjects() const { return m_pObjects; }
     int GetDecimals() const { return m_nDecimals; }
     void SetDecimals(int decimals) { m_nDecimals = decimals; }
@@ -673,13 +577,6 @@ public:
     BYTE* PackText(int type, const PackRange* range, int* size);
     // Selects the whole text (or from the second line) and packs it as type 48.
     BYTE* PackWholeText(CDC* dc, int* size, BOOL fromSecondLine);
-    // The three sections of a packed block for the same lines, each new[].
-    RunPair* PackRunPairs(int* count, const PackRange* range);
-    BYTE* PackLineTexts(int* size, const PackRange* range);
-    BYTE* PackLineRecords(int* count, const PackRange* range);
-    // The first and last line a pack takes, from the range or the selection;
-    // FALSE when there is nothing to pack.
-    BOOL GetPackLines(const PackRange* range, int* first, int* last) const;
     // The selection's ends in text order; FALSE without a selection.
     BOOL GetOrderedSelection(int* firstLine, int* firstOffset, int* lastLine, int* lastOffset) const;
 
@@ -694,24 +591,11 @@ public:
     virtual int Redo(CDC* dc, const BYTE* record);
     // What a unit kind does to its text before any replay.
     virtual void BeforeReplay(CDC* dc) { (void)dc; }
-    // The line and the offset in it of a paragraph offset; a position at a
-    // line's very end stays on that line.
-    void ParagraphToLinePosition(int paragraph, int offset, int* line, int* lineOffset) const;
-    // The position `count` characters on from (line, offset), over line and
-    // paragraph ends; a paragraph end reached with none left is passed only
-    // while the line is before lastLine.
-    void AdvanceByCharacters(int line, int offset, long long count, int lastLine, int* lineOut, int* offsetOut) const;
-    // Ends a selection and puts the caret at a line offset, the text
-    // scrolled so that the line shows.
-    void PutCaretAt(CDC* dc, int line, int offset);
     // Selects from (lineA, offsetA) to (lineB, offsetB).
     void SelectTextRange(int lineA, int offsetA, int lineB, int offsetB);
     // Lines from `firstLine` on take runs made from pool pairs, a pair cut
     // where a line's text ends; the lines are measured again.
     void RebuildRunsFromPairs(const RunPair* pairs, int count, int firstLine = 0);
-    // The lines a line-spacing change covers: the caret's paragraph (0), the
-    // selection widened to paragraphs (1) or the whole unit selected (2).
-    int GetLineSpacingRange(POSITION* first, POSITION* last) const;
     // ---- the background as a whole (units/UnitBackground.cpp) -------------
     // Each records its undo record first (unless told not to) and redraws
     // the unit. A fill takes the place of a background picture and metafile;
@@ -734,12 +618,6 @@ public:
     int GetBackgroundPictureMode() const;
     // 0 when the unit has lines and the record equals them.
     int SetDiagonalLines(CDC* dc, const DiagonalLineStyle& style);
-    // Draws the lines into rect; with print the width is the points width at
-    // the document's printer resolution. 0 without lines.
-    int DrawDiagonalLines(CDC* dc, const RECT* rect, BOOL print);
-    // The screen form: the lines in the coordinates of a band bandTop below
-    // the text rectangle's top, its left at the text rectangle's left.
-    void DrawDiagonalLinesInBand(CDC* dc, int bandTop, const RECT* clip);
     CFillPicture* GetBackPicture() const { return m_pBackPicture; }
     // The command 图元...: the file's enhanced metafile becomes the
     // background (a file that does not load keeps the former one); a
@@ -761,7 +639,6 @@ public:
     // Frees the unit's own text model; a unit in this state shows only what
     // is attached to it.
     void FreeTextModel();
-    void SetTakeCellFill(int take) { m_bTakeCellFill = take; }
     // Why the last key was refused, for the form to show with its field's
     // name; empty when it was taken or refused as no part of a value (a
     // letter in a number only beeps). Taking it clears it.
@@ -772,29 +649,104 @@ public:
         return why;
     }
 
-protected:
-    // The keys of OnKeyDown (units/UnitKeys.cpp).
-    int OnBackspace(CDC* dc, int updateCaret);
-    int OnDeleteKey(CDC* dc);
-    int OnEnter(CDC* dc, int updateCaret, const int* newLineFormat);
-    void JoinLineToPrevious(CDC* dc, int updateCaret);
-    int MoveCaretLeft(CDC* dc, int updateCaret);
-    int MoveCaretRight(CDC* dc, int updateCaret);
-    int MoveCaretVertically(CDC* dc, int updateCaret, bool up);
-    int MoveCaretHomeOrEnd(CDC* dc, int updateCaret, bool home);
-    void FinishCaretMove(CDC* dc, int updateCaret);
-    void StepCaretLine(CDC* dc, bool up);
+private:
+    // ---- for the unit's own files (units/Unit_p.h) -------------------------
+    // The steps the operations above are made of: measuring, wrapping,
+    // drawing, caret and selection.
+    friend class LineDisplayCopy;
+    friend class CUnitKeys;
+    friend class CUnitUndoReplay;
+    friend class CUnitTextPacker;
+    void PrintRunBackground(CDC* dc, const RECT* runRect, const RECT* clip, const RunFormat* run);
+    void PrintReliefText(CDC* dc, int x, int y, const RunFormat* run, const char* text, const RECT* clip,
+                         int count);
+    // The glyphs of count characters of a run filled with its text fill.
+    // A picture fill whose file cannot be read is switched off (style -1).
+    void PrintTextFill(CDC* target, CDC* reference, const char** text, CFont* font, RunFormat* run, int count,
+                       const RECT* area, const POINT* origin);
+    void AddToFirstLineHeight(int pixels);
+    void CalcLineHeightAt(POSITION line);
+    void RecalcLineHeights(POSITION first, POSITION last);
+    int GetLineFontHeight(CDC* dc, POSITION line) const;
+    int GetLineHeight(POSITION line) const;
+    int GetHeightAboveLine(POSITION line) const;
+    BOOL IsFirstLine(POSITION line) const;
+    // A printed copy's runs in the printer's units, through points.
+    void ConvertRunsForPrinter(CDC* dc, LayoutLine* copy) const;
+    BOOL CopyLineAlignment(int n, const BYTE* code);
+    void RedrawFromCurrentLine(CDC* dc);
+    void RedrawFromCurrentLineNoCaret(CDC* dc);
+    int FindBreakOffset(CDC* dc, POSITION line, POSITION text, int width, BOOL allowInsideWord);
+    BOOL WrapLine(CDC* dc, POSITION line, POSITION text);
+    BOOL PullUpFromNextLine(CDC* dc, POSITION line, POSITION text);
+    BOOL JoinNextLine(POSITION line, POSITION text);
+    int GetParagraphOffset(POSITION line, POSITION text, int offset) const;
+    int MoveToOffsetInParagraph(POSITION firstLine, POSITION firstText, int offset);
+    void FindParagraph(int n, POSITION* line, POSITION* text) const;
+    int GetParagraphLength(int n) const;
+    int RewrapLines(CDC* dc, int paragraphs, BOOL whole, const RECT* clip);
+    int DrawLinesFromCurrent(CDC* dc, int count, const RECT* clip, int forward, void* unused, int currentFirst,
+                             int unused2 = 0);
+    void DrawLinesAround(CDC* dc, POSITION firstLine, POSITION firstText, POSITION lastLine, POSITION lastText);
+    int DrawRunBackground(CDC* dc, const RECT* rect, const RunFormat* run);
+    void PaintPatternFill(CDC* dc, const FillBlock* fill, const RECT* rect, int brushX, int brushY);
+    // Moves part of the drawn text (the key says which way the caret went);
+    // the band's bottom, -1 when it lies outside the owner's client area.
+    int ScrollTextArea(CDC* dc, const ScrollRecord* scroll, UINT key);
+    void MoveCaretToSelectionStart(CDC* dc);
+    // Whether the unit takes a byte; the kinds narrow it.
+    virtual int AcceptsChar(UINT byte, int doubleByte, int extra);
+    // Puts 1 or 2 bytes at the caret in the program-wide insert mode, without
+    // moving the caret or redrawing; 0 while a mouse selection is unfinished.
+    int InsertTextAtCaret(CDC* dc, const char* bytes, int count);
+    // Moves the text so that the caret line shows; FALSE when it already did.
+    BOOL ScrollTextToCaretLine(CDC* dc);
+    // Caret to the character under a point; FALSE when no line is under it.
+    int PlaceCaretAtPoint(CDC* dc, POINT point);
+    // Caret to the character under x in a line; the run that holds it.
+    POSITION HitTestLineByX(CDC* dc, POSITION text, int x, int y, POSITION line);
+    // x of an offset in any line.
+    int GetLineEndX(CDC* dc, POSITION line, POSITION text, int offset);
+    int PlaceCaretAtLineStart(CDC* dc);
+    int PlaceCaretAtLineEnd(CDC* dc);
+    RunFormat* GetSelectionStartRun();
+    // Draws the highlight of the visible selected lines again.
+    void InvertSelection(CDC* dc);
+    // Sets the selected flag from the first to the last line of the selection.
+    void MarkSelectedLines(int value);
+    void SetSelectedFlagRange(int value, POSITION from, POSITION to, int direction);
+    // Fills the record the unit reads back when it edits the same cell again.
+    void SaveCaretState(UnitCaretState* record) const;
+    int IsUnboundOrFieldDefinition() const;
+    void SplitLineAt(POSITION line, POSITION text, int offset, LineTail* tail);
+    // The members of a change but the full format, to count runs (-1: all)
+    // from the head or, backward, from the tail.
+    void ApplyFormatChangeToRuns(myCPtrList* runs, const CharFormatChange* change, int count, BOOL forward);
+    // A message box through the active form, which repaints itself after it;
+    // -1 (nothing shown) without an active form.
+    int ShowMessageId(int id, UINT type) const;
+    void LoadLayout(CArchive& ar, int embed, int pooled, CArchiveRecordPool* pool);
+    // Empties the text list and deletes every line, keeping both lists; with
+    // freeObjects also frees the inline objects. 0.
+    int ClearTextModel(BOOL freeObjects);
+    // Deletes the inline objects and their array. 0.
+    int FreeInlineObjects();
+    // Frees a line's runs and the line, and removes it from the line list.
+    void DeleteLineRecord(POSITION line);
+    // The lines a line-spacing change covers: the caret's paragraph (0), the
+    // selection widened to paragraphs (1) or the whole unit selected (2).
+    int GetLineSpacingRange(POSITION* first, POSITION* last) const;
+    // Draws the lines into rect; with print the width is the points width at
+    // the document's printer resolution. 0 without lines.
+    int DrawDiagonalLines(CDC* dc, const RECT* rect, BOOL print);
+    // The screen form: the lines in the coordinates of a band bandTop below
+    // the text rectangle's top, its left at the text rectangle's left.
+    void DrawDiagonalLinesInBand(CDC* dc, int bandTop, const RECT* clip);
     // The selection's drawn highlight between two of its moving end's places.
     void RedrawSelectionChange(CDC* dc, POSITION oldEnd, POSITION newEnd);
-    IUnitHostView* HostView() const;
-    void FreeLine(LayoutLine* line);
     RunFormat* NewRun(const LOGFONTA* font) const;
-    void MakeFirstLine(const LOGFONTA* font, BYTE alignment);
-    LayoutLine* LineAt(POSITION pos) const;
-    CString& TextAt(POSITION pos) const;
     void MoveSelectionY(int dy);
     void PaintBand(CDC* dc, const RECT* band);
-    int ComposeLine(CDC* dc, int followSelection);
     // The runs of a line placed at top, their backgrounds first when asked.
     void DrawLineRuns(CDC* dc, POSITION linePos, const LayoutLine* line, const CString& text,
                       const LinePlacement& place, int top, BOOL backgrounds);
@@ -813,20 +765,10 @@ protected:
     // After InsertTextAtCaret: the caret goes behind the bytes and the text is
     // wrapped or drawn again.
     void FinishTyping(CDC* dc, int count);
-    // The replay of each record kind (units/UnitUndoText.cpp, UnitUndoLines.cpp).
-    int ReplayTyping(CDC* dc, const BYTE* record, bool undo);
-    int ReplayBackspace(CDC* dc, const BYTE* record, bool undo);
-    int ReplayEnter(CDC* dc, const BYTE* record, bool undo);
-    int ReplayLineAlignment(CDC* dc, const BYTE* record, bool undo);
-    int ReplayVerticalAlignment(CDC* dc, const BYTE* record, bool undo);
-    int ReplayLineSpacing(CDC* dc, const BYTE* record, bool undo);
-    int ReplayGroup(const BYTE* record, bool undo);
-    int ReplayBackground(CDC* dc, const BYTE* record, bool undo);
     void DropBackgroundPicture();
     void DropBackgroundMetafile();
     void ClearBackgroundMetafile(CDC* dc);
     void ClearPictureForMetafile();
-    void RestoreMetafile(CDC* dc, const BYTE* record, int field);
     void SetPictureFillWords(const CString& path, int mode);
     // Makes the background picture from the path or the bytes kept by
     // loading, once: a failure leaves the unit without one.
@@ -836,30 +778,27 @@ protected:
     void EraseEdge(CDC* dc, const CRect& line, int margin);
     void PaintBackPicture(CDC* dc, const RECT* band);
     BOOL BuildSelectionFormatRecord(const CharFormatChange* change, std::vector<BYTE>* out);
-    int ReplaySelectionFormat(CDC* dc, const BYTE* record, bool undo);
-    int ReplayCaretPointSize(CDC* dc, const BYTE* record, bool undo);
-    int ReplayInlineObjectSize(CDC* dc, const BYTE* record, bool undo);
     // The selection's lines re-wrapped (word wrap) or redrawn, the selection
     // kept by its paragraph offsets.
     void RelayoutSelection(CDC* dc, const ParagraphSelection& kept);
     // Sets the selection's two ends, with pixel positions when a DC is given.
     void SetSelectionEnds(CDC* dc, POSITION anchorLine, POSITION anchorText, int anchorOffset, POSITION endLine,
                           POSITION endText, int endOffset);
-    // Puts the lines of a packed block (type 48 or 64) back at its range.
-    int InsertPackedText(CDC* dc, const BYTE* block);
-    // Selects the range of a packed block and deletes it.
-    int DeletePackedRange(CDC* dc, const BYTE* block);
-    // Types bytes at the caret in insert or overwrite mode, as typing does.
-    // poolIndex: the format they were typed in, -1 for the caret's.
-    void TypeBytesAt(CDC* dc, const char* bytes, int count, int insert, int poolIndex = -1);
-    // The caret position a record keeps: the paragraph fields for units with
-    // word wrap, the line fields otherwise.
-    void PutCaretAtRecorded(CDC* dc, const BYTE* record, int lineField, int paragraphField);
     void ShowOwnerCaret(bool show);
     // Shows that the current line's height changed by d after the caret's
     // empty runs went.
     void ShowLineHeightChange(CDC* dc, int oldHeight, int d);
     int VisibleWidth() const { return m_rcText.right - m_rcText.left; }
+
+protected:
+    IUnitHostView* HostView() const;
+    void FreeLine(LayoutLine* line);
+    void MakeFirstLine(const LOGFONTA* font, BYTE alignment);
+    LayoutLine* LineAt(POSITION pos) const;
+    CString& TextAt(POSITION pos) const;
+    // Types bytes at the caret in insert or overwrite mode, as typing does.
+    // poolIndex: the format they were typed in, -1 for the caret's.
+    void TypeBytesAt(CDC* dc, const char* bytes, int count, int insert, int poolIndex = -1);
 
     // ---- the record ----------------------------------------------------
     // What laying out a file reads of each unit comes first, together: the

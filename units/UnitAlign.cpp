@@ -1,6 +1,6 @@
 // Horizontal alignment of lines, vertical placement of the text block, and
 // the owner's caret.
-#include "units/Unit.h"
+#include "units/Unit_p.h"
 
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/DC.h"
@@ -109,7 +109,9 @@ int CUnit::SetVerticalAlignment(CDC* dc, int alignment, BOOL force, BOOL redrawW
             m_nVertAlign = alignment;
             return 1;
         }
-        m_nTextTop = alignment == 0 ? m_rcText.top : alignment == 1 ? m_rcText.top + (room - h) / 2 : m_rcText.bottom - h;
+        m_nTextTop = alignment == 0   ? m_rcText.top
+                     : alignment == 1 ? m_rcText.top + (room - h) / 2
+                                      : m_rcText.bottom - h;
         m_nLineTop = m_nTextTop + GetHeightAboveLine(m_posLine);
     }
     m_nVertAlign = alignment;

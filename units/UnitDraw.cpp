@@ -1,6 +1,6 @@
 // Drawing a unit: its background bands and its lines, each line composed off
 // screen and put on the target in one copy.
-#include "units/Unit.h"
+#include "units/Unit_p.h"
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/StockObjects.h"

@@ -1,6 +1,6 @@
 // The editing and caret keys of a unit: Backspace, Delete and Enter change
 // the text; the arrows, Home, End and the page keys move the caret.
-#include "units/Unit.h"
+#include "units/Unit_p.h"
 
 #include "platform/gdi/DC.h"
 #include "platform/ui/Wnd.h"
@@ -38,13 +38,14 @@ int CUnit::OnKeyDown(UINT key, CDC* dc, int updateCaret, const int* newLineForma
     if (!force && m_bSelecting && !m_bSelectionMade)
         return 0;
     SetCaretOffset(m_nCaretInLine);
+    CUnitKeys keys(*this);
     switch (key) {
     case VK_BACK:
-        return OnBackspace(dc, updateCaret);
+        return keys.OnBackspace(dc, updateCaret);
     case VK_DELETE:
-        return OnDeleteKey(dc);
+        return keys.OnDeleteKey(dc);
     case VK_RETURN:
-        return OnEnter(dc, updateCaret, newLineFormat);
+        return keys.OnEnter(dc, updateCaret, newLineFormat);
     case VK_TAB:
         return 1;
     case VK_INSERT:
@@ -65,131 +66,132 @@ int CUnit::OnKeyDown(UINT key, CDC* dc, int updateCaret, const int* newLineForma
     LineDisplayCopy copy(dc, this, m_posLine, m_posText, FALSE, updateCaret != 0);
     switch (key) {
     case VK_LEFT:
-        return MoveCaretLeft(dc, updateCaret);
+        return keys.MoveCaretLeft(dc, updateCaret);
     case VK_RIGHT:
-        return MoveCaretRight(dc, updateCaret);
+        return keys.MoveCaretRight(dc, updateCaret);
     case VK_UP:
     case VK_DOWN:
-        return MoveCaretVertically(dc, updateCaret, key == VK_UP);
+        return keys.MoveCaretVertically(dc, updateCaret, key == VK_UP);
     default:
-        return MoveCaretHomeOrEnd(dc, updateCaret, key == VK_HOME);
+        return keys.MoveCaretHomeOrEnd(dc, updateCaret, key == VK_HOME);
     }
 }
 
 // ---- caret moves ------------------------------------------------------------
 
-void CUnit::FinishCaretMove(CDC* dc, int updateCaret)
+void CUnitKeys::FinishCaretMove(CDC* dc, int updateCaret)
 {
     if (!dc)
         return;
-    if (LineAt(m_posLine)->alignment == kAlignLeftScroll) {
+    if (m_unit.LineAt(m_unit.m_posLine)->alignment == kAlignLeftScroll) {
         // The line scrolls sideways to keep the caret inside the rectangle.
-        m_nPendingAdvance = 0;
-        DrawLine(dc, 0, 0, 0);
+        m_unit.m_nPendingAdvance = 0;
+        m_unit.DrawLine(dc, 0, 0, 0);
     }
-    PlaceCaret(dc);
+    m_unit.PlaceCaret(dc);
     if (updateCaret)
-        UpdateCaret(dc, 1);
-    ScrollCaretIntoView(dc);
+        m_unit.UpdateCaret(dc, 1);
+    m_unit.ScrollCaretIntoView(dc);
 }
 
 // Makes the neighbouring line current; the text scrolls when it leaves the rectangle.
-void CUnit::StepCaretLine(CDC* dc, bool up)
+void CUnitKeys::StepCaretLine(CDC* dc, bool up)
 {
-    const int oldHeight = LineAt(m_posLine)->totalHeight;
+    const int oldHeight = m_unit.LineAt(m_unit.m_posLine)->totalHeight;
     if (up) {
-        m_pLineList->GetPrev(m_posLine);
-        m_pTextList->GetPrev(m_posText);
-        m_nLineTop -= LineAt(m_posLine)->totalHeight;
+        m_unit.m_pLineList->GetPrev(m_unit.m_posLine);
+        m_unit.m_pTextList->GetPrev(m_unit.m_posText);
+        m_unit.m_nLineTop -= m_unit.LineAt(m_unit.m_posLine)->totalHeight;
     } else {
-        m_pLineList->GetNext(m_posLine);
-        m_pTextList->GetNext(m_posText);
-        m_nLineTop += oldHeight;
+        m_unit.m_pLineList->GetNext(m_unit.m_posLine);
+        m_unit.m_pTextList->GetNext(m_unit.m_posText);
+        m_unit.m_nLineTop += oldHeight;
     }
-    m_nCaretY = m_nLineTop;
-    ScrollTextToCaretLine(dc);
+    m_unit.m_nCaretY = m_unit.m_nLineTop;
+    m_unit.ScrollTextToCaretLine(dc);
     if (dc)
-        MeasureLine(dc, 1);
+        m_unit.MeasureLine(dc, 1);
 }
 
-int CUnit::MoveCaretLeft(CDC* dc, int updateCaret)
+int CUnitKeys::MoveCaretLeft(CDC* dc, int updateCaret)
 {
-    if (m_bSelecting && m_bSelectionMade) {
-        ClearSelection(dc);
+    if (m_unit.m_bSelecting && m_unit.m_bSelectionMade) {
+        m_unit.ClearSelection(dc);
         return 0;
     }
-    if (m_nCaretInLine > 0) {
-        SetCaretOffset(m_nCaretInLine - CharBytesBefore(TextAt(m_posText), m_nCaretInLine));
+    if (m_unit.m_nCaretInLine > 0) {
+        m_unit.SetCaretOffset(m_unit.m_nCaretInLine -
+                              CharBytesBefore(m_unit.TextAt(m_unit.m_posText), m_unit.m_nCaretInLine));
     } else {
-        if (IsFirstLine(m_posLine))
+        if (m_unit.IsFirstLine(m_unit.m_posLine))
             return 1;
         StepCaretLine(dc, true);
-        SetCaretToLineEnd();
+        m_unit.SetCaretToLineEnd();
     }
-    m_nCaretY = m_nLineTop;
+    m_unit.m_nCaretY = m_unit.m_nLineTop;
     FinishCaretMove(dc, updateCaret);
     return 0;
 }
 
-int CUnit::MoveCaretRight(CDC* dc, int updateCaret)
+int CUnitKeys::MoveCaretRight(CDC* dc, int updateCaret)
 {
-    if (m_bSelecting && m_bSelectionMade) {
-        ClearSelection(dc);
+    if (m_unit.m_bSelecting && m_unit.m_bSelectionMade) {
+        m_unit.ClearSelection(dc);
         return 0;
     }
-    const CString& text = TextAt(m_posText);
-    if (m_nCaretInLine < text.GetLength()) {
-        SetCaretOffset(m_nCaretInLine + CharBytesAt(text, m_nCaretInLine));
+    const CString& text = m_unit.TextAt(m_unit.m_posText);
+    if (m_unit.m_nCaretInLine < text.GetLength()) {
+        m_unit.SetCaretOffset(m_unit.m_nCaretInLine + CharBytesAt(text, m_unit.m_nCaretInLine));
     } else {
-        if (m_posLine == GetLastLinePos())
+        if (m_unit.m_posLine == m_unit.GetLastLinePos())
             return 1;
         StepCaretLine(dc, false);
-        SetCaretOffset(0);
+        m_unit.SetCaretOffset(0);
     }
-    m_nCaretY = m_nLineTop;
+    m_unit.m_nCaretY = m_unit.m_nLineTop;
     FinishCaretMove(dc, updateCaret);
     return 0;
 }
 
-int CUnit::MoveCaretVertically(CDC* dc, int updateCaret, bool up)
+int CUnitKeys::MoveCaretVertically(CDC* dc, int updateCaret, bool up)
 {
-    if (m_bSelecting && m_bSelectionMade) {
-        ClearSelection(dc);
+    if (m_unit.m_bSelecting && m_unit.m_bSelectionMade) {
+        m_unit.ClearSelection(dc);
         return 0;
     }
-    if (up ? IsFirstLine(m_posLine) : m_posLine == GetLastLinePos())
+    if (up ? m_unit.IsFirstLine(m_unit.m_posLine) : m_unit.m_posLine == m_unit.GetLastLinePos())
         return 1;
-    const int x = m_nCaretX;
+    const int x = m_unit.m_nCaretX;
     StepCaretLine(dc, up);
     if (dc)
-        HitTestLineByX(dc, m_posText, x, m_nLineTop, m_posLine);
+        m_unit.HitTestLineByX(dc, m_unit.m_posText, x, m_unit.m_nLineTop, m_unit.m_posLine);
     else
-        SetCaretOffset(std::min(m_nCaretInLine, TextAt(m_posText).GetLength()));
-    m_nCaretY = m_nLineTop;
+        m_unit.SetCaretOffset(std::min(m_unit.m_nCaretInLine, m_unit.TextAt(m_unit.m_posText).GetLength()));
+    m_unit.m_nCaretY = m_unit.m_nLineTop;
     if (dc && updateCaret)
-        UpdateCaret(dc, 1);
+        m_unit.UpdateCaret(dc, 1);
     if (dc)
-        ScrollCaretIntoView(dc);
+        m_unit.ScrollCaretIntoView(dc);
     return 0;
 }
 
-int CUnit::MoveCaretHomeOrEnd(CDC* dc, int updateCaret, bool home)
+int CUnitKeys::MoveCaretHomeOrEnd(CDC* dc, int updateCaret, bool home)
 {
-    const int length = TextAt(m_posText).GetLength();
-    if (home ? m_nCaretInLine == 0 : m_nCaretInLine == length)
+    const int length = m_unit.TextAt(m_unit.m_posText).GetLength();
+    if (home ? m_unit.m_nCaretInLine == 0 : m_unit.m_nCaretInLine == length)
         return 0;
-    SetCaretOffset(home ? 0 : length);
-    m_nCaretY = m_nLineTop;
+    m_unit.SetCaretOffset(home ? 0 : length);
+    m_unit.m_nCaretY = m_unit.m_nLineTop;
     FinishCaretMove(dc, updateCaret);
     return 0;
 }
 
 // ---- text changes -------------------------------------------------------------
 
-void CUnit::JoinWithPreviousLine(POSITION previous, POSITION current)
+void CUnitKeys::JoinWithPreviousLine(POSITION previous, POSITION current)
 {
-    LayoutLine* p = LineAt(previous);
-    LayoutLine* c = LineAt(current);
+    LayoutLine* p = m_unit.LineAt(previous);
+    LayoutLine* c = m_unit.LineAt(current);
     p->hardBreak = c->hardBreak;
     p->totalHeight = std::max(p->totalHeight, c->totalHeight);
     p->textHeight = std::max(p->textHeight, c->textHeight);
@@ -199,10 +201,10 @@ void CUnit::JoinWithPreviousLine(POSITION previous, POSITION current)
     if (previousEmpty) {
         p->runs->DeleteHead();
         p->totalHeight = c->totalHeight;
-        m_nCaretInRun = 0;
+        m_unit.m_nCaretInRun = 0;
     } else {
         join = p->runs->GetTailPosition();
-        m_nCaretInRun = static_cast<RunFormat*>(p->runs->GetAt(join))->charCount;
+        m_unit.m_nCaretInRun = static_cast<RunFormat*>(p->runs->GetAt(join))->charCount;
     }
     while (!c->runs->IsEmpty()) {
         POSITION added = p->runs->AddTail(c->runs->RemoveHead());
@@ -225,33 +227,33 @@ void CUnit::JoinWithPreviousLine(POSITION previous, POSITION current)
     p->currentRun = join;
 }
 
-int CUnit::OnBackspace(CDC* dc, int updateCaret)
+int CUnitKeys::OnBackspace(CDC* dc, int updateCaret)
 {
-    if (!CanDeleteText())
+    if (!m_unit.CanDeleteText())
         return 0;
-    if (m_bSelecting) {
-        if (m_bSelectionMade)
-            Cut(dc, FALSE);
+    if (m_unit.m_bSelecting) {
+        if (m_unit.m_bSelectionMade)
+            m_unit.Cut(dc, FALSE);
         return 0;
     }
-    LayoutLine* line = LineAt(m_posLine);
-    if (m_nCaretInLine == 0) {
-        if (IsFirstLine(m_posLine))
+    LayoutLine* line = m_unit.LineAt(m_unit.m_posLine);
+    if (m_unit.m_nCaretInLine == 0) {
+        if (m_unit.IsFirstLine(m_unit.m_posLine))
             return 0;
-        POSITION prev = m_posLine;
-        m_pLineList->GetPrev(prev);
-        if (!LineAt(prev)->hardBreak) {
+        POSITION prev = m_unit.m_posLine;
+        m_unit.m_pLineList->GetPrev(prev);
+        if (!m_unit.LineAt(prev)->hardBreak) {
             // A wrapped line: the last character of the line above goes.
-            OnKeyDown(VK_LEFT, dc, updateCaret, nullptr, 0);
-            OnKeyDown(VK_BACK, dc, updateCaret, nullptr, 0);
+            m_unit.OnKeyDown(VK_LEFT, dc, updateCaret, nullptr, 0);
+            m_unit.OnKeyDown(VK_BACK, dc, updateCaret, nullptr, 0);
             return 0;
         }
-        RecordUndo(kUndoBackspace);
+        m_unit.RecordUndo(kUndoBackspace);
         JoinLineToPrevious(dc, updateCaret);
         return 0;
     }
-    RecordUndo(kUndoBackspace);
-    if (m_nCaretInRun == 0) {
+    m_unit.RecordUndo(kUndoBackspace);
+    if (m_unit.m_nCaretInRun == 0) {
         // At a run's start the character before belongs to the previous run.
         POSITION prevRun = line->currentRun;
         line->runs->GetPrev(prevRun);
@@ -259,193 +261,194 @@ int CUnit::OnBackspace(CDC* dc, int updateCaret)
             line->runs->GetPrev(prevRun);
         if (prevRun) {
             line->currentRun = prevRun;
-            m_nCaretInRun = static_cast<RunFormat*>(line->runs->GetAt(prevRun))->charCount;
+            m_unit.m_nCaretInRun = static_cast<RunFormat*>(line->runs->GetAt(prevRun))->charCount;
         }
     }
-    CString& text = TextAt(m_posText);
+    CString& text = m_unit.TextAt(m_unit.m_posText);
     RunFormat* run = static_cast<RunFormat*>(line->runs->GetAt(line->currentRun));
-    const int k = CharBytesBefore(text, m_nCaretInLine);
+    const int k = CharBytesBefore(text, m_unit.m_nCaretInLine);
     int w = 0;
     if (dc) {
         const char* s = text.GetString();
         int bytes = 0;
-        w = -MeasureChar(dc, &s, m_nCaretInLine, &bytes, run, FALSE, UnitScaleDocument(*this, dc));
+        w = -m_unit.MeasureChar(dc, &s, m_unit.m_nCaretInLine, &bytes, run, FALSE, UnitScaleDocument(m_unit, dc));
     }
-    m_nCaretInLine -= k;
-    m_nCaretInRun -= k;
+    m_unit.m_nCaretInLine -= k;
+    m_unit.m_nCaretInRun -= k;
     run->charCount -= k;
     bool objectDropped = false;
     if (run->charCount == 0 && run->object) {
         run->object = nullptr;
         objectDropped = true;
     }
-    text.Delete(m_nCaretInLine, k);
-    CalcLineHeight(line);
-    MarkContentModified();
+    text.Delete(m_unit.m_nCaretInLine, k);
+    m_unit.CalcLineHeight(line);
+    m_unit.MarkContentModified();
     if (!dc)
         return 0;
-    ShowOwnerCaret(false);
-    if (m_bWordWrap) {
-        RewrapAfterEdit(dc, !objectDropped);
+    m_unit.ShowOwnerCaret(false);
+    if (m_unit.m_bWordWrap) {
+        m_unit.RewrapAfterEdit(dc, !objectDropped);
     } else {
-        m_nPendingAdvance = 0;
+        m_unit.m_nPendingAdvance = 0;
         switch (line->alignment) {
         case kAlignCenter:
         case kAlignLeftScroll:
-            DrawLine(dc, 0, 0, 0);
-            PlaceCaret(dc);
+            m_unit.DrawLine(dc, 0, 0, 0);
+            m_unit.PlaceCaret(dc);
             break;
         case kAlignRight:
-            DrawLine(dc, 0, 0, 0);
+            m_unit.DrawLine(dc, 0, 0, 0);
             break;
         default:
-            m_nCaretX -= w;
-            DrawLine(dc, 0, 0, 0);
+            m_unit.m_nCaretX -= w;
+            m_unit.DrawLine(dc, 0, 0, 0);
             break;
         }
         if (line->alignment == kAlignLeftScroll)
-            m_nCaretX = std::clamp(m_nCaretX, int(m_rcText.left), int(m_rcText.right));
+            m_unit.m_nCaretX = std::clamp(m_unit.m_nCaretX, int(m_unit.m_rcText.left), int(m_unit.m_rcText.right));
         if (updateCaret)
-            UpdateCaret(dc, 1);
+            m_unit.UpdateCaret(dc, 1);
     }
-    ShowOwnerCaret(true);
-    ScrollCaretIntoView(dc);
+    m_unit.ShowOwnerCaret(true);
+    m_unit.ScrollCaretIntoView(dc);
     return 0;
 }
 
-void CUnit::JoinLineToPrevious(CDC* dc, int updateCaret)
+void CUnitKeys::JoinLineToPrevious(CDC* dc, int updateCaret)
 {
-    POSITION current = m_posLine, currentText = m_posText;
-    POSITION prev = m_posLine, prevText = m_posText;
-    m_pLineList->GetPrev(prev);
-    m_pTextList->GetPrev(prevText);
-    LayoutLine* line = LineAt(current);
-    const int prevLength = TextAt(prevText).GetLength();
-    const int prevHeight = LineAt(prev)->totalHeight;
-    if (!TextAt(currentText).IsEmpty() || line->runs->GetCount() > 1) {
-        TextAt(prevText) += TextAt(currentText);
+    POSITION current = m_unit.m_posLine, currentText = m_unit.m_posText;
+    POSITION prev = m_unit.m_posLine, prevText = m_unit.m_posText;
+    m_unit.m_pLineList->GetPrev(prev);
+    m_unit.m_pTextList->GetPrev(prevText);
+    LayoutLine* line = m_unit.LineAt(current);
+    const int prevLength = m_unit.TextAt(prevText).GetLength();
+    const int prevHeight = m_unit.LineAt(prev)->totalHeight;
+    if (!m_unit.TextAt(currentText).IsEmpty() || line->runs->GetCount() > 1) {
+        m_unit.TextAt(prevText) += m_unit.TextAt(currentText);
         JoinWithPreviousLine(prev, current);
-        RemoveLine(current, currentText, prev, prevText);
-        m_posLine = prev;
-        m_posText = prevText;
-        m_nCaretInLine = prevLength;
+        m_unit.RemoveLine(current, currentText, prev, prevText);
+        m_unit.m_posLine = prev;
+        m_unit.m_posText = prevText;
+        m_unit.m_nCaretInLine = prevLength;
     } else {
         // An empty line goes; the caret ends the line above.
-        LineAt(prev)->hardBreak = line->hardBreak;
-        RemoveLine(current, currentText, prev, prevText);
-        m_posLine = prev;
-        m_posText = prevText;
-        SetCaretToLineEnd();
+        m_unit.LineAt(prev)->hardBreak = line->hardBreak;
+        m_unit.RemoveLine(current, currentText, prev, prevText);
+        m_unit.m_posLine = prev;
+        m_unit.m_posText = prevText;
+        m_unit.SetCaretToLineEnd();
     }
-    m_nLineTop -= prevHeight;
-    CalcLineHeight(LineAt(m_posLine));
-    MarkContentModified();
+    m_unit.m_nLineTop -= prevHeight;
+    m_unit.CalcLineHeight(m_unit.LineAt(m_unit.m_posLine));
+    m_unit.MarkContentModified();
     if (!dc)
         return;
-    ShowOwnerCaret(false);
-    MeasureLine(dc, 1);
-    if (m_bWordWrap) {
-        RewrapAfterEdit(dc, FALSE);
-        if (ScrollTextToCaretLine(dc))
-            PlaceCaret(dc);
+    m_unit.ShowOwnerCaret(false);
+    m_unit.MeasureLine(dc, 1);
+    if (m_unit.m_bWordWrap) {
+        m_unit.RewrapAfterEdit(dc, FALSE);
+        if (m_unit.ScrollTextToCaretLine(dc))
+            m_unit.PlaceCaret(dc);
     } else {
-        RedrawFromCurrentLineNoCaret(dc);
-        PlaceCaret(dc);
+        m_unit.RedrawFromCurrentLineNoCaret(dc);
+        m_unit.PlaceCaret(dc);
     }
     if (updateCaret)
-        UpdateCaret(dc, 1);
-    ShowOwnerCaret(true);
-    ScrollCaretIntoView(dc);
+        m_unit.UpdateCaret(dc, 1);
+    m_unit.ShowOwnerCaret(true);
+    m_unit.ScrollCaretIntoView(dc);
 }
 
-int CUnit::OnDeleteKey(CDC* dc)
+int CUnitKeys::OnDeleteKey(CDC* dc)
 {
-    if (!CanDeleteText())
+    if (!m_unit.CanDeleteText())
         return 0;
-    if (m_bSelecting) {
-        if (m_bSelectionMade)
-            Cut(dc, FALSE);
+    if (m_unit.m_bSelecting) {
+        if (m_unit.m_bSelectionMade)
+            m_unit.Cut(dc, FALSE);
         return 0;
     }
-    const bool atLineEnd = m_nCaretInLine >= TextAt(m_posText).GetLength();
-    if (atLineEnd && m_posLine == GetLastLinePos())
+    const bool atLineEnd = m_unit.m_nCaretInLine >= m_unit.TextAt(m_unit.m_posText).GetLength();
+    if (atLineEnd && m_unit.m_posLine == m_unit.GetLastLinePos())
         return 0;
-    const bool wrapped = !LineAt(m_posLine)->hardBreak;
-    OnKeyDown(VK_RIGHT, dc, 0, nullptr, 0);
+    const bool wrapped = !m_unit.LineAt(m_unit.m_posLine)->hardBreak;
+    m_unit.OnKeyDown(VK_RIGHT, dc, 0, nullptr, 0);
     if (atLineEnd && wrapped) // a wrapped line's end is no character: the next line's first goes
-        OnKeyDown(VK_RIGHT, dc, 0, nullptr, 0);
-    OnKeyDown(VK_BACK, dc, 0, nullptr, 0);
+        m_unit.OnKeyDown(VK_RIGHT, dc, 0, nullptr, 0);
+    m_unit.OnKeyDown(VK_BACK, dc, 0, nullptr, 0);
     if (dc) {
-        PlaceCaret(dc);
-        UpdateCaret(dc, 1);
-        ShowOwnerCaret(true);
+        m_unit.PlaceCaret(dc);
+        m_unit.UpdateCaret(dc, 1);
+        m_unit.ShowOwnerCaret(true);
     }
     return 0;
 }
 
-int CUnit::OnEnter(CDC* dc, int updateCaret, const int* newLineFormat)
+int CUnitKeys::OnEnter(CDC* dc, int updateCaret, const int* newLineFormat)
 {
-    if (!IsFreeText())
+    if (!m_unit.IsFreeText())
         return 1;
-    if (m_bSelecting && m_bSelectionMade)
-        ClearSelection(dc);
-    RecordUndo(kUndoEnter);
-    LayoutLine* line = LineAt(m_posLine);
-    const bool atEnd = m_nCaretInLine >= TextAt(m_posText).GetLength();
+    if (m_unit.m_bSelecting && m_unit.m_bSelectionMade)
+        m_unit.ClearSelection(dc);
+    m_unit.RecordUndo(kUndoEnter);
+    LayoutLine* line = m_unit.LineAt(m_unit.m_posLine);
+    const bool atEnd = m_unit.m_nCaretInLine >= m_unit.TextAt(m_unit.m_posText).GetLength();
     CString tail;
     myCPtrList tailRuns;
-    CutLineAt(m_posLine, m_posText, m_nCaretInLine, &tail, &tailRuns);
-    InsertLineAfter(m_posLine, m_posText, line->spacingPoints, line->alignment);
-    POSITION newLine = m_posLine, newText = m_posText;
-    m_pLineList->GetNext(newLine);
-    m_pTextList->GetNext(newText);
-    LayoutLine* added = LineAt(newLine);
+    m_unit.CutLineAt(m_unit.m_posLine, m_unit.m_posText, m_unit.m_nCaretInLine, &tail, &tailRuns);
+    m_unit.InsertLineAfter(m_unit.m_posLine, m_unit.m_posText, line->spacingPoints, line->alignment);
+    POSITION newLine = m_unit.m_posLine, newText = m_unit.m_posText;
+    m_unit.m_pLineList->GetNext(newLine);
+    m_unit.m_pTextList->GetNext(newText);
+    LayoutLine* added = m_unit.LineAt(newLine);
     added->spacingPixels = line->spacingPixels;
     added->hardBreak = line->hardBreak;
     line->hardBreak = 1;
-    TextAt(newText) = tail;
-    AppendRuns(added, &tailRuns);
+    m_unit.TextAt(newText) = tail;
+    m_unit.AppendRuns(added, &tailRuns);
     if (newLineFormat) {
         added->spacingPoints = newLineFormat[0];
-        added->spacingPixels = CScreenScale::PointsToPixelsY(float(newLineFormat[0]), GetZoom());
+        added->spacingPixels = CScreenScale::PointsToPixelsY(float(newLineFormat[0]), m_unit.GetZoom());
         if (atEnd) {
             RunFormat* run = static_cast<RunFormat*>(added->runs->GetHead());
             run->pointSize = float(newLineFormat[1]);
-            ConvertRunFontSize(run, 1);
+            m_unit.ConvertRunFontSize(run, 1);
         }
     }
-    CalcLineHeight(line);
-    CalcLineHeight(added);
+    m_unit.CalcLineHeight(line);
+    m_unit.CalcLineHeight(added);
     const int oldHeight = line->totalHeight;
-    m_posLine = newLine;
-    m_posText = newText;
-    SetCaretOffset(0);
-    m_nLineTop += oldHeight;
-    m_nCaretY = m_nLineTop;
-    MarkContentModified();
+    m_unit.m_posLine = newLine;
+    m_unit.m_posText = newText;
+    m_unit.SetCaretOffset(0);
+    m_unit.m_nLineTop += oldHeight;
+    m_unit.m_nCaretY = m_unit.m_nLineTop;
+    m_unit.MarkContentModified();
     if (!dc)
         return 0;
-    ShowOwnerCaret(false);
-    if (m_bWordWrap) {
-        RewrapAfterEdit(dc, FALSE);
+    m_unit.ShowOwnerCaret(false);
+    if (m_unit.m_bWordWrap) {
+        m_unit.RewrapAfterEdit(dc, FALSE);
     } else {
-        const int h = GetTextHeight();
-        if (!((m_nVertAlign == 1 || m_nVertAlign == 2) && h < m_rcText.Height()) &&
-            m_nLineTop + added->totalHeight > m_rcText.bottom && m_nLineTop > m_rcText.top) {
+        const int h = m_unit.GetTextHeight();
+        if (!((m_unit.m_nVertAlign == 1 || m_unit.m_nVertAlign == 2) && h < m_unit.m_rcText.Height()) &&
+            m_unit.m_nLineTop + added->totalHeight > m_unit.m_rcText.bottom &&
+            m_unit.m_nLineTop > m_unit.m_rcText.top) {
             // The new line shows at the bottom, its top kept inside the rectangle.
-            const int over = std::min(m_nLineTop + added->totalHeight - int(m_rcText.bottom),
-                                      m_nLineTop - int(m_rcText.top));
-            m_nTextTop -= over;
-            m_nLineTop -= over;
+            const int over = std::min(m_unit.m_nLineTop + added->totalHeight - int(m_unit.m_rcText.bottom),
+                                      m_unit.m_nLineTop - int(m_unit.m_rcText.top));
+            m_unit.m_nTextTop -= over;
+            m_unit.m_nLineTop -= over;
         }
-        PlaceTextTop();
-        Redraw(dc, nullptr, 1);
+        m_unit.PlaceTextTop();
+        m_unit.Redraw(dc, nullptr, 1);
     }
-    PlaceCaret(dc);
+    m_unit.PlaceCaret(dc);
     if (updateCaret)
-        UpdateCaret(dc, 1);
-    ScrollTextToCaretLine(dc);
-    ShowOwnerCaret(true);
-    ScrollCaretIntoView(dc);
+        m_unit.UpdateCaret(dc, 1);
+    m_unit.ScrollTextToCaretLine(dc);
+    m_unit.ShowOwnerCaret(true);
+    m_unit.ScrollCaretIntoView(dc);
     return 0;
 }

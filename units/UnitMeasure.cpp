@@ -1,6 +1,6 @@
 // Line heights, character and line widths, line placement for the alignment,
 // the runs at an offset, and the display copy of justified lines.
-#include "units/Unit.h"
+#include "units/Unit_p.h"
 
 #include "grid/FormDocument.h"
 #include "platform/gdi/DC.h"

@@ -1,7 +1,7 @@
 // The replay of the unit's character-format records: the format of a
 // selection (80) and the point size at the caret (85); and the runs of lines
 // rebuilt from pool pairs.
-#include "units/Unit.h"
+#include "units/Unit_p.h"
 
 #include "grid/UndoRecordWriter.h"
 #include "platform/core/LogFont.h"
@@ -25,7 +25,8 @@ std::vector<RunPair> StoredPairs(const BYTE* r)
         return {};
     std::vector<RunPair> pairs(static_cast<size_t>(n));
     for (size_t i = 0; i < pairs.size(); ++i)
-        pairs[i] = {RecordInt(r, kPairs + kRunPairBytes * int(i)), RecordInt(r, kPairs + kRunPairBytes * int(i) + kIntBytes)};
+        pairs[i] = {RecordInt(r, kPairs + kRunPairBytes * int(i)),
+                    RecordInt(r, kPairs + kRunPairBytes * int(i) + kIntBytes)};
     return pairs;
 }
 
@@ -72,31 +73,31 @@ void CUnit::RebuildRunsFromPairs(const RunPair* pairs, int count, int firstLine)
         SetCaretOffset(m_nCaretInLine);
 }
 
-int CUnit::ReplaySelectionFormat(CDC* dc, const BYTE* r, bool undo)
+int CUnitUndoReplay::ReplaySelectionFormat(CDC* dc, const BYTE* r, bool undo)
 {
     using namespace undo_selection_format;
-    if (m_protection.font)
+    if (m_unit.m_protection.font)
         return 0;
-    if (m_bSelecting)
-        ClearSelection(dc);
+    if (m_unit.m_bSelecting)
+        m_unit.ClearSelection(dc);
     int firstLine = RecordInt(r, kFirstLine), firstOffset = RecordInt(r, kStartOffset);
     int lastLine = RecordInt(r, kLastLine), lastOffset = RecordInt(r, kEndOffset);
-    if (m_bWordWrap) {
+    if (m_unit.m_bWordWrap) {
         ParagraphToLinePosition(RecordInt(r, kParagraph), RecordInt(r, kParagraphStart), &firstLine, &firstOffset);
         ParagraphToLinePosition(RecordInt(r, kParagraph), RecordInt(r, kParagraphEnd), &lastLine, &lastOffset);
     }
-    const POSITION anchorLine = FindLine(firstLine), endLine = FindLine(lastLine);
+    const POSITION anchorLine = m_unit.FindLine(firstLine), endLine = m_unit.FindLine(lastLine);
     if (!anchorLine || !endLine)
         return 1;
     PutCaretAt(dc, lastLine, lastOffset);
-    SetSelectionEnds(dc, anchorLine, FindLineText(firstLine), firstOffset, endLine, FindLineText(lastLine),
-                     lastOffset);
+    m_unit.SetSelectionEnds(dc, anchorLine, m_unit.FindLineText(firstLine), firstOffset, endLine,
+                            m_unit.FindLineText(lastLine), lastOffset);
     if (undo) {
         const std::vector<RunPair> pairs = StoredPairs(r);
         ParagraphSelection kept;
-        GetSelectionInParagraph(&kept);
-        if (!m_bWordWrap) {
-            RebuildRunsFromPairs(pairs.data(), int(pairs.size()), firstLine);
+        m_unit.GetSelectionInParagraph(&kept);
+        if (!m_unit.m_bWordWrap) {
+            m_unit.RebuildRunsFromPairs(pairs.data(), int(pairs.size()), firstLine);
         } else {
             // The pairs start at the recorded first line's start; the lines
             // may break elsewhere now, so each pair goes to its characters.
@@ -106,7 +107,7 @@ int CUnit::ReplaySelectionFormat(CDC* dc, const BYTE* r, bool undo)
             for (const RunPair& pair : pairs) {
                 const int from = std::max(at, paragraphStart), to = std::min(at + pair.count, end);
                 at += pair.count;
-                const RunFormat* pooled = from < to ? ApplyPooledRunFormat(pair.poolIndex) : nullptr;
+                const RunFormat* pooled = from < to ? m_unit.ApplyPooledRunFormat(pair.poolIndex) : nullptr;
                 if (!pooled)
                     continue;
                 const RunFormat format = *pooled;
@@ -114,18 +115,18 @@ int CUnit::ReplaySelectionFormat(CDC* dc, const BYTE* r, bool undo)
                 whole.fullFormat = &format;
                 int line = 0, offset = 0;
                 ParagraphToLinePosition(RecordInt(r, kParagraph), from, &line, &offset);
-                POSITION l = FindLine(line), t = FindLineText(line);
+                POSITION l = m_unit.FindLine(line), t = m_unit.FindLineText(line);
                 for (int left = to - from; left > 0 && l && t;) {
-                    const int take = std::min(left, TextAt(t).GetLength() - offset);
-                    ApplyFormatToLineRange(dc, &whole, l, t, offset, offset + take);
+                    const int take = std::min(left, m_unit.TextAt(t).GetLength() - offset);
+                    m_unit.ApplyFormatToLineRange(dc, &whole, l, t, offset, offset + take);
                     left -= take;
                     offset = 0;
-                    m_pLineList->GetNext(l);
-                    m_pTextList->GetNext(t);
+                    m_unit.m_pLineList->GetNext(l);
+                    m_unit.m_pTextList->GetNext(t);
                 }
             }
         }
-        RelayoutSelection(dc, kept);
+        m_unit.RelayoutSelection(dc, kept);
         return 1;
     }
     CharFormatChange change;
@@ -133,7 +134,7 @@ int CUnit::ReplaySelectionFormat(CDC* dc, const BYTE* r, bool undo)
     const int full = RecordInt(r, kFullFormat);
     RunFormat format = {};
     if (full >= 0) {
-        const RunFormat* pooled = ApplyPooledRunFormat(full);
+        const RunFormat* pooled = m_unit.ApplyPooledRunFormat(full);
         if (!pooled)
             return 1;
         format = *pooled;
@@ -144,24 +145,25 @@ int CUnit::ReplaySelectionFormat(CDC* dc, const BYTE* r, bool undo)
         face = LoadLogFont(r + kFace);
         change.face = &face;
     }
-    SetSelectionFormat(dc, &change);
-    if (dc && ScrollTextToCaretLine(dc))
-        PlaceCaret(dc);
+    m_unit.SetSelectionFormat(dc, &change);
+    if (dc && m_unit.ScrollTextToCaretLine(dc))
+        m_unit.PlaceCaret(dc);
     return 1;
 }
 
-int CUnit::ReplayCaretPointSize(CDC* dc, const BYTE* r, bool undo)
+int CUnitUndoReplay::ReplayCaretPointSize(CDC* dc, const BYTE* r, bool undo)
 {
-    if (m_protection.font)
+    if (m_unit.m_protection.font)
         return 0;
     PutCaretAt(dc, RecordInt(r, undo_caret_points::kLine), 0);
     CharFormatChange change;
-    std::memcpy(&change.pointSize, r + (undo ? undo_caret_points::kOldPoints : undo_caret_points::kNewPoints), sizeof change.pointSize);
-    const int savedMode = s_insertMode;
-    s_insertMode = 1;
-    SetSelectionFormat(dc, &change);
-    s_insertMode = savedMode;
+    std::memcpy(&change.pointSize, r + (undo ? undo_caret_points::kOldPoints : undo_caret_points::kNewPoints),
+                sizeof change.pointSize);
+    const int savedMode = CUnit::s_insertMode;
+    CUnit::s_insertMode = 1;
+    m_unit.SetSelectionFormat(dc, &change);
+    CUnit::s_insertMode = savedMode;
     if (dc)
-        Refresh(dc, nullptr);
+        m_unit.Refresh(dc, nullptr);
     return 1;
 }

@@ -1,7 +1,7 @@
 // The unit's undo record builder: each edit of a unit describes itself in a
 // record (layouts in units/UnitUndo.h) that goes to the document's log
 // through the view showing the unit.
-#include "units/Unit.h"
+#include "units/Unit_p.h"
 
 #include "grid/UndoRecordWriter.h"
 #include "units/CharFormatChange.h"
@@ -299,7 +299,7 @@ BOOL CUnit::BuildSelectionFormatRecord(const CharFormatChange* change, std::vect
     if (!change || !m_bSelecting || !GetOrderedSelection(&firstLine, &firstOffset, &lastLine, &lastOffset))
         return FALSE;
     int n = 0;
-    std::unique_ptr<RunPair[]> pairs(PackRunPairs(&n, nullptr));
+    std::unique_ptr<RunPair[]> pairs(CUnitTextPacker(*this).PackRunPairs(&n, nullptr));
     using namespace unit_undo;
     using namespace undo_selection_format;
     std::vector<BYTE>& r = *out;

@@ -2,7 +2,7 @@
 // back where a record was made, and the text records (typing, Backspace,
 // Enter, deleted and pasted text, groups). Replays run the unit's ordinary
 // edits while the replay flag keeps them from recording.
-#include "units/Unit.h"
+#include "units/Unit_p.h"
 
 #include "grid/TableForm.h"
 #include "grid/UndoRecordWriter.h"
@@ -27,20 +27,21 @@ int Byte(const BYTE* r, int offset) { return r[offset]; }
 int CUnit::Undo(CDC* dc, const BYTE* record)
 {
     BeforeReplay(dc);
+    CUnitUndoReplay replay(*this);
     int result = 1;
     switch (RecordInt(record, unit_undo::kType)) {
-    case kUnitUndoTyping: result = ReplayTyping(dc, record, true); break;
-    case kUnitUndoBackspace: result = ReplayBackspace(dc, record, true); break;
-    case kUnitUndoDeleteSelection: result = m_protection.content ? 0 : InsertPackedText(dc, record); break;
-    case kUnitUndoPaste: result = m_protection.content ? 0 : DeletePackedRange(dc, record); break;
-    case kUnitUndoSelectionFormat: result = ReplaySelectionFormat(dc, record, true); break;
-    case kUnitUndoInlineObjectSize: result = ReplayInlineObjectSize(dc, record, true); break;
-    case kUnitUndoCaretPointSize: result = ReplayCaretPointSize(dc, record, true); break;
-    case kUnitUndoEnter: result = ReplayEnter(dc, record, true); break;
-    case kUnitUndoLineAlignment: result = ReplayLineAlignment(dc, record, true); break;
-    case kUnitUndoVerticalAlignment: result = ReplayVerticalAlignment(dc, record, true); break;
-    case kUnitUndoLineSpacing: result = ReplayLineSpacing(dc, record, true); break;
-    case kUnitUndoGroupEnd: result = ReplayGroup(record, true); break;
+    case kUnitUndoTyping: result = replay.ReplayTyping(dc, record, true); break;
+    case kUnitUndoBackspace: result = replay.ReplayBackspace(dc, record, true); break;
+    case kUnitUndoDeleteSelection: result = m_protection.content ? 0 : replay.InsertPackedText(dc, record); break;
+    case kUnitUndoPaste: result = m_protection.content ? 0 : replay.DeletePackedRange(dc, record); break;
+    case kUnitUndoSelectionFormat: result = replay.ReplaySelectionFormat(dc, record, true); break;
+    case kUnitUndoInlineObjectSize: result = replay.ReplayInlineObjectSize(dc, record, true); break;
+    case kUnitUndoCaretPointSize: result = replay.ReplayCaretPointSize(dc, record, true); break;
+    case kUnitUndoEnter: result = replay.ReplayEnter(dc, record, true); break;
+    case kUnitUndoLineAlignment: result = replay.ReplayLineAlignment(dc, record, true); break;
+    case kUnitUndoVerticalAlignment: result = replay.ReplayVerticalAlignment(dc, record, true); break;
+    case kUnitUndoLineSpacing: result = replay.ReplayLineSpacing(dc, record, true); break;
+    case kUnitUndoGroupEnd: result = replay.ReplayGroup(record, true); break;
     case kUnitUndoFillStyle:
     case kUnitUndoFillBlock:
     case kUnitUndoFillColor:
@@ -48,7 +49,7 @@ int CUnit::Undo(CDC* dc, const BYTE* record)
     case kUnitUndoBackPicture:
     case kUnitUndoPictureMode:
     case kUnitUndoBackMetafile:
-    case kUnitUndoDiagonalLines: result = ReplayBackground(dc, record, true); break;
+    case kUnitUndoDiagonalLines: result = replay.ReplayBackground(dc, record, true); break;
     default: return 1;
     }
     MarkContentModified();
@@ -58,20 +59,21 @@ int CUnit::Undo(CDC* dc, const BYTE* record)
 int CUnit::Redo(CDC* dc, const BYTE* record)
 {
     BeforeReplay(dc);
+    CUnitUndoReplay replay(*this);
     int result = 1;
     switch (RecordInt(record, unit_undo::kType)) {
-    case kUnitUndoTyping: result = ReplayTyping(dc, record, false); break;
-    case kUnitUndoBackspace: result = ReplayBackspace(dc, record, false); break;
-    case kUnitUndoDeleteSelection: result = m_protection.content ? 0 : DeletePackedRange(dc, record); break;
-    case kUnitUndoPaste: result = m_protection.content ? 0 : InsertPackedText(dc, record); break;
-    case kUnitUndoSelectionFormat: result = ReplaySelectionFormat(dc, record, false); break;
-    case kUnitUndoInlineObjectSize: result = ReplayInlineObjectSize(dc, record, false); break;
-    case kUnitUndoCaretPointSize: result = ReplayCaretPointSize(dc, record, false); break;
-    case kUnitUndoEnter: result = ReplayEnter(dc, record, false); break;
-    case kUnitUndoLineAlignment: result = ReplayLineAlignment(dc, record, false); break;
-    case kUnitUndoVerticalAlignment: result = ReplayVerticalAlignment(dc, record, false); break;
-    case kUnitUndoLineSpacing: result = ReplayLineSpacing(dc, record, false); break;
-    case kUnitUndoGroupBegin: result = ReplayGroup(record, false); break;
+    case kUnitUndoTyping: result = replay.ReplayTyping(dc, record, false); break;
+    case kUnitUndoBackspace: result = replay.ReplayBackspace(dc, record, false); break;
+    case kUnitUndoDeleteSelection: result = m_protection.content ? 0 : replay.DeletePackedRange(dc, record); break;
+    case kUnitUndoPaste: result = m_protection.content ? 0 : replay.InsertPackedText(dc, record); break;
+    case kUnitUndoSelectionFormat: result = replay.ReplaySelectionFormat(dc, record, false); break;
+    case kUnitUndoInlineObjectSize: result = replay.ReplayInlineObjectSize(dc, record, false); break;
+    case kUnitUndoCaretPointSize: result = replay.ReplayCaretPointSize(dc, record, false); break;
+    case kUnitUndoEnter: result = replay.ReplayEnter(dc, record, false); break;
+    case kUnitUndoLineAlignment: result = replay.ReplayLineAlignment(dc, record, false); break;
+    case kUnitUndoVerticalAlignment: result = replay.ReplayVerticalAlignment(dc, record, false); break;
+    case kUnitUndoLineSpacing: result = replay.ReplayLineSpacing(dc, record, false); break;
+    case kUnitUndoGroupBegin: result = replay.ReplayGroup(record, false); break;
     case kUnitUndoFillStyle:
     case kUnitUndoFillBlock:
     case kUnitUndoFillColor:
@@ -79,7 +81,7 @@ int CUnit::Redo(CDC* dc, const BYTE* record)
     case kUnitUndoBackPicture:
     case kUnitUndoPictureMode:
     case kUnitUndoBackMetafile:
-    case kUnitUndoDiagonalLines: result = ReplayBackground(dc, record, false); break;
+    case kUnitUndoDiagonalLines: result = replay.ReplayBackground(dc, record, false); break;
     default: return 1;
     }
     MarkContentModified();
@@ -88,55 +90,55 @@ int CUnit::Redo(CDC* dc, const BYTE* record)
 
 // ---- where a record was made ------------------------------------------------------------
 
-void CUnit::ParagraphToLinePosition(int paragraph, int offset, int* lineOut, int* lineOffset) const
+void CUnitUndoReplay::ParagraphToLinePosition(int paragraph, int offset, int* lineOut, int* lineOffset) const
 {
     int index = 0, passed = 0;
-    POSITION l = GetFirstLinePos(), t = m_pTextList->GetHeadPosition();
+    POSITION l = m_unit.GetFirstLinePos(), t = m_unit.m_pTextList->GetHeadPosition();
     while (l && passed < paragraph) {
-        passed += LineAt(l)->hardBreak ? 1 : 0;
-        m_pLineList->GetNext(l);
-        m_pTextList->GetNext(t);
+        passed += m_unit.LineAt(l)->hardBreak ? 1 : 0;
+        m_unit.m_pLineList->GetNext(l);
+        m_unit.m_pTextList->GetNext(t);
         ++index;
     }
     int before = 0;
     while (l) {
-        const int len = TextAt(t).GetLength();
+        const int len = m_unit.TextAt(t).GetLength();
         POSITION nl = l;
-        m_pLineList->GetNext(nl);
+        m_unit.m_pLineList->GetNext(nl);
         // The end of a line is the end of that line, not the next one's start.
-        if (before + len >= offset || LineAt(l)->hardBreak || !nl)
+        if (before + len >= offset || m_unit.LineAt(l)->hardBreak || !nl)
             break;
         before += len;
         l = nl;
-        m_pTextList->GetNext(t);
+        m_unit.m_pTextList->GetNext(t);
         ++index;
     }
     *lineOut = index;
-    *lineOffset = std::max(0, std::min(offset - before, l ? TextAt(t).GetLength() : 0));
+    *lineOffset = std::max(0, std::min(offset - before, l ? m_unit.TextAt(t).GetLength() : 0));
 }
 
-void CUnit::AdvanceByCharacters(int line, int offset, long long count, int lastLine, int* lineOut,
-                                int* offsetOut) const
+void CUnitUndoReplay::AdvanceByCharacters(int line, int offset, long long count, int lastLine, int* lineOut,
+                                          int* offsetOut) const
 {
-    POSITION l = FindLine(line), t = FindLineText(line);
+    POSITION l = m_unit.FindLine(line), t = m_unit.FindLineText(line);
     if (!l || !t) {
         *lineOut = line;
         *offsetOut = offset;
         return;
     }
     int index = line;
-    int at = std::max(0, std::min(offset, TextAt(t).GetLength()));
+    int at = std::max(0, std::min(offset, m_unit.TextAt(t).GetLength()));
     for (;;) {
-        const int len = TextAt(t).GetLength();
+        const int len = m_unit.TextAt(t).GetLength();
         const long long here = std::min<long long>(std::max<long long>(count, 0), len - at);
         at += int(here);
         count -= here;
         POSITION nl = l, nt = t;
-        m_pLineList->GetNext(nl);
-        m_pTextList->GetNext(nt);
+        m_unit.m_pLineList->GetNext(nl);
+        m_unit.m_pTextList->GetNext(nt);
         // A paragraph's end and the next one's start hold no character
         // between them: the line the range ended on at recording decides.
-        const bool goOn = count > 0 || (LineAt(l)->hardBreak && index < lastLine);
+        const bool goOn = count > 0 || (m_unit.LineAt(l)->hardBreak && index < lastLine);
         if (!nl || !nt || !goOn)
             break;
         l = nl;
@@ -148,26 +150,26 @@ void CUnit::AdvanceByCharacters(int line, int offset, long long count, int lastL
     *offsetOut = at;
 }
 
-void CUnit::PutCaretAt(CDC* dc, int line, int offset)
+void CUnitUndoReplay::PutCaretAt(CDC* dc, int line, int offset)
 {
-    if (m_bSelecting)
-        ClearSelection(dc);
-    const int lines = m_pLineList->GetCount();
-    SetCurrentLine(std::max(0, std::min(line, lines - 1)));
-    SetCaretOffset(std::max(0, std::min(offset, TextAt(m_posText).GetLength())));
-    m_nPendingAdvance = 0;
-    ScrollTextToCaretLine(dc);
+    if (m_unit.m_bSelecting)
+        m_unit.ClearSelection(dc);
+    const int lines = m_unit.m_pLineList->GetCount();
+    m_unit.SetCurrentLine(std::max(0, std::min(line, lines - 1)));
+    m_unit.SetCaretOffset(std::max(0, std::min(offset, m_unit.TextAt(m_unit.m_posText).GetLength())));
+    m_unit.m_nPendingAdvance = 0;
+    m_unit.ScrollTextToCaretLine(dc);
     if (dc)
-        PlaceCaret(dc);
+        m_unit.PlaceCaret(dc);
 }
 
-void CUnit::PutCaretAtRecorded(CDC* dc, const BYTE* r, int lineField, int paragraphField)
+void CUnitUndoReplay::PutCaretAtRecorded(CDC* dc, const BYTE* r, int lineField, int paragraphField)
 {
     int line = RecordInt(r, lineField);
     int offset = RecordInt(r, lineField + unit_undo::kIntBytes);
-    if (m_bWordWrap)
-        ParagraphToLinePosition(RecordInt(r, paragraphField), RecordInt(r, paragraphField + unit_undo::kIntBytes), &line,
-                                &offset);
+    if (m_unit.m_bWordWrap)
+        ParagraphToLinePosition(RecordInt(r, paragraphField), RecordInt(r, paragraphField + unit_undo::kIntBytes),
+                                &line, &offset);
     PutCaretAt(dc, line, offset);
 }
 
@@ -186,46 +188,47 @@ void CUnit::TypeBytesAt(CDC* dc, const char* bytes, int count, int insert, int p
 
 // ---- typing, Backspace, Enter ------------------------------------------------------------
 
-int CUnit::ReplayTyping(CDC* dc, const BYTE* r, bool undo)
+int CUnitUndoReplay::ReplayTyping(CDC* dc, const BYTE* r, bool undo)
 {
-    if (m_protection.content)
+    if (m_unit.m_protection.content)
         return 0;
     using namespace undo_typing;
     PutCaretAtRecorded(dc, r, kLine, kParagraph);
     const int inserted = RecordInt(r, kInserted);
     if (!undo) {
-        TypeBytesAt(dc, reinterpret_cast<const char*>(r + kTyped), Byte(r, kTypedCount), inserted, RecordInt(r, kRun));
+        m_unit.TypeBytesAt(dc, reinterpret_cast<const char*>(r + kTyped), Byte(r, kTypedCount), inserted,
+                           RecordInt(r, kRun));
         return 1;
     }
     if (inserted) {
-        OnKeyDown(VK_DELETE, dc, 1, nullptr, 0);
+        m_unit.OnKeyDown(VK_DELETE, dc, 1, nullptr, 0);
         return 1;
     }
     // An overwrite: the replaced bytes go back in place.
-    CString& text = TextAt(m_posText);
-    const int at = m_nCaretInLine;
+    CString& text = m_unit.TextAt(m_unit.m_posText);
+    const int at = m_unit.m_nCaretInLine;
     const int count = Byte(r, kReplacedCount);
     for (int i = 0; i < count && at + i < text.GetLength(); ++i)
         text.SetAt(at + i, char(r[kReplaced + i]));
     if (RecordInt(r, kBlankInserted) && at + count < text.GetLength()) {
         // The blank that made room for a double-byte character goes again.
         text.SetAt(at + count, ' ');
-        SetCaretOffset(at + count);
-        OnKeyDown(VK_DELETE, dc, 1, nullptr, 0);
+        m_unit.SetCaretOffset(at + count);
+        m_unit.OnKeyDown(VK_DELETE, dc, 1, nullptr, 0);
     }
-    SetCaretOffset(at);
-    m_nPendingAdvance = 0;
+    m_unit.SetCaretOffset(at);
+    m_unit.m_nPendingAdvance = 0;
     if (dc) {
-        m_bWordWrap ? RewrapAfterEdit(dc, TRUE) : (void)Redraw(dc, nullptr, 1);
-        PlaceCaret(dc);
-        UpdateCaret(dc, 1);
+        m_unit.m_bWordWrap ? m_unit.RewrapAfterEdit(dc, TRUE) : (void)m_unit.Redraw(dc, nullptr, 1);
+        m_unit.PlaceCaret(dc);
+        m_unit.UpdateCaret(dc, 1);
     }
     return 1;
 }
 
-int CUnit::ReplayBackspace(CDC* dc, const BYTE* r, bool undo)
+int CUnitUndoReplay::ReplayBackspace(CDC* dc, const BYTE* r, bool undo)
 {
-    if (m_protection.content)
+    if (m_unit.m_protection.content)
         return 0;
     using namespace undo_backspace;
     const bool join = RecordInt(r, kJoin) != 0;
@@ -233,7 +236,7 @@ int CUnit::ReplayBackspace(CDC* dc, const BYTE* r, bool undo)
         if (join) {
             int line = 0, offset = 0;
             ParagraphToLinePosition(RecordInt(r, kFrontParagraph), RecordInt(r, kFrontLength), &line, &offset);
-            if (!m_bWordWrap) {
+            if (!m_unit.m_bWordWrap) {
                 line = RecordInt(r, kLine);
                 offset = RecordInt(r, kLineOffset);
             }
@@ -241,67 +244,68 @@ int CUnit::ReplayBackspace(CDC* dc, const BYTE* r, bool undo)
             float points = 0;
             std::memcpy(&points, r + kPointSize, sizeof points);
             const int format[2] = {RecordInt(r, kLineSpacing), int(points)};
-            OnKeyDown(VK_RETURN, dc, 1, format, 0);
+            m_unit.OnKeyDown(VK_RETURN, dc, 1, format, 0);
         } else {
             PutCaretAtRecorded(dc, r, kLine, kParagraph);
-            TypeBytesAt(dc, reinterpret_cast<const char*>(r + kDeleted), Byte(r, kDeletedCount), 1, RecordInt(r, kRun));
+            m_unit.TypeBytesAt(dc, reinterpret_cast<const char*>(r + kDeleted), Byte(r, kDeletedCount), 1,
+                               RecordInt(r, kRun));
         }
         return 1;
     }
-    if (m_bWordWrap) {
+    if (m_unit.m_bWordWrap) {
         if (join) {
             int line = 0, offset = 0;
             ParagraphToLinePosition(RecordInt(r, kParagraph), 0, &line, &offset);
             PutCaretAt(dc, line, 0);
-            OnKeyDown(VK_BACK, dc, 1, nullptr, 0);
+            m_unit.OnKeyDown(VK_BACK, dc, 1, nullptr, 0);
         } else {
             PutCaretAtRecorded(dc, r, kLine, kParagraph);
-            OnKeyDown(VK_DELETE, dc, 1, nullptr, 0);
+            m_unit.OnKeyDown(VK_DELETE, dc, 1, nullptr, 0);
         }
     } else {
         PutCaretAt(dc, RecordInt(r, kLine), RecordInt(r, kLineOffset));
         if (join) {
-            OnKeyDown(VK_RIGHT, dc, 1, nullptr, 0);
-            OnKeyDown(VK_BACK, dc, 1, nullptr, 0);
+            m_unit.OnKeyDown(VK_RIGHT, dc, 1, nullptr, 0);
+            m_unit.OnKeyDown(VK_BACK, dc, 1, nullptr, 0);
         } else {
-            OnKeyDown(VK_DELETE, dc, 1, nullptr, 0);
+            m_unit.OnKeyDown(VK_DELETE, dc, 1, nullptr, 0);
         }
     }
     return 1;
 }
 
-int CUnit::ReplayEnter(CDC* dc, const BYTE* r, bool undo)
+int CUnitUndoReplay::ReplayEnter(CDC* dc, const BYTE* r, bool undo)
 {
-    if (m_protection.content)
+    if (m_unit.m_protection.content)
         return 0;
     PutCaretAtRecorded(dc, r, undo_enter::kLine, undo_enter::kParagraph);
-    OnKeyDown(undo ? VK_DELETE : VK_RETURN, dc, 1, nullptr, 0);
+    m_unit.OnKeyDown(undo ? VK_DELETE : VK_RETURN, dc, 1, nullptr, 0);
     return 1;
 }
 
 // The object sits at the caret: a recorded position at a line's end is
 // the next line's start, where the object went when the line wrapped.
-int CUnit::ReplayInlineObjectSize(CDC* dc, const BYTE* r, bool undo)
+int CUnitUndoReplay::ReplayInlineObjectSize(CDC* dc, const BYTE* r, bool undo)
 {
     int line = 0, offset = 0;
-    ParagraphToLinePosition(RecordInt(r, kInlineSizeParagraph), RecordInt(r, kInlineSizeParagraph + unit_undo::kIntBytes), &line,
-                            &offset);
-    const POSITION text = FindLineText(line);
-    if (text && offset == TextAt(text).GetLength() && line + 1 < m_pLineList->GetCount()) {
+    ParagraphToLinePosition(RecordInt(r, kInlineSizeParagraph),
+                            RecordInt(r, kInlineSizeParagraph + unit_undo::kIntBytes), &line, &offset);
+    const POSITION text = m_unit.FindLineText(line);
+    if (text && offset == m_unit.TextAt(text).GetLength() && line + 1 < m_unit.m_pLineList->GetCount()) {
         ++line;
         offset = 0;
     }
     PutCaretAt(dc, line, offset);
     const int field = undo ? kInlineSizeOld : kInlineSizeNew;
     const SIZE size{RecordInt(r, field), RecordInt(r, field + kInlineSizeHeight)};
-    return ResizeInlineObject(dc, &size);
+    return m_unit.ResizeInlineObject(dc, &size);
 }
 
 // Undo of a group end replays the grouped records and steps over the
 // begin; redo of a group begin replays forward over the end.
-int CUnit::ReplayGroup(const BYTE* r, bool undo)
+int CUnitUndoReplay::ReplayGroup(const BYTE* r, bool undo)
 {
-    CTableForm* form = GetActiveForm();
+    CTableForm* form = m_unit.GetActiveForm();
     if (!form)
         return 1;
     const int steps = RecordInt(r, undo_group::kCount) + 1;
@@ -378,33 +382,33 @@ static void AppendPooledRuns(CUnit* unit, const std::vector<RunPair>& runs, int 
     }
 }
 
-int CUnit::InsertPackedText(CDC* dc, const BYTE* block)
+int CUnitUndoReplay::InsertPackedText(CDC* dc, const BYTE* block)
 {
     PackedTextHead head;
     if (!ReadPackedTextHead(block, RecordInt(block, packed_text::kTotalSize), &head) || head.lineCount <= 0)
         return 1;
     const std::vector<PackedLine> lines = ReadPackedLines(block, head);
-    if (m_bSelecting)
-        ClearSelection(dc);
+    if (m_unit.m_bSelecting)
+        m_unit.ClearSelection(dc);
     int line = head.firstLine, offset = head.startOffset;
     long long remaining = 0;
-    if (m_bWordWrap) {
+    if (m_unit.m_bWordWrap) {
         ParagraphToLinePosition(head.paragraph, head.paragraphStart, &line, &offset);
         remaining = head.paragraphEnd - head.paragraphStart;
     }
     PutCaretAt(nullptr, line, offset);
-    const POSITION firstLine = m_posLine, firstText = m_posText;
+    const POSITION firstLine = m_unit.m_posLine, firstText = m_unit.m_posText;
     CString tail;
     myCPtrList tailRuns;
-    const int lastBreak = LineAt(m_posLine)->hardBreak;
-    CutLineAt(m_posLine, m_posText, m_nCaretInLine, &tail, &tailRuns);
-    POSITION l = m_posLine, t = m_posText;
+    const int lastBreak = m_unit.LineAt(m_unit.m_posLine)->hardBreak;
+    m_unit.CutLineAt(m_unit.m_posLine, m_unit.m_posText, m_unit.m_nCaretInLine, &tail, &tailRuns);
+    POSITION l = m_unit.m_posLine, t = m_unit.m_posText;
     const int count = int(lines.size());
     for (int i = 0; i < count; ++i) {
         const PackedLine& stored = lines[size_t(i)];
         const int from = i == 0 ? head.startOffset : 0;
         int to = stored.text.GetLength();
-        if (m_bWordWrap) {
+        if (m_unit.m_bWordWrap) {
             to = int(std::min<long long>(to, from + remaining));
             remaining -= to - from;
         } else if (i == count - 1) {
@@ -412,51 +416,51 @@ int CUnit::InsertPackedText(CDC* dc, const BYTE* block)
         }
         to = std::max(from, to);
         if (i > 0) {
-            LineAt(l)->hardBreak = lines[size_t(i - 1)].hardBreak || !m_bWordWrap;
-            InsertLineAfter(l, t, stored.spacingPoints, stored.alignment);
-            m_pLineList->GetNext(l);
-            m_pTextList->GetNext(t);
-        } else if (!m_bWordWrap) {
-            LineAt(l)->spacingPixels = stored.spacingPixels;
-            LineAt(l)->spacingPoints = stored.spacingPoints;
-            LineAt(l)->alignment = stored.alignment;
+            m_unit.LineAt(l)->hardBreak = lines[size_t(i - 1)].hardBreak || !m_unit.m_bWordWrap;
+            m_unit.InsertLineAfter(l, t, stored.spacingPoints, stored.alignment);
+            m_unit.m_pLineList->GetNext(l);
+            m_unit.m_pTextList->GetNext(t);
+        } else if (!m_unit.m_bWordWrap) {
+            m_unit.LineAt(l)->spacingPixels = stored.spacingPixels;
+            m_unit.LineAt(l)->spacingPoints = stored.spacingPoints;
+            m_unit.LineAt(l)->alignment = stored.alignment;
         }
-        TextAt(t) += stored.text.Mid(from, to - from);
+        m_unit.TextAt(t) += stored.text.Mid(from, to - from);
         myCPtrList runs;
-        AppendPooledRuns(this, stored.runs, from, to, &runs);
-        AppendRuns(LineAt(l), &runs);
+        AppendPooledRuns(&m_unit, stored.runs, from, to, &runs);
+        m_unit.AppendRuns(m_unit.LineAt(l), &runs);
     }
-    TextAt(t) += tail;
-    AppendRuns(LineAt(l), &tailRuns);
-    LineAt(l)->hardBreak = lastBreak;
+    m_unit.TextAt(t) += tail;
+    m_unit.AppendRuns(m_unit.LineAt(l), &tailRuns);
+    m_unit.LineAt(l)->hardBreak = lastBreak;
     for (POSITION p = firstLine;; ) {
-        CalcLineHeightAt(p);
+        m_unit.CalcLineHeightAt(p);
         if (p == l)
             break;
-        m_pLineList->GetNext(p);
+        m_unit.m_pLineList->GetNext(p);
     }
     // The caret stays at the start of the put-back text's first line.
-    m_posLine = firstLine;
-    m_posText = firstText;
-    SetCaretOffset(0);
-    m_nLineTop = m_nTextTop + GetHeightAboveLine(m_posLine);
+    m_unit.m_posLine = firstLine;
+    m_unit.m_posText = firstText;
+    m_unit.SetCaretOffset(0);
+    m_unit.m_nLineTop = m_unit.m_nTextTop + m_unit.GetHeightAboveLine(m_unit.m_posLine);
     if (dc) {
-        Refresh(dc, nullptr);
-        ScrollTextToCaretLine(dc);
-        PlaceCaret(dc);
-        UpdateCaret(dc, 1);
+        m_unit.Refresh(dc, nullptr);
+        m_unit.ScrollTextToCaretLine(dc);
+        m_unit.PlaceCaret(dc);
+        m_unit.UpdateCaret(dc, 1);
     }
     return 1;
 }
 
-int CUnit::DeletePackedRange(CDC* dc, const BYTE* block)
+int CUnitUndoReplay::DeletePackedRange(CDC* dc, const BYTE* block)
 {
     PackedTextHead head;
     if (!ReadPackedTextHead(block, RecordInt(block, packed_text::kTotalSize), &head))
         return 1;
     int firstLine = head.firstLine, firstOffset = head.startOffset;
     int lastLine = head.lastLine, lastOffset = head.endOffset;
-    if (m_bWordWrap) {
+    if (m_unit.m_bWordWrap) {
         // The range may run on over paragraph ends: its end lies the range's
         // characters further on.
         ParagraphToLinePosition(head.paragraph, head.paragraphStart, &firstLine, &firstOffset);
@@ -464,12 +468,12 @@ int CUnit::DeletePackedRange(CDC* dc, const BYTE* block)
                             &lastOffset);
     }
     PutCaretAt(dc, firstLine, firstOffset);
-    SelectTextRange(firstLine, firstOffset, lastLine, lastOffset);
-    Cut(dc, FALSE);
+    m_unit.SelectTextRange(firstLine, firstOffset, lastLine, lastOffset);
+    m_unit.Cut(dc, FALSE);
     if (dc) {
-        ScrollTextToCaretLine(dc);
-        PlaceCaret(dc);
-        UpdateCaret(dc, 1);
+        m_unit.ScrollTextToCaretLine(dc);
+        m_unit.PlaceCaret(dc);
+        m_unit.UpdateCaret(dc, 1);
     }
     return 1;
 }

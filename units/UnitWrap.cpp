@@ -2,7 +2,7 @@
 // rectangle. Breaks fall after spaces, between and before double-byte
 // characters; a single-byte word is cut only when it cannot fit a line alone.
 // The caret is held by its offset within its paragraph while lines change.
-#include "units/Unit.h"
+#include "units/Unit_p.h"
 
 #include "platform/gdi/DC.h"
 #include "units/RunFontCache.h"
