@@ -82,8 +82,6 @@ void CMainFrame::SetBrowseMode(BOOL browse, CPrintPreviewState* state)
         }
         EnterHostedMode(state);
         // Browse mode keeps a menu bar: the frame's own, or the program's browse menu.
-        if (state && state->hMenu)
-            SetMenu(CMenu::FromHandle(state->hMenu));
         SetBrowseMenu(TRUE);
         Invalidate();
         m_hAccelTable = LoadAccelerators(ResId::kBrowseKeys);
@@ -130,9 +128,9 @@ void CMainFrame::EnterHostedMode(CPrintPreviewState* state)
             ShowControlBar(bar, FALSE, FALSE);
             state->hiddenBars.push_back(bar);
         }
+    // The frame's menu stays: taking it down to put it back relaid the bar out twice.
     const CMenu* menu = GetMenu();
     state->hMenu = menu ? menu->GetSafeHmenu() : nullptr;
-    SetMenu(nullptr);
     state->hAccelTable = m_hAccelTable;
     m_hAccelTable = nullptr;
 }

@@ -81,16 +81,7 @@ int CZarnDockWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (CControlBar::OnCreate(lpCreateStruct) == -1)
         return -1;
     SetBarStyle(CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT);
-    const CRect none(0, 0, 0, 0);
-    if (!m_wndNavTree.Create(kTreeStyles, none, this, kNavTreeId))
-        return -1;
-    m_wndNavTree.SetDockWnd(this);
-    if (!m_wndDbTabs.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, none, this, kDbTabsId))
-        return -1;
-    m_wndDbTabs.SetDockWnd(this);
-    if (!m_wndCaption.Create(nullptr, WS_CHILD, none, this, kLineId))
-        return -1;
-    if (!m_bBrowse && !EnsureDesignPanes())
+    if (!(m_bBrowse ? EnsureBrowsePanes() : EnsureDesignPanes()))
         return -1;
     SetDockedWidth(m_nWidth);
     MapCommand(Cmd::kFileSave, &CZarnDockWnd::OnFileSave);
@@ -112,6 +103,28 @@ BOOL CZarnDockWnd::EnsureDesignPanes()
     if (m_bDesignPanes && m_bBrowse) // asked for while browsing: hidden, as on entering browse mode
         ShowPanes(FALSE, FALSE);
     return m_bDesignPanes;
+}
+
+BOOL CZarnDockWnd::EnsureBrowsePanes()
+{
+    if (m_bBrowsePanes || !GetSafeHwnd())
+        return m_bBrowsePanes;
+    m_bBrowsePanes = TRUE; // the panes' own creation may ask for them
+    m_bBrowsePanes = CreateBrowsePanes();
+    return m_bBrowsePanes;
+}
+
+// The navigator, the database tabs and the rule above them; hidden until browsing lays them out.
+BOOL CZarnDockWnd::CreateBrowsePanes()
+{
+    const CRect none(0, 0, 0, 0);
+    if (!m_wndNavTree.Create(kTreeStyles, none, this, kNavTreeId))
+        return FALSE;
+    m_wndNavTree.SetDockWnd(this);
+    if (!m_wndDbTabs.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, none, this, kDbTabsId))
+        return FALSE;
+    m_wndDbTabs.SetDockWnd(this);
+    return m_wndCaption.Create(nullptr, WS_CHILD, none, this, kLineId);
 }
 
 // The page tabs, the property grid, the input list and the design tree.
@@ -201,7 +214,7 @@ void CZarnDockWnd::ShowOpenedProject(CZarnDoc* doc)
 void CZarnDockWnd::SetDatabaseList(const CString& setPath, const CStringArray& paths, const CString& current)
 {
     // The document opens the set's project itself: the strip only shows it.
-    m_wndDbTabs.SetDatabaseList(setPath, paths, current, FALSE);
+    GetDbTabStrip().SetDatabaseList(setPath, paths, current, FALSE);
 }
 
 CSize CZarnDockWnd::CalcFixedLayout(BOOL, BOOL) const { return CSize(m_nWidth, m_nOfferedHeight); }
@@ -216,7 +229,9 @@ void CZarnDockWnd::SetBrowseMode(BOOL browse)
     }
     ShowPanes(FALSE, m_bBrowse);
     m_bBrowse = browse;
-    if (!browse)
+    if (browse)
+        EnsureBrowsePanes();
+    else
         EnsureDesignPanes();
     RecalcLayout(TRUE);
 }
@@ -225,6 +240,8 @@ void CZarnDockWnd::ShowPanes(BOOL show, BOOL browsePanes)
 {
     const int cmd = show ? SW_SHOW : SW_HIDE;
     if (browsePanes) {
+        if (!m_bBrowsePanes && (!show || !EnsureBrowsePanes()))
+            return;
         m_wndCaption.ShowWindow(cmd);
         m_wndNavTree.ShowWindow(cmd);
         if (!show || m_wndDbTabs.GetRowCount() > 0)

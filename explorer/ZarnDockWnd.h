@@ -71,15 +71,17 @@ public:
     void SetPropertyPane(IPropertyPane* pane);
     IPropertyPane* GetPropertyPane() const { return m_pPropertyPane; }
 
-    // The design panes are made on first use: a window that opened in browse
-    // mode makes them when it first leaves it.
+    // Each mode's panes are made on first use: a window that opened in browse
+    // mode makes the design panes when it first leaves it, and one that opened
+    // for design makes the navigator when it first enters browse mode.
     CZarnTree& GetDesignTree() { return EnsureDesignPanes(), m_wndTree; }
-    CNavTree& GetNavTree() { return m_wndNavTree; }
+    CNavTree& GetNavTree() { return EnsureBrowsePanes(), m_wndNavTree; }
     CTabCtrl& GetTabCtrl() { return EnsureDesignPanes(), m_wndTab; }
     CZarnEdit& GetEditBox() { return EnsureDesignPanes(), m_wndEdit; }
-    CDbTabStrip& GetDbTabStrip() { return m_wndDbTabs; }
+    CDbTabStrip& GetDbTabStrip() { return EnsureBrowsePanes(), m_wndDbTabs; }
     CCaptionStatic& GetSeparator() { return EnsureDesignPanes(), m_wndSeparator; }
     BOOL HasDesignPanes() const { return m_bDesignPanes; }
+    BOOL HasBrowsePanes() const { return m_bBrowsePanes; }
     int GetPageKind() const { return m_nPageKind; }
     int GetGridRowCount() const { return m_nGridRows; }
     double GetGridRatio() const { return m_dGridRatio; }
@@ -109,6 +111,8 @@ protected:
 private:
     BOOL EnsureDesignPanes();
     BOOL CreateDesignPanes();
+    BOOL EnsureBrowsePanes();
+    BOOL CreateBrowsePanes();
     void LayoutBrowsePanes(const CRect& r);
     void LayoutDesignPanes(const CRect& r, BOOL full);
     UINT CursorAt(CPoint point) const;
@@ -130,6 +134,7 @@ private:
 
     int m_nPageKind = kPageEmpty;
     BOOL m_bDesignPanes = FALSE;
+    BOOL m_bBrowsePanes = FALSE;
     CView* m_pCurrentView = nullptr;
     CZarnTree m_wndTree;
     CNavTree m_wndNavTree;

@@ -43,6 +43,8 @@ void CZarnDockWnd::RecalcLayout(BOOL full)
 
 void CZarnDockWnd::LayoutBrowsePanes(const CRect& r)
 {
+    if (!EnsureBrowsePanes())
+        return;
     const int w = r.Width();
     m_wndCaption.SetWindowPos(nullptr, r.left + 1, r.top, w - 5, 8, SWP_SHOWWINDOW);
     const int rows = m_wndDbTabs.GetRowCount();

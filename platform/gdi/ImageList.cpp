@@ -72,9 +72,12 @@ QImage BlankImage(int cx, int cy, QRgb fill)
     return img;
 }
 
+// A mask pixel at least this light clears the image's pixel.
+constexpr int kClearGray = 128;
+
 bool IsTransparent(const QImage& mask, int x, int y)
 {
-    return qGray(mask.pixel(x, y)) >= 128;
+    return qGray(mask.pixel(x, y)) >= kClearGray;
 }
 
 // Reads one .bmp file from the archive and decodes it, or throws.
@@ -187,17 +190,26 @@ int CImageList::AddStrip(const QImage& strip, const QImage& mask)
     const QImage pixels = strip.convertToFormat(QImage::Format_RGB32);
     const bool masked = (m_flags & ILC_MASK) != 0;
     const bool useMask = masked && mask.size() == strip.size();
+    // Read by rows: the start's tool bar and tree strips are thousands of pixels.
+    const QImage clearing = useMask ? mask.convertToFormat(QImage::Format_RGB32) : QImage();
     const int first = GetImageCount();
+    const int rows = std::min(m_cy, pixels.height());
     for (int i = 0; i < n; ++i) {
         QImage img = BlankImage(m_cx, m_cy, qRgb(0, 0, 0));
         QImage bits = BlankImage(m_cx, m_cy, OPAQUE_PIXEL);
-        for (int y = 0; y < std::min(m_cy, pixels.height()); ++y)
+        for (int y = 0; y < rows; ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(pixels.constScanLine(y)) + i * m_cx;
+            const auto* clear = useMask ? reinterpret_cast<const QRgb*>(clearing.constScanLine(y)) + i * m_cx : nullptr;
+            auto* to = reinterpret_cast<QRgb*>(img.scanLine(y));
+            auto* toBits = reinterpret_cast<QRgb*>(bits.scanLine(y));
             for (int x = 0; x < m_cx; ++x) {
-                const bool clear = useMask && IsTransparent(mask, i * m_cx + x, y);
-                img.setPixel(x, y, clear ? qRgb(0, 0, 0) : pixels.pixel(i * m_cx + x, y));
-                if (clear)
-                    bits.setPixel(x, y, TRANSPARENT_PIXEL);
+                if (clear && qGray(clear[x]) >= kClearGray) {
+                    toBits[x] = TRANSPARENT_PIXEL; // the image stays black there
+                    continue;
+                }
+                to[x] = from[x] | OPAQUE_PIXEL;
             }
+        }
         m_pixels->images.push_back(img);
         if (masked)
             m_pixels->masks.push_back(bits);

@@ -242,6 +242,34 @@ TEST(ProjectWindow, DesignPanesOfABrowseWindowComeOnLeavingBrowseMode)
     EXPECT_EQ(f.dock.GetTabCtrl().GetItemText(0), G("数据表属性"));
 }
 
+// Opened for design the window makes its navigator only on entering browse
+// mode (or when asked for it, hidden); it then lays out as in a window opened for browsing.
+TEST(ProjectWindow, NavigatorOfADesignWindowComesOnEnteringBrowseMode)
+{
+    DockFixture browsing(600, TRUE);
+    DockFixture f;
+    EXPECT_FALSE(f.dock.HasBrowsePanes());
+    EXPECT_EQ(f.dock.GetDlgItem(1278), nullptr) << "no database tabs yet";
+    {
+        DockFixture asked;
+        EXPECT_FALSE(asked.dock.GetNavTree().IsWindowVisible()) << "made while designing, hidden";
+        EXPECT_TRUE(asked.dock.HasBrowsePanes());
+        EXPECT_TRUE(asked.dock.GetDesignTree().IsWindowVisible());
+    }
+
+    f.dock.SetBrowseMode(TRUE);
+    ASSERT_TRUE(f.dock.HasBrowsePanes());
+    EXPECT_FALSE(f.dock.GetDesignTree().IsWindowVisible());
+    ASSERT_TRUE(f.dock.GetNavTree().IsWindowVisible());
+    EXPECT_EQ(f.Rect(f.dock.GetNavTree()), browsing.Rect(browsing.dock.GetNavTree()));
+    CWnd* strip = f.dock.GetDlgItem(1278);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_FALSE(strip->IsWindowVisible()) << "no databases: no strip";
+    f.dock.SetBrowseMode(FALSE);
+    EXPECT_FALSE(f.dock.GetNavTree().IsWindowVisible());
+    EXPECT_TRUE(f.dock.GetDesignTree().IsWindowVisible());
+}
+
 TEST(ProjectWindow, ASecondViewOfTheSameDocumentKeepsTheTree)
 {
     DockFixture f;
