@@ -77,6 +77,10 @@ public:
     virtual ~CTableForm();
     CTableForm(const CTableForm&) = delete;
     CTableForm& operator=(const CTableForm&) = delete;
+    // The topics the class's own files share (TableForm_p.h).
+    friend class CTableFormAxisEdits;
+    friend class CTableFormLineMoves;
+    friend class CTableFormUndoReplay;
 
     // ---- kind and identity ----------------------------------------------
     int GetKind() const override { return FORM_KIND_TABLE; }
@@ -513,53 +517,8 @@ public:
     static constexpr size_t kUnitSnapshotBytes = 224;
     void AppendUnitSnapshot(int node, size_t recordOffset, std::vector<BYTE>& block);
 
-protected:
-    // The form core's replays (TableFormUndoRecords.cpp).
-    int ReplayFormRecord(const BYTE* record, bool undo);
-    int ReplayLineRestyle(const BYTE* record, bool undo);
-    int ReplayUnitAlignment(const BYTE* record, bool undo);
-    int ReplayMargins(const BYTE* record, bool undo);
-    int ReplayGroupOfUnits(const BYTE* record, bool undo);
-    // The aggregate calculation records (TableFormCalcUndo.cpp).
-    int RecordCalculationUndo(int type, const CCellCalc* made, const CCellCalc* old);
-    int ReplayCalculationRecord(const BYTE* record, bool undo);
-    // A calculation of this form deleted: a one-form one leaves the list itself.
-    void DeleteOwnCalculation(CCellCalc* calc);
-    // Records of settings kept without a form image (TableFormSettingsUndo.cpp).
-    static constexpr int kNoFormImage = -2;
-    int RecordSettingUndo(int type, const void* a1);
-    int ReplaySettingRecord(const BYTE* record, bool undo);
-    int RecordDefinitionEditUndo(const void* edit);
-    int ReplayDefinitionEdit(const BYTE* record, bool undo);
-    // The character format of the selected units (TableFormFormat.cpp).
-    static constexpr int kUnitFormatUndo = 0x11D0;
-    void RecordFormatUndo(const CharFormatChange& change);
-    int ReplayFormatUndo(const BYTE* record, bool undo);
-    void ApplyFormatToSelectedUnits(const CharFormatChange& change);
-    std::vector<POINT> SelectedUnitPositions() const;
-    CUnit* UnitAtPosition(const POINT& position) const;
-    // Selects the units at the n positions a record keeps.
-    void ReselectUnits(const BYTE* record, int countOffset, int positionsOffsetField);
-    std::vector<int> LineNodes(int first, int last) const;
-    // The lattice edits' records (TableFormUndoStructure.cpp).
-    static BOOL IsStructuralUndoType(int type);
-    static BOOL IsSecondBuilderType(int type);
-public:
     // A record leaves the log for good: the image kept for its redo goes.
     static void ForgetRedoImage(const BYTE* record, int length);
-protected:
-    // The record of a type with the form's image; `before` gives the image
-    // taken before an edit that could not record first.
-    int RecordStructuralUndo(int type, const void* a1, const void* a2, const std::vector<BYTE>* before = nullptr);
-    int ReplayStructural(const BYTE* record, int length, bool undo);
-    // The form list's texts a grid commit's record keeps, put back after its image.
-    void ReplayFormTexts(const BYTE* record, int imageAt, bool undo);
-    // The form as its own storage writes it, and the form put back from such
-    // bytes (0, changing nothing, when they do not read).
-    std::vector<BYTE> SaveFormImage();
-    int RestoreFormImage(const BYTE* bytes, int length);
-
-public:
 
     // ---- mouse tools, hit classification, line selection (TableFormMouse.cpp) ----
     // Coordinates are the view's logical ones; flags are MK_ flags.
@@ -994,15 +953,6 @@ public:
     // By the active unit's column; byText compares the texts' bytes, else
     // their numbers. 1 when done.
     virtual int SortSelectionRows(int ascending, int byText, int a3 = -1, int a4 = -1, int a5 = -1);
-    // A row of the sort: the key text, the row's place before the sort.
-    struct RowSortRecord {
-        const CString* text = nullptr;
-        int row = 0;
-    };
-    static int CompareTextAscending(const RowSortRecord& a, const RowSortRecord& b);
-    static int CompareTextDescending(const RowSortRecord& a, const RowSortRecord& b);
-    static int CompareNumberAscending(const RowSortRecord& a, const RowSortRecord& b);
-    static int CompareNumberDescending(const RowSortRecord& a, const RowSortRecord& b);
 
     // ---- the pen and the eraser (TableFormPen.cpp) ----
     void TrackPenLine(POINT p);
@@ -1241,62 +1191,6 @@ protected:
     int IsStraightRun(int first, int last, int direction) const;
     int IsWholeLine(const LatticeAxis& axis, int first, int last) const;
 
-    // ---- the row and column edits, once for both orientations ----
-    int InsertTestAt(const LatticeAxis& axis, int mode) const;
-    int InsertAtLine(const LatticeAxis& axis, int mode, int size);
-    int NeighbourStripSize(const LatticeAxis& axis, int start, bool before) const;
-    int CanGrow(const LatticeAxis& axis, int distance);
-    void ShiftBeyondLine(const LatticeAxis& axis, POINT start, POINT startZoom, int newPos, int refit);
-    void ScrollBeyondLine(const LatticeAxis& axis, int lineZoom, int distance);
-    int CanDeleteStrip(const LatticeAxis& axis, bool before);
-    int DeleteStripAfter(const LatticeAxis& axis);
-    int DeleteStripBefore(const LatticeAxis& axis);
-    void MakeAfterLineLikeBefore(const LatticeAxis& axis);
-    void RemoveUnitsAfterLine(const LatticeAxis& axis);
-    int DeleteLine(const LatticeAxis& axis);
-    int CanMergeWithNeighbour(const LatticeAxis& axis);
-    int MergeWithNeighbour(const LatticeAxis& axis);
-    int MergeBlock(const LatticeAxis& axis);
-    int HasFullBlock(const LatticeAxis& axis);
-    int CanSetBlockSizes(const LatticeAxis& axis);
-    void RemovePlainNodes(const LatticeAxis& axis, int a, int b);
-    int AddEdgeStrip(const LatticeAxis& axis, int side, int size);
-    BOOL SplitUnitAt(const LatticeAxis& axis, int node, int position, int redraw, const CLineStyle* style);
-    int IsEdgeMovable(const LatticeAxis& axis, int a, int b, int ignoreStyles) const;
-    int CanMoveSelectionEdges(const LatticeAxis& axis);
-
-    // ---- the line moves' own services ----
-    CRect GetViewRectLogical() const;
-    void GetLineLimits(const LatticeAxis& axis, int node, int* lo, int* hi, int* loNode, int* hiNode) const;
-    int IsLineEndPinned(const LatticeAxis& axis, int end) const;
-    int LineDragRange(const LatticeAxis& axis, int first, int second, int ignoreStyles, RECT* range) const;
-    int CanDragLineTo(const LatticeAxis& axis, int first, int second, int position) const;
-    int CanMoveWholeLineTo(const LatticeAxis& axis, int first, int second, int position) const;
-    void ReplaceNodeReferences(int from, int to);
-    void HandOverUnit(int from, int to);
-    int SlideLineEnd(const LatticeAxis& axis, int end, bool upper, int position, const CLineStyle& runStyle);
-    void InvalidateDisplayRect(const RECT& rect);
-    RECT* LineRange(const LatticeAxis& axis, RECT* out, int useSelection, int first, int second, bool whole);
-    int MoveLineBetween(int first, int second, int orientation, int position, int withTable);
-    void ReleaseLineDrag(int orientation, int position, bool whole);
-    int SetSelectedLineHidden(int hidden);
-    int SetAllLinesHidden(int hidden);
-    void ApplyChangeToSides(const int corners[4], const LineStyleChange& change, int direction);
-    int GetSelectionEdgeDragRange(int orientation, int* before, int* after);
-    void AddUnitEdges(int node);
-    void RebuildSelectionEdges();
-    int SetHeaderSizes(const LatticeAxis& axis);
-    void FinishSizeChange(const LatticeAxis& axis, int from, int oldFar, const RECT& oldExtent, int trackedNode);
-    int GetBlockSizes(const LatticeAxis& axis, CUIntArray* sizes);
-    int SetBlockSizes(const LatticeAxis& axis, const CUIntArray& sizes);
-    int CanShrink(const LatticeAxis& axis, const int corners[4], int size) const;
-    int EqualizeBlock(const LatticeAxis& axis);
-    int Scale(float factorX, float factorY, int scaleText, int type);
-    int WouldScalingCollapse(float factorX, float factorY);
-    void ApplyChangeToRun(int from, int to, const LineStyleChange& change, bool vertical, bool erase);
-    void ErasePenRubberLine();
-    void EraseEraserRubberLine();
-
     CRect m_moveRange;
     std::vector<UINT> m_rowHeights;
     std::vector<UINT> m_columnWidths;
@@ -1305,22 +1199,10 @@ protected:
     int m_nRubberFirst = -1;
     int m_nRubberLast = -1;
 
-    // Keeps the selection frame off the screen for the length of an edit.
-    class UpdateScope {
-    public:
-        explicit UpdateScope(CTableForm* form) : m_form(form) { m_form->BeginUpdate(); }
-        ~UpdateScope() { m_form->EndUpdate(); }
-        UpdateScope(const UpdateScope&) = delete;
-        UpdateScope& operator=(const UpdateScope&) = delete;
-
-    private:
-        CTableForm* m_form;
-    };
 
 protected:
     CWnd* GetFormWnd() const;
     void InitDefaults();
-    int GrowNodes(int needed);
     int WalkToCrossing(int node, int direction, int crossing) const;
     int LinkOf(int node, int direction) const;
     int BorderMaxWidth(int from, int direction, int stopNode, bool vertical) const;
@@ -1330,11 +1212,8 @@ protected:
     void RestoreViewClip(CDC* dc);
     void DrawRun(int from, int to, int erase, bool vertical);
     void DrawOuterEdges(int erase);
-    CRect OutlineHorizontal(CDC* dc, int a, int b, bool scaled, const POINT* offset);
-    CRect OutlineVertical(CDC* dc, int a, int b, bool scaled, const POINT* offset);
     POINT NodePosition(int node, bool scaled) const;
     int SegmentWidth(const CLineStyle& style, bool vertical, bool scaled) const;
-    void ClearForm();
 
     int m_nHoverNode = -1;
     int m_nDefaultColumnWidth = 60;

@@ -3,7 +3,7 @@
 // unit becomes the target. A setting that would feed a target back into
 // itself, or write into a protected unit or read an OLE unit, is refused
 // before anything changes.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "calc/AggregateKinds.h"
 #include "grid/DocumentForms.h"
@@ -269,7 +269,7 @@ int CTableForm::SetAggregateCalculation(int kind, CCellCalc::EntryList* given, c
         form->SetSelectionWordWrap(1);
     target->SetWordWrap(0);
     if (old) {
-        DeleteOwnCalculation(old);
+        CTableFormUndoReplay::DeleteOwnCalculation(*this, old);
         target->SetCalculation(1, kind);
         target->SetCalcRef(made, made);
     }
@@ -302,7 +302,7 @@ int CTableForm::RemoveActiveCalculation()
     CCellCalc* calc = m_nActiveNode >= 0 ? FindCalculationOfCell(m_nActiveNode) : nullptr;
     if (calc) {
         RecordUndo(kUndoAggregateRemoved, calc);
-        DeleteOwnCalculation(calc);
+        CTableFormUndoReplay::DeleteOwnCalculation(*this, calc);
         if (m_pActiveUnit && m_pDC)
             m_pActiveUnit->Refresh(m_pDC, nullptr);
     }

@@ -1,7 +1,7 @@
 // What the form view's edit and format commands reach through the form: the
 // active unit's formats for the tool bar, the fill of the selection, and
 // cutting, copying and pasting with the active unit or the selected units.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/DC.h"
@@ -82,7 +82,7 @@ int CTableForm::SetFillOfSelection(const FillBlock& fill)
         m_pActiveUnit->SetFillBlock(m_pDC, fill, 1);
         return 1;
     }
-    UpdateScope update(this);
+    TableFormUpdateScope update(this);
     for (int node : std::vector<int>(m_selectedNodes)) {
         const CUnit* unit = m_nodes[size_t(node)].unit;
         if (!unit || unit->HasOleItem() || unit->GetBackgroundProtected())
@@ -103,7 +103,7 @@ int CTableForm::SetFillOfSelection(const FillBlock& fill)
 int CTableForm::CutActiveUnit()
 {
     if (HasUnitSelection()) {
-        UpdateScope update(this);
+        TableFormUpdateScope update(this);
         for (int node : std::vector<int>(m_selectedNodes)) {
             CUnit* unit = m_nodes[size_t(node)].unit;
             if (!unit || unit->HasOleItem() || !unit->CanClear())

@@ -2,7 +2,7 @@
 // neighbouring cells, numbers, field kinds) and of the active unit's
 // (dictionary, automatic user name). The selection commands record one undo
 // step for every unit they changed, also when they stop half way.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/FormDocument.h"
 #include "platform/core/Archive.h"
@@ -50,7 +50,7 @@ int CTableForm::RunSelectionSetting(int type, const std::function<bool(int node,
     int changed = 0;
     try {
         if (record)
-            before = SaveFormImage();
+            before = CTableFormUndoReplay::SaveFormImage(*this);
         for (const int n : std::vector<int>(m_selectedNodes))
             if (step(n, *Node(n).unit))
                 ++changed;
@@ -65,7 +65,7 @@ int CTableForm::RunSelectionSetting(int type, const std::function<bool(int node,
         for (const int n : m_selectedNodes)
             unionMember = unionMember || Node(n).unit->IsInUnion();
         if (record && !before.empty())
-            RecordStructuralUndo(type, &changed, nullptr, &before);
+            CTableFormUndoReplay::RecordStructuralUndo(*this, type, &changed, nullptr, &before);
         if (unionMember)
             DeleteAllUnions(0);
     }

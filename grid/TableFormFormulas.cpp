@@ -3,7 +3,7 @@
 // sources are the units so numbered in every form of the document. Every
 // problem becomes a detail line of the message batch, and a formula that
 // fails leaves its unit as it was.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "calc/FormulaValue.h"
 #include "calc/MsgBatch.h"
@@ -145,7 +145,7 @@ int CTableForm::SetFormulaCalculation(int number, int node, const CString& formu
         return 0;
     CCellCalc* made = calc.release();
     if (old) {
-        DeleteOwnCalculation(old);
+        CTableFormUndoReplay::DeleteOwnCalculation(*this, old);
         if (target) {
             target->SetCalculation(1, 0);
             target->SetCalcRef(made, made);

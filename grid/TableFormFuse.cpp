@@ -1,6 +1,6 @@
 // Fusing a rectangle of selected units into one, and giving the units along
 // changed lines the inner rectangles of their cells again.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/LatticeAxis.h"
 #include "platform/gdi/DC.h"
@@ -115,26 +115,26 @@ void CTableForm::RefitUnitsAroundRect(int topLeft, int topRight, int bottomRight
         RefitUnit(holder);
 }
 
-void CTableForm::RemovePlainNodes(const LatticeAxis& axis, int a, int b)
+void CTableFormAxisEdits::RemovePlainNodes(CTableForm& form, const LatticeAxis& axis, int a, int b)
 {
     if (a < 0 || b < 0 || a == b)
         return;
-    for (int n = axis.Next(Node(a)); n >= 0 && n != b;) {
-        const int next = axis.Next(Node(n));
-        if (axis.Before(Node(n)) < 0 && axis.After(Node(n)) < 0)
-            axis.rows ? UnlinkHorizontallyAndFree(n) : UnlinkVerticallyAndFree(n);
+    for (int n = axis.Next(form.Node(a)); n >= 0 && n != b;) {
+        const int next = axis.Next(form.Node(n));
+        if (axis.Before(form.Node(n)) < 0 && axis.After(form.Node(n)) < 0)
+            axis.rows ? form.UnlinkHorizontallyAndFree(n) : form.UnlinkVerticallyAndFree(n);
         n = next;
     }
 }
 
-void CTableForm::RemovePlainNodesRight(int a, int b) { RemovePlainNodes(kRowAxis, a, b); }
-void CTableForm::RemovePlainNodesDown(int a, int b) { RemovePlainNodes(kColumnAxis, a, b); }
+void CTableForm::RemovePlainNodesRight(int a, int b) { CTableFormAxisEdits::RemovePlainNodes(*this, kRowAxis, a, b); }
+void CTableForm::RemovePlainNodesDown(int a, int b) { CTableFormAxisEdits::RemovePlainNodes(*this, kColumnAxis, a, b); }
 
 int CTableForm::FuseSelectedUnits()
 {
     if (m_bLinesProtected || !IsSelectionFusible(1))
         return 0;
-    UpdateScope update(this);
+    TableFormUpdateScope update(this);
     const std::vector<int>& vertical = m_mergedVerticalEdges;
     const int tl = vertical.front();
     const int bl = vertical[1];

@@ -2,7 +2,7 @@
 // cells, but are painted with the view's background. And bringing the cells
 // and the screen up to date around the selected line after it moved or took
 // a new width.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/FormHostView.h"
 #include "grid/LatticeAxis.h"
@@ -82,55 +82,55 @@ static void MarkRun(CTableForm& form, int first, int second, bool vertical, int 
 
 // Hiding erases the line and redraws the lines that cross it; showing draws
 // its segments again.
-int CTableForm::SetSelectedLineHidden(int hidden)
+int CTableFormLineMoves::SetSelectedLineHidden(CTableForm& form, int hidden)
 {
-    if (m_bLinesProtected || !HasLineSelection())
+    if (form.m_bLinesProtected || !form.HasLineSelection())
         return 0;
-    UpdateScope update(this);
-    RecordUndo(hidden ? kHideLineUndo : kShowLineUndo);
-    const int first = m_nLineSelFirst;
-    const int second = m_nLineSelSecond;
-    const CGridNode& a = Node(first);
-    const CGridNode& b = Node(second);
+    TableFormUpdateScope update(&form);
+    form.RecordUndo(hidden ? kHideLineUndo : kShowLineUndo);
+    const int first = form.m_nLineSelFirst;
+    const int second = form.m_nLineSelSecond;
+    const CGridNode& a = form.Node(first);
+    const CGridNode& b = form.Node(second);
     if (a.x != b.x && a.y != b.y)
         return 1;
     const bool vertical = a.x == b.x;
     if (hidden)
-        EraseLine(first, second, 0);
-    MarkRun(*this, first, second, vertical, hidden);
+        form.EraseLine(first, second, 0);
+    MarkRun(form, first, second, vertical, hidden);
     if (hidden)
-        RedrawLineWithCrossings(first, second, 2);
+        form.RedrawLineWithCrossings(first, second, 2);
     else
-        vertical ? DrawVerticalSegments(first, second, 0) : DrawHorizontalSegments(first, second, 0);
+        vertical ? form.DrawVerticalSegments(first, second, 0) : form.DrawHorizontalSegments(first, second, 0);
     return 1;
 }
 
-int CTableForm::HideSelectedLine() { return SetSelectedLineHidden(1); }
-int CTableForm::ShowSelectedLine() { return SetSelectedLineHidden(0); }
+int CTableForm::HideSelectedLine() { return CTableFormLineMoves::SetSelectedLineHidden(*this, 1); }
+int CTableForm::ShowSelectedLine() { return CTableFormLineMoves::SetSelectedLineHidden(*this, 0); }
 
 // Nothing changes, but for the message, when every line is as asked already.
-int CTableForm::SetAllLinesHidden(int hidden)
+int CTableFormLineMoves::SetAllLinesHidden(CTableForm& form, int hidden)
 {
-    if (m_bLinesProtected)
+    if (form.m_bLinesProtected)
         return 0;
-    if (hidden ? AreAllLinesHidden() : AreAllLinesShown()) {
-        MessageBoxAndRepaint(hidden ? kStrAllHidden : kStrAllShown, MB_OK);
+    if (hidden ? form.AreAllLinesHidden() : form.AreAllLinesShown()) {
+        form.MessageBoxAndRepaint(hidden ? kStrAllHidden : kStrAllShown, MB_OK);
         return 0;
     }
-    UpdateScope update(this);
-    RecordUndo(hidden ? kHideAllUndo : kShowAllUndo);
-    ForEachNode([hidden](int, CGridNode& n) {
+    TableFormUpdateScope update(&form);
+    form.RecordUndo(hidden ? kHideAllUndo : kShowAllUndo);
+    form.ForEachNode([hidden](int, CGridNode& n) {
         if (n.right >= 0)
             n.rightStyle.hidden = hidden;
         if (n.down >= 0)
             n.downStyle.hidden = hidden;
     });
-    DrawVisibleArea(0);
+    form.DrawVisibleArea(0);
     return 1;
 }
 
-int CTableForm::HideAllLines() { return SetAllLinesHidden(1); }
-int CTableForm::ShowAllLines() { return SetAllLinesHidden(0); }
+int CTableForm::HideAllLines() { return CTableFormLineMoves::SetAllLinesHidden(*this, 1); }
+int CTableForm::ShowAllLines() { return CTableFormLineMoves::SetAllLinesHidden(*this, 0); }
 
 // ---- around the selected line ----------------------------------------------------------------
 
@@ -173,7 +173,7 @@ void CTableForm::UpdateAroundSelectedLine(int value, int store)
             r.right = before ? lineZoom : lineZoom + half + std::abs(zoomed);
         }
         r.InflateRect(1, 1);
-        InvalidateDisplayRect(r);
+        CTableFormLineMoves::InvalidateDisplayRect(*this, r);
     };
     const int atZoom = axis.ZoomAcross(Node(first));
     if (at == axis.Across(tl))

@@ -2,7 +2,7 @@
 // scope: the selected line, the selection's edges (all, outer or inner),
 // every line, the active unit's borders or the table's outer border. One
 // undo record holds the whole change; the units refit to the new widths.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/FormHostView.h"
 #include "platform/core/MessageBox.h"
@@ -82,30 +82,32 @@ void CTableForm::InvalidateLineArea()
 
 // Changes the style of every segment from one node to another along a
 // straight run, erasing the old line first when asked.
-void CTableForm::ApplyChangeToRun(int from, int to, const LineStyleChange& change, bool vertical, bool erase)
+void CTableFormLineMoves::ApplyChangeToRun(CTableForm& form, int from, int to, const LineStyleChange& change,
+                                           bool vertical, bool erase)
 {
     if (from < 0 || to < 0 || from == to)
         return;
     if (erase)
-        EraseLine(from, to, 0);
+        form.EraseLine(from, to, 0);
     int n = from;
-    for (size_t guard = 0; n >= 0 && n != to && guard <= m_nodes.size(); ++guard) {
-        CGridNode& node = Node(n);
-        (vertical ? node.downStyle : node.rightStyle).ApplyChange(change, vertical, m_fZoom);
+    for (size_t guard = 0; n >= 0 && n != to && guard <= form.m_nodes.size(); ++guard) {
+        CGridNode& node = form.Node(n);
+        (vertical ? node.downStyle : node.rightStyle).ApplyChange(change, vertical, form.m_fZoom);
         n = vertical ? node.down : node.right;
     }
 }
 
 // The four sides of a rectangle of corners (TL, TR, BR, BL), by direction.
-void CTableForm::ApplyChangeToSides(const int corners[4], const LineStyleChange& change, int direction)
+void CTableFormLineMoves::ApplyChangeToSides(CTableForm& form, const int corners[4], const LineStyleChange& change,
+                                             int direction)
 {
     if (Horizontals(direction)) {
-        ApplyChangeToRun(corners[0], corners[1], change, false, true);
-        ApplyChangeToRun(corners[3], corners[2], change, false, true);
+        ApplyChangeToRun(form, corners[0], corners[1], change, false, true);
+        ApplyChangeToRun(form, corners[3], corners[2], change, false, true);
     }
     if (Verticals(direction)) {
-        ApplyChangeToRun(corners[0], corners[3], change, true, true);
-        ApplyChangeToRun(corners[1], corners[2], change, true, true);
+        ApplyChangeToRun(form, corners[0], corners[3], change, true, true);
+        ApplyChangeToRun(form, corners[1], corners[2], change, true, true);
     }
 }
 
@@ -113,7 +115,7 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
 {
     if (m_bLinesProtected)
         return 0;
-    UpdateScope update(this);
+    TableFormUpdateScope update(this);
     InvalidateLineArea();
     const LineStyleChange& change = settings.change;
     LineStyleSettings recorded = settings;
@@ -136,7 +138,7 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
         const CGridNode& b = Node(second);
         if (a.x == b.x || a.y == b.y) {
             const bool vertical = a.x == b.x;
-            ApplyChangeToRun(first, second, change, vertical, true);
+            CTableFormLineMoves::ApplyChangeToRun(*this, first, second, change, vertical, true);
             vertical ? DrawVerticalSegments(first, second, 0) : DrawHorizontalSegments(first, second, 0);
             RedrawLineWithCrossings(first, second, 2);
         }
@@ -149,7 +151,7 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
         record();
         const std::vector<int>& v = m_mergedVerticalEdges;
         const int corners[4] = {v.front(), v[v.size() - 2], v.back(), v[1]};
-        ApplyChangeToSides(corners, change, direction);
+        CTableFormLineMoves::ApplyChangeToSides(*this, corners, change, direction);
         DrawVisibleArea(0);
         break;
     }
@@ -171,7 +173,7 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
         if (m_nActiveNode < 0 || !GetCellRectFromTopLeft(m_nActiveNode, &rc, c))
             return 0;
         record();
-        ApplyChangeToSides(c, change, direction);
+        CTableFormLineMoves::ApplyChangeToSides(*this, c, change, direction);
         DrawUnitBorders(c, 0);
         RedrawLineWithCrossings(c[0], c[1], 2);
         RedrawLineWithCrossings(c[3], c[2], 2);
@@ -182,7 +184,7 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
     case kTableBorder: {
         record();
         const int corners[4] = {m_nTopLeftNode, GetTopRightNode(), m_nBottomRightNode, GetBottomLeftNode()};
-        ApplyChangeToSides(corners, change, direction);
+        CTableFormLineMoves::ApplyChangeToSides(*this, corners, change, direction);
         DrawVisibleArea(0);
         break;
     }
@@ -197,7 +199,7 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
         const size_t skip = settings.scope == kSelectionInnerEdges ? 2 : 0;
         auto apply = [&](const std::vector<int>& edges, bool vertical) {
             for (size_t i = skip; i + 1 + skip < edges.size(); i += 2)
-                ApplyChangeToRun(edges[i], edges[i + 1], change, vertical, true);
+                CTableFormLineMoves::ApplyChangeToRun(*this, edges[i], edges[i + 1], change, vertical, true);
         };
         if (Verticals(direction))
             apply(m_mergedVerticalEdges, true);

@@ -1,7 +1,7 @@
 // The form's mouse tools. Every position is classified into a tool kind that
 // decides the cursor, the status-bar hint and what a press does; a table line
 // is selected by choosing its two end nodes and shown by blinking marks.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/LatticeAxis.h"
 #include "grid/ToolCursors.h"
@@ -431,7 +431,8 @@ int CTableForm::OnLButtonUp(int flags, int x, int y)
             else if (kind == TOOL_BOTTOM_EDGE && y != form.bottom && form.bottom > form.top)
                 ScaleVertically(std::fabs(float(form.top - y) / float(form.top - form.bottom)), shift);
             else if (kind == TOOL_ROW_LINE || kind == TOOL_COLUMN_LINE)
-                ReleaseLineDrag(kind == TOOL_COLUMN_LINE ? 0 : 1, int(float(kind == TOOL_COLUMN_LINE ? x : y) / m_fZoom), whole);
+                CTableFormLineMoves::ReleaseLineDrag(*this, kind == TOOL_COLUMN_LINE ? 0 : 1,
+                                                     int(float(kind == TOOL_COLUMN_LINE ? x : y) / m_fZoom), whole);
         }
     } else if (m_bDragInProgress) {
         endDrag();
@@ -462,7 +463,7 @@ int CTableForm::OnLButtonUp(int flags, int x, int y)
         if (m_bRubberShown) {
             const int a = m_nRubberFirst;
             const int b = m_nRubberLast;
-            EraseEraserRubberLine();
+            CTableFormLineMoves::EraseEraserRubberLine(*this);
             EraseLineRun(a, b, shift);
         }
         m_nStrokeFirst = m_nStrokeLast = -1;
@@ -803,7 +804,7 @@ void CTableForm::SetSelectedLineWidth(int width)
 {
     if (!HasLineSelection())
         return;
-    UpdateScope update(this);
+    TableFormUpdateScope update(this);
     int recorded = width;
     RecordUndo(0x1120, &recorded);
     UpdateAroundSelectedLine(width, 1);
@@ -826,8 +827,8 @@ int CTableForm::NudgeLine(int, int direction)
         const int coordinate = (vertical ? f.x : f.y) + step;
         // Only while the drag range leaves room for the step.
         RECT range;
-        const int pinned =
-            LineDragRange(vertical ? kColumnAxis : kRowAxis, m_nLineSelFirst, m_nLineSelSecond, 0, &range);
+        const int pinned = CTableFormLineMoves::LineDragRange(*this, vertical ? kColumnAxis : kRowAxis, m_nLineSelFirst,
+                                                              m_nLineSelSecond, 0, &range);
         const int zoomed = ZoomOf(coordinate);
         const bool room = !pinned && (vertical ? zoomed >= range.left && zoomed < range.right
                                                : zoomed >= range.top && zoomed < range.bottom);

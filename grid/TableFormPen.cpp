@@ -6,7 +6,7 @@
 //
 // A stroke:  pressed --(moved 4 px or more)--> shown --(back within 4 px)--> pressed
 //            shown --(released)--> applied;  pressed --(released)--> nothing
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/DC.h"
@@ -42,26 +42,26 @@ static bool IsShortStroke(CPoint start, POINT p)
     return std::abs(p.x - start.x) < kStrokeMinimum && std::abs(p.y - start.y) < kStrokeMinimum;
 }
 
-void CTableForm::ErasePenRubberLine()
+void CTableFormLineMoves::ErasePenRubberLine(CTableForm& form)
 {
-    if (m_bRubberShown)
-        DrawPenRubberLine();
-    m_bRubberShown = 0;
+    if (form.m_bRubberShown)
+        form.DrawPenRubberLine();
+    form.m_bRubberShown = 0;
 }
 
-void CTableForm::EraseEraserRubberLine()
+void CTableFormLineMoves::EraseEraserRubberLine(CTableForm& form)
 {
     int a, b;
-    if (m_bRubberShown)
-        DrawEraserRubberLine(&a, &b);
-    m_bRubberShown = 0;
+    if (form.m_bRubberShown)
+        form.DrawEraserRubberLine(&a, &b);
+    form.m_bRubberShown = 0;
 }
 
 void CTableForm::TrackPenLine(POINT p)
 {
     if (m_nStrokeFirst < 0)
         return;
-    ErasePenRubberLine();
+    CTableFormLineMoves::ErasePenRubberLine(*this);
     if (IsShortStroke(m_strokeStart, p))
         return;
     CPoint end = StraightEnd(m_strokeStart, p);
@@ -90,7 +90,7 @@ void CTableForm::TrackEraserLine(POINT p)
 {
     if (m_nStrokeFirst < 0)
         return;
-    EraseEraserRubberLine();
+    CTableFormLineMoves::EraseEraserRubberLine(*this);
     if (IsShortStroke(m_strokeStart, p))
         return;
     m_strokeEnd = StraightEnd(m_strokeStart, p);
@@ -174,7 +174,7 @@ int CTableForm::DropPenLine()
 {
     if (!m_bRubberShown || m_nStrokeFirst < 0 || m_strokeEnd == m_strokeStart)
         return 0;
-    ErasePenRubberLine();
+    CTableFormLineMoves::ErasePenRubberLine(*this);
     if (m_bLinesProtected)
         return 0;
     const bool vertical = m_strokeEnd.x == m_strokeStart.x;
@@ -226,7 +226,7 @@ int CTableForm::DropPenLine()
     }
     if (splits.empty() && edges.empty())
         return 0;
-    UpdateScope update(this);
+    TableFormUpdateScope update(this);
     RecordUndo(kPenStrokeUndo, &splits, &edges, &unions, &subs);
     DropNotedStructures(0, unions, subs);
     const int stored = int(float(at) / m_fZoom);

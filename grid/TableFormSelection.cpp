@@ -2,7 +2,7 @@
 // from an anchor, or all at once. Each selected unit is shown inverted and
 // adds its four edges to the sorted edge lists, as long as the selection
 // stays small enough for them.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/FormHostView.h"
 #include "platform/core/StringTable.h"
@@ -69,40 +69,41 @@ void CTableForm::SelectUnit(int node)
     if (m_pDC)
         n.unit->InvertArea(m_pDC);
     m_selectedNodes.push_back(node);
-    AddUnitEdges(node);
+    CTableFormAxisEdits::AddUnitEdges(*this, node);
     ClearLineSelection();
 }
 
-void CTableForm::AddUnitEdges(int node)
+void CTableFormAxisEdits::AddUnitEdges(CTableForm& form, int node)
 {
     RECT rc;
     int c[4];
-    if (int(m_selectedNodes.size()) > kMaxEdgeUnits || m_bEdgesDropped || !GetCellRectFromTopLeft(node, &rc, c)) {
-        m_verticalEdges.clear();
-        m_horizontalEdges.clear();
-        m_mergedVerticalEdges.clear();
-        m_mergedHorizontalEdges.clear();
-        m_bEdgesDropped = true;
+    if (int(form.m_selectedNodes.size()) > CTableForm::kMaxEdgeUnits || form.m_bEdgesDropped
+        || !form.GetCellRectFromTopLeft(node, &rc, c)) {
+        form.m_verticalEdges.clear();
+        form.m_horizontalEdges.clear();
+        form.m_mergedVerticalEdges.clear();
+        form.m_mergedHorizontalEdges.clear();
+        form.m_bEdgesDropped = true;
         return;
     }
-    InsertPair(m_horizontalEdges, m_nodes, c[0], c[1], false);
-    InsertPair(m_horizontalEdges, m_nodes, c[3], c[2], false);
-    InsertPair(m_verticalEdges, m_nodes, c[0], c[3], true);
-    InsertPair(m_verticalEdges, m_nodes, c[1], c[2], true);
+    InsertPair(form.m_horizontalEdges, form.m_nodes, c[0], c[1], false);
+    InsertPair(form.m_horizontalEdges, form.m_nodes, c[3], c[2], false);
+    InsertPair(form.m_verticalEdges, form.m_nodes, c[0], c[3], true);
+    InsertPair(form.m_verticalEdges, form.m_nodes, c[1], c[2], true);
 }
 
 // After the lattice under the selection changed: the edges as the selected
 // units' cells have them now.
-void CTableForm::RebuildSelectionEdges()
+void CTableFormAxisEdits::RebuildSelectionEdges(CTableForm& form)
 {
-    m_verticalEdges.clear();
-    m_horizontalEdges.clear();
-    m_mergedVerticalEdges.clear();
-    m_mergedHorizontalEdges.clear();
-    if (m_bEdgesDropped)
+    form.m_verticalEdges.clear();
+    form.m_horizontalEdges.clear();
+    form.m_mergedVerticalEdges.clear();
+    form.m_mergedHorizontalEdges.clear();
+    if (form.m_bEdgesDropped)
         return;
-    for (const int node : m_selectedNodes)
-        AddUnitEdges(node);
+    for (const int node : form.m_selectedNodes)
+        AddUnitEdges(form, node);
 }
 
 void CTableForm::DeselectUnit(int node)

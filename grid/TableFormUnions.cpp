@@ -3,7 +3,7 @@
 // (0xFF00 option buttons, 0xF000 characters, else the head's digit place)
 // and the style (the digit style). Each member's binding carries the union
 // word the unit kinds read.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "calc/MsgBatch.h"
 #include "platform/core/Archive.h"
@@ -120,7 +120,7 @@ int CTableForm::CreateUnion(int code, int style)
     std::vector<std::unique_ptr<CUnitField>> made(m_selectedNodes.size());
     try {
         if (record)
-            before = SaveFormImage();
+            before = CTableFormUndoReplay::SaveFormImage(*this);
         words = std::make_unique<CUIntArray>();
         for (const int n : m_selectedNodes)
             words->Add(UINT(n));
@@ -169,7 +169,7 @@ int CTableForm::CreateUnion(int code, int style)
     }
     m_unions.Add(words.release());
     if (record)
-        RecordStructuralUndo(kUndoCreate, nullptr, nullptr, &before);
+        CTableFormUndoReplay::RecordStructuralUndo(*this, kUndoCreate, nullptr, nullptr, &before);
     ShowActiveUnitProperties(1);
     return 1;
 }

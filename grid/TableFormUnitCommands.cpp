@@ -2,7 +2,7 @@
 // unit: the format painter and the fill bottle, the decimals of calculated
 // units, line spacing and alignment. Each records its undo before it changes
 // a unit; a command on the selection leaves out the units that cannot take it.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/ToolKind.h"
 #include "grid/UndoRecordWriter.h"
@@ -109,7 +109,7 @@ void CTableForm::SetCalculatedDecimals(int mode, int decimals)
     }
     if (!HasUnitSelection())
         return;
-    UpdateScope update(this);
+    TableFormUpdateScope update(this);
     if (!g_bUndoReplaying && GetCalculatedState() != 2)
         MessageBoxAndRepaint(kIdsOnlyCalculated, MB_OK);
     for (int node : std::vector<int>(m_selectedNodes))
@@ -138,7 +138,7 @@ void CTableForm::SetSelectionLineSpacing(int spacing)
             m_pActiveUnit->SetLineSpacing(m_pDC, spacing);
         return;
     }
-    UpdateScope update(this);
+    TableFormUpdateScope update(this);
     DeselectOleUnits();
     if (!HasUnitSelection())
         return;
