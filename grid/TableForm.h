@@ -81,6 +81,12 @@ public:
     friend class CTableFormAxisEdits;
     friend class CTableFormLineMoves;
     friend class CTableFormUndoReplay;
+    friend class CTableFormSelectionDrag;
+    friend class CTableFormStructures;
+    friend class CTableFormStorage;
+    friend class CTableFormCalcs;
+    friend class CTableFormInner;
+    friend class CTableFormUnitEdits;
 
     // ---- kind and identity ----------------------------------------------
     int GetKind() const override { return FORM_KIND_TABLE; }
@@ -303,7 +309,6 @@ public:
     CString GetLabelName() const { return m_strLabelName; }
     int GetMinGridPartSize() const { return 2 * m_nGridPartHalf; }
     int GetSelectedLinePosition(int* position) const;
-    void UpdateTrackedPosition(const POINT* position);
     const CLineStyle& GetDefaultRowLineStyle() const { return m_defaultRowLineStyle; }
     const CLineStyle& GetDefaultColumnLineStyle() const { return m_defaultColumnLineStyle; }
     void SetInnerForm(int inner) { m_bInnerForm = inner; }
@@ -353,7 +358,6 @@ public:
     virtual CUnit* PropertyGridUnit(int* index);
     // A formula the form built for its active unit goes through the grid's
     // formula row into the binding.
-    BOOL SetActiveUnitFormula(const CString& formula);
     virtual void DrawLineSelectionMarks(int show);
     virtual void RecalcActiveUnitDependents();
     // The program-wide screen-update nesting counter.
@@ -475,8 +479,6 @@ public:
     // 粘贴 in the format (the private one or CF_TEXT) from the data object,
     // the clipboard when null.
     virtual int PasteIntoActiveUnit(COleDataObject* data, int format);
-    int ReplaceActiveUnitText(const CString& text);
-    int DeleteActiveUnitOleItem();
 
     // ---- undo records and their replay (TableFormUndo*.cpp) ----
     // Builds the form record of a type from the form's state and the
@@ -530,16 +532,13 @@ public:
     // A plain table has no double-click handling of its own.
     virtual int OnLButtonDblClk(int flags, int x, int y) { (void)flags, (void)x, (void)y; return 0; }
     virtual void DrawDragFeedback(int kind, int x, int y);
-    void ChooseLineEnd(int node);
     int IsSelectedLineMovable() const;
-    void RedrawLineSelectionMarks();
     virtual void ClearLineSelection();
     void ClearLineSelectionState() { m_nLineSelState = 0; }
     virtual void OnTimerTick();
     int CancelMouseOperation(int keepPainter);
     void TogglePen();
     void ToggleEraser();
-    bool ArmLineTool(int mode, int cursor);
     template <class Change>
     void RestyleSelectedLine(Change change);
     void SetSelectedLineColor(COLORREF colour);
@@ -581,18 +580,9 @@ public:
     virtual void SelectAllUnits();
     // The rectangle of cells from the anchor to the cell under the point.
     virtual void ExtendSelectionToPoint(int x, int y);
-    // Hit code 6 to 9 of the header zones beside the table, with the node
-    // where the column's left line (the row's upper line) starts; -1 for none.
-    int HitTestHeaderArea(int x, int y, int* node) const;
-    void SelectColumnOrRowAt(int node, int hit);
-    void DeselectColumnOrRowAt(int node, int hit);
     // A column or row selection dragged across the header zone to the point.
     void ExtendHeaderSelection(int x, int y);
-    void EndSelectionDrag();
-    // Scrolls the view so that the unit shows; the amount scrolled.
-    CSize ScrollToUnit(int node, int scroll, int vertical, int horizontal);
     // The node holding the unit whose cell contains the displayed point; -1 for none.
-    int UnitAtPoint(POINT p) const;
     virtual CUnit* ActivateNodeAtPosition(const POINT* position);
     // The selection's edges with collinear touching edges joined; 0 when
     // there is no edge to join.
@@ -610,9 +600,6 @@ public:
     virtual int IsSelectionFusible(int ignoreStyles);
     // Orientation 0 moves the vertical edges sideways, 1 the horizontal ones.
     void MoveSelectionEdges(int orientation, int distance);
-    // The index of the edge pair under the point (vertical 1: among the
-    // vertical edges), -1 for none.
-    int FindSelectionEdgePair(int x, int y, int vertical) const;
     // The left-button press by the current tool kind, and the right button.
     virtual int OnSelectionButtonDown(int flags, POINT point);
     virtual int ActivateCellAtPoint(int flags, int x, int y);
@@ -625,10 +612,6 @@ public:
 
     // ---- rows and columns of a rectangular selection (TableFormBlock.cpp) ----
     virtual int IsSelectionRectangular();
-    int HasFullRows();
-    int HasFullColumns();
-    int CanMergeRows();
-    int CanMergeColumns();
     virtual int CanSetRowHeights();
     virtual int CanSetColumnWidths();
     virtual int IsLinesUnprotected() const { return !m_bLinesProtected; }
@@ -651,11 +634,6 @@ public:
     int CanGrowRight(int distance);
     // The form list lays its forms out again after the form changed size.
     void RelayoutDocumentForms();
-    // Moves the selected line and everything beyond it to the new
-    // coordinate (from the remembered start position); refit gives the cells
-    // that end on the line their new rectangles.
-    void ShiftColumnsRight(POINT start, POINT startZoom, int newX, int refit, int a5 = 0, int a6 = 0);
-    void ShiftRowsDown(POINT start, POINT startZoom, int newY, int refit, int a5 = 0, int a6 = 0);
 
     // ---- deleting columns, rows and lines (TableFormDelete.cpp) ----
     virtual int CanDeleteLeftColumn();
@@ -663,8 +641,6 @@ public:
     virtual int CanDeleteRightColumn();
     virtual int CanDeleteRowBelow();
     virtual int CanDeleteSelectedLine();
-    int IsSelectedLineVertical() const;
-    int IsSelectedLineHorizontal() const;
     virtual int DeleteLeftColumn();
     virtual int DeleteRowAbove();
     virtual int DeleteRightColumn();
@@ -674,12 +650,6 @@ public:
     virtual int CanMergeWithLowerCell();
     int MergeWithRightUnit();
     int MergeWithLowerUnit();
-    // The lattice surgery under them: no undo, no drawing.
-    int DeleteLineSeg(int a, int b);
-    void MakeRightGridLikeLeft();
-    void MakeGridBellowLikeAbove();
-    void RemoveUnitsRightOfLine();
-    void RemoveUnitsBelowLine();
 
     // ---- fusing and refitting units (TableFormFuse.cpp) ----
     int FuseSelectedUnits();
@@ -687,9 +657,6 @@ public:
     // 3 below, 5 both sides of a vertical line, 6 of a horizontal one. The
     // selected line when no ends are given.
     void RefitUnitsOnLineSide(int side, int first = -1, int second = -1);
-    void RefitUnitsAroundRect(int topLeft, int topRight, int bottomRight, int bottomLeft);
-    void RemovePlainNodesRight(int a, int b);
-    void RemovePlainNodesDown(int a, int b);
     // The unit the node holds gets its cell's inner rectangle; redrawn (with
     // the cell's borders when asked) when it changed and shows. 1 when changed.
     int RefitUnit(int node, int drawBorders = 0);
@@ -702,9 +669,6 @@ public:
     virtual int CanAddEdgeColumn() { return !m_bLinesProtected; }
     virtual int CanAddEdgeRow() { return !m_bLinesProtected; }
     // Moves the whole content by a stored distance (axis 0 across, 1 down).
-    void ShiftFormContent(int axis, int distance);
-    void RedrawRightSegment(int node);
-    void RedrawLowerSegment(int node);
     BOOL SplitUnitHorizontally(int node, int y, int redraw, const CLineStyle* style);
     BOOL SplitUnitVertically(int node, int x, int redraw, const CLineStyle* style);
     int SplitActiveUnitIntoGrid(int rows, int columns, const CLineStyle* vertical, const CLineStyle* horizontal);
@@ -724,7 +688,6 @@ public:
     virtual int CreateUnion(int code, int style);
     virtual int IsActiveUnitInUnion();
     // The union having node among its members, its index in *index (-1).
-    CUIntArray* FindUnionOfNode(int node, int* index) const;
     int DeleteUnionOfNode(int node, int recordUndo);
     int DeleteActiveUnion(int recordUndo);
     virtual int DeleteAllUnions(int recordUndo);
@@ -739,10 +702,6 @@ public:
     int LoadUnionFromBuffer(const void* buffer, int length);
     int IsNodeInUnion(int node) const;
 private:
-    void DissolveUnion(int index);
-    void StoreUnionMembers(CArchive& ar, const CUIntArray& words, bool withCount) const;
-    int LoadOneUnion(CArchive& ar, int members);
-    int ReadUnionBlock(const void* buffer, int length, const std::function<void(CArchive&)>& read);
 public:
 
     // ---- the kind of the active unit (TableFormUnitKinds.cpp) ----
@@ -752,7 +711,6 @@ public:
     // option button back into a plain unit.
     void SetActiveUnitOptionButton(const OptionButtonTexts& texts);
 private:
-    void PutActiveUnit(CUnit* unit, int wordWrap, bool edit);
 protected:
     // The designer's grid while it follows this form's view; the form list
     // whose texts the grid shows beside a unit's binding.
@@ -776,8 +734,6 @@ public:
     int SetActiveUnitDictionary(const CString& table, const CString& indexField, const CString& textField);
     int SetActiveUnitAutoUserName(int value);
 private:
-    int RunSelectionSetting(int type, const std::function<bool(int node, CUnit& unit)>& step);
-    CUnitField* ActiveTableField() const;
 public:
 
     // ---- sub-structures (TableFormSubStructures.cpp) ----
@@ -796,7 +752,6 @@ public:
     virtual int DeleteAllSubStructures(int recordUndo);
     // The snapshot of a block (tag, kind, head position, extent, the head's
     // four texts): a block to free(); null and length 0 without a block.
-    BYTE* MakeSubStructureSnapshot(int head, int kind, int* length);
     BYTE* GetSubStructureSnapshot(int node, int* length);
     // The selected units' bindings in selection order, each after a 1 (a 0
     // for none); a block to free(). Loading puts them back.
@@ -809,13 +764,7 @@ public:
     int CollectSubStructureColumns(const CUIntArray& heads, std::vector<SubStructDesign>* designs,
                                    CUIntArray* origins, int mode, const CUIntArray* pageSumColumns,
                                    const CStringArray* pageSumFormulas) const;
-    // The block's cells row by row, four ints each relative to the head
-    // cell's top-left: the units' own rectangles and the cells'.
-    void GetSubStructureCellRects(int head, int rows, int columns, CUIntArray* unitRects, CUIntArray* cellRects) const;
 private:
-    int FindSubStructureHead(int node) const;
-    std::vector<int> SubStructureCells(int head) const;
-    void ClearSubStructMarks(const std::vector<int>& cells);
 public:
 
     // ---- the status-bar progress display (TableFormProgress.cpp) ----
@@ -846,21 +795,12 @@ public:
     virtual void SetVerticalAlignmentOfSelection(int alignment);
     // The two event texts of every binding.
     void SetBindingTexts(const CString& first, const CString& second);
-    // The first paragraph of the node's unit.
-    CString GetNodeUnitText(int node) const;
-    void DeselectOleUnits();
     // The record hint of the active unit's binding (TableFormRecordHint.cpp).
     virtual int CanSetRecordHint();
     // 0 when refused or nothing changed; the change is undone by 0x19B0.
     virtual int SetRecordHint(const CString* source, int flag, const CString* textA, const CString* textB, int value);
 
     // ---- dragging a table line (TableFormLineDrag.cpp) ----
-    // Ranges are displayed positions. 1 when the line is pinned by the
-    // styles of the lines crossing its ends; its range is then its own place.
-    int GetLineDragRange(RECT* range, int ignoreStyles);
-    int GetLineDragRangeFor(RECT* range, int first, int second);
-    void GetVerticalLineLimits(int node, int* minX, int* maxX, int* leftNode, int* rightNode) const;
-    void GetHorizontalLineLimits(int node, int* minY, int* maxY, int* upperNode, int* lowerNode) const;
     // Orientation 0 moves the selected vertical line to the stored x
     // position, 1 the horizontal line to that y; the styles, when given,
     // become the crossing segments' after the line's new ends. 1 when done
@@ -887,36 +827,19 @@ public:
     // Side 0 the selected line, 1 to 4 the active cell's left, right, top
     // and bottom side; direction 0 left, 1 right, 2 up, 3 down.
     void MoveActiveCellSide(int side, int direction, int distance, int withTable);
-    // The side of the active cell the mouse took, moved to a stored position.
-    int MoveRememberedSideWithTable(int orientation, int position);
-    int DragRememberedSide(int orientation, int position);
-    RECT GetRememberedSideRangeX();
-    RECT GetRememberedSideRangeY();
 
     // ---- hidden lines (TableFormLineHide.cpp) ----
     int HideSelectedLine();
     int ShowSelectedLine();
     virtual int HideAllLines();
     virtual int ShowAllLines();
-    int AreAllLinesHidden() const;
-    int AreAllLinesShown() const;
-    int HasHiddenSegmentRight(int a, int b) const;
-    int HasHiddenSegmentDown(int a, int b) const;
-    // The cells along the selected line and the screen after the line moved
-    // by value (stored pixels) or, with store, took value as its width.
-    void UpdateAroundSelectedLine(int value, int store);
 
     // ---- line styles by scope (TableFormLineStyles.cpp) ----
     // Direction 0 vertical segments only, 1 horizontal only, 2 both. 1 when
     // lines changed.
     virtual int ApplyLineStyleChange(const LineStyleSettings& settings, int direction);
     virtual void InvalidateLineArea();
-    void RefitAllUnits();
-    void RefitUnitsAlongSelectedLine();
     int IsLineSelected() const { return m_nLineSelState == 2; }
-    int GetBottomLeftNode() const;
-    int GetTopRightNode() const;
-    int IsRowLineShownBothSides(int node) const;
 
     // ---- row heights, column widths and scaling (TableFormSizes.cpp, TableFormScale.cpp) ----
     // The sizes the header-selection commands give, in row (column) order.
@@ -935,9 +858,6 @@ public:
     // nothing could be done, 0 when done or the lines are protected.
     virtual int SetSelectedRowHeightsInBlock(const CUIntArray& heights);
     virtual int SetSelectedColumnWidthsInBlock(const CUIntArray& widths);
-    // Whether the cell of the corners (TL, TR, BR, BL) may become size high (wide).
-    int CanShrinkRow(const int corners[4], int size) const;
-    int CanShrinkColumn(const int corners[4], int size) const;
     // 平均行高 and 平均列宽: the block keeps its size, its rows (columns) share it.
     int EqualizeRowHeights();
     int EqualizeColumnWidths();
@@ -946,7 +866,6 @@ public:
     int ScaleHorizontally(float factor, int scaleText);
     int ScaleVertically(float factor, int scaleText);
     int ScaleBoth(float factor, int scaleText);
-    void RestoreSavedPositions();
 
     // ---- sorting the rows of a block (TableFormSort.cpp) ----
     virtual int CanSortSelection(int* firstNode, int* lastNode);
@@ -955,15 +874,6 @@ public:
     virtual int SortSelectionRows(int ascending, int byText, int a3 = -1, int a4 = -1, int a5 = -1);
 
     // ---- the pen and the eraser (TableFormPen.cpp) ----
-    void TrackPenLine(POINT p);
-    void TrackEraserLine(POINT p);
-    void DrawPenRubberLine();
-    // The run of nodes along the line under the eraser; 0 when it is empty.
-    int DrawEraserRubberLine(int* start, int* end);
-    int DropPenLine();
-    int EraseLineRun(int a, int b, int hide);
-    // Pairs of nodes kept in order of the first node's y (byY) or x.
-    void InsertNodePairSorted(std::vector<int>& pairs, int a, int b, int byY) const;
 
     // ---- the form as calculations see it (TableFormCalc.cpp) ----
     // Cells are node indexes. A plain table has no content blocks, no rows
@@ -1008,11 +918,6 @@ public:
     // active unit is calculated); set 0: the active unit's calculation
     // removed after 130. 0 when refused or cancelled.
     virtual int SetAggregateCommand(int kind, int set);
-    // The aggregate into the active unit (entries null: from every form's
-    // selection), or into the target given with its entries, which it takes
-    // over. 0 after a refusal, nothing changed.
-    int SetAggregateCalculation(int kind, CCellCalc::EntryList* entries = nullptr,
-                                const CCellCalc::Target* target = nullptr);
     // 计算公式: one calculation per row or column of the selected block;
     // output 0 right column, 1 bottom row, 2 left column, 3 top row.
     int SetLineCalculations(int typeIndex, int output);
@@ -1025,15 +930,8 @@ public:
     virtual int HasCalculationSelection() const { return HasUnitSelection(); }
     // Units are selected and form one rectangular block (计算公式).
     virtual int CanSetFormulas() { return HasUnitSelection() && IsSelectionRectangular(); }
-    int HasSelectionBesidesActive() const;
-    int AnyFormHasSelection() const;
-    int SelectionHasOleUnit() const;
-    void JoinWrappedLinesOfSelection(CDC* dc);
-    void SetSelectionWordWrap(int wrap);
     // Whether a target cell of targetForm is already, through a chain of
     // calculations, a source of the entries' cells (132 when showMessage).
-    static int FindCalculationCycle(CTableForm* targetForm, int targetCell, const CCellCalc::EntryList& entries,
-                                    int showMessage);
     virtual int HasAnyCalculation() const;
     int GetCalculationCount() const;
     virtual int GetActiveAggregateKind() const;
@@ -1042,10 +940,7 @@ public:
     virtual int GetCalculatedState() const;
     // The source units of the active unit's calculation selected in every form.
     virtual void SelectCalculationSources();
-    void SelectCells(const CUIntArray* nodes, int ignored);
     virtual void SelectCalculationTargets();
-    // The calculation of this form whose target is the node; null for none.
-    CCellCalc* FindCalculationOfCell(int node) const;
     // The form list of the document the form's view shows; null for none.
     CFormList* GetFormList() const;
     int GetFormIndex() const;
@@ -1062,13 +957,6 @@ public:
     // problems go to the message batch, 512 once while *errorShown is 0. 0
     // when a binding of a source kind without formulas ends the walk.
     virtual int SetFormulaCalculations(int* errorShown, int checkNumbers);
-    // One formula into the node's unit; 0 after its detail lines.
-    int SetFormulaCalculation(int number, int node, const CString& formula, int checkNumbers);
-    // This form's units numbered in the references go to the entry (and
-    // leave the references); every number found to numbers, the form's
-    // smallest and largest (or -1, -1) to ranges.
-    int CollectFormulaSources(CCellCalc::Entry* entry, CUIntArray* references, CUIntArray* numbers,
-                              CUIntArray* ranges);
     // The aggregate commands write a formula instead into a view field's
     // unit of the right source mode while units are selected.
     virtual int IsFormulaAggregateTarget();
@@ -1087,7 +975,6 @@ public:
     // names in order; none, and count 0, when there are none or writing failed.
     virtual std::vector<CString> ListFieldEntries(CArchive* archive, int* count, int* distinct);
     virtual int WriteViewFieldEntries(CArchive& ar, int* count);
-    void CollectOptionValues(int node, CStringArray* values) const;
     // 复制表单: the form's stored image under its family's clipboard format
     // (TableFormCopy.cpp); 0 after a message, or when the clipboard is busy.
     int CopyFormToClipboard();
@@ -1101,7 +988,6 @@ public:
     // The item's cell shows the number of copy `copy` of `count` copies.
     void StepPrintRepeatItem(const PrintRepeatItem& item, int copy, int count);
     void ClearPrintRepeatItem(const PrintRepeatItem& item);
-    void SetNodeUnitText(int node, const CString& text);
     // The texts in order into the cells that hold units, in node order.
     void SetCellTexts(const CStringArray& texts);
     // Two texts of a form bound to records; a plain table has none.
@@ -1111,10 +997,6 @@ public:
 protected:
     int MoveTo(int node);
     // The two ends of the whole straight line through a side of a cell.
-    int GetCellSideLineEnds(int node, int side, int* first, int* second) const;
-    int NodeNearPoint(int x, int y) const;
-    void XorDragFeedback(int kind, int x, int y);
-    void StatusText(UINT stringId) const;
     int ClassifyKind(int kind, UINT stringId);
 
     int m_bCellSideDrag = 0;
@@ -1270,18 +1152,6 @@ protected:
     CPtrArray m_buttons; // of CZarnButtonCtrl, owned
     CObArray* m_pCalculations = nullptr;
     CPtrArray m_foreignCalculations;
-    void DeleteCalculations(bool (*pick)(const CCellCalc*));
-    static bool AppendCombinedSources(const CCellCalc& calc, const CUIntArray* columnCounts, int formBase,
-                                      CUIntArray& records);
-    int CombinedTargetColumn(const CCellCalc& calc, const CUIntArray* columnCounts, int formBase, int formIndex);
-    void PrintLastCellUnit(CDC* dc, const int corners[4], POINT origin, const FormPrintContext* context,
-                           const FormPrintState* state);
-    void PrintLastCellBorders(CDC* dc, const RECT* clip, const int corners[4], POINT origin, int preview);
-    static bool IsHeldByTargetForm(const CCellCalc* calc);
-    void DeleteStoredParts();
-    void ReadNodes(CArchive& ar, int slots, bool rescale);
-    void CheckReadLattice(int activeNode) const;
-    void ReadUnits(CArchive& ar, int pooled, CArchiveRecordPool* pool);
 };
 
 template <typename F> void CTableForm::ForEachNode(F&& f)

@@ -38,11 +38,20 @@ int CTableFormAxisEdits::HasFullBlock(CTableForm& form, const LatticeAxis& axis)
     return 1;
 }
 
-int CTableForm::HasFullRows() { return CTableFormAxisEdits::HasFullBlock(*this, kRowAxis); }
-int CTableForm::HasFullColumns() { return CTableFormAxisEdits::HasFullBlock(*this, kColumnAxis); }
-int CTableForm::IsSelectionRectangular() { return HasFullRows() && HasFullColumns(); }
-int CTableForm::CanMergeRows() { return IsSelectionFusible(1) && HasFullRows(); }
-int CTableForm::CanMergeColumns() { return IsSelectionFusible(1) && HasFullColumns(); }
+int CTableFormAxisEdits::HasFullRows(CTableForm& form) { return CTableFormAxisEdits::HasFullBlock(form, kRowAxis); }
+int CTableFormAxisEdits::HasFullColumns(CTableForm& form)
+{
+    return CTableFormAxisEdits::HasFullBlock(form, kColumnAxis);
+}
+int CTableForm::IsSelectionRectangular()
+{
+    return CTableFormAxisEdits::HasFullRows(*this) && CTableFormAxisEdits::HasFullColumns(*this);
+}
+int CTableFormAxisEdits::CanMergeRows(CTableForm& form) { return form.IsSelectionFusible(1) && HasFullRows(form); }
+int CTableFormAxisEdits::CanMergeColumns(CTableForm& form)
+{
+    return form.IsSelectionFusible(1) && HasFullColumns(form);
+}
 
 // At least three lines along the axis, neighbouring lines overlapping, and
 // every selected unit one row (column) exactly: its sides across the lines
@@ -89,7 +98,7 @@ int CTableFormAxisEdits::MergeBlock(CTableForm& form, const LatticeAxis& lines)
 {
     if (form.m_bLinesProtected)
         return 0;
-    if (!(lines.rows ? form.CanMergeColumns() : form.CanMergeRows()))
+    if (!(lines.rows ? CanMergeColumns(form) : CanMergeRows(form)))
         return 0;
     const std::vector<int> merged = lines.rows ? form.m_mergedHorizontalEdges : form.m_mergedVerticalEdges;
     if (merged.size() <= 4)

@@ -156,7 +156,7 @@ int CTableFormUndoReplay::ReplayCalculationRecord(CTableForm& form, const BYTE* 
     if (!set) {
         if (undo) {
             selectEntries(form_calc_removed::kHead, RecordInt(r, form_calc_removed::kCount));
-            form.SetAggregateCalculation(RecordInt(r, form_calc_removed::kKind));
+            CTableFormCalcs::SetAggregateCalculation(form, RecordInt(r, form_calc_removed::kKind));
         } else {
             form.RemoveActiveCalculation();
         }
@@ -167,7 +167,7 @@ int CTableFormUndoReplay::ReplayCalculationRecord(CTableForm& form, const BYTE* 
     const int newCount = RecordInt(r, field::kNewCount), oldCount = RecordInt(r, field::kOldCount);
     if (!undo) {
         selectEntries(field::kHead, newCount);
-        form.SetAggregateCalculation(RecordInt(r, field::kNewKind));
+        CTableFormCalcs::SetAggregateCalculation(form, RecordInt(r, field::kNewKind));
         return 1;
     }
     // The entries of the new calculation are skipped to reach the old ones.
@@ -177,7 +177,7 @@ int CTableFormUndoReplay::ReplayCalculationRecord(CTableForm& form, const BYTE* 
     form.RemoveActiveCalculation();
     if (oldCount > 0) {
         selectEntries(offset, oldCount);
-        form.SetAggregateCalculation(RecordInt(r, field::kOldKind));
+        CTableFormCalcs::SetAggregateCalculation(form, RecordInt(r, field::kOldKind));
     }
     const int textAt = RecordInt(r, field::kTextAt);
     const CString text(reinterpret_cast<const char*>(r + textAt + field::kText), RecordInt(r, textAt + field::kTextLength));

@@ -129,7 +129,7 @@ void CTableForm::MoveActiveCellSide(int side, int direction, int distance, int w
     const int savedSecond = m_nLineSelSecond;
     const int result = CTableFormLineMoves::MoveLineBetween(*this, first, second, orientation, position, withTable);
     if (!result)
-        RedrawLineSelectionMarks();
+        CTableFormLineMoves::RedrawLineSelectionMarks(*this);
     if (side == 0)
         return;
     // The selection the move borrowed goes back, if its ends are still a line.
@@ -141,34 +141,34 @@ void CTableForm::MoveActiveCellSide(int side, int direction, int distance, int w
     m_nLineSelState = intact ? 2 : 0;
 }
 
-int CTableForm::MoveRememberedSideWithTable(int orientation, int position)
+int CTableFormLineMoves::MoveRememberedSideWithTable(CTableForm& form, int orientation, int position)
 {
-    RedrawLineSelectionMarks();
+    RedrawLineSelectionMarks(form);
     const int result =
-        CTableFormLineMoves::MoveLineBetween(*this, m_nCellSideFirst, m_nCellSideSecond, orientation, position, 1);
-    RedrawLineSelectionMarks();
+        MoveLineBetween(form, form.m_nCellSideFirst, form.m_nCellSideSecond, orientation, position, 1);
+    RedrawLineSelectionMarks(form);
     return result;
 }
 
-int CTableForm::DragRememberedSide(int orientation, int position)
+int CTableFormLineMoves::DragRememberedSide(CTableForm& form, int orientation, int position)
 {
-    RedrawLineSelectionMarks();
+    RedrawLineSelectionMarks(form);
     const int result =
-        CTableFormLineMoves::MoveLineBetween(*this, m_nCellSideFirst, m_nCellSideSecond, orientation, position, 0);
-    RedrawLineSelectionMarks();
+        MoveLineBetween(form, form.m_nCellSideFirst, form.m_nCellSideSecond, orientation, position, 0);
+    RedrawLineSelectionMarks(form);
     return result;
 }
 
-RECT CTableForm::GetRememberedSideRangeX()
+RECT CTableFormLineMoves::GetRememberedSideRangeX(CTableForm& form)
 {
     RECT r{};
-    GetWholeLineRangeX(&r, 0, m_nCellSideFirst, m_nCellSideSecond);
+    form.GetWholeLineRangeX(&r, 0, form.m_nCellSideFirst, form.m_nCellSideSecond);
     return r;
 }
 
-RECT CTableForm::GetRememberedSideRangeY()
+RECT CTableFormLineMoves::GetRememberedSideRangeY(CTableForm& form)
 {
     RECT r{};
-    GetWholeLineRangeY(&r, 0, m_nCellSideFirst, m_nCellSideSecond);
+    form.GetWholeLineRangeY(&r, 0, form.m_nCellSideFirst, form.m_nCellSideSecond);
     return r;
 }

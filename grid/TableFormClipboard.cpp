@@ -157,22 +157,17 @@ int CTableForm::PasteIntoActiveUnit(COleDataObject* data, int format)
     return pasted;
 }
 
-int CTableForm::ReplaceActiveUnitText(const CString& text)
+int CTableFormUnitEdits::ReplaceActiveUnitText(CTableForm& form, const CString& text)
 {
-    if (!m_pActiveUnit)
+    if (!form.m_pActiveUnit)
         return 0;
-    RecordActivePositionUndo();
-    m_pActiveUnit->SelectAll();
-    const int pasted = m_pActiveUnit->Paste(m_pDC, nullptr, 0, text.GetString());
-    if (m_pDC)
-        m_pActiveUnit->MoveCaretToLineEnd(m_pDC);
+    form.RecordActivePositionUndo();
+    form.m_pActiveUnit->SelectAll();
+    const int pasted = form.m_pActiveUnit->Paste(form.m_pDC, nullptr, 0, text.GetString());
+    if (form.m_pDC)
+        form.m_pActiveUnit->MoveCaretToLineEnd(form.m_pDC);
     else
-        m_pActiveUnit->SetCaretToLineEnd();
+        form.m_pActiveUnit->SetCaretToLineEnd();
     return pasted;
 }
 
-int CTableForm::DeleteActiveUnitOleItem()
-{
-    // Units keep no item without an object host: there is nothing to delete.
-    return 0;
-}

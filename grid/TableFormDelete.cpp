@@ -20,14 +20,14 @@ constexpr int kDeleteHorizontalLineUndo = 0x1180;
 
 } // namespace
 
-int CTableForm::IsSelectedLineVertical() const
+int CTableFormAxisEdits::IsSelectedLineVertical(const CTableForm& form)
 {
-    return HasLineSelection() && Node(m_nLineSelFirst).x == Node(m_nLineSelSecond).x;
+    return form.HasLineSelection() && form.Node(form.m_nLineSelFirst).x == form.Node(form.m_nLineSelSecond).x;
 }
 
-int CTableForm::IsSelectedLineHorizontal() const
+int CTableFormAxisEdits::IsSelectedLineHorizontal(const CTableForm& form)
 {
-    return HasLineSelection() && Node(m_nLineSelFirst).y == Node(m_nLineSelSecond).y;
+    return form.HasLineSelection() && form.Node(form.m_nLineSelFirst).y == form.Node(form.m_nLineSelSecond).y;
 }
 
 // ---- permission tests -----------------------------------------------------------------------
@@ -92,7 +92,7 @@ int CTableForm::CanDeleteSelectedLine()
 {
     if (!HasLineSelection())
         return 0;
-    const LatticeAxis& axis = IsSelectedLineHorizontal() ? kRowAxis : kColumnAxis;
+    const LatticeAxis& axis = CTableFormAxisEdits::IsSelectedLineHorizontal(*this) ? kRowAxis : kColumnAxis;
     if (!IsStraightRun(m_nLineSelFirst, m_nLineSelSecond, axis.NextDir()))
         return 0;
     for (int n = m_nLineSelFirst; n >= 0; n = axis.Next(Node(n))) {
@@ -106,38 +106,38 @@ int CTableForm::CanDeleteSelectedLine()
 
 // ---- the lattice surgery -------------------------------------------------------------------
 
-int CTableForm::DeleteLineSeg(int a, int b)
+int CTableFormAxisEdits::DeleteLineSeg(CTableForm& form, int a, int b)
 {
-    const bool vertical = Node(a).x == Node(b).x;
-    if (!vertical && Node(a).y != Node(b).y)
-        return MessageBoxTextAndRepaint("Error in DeleteLineSeg()!", MB_OK);
+    const bool vertical = form.Node(a).x == form.Node(b).x;
+    if (!vertical && form.Node(a).y != form.Node(b).y)
+        return form.MessageBoxTextAndRepaint("Error in DeleteLineSeg()!", MB_OK);
     const LatticeAxis& axis = vertical ? kColumnAxis : kRowAxis;
     // The cell after the line merges into the one before it: the activation
     // goes to that cell's corner.
     auto leaveLine = [&](int n) {
-        if (n != m_nActiveNode)
+        if (n != form.m_nActiveNode)
             return;
-        for (int m = axis.Before(Node(n)); m >= 0; m = axis.Before(Node(m)))
-            if (axis.Next(Node(m)) >= 0) {
-                SetActive(m, 1);
+        for (int m = axis.Before(form.Node(n)); m >= 0; m = axis.Before(form.Node(m)))
+            if (axis.Next(form.Node(m)) >= 0) {
+                form.SetActive(m, 1);
                 return;
             }
     };
     auto dropFromCrossing = [&](int n) {
-        vertical ? UnlinkHorizontallyAndFree(n) : UnlinkVerticallyAndFree(n);
+        vertical ? form.UnlinkHorizontallyAndFree(n) : form.UnlinkVerticallyAndFree(n);
     };
     std::vector<int> inner;
-    for (int n = axis.Next(Node(a)); n >= 0 && n != b; n = axis.Next(Node(n)))
+    for (int n = axis.Next(form.Node(a)); n >= 0 && n != b; n = axis.Next(form.Node(n)))
         inner.push_back(n);
     leaveLine(a);
-    if (axis.Prev(Node(a)) < 0)
+    if (axis.Prev(form.Node(a)) < 0)
         dropFromCrossing(a);
     else
-        axis.Next(Node(a)) = -1;
-    if (axis.Next(Node(b)) < 0)
+        axis.Next(form.Node(a)) = -1;
+    if (axis.Next(form.Node(b)) < 0)
         dropFromCrossing(b);
     else
-        axis.Prev(Node(b)) = -1;
+        axis.Prev(form.Node(b)) = -1;
     for (const int n : inner) {
         leaveLine(n);
         dropFromCrossing(n);
@@ -196,8 +196,14 @@ void CTableFormAxisEdits::MakeAfterLineLikeBefore(CTableForm& form, const Lattic
     }
 }
 
-void CTableForm::MakeRightGridLikeLeft() { CTableFormAxisEdits::MakeAfterLineLikeBefore(*this, kColumnAxis); }
-void CTableForm::MakeGridBellowLikeAbove() { CTableFormAxisEdits::MakeAfterLineLikeBefore(*this, kRowAxis); }
+void CTableFormAxisEdits::MakeRightGridLikeLeft(CTableForm& form)
+{
+    CTableFormAxisEdits::MakeAfterLineLikeBefore(form, kColumnAxis);
+}
+void CTableFormAxisEdits::MakeGridBellowLikeAbove(CTableForm& form)
+{
+    CTableFormAxisEdits::MakeAfterLineLikeBefore(form, kRowAxis);
+}
 
 void CTableFormAxisEdits::RemoveUnitsAfterLine(CTableForm& form, const LatticeAxis& axis)
 {
@@ -234,8 +240,14 @@ void CTableFormAxisEdits::RemoveUnitsAfterLine(CTableForm& form, const LatticeAx
     }
 }
 
-void CTableForm::RemoveUnitsRightOfLine() { CTableFormAxisEdits::RemoveUnitsAfterLine(*this, kColumnAxis); }
-void CTableForm::RemoveUnitsBelowLine() { CTableFormAxisEdits::RemoveUnitsAfterLine(*this, kRowAxis); }
+void CTableFormAxisEdits::RemoveUnitsRightOfLine(CTableForm& form)
+{
+    CTableFormAxisEdits::RemoveUnitsAfterLine(form, kColumnAxis);
+}
+void CTableFormAxisEdits::RemoveUnitsBelowLine(CTableForm& form)
+{
+    CTableFormAxisEdits::RemoveUnitsAfterLine(form, kRowAxis);
+}
 
 // ---- deleting a column or row -----------------------------------------------------------------
 
@@ -268,7 +280,7 @@ int CTableFormAxisEdits::DeleteStripAfter(CTableForm& form, const LatticeAxis& a
     RemoveUnitsAfterLine(form, axis);
     MakeAfterLineLikeBefore(form, axis);
     form.SelectLine(ns, ne);
-    form.DeleteLineSeg(s, e);
+    DeleteLineSeg(form, s, e);
     ShiftBeyondLine(form, axis, neighbour, neighbourZoom, line, 1);
     if (startWasTopLeft)
         form.m_nTopLeftNode = form.m_nLineSelFirst;
@@ -314,7 +326,8 @@ int CTableForm::DeleteSelectedLine(int)
 {
     if (m_bLinesProtected || !CanDeleteSelectedLine())
         return 0;
-    return CTableFormAxisEdits::DeleteLine(*this, IsSelectedLineHorizontal() ? kRowAxis : kColumnAxis);
+    return CTableFormAxisEdits::DeleteLine(
+        *this, CTableFormAxisEdits::IsSelectedLineHorizontal(*this) ? kRowAxis : kColumnAxis);
 }
 
 int CTableFormAxisEdits::DeleteLine(CTableForm& form, const LatticeAxis& axis)
@@ -345,7 +358,7 @@ int CTableFormAxisEdits::DeleteLine(CTableForm& form, const LatticeAxis& axis)
     const int line = axis.Across(form.Node(s));
     RemoveUnitsAfterLine(form, axis);
     form.m_nLineSelState = 0;
-    form.DeleteLineSeg(s, e);
+    DeleteLineSeg(form, s, e);
     for (const int holder : growing)
         form.RefitUnit(holder, 1);
     if (form.m_trackedPosition.x >= 0 && (axis.rows ? form.m_trackedPosition.y : form.m_trackedPosition.x) == line)

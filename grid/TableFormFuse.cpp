@@ -86,7 +86,8 @@ void CTableForm::RefitUnitsOnLineSide(int side, int first, int second)
         RefitLineSide(*this, axis, first, second, false);
 }
 
-void CTableForm::RefitUnitsAroundRect(int topLeft, int topRight, int bottomRight, int bottomLeft)
+void CTableFormAxisEdits::RefitUnitsAroundRect(CTableForm& form, int topLeft, int topRight, int bottomRight,
+                                               int bottomLeft)
 {
     // Each side with the corner of the cells beyond it (or, below and to the
     // right, the cells that start there, the rectangle's own first).
@@ -101,18 +102,18 @@ void CTableForm::RefitUnitsAroundRect(int topLeft, int topRight, int bottomRight
     std::vector<int> holders;
     for (const auto& side : sides) {
         int n = side.from;
-        for (size_t guard = 0; n >= 0 && guard <= m_nodes.size(); ++guard) {
+        for (size_t guard = 0; n >= 0 && guard <= form.m_nodes.size(); ++guard) {
             RECT rc;
             int c[4];
-            if (GetCellRectFromCorner(side.corner, n, &rc, c))
+            if (form.GetCellRectFromCorner(side.corner, n, &rc, c))
                 holders.push_back(c[0]);
             if (n == side.to)
                 break;
-            n = LinkOf(n, side.direction);
+            n = form.LinkOf(n, side.direction);
         }
     }
     for (const int holder : holders)
-        RefitUnit(holder);
+        form.RefitUnit(holder);
 }
 
 void CTableFormAxisEdits::RemovePlainNodes(CTableForm& form, const LatticeAxis& axis, int a, int b)
@@ -127,8 +128,14 @@ void CTableFormAxisEdits::RemovePlainNodes(CTableForm& form, const LatticeAxis& 
     }
 }
 
-void CTableForm::RemovePlainNodesRight(int a, int b) { CTableFormAxisEdits::RemovePlainNodes(*this, kRowAxis, a, b); }
-void CTableForm::RemovePlainNodesDown(int a, int b) { CTableFormAxisEdits::RemovePlainNodes(*this, kColumnAxis, a, b); }
+void CTableFormAxisEdits::RemovePlainNodesRight(CTableForm& form, int a, int b)
+{
+    CTableFormAxisEdits::RemovePlainNodes(form, kRowAxis, a, b);
+}
+void CTableFormAxisEdits::RemovePlainNodesDown(CTableForm& form, int a, int b)
+{
+    CTableFormAxisEdits::RemovePlainNodes(form, kColumnAxis, a, b);
+}
 
 int CTableForm::FuseSelectedUnits()
 {
@@ -190,12 +197,12 @@ int CTableForm::FuseSelectedUnits()
         Node(n).up = -1;
     for (int n = Node(tr).down; n >= 0 && n != br; n = Node(n).down)
         Node(n).left = -1;
-    RemovePlainNodesRight(tl, tr);
-    RemovePlainNodesRight(bl, br);
-    RemovePlainNodesDown(tl, bl);
-    RemovePlainNodesDown(tr, br);
+    CTableFormAxisEdits::RemovePlainNodesRight(*this, tl, tr);
+    CTableFormAxisEdits::RemovePlainNodesRight(*this, bl, br);
+    CTableFormAxisEdits::RemovePlainNodesDown(*this, tl, bl);
+    CTableFormAxisEdits::RemovePlainNodesDown(*this, tr, br);
 
-    RefitUnitsAroundRect(tl, tr, br, bl);
+    CTableFormAxisEdits::RefitUnitsAroundRect(*this, tl, tr, br, bl);
     RECT rc;
     int c[4];
     if (GetCellRectFromTopLeft(tl, &rc, c)) {

@@ -64,14 +64,16 @@ void CTableFormLineMoves::GetLineLimits(const CTableForm& form, const LatticeAxi
         }
 }
 
-void CTableForm::GetVerticalLineLimits(int node, int* minX, int* maxX, int* leftNode, int* rightNode) const
+void CTableFormLineMoves::GetVerticalLineLimits(const CTableForm& form, int node, int* minX, int* maxX, int* leftNode,
+                                                int* rightNode)
 {
-    CTableFormLineMoves::GetLineLimits(*this, kColumnAxis, node, minX, maxX, leftNode, rightNode);
+    GetLineLimits(form, kColumnAxis, node, minX, maxX, leftNode, rightNode);
 }
 
-void CTableForm::GetHorizontalLineLimits(int node, int* minY, int* maxY, int* upperNode, int* lowerNode) const
+void CTableFormLineMoves::GetHorizontalLineLimits(const CTableForm& form, int node, int* minY, int* maxY,
+                                                  int* upperNode, int* lowerNode)
 {
-    CTableFormLineMoves::GetLineLimits(*this, kRowAxis, node, minY, maxY, upperNode, lowerNode);
+    GetLineLimits(form, kRowAxis, node, minY, maxY, upperNode, lowerNode);
 }
 
 // The crossing line looks different on the two sides of the end.
@@ -119,27 +121,28 @@ static const LatticeAxis& AxisOfKind(int kind, const CGridNode& first, const CGr
     return first.x == second.x ? kColumnAxis : kRowAxis;
 }
 
-int CTableForm::GetLineDragRange(RECT* range, int ignoreStyles)
+int CTableFormLineMoves::GetLineDragRange(CTableForm& form, RECT* range, int ignoreStyles)
 {
     *range = RECT{};
-    if (!HasLineSelection())
+    if (!form.HasLineSelection())
         return 0;
-    const LatticeAxis& axis = AxisOfKind(g_nToolKind, Node(m_nLineSelFirst), Node(m_nLineSelSecond));
-    return CTableFormLineMoves::LineDragRange(*this, axis, m_nLineSelFirst, m_nLineSelSecond, ignoreStyles, range);
+    const LatticeAxis& axis =
+        AxisOfKind(g_nToolKind, form.Node(form.m_nLineSelFirst), form.Node(form.m_nLineSelSecond));
+    return LineDragRange(form, axis, form.m_nLineSelFirst, form.m_nLineSelSecond, ignoreStyles, range);
 }
 
-int CTableForm::GetLineDragRangeFor(RECT* range, int first, int second)
+int CTableFormLineMoves::GetLineDragRangeFor(CTableForm& form, RECT* range, int first, int second)
 {
-    const BYTE state = m_nLineSelState;
-    const int savedFirst = m_nLineSelFirst;
-    const int savedSecond = m_nLineSelSecond;
-    m_nLineSelFirst = first;
-    m_nLineSelSecond = second;
-    m_nLineSelState = 2;
-    const int pinned = GetLineDragRange(range, 1);
-    m_nLineSelState = state;
-    m_nLineSelFirst = savedFirst;
-    m_nLineSelSecond = savedSecond;
+    const BYTE state = form.m_nLineSelState;
+    const int savedFirst = form.m_nLineSelFirst;
+    const int savedSecond = form.m_nLineSelSecond;
+    form.m_nLineSelFirst = first;
+    form.m_nLineSelSecond = second;
+    form.m_nLineSelState = 2;
+    const int pinned = GetLineDragRange(form, range, 1);
+    form.m_nLineSelState = state;
+    form.m_nLineSelFirst = savedFirst;
+    form.m_nLineSelSecond = savedSecond;
     return pinned;
 }
 
@@ -360,7 +363,7 @@ int CTableForm::DragGridLine(int orientation, int p, int recordUndo, int, const 
     m_nLineSelFirst = upper;
     m_nLineSelSecond = lower;
     if (recordUndo)
-        UpdateAroundSelectedLine(delta, 0);
+        CTableFormLineMoves::UpdateAroundSelectedLine(*this, delta, 0);
     if (wasActive && Node(upper).holdsUnit) {
         m_nActiveNode = upper;
         m_pActiveUnit = Node(upper).unit;

@@ -31,36 +31,42 @@ bool Horizontals(int direction) { return direction == 1 || direction == 2; }
 
 } // namespace
 
-int CTableForm::GetBottomLeftNode() const { return LineEndFrom(m_nTopLeftNode, DIR_DOWN); }
-int CTableForm::GetTopRightNode() const { return LineEndFrom(m_nTopLeftNode, DIR_RIGHT); }
-
-int CTableForm::IsRowLineShownBothSides(int node) const
+int CTableFormLineMoves::GetBottomLeftNode(const CTableForm& form)
 {
-    const CGridNode& n = Node(node);
-    return n.left >= 0 && n.right >= 0 && !Node(n.left).rightStyle.hidden && !n.rightStyle.hidden;
+    return form.LineEndFrom(form.m_nTopLeftNode, DIR_DOWN);
+}
+int CTableFormLineMoves::GetTopRightNode(const CTableForm& form)
+{
+    return form.LineEndFrom(form.m_nTopLeftNode, DIR_RIGHT);
 }
 
-void CTableForm::RefitAllUnits()
+int CTableFormLineMoves::IsRowLineShownBothSides(const CTableForm& form, int node)
+{
+    const CGridNode& n = form.Node(node);
+    return n.left >= 0 && n.right >= 0 && !form.Node(n.left).rightStyle.hidden && !n.rightStyle.hidden;
+}
+
+void CTableFormLineMoves::RefitAllUnits(CTableForm& form)
 {
     std::vector<int> holders;
-    ForEachNode([&](int index, CGridNode& n) {
+    form.ForEachNode([&](int index, CGridNode& n) {
         if (n.holdsUnit)
             holders.push_back(index);
     });
     for (const int n : holders)
-        RefitUnit(n);
+        form.RefitUnit(n);
 }
 
-void CTableForm::RefitUnitsAlongSelectedLine()
+void CTableFormLineMoves::RefitUnitsAlongSelectedLine(CTableForm& form)
 {
-    if (!HasLineSelection())
+    if (!form.HasLineSelection())
         return;
-    const CGridNode& a = Node(m_nLineSelFirst);
-    const CGridNode& b = Node(m_nLineSelSecond);
+    const CGridNode& a = form.Node(form.m_nLineSelFirst);
+    const CGridNode& b = form.Node(form.m_nLineSelSecond);
     if (a.x == b.x)
-        RefitUnitsOnLineSide(5);
+        form.RefitUnitsOnLineSide(5);
     else if (a.y == b.y)
-        RefitUnitsOnLineSide(6);
+        form.RefitUnitsOnLineSide(6);
 }
 
 void CTableForm::InvalidateLineArea()
@@ -142,7 +148,7 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
             vertical ? DrawVerticalSegments(first, second, 0) : DrawHorizontalSegments(first, second, 0);
             RedrawLineWithCrossings(first, second, 2);
         }
-        RefitUnitsAlongSelectedLine();
+        CTableFormLineMoves::RefitUnitsAlongSelectedLine(*this);
         break;
     }
     case kSelectionBorder: {
@@ -183,7 +189,8 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
     }
     case kTableBorder: {
         record();
-        const int corners[4] = {m_nTopLeftNode, GetTopRightNode(), m_nBottomRightNode, GetBottomLeftNode()};
+        const int corners[4] = {m_nTopLeftNode, CTableFormLineMoves::GetTopRightNode(*this), m_nBottomRightNode,
+                                CTableFormLineMoves::GetBottomLeftNode(*this)};
         CTableFormLineMoves::ApplyChangeToSides(*this, corners, change, direction);
         DrawVisibleArea(0);
         break;
@@ -211,7 +218,7 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
     default:
         return 0;
     }
-    RefitAllUnits();
+    CTableFormLineMoves::RefitAllUnits(*this);
     if (m_pView)
         m_pView->InvalidateOutsideForms();
     InvalidateLineArea();

@@ -125,11 +125,11 @@ BOOL CTableForm::SaveUnitInputList()
     return TRUE;
 }
 
-BOOL CTableForm::SetActiveUnitFormula(const CString& formula)
+BOOL CTableFormUnitEdits::SetActiveUnitFormula(CTableForm& form, const CString& formula)
 {
-    IUnitPropertyGrid* grid = FollowingPropertyGrid();
-    if (!grid || grid->GetShownForm() != this)
+    IUnitPropertyGrid* grid = form.FollowingPropertyGrid();
+    if (!grid || grid->GetShownForm() != &form)
         return FALSE;
     grid->SetUnitTextRow(formula);
-    return ApplyGridEdits();
+    return form.ApplyGridEdits();
 }

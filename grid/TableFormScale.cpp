@@ -150,12 +150,12 @@ int CTableForm::ScaleBoth(float factor, int scaleText)
     return CTableFormAxisEdits::Scale(*this, factor, factor, scaleText, kBoth);
 }
 
-void CTableForm::RestoreSavedPositions()
+void CTableFormAxisEdits::RestoreSavedPositions(CTableForm& form)
 {
-    ForEachNode([&](int, CGridNode& n) {
+    form.ForEachNode([&](int, CGridNode& n) {
         n.x = n.savedX;
         n.y = n.savedY;
-        n.zoomX = ZoomOf(n.x);
-        n.zoomY = ZoomOf(n.y);
+        n.zoomX = form.ZoomOf(n.x);
+        n.zoomY = form.ZoomOf(n.y);
     });
 }

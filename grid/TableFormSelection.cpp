@@ -195,7 +195,7 @@ void CTableForm::ExtendSelectionToPoint(int x, int y)
     int c[4];
     if (m_nSelectionEnd >= 0 && GetCellRectFromTopLeft(m_nSelectionEnd, &rc, c) && CRect(rc).PtInRect(CPoint(x, y)))
         return;
-    const int target = UnitAtPoint(CPoint(x, y));
+    const int target = CTableFormSelectionDrag::UnitAtPoint(*this, CPoint(x, y));
     if (target < 0)
         return;
     const int anchor = m_nSelectionAnchor;
@@ -225,10 +225,10 @@ void CTableForm::ExtendSelectionToPoint(int x, int y)
     // Deselecting the last unit forgets the ends; the drag goes on from them.
     m_nSelectionAnchor = anchor;
     m_nSelectionEnd = target;
-    ScrollToUnit(target, 1, 1, 1);
+    CTableFormSelectionDrag::ScrollToUnit(*this, target, 1, 1, 1);
 }
 
-int CTableForm::UnitAtPoint(POINT p) const { return FindCellAtPoint(p.x, p.y); }
+int CTableFormSelectionDrag::UnitAtPoint(const CTableForm& form, POINT p) { return form.FindCellAtPoint(p.x, p.y); }
 
 CUnit* CTableForm::ActivateNodeAtPosition(const POINT* position)
 {
@@ -238,15 +238,15 @@ CUnit* CTableForm::ActivateNodeAtPosition(const POINT* position)
     return m_pActiveUnit;
 }
 
-CSize CTableForm::ScrollToUnit(int node, int scroll, int vertical, int horizontal)
+CSize CTableFormSelectionDrag::ScrollToUnit(CTableForm& form, int node, int scroll, int vertical, int horizontal)
 {
-    CWnd* wnd = GetFormWnd();
+    CWnd* wnd = form.GetFormWnd();
     RECT rc;
     int c[4];
-    if (!wnd || !wnd->GetSafeHwnd() || !m_pDC || !GetCellRectFromTopLeft(node, &rc, c))
+    if (!wnd || !wnd->GetSafeHwnd() || !form.m_pDC || !form.GetCellRectFromTopLeft(node, &rc, c))
         return CSize(0, 0);
     CRect cell(rc);
-    m_pDC->LPtoDP(cell);
+    form.m_pDC->LPtoDP(cell);
     CRect client;
     wnd->GetClientRect(client);
     // The near edge wins when the cell is larger than the view.
@@ -259,9 +259,9 @@ CSize CTableForm::ScrollToUnit(int node, int scroll, int vertical, int horizonta
     };
     CSize by(horizontal ? delta(cell.left, cell.right, client.left, client.right) : 0,
              vertical ? delta(cell.top, cell.bottom, client.top, client.bottom) : 0);
-    if (!scroll || (!by.cx && !by.cy) || !m_pView)
+    if (!scroll || (!by.cx && !by.cy) || !form.m_pView)
         return by;
-    const CSize done = m_pView->ScrollFormView(by);
-    m_pDC->OffsetViewportOrg(-done.cx, -done.cy);
+    const CSize done = form.m_pView->ScrollFormView(by);
+    form.m_pDC->OffsetViewportOrg(-done.cx, -done.cy);
     return done;
 }

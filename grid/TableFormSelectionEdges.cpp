@@ -138,16 +138,16 @@ int CTableForm::IsSelectionFusible(int ignoreStyles)
     return !hole;
 }
 
-int CTableForm::FindSelectionEdgePair(int x, int y, int vertical) const
+int CTableFormAxisEdits::FindSelectionEdgePair(const CTableForm& form, int x, int y, int vertical)
 {
-    if (!HasSelectionEdges())
+    if (!form.HasSelectionEdges())
         return -1;
-    const std::vector<int>& edges = vertical ? m_verticalEdges : m_horizontalEdges;
+    const std::vector<int>& edges = vertical ? form.m_verticalEdges : form.m_horizontalEdges;
     for (size_t i = 0; i + 1 < edges.size(); i += 2) {
-        const CGridNode& a = Node(edges[i]);
-        const CGridNode& b = Node(edges[i + 1]);
-        const bool on = vertical ? std::abs(x - a.zoomX) <= m_nGripTolerance && y > a.zoomY && y < b.zoomY
-                                 : std::abs(y - a.zoomY) <= m_nGripTolerance && x > a.zoomX && x < b.zoomX;
+        const CGridNode& a = form.Node(edges[i]);
+        const CGridNode& b = form.Node(edges[i + 1]);
+        const bool on = vertical ? std::abs(x - a.zoomX) <= form.m_nGripTolerance && y > a.zoomY && y < b.zoomY
+                                 : std::abs(y - a.zoomY) <= form.m_nGripTolerance && x > a.zoomX && x < b.zoomX;
         if (on)
             return int(i / 2);
     }

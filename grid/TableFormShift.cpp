@@ -36,14 +36,15 @@ void CTableForm::ShiftFormVertically(int dy)
 
 // ---- moving a line with everything beyond it -----------------------------------------
 
-void CTableForm::ShiftColumnsRight(POINT start, POINT startZoom, int newX, int refit, int, int)
+void CTableFormAxisEdits::ShiftColumnsRight(CTableForm& form, POINT start, POINT startZoom, int newX, int refit, int,
+                                            int)
 {
-    CTableFormAxisEdits::ShiftBeyondLine(*this, kColumnAxis, start, startZoom, newX, refit);
+    ShiftBeyondLine(form, kColumnAxis, start, startZoom, newX, refit);
 }
 
-void CTableForm::ShiftRowsDown(POINT start, POINT startZoom, int newY, int refit, int, int)
+void CTableFormAxisEdits::ShiftRowsDown(CTableForm& form, POINT start, POINT startZoom, int newY, int refit, int, int)
 {
-    CTableFormAxisEdits::ShiftBeyondLine(*this, kRowAxis, start, startZoom, newY, refit);
+    ShiftBeyondLine(form, kRowAxis, start, startZoom, newY, refit);
 }
 
 // The pixels beyond the line move with it: the band of this form from the

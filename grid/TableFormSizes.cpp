@@ -162,13 +162,13 @@ int CTableFormAxisEdits::CanShrink(const CTableForm& form, const LatticeAxis& ax
     return ok;
 }
 
-int CTableForm::CanShrinkRow(const int corners[4], int size) const
+int CTableFormAxisEdits::CanShrinkRow(const CTableForm& form, const int corners[4], int size)
 {
-    return CTableFormAxisEdits::CanShrink(*this, kRowAxis, corners, size);
+    return CanShrink(form, kRowAxis, corners, size);
 }
-int CTableForm::CanShrinkColumn(const int corners[4], int size) const
+int CTableFormAxisEdits::CanShrinkColumn(const CTableForm& form, const int corners[4], int size)
 {
-    return CTableFormAxisEdits::CanShrink(*this, kColumnAxis, corners, size);
+    return CanShrink(form, kColumnAxis, corners, size);
 }
 
 int CTableFormAxisEdits::SetBlockSizes(CTableForm& form, const LatticeAxis& axis, const CUIntArray& sizes)
@@ -239,7 +239,7 @@ int CTableForm::SetSelectedColumnWidthsInBlock(const CUIntArray& widths)
 
 int CTableFormAxisEdits::EqualizeBlock(CTableForm& form, const LatticeAxis& axis)
 {
-    if (form.m_bLinesProtected || !(axis.rows ? form.CanMergeRows() : form.CanMergeColumns()))
+    if (form.m_bLinesProtected || !(axis.rows ? CanMergeRows(form) : CanMergeColumns(form)))
         return 0;
     const std::vector<int> merged = axis.rows ? form.m_mergedHorizontalEdges : form.m_mergedVerticalEdges;
     if (merged.size() <= 4)

@@ -177,16 +177,16 @@ int CTableForm::SplitActiveUnitIntoGrid(int rows, int columns, const CLineStyle*
 
 // ---- a column or row along a side of the form ----------------------------------------------------
 
-void CTableForm::RedrawRightSegment(int node)
+void CTableFormAxisEdits::RedrawRightSegment(CTableForm& form, int node)
 {
-    if (node >= 0 && Node(node).right >= 0)
-        DrawHorizontalSegments(node, Node(node).right, 0);
+    if (node >= 0 && form.Node(node).right >= 0)
+        form.DrawHorizontalSegments(node, form.Node(node).right, 0);
 }
 
-void CTableForm::RedrawLowerSegment(int node)
+void CTableFormAxisEdits::RedrawLowerSegment(CTableForm& form, int node)
 {
-    if (node >= 0 && Node(node).down >= 0)
-        DrawVerticalSegments(node, Node(node).down, 0);
+    if (node >= 0 && form.Node(node).down >= 0)
+        form.DrawVerticalSegments(node, form.Node(node).down, 0);
 }
 
 int CTableForm::AddEdgeColumn(int side, int width)
@@ -244,14 +244,14 @@ int CTableFormAxisEdits::AddEdgeStrip(CTableForm& form, const LatticeAxis& axis,
     } else {
         form.m_nTopLeftNode = newA;
         holder = newA;
-        form.ShiftFormContent(axis.rows ? 1 : 0, d);
+        ShiftFormContent(form, axis.rows ? 1 : 0, d);
     }
     form.MakeCellUnit(holder, 1);
     // The three new segments: two across from the old side, one along it.
-    auto redrawAcross = [&](int node) { axis.rows ? form.RedrawLowerSegment(node) : form.RedrawRightSegment(node); };
+    auto redrawAcross = [&](int node) { axis.rows ? RedrawLowerSegment(form, node) : RedrawRightSegment(form, node); };
     redrawAcross(far ? cornerA : newA);
     redrawAcross(far ? cornerB : newB);
-    axis.rows ? form.RedrawRightSegment(newA) : form.RedrawLowerSegment(newA);
+    axis.rows ? RedrawRightSegment(form, newA) : RedrawLowerSegment(form, newA);
     RECT rc;
     int c[4];
     if (form.GetCellRectFromTopLeft(holder, &rc, c)) {
@@ -268,41 +268,41 @@ int CTableFormAxisEdits::AddEdgeStrip(CTableForm& form, const LatticeAxis& axis,
     return 1;
 }
 
-void CTableForm::ShiftFormContent(int axis, int distance)
+void CTableFormAxisEdits::ShiftFormContent(CTableForm& form, int axis, int distance)
 {
     if (!distance)
         return;
-    const int dz = int(std::trunc(float(distance) * m_fZoom));
+    const int dz = int(std::trunc(float(distance) * form.m_fZoom));
     const int dx = axis == 0 ? dz : 0;
     const int dy = axis == 0 ? 0 : dz;
     RECT before;
-    GetFormDisplayRect(&before, nullptr, nullptr);
-    ForEachNode([&](int, CGridNode& n) {
+    form.GetFormDisplayRect(&before, nullptr, nullptr);
+    form.ForEachNode([&](int, CGridNode& n) {
         (axis == 0 ? n.x : n.y) += distance;
         (axis == 0 ? n.zoomX : n.zoomY) += dz;
         if (n.holdsUnit)
-            MoveUnitBy(n.unit, dx, dy);
+            form.MoveUnitBy(n.unit, dx, dy);
     });
-    ShiftTrackedPosition(axis == 0 ? distance : 0, axis == 0 ? 0 : distance);
+    form.ShiftTrackedPosition(axis == 0 ? distance : 0, axis == 0 ? 0 : distance);
     // The view follows the content, so that what was on the screen stays
     // there. Its scroll moved every pixel back; the form's own pixels move
     // on by the content's distance, wherever the view could not follow.
     CSize done(0, 0);
-    if (m_pView)
-        done = m_pView->ScrollFormView(CSize(dx, dy));
-    CWnd* wnd = GetFormWnd();
-    if (m_pDC) {
-        m_pDC->OffsetViewportOrg(-done.cx, -done.cy);
+    if (form.m_pView)
+        done = form.m_pView->ScrollFormView(CSize(dx, dy));
+    CWnd* wnd = form.GetFormWnd();
+    if (form.m_pDC) {
+        form.m_pDC->OffsetViewportOrg(-done.cx, -done.cy);
         if (wnd && wnd->GetSafeHwnd()) {
             CRect area(before);
             area.InflateRect(1, 1);
-            m_pDC->LPtoDP(area);
+            form.m_pDC->LPtoDP(area);
             CRect client;
             wnd->GetClientRect(client);
             wnd->ScrollWindowEx(dx, dy, area, client, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
         }
     }
-    PlaceActiveCaretAt(m_pDC);
+    form.PlaceActiveCaretAt(form.m_pDC);
 }
 
 // ---- inner margins ------------------------------------------------------------------------------

@@ -142,7 +142,7 @@ int CTableFormUndoReplay::RestoreFormImage(CTableForm& form, const BYTE* bytes, 
     form.m_selectedNodes.clear();
     form.m_nLineSelState = 0;
     form.DeleteNodeUnits();
-    form.DeleteStoredParts();
+    CTableFormStorage::DeleteStoredParts(form);
     try {
         CMemFile file(const_cast<BYTE*>(bytes), UINT(length), 0);
         CArchive ar(&file, CArchive::load);

@@ -93,7 +93,8 @@ int CTableForm::MoveWholeLine(int orientation, int position, int, int)
     // The following forms make room first, as the rows do when inserted.
     if (orientation && m_pView)
         m_pView->MoveFormsBelow(this, distance);
-    orientation ? ShiftRowsDown(from, fromZoom, position, 1) : ShiftColumnsRight(from, fromZoom, position, 1);
+    orientation ? CTableFormAxisEdits::ShiftRowsDown(*this, from, fromZoom, position, 1)
+                : CTableFormAxisEdits::ShiftColumnsRight(*this, from, fromZoom, position, 1);
     UpdateCellSizeIndicator();
     RelayoutDocumentForms();
     return TRUE;
@@ -105,7 +106,7 @@ int CTableForm::EndDragFeedback()
     if (!m_bDragInProgress)
         return 0;
     const int kind = g_nToolKind;
-    XorDragFeedback(kind == TOOL_COLUMN_LINE ? 0 : 1, m_dragRect.left, m_dragRect.top);
+    CTableFormLineMoves::XorDragFeedback(*this, kind == TOOL_COLUMN_LINE ? 0 : 1, m_dragRect.left, m_dragRect.top);
     m_bDragInProgress = 0;
     if (!HasLineSelection())
         return 1;
@@ -126,8 +127,8 @@ void CTableFormLineMoves::ReleaseLineDrag(CTableForm& form, int orientation, int
 {
     form.ClearUnitSelection(1);
     if (form.m_bCellSideDrag)
-        whole ? form.MoveRememberedSideWithTable(orientation, position)
-              : form.DragRememberedSide(orientation, position);
+        whole ? MoveRememberedSideWithTable(form, orientation, position)
+              : DragRememberedSide(form, orientation, position);
     else if (whole)
         form.MoveWholeLine(orientation, position);
     else
