@@ -5,6 +5,8 @@
 //
 // Every loop over the nodes walks the slots from 0, skips free slots and
 // stops after as many live nodes as the form counts (ForEachNode).
+//
+// The helpers the class's own files share stand in grid/TableForm_p.h.
 #pragma once
 
 #include "calc/CalcForm.h"
@@ -77,16 +79,6 @@ public:
     virtual ~CTableForm();
     CTableForm(const CTableForm&) = delete;
     CTableForm& operator=(const CTableForm&) = delete;
-    // The topics the class's own files share (TableForm_p.h).
-    friend class CTableFormAxisEdits;
-    friend class CTableFormLineMoves;
-    friend class CTableFormUndoReplay;
-    friend class CTableFormSelectionDrag;
-    friend class CTableFormStructures;
-    friend class CTableFormStorage;
-    friend class CTableFormCalcs;
-    friend class CTableFormInner;
-    friend class CTableFormUnitEdits;
 
     // ---- kind and identity ----------------------------------------------
     int GetKind() const override { return FORM_KIND_TABLE; }
@@ -582,7 +574,6 @@ public:
     virtual void ExtendSelectionToPoint(int x, int y);
     // A column or row selection dragged across the header zone to the point.
     void ExtendHeaderSelection(int x, int y);
-    // The node holding the unit whose cell contains the displayed point; -1 for none.
     virtual CUnit* ActivateNodeAtPosition(const POINT* position);
     // The selection's edges with collinear touching edges joined; 0 when
     // there is no edge to join.
@@ -668,7 +659,6 @@ public:
     virtual int AddEdgeRow(int side, int height);
     virtual int CanAddEdgeColumn() { return !m_bLinesProtected; }
     virtual int CanAddEdgeRow() { return !m_bLinesProtected; }
-    // Moves the whole content by a stored distance (axis 0 across, 1 down).
     BOOL SplitUnitHorizontally(int node, int y, int redraw, const CLineStyle* style);
     BOOL SplitUnitVertically(int node, int x, int redraw, const CLineStyle* style);
     int SplitActiveUnitIntoGrid(int rows, int columns, const CLineStyle* vertical, const CLineStyle* horizontal);
@@ -687,7 +677,6 @@ public:
     // apart first. 1 when made; nothing changes when memory runs out.
     virtual int CreateUnion(int code, int style);
     virtual int IsActiveUnitInUnion();
-    // The union having node among its members, its index in *index (-1).
     int DeleteUnionOfNode(int node, int recordUndo);
     int DeleteActiveUnion(int recordUndo);
     virtual int DeleteAllUnions(int recordUndo);
@@ -701,8 +690,6 @@ public:
     BYTE* SaveUnionOfNodeToBuffer(int node, int* length);
     int LoadUnionFromBuffer(const void* buffer, int length);
     int IsNodeInUnion(int node) const;
-private:
-public:
 
     // ---- the kind of the active unit (TableFormUnitKinds.cpp) ----
     // Vertical text on or off, or its text and direction changed.
@@ -710,15 +697,6 @@ public:
     // An option button with these texts; an empty checked value turns an
     // option button back into a plain unit.
     void SetActiveUnitOptionButton(const OptionButtonTexts& texts);
-private:
-protected:
-    // The designer's grid while it follows this form's view; the form list
-    // whose texts the grid shows beside a unit's binding.
-    IUnitPropertyGrid* FollowingPropertyGrid() const;
-    CFormList* PropertyTexts() const;
-    // The unit the grid shows for this form; null when the grid shows another.
-    CUnit* GridShownUnit(IUnitPropertyGrid* grid, int* index);
-public:
 
     // ---- design settings of bindings (TableFormDesignSettings.cpp) ----
     // Each selected unit takes its field name from the text of the cell on a
@@ -733,8 +711,6 @@ public:
     // unchanged) and, for a text field, its automatic user name.
     int SetActiveUnitDictionary(const CString& table, const CString& indexField, const CString& textField);
     int SetActiveUnitAutoUserName(int value);
-private:
-public:
 
     // ---- sub-structures (TableFormSubStructures.cpp) ----
     int HasSubStructMarkAt(int node) const;
@@ -764,8 +740,6 @@ public:
     int CollectSubStructureColumns(const CUIntArray& heads, std::vector<SubStructDesign>* designs,
                                    CUIntArray* origins, int mode, const CUIntArray* pageSumColumns,
                                    const CStringArray* pageSumFormulas) const;
-private:
-public:
 
     // ---- the status-bar progress display (TableFormProgress.cpp) ----
     CProgressCtrl* ShowStatusProgress(const CString& text);
@@ -873,7 +847,6 @@ public:
     // their numbers. 1 when done.
     virtual int SortSelectionRows(int ascending, int byText, int a3 = -1, int a4 = -1, int a5 = -1);
 
-    // ---- the pen and the eraser (TableFormPen.cpp) ----
 
     // ---- the form as calculations see it (TableFormCalc.cpp) ----
     // Cells are node indexes. A plain table has no content blocks, no rows
@@ -994,37 +967,27 @@ public:
     virtual CString GetRecordTableText() const { return CString(); }
     virtual CString GetRecordSourceText() const { return CString(); }
 
-protected:
-    int MoveTo(int node);
-    // The two ends of the whole straight line through a side of a cell.
-    int ClassifyKind(int kind, UINT stringId);
+    // The topics the class's own files share (TableForm_p.h).
+    friend class CTableFormAxisEdits;
+    friend class CTableFormLineMoves;
+    friend class CTableFormUndoReplay;
+    friend class CTableFormSelectionDrag;
+    friend class CTableFormStructures;
+    friend class CTableFormStorage;
+    friend class CTableFormCalcs;
+    friend class CTableFormInner;
+    friend class CTableFormUnitEdits;
 
-    int m_bCellSideDrag = 0;
-    int m_nCellSideFirst = -1;
-    int m_nCellSideSecond = -1;
-    int m_nEdgePairIndex = -1;
-    int m_bPendingMove = 0;
-    int m_nMarkPhase = 0;
-    int m_nMarkPhaseA = 0;
-    CPoint m_strokeStart{-1, -1};
-    int m_nStrokeFirst = -1;
-    int m_nStrokeLast = -1;
-    int m_nDragLastNode = -1;
-    std::vector<int> m_selectedNodes;
-    // Edge pairs of the selected units: (top, bottom) and (left, right)
-    // nodes, sorted along the lines; the merged lists join collinear
-    // touching edges.
-    std::vector<int> m_verticalEdges;
-    std::vector<int> m_horizontalEdges;
-    std::vector<int> m_mergedVerticalEdges;
-    std::vector<int> m_mergedHorizontalEdges;
-    // Set once the selection outgrew the edge lists; cleared with the selection.
-    bool m_bEdgesDropped = false;
-    int m_nSelectionEnd = -1;
-    // 0 none, 1 whole rows, 2 whole columns from the header zones.
-    BYTE m_nHeaderKind = 0;
-    int m_nHeaderHit = -1;
-    CStatic* m_pStatusLabel = nullptr;
+protected:
+    // ---- for the forms derived from this one and the class's own files ----
+    // The designer's grid while it follows this form's view; the form list
+    // whose texts the grid shows beside a unit's binding.
+    IUnitPropertyGrid* FollowingPropertyGrid() const;
+    CFormList* PropertyTexts() const;
+    // The unit the grid shows for this form; null when the grid shows another.
+    CUnit* GridShownUnit(IUnitPropertyGrid* grid, int* index);
+    int MoveTo(int node);
+    int ClassifyKind(int kind, UINT stringId);
 
     // ---- small lattice services of the structure edits (TableFormNodes.cpp) ----
     CGridNode& Node(int n) { return m_nodes[size_t(n)]; }
@@ -1073,16 +1036,7 @@ protected:
     int IsStraightRun(int first, int last, int direction) const;
     int IsWholeLine(const LatticeAxis& axis, int first, int last) const;
 
-    CRect m_moveRange;
-    std::vector<UINT> m_rowHeights;
-    std::vector<UINT> m_columnWidths;
-    int m_bRubberShown = 0;
-    CPoint m_strokeEnd{-1, -1};
-    int m_nRubberFirst = -1;
-    int m_nRubberLast = -1;
-
-
-protected:
+    // ---- the lattice and its drawing ----
     CWnd* GetFormWnd() const;
     void InitDefaults();
     int WalkToCrossing(int node, int direction, int crossing) const;
@@ -1097,6 +1051,40 @@ protected:
     POINT NodePosition(int node, bool scaled) const;
     int SegmentWidth(const CLineStyle& style, bool vertical, bool scaled) const;
 
+    // ---- the form's state ----
+    int m_bCellSideDrag = 0;
+    int m_nCellSideFirst = -1;
+    int m_nCellSideSecond = -1;
+    int m_nEdgePairIndex = -1;
+    int m_bPendingMove = 0;
+    int m_nMarkPhase = 0;
+    int m_nMarkPhaseA = 0;
+    CPoint m_strokeStart{-1, -1};
+    int m_nStrokeFirst = -1;
+    int m_nStrokeLast = -1;
+    int m_nDragLastNode = -1;
+    std::vector<int> m_selectedNodes;
+    // Edge pairs of the selected units: (top, bottom) and (left, right)
+    // nodes, sorted along the lines; the merged lists join collinear
+    // touching edges.
+    std::vector<int> m_verticalEdges;
+    std::vector<int> m_horizontalEdges;
+    std::vector<int> m_mergedVerticalEdges;
+    std::vector<int> m_mergedHorizontalEdges;
+    // Set once the selection outgrew the edge lists; cleared with the selection.
+    bool m_bEdgesDropped = false;
+    int m_nSelectionEnd = -1;
+    // 0 none, 1 whole rows, 2 whole columns from the header zones.
+    BYTE m_nHeaderKind = 0;
+    int m_nHeaderHit = -1;
+    CStatic* m_pStatusLabel = nullptr;
+    CRect m_moveRange;
+    std::vector<UINT> m_rowHeights;
+    std::vector<UINT> m_columnWidths;
+    int m_bRubberShown = 0;
+    CPoint m_strokeEnd{-1, -1};
+    int m_nRubberFirst = -1;
+    int m_nRubberLast = -1;
     int m_nHoverNode = -1;
     int m_nDefaultColumnWidth = 60;
     int m_nDefaultRowHeight = 30;
