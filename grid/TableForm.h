@@ -88,7 +88,6 @@ public:
     virtual BOOL IsStatForm() const { return FALSE; }
     // The form has something to measure and draw: a lattice, or a record area.
     virtual int IsLaidOut() const { return m_nNodeCount > 0; }
-    virtual CTableForm* GetThisForm() { return this; }
 
     // ---- what the record-bound and other forms answer otherwise ----------------
     virtual int GetTitleRowFlag() const { return 0; }
@@ -105,7 +104,6 @@ public:
     virtual CString GetActiveFieldName() { return CString(); }
     virtual CString ExpandFieldReferences(CString text) { (void)text; return CString(); }
     virtual COleVariant GetActiveFieldValue();
-    virtual int IsGeneratorOff() const { return !m_nGeneratorFlag; }
     virtual int GetGeneratorFlag() const { return m_nGeneratorFlag; }
     virtual int ValidateActiveUnit();
     virtual int ValidateBeforeLeave() { return ValidateActiveUnit(); }
@@ -125,7 +123,6 @@ public:
     // The help topic of table design.
     virtual int GetHelpTopic(int* id) const { *id = 645; return 1; }
     virtual int IsActiveUnitEditable();
-    virtual int CanOpenActiveFile() { return 0; }
     virtual int IsPageHeader() const { return 0; }
     virtual int IsPageFooter() const { return 0; }
     // A form that holds its own page bands (a combined form of a record
@@ -155,7 +152,6 @@ public:
     virtual int GetSettingsKey(int listIndex) const { return listIndex; }
     // The keyboard layout of each column appended; 0 for a form without one.
     virtual int AppendKeyboardLayouts(CDWordArray* layouts) const { (void)layouts; return 0; }
-    virtual void NotifyLayout() {}
     // Browse forms: reading the project database, and the picture of the
     // current unit, which the combined form saves as a picture file.
     virtual int IsBoundToProjectDatabase() const { return 0; }
@@ -301,8 +297,6 @@ public:
     CString GetLabelName() const { return m_strLabelName; }
     int GetMinGridPartSize() const { return 2 * m_nGridPartHalf; }
     int GetSelectedLinePosition(int* position) const;
-    const CLineStyle& GetDefaultRowLineStyle() const { return m_defaultRowLineStyle; }
-    const CLineStyle& GetDefaultColumnLineStyle() const { return m_defaultColumnLineStyle; }
     void SetInnerForm(int inner) { m_bInnerForm = inner; }
     void SetCompanionForm(CTableForm* form) { m_pCompanionForm = form; }
 
@@ -356,8 +350,6 @@ public:
     static int s_nUpdateCounter;
 
     // ---- table lines ---------------------------------------------------------------
-    void DrawRowLine(int from, int to, int erase) { DrawHorizontalSegments(from, to, erase); }
-    void DrawColumnLine(int from, int to, int erase) { DrawVerticalSegments(from, to, erase); }
     void DrawHorizontalSegments(int from, int to, int erase);
     void DrawVerticalSegments(int from, int to, int erase);
     // ---- printing (TableFormPrint.cpp) ----------------------------------
@@ -581,8 +573,6 @@ public:
     int MergeSelectionTopEdges();
     const std::vector<int>& GetVerticalEdges() const { return m_verticalEdges; }
     const std::vector<int>& GetHorizontalEdges() const { return m_horizontalEdges; }
-    const std::vector<int>& GetMergedVerticalEdges() const { return m_mergedVerticalEdges; }
-    const std::vector<int>& GetMergedHorizontalEdges() const { return m_mergedHorizontalEdges; }
     // The edge lists are kept for at most this many selected units.
     static constexpr int kMaxEdgeUnits = 1000;
     int HasSelectionEdges() const { return HasUnitSelection() && !m_bEdgesDropped; }
@@ -605,7 +595,6 @@ public:
     virtual int IsSelectionRectangular();
     virtual int CanSetRowHeights();
     virtual int CanSetColumnWidths();
-    virtual int IsLinesUnprotected() const { return !m_bLinesProtected; }
     // The node's unit is calculated or has units calculated from it.
     int TakesPartInCalculation(int node) const;
     // 水平合并 and 垂直合并 on the selection: its inner vertical (horizontal) lines go.
