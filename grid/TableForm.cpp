@@ -1,4 +1,4 @@
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/FormHostView.h"
 #include "grid/ToolKind.h"
@@ -56,7 +56,7 @@ CTableForm::~CTableForm()
         grid->ForgetForm(this);
     delete m_pDragPen;
     HideStatusProgress(nullptr);
-    DeleteStoredParts();
+    CTableFormStorage::DeleteStoredParts(*this);
     DeleteNodeUnits();
 }
 
@@ -88,12 +88,6 @@ void CTableForm::SetProtection(int lines, int calculation, int sort)
     m_bLinesProtected = lines;
     m_bCalculationProtected = calculation;
     m_bSortProtected = sort;
-}
-
-void CTableForm::UpdateTrackedPosition(const POINT* position)
-{
-    if (m_trackedPosition.x >= 0 && m_trackedPosition.y >= 0)
-        m_trackedPosition = *position;
 }
 
 int CTableForm::GetSelectedLinePosition(int* position) const

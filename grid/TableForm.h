@@ -5,6 +5,8 @@
 //
 // Every loop over the nodes walks the slots from 0, skips free slots and
 // stops after as many live nodes as the form counts (ForEachNode).
+//
+// The helpers the class's own files share stand in grid/TableForm_p.h.
 #pragma once
 
 #include "calc/CalcForm.h"
@@ -86,7 +88,6 @@ public:
     virtual BOOL IsStatForm() const { return FALSE; }
     // The form has something to measure and draw: a lattice, or a record area.
     virtual int IsLaidOut() const { return m_nNodeCount > 0; }
-    virtual CTableForm* GetThisForm() { return this; }
 
     // ---- what the record-bound and other forms answer otherwise ----------------
     virtual int GetTitleRowFlag() const { return 0; }
@@ -103,7 +104,6 @@ public:
     virtual CString GetActiveFieldName() { return CString(); }
     virtual CString ExpandFieldReferences(CString text) { (void)text; return CString(); }
     virtual COleVariant GetActiveFieldValue();
-    virtual int IsGeneratorOff() const { return !m_nGeneratorFlag; }
     virtual int GetGeneratorFlag() const { return m_nGeneratorFlag; }
     virtual int ValidateActiveUnit();
     virtual int ValidateBeforeLeave() { return ValidateActiveUnit(); }
@@ -123,7 +123,6 @@ public:
     // The help topic of table design.
     virtual int GetHelpTopic(int* id) const { *id = 645; return 1; }
     virtual int IsActiveUnitEditable();
-    virtual int CanOpenActiveFile() { return 0; }
     virtual int IsPageHeader() const { return 0; }
     virtual int IsPageFooter() const { return 0; }
     // A form that holds its own page bands (a combined form of a record
@@ -153,7 +152,6 @@ public:
     virtual int GetSettingsKey(int listIndex) const { return listIndex; }
     // The keyboard layout of each column appended; 0 for a form without one.
     virtual int AppendKeyboardLayouts(CDWordArray* layouts) const { (void)layouts; return 0; }
-    virtual void NotifyLayout() {}
     // Browse forms: reading the project database, and the picture of the
     // current unit, which the combined form saves as a picture file.
     virtual int IsBoundToProjectDatabase() const { return 0; }
@@ -299,9 +297,6 @@ public:
     CString GetLabelName() const { return m_strLabelName; }
     int GetMinGridPartSize() const { return 2 * m_nGridPartHalf; }
     int GetSelectedLinePosition(int* position) const;
-    void UpdateTrackedPosition(const POINT* position);
-    const CLineStyle& GetDefaultRowLineStyle() const { return m_defaultRowLineStyle; }
-    const CLineStyle& GetDefaultColumnLineStyle() const { return m_defaultColumnLineStyle; }
     void SetInnerForm(int inner) { m_bInnerForm = inner; }
     void SetCompanionForm(CTableForm* form) { m_pCompanionForm = form; }
 
@@ -349,15 +344,12 @@ public:
     virtual CUnit* PropertyGridUnit(int* index);
     // A formula the form built for its active unit goes through the grid's
     // formula row into the binding.
-    BOOL SetActiveUnitFormula(const CString& formula);
     virtual void DrawLineSelectionMarks(int show);
     virtual void RecalcActiveUnitDependents();
     // The program-wide screen-update nesting counter.
     static int s_nUpdateCounter;
 
     // ---- table lines ---------------------------------------------------------------
-    void DrawRowLine(int from, int to, int erase) { DrawHorizontalSegments(from, to, erase); }
-    void DrawColumnLine(int from, int to, int erase) { DrawVerticalSegments(from, to, erase); }
     void DrawHorizontalSegments(int from, int to, int erase);
     void DrawVerticalSegments(int from, int to, int erase);
     // ---- printing (TableFormPrint.cpp) ----------------------------------
@@ -471,8 +463,6 @@ public:
     // 粘贴 in the format (the private one or CF_TEXT) from the data object,
     // the clipboard when null.
     virtual int PasteIntoActiveUnit(COleDataObject* data, int format);
-    int ReplaceActiveUnitText(const CString& text);
-    int DeleteActiveUnitOleItem();
 
     // ---- undo records and their replay (TableFormUndo*.cpp) ----
     // Builds the form record of a type from the form's state and the
@@ -513,53 +503,8 @@ public:
     static constexpr size_t kUnitSnapshotBytes = 224;
     void AppendUnitSnapshot(int node, size_t recordOffset, std::vector<BYTE>& block);
 
-protected:
-    // The form core's replays (TableFormUndoRecords.cpp).
-    int ReplayFormRecord(const BYTE* record, bool undo);
-    int ReplayLineRestyle(const BYTE* record, bool undo);
-    int ReplayUnitAlignment(const BYTE* record, bool undo);
-    int ReplayMargins(const BYTE* record, bool undo);
-    int ReplayGroupOfUnits(const BYTE* record, bool undo);
-    // The aggregate calculation records (TableFormCalcUndo.cpp).
-    int RecordCalculationUndo(int type, const CCellCalc* made, const CCellCalc* old);
-    int ReplayCalculationRecord(const BYTE* record, bool undo);
-    // A calculation of this form deleted: a one-form one leaves the list itself.
-    void DeleteOwnCalculation(CCellCalc* calc);
-    // Records of settings kept without a form image (TableFormSettingsUndo.cpp).
-    static constexpr int kNoFormImage = -2;
-    int RecordSettingUndo(int type, const void* a1);
-    int ReplaySettingRecord(const BYTE* record, bool undo);
-    int RecordDefinitionEditUndo(const void* edit);
-    int ReplayDefinitionEdit(const BYTE* record, bool undo);
-    // The character format of the selected units (TableFormFormat.cpp).
-    static constexpr int kUnitFormatUndo = 0x11D0;
-    void RecordFormatUndo(const CharFormatChange& change);
-    int ReplayFormatUndo(const BYTE* record, bool undo);
-    void ApplyFormatToSelectedUnits(const CharFormatChange& change);
-    std::vector<POINT> SelectedUnitPositions() const;
-    CUnit* UnitAtPosition(const POINT& position) const;
-    // Selects the units at the n positions a record keeps.
-    void ReselectUnits(const BYTE* record, int countOffset, int positionsOffsetField);
-    std::vector<int> LineNodes(int first, int last) const;
-    // The lattice edits' records (TableFormUndoStructure.cpp).
-    static BOOL IsStructuralUndoType(int type);
-    static BOOL IsSecondBuilderType(int type);
-public:
     // A record leaves the log for good: the image kept for its redo goes.
     static void ForgetRedoImage(const BYTE* record, int length);
-protected:
-    // The record of a type with the form's image; `before` gives the image
-    // taken before an edit that could not record first.
-    int RecordStructuralUndo(int type, const void* a1, const void* a2, const std::vector<BYTE>* before = nullptr);
-    int ReplayStructural(const BYTE* record, int length, bool undo);
-    // The form list's texts a grid commit's record keeps, put back after its image.
-    void ReplayFormTexts(const BYTE* record, int imageAt, bool undo);
-    // The form as its own storage writes it, and the form put back from such
-    // bytes (0, changing nothing, when they do not read).
-    std::vector<BYTE> SaveFormImage();
-    int RestoreFormImage(const BYTE* bytes, int length);
-
-public:
 
     // ---- mouse tools, hit classification, line selection (TableFormMouse.cpp) ----
     // Coordinates are the view's logical ones; flags are MK_ flags.
@@ -571,16 +516,13 @@ public:
     // A plain table has no double-click handling of its own.
     virtual int OnLButtonDblClk(int flags, int x, int y) { (void)flags, (void)x, (void)y; return 0; }
     virtual void DrawDragFeedback(int kind, int x, int y);
-    void ChooseLineEnd(int node);
     int IsSelectedLineMovable() const;
-    void RedrawLineSelectionMarks();
     virtual void ClearLineSelection();
     void ClearLineSelectionState() { m_nLineSelState = 0; }
     virtual void OnTimerTick();
     int CancelMouseOperation(int keepPainter);
     void TogglePen();
     void ToggleEraser();
-    bool ArmLineTool(int mode, int cursor);
     template <class Change>
     void RestyleSelectedLine(Change change);
     void SetSelectedLineColor(COLORREF colour);
@@ -622,18 +564,8 @@ public:
     virtual void SelectAllUnits();
     // The rectangle of cells from the anchor to the cell under the point.
     virtual void ExtendSelectionToPoint(int x, int y);
-    // Hit code 6 to 9 of the header zones beside the table, with the node
-    // where the column's left line (the row's upper line) starts; -1 for none.
-    int HitTestHeaderArea(int x, int y, int* node) const;
-    void SelectColumnOrRowAt(int node, int hit);
-    void DeselectColumnOrRowAt(int node, int hit);
     // A column or row selection dragged across the header zone to the point.
     void ExtendHeaderSelection(int x, int y);
-    void EndSelectionDrag();
-    // Scrolls the view so that the unit shows; the amount scrolled.
-    CSize ScrollToUnit(int node, int scroll, int vertical, int horizontal);
-    // The node holding the unit whose cell contains the displayed point; -1 for none.
-    int UnitAtPoint(POINT p) const;
     virtual CUnit* ActivateNodeAtPosition(const POINT* position);
     // The selection's edges with collinear touching edges joined; 0 when
     // there is no edge to join.
@@ -641,8 +573,6 @@ public:
     int MergeSelectionTopEdges();
     const std::vector<int>& GetVerticalEdges() const { return m_verticalEdges; }
     const std::vector<int>& GetHorizontalEdges() const { return m_horizontalEdges; }
-    const std::vector<int>& GetMergedVerticalEdges() const { return m_mergedVerticalEdges; }
-    const std::vector<int>& GetMergedHorizontalEdges() const { return m_mergedHorizontalEdges; }
     // The edge lists are kept for at most this many selected units.
     static constexpr int kMaxEdgeUnits = 1000;
     int HasSelectionEdges() const { return HasUnitSelection() && !m_bEdgesDropped; }
@@ -651,9 +581,6 @@ public:
     virtual int IsSelectionFusible(int ignoreStyles);
     // Orientation 0 moves the vertical edges sideways, 1 the horizontal ones.
     void MoveSelectionEdges(int orientation, int distance);
-    // The index of the edge pair under the point (vertical 1: among the
-    // vertical edges), -1 for none.
-    int FindSelectionEdgePair(int x, int y, int vertical) const;
     // The left-button press by the current tool kind, and the right button.
     virtual int OnSelectionButtonDown(int flags, POINT point);
     virtual int ActivateCellAtPoint(int flags, int x, int y);
@@ -666,13 +593,8 @@ public:
 
     // ---- rows and columns of a rectangular selection (TableFormBlock.cpp) ----
     virtual int IsSelectionRectangular();
-    int HasFullRows();
-    int HasFullColumns();
-    int CanMergeRows();
-    int CanMergeColumns();
     virtual int CanSetRowHeights();
     virtual int CanSetColumnWidths();
-    virtual int IsLinesUnprotected() const { return !m_bLinesProtected; }
     // The node's unit is calculated or has units calculated from it.
     int TakesPartInCalculation(int node) const;
     // 水平合并 and 垂直合并 on the selection: its inner vertical (horizontal) lines go.
@@ -692,11 +614,6 @@ public:
     int CanGrowRight(int distance);
     // The form list lays its forms out again after the form changed size.
     void RelayoutDocumentForms();
-    // Moves the selected line and everything beyond it to the new
-    // coordinate (from the remembered start position); refit gives the cells
-    // that end on the line their new rectangles.
-    void ShiftColumnsRight(POINT start, POINT startZoom, int newX, int refit, int a5 = 0, int a6 = 0);
-    void ShiftRowsDown(POINT start, POINT startZoom, int newY, int refit, int a5 = 0, int a6 = 0);
 
     // ---- deleting columns, rows and lines (TableFormDelete.cpp) ----
     virtual int CanDeleteLeftColumn();
@@ -704,8 +621,6 @@ public:
     virtual int CanDeleteRightColumn();
     virtual int CanDeleteRowBelow();
     virtual int CanDeleteSelectedLine();
-    int IsSelectedLineVertical() const;
-    int IsSelectedLineHorizontal() const;
     virtual int DeleteLeftColumn();
     virtual int DeleteRowAbove();
     virtual int DeleteRightColumn();
@@ -715,12 +630,6 @@ public:
     virtual int CanMergeWithLowerCell();
     int MergeWithRightUnit();
     int MergeWithLowerUnit();
-    // The lattice surgery under them: no undo, no drawing.
-    int DeleteLineSeg(int a, int b);
-    void MakeRightGridLikeLeft();
-    void MakeGridBellowLikeAbove();
-    void RemoveUnitsRightOfLine();
-    void RemoveUnitsBelowLine();
 
     // ---- fusing and refitting units (TableFormFuse.cpp) ----
     int FuseSelectedUnits();
@@ -728,9 +637,6 @@ public:
     // 3 below, 5 both sides of a vertical line, 6 of a horizontal one. The
     // selected line when no ends are given.
     void RefitUnitsOnLineSide(int side, int first = -1, int second = -1);
-    void RefitUnitsAroundRect(int topLeft, int topRight, int bottomRight, int bottomLeft);
-    void RemovePlainNodesRight(int a, int b);
-    void RemovePlainNodesDown(int a, int b);
     // The unit the node holds gets its cell's inner rectangle; redrawn (with
     // the cell's borders when asked) when it changed and shows. 1 when changed.
     int RefitUnit(int node, int drawBorders = 0);
@@ -742,10 +648,6 @@ public:
     virtual int AddEdgeRow(int side, int height);
     virtual int CanAddEdgeColumn() { return !m_bLinesProtected; }
     virtual int CanAddEdgeRow() { return !m_bLinesProtected; }
-    // Moves the whole content by a stored distance (axis 0 across, 1 down).
-    void ShiftFormContent(int axis, int distance);
-    void RedrawRightSegment(int node);
-    void RedrawLowerSegment(int node);
     BOOL SplitUnitHorizontally(int node, int y, int redraw, const CLineStyle* style);
     BOOL SplitUnitVertically(int node, int x, int redraw, const CLineStyle* style);
     int SplitActiveUnitIntoGrid(int rows, int columns, const CLineStyle* vertical, const CLineStyle* horizontal);
@@ -764,8 +666,6 @@ public:
     // apart first. 1 when made; nothing changes when memory runs out.
     virtual int CreateUnion(int code, int style);
     virtual int IsActiveUnitInUnion();
-    // The union having node among its members, its index in *index (-1).
-    CUIntArray* FindUnionOfNode(int node, int* index) const;
     int DeleteUnionOfNode(int node, int recordUndo);
     int DeleteActiveUnion(int recordUndo);
     virtual int DeleteAllUnions(int recordUndo);
@@ -779,12 +679,6 @@ public:
     BYTE* SaveUnionOfNodeToBuffer(int node, int* length);
     int LoadUnionFromBuffer(const void* buffer, int length);
     int IsNodeInUnion(int node) const;
-private:
-    void DissolveUnion(int index);
-    void StoreUnionMembers(CArchive& ar, const CUIntArray& words, bool withCount) const;
-    int LoadOneUnion(CArchive& ar, int members);
-    int ReadUnionBlock(const void* buffer, int length, const std::function<void(CArchive&)>& read);
-public:
 
     // ---- the kind of the active unit (TableFormUnitKinds.cpp) ----
     // Vertical text on or off, or its text and direction changed.
@@ -792,16 +686,6 @@ public:
     // An option button with these texts; an empty checked value turns an
     // option button back into a plain unit.
     void SetActiveUnitOptionButton(const OptionButtonTexts& texts);
-private:
-    void PutActiveUnit(CUnit* unit, int wordWrap, bool edit);
-protected:
-    // The designer's grid while it follows this form's view; the form list
-    // whose texts the grid shows beside a unit's binding.
-    IUnitPropertyGrid* FollowingPropertyGrid() const;
-    CFormList* PropertyTexts() const;
-    // The unit the grid shows for this form; null when the grid shows another.
-    CUnit* GridShownUnit(IUnitPropertyGrid* grid, int* index);
-public:
 
     // ---- design settings of bindings (TableFormDesignSettings.cpp) ----
     // Each selected unit takes its field name from the text of the cell on a
@@ -816,10 +700,6 @@ public:
     // unchanged) and, for a text field, its automatic user name.
     int SetActiveUnitDictionary(const CString& table, const CString& indexField, const CString& textField);
     int SetActiveUnitAutoUserName(int value);
-private:
-    int RunSelectionSetting(int type, const std::function<bool(int node, CUnit& unit)>& step);
-    CUnitField* ActiveTableField() const;
-public:
 
     // ---- sub-structures (TableFormSubStructures.cpp) ----
     int HasSubStructMarkAt(int node) const;
@@ -837,7 +717,6 @@ public:
     virtual int DeleteAllSubStructures(int recordUndo);
     // The snapshot of a block (tag, kind, head position, extent, the head's
     // four texts): a block to free(); null and length 0 without a block.
-    BYTE* MakeSubStructureSnapshot(int head, int kind, int* length);
     BYTE* GetSubStructureSnapshot(int node, int* length);
     // The selected units' bindings in selection order, each after a 1 (a 0
     // for none); a block to free(). Loading puts them back.
@@ -850,14 +729,6 @@ public:
     int CollectSubStructureColumns(const CUIntArray& heads, std::vector<SubStructDesign>* designs,
                                    CUIntArray* origins, int mode, const CUIntArray* pageSumColumns,
                                    const CStringArray* pageSumFormulas) const;
-    // The block's cells row by row, four ints each relative to the head
-    // cell's top-left: the units' own rectangles and the cells'.
-    void GetSubStructureCellRects(int head, int rows, int columns, CUIntArray* unitRects, CUIntArray* cellRects) const;
-private:
-    int FindSubStructureHead(int node) const;
-    std::vector<int> SubStructureCells(int head) const;
-    void ClearSubStructMarks(const std::vector<int>& cells);
-public:
 
     // ---- the status-bar progress display (TableFormProgress.cpp) ----
     CProgressCtrl* ShowStatusProgress(const CString& text);
@@ -887,21 +758,12 @@ public:
     virtual void SetVerticalAlignmentOfSelection(int alignment);
     // The two event texts of every binding.
     void SetBindingTexts(const CString& first, const CString& second);
-    // The first paragraph of the node's unit.
-    CString GetNodeUnitText(int node) const;
-    void DeselectOleUnits();
     // The record hint of the active unit's binding (TableFormRecordHint.cpp).
     virtual int CanSetRecordHint();
     // 0 when refused or nothing changed; the change is undone by 0x19B0.
     virtual int SetRecordHint(const CString* source, int flag, const CString* textA, const CString* textB, int value);
 
     // ---- dragging a table line (TableFormLineDrag.cpp) ----
-    // Ranges are displayed positions. 1 when the line is pinned by the
-    // styles of the lines crossing its ends; its range is then its own place.
-    int GetLineDragRange(RECT* range, int ignoreStyles);
-    int GetLineDragRangeFor(RECT* range, int first, int second);
-    void GetVerticalLineLimits(int node, int* minX, int* maxX, int* leftNode, int* rightNode) const;
-    void GetHorizontalLineLimits(int node, int* minY, int* maxY, int* upperNode, int* lowerNode) const;
     // Orientation 0 moves the selected vertical line to the stored x
     // position, 1 the horizontal line to that y; the styles, when given,
     // become the crossing segments' after the line's new ends. 1 when done
@@ -928,36 +790,19 @@ public:
     // Side 0 the selected line, 1 to 4 the active cell's left, right, top
     // and bottom side; direction 0 left, 1 right, 2 up, 3 down.
     void MoveActiveCellSide(int side, int direction, int distance, int withTable);
-    // The side of the active cell the mouse took, moved to a stored position.
-    int MoveRememberedSideWithTable(int orientation, int position);
-    int DragRememberedSide(int orientation, int position);
-    RECT GetRememberedSideRangeX();
-    RECT GetRememberedSideRangeY();
 
     // ---- hidden lines (TableFormLineHide.cpp) ----
     int HideSelectedLine();
     int ShowSelectedLine();
     virtual int HideAllLines();
     virtual int ShowAllLines();
-    int AreAllLinesHidden() const;
-    int AreAllLinesShown() const;
-    int HasHiddenSegmentRight(int a, int b) const;
-    int HasHiddenSegmentDown(int a, int b) const;
-    // The cells along the selected line and the screen after the line moved
-    // by value (stored pixels) or, with store, took value as its width.
-    void UpdateAroundSelectedLine(int value, int store);
 
     // ---- line styles by scope (TableFormLineStyles.cpp) ----
     // Direction 0 vertical segments only, 1 horizontal only, 2 both. 1 when
     // lines changed.
     virtual int ApplyLineStyleChange(const LineStyleSettings& settings, int direction);
     virtual void InvalidateLineArea();
-    void RefitAllUnits();
-    void RefitUnitsAlongSelectedLine();
     int IsLineSelected() const { return m_nLineSelState == 2; }
-    int GetBottomLeftNode() const;
-    int GetTopRightNode() const;
-    int IsRowLineShownBothSides(int node) const;
 
     // ---- row heights, column widths and scaling (TableFormSizes.cpp, TableFormScale.cpp) ----
     // The sizes the header-selection commands give, in row (column) order.
@@ -976,9 +821,6 @@ public:
     // nothing could be done, 0 when done or the lines are protected.
     virtual int SetSelectedRowHeightsInBlock(const CUIntArray& heights);
     virtual int SetSelectedColumnWidthsInBlock(const CUIntArray& widths);
-    // Whether the cell of the corners (TL, TR, BR, BL) may become size high (wide).
-    int CanShrinkRow(const int corners[4], int size) const;
-    int CanShrinkColumn(const int corners[4], int size) const;
     // 平均行高 and 平均列宽: the block keeps its size, its rows (columns) share it.
     int EqualizeRowHeights();
     int EqualizeColumnWidths();
@@ -987,33 +829,13 @@ public:
     int ScaleHorizontally(float factor, int scaleText);
     int ScaleVertically(float factor, int scaleText);
     int ScaleBoth(float factor, int scaleText);
-    void RestoreSavedPositions();
 
     // ---- sorting the rows of a block (TableFormSort.cpp) ----
     virtual int CanSortSelection(int* firstNode, int* lastNode);
     // By the active unit's column; byText compares the texts' bytes, else
     // their numbers. 1 when done.
     virtual int SortSelectionRows(int ascending, int byText, int a3 = -1, int a4 = -1, int a5 = -1);
-    // A row of the sort: the key text, the row's place before the sort.
-    struct RowSortRecord {
-        const CString* text = nullptr;
-        int row = 0;
-    };
-    static int CompareTextAscending(const RowSortRecord& a, const RowSortRecord& b);
-    static int CompareTextDescending(const RowSortRecord& a, const RowSortRecord& b);
-    static int CompareNumberAscending(const RowSortRecord& a, const RowSortRecord& b);
-    static int CompareNumberDescending(const RowSortRecord& a, const RowSortRecord& b);
 
-    // ---- the pen and the eraser (TableFormPen.cpp) ----
-    void TrackPenLine(POINT p);
-    void TrackEraserLine(POINT p);
-    void DrawPenRubberLine();
-    // The run of nodes along the line under the eraser; 0 when it is empty.
-    int DrawEraserRubberLine(int* start, int* end);
-    int DropPenLine();
-    int EraseLineRun(int a, int b, int hide);
-    // Pairs of nodes kept in order of the first node's y (byY) or x.
-    void InsertNodePairSorted(std::vector<int>& pairs, int a, int b, int byY) const;
 
     // ---- the form as calculations see it (TableFormCalc.cpp) ----
     // Cells are node indexes. A plain table has no content blocks, no rows
@@ -1058,11 +880,6 @@ public:
     // active unit is calculated); set 0: the active unit's calculation
     // removed after 130. 0 when refused or cancelled.
     virtual int SetAggregateCommand(int kind, int set);
-    // The aggregate into the active unit (entries null: from every form's
-    // selection), or into the target given with its entries, which it takes
-    // over. 0 after a refusal, nothing changed.
-    int SetAggregateCalculation(int kind, CCellCalc::EntryList* entries = nullptr,
-                                const CCellCalc::Target* target = nullptr);
     // 计算公式: one calculation per row or column of the selected block;
     // output 0 right column, 1 bottom row, 2 left column, 3 top row.
     int SetLineCalculations(int typeIndex, int output);
@@ -1075,15 +892,8 @@ public:
     virtual int HasCalculationSelection() const { return HasUnitSelection(); }
     // Units are selected and form one rectangular block (计算公式).
     virtual int CanSetFormulas() { return HasUnitSelection() && IsSelectionRectangular(); }
-    int HasSelectionBesidesActive() const;
-    int AnyFormHasSelection() const;
-    int SelectionHasOleUnit() const;
-    void JoinWrappedLinesOfSelection(CDC* dc);
-    void SetSelectionWordWrap(int wrap);
     // Whether a target cell of targetForm is already, through a chain of
     // calculations, a source of the entries' cells (132 when showMessage).
-    static int FindCalculationCycle(CTableForm* targetForm, int targetCell, const CCellCalc::EntryList& entries,
-                                    int showMessage);
     virtual int HasAnyCalculation() const;
     int GetCalculationCount() const;
     virtual int GetActiveAggregateKind() const;
@@ -1092,10 +902,7 @@ public:
     virtual int GetCalculatedState() const;
     // The source units of the active unit's calculation selected in every form.
     virtual void SelectCalculationSources();
-    void SelectCells(const CUIntArray* nodes, int ignored);
     virtual void SelectCalculationTargets();
-    // The calculation of this form whose target is the node; null for none.
-    CCellCalc* FindCalculationOfCell(int node) const;
     // The form list of the document the form's view shows; null for none.
     CFormList* GetFormList() const;
     int GetFormIndex() const;
@@ -1112,13 +919,6 @@ public:
     // problems go to the message batch, 512 once while *errorShown is 0. 0
     // when a binding of a source kind without formulas ends the walk.
     virtual int SetFormulaCalculations(int* errorShown, int checkNumbers);
-    // One formula into the node's unit; 0 after its detail lines.
-    int SetFormulaCalculation(int number, int node, const CString& formula, int checkNumbers);
-    // This form's units numbered in the references go to the entry (and
-    // leave the references); every number found to numbers, the form's
-    // smallest and largest (or -1, -1) to ranges.
-    int CollectFormulaSources(CCellCalc::Entry* entry, CUIntArray* references, CUIntArray* numbers,
-                              CUIntArray* ranges);
     // The aggregate commands write a formula instead into a view field's
     // unit of the right source mode while units are selected.
     virtual int IsFormulaAggregateTarget();
@@ -1137,7 +937,6 @@ public:
     // names in order; none, and count 0, when there are none or writing failed.
     virtual std::vector<CString> ListFieldEntries(CArchive* archive, int* count, int* distinct);
     virtual int WriteViewFieldEntries(CArchive& ar, int* count);
-    void CollectOptionValues(int node, CStringArray* values) const;
     // 复制表单: the form's stored image under its family's clipboard format
     // (TableFormCopy.cpp); 0 after a message, or when the clipboard is busy.
     int CopyFormToClipboard();
@@ -1151,48 +950,33 @@ public:
     // The item's cell shows the number of copy `copy` of `count` copies.
     void StepPrintRepeatItem(const PrintRepeatItem& item, int copy, int count);
     void ClearPrintRepeatItem(const PrintRepeatItem& item);
-    void SetNodeUnitText(int node, const CString& text);
     // The texts in order into the cells that hold units, in node order.
     void SetCellTexts(const CStringArray& texts);
     // Two texts of a form bound to records; a plain table has none.
     virtual CString GetRecordTableText() const { return CString(); }
     virtual CString GetRecordSourceText() const { return CString(); }
 
-protected:
-    int MoveTo(int node);
-    // The two ends of the whole straight line through a side of a cell.
-    int GetCellSideLineEnds(int node, int side, int* first, int* second) const;
-    int NodeNearPoint(int x, int y) const;
-    void XorDragFeedback(int kind, int x, int y);
-    void StatusText(UINT stringId) const;
-    int ClassifyKind(int kind, UINT stringId);
+    // The topics the class's own files share (TableForm_p.h).
+    friend class CTableFormAxisEdits;
+    friend class CTableFormLineMoves;
+    friend class CTableFormUndoReplay;
+    friend class CTableFormSelectionDrag;
+    friend class CTableFormStructures;
+    friend class CTableFormStorage;
+    friend class CTableFormCalcs;
+    friend class CTableFormInner;
+    friend class CTableFormUnitEdits;
 
-    int m_bCellSideDrag = 0;
-    int m_nCellSideFirst = -1;
-    int m_nCellSideSecond = -1;
-    int m_nEdgePairIndex = -1;
-    int m_bPendingMove = 0;
-    int m_nMarkPhase = 0;
-    int m_nMarkPhaseA = 0;
-    CPoint m_strokeStart{-1, -1};
-    int m_nStrokeFirst = -1;
-    int m_nStrokeLast = -1;
-    int m_nDragLastNode = -1;
-    std::vector<int> m_selectedNodes;
-    // Edge pairs of the selected units: (top, bottom) and (left, right)
-    // nodes, sorted along the lines; the merged lists join collinear
-    // touching edges.
-    std::vector<int> m_verticalEdges;
-    std::vector<int> m_horizontalEdges;
-    std::vector<int> m_mergedVerticalEdges;
-    std::vector<int> m_mergedHorizontalEdges;
-    // Set once the selection outgrew the edge lists; cleared with the selection.
-    bool m_bEdgesDropped = false;
-    int m_nSelectionEnd = -1;
-    // 0 none, 1 whole rows, 2 whole columns from the header zones.
-    BYTE m_nHeaderKind = 0;
-    int m_nHeaderHit = -1;
-    CStatic* m_pStatusLabel = nullptr;
+protected:
+    // ---- for the forms derived from this one and the class's own files ----
+    // The designer's grid while it follows this form's view; the form list
+    // whose texts the grid shows beside a unit's binding.
+    IUnitPropertyGrid* FollowingPropertyGrid() const;
+    CFormList* PropertyTexts() const;
+    // The unit the grid shows for this form; null when the grid shows another.
+    CUnit* GridShownUnit(IUnitPropertyGrid* grid, int* index);
+    int MoveTo(int node);
+    int ClassifyKind(int kind, UINT stringId);
 
     // ---- small lattice services of the structure edits (TableFormNodes.cpp) ----
     CGridNode& Node(int n) { return m_nodes[size_t(n)]; }
@@ -1241,86 +1025,9 @@ protected:
     int IsStraightRun(int first, int last, int direction) const;
     int IsWholeLine(const LatticeAxis& axis, int first, int last) const;
 
-    // ---- the row and column edits, once for both orientations ----
-    int InsertTestAt(const LatticeAxis& axis, int mode) const;
-    int InsertAtLine(const LatticeAxis& axis, int mode, int size);
-    int NeighbourStripSize(const LatticeAxis& axis, int start, bool before) const;
-    int CanGrow(const LatticeAxis& axis, int distance);
-    void ShiftBeyondLine(const LatticeAxis& axis, POINT start, POINT startZoom, int newPos, int refit);
-    void ScrollBeyondLine(const LatticeAxis& axis, int lineZoom, int distance);
-    int CanDeleteStrip(const LatticeAxis& axis, bool before);
-    int DeleteStripAfter(const LatticeAxis& axis);
-    int DeleteStripBefore(const LatticeAxis& axis);
-    void MakeAfterLineLikeBefore(const LatticeAxis& axis);
-    void RemoveUnitsAfterLine(const LatticeAxis& axis);
-    int DeleteLine(const LatticeAxis& axis);
-    int CanMergeWithNeighbour(const LatticeAxis& axis);
-    int MergeWithNeighbour(const LatticeAxis& axis);
-    int MergeBlock(const LatticeAxis& axis);
-    int HasFullBlock(const LatticeAxis& axis);
-    int CanSetBlockSizes(const LatticeAxis& axis);
-    void RemovePlainNodes(const LatticeAxis& axis, int a, int b);
-    int AddEdgeStrip(const LatticeAxis& axis, int side, int size);
-    BOOL SplitUnitAt(const LatticeAxis& axis, int node, int position, int redraw, const CLineStyle* style);
-    int IsEdgeMovable(const LatticeAxis& axis, int a, int b, int ignoreStyles) const;
-    int CanMoveSelectionEdges(const LatticeAxis& axis);
-
-    // ---- the line moves' own services ----
-    CRect GetViewRectLogical() const;
-    void GetLineLimits(const LatticeAxis& axis, int node, int* lo, int* hi, int* loNode, int* hiNode) const;
-    int IsLineEndPinned(const LatticeAxis& axis, int end) const;
-    int LineDragRange(const LatticeAxis& axis, int first, int second, int ignoreStyles, RECT* range) const;
-    int CanDragLineTo(const LatticeAxis& axis, int first, int second, int position) const;
-    int CanMoveWholeLineTo(const LatticeAxis& axis, int first, int second, int position) const;
-    void ReplaceNodeReferences(int from, int to);
-    void HandOverUnit(int from, int to);
-    int SlideLineEnd(const LatticeAxis& axis, int end, bool upper, int position, const CLineStyle& runStyle);
-    void InvalidateDisplayRect(const RECT& rect);
-    RECT* LineRange(const LatticeAxis& axis, RECT* out, int useSelection, int first, int second, bool whole);
-    int MoveLineBetween(int first, int second, int orientation, int position, int withTable);
-    void ReleaseLineDrag(int orientation, int position, bool whole);
-    int SetSelectedLineHidden(int hidden);
-    int SetAllLinesHidden(int hidden);
-    void ApplyChangeToSides(const int corners[4], const LineStyleChange& change, int direction);
-    int GetSelectionEdgeDragRange(int orientation, int* before, int* after);
-    void AddUnitEdges(int node);
-    void RebuildSelectionEdges();
-    int SetHeaderSizes(const LatticeAxis& axis);
-    void FinishSizeChange(const LatticeAxis& axis, int from, int oldFar, const RECT& oldExtent, int trackedNode);
-    int GetBlockSizes(const LatticeAxis& axis, CUIntArray* sizes);
-    int SetBlockSizes(const LatticeAxis& axis, const CUIntArray& sizes);
-    int CanShrink(const LatticeAxis& axis, const int corners[4], int size) const;
-    int EqualizeBlock(const LatticeAxis& axis);
-    int Scale(float factorX, float factorY, int scaleText, int type);
-    int WouldScalingCollapse(float factorX, float factorY);
-    void ApplyChangeToRun(int from, int to, const LineStyleChange& change, bool vertical, bool erase);
-    void ErasePenRubberLine();
-    void EraseEraserRubberLine();
-
-    CRect m_moveRange;
-    std::vector<UINT> m_rowHeights;
-    std::vector<UINT> m_columnWidths;
-    int m_bRubberShown = 0;
-    CPoint m_strokeEnd{-1, -1};
-    int m_nRubberFirst = -1;
-    int m_nRubberLast = -1;
-
-    // Keeps the selection frame off the screen for the length of an edit.
-    class UpdateScope {
-    public:
-        explicit UpdateScope(CTableForm* form) : m_form(form) { m_form->BeginUpdate(); }
-        ~UpdateScope() { m_form->EndUpdate(); }
-        UpdateScope(const UpdateScope&) = delete;
-        UpdateScope& operator=(const UpdateScope&) = delete;
-
-    private:
-        CTableForm* m_form;
-    };
-
-protected:
+    // ---- the lattice and its drawing ----
     CWnd* GetFormWnd() const;
     void InitDefaults();
-    int GrowNodes(int needed);
     int WalkToCrossing(int node, int direction, int crossing) const;
     int LinkOf(int node, int direction) const;
     int BorderMaxWidth(int from, int direction, int stopNode, bool vertical) const;
@@ -1330,12 +1037,43 @@ protected:
     void RestoreViewClip(CDC* dc);
     void DrawRun(int from, int to, int erase, bool vertical);
     void DrawOuterEdges(int erase);
-    CRect OutlineHorizontal(CDC* dc, int a, int b, bool scaled, const POINT* offset);
-    CRect OutlineVertical(CDC* dc, int a, int b, bool scaled, const POINT* offset);
     POINT NodePosition(int node, bool scaled) const;
     int SegmentWidth(const CLineStyle& style, bool vertical, bool scaled) const;
-    void ClearForm();
 
+    // ---- the form's state ----
+    int m_bCellSideDrag = 0;
+    int m_nCellSideFirst = -1;
+    int m_nCellSideSecond = -1;
+    int m_nEdgePairIndex = -1;
+    int m_bPendingMove = 0;
+    int m_nMarkPhase = 0;
+    int m_nMarkPhaseA = 0;
+    CPoint m_strokeStart{-1, -1};
+    int m_nStrokeFirst = -1;
+    int m_nStrokeLast = -1;
+    int m_nDragLastNode = -1;
+    std::vector<int> m_selectedNodes;
+    // Edge pairs of the selected units: (top, bottom) and (left, right)
+    // nodes, sorted along the lines; the merged lists join collinear
+    // touching edges.
+    std::vector<int> m_verticalEdges;
+    std::vector<int> m_horizontalEdges;
+    std::vector<int> m_mergedVerticalEdges;
+    std::vector<int> m_mergedHorizontalEdges;
+    // Set once the selection outgrew the edge lists; cleared with the selection.
+    bool m_bEdgesDropped = false;
+    int m_nSelectionEnd = -1;
+    // 0 none, 1 whole rows, 2 whole columns from the header zones.
+    BYTE m_nHeaderKind = 0;
+    int m_nHeaderHit = -1;
+    CStatic* m_pStatusLabel = nullptr;
+    CRect m_moveRange;
+    std::vector<UINT> m_rowHeights;
+    std::vector<UINT> m_columnWidths;
+    int m_bRubberShown = 0;
+    CPoint m_strokeEnd{-1, -1};
+    int m_nRubberFirst = -1;
+    int m_nRubberLast = -1;
     int m_nHoverNode = -1;
     int m_nDefaultColumnWidth = 60;
     int m_nDefaultRowHeight = 30;
@@ -1391,18 +1129,6 @@ protected:
     CPtrArray m_buttons; // of CZarnButtonCtrl, owned
     CObArray* m_pCalculations = nullptr;
     CPtrArray m_foreignCalculations;
-    void DeleteCalculations(bool (*pick)(const CCellCalc*));
-    static bool AppendCombinedSources(const CCellCalc& calc, const CUIntArray* columnCounts, int formBase,
-                                      CUIntArray& records);
-    int CombinedTargetColumn(const CCellCalc& calc, const CUIntArray* columnCounts, int formBase, int formIndex);
-    void PrintLastCellUnit(CDC* dc, const int corners[4], POINT origin, const FormPrintContext* context,
-                           const FormPrintState* state);
-    void PrintLastCellBorders(CDC* dc, const RECT* clip, const int corners[4], POINT origin, int preview);
-    static bool IsHeldByTargetForm(const CCellCalc* calc);
-    void DeleteStoredParts();
-    void ReadNodes(CArchive& ar, int slots, bool rescale);
-    void CheckReadLattice(int activeNode) const;
-    void ReadUnits(CArchive& ar, int pooled, CArchiveRecordPool* pool);
 };
 
 template <typename F> void CTableForm::ForEachNode(F&& f)

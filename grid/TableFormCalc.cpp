@@ -1,7 +1,7 @@
 // The form as the cell calculations see it: units addressed by node index,
 // the calculations registered on the form, and calculated texts written
 // into units. A plain table has no content blocks, rows or variables.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "calc/CellCalc.h"
 #include "grid/FormHostView.h"
@@ -167,7 +167,7 @@ void CTableForm::TrimBlockRect(CDC*, const int[4]) {}
 
 // Each calculation picked leaves this form's lists before it is deleted; its
 // deletion then takes it out of the other forms' lists and off the units.
-void CTableForm::DeleteCalculations(bool (*pick)(const CCellCalc*))
+void CTableFormCalcs::DeleteCalculations(CTableForm& form, bool (*pick)(const CCellCalc*))
 {
     std::vector<CCellCalc*> doomed;
     auto takeFrom = [&](auto& list) {
@@ -182,9 +182,9 @@ void CTableForm::DeleteCalculations(bool (*pick)(const CCellCalc*))
                 doomed.push_back(calc);
         }
     };
-    if (m_pCalculations)
-        takeFrom(*m_pCalculations);
-    takeFrom(m_foreignCalculations);
+    if (form.m_pCalculations)
+        takeFrom(*form.m_pCalculations);
+    takeFrom(form.m_foreignCalculations);
     for (CCellCalc* calc : doomed)
         delete calc;
 }
@@ -193,7 +193,7 @@ void CTableForm::DeleteCalculations(bool (*pick)(const CCellCalc*))
 // calculation that would be left holding it.
 int CTableForm::ReleaseAllCalculations()
 {
-    DeleteCalculations([](const CCellCalc*) { return true; });
+    CTableFormCalcs::DeleteCalculations(*this, [](const CCellCalc*) { return true; });
     delete m_pCalculations;
     m_pCalculations = nullptr;
     return 1;

@@ -3,7 +3,7 @@
 // unit becomes the target. A setting that would feed a target back into
 // itself, or write into a protected unit or read an OLE unit, is refused
 // before anything changes.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "calc/AggregateKinds.h"
 #include "grid/DocumentForms.h"
@@ -104,53 +104,53 @@ int CTableForm::GetFormIndex() const
     return list ? list->GetFormIndex(this) : -1;
 }
 
-CCellCalc* CTableForm::FindCalculationOfCell(int node) const
+CCellCalc* CTableFormCalcs::FindCalculationOfCell(const CTableForm& form, int node)
 {
-    if (!m_pCalculations)
+    if (!form.m_pCalculations)
         return nullptr;
-    for (int i = 0; i < m_pCalculations->GetSize(); ++i) {
-        auto* calc = static_cast<CCellCalc*>(m_pCalculations->GetAt(i));
-        if (calc->GetTargetCell() == node && calc->GetTargetForm() == this)
+    for (int i = 0; i < form.m_pCalculations->GetSize(); ++i) {
+        auto* calc = static_cast<CCellCalc*>(form.m_pCalculations->GetAt(i));
+        if (calc->GetTargetCell() == node && calc->GetTargetForm() == &form)
             return calc;
     }
     return nullptr;
 }
 
-int CTableForm::HasSelectionBesidesActive() const
+int CTableFormCalcs::HasSelectionBesidesActive(const CTableForm& form)
 {
-    for (int node : m_selectedNodes)
-        if (node != m_nActiveNode)
+    for (int node : form.m_selectedNodes)
+        if (node != form.m_nActiveNode)
             return 1;
     return 0;
 }
 
-int CTableForm::AnyFormHasSelection() const
+int CTableFormCalcs::AnyFormHasSelection(const CTableForm& form)
 {
-    for (CTableForm* form : DocumentFormsOf(this))
+    for (CTableForm* form : DocumentFormsOf(&form))
         if (form->HasUnitSelection())
             return 1;
     return 0;
 }
 
-int CTableForm::SelectionHasOleUnit() const
+int CTableFormCalcs::SelectionHasOleUnit(const CTableForm& form)
 {
-    for (int node : m_selectedNodes)
-        if (const CUnit* unit = GetCellUnit(node); unit && unit->HasOleItem())
+    for (int node : form.m_selectedNodes)
+        if (const CUnit* unit = form.GetCellUnit(node); unit && unit->HasOleItem())
             return 1;
     return 0;
 }
 
-void CTableForm::JoinWrappedLinesOfSelection(CDC* dc)
+void CTableFormCalcs::JoinWrappedLinesOfSelection(CTableForm& form, CDC* dc)
 {
-    for (int node : m_selectedNodes)
-        if (CUnit* unit = GetCellUnit(node))
+    for (int node : form.m_selectedNodes)
+        if (CUnit* unit = form.GetCellUnit(node))
             unit->JoinWrappedLines(dc, 1);
 }
 
-void CTableForm::SetSelectionWordWrap(int wrap)
+void CTableFormCalcs::SetSelectionWordWrap(CTableForm& form, int wrap)
 {
-    for (int node : m_selectedNodes)
-        if (CUnit* unit = GetCellUnit(node))
+    for (int node : form.m_selectedNodes)
+        if (CUnit* unit = form.GetCellUnit(node))
             unit->SetWordWrap(wrap);
 }
 
@@ -198,15 +198,15 @@ int CTableForm::CanSetAggregate()
     for (CTableForm* form : DocumentFormsOf(this)) {
         if (form->GetKind() == kCombinedFormKind && form->HasUnitSelection() && !form->HasCalculationSelection())
             return 0;
-        if (form == this ? (m_bFocused ? HasSelectionBesidesActive() : HasCalculationSelection())
+        if (form == this ? (m_bFocused ? CTableFormCalcs::HasSelectionBesidesActive(*this) : HasCalculationSelection())
                          : form->HasCalculationSelection())
             usable = 1;
     }
     return usable;
 }
 
-int CTableForm::FindCalculationCycle(CTableForm* targetForm, int targetCell, const CCellCalc::EntryList& entries,
-                                     int showMessage)
+int CTableFormCalcs::FindCalculationCycle(CTableForm* targetForm, int targetCell, const CCellCalc::EntryList& entries,
+                                          int showMessage)
 {
     std::set<const CCellCalc*> seen;
     for (const auto& e : entries) {
@@ -221,41 +221,42 @@ int CTableForm::FindCalculationCycle(CTableForm* targetForm, int targetCell, con
     return 0;
 }
 
-int CTableForm::SetAggregateCalculation(int kind, CCellCalc::EntryList* given, const CCellCalc::Target* givenTarget)
+int CTableFormCalcs::SetAggregateCalculation(CTableForm& form, int kind, CCellCalc::EntryList* given,
+                                             const CCellCalc::Target* givenTarget)
 {
-    const int targetCell = given && givenTarget ? givenTarget->cell : m_nActiveNode;
+    const int targetCell = given && givenTarget ? givenTarget->cell : form.m_nActiveNode;
     CCellCalc::EntryList collected;
     CCellCalc::EntryList& entries = given ? *given : collected;
-    const std::vector<CTableForm*> forms = DocumentFormsOf(this);
+    const std::vector<CTableForm*> forms = DocumentFormsOf(&form);
     if (!given) {
-        if (!AnyFormHasSelection())
+        if (!AnyFormHasSelection(form))
             return 0;
-        for (CTableForm* form : forms)
-            if (!form->AppendSelectionSource(&entries))
+        for (CTableForm* each : forms)
+            if (!each->AppendSelectionSource(&entries))
                 return 0;
-        if (FindCalculationCycle(this, targetCell, entries, 1) || !CanSetAggregate())
+        if (FindCalculationCycle(&form, targetCell, entries, 1) || !form.CanSetAggregate())
             return 0;
-    } else if (FindCalculationCycle(this, targetCell, entries, 1)) {
+    } else if (FindCalculationCycle(&form, targetCell, entries, 1)) {
         return 0;
     }
-    for (CTableForm* form : forms)
-        if (form->IsLatticeReady() && form->SelectionHasOleUnit()) {
-            MessageBoxAndRepaint(kIdsOleUnit, MB_OK);
+    for (CTableForm* each : forms)
+        if (each->IsLatticeReady() && SelectionHasOleUnit(*each)) {
+            form.MessageBoxAndRepaint(kIdsOleUnit, MB_OK);
             return 0;
         }
-    CUnit* target = GetCellUnit(targetCell);
+    CUnit* target = form.GetCellUnit(targetCell);
     if (!target)
         return 0;
     if (target->IsContentProtected()) {
-        MessageBoxAndRepaint(kIdsTargetProtected, MB_OK);
+        form.MessageBoxAndRepaint(kIdsTargetProtected, MB_OK);
         return 0;
     }
-    for (CTableForm* form : forms)
-        form->JoinWrappedLinesOfSelection(form->GetDC() ? form->GetDC() : m_pDC);
-    CCellCalc* old = target->IsCalculated() ? FindCalculationOfCell(targetCell) : nullptr;
+    for (CTableForm* each : forms)
+        JoinWrappedLinesOfSelection(*each, each->GetDC() ? each->GetDC() : form.m_pDC);
+    CCellCalc* old = target->IsCalculated() ? FindCalculationOfCell(form, targetCell) : nullptr;
 
     CCellCalc::Target where;
-    where.form = GetCalcForm();
+    where.form = form.GetCalcForm();
     where.cell = targetCell;
     auto calc = std::make_unique<CCellCalc>();
     // The old calculation's mark goes when it is deleted below; until then
@@ -264,17 +265,17 @@ int CTableForm::SetAggregateCalculation(int kind, CCellCalc::EntryList* given, c
     if (!calc->IsActive())
         return 1;
     CCellCalc* made = calc.release();
-    RecordUndo(kUndoAggregateSet, made, old);
-    for (CTableForm* form : forms)
-        form->SetSelectionWordWrap(1);
+    form.RecordUndo(kUndoAggregateSet, made, old);
+    for (CTableForm* each : forms)
+        SetSelectionWordWrap(*each, 1);
     target->SetWordWrap(0);
     if (old) {
-        DeleteOwnCalculation(old);
+        CTableFormUndoReplay::DeleteOwnCalculation(form, old);
         target->SetCalculation(1, kind);
         target->SetCalcRef(made, made);
     }
-    PlaceActiveCaret();
-    made->Recalc(m_pDC, -1, nullptr);
+    form.PlaceActiveCaret();
+    made->Recalc(form.m_pDC, -1, nullptr);
     return 1;
 }
 
@@ -292,17 +293,17 @@ int CTableForm::SetAggregateCommand(int kind, int set)
         if (m_pActiveUnit && m_pActiveUnit->IsCalculated()
             && MessageBoxAndRepaint(kIdsUpdateOld, MB_OKCANCEL) != IDOK)
             return 0;
-        SetAggregateCalculation(kind);
+        CTableFormCalcs::SetAggregateCalculation(*this, kind);
     }
     return 1;
 }
 
 int CTableForm::RemoveActiveCalculation()
 {
-    CCellCalc* calc = m_nActiveNode >= 0 ? FindCalculationOfCell(m_nActiveNode) : nullptr;
+    CCellCalc* calc = m_nActiveNode >= 0 ? CTableFormCalcs::FindCalculationOfCell(*this, m_nActiveNode) : nullptr;
     if (calc) {
         RecordUndo(kUndoAggregateRemoved, calc);
-        DeleteOwnCalculation(calc);
+        CTableFormUndoReplay::DeleteOwnCalculation(*this, calc);
         if (m_pActiveUnit && m_pDC)
             m_pActiveUnit->Refresh(m_pDC, nullptr);
     }
@@ -319,7 +320,7 @@ int CTableForm::SetLineCalculations(int typeIndex, int output)
         || output > 3 || !HasUnitSelection() || !IsSelectionRectangular() || !MergeSelectionTopEdges()
         || !MergeSelectionLeftEdges())
         return 0;
-    if (SelectionHasOleUnit()) {
+    if (CTableFormCalcs::SelectionHasOleUnit(*this)) {
         MessageBoxAndRepaint(kIdsOleUnit, MB_OK);
         return 0;
     }
@@ -353,7 +354,7 @@ int CTableForm::SetLineCalculations(int typeIndex, int output)
             return 0;
         int target = -1;
         const CCellCalc::EntryList entries = split(line, &target);
-        if (FindCalculationCycle(this, target, entries, 1))
+        if (CTableFormCalcs::FindCalculationCycle(this, target, entries, 1))
             return 0;
         if (GetCellUnit(target)->IsContentProtected()) {
             MessageBoxAndRepaint(kIdsTargetProtected, MB_OK);
@@ -369,17 +370,17 @@ int CTableForm::SetLineCalculations(int typeIndex, int output)
         CCellCalc::Target where;
         where.form = GetCalcForm();
         where.cell = target;
-        SetAggregateCalculation(kAggregateCommandKinds[typeIndex], &entries, &where);
+        CTableFormCalcs::SetAggregateCalculation(*this, kAggregateCommandKinds[typeIndex], &entries, &where);
         targets.push_back(POINT{Node(target).x, Node(target).y});
     }
     RecordUndo(kUndoGroupEnd, &targets);
     return 1;
 }
 
-void CTableForm::SelectCells(const CUIntArray* nodes, int)
+void CTableFormCalcs::SelectCells(CTableForm& form, const CUIntArray* nodes, int)
 {
     for (int i = 0; nodes && i < nodes->GetSize(); ++i)
-        SelectUnit(int(nodes->GetAt(i)));
+        form.SelectUnit(int(nodes->GetAt(i)));
 }
 
 void CTableForm::SelectCalculationSources()
@@ -390,13 +391,13 @@ void CTableForm::SelectCalculationSources()
         list->ClearAllSelections(m_pDC);
     else
         ClearUnitSelection(1);
-    const CCellCalc* calc = FindCalculationOfCell(m_nActiveNode);
+    const CCellCalc* calc = CTableFormCalcs::FindCalculationOfCell(*this, m_nActiveNode);
     if (!calc)
         return;
     ForEachSourceEntry(calc, [&](ICalcForm* form, const CUIntArray& list) {
         if (auto* table = dynamic_cast<CTableForm*>(form)) {
             table->SetDC(m_pDC);
-            table->SelectCells(&list, 0);
+            CTableFormCalcs::SelectCells(*table, &list, 0);
         }
     });
 }

@@ -1,7 +1,7 @@
 // Undo records of the aggregate calculations. Cells are kept by their
 // stored positions and forms by their ids, so a record stays valid while
 // other edits renumber nodes.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/FormList.h"
 #include "grid/UndoRecordWriter.h"
@@ -73,32 +73,32 @@ constexpr int kTarget = 16; // position
 constexpr int kHead = 24;
 } // namespace form_calc_removed
 
-void CTableForm::DeleteOwnCalculation(CCellCalc* calc)
+void CTableFormUndoReplay::DeleteOwnCalculation(CTableForm& form, CCellCalc* calc)
 {
     if (!calc)
         return;
     // A multi-source calculation leaves the lists itself when deleted.
-    if (calc->GetSourceEntries().empty() && m_pCalculations)
-        for (int i = 0; i < m_pCalculations->GetSize(); ++i)
-            if (m_pCalculations->GetAt(i) == calc) {
-                m_pCalculations->RemoveAt(i);
+    if (calc->GetSourceEntries().empty() && form.m_pCalculations)
+        for (int i = 0; i < form.m_pCalculations->GetSize(); ++i)
+            if (form.m_pCalculations->GetAt(i) == calc) {
+                form.m_pCalculations->RemoveAt(i);
                 break;
             }
     delete calc;
 }
 
-int CTableForm::RecordCalculationUndo(int type, const CCellCalc* made, const CCellCalc* old)
+int CTableFormUndoReplay::RecordCalculationUndo(CTableForm& form, int type, const CCellCalc* made, const CCellCalc* old)
 {
     const int target = made ? made->GetTargetCell() : -1;
-    if (target < 0 || target >= int(m_nodes.size()))
+    if (target < 0 || target >= int(form.m_nodes.size()))
         return 1;
-    const POINT at{Node(target).x, Node(target).y};
+    const POINT at{form.Node(target).x, form.Node(target).y};
     const auto fresh = CellEntries(made);
     UndoRecordWriter w;
     w.Int(type);
     if (type == kAggregateSet) {
         const auto former = CellEntries(old);
-        w.Int(m_nFormId);
+        w.Int(form.m_nFormId);
         w.Int(0);
         w.Point(at);
         w.Int(made->GetKind());
@@ -108,46 +108,46 @@ int CTableForm::RecordCalculationUndo(int type, const CCellCalc* made, const CCe
         w.Int(0); // the text's offset, known once the entries are written
         WriteEntries(w, fresh);
         WriteEntries(w, former);
-        const CUnit* unit = GetCellUnit(target);
+        const CUnit* unit = form.GetCellUnit(target);
         const CString text = unit ? unit->GetText() : CString();
         w.IntAt(form_calc_set::kTextAt, w.Size());
         w.Int(text.GetLength());
         w.Bytes(text.GetString(), text.GetLength());
     } else {
         w.Int(made->GetKind());
-        w.Int(m_nFormId);
+        w.Int(form.m_nFormId);
         w.Int(int(fresh.size()));
         w.Point(at);
         WriteEntries(w, fresh);
     }
-    PushUndoData(w.Data(), w.Size());
+    form.PushUndoData(w.Data(), w.Size());
     return 1;
 }
 
-int CTableForm::ReplayCalculationRecord(const BYTE* r, bool undo)
+int CTableFormUndoReplay::ReplayCalculationRecord(CTableForm& form, const BYTE* r, bool undo)
 {
-    if (m_bCalculationProtected)
+    if (form.m_bCalculationProtected)
         return 0;
     const bool set = RecordInt(r, 0) == kAggregateSet;
     const POINT at = RecordPoint(r, set ? form_calc_set::kTarget : form_calc_removed::kTarget);
-    CFormList* list = GetFormList();
+    CFormList* list = form.GetFormList();
     if (list)
-        list->ClearAllSelections(m_pDC);
+        list->ClearAllSelections(form.m_pDC);
     else
-        ClearUnitSelection(1);
-    if (!SetActiveAt(&at))
+        form.ClearUnitSelection(1);
+    if (!form.SetActiveAt(&at))
         return 1;
     // Selects the units of `count` entries from `offset`; the offset after them.
     auto selectEntries = [&](int offset, int count) {
         namespace entry = form_calc_entry;
         for (int e = 0; e < count; ++e) {
             const int id = RecordInt(r, offset + entry::kFormId), n = RecordInt(r, offset + entry::kCount);
-            CTableForm* form = list ? list->FindFormById(id) : id == m_nFormId ? this : nullptr;
+            CTableForm* owner = list ? list->FindFormById(id) : id == form.m_nFormId ? &form : nullptr;
             for (int i = 0; i < n; ++i) {
                 const POINT p = RecordPoint(r, offset + entry::kPositions + entry::kPositionBytes * i);
-                const int node = form ? form->FindNodeByPosition(&p) : -1;
+                const int node = owner ? owner->FindNodeByPosition(&p) : -1;
                 if (node >= 0)
-                    form->SelectUnit(node);
+                    owner->SelectUnit(node);
             }
             offset += entry::kPositions + entry::kPositionBytes * n;
         }
@@ -156,9 +156,9 @@ int CTableForm::ReplayCalculationRecord(const BYTE* r, bool undo)
     if (!set) {
         if (undo) {
             selectEntries(form_calc_removed::kHead, RecordInt(r, form_calc_removed::kCount));
-            SetAggregateCalculation(RecordInt(r, form_calc_removed::kKind));
+            CTableFormCalcs::SetAggregateCalculation(form, RecordInt(r, form_calc_removed::kKind));
         } else {
-            RemoveActiveCalculation();
+            form.RemoveActiveCalculation();
         }
         return 1;
     }
@@ -167,25 +167,25 @@ int CTableForm::ReplayCalculationRecord(const BYTE* r, bool undo)
     const int newCount = RecordInt(r, field::kNewCount), oldCount = RecordInt(r, field::kOldCount);
     if (!undo) {
         selectEntries(field::kHead, newCount);
-        SetAggregateCalculation(RecordInt(r, field::kNewKind));
+        CTableFormCalcs::SetAggregateCalculation(form, RecordInt(r, field::kNewKind));
         return 1;
     }
     // The entries of the new calculation are skipped to reach the old ones.
     int offset = field::kHead;
     for (int e = 0; e < newCount; ++e)
         offset += entry::kPositions + entry::kPositionBytes * RecordInt(r, offset + entry::kCount);
-    RemoveActiveCalculation();
+    form.RemoveActiveCalculation();
     if (oldCount > 0) {
         selectEntries(offset, oldCount);
-        SetAggregateCalculation(RecordInt(r, field::kOldKind));
+        CTableFormCalcs::SetAggregateCalculation(form, RecordInt(r, field::kOldKind));
     }
     const int textAt = RecordInt(r, field::kTextAt);
     const CString text(reinterpret_cast<const char*>(r + textAt + field::kText), RecordInt(r, textAt + field::kTextLength));
-    if (m_pActiveUnit) {
-        m_pActiveUnit->SetText(&text);
-        if (m_pDC)
-            m_pActiveUnit->Refresh(m_pDC, nullptr);
-        PlaceActiveCaret();
+    if (form.m_pActiveUnit) {
+        form.m_pActiveUnit->SetText(&text);
+        if (form.m_pDC)
+            form.m_pActiveUnit->Refresh(form.m_pDC, nullptr);
+        form.PlaceActiveCaret();
     }
     return 1;
 }

@@ -2,99 +2,101 @@
 // the mouse took, and the ranges within which such a line may move: alone,
 // between the crossings that bound it, or with the table beyond it, as far
 // as the view reaches.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/LatticeAxis.h"
 #include "grid/ToolKind.h"
 
 #include <algorithm>
 
-RECT* CTableForm::LineRange(const LatticeAxis& axis, RECT* out, int useSelection, int first, int second, bool whole)
+RECT* CTableFormLineMoves::LineRange(CTableForm& form, const LatticeAxis& axis, RECT* out, int useSelection, int first,
+                                     int second, bool whole)
 {
-    const BYTE savedState = m_nLineSelState;
-    const int savedFirst = m_nLineSelFirst;
-    const int savedSecond = m_nLineSelSecond;
+    const BYTE savedState = form.m_nLineSelState;
+    const int savedFirst = form.m_nLineSelFirst;
+    const int savedSecond = form.m_nLineSelSecond;
     const BYTE savedKind = g_nToolKind;
     auto restore = [&] {
-        m_nLineSelState = savedState;
-        m_nLineSelFirst = savedFirst;
-        m_nLineSelSecond = savedSecond;
+        form.m_nLineSelState = savedState;
+        form.m_nLineSelFirst = savedFirst;
+        form.m_nLineSelSecond = savedSecond;
         g_nToolKind = savedKind;
     };
     if (!useSelection) {
-        m_nLineSelFirst = first;
-        m_nLineSelSecond = second;
-        m_nLineSelState = 2;
+        form.m_nLineSelFirst = first;
+        form.m_nLineSelSecond = second;
+        form.m_nLineSelState = 2;
     }
-    if (!HasLineSelection() || !IsStraightRun(m_nLineSelFirst, m_nLineSelSecond, axis.NextDir())) {
+    if (!form.HasLineSelection() || !form.IsStraightRun(form.m_nLineSelFirst, form.m_nLineSelSecond, axis.NextDir())) {
         restore();
-        *out = m_moveRange;
+        *out = form.m_moveRange;
         return out;
     }
-    const int f = m_nLineSelFirst;
-    const int s = m_nLineSelSecond;
+    const int f = form.m_nLineSelFirst;
+    const int s = form.m_nLineSelSecond;
     g_nToolKind = axis.rows ? TOOL_ROW_LINE : TOOL_COLUMN_LINE;
-    const bool movable = IsSelectedLineMovable();
+    const bool movable = form.IsSelectedLineMovable();
     if (whole && !movable) {
         restore();
-        *out = m_moveRange;
+        *out = form.m_moveRange;
         return out;
     }
     RECT range;
     if (!whole) {
-        LineDragRange(axis, f, s, 0, &range);
+        LineDragRange(form, axis, f, s, 0, &range);
         if (!movable) {
-            const CGridNode& a = Node(f);
+            const CGridNode& a = form.Node(f);
             range = RECT{a.zoomX, a.zoomY, a.zoomX, a.zoomY};
         }
     } else {
-        LineDragRange(axis, f, s, 1, &range);
+        LineDragRange(form, axis, f, s, 1, &range);
         LONG& lo = axis.rows ? range.top : range.left;
         LONG& hi = axis.rows ? range.bottom : range.right;
         // Every node at or before the line that is not its own holds it back
         // (the line's continuation beyond its ends among them); forward the
         // table follows, as far as the view goes.
-        const CRect view = GetViewRectLogical();
+        const CRect view = GetViewRectLogical(form);
         hi = axis.rows ? view.bottom : view.right;
-        const int at = axis.ZoomAcross(Node(f));
-        ForEachNode([&](int index, CGridNode& n) {
-            if (axis.ZoomAcross(n) <= at && !IsOnRun(index, f, s, axis.NextDir()))
+        const int at = axis.ZoomAcross(form.Node(f));
+        form.ForEachNode([&](int index, CGridNode& n) {
+            if (axis.ZoomAcross(n) <= at && !form.IsOnRun(index, f, s, axis.NextDir()))
                 lo = std::max(lo, LONG(axis.ZoomAcross(n)));
         });
     }
     restore();
-    m_moveRange = range;
+    form.m_moveRange = range;
     *out = range;
     return out;
 }
 
 RECT* CTableForm::GetWholeLineRangeX(RECT* out, int useSelection, int first, int second)
 {
-    return LineRange(kColumnAxis, out, useSelection, first, second, true);
+    return CTableFormLineMoves::LineRange(*this, kColumnAxis, out, useSelection, first, second, true);
 }
 
 RECT* CTableForm::GetWholeLineRangeY(RECT* out, int useSelection, int first, int second)
 {
-    return LineRange(kRowAxis, out, useSelection, first, second, true);
+    return CTableFormLineMoves::LineRange(*this, kRowAxis, out, useSelection, first, second, true);
 }
 
 RECT* CTableForm::GetLineRangeX(RECT* out, int useSelection, int first, int second)
 {
-    return LineRange(kColumnAxis, out, useSelection, first, second, false);
+    return CTableFormLineMoves::LineRange(*this, kColumnAxis, out, useSelection, first, second, false);
 }
 
 RECT* CTableForm::GetLineRangeY(RECT* out, int useSelection, int first, int second)
 {
-    return LineRange(kRowAxis, out, useSelection, first, second, false);
+    return CTableFormLineMoves::LineRange(*this, kRowAxis, out, useSelection, first, second, false);
 }
 
 // The line from first to second becomes the selected line and moves; the
 // selection stays on it (its ends may be other nodes now).
-int CTableForm::MoveLineBetween(int first, int second, int orientation, int position, int withTable)
+int CTableFormLineMoves::MoveLineBetween(CTableForm& form, int first, int second, int orientation, int position,
+                                         int withTable)
 {
-    SelectLine(first, second);
-    return withTable ? MoveWholeLine(orientation, position, 0, 0)
-                     : DragGridLine(orientation, position, 1, 1, nullptr, nullptr);
+    form.SelectLine(first, second);
+    return withTable ? form.MoveWholeLine(orientation, position, 0, 0)
+                     : form.DragGridLine(orientation, position, 1, 1, nullptr, nullptr);
 }
 
 void CTableForm::MoveActiveCellSide(int side, int direction, int distance, int withTable)
@@ -125,9 +127,9 @@ void CTableForm::MoveActiveCellSide(int side, int direction, int distance, int w
     const BYTE savedState = m_nLineSelState;
     const int savedFirst = m_nLineSelFirst;
     const int savedSecond = m_nLineSelSecond;
-    const int result = MoveLineBetween(first, second, orientation, position, withTable);
+    const int result = CTableFormLineMoves::MoveLineBetween(*this, first, second, orientation, position, withTable);
     if (!result)
-        RedrawLineSelectionMarks();
+        CTableFormLineMoves::RedrawLineSelectionMarks(*this);
     if (side == 0)
         return;
     // The selection the move borrowed goes back, if its ends are still a line.
@@ -139,32 +141,34 @@ void CTableForm::MoveActiveCellSide(int side, int direction, int distance, int w
     m_nLineSelState = intact ? 2 : 0;
 }
 
-int CTableForm::MoveRememberedSideWithTable(int orientation, int position)
+int CTableFormLineMoves::MoveRememberedSideWithTable(CTableForm& form, int orientation, int position)
 {
-    RedrawLineSelectionMarks();
-    const int result = MoveLineBetween(m_nCellSideFirst, m_nCellSideSecond, orientation, position, 1);
-    RedrawLineSelectionMarks();
+    RedrawLineSelectionMarks(form);
+    const int result =
+        MoveLineBetween(form, form.m_nCellSideFirst, form.m_nCellSideSecond, orientation, position, 1);
+    RedrawLineSelectionMarks(form);
     return result;
 }
 
-int CTableForm::DragRememberedSide(int orientation, int position)
+int CTableFormLineMoves::DragRememberedSide(CTableForm& form, int orientation, int position)
 {
-    RedrawLineSelectionMarks();
-    const int result = MoveLineBetween(m_nCellSideFirst, m_nCellSideSecond, orientation, position, 0);
-    RedrawLineSelectionMarks();
+    RedrawLineSelectionMarks(form);
+    const int result =
+        MoveLineBetween(form, form.m_nCellSideFirst, form.m_nCellSideSecond, orientation, position, 0);
+    RedrawLineSelectionMarks(form);
     return result;
 }
 
-RECT CTableForm::GetRememberedSideRangeX()
+RECT CTableFormLineMoves::GetRememberedSideRangeX(CTableForm& form)
 {
     RECT r{};
-    GetWholeLineRangeX(&r, 0, m_nCellSideFirst, m_nCellSideSecond);
+    form.GetWholeLineRangeX(&r, 0, form.m_nCellSideFirst, form.m_nCellSideSecond);
     return r;
 }
 
-RECT CTableForm::GetRememberedSideRangeY()
+RECT CTableFormLineMoves::GetRememberedSideRangeY(CTableForm& form)
 {
     RECT r{};
-    GetWholeLineRangeY(&r, 0, m_nCellSideFirst, m_nCellSideSecond);
+    form.GetWholeLineRangeY(&r, 0, form.m_nCellSideFirst, form.m_nCellSideSecond);
     return r;
 }

@@ -1,7 +1,7 @@
 // Texts written into cells from outside the form: the running numbers of
 // print-repeat cells and the titles of a generated title row.
 #include "grid/PrintRepeatItem.h"
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "platform/core/StringArray.h"
 #include "units/Unit.h"
@@ -45,16 +45,19 @@ void CTableForm::StepPrintRepeatItem(const PrintRepeatItem& item, int copy, int 
 {
     const CString text = PrintRepeatText(item, copy, count);
     if (!text.IsEmpty())
-        SetNodeUnitText(item.node, text);
+        CTableFormUnitEdits::SetNodeUnitText(*this, item.node, text);
 }
 
-void CTableForm::ClearPrintRepeatItem(const PrintRepeatItem& item) { SetNodeUnitText(item.node, CString()); }
-
-void CTableForm::SetNodeUnitText(int node, const CString& text)
+void CTableForm::ClearPrintRepeatItem(const PrintRepeatItem& item)
 {
-    if (node < 0 || node >= int(m_nodes.size()))
+    CTableFormUnitEdits::SetNodeUnitText(*this, item.node, CString());
+}
+
+void CTableFormUnitEdits::SetNodeUnitText(CTableForm& form, int node, const CString& text)
+{
+    if (node < 0 || node >= int(form.m_nodes.size()))
         return;
-    CGridNode& n = m_nodes[size_t(node)];
+    CGridNode& n = form.m_nodes[size_t(node)];
     if (n.inUse == 1 && n.holdsUnit && n.unit)
         n.unit->SetText(&text);
 }

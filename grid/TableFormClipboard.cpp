@@ -1,7 +1,7 @@
 // What the form view's edit and format commands reach through the form: the
 // active unit's formats for the tool bar, the fill of the selection, and
 // cutting, copying and pasting with the active unit or the selected units.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/DC.h"
@@ -82,7 +82,7 @@ int CTableForm::SetFillOfSelection(const FillBlock& fill)
         m_pActiveUnit->SetFillBlock(m_pDC, fill, 1);
         return 1;
     }
-    UpdateScope update(this);
+    TableFormUpdateScope update(this);
     for (int node : std::vector<int>(m_selectedNodes)) {
         const CUnit* unit = m_nodes[size_t(node)].unit;
         if (!unit || unit->HasOleItem() || unit->GetBackgroundProtected())
@@ -103,7 +103,7 @@ int CTableForm::SetFillOfSelection(const FillBlock& fill)
 int CTableForm::CutActiveUnit()
 {
     if (HasUnitSelection()) {
-        UpdateScope update(this);
+        TableFormUpdateScope update(this);
         for (int node : std::vector<int>(m_selectedNodes)) {
             CUnit* unit = m_nodes[size_t(node)].unit;
             if (!unit || unit->HasOleItem() || !unit->CanClear())
@@ -157,22 +157,17 @@ int CTableForm::PasteIntoActiveUnit(COleDataObject* data, int format)
     return pasted;
 }
 
-int CTableForm::ReplaceActiveUnitText(const CString& text)
+int CTableFormUnitEdits::ReplaceActiveUnitText(CTableForm& form, const CString& text)
 {
-    if (!m_pActiveUnit)
+    if (!form.m_pActiveUnit)
         return 0;
-    RecordActivePositionUndo();
-    m_pActiveUnit->SelectAll();
-    const int pasted = m_pActiveUnit->Paste(m_pDC, nullptr, 0, text.GetString());
-    if (m_pDC)
-        m_pActiveUnit->MoveCaretToLineEnd(m_pDC);
+    form.RecordActivePositionUndo();
+    form.m_pActiveUnit->SelectAll();
+    const int pasted = form.m_pActiveUnit->Paste(form.m_pDC, nullptr, 0, text.GetString());
+    if (form.m_pDC)
+        form.m_pActiveUnit->MoveCaretToLineEnd(form.m_pDC);
     else
-        m_pActiveUnit->SetCaretToLineEnd();
+        form.m_pActiveUnit->SetCaretToLineEnd();
     return pasted;
 }
 
-int CTableForm::DeleteActiveUnitOleItem()
-{
-    // Units keep no item without an object host: there is nothing to delete.
-    return 0;
-}

@@ -1,6 +1,6 @@
 // The form copied to the clipboard (复制表单) under the format of its class,
 // and the units bound to the generator text of a design item.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "calc/ExceptionText.h"
 #include "platform/core/Exception.h"
@@ -40,7 +40,7 @@ int CTableForm::CopyFormToClipboard()
         return 0;
     std::vector<BYTE> bytes;
     try {
-        bytes = SaveFormImage();
+        bytes = CTableFormUndoReplay::SaveFormImage(*this);
     } catch (CMemoryException* e) {
         e->Delete();
         AfxMessageBox(LoadStringById(kIdsOutOfMemory), MB_OK);

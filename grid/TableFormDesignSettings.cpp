@@ -2,7 +2,7 @@
 // neighbouring cells, numbers, field kinds) and of the active unit's
 // (dictionary, automatic user name). The selection commands record one undo
 // step for every unit they changed, also when they stop half way.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/FormDocument.h"
 #include "platform/core/Archive.h"
@@ -43,16 +43,17 @@ enum Side { kLeft = 0, kAbove = 1, kRight = 2, kBelow = 3 };
 // The walk of a selection command: each unit the step changes is counted;
 // afterwards one undo record covers them all and the unions go when a
 // member was among the selection.
-int CTableForm::RunSelectionSetting(int type, const std::function<bool(int node, CUnit& unit)>& step)
+int CTableFormUnitEdits::RunSelectionSetting(CTableForm& form, int type,
+                                             const std::function<bool(int node, CUnit& unit)>& step)
 {
     const bool record = !g_bUndoReplaying;
     std::vector<BYTE> before;
     int changed = 0;
     try {
         if (record)
-            before = SaveFormImage();
-        for (const int n : std::vector<int>(m_selectedNodes))
-            if (step(n, *Node(n).unit))
+            before = CTableFormUndoReplay::SaveFormImage(form);
+        for (const int n : std::vector<int>(form.m_selectedNodes))
+            if (step(n, *form.Node(n).unit))
                 ++changed;
     } catch (const std::bad_alloc&) {
         AfxMessageBox(kIdsOutOfMemory);
@@ -62,20 +63,20 @@ int CTableForm::RunSelectionSetting(int type, const std::function<bool(int node,
     }
     if (changed > 0) {
         bool unionMember = false;
-        for (const int n : m_selectedNodes)
-            unionMember = unionMember || Node(n).unit->IsInUnion();
+        for (const int n : form.m_selectedNodes)
+            unionMember = unionMember || form.Node(n).unit->IsInUnion();
         if (record && !before.empty())
-            RecordStructuralUndo(type, &changed, nullptr, &before);
+            CTableFormUndoReplay::RecordStructuralUndo(form, type, &changed, nullptr, &before);
         if (unionMember)
-            DeleteAllUnions(0);
+            form.DeleteAllUnions(0);
     }
-    ShowActiveUnitProperties(1);
+    form.ShowActiveUnitProperties(1);
     return changed;
 }
 
 int CTableForm::SetFieldNamesFromNeighbours(int side)
 {
-    return RunSelectionSetting(kUndoNames, [this, side](int node, CUnit& unit) {
+    return CTableFormUnitEdits::RunSelectionSetting(*this, kUndoNames, [this, side](int node, CUnit& unit) {
         RECT rc;
         int c[4];
         int neighbour = -1;
@@ -112,7 +113,7 @@ int CTableForm::NumberSelectedUnits(int start)
     const CFormDocument* doc = GetDocument();
     const DWORD item = (doc ? doc->GetItemKindFlags() : kTableItem) & CFormDocument::KIND_MASK;
     int position = 0;
-    return RunSelectionSetting(kUndoNumbers, [&](int node, CUnit& unit) {
+    return CTableFormUnitEdits::RunSelectionSetting(*this, kUndoNumbers, [&](int node, CUnit& unit) {
         const int number = start + position++;
         if (!unit.GetBinding()) {
             // an unbound unit with text uses up its number all the same
@@ -147,7 +148,7 @@ int CTableForm::SetSelectedFieldKind(int kind)
 {
     const CString format = GetDefaultFormatForFieldType(kind);
     const WORD placeholder = kind == 0 ? kTextPlaceholder : 0;
-    return RunSelectionSetting(kUndoKinds, [&](int node, CUnit& unit) {
+    return CTableFormUnitEdits::RunSelectionSetting(*this, kUndoKinds, [&](int node, CUnit& unit) {
         if (!unit.GetBinding()) {
             if (!unit.IsEmpty())
                 return false;
@@ -169,16 +170,16 @@ int CTableForm::SetSelectedFieldKind(int kind)
 }
 
 // A named table field of the active unit, or null.
-CUnitField* CTableForm::ActiveTableField() const
+CUnitField* CTableFormUnitEdits::ActiveTableField(const CTableForm& form)
 {
-    CUnitField* b = m_pActiveUnit ? m_pActiveUnit->GetBinding() : nullptr;
+    CUnitField* b = form.m_pActiveUnit ? form.m_pActiveUnit->GetBinding() : nullptr;
     return b && b->IsDefinition() && b->Definition().sourceKind == 0 && !b->Definition().fieldName.IsEmpty() ? b
                                                                                                               : nullptr;
 }
 
 int CTableForm::SetActiveUnitDictionary(const CString& table, const CString& indexField, const CString& textField)
 {
-    CUnitField* b = ActiveTableField();
+    CUnitField* b = CTableFormUnitEdits::ActiveTableField(*this);
     if (!b)
         return 0;
     // Recorded even when nothing changes.
@@ -192,7 +193,7 @@ int CTableForm::SetActiveUnitDictionary(const CString& table, const CString& ind
 
 int CTableForm::SetActiveUnitAutoUserName(int value)
 {
-    CUnitField* b = ActiveTableField();
+    CUnitField* b = CTableFormUnitEdits::ActiveTableField(*this);
     if (!b || b->Definition().fieldKind != 0 || b->Definition().autoUser == value)
         return 0;
     RecordUndo(kUndoBindingEdit);

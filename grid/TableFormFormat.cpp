@@ -1,6 +1,6 @@
 // A character format given to every selected unit's whole text, and its
 // undo record.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/CharFormatRecord.h"
 #include "grid/UndoRecordWriter.h"
@@ -32,7 +32,7 @@ int CTableForm::ApplyFormatToSelection(const CharFormatChange* change)
 {
     if (!change || !HasUnitSelection())
         return 0;
-    UpdateScope update(this);
+    TableFormUpdateScope update(this);
     for (int node : std::vector<int>(m_selectedNodes)) {
         const CUnit* unit = m_nodes[size_t(node)].unit;
         if (!unit || unit->IsFontProtected() || unit->IsReadOnly())
@@ -41,25 +41,25 @@ int CTableForm::ApplyFormatToSelection(const CharFormatChange* change)
     if (!HasUnitSelection())
         return 1;
     RecordUndo(kUnitFormatUndo, change);
-    ApplyFormatToSelectedUnits(*change);
+    CTableFormUndoReplay::ApplyFormatToSelectedUnits(*this, *change);
     return 1;
 }
 
-void CTableForm::ApplyFormatToSelectedUnits(const CharFormatChange& change)
+void CTableFormUndoReplay::ApplyFormatToSelectedUnits(CTableForm& form, const CharFormatChange& change)
 {
-    for (int node : m_selectedNodes) {
-        CUnit* unit = m_nodes[size_t(node)].unit;
+    for (int node : form.m_selectedNodes) {
+        CUnit* unit = form.m_nodes[size_t(node)].unit;
         unit->ApplyCharFormat(&change);
-        if (m_pDC)
-            unit->Refresh(m_pDC, nullptr);
+        if (form.m_pDC)
+            unit->Refresh(form.m_pDC, nullptr);
     }
-    if (m_pActiveUnit && IsUnitSelected(m_nActiveNode))
-        PlaceActiveCaret();
+    if (form.m_pActiveUnit && form.IsUnitSelected(form.m_nActiveNode))
+        form.PlaceActiveCaret();
 }
 
-void CTableForm::RecordFormatUndo(const CharFormatChange& change)
+void CTableFormUndoReplay::RecordFormatUndo(CTableForm& form, const CharFormatChange& change)
 {
-    const std::vector<POINT> units = SelectedUnitPositions();
+    const std::vector<POINT> units = SelectedUnitPositions(form);
     UndoRecordWriter w;
     w.Int(kUnitFormatUndo);
     w.Int(int(units.size()));
@@ -67,7 +67,7 @@ void CTableForm::RecordFormatUndo(const CharFormatChange& change)
     w.Int(0); // the positions' offset, known at the end
     WriteCharFormatChange(w, change);
     for (const POINT& p : units) {
-        const CUnit* unit = UnitAtPosition(p);
+        const CUnit* unit = UnitAtPosition(form, p);
         int count = 0;
         std::unique_ptr<RunPair[]> pairs(unit ? unit->GetRunFormatIndexes(&count, FALSE) : nullptr);
         w.Int(count);
@@ -79,26 +79,26 @@ void CTableForm::RecordFormatUndo(const CharFormatChange& change)
     w.IntAt(form_format_record::kPositionsAt, w.Size());
     for (const POINT& p : units)
         w.Point(p);
-    PushUndoData(w.Data(), w.Size());
+    form.PushUndoData(w.Data(), w.Size());
 }
 
-int CTableForm::ReplayFormatUndo(const BYTE* r, bool undo)
+int CTableFormUndoReplay::ReplayFormatUndo(CTableForm& form, const BYTE* r, bool undo)
 {
     namespace field = form_format_record;
-    ReselectUnits(r, field::kCount, field::kPositionsAt);
+    ReselectUnits(form, r, field::kCount, field::kPositionsAt);
     if (!undo) {
         RunFormat full = {};
         LOGFONTA face = {};
         const CharFormatChange change = ReadCharFormatChange(r + field::kChange, &full, &face);
-        BeginUpdate();
-        ApplyFormatToSelectedUnits(change);
-        EndUpdate();
+        form.BeginUpdate();
+        ApplyFormatToSelectedUnits(form, change);
+        form.EndUpdate();
         return 1;
     }
     const int n = RecordInt(r, field::kCount);
     const int positions = RecordInt(r, field::kPositionsAt);
     int at = RecordInt(r, field::kPairsAt);
-    BeginUpdate();
+    form.BeginUpdate();
     for (int i = 0; i < n && at + field::kPairCountBytes <= positions; ++i) {
         const int count = RecordInt(r, at);
         at += field::kPairCountBytes;
@@ -107,16 +107,16 @@ int CTableForm::ReplayFormatUndo(const BYTE* r, bool undo)
         std::vector<RunPair> pairs(static_cast<size_t>(count));
         for (int k = 0; k < count; ++k, at += field::kPairBytes)
             pairs[size_t(k)] = {RecordInt(r, at), RecordInt(r, at + field::kPairLength)};
-        if (CUnit* unit = UnitAtPosition(RecordPoint(r, positions + field::kPositionBytes * i))) {
+        if (CUnit* unit = UnitAtPosition(form, RecordPoint(r, positions + field::kPositionBytes * i))) {
             unit->RebuildRunsFromPairs(pairs.data(), count);
-            if (m_pDC)
-                unit->Refresh(m_pDC, nullptr);
+            if (form.m_pDC)
+                unit->Refresh(form.m_pDC, nullptr);
         }
     }
-    EndUpdate();
-    if (m_pActiveUnit && IsUnitSelected(m_nActiveNode)) {
-        m_pActiveUnit->SetCaretOffset(0);
-        PlaceActiveCaret();
+    form.EndUpdate();
+    if (form.m_pActiveUnit && form.IsUnitSelected(form.m_nActiveNode)) {
+        form.m_pActiveUnit->SetCaretOffset(0);
+        form.PlaceActiveCaret();
     }
     return 1;
 }

@@ -3,7 +3,7 @@
 // sources are the units so numbered in every form of the document. Every
 // problem becomes a detail line of the message batch, and a formula that
 // fails leaves its unit as it was.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "calc/FormulaValue.h"
 #include "calc/MsgBatch.h"
@@ -46,12 +46,12 @@ bool FormulaNumber(int node, const CUnit& unit, UINT* number)
 
 } // namespace
 
-int CTableForm::CollectFormulaSources(CCellCalc::Entry* entry, CUIntArray* references, CUIntArray* numbers,
-                                      CUIntArray* ranges)
+int CTableFormCalcs::CollectFormulaSources(CTableForm& form, CCellCalc::Entry* entry, CUIntArray* references,
+                                           CUIntArray* numbers, CUIntArray* ranges)
 {
     UINT smallest = 0, largest = 0;
     bool any = false;
-    ForEachNode([&](int index, CGridNode& n) {
+    form.ForEachNode([&](int index, CGridNode& n) {
         UINT k = 0;
         if (!n.holdsUnit || !n.unit || !FormulaNumber(index, *n.unit, &k))
             return;
@@ -71,7 +71,8 @@ int CTableForm::CollectFormulaSources(CCellCalc::Entry* entry, CUIntArray* refer
     return 1;
 }
 
-int CTableForm::SetFormulaCalculation(int number, int node, const CString& formula, int checkNumbers)
+int CTableFormCalcs::SetFormulaCalculation(CTableForm& form, int number, int node, const CString& formula,
+                                           int checkNumbers)
 {
     auto caseFormula = std::make_unique<CCaseFormula>(0);
     if (!caseFormula->SetFormula(formula))
@@ -88,7 +89,7 @@ int CTableForm::SetFormulaCalculation(int number, int node, const CString& formu
             return 0;
         }
 
-    const std::vector<CTableForm*> forms = DocumentFormsOf(this);
+    const std::vector<CTableForm*> forms = DocumentFormsOf(&form);
     CCellCalc::EntryList entries;
     CUIntArray numbers, ranges;
     for (CTableForm* form : forms) {
@@ -96,7 +97,7 @@ int CTableForm::SetFormulaCalculation(int number, int node, const CString& formu
             continue;
         auto entry = std::make_unique<CCellCalc::Entry>();
         entry->form = form->GetCalcForm();
-        form->CollectFormulaSources(entry.get(), &references, &numbers, &ranges);
+        CollectFormulaSources(*form, entry.get(), &references, &numbers, &ranges);
         if (entry->numbers.GetSize() > 0)
             entries.push_back(std::move(entry));
     }
@@ -130,14 +131,14 @@ int CTableForm::SetFormulaCalculation(int number, int node, const CString& formu
         if (!caseFormula->RemapCellRefs(sorted.data(), int(sorted.size()), 0))
             return 0;
     }
-    if (FindCalculationCycle(this, node, entries, 0)) {
+    if (FindCalculationCycle(&form, node, entries, 0)) {
         CMsgBatch::AddDetail(CString("    ") + LoadStringById(kIdsConflict));
         return 0;
     }
-    CUnit* target = GetCellUnit(node);
-    CCellCalc* old = target && target->IsCalculated() ? FindCalculationOfCell(node) : nullptr;
+    CUnit* target = form.GetCellUnit(node);
+    CCellCalc* old = target && target->IsCalculated() ? FindCalculationOfCell(form, node) : nullptr;
     CCellCalc::Target where;
-    where.form = GetCalcForm();
+    where.form = form.GetCalcForm();
     where.cell = node;
     auto calc = std::make_unique<CCellCalc>();
     calc->SetMultiSources(std::move(entries), 0, where, std::move(caseFormula));
@@ -145,7 +146,7 @@ int CTableForm::SetFormulaCalculation(int number, int node, const CString& formu
         return 0;
     CCellCalc* made = calc.release();
     if (old) {
-        DeleteOwnCalculation(old);
+        CTableFormUndoReplay::DeleteOwnCalculation(form, old);
         if (target) {
             target->SetCalculation(1, 0);
             target->SetCalcRef(made, made);
@@ -174,8 +175,8 @@ int CTableForm::SetFormulaCalculations(int* errorShown, int checkNumbers)
         // A page sum is worked out by the page printing.
         if (IsSumInPageFormula(formula))
             return;
-        if (!SetFormulaCalculation(binding->GetNumber(), index, formula, checkNumbers) && errorShown
-            && !*errorShown) {
+        if (!CTableFormCalcs::SetFormulaCalculation(*this, binding->GetNumber(), index, formula, checkNumbers)
+            && errorShown && !*errorShown) {
             CMsgBatch::AddText(LoadStringById(kIdsFormulaError), 0);
             *errorShown = 1;
         }
@@ -186,7 +187,7 @@ int CTableForm::SetFormulaCalculations(int* errorShown, int checkNumbers)
 int CTableForm::IsFormulaAggregateTarget()
 {
     const CUnitField* binding = m_pActiveUnit ? m_pActiveUnit->GetBinding() : nullptr;
-    if (!binding || !binding->IsDefinition() || !AnyFormHasSelection())
+    if (!binding || !binding->IsDefinition() || !CTableFormCalcs::AnyFormHasSelection(*this))
         return 0;
     const FieldDefinition& d = binding->Definition();
     return (d.sourceKind == 1 && d.columnContentKind == 1) || (d.sourceKind == 2 && d.columnContentKind == 0x3000);

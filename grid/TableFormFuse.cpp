@@ -1,6 +1,6 @@
 // Fusing a rectangle of selected units into one, and giving the units along
 // changed lines the inner rectangles of their cells again.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/LatticeAxis.h"
 #include "platform/gdi/DC.h"
@@ -86,7 +86,8 @@ void CTableForm::RefitUnitsOnLineSide(int side, int first, int second)
         RefitLineSide(*this, axis, first, second, false);
 }
 
-void CTableForm::RefitUnitsAroundRect(int topLeft, int topRight, int bottomRight, int bottomLeft)
+void CTableFormAxisEdits::RefitUnitsAroundRect(CTableForm& form, int topLeft, int topRight, int bottomRight,
+                                               int bottomLeft)
 {
     // Each side with the corner of the cells beyond it (or, below and to the
     // right, the cells that start there, the rectangle's own first).
@@ -101,40 +102,46 @@ void CTableForm::RefitUnitsAroundRect(int topLeft, int topRight, int bottomRight
     std::vector<int> holders;
     for (const auto& side : sides) {
         int n = side.from;
-        for (size_t guard = 0; n >= 0 && guard <= m_nodes.size(); ++guard) {
+        for (size_t guard = 0; n >= 0 && guard <= form.m_nodes.size(); ++guard) {
             RECT rc;
             int c[4];
-            if (GetCellRectFromCorner(side.corner, n, &rc, c))
+            if (form.GetCellRectFromCorner(side.corner, n, &rc, c))
                 holders.push_back(c[0]);
             if (n == side.to)
                 break;
-            n = LinkOf(n, side.direction);
+            n = form.LinkOf(n, side.direction);
         }
     }
     for (const int holder : holders)
-        RefitUnit(holder);
+        form.RefitUnit(holder);
 }
 
-void CTableForm::RemovePlainNodes(const LatticeAxis& axis, int a, int b)
+void CTableFormAxisEdits::RemovePlainNodes(CTableForm& form, const LatticeAxis& axis, int a, int b)
 {
     if (a < 0 || b < 0 || a == b)
         return;
-    for (int n = axis.Next(Node(a)); n >= 0 && n != b;) {
-        const int next = axis.Next(Node(n));
-        if (axis.Before(Node(n)) < 0 && axis.After(Node(n)) < 0)
-            axis.rows ? UnlinkHorizontallyAndFree(n) : UnlinkVerticallyAndFree(n);
+    for (int n = axis.Next(form.Node(a)); n >= 0 && n != b;) {
+        const int next = axis.Next(form.Node(n));
+        if (axis.Before(form.Node(n)) < 0 && axis.After(form.Node(n)) < 0)
+            axis.rows ? form.UnlinkHorizontallyAndFree(n) : form.UnlinkVerticallyAndFree(n);
         n = next;
     }
 }
 
-void CTableForm::RemovePlainNodesRight(int a, int b) { RemovePlainNodes(kRowAxis, a, b); }
-void CTableForm::RemovePlainNodesDown(int a, int b) { RemovePlainNodes(kColumnAxis, a, b); }
+void CTableFormAxisEdits::RemovePlainNodesRight(CTableForm& form, int a, int b)
+{
+    CTableFormAxisEdits::RemovePlainNodes(form, kRowAxis, a, b);
+}
+void CTableFormAxisEdits::RemovePlainNodesDown(CTableForm& form, int a, int b)
+{
+    CTableFormAxisEdits::RemovePlainNodes(form, kColumnAxis, a, b);
+}
 
 int CTableForm::FuseSelectedUnits()
 {
     if (m_bLinesProtected || !IsSelectionFusible(1))
         return 0;
-    UpdateScope update(this);
+    TableFormUpdateScope update(this);
     const std::vector<int>& vertical = m_mergedVerticalEdges;
     const int tl = vertical.front();
     const int bl = vertical[1];
@@ -190,12 +197,12 @@ int CTableForm::FuseSelectedUnits()
         Node(n).up = -1;
     for (int n = Node(tr).down; n >= 0 && n != br; n = Node(n).down)
         Node(n).left = -1;
-    RemovePlainNodesRight(tl, tr);
-    RemovePlainNodesRight(bl, br);
-    RemovePlainNodesDown(tl, bl);
-    RemovePlainNodesDown(tr, br);
+    CTableFormAxisEdits::RemovePlainNodesRight(*this, tl, tr);
+    CTableFormAxisEdits::RemovePlainNodesRight(*this, bl, br);
+    CTableFormAxisEdits::RemovePlainNodesDown(*this, tl, bl);
+    CTableFormAxisEdits::RemovePlainNodesDown(*this, tr, br);
 
-    RefitUnitsAroundRect(tl, tr, br, bl);
+    CTableFormAxisEdits::RefitUnitsAroundRect(*this, tl, tr, br, bl);
     RECT rc;
     int c[4];
     if (GetCellRectFromTopLeft(tl, &rc, c)) {

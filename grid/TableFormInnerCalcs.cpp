@@ -1,7 +1,7 @@
 // The calculations of a template form made again over the record block of
 // the combined form that shows it: every cell becomes the column it fills in
 // the combined form's records.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "calc/CaseFormula.h"
 #include "calc/CellCalc.h"
@@ -51,8 +51,8 @@ std::unique_ptr<CCaseFormula> CopyCaseFormulaFor(const CCaseFormula* formula, IC
 
 } // namespace
 
-bool CTableForm::AppendCombinedSources(const CCellCalc& calc, const CUIntArray* columnCounts, int formBase,
-                                       CUIntArray& records)
+bool CTableFormInner::AppendCombinedSources(const CCellCalc& calc, const CUIntArray* columnCounts, int formBase,
+                                            CUIntArray& records)
 {
     for (const auto& e : calc.GetSourceEntries()) {
         const int offset = CombinedColumnOffset(columnCounts, formBase + e->formIndex);
@@ -80,8 +80,8 @@ bool CTableForm::AppendCombinedSources(const CCellCalc& calc, const CUIntArray* 
     return true;
 }
 
-int CTableForm::CombinedTargetColumn(const CCellCalc& calc, const CUIntArray* columnCounts, int formBase,
-                                     int formIndex)
+int CTableFormInner::CombinedTargetColumn(CTableForm& form, const CCellCalc& calc, const CUIntArray* columnCounts,
+                                          int formBase, int formIndex)
 {
     // A calculation of this form alone names no form: its target is here.
     const bool multi = !calc.GetSourceEntries().empty();
@@ -89,7 +89,7 @@ int CTableForm::CombinedTargetColumn(const CCellCalc& calc, const CUIntArray* co
     if (offset < 0)
         return -1;
     int count = 0;
-    std::unique_ptr<int[]> numbered(GetNumberedUnits(&count));
+    std::unique_ptr<int[]> numbered(form.GetNumberedUnits(&count));
     for (int k = 0; numbered && k < count / 2; ++k)
         if (numbered[2 * k + 1] == calc.GetTargetCell())
             return offset + k;
@@ -107,9 +107,9 @@ void CTableForm::ExportCalculationsToCombinedForm(ICalcForm* combined, int formI
         entry->form = combined;
         entry->list = 1;
         entry->rectList = 1;
-        if (!AppendCombinedSources(*calc, columnCounts, formBase, entry->numbers))
+        if (!CTableFormInner::AppendCombinedSources(*calc, columnCounts, formBase, entry->numbers))
             continue;
-        const int target = CombinedTargetColumn(*calc, columnCounts, formBase, formIndex);
+        const int target = CTableFormInner::CombinedTargetColumn(*this, *calc, columnCounts, formBase, formIndex);
         if (target < 0)
             continue;
         CCellCalc::Target to;

@@ -1,7 +1,7 @@
 // The last cell of a template form printed on a combined form's page: the
 // cell that runs on over the pages of a long text prints its unit there and
 // its borders as if it began at the form's top.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/FormDocument.h"
 #include "grid/FormPrintState.h"
@@ -23,20 +23,20 @@ CRect PointsRectToPrinter(const CFormDocument* doc, const float r[4], POINT orig
 
 } // namespace
 
-void CTableForm::PrintLastCellUnit(CDC* dc, const int corners[4], POINT origin, const FormPrintContext* context,
-                                   const FormPrintState* state)
+void CTableFormInner::PrintLastCellUnit(CTableForm& form, CDC* dc, const int corners[4], POINT origin,
+                                        const FormPrintContext* context, const FormPrintState* state)
 {
-    const CGridNode& cell = m_nodes[size_t(corners[0])];
+    const CGridNode& cell = form.m_nodes[size_t(corners[0])];
     CUnit* unit = cell.holdsUnit ? cell.unit : nullptr;
     const PrintSettings* settings = context ? context->settings : nullptr;
     if (settings && settings->bPrintCompanions && cell.companionUnit)
         unit = cell.companionUnit;
     if (!unit)
         return;
-    const CGridNode& tl = m_nodes[size_t(m_nTopLeftNode)];
+    const CGridNode& tl = form.m_nodes[size_t(form.m_nTopLeftNode)];
     const POINT formOrigin{tl.x, tl.y};
     float inner[4] = {}, outer[4] = {};
-    GetUnitRectInPoints(corners[0], corners[2], &formOrigin, inner, outer);
+    form.GetUnitRectInPoints(corners[0], corners[2], &formOrigin, inner, outer);
     // The lines that went on an earlier page are not printed again: the
     // text continues from the form's top.
     if (state->firstLine > 0) {
@@ -44,7 +44,7 @@ void CTableForm::PrintLastCellUnit(CDC* dc, const int corners[4], POINT origin, 
         inner[1] -= up;
         outer[1] -= up;
     }
-    const CFormDocument* doc = GetDocument();
+    const CFormDocument* doc = form.GetDocument();
     const CRect text = PointsRectToPrinter(doc, inner, origin);
     const CRect back = PointsRectToPrinter(doc, outer, origin);
     CDC screen;
@@ -53,13 +53,14 @@ void CTableForm::PrintLastCellUnit(CDC* dc, const int corners[4], POINT origin, 
                       state->lineCount, 1);
 }
 
-void CTableForm::PrintLastCellBorders(CDC* dc, const RECT* clip, const int corners[4], POINT origin, int preview)
+void CTableFormInner::PrintLastCellBorders(CTableForm& form, CDC* dc, const RECT* clip, const int corners[4],
+                                           POINT origin, int preview)
 {
-    CGridNode& topLeft = m_nodes[size_t(corners[0])];
-    CGridNode& topRight = m_nodes[size_t(corners[1])];
+    CGridNode& topLeft = form.m_nodes[size_t(corners[0])];
+    CGridNode& topRight = form.m_nodes[size_t(corners[1])];
     const int savedLeft[2] = {topLeft.y, topLeft.zoomY};
     const int savedRight[2] = {topRight.y, topRight.zoomY};
-    const CGridNode& formTop = m_nodes[size_t(m_nTopLeftNode)];
+    const CGridNode& formTop = form.m_nodes[size_t(form.m_nTopLeftNode)];
     topLeft.y = topRight.y = formTop.y;
     topLeft.zoomY = topRight.zoomY = formTop.zoomY;
     auto clipped = [&](auto print) {
@@ -69,10 +70,10 @@ void CTableForm::PrintLastCellBorders(CDC* dc, const RECT* clip, const int corne
         print();
     };
     try {
-        clipped([&] { PrintRowSegment(dc, corners[0], origin, preview, corners[1]); });
-        clipped([&] { PrintRowSegment(dc, corners[3], origin, preview, corners[2]); });
-        clipped([&] { PrintColumnSegment(dc, corners[0], origin, preview, corners[3]); });
-        clipped([&] { PrintColumnSegment(dc, corners[1], origin, preview, corners[2]); });
+        clipped([&] { form.PrintRowSegment(dc, corners[0], origin, preview, corners[1]); });
+        clipped([&] { form.PrintRowSegment(dc, corners[3], origin, preview, corners[2]); });
+        clipped([&] { form.PrintColumnSegment(dc, corners[0], origin, preview, corners[3]); });
+        clipped([&] { form.PrintColumnSegment(dc, corners[1], origin, preview, corners[2]); });
     } catch (...) {
         // A border that fails to print leaves the page as it is.
     }
@@ -97,8 +98,8 @@ int CTableForm::PrintLastCell(CDC* dc, const RECT* clip, const FormPrintContext*
     const POINT origin{pageOrigin.x + state->xOffset, pageOrigin.y + state->yOffset};
     const int saved = dc->SaveDC();
     if (m_nodes[size_t(corners[3])].x == m_nodes[size_t(m_nTopLeftNode)].x)
-        PrintLastCellUnit(dc, corners, origin, context, state);
-    PrintLastCellBorders(dc, clip, corners, origin, context ? context->preview : 0);
+        CTableFormInner::PrintLastCellUnit(*this, dc, corners, origin, context, state);
+    CTableFormInner::PrintLastCellBorders(*this, dc, clip, corners, origin, context ? context->preview : 0);
     dc->RestoreDC(saved);
     return 1;
 }

@@ -2,7 +2,7 @@
 // everything beyond it move by the new row's height (column's width), a new
 // line is laid where the line was, and plain units fill the new cells.
 // Rows and columns share one routine through their axis.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/FormHostView.h"
 #include "grid/LatticeAxis.h"
@@ -32,18 +32,18 @@ constexpr int kColumnInsertUndo[3] = {0x10C0, 0x10E0, 0x10D0};
 // (or be a whole border line of the table), and have the crossing the mode
 // copies. A line that goes on beyond an end is only part of a line: the new
 // line could not start (end) there, so it is refused.
-int CTableForm::InsertTestAt(const LatticeAxis& axis, int mode) const
+int CTableFormAxisEdits::InsertTestAt(const CTableForm& form, const LatticeAxis& axis, int mode)
 {
-    const int s = m_nLineSelFirst;
-    const int e = m_nLineSelSecond;
-    if (!HasLineSelection() || !m_bLatticeReady)
+    const int s = form.m_nLineSelFirst;
+    const int e = form.m_nLineSelSecond;
+    if (!form.HasLineSelection() || !form.m_bLatticeReady)
         return 0;
-    if (!IsStraightRun(s, e, axis.NextDir()) || !IsWholeLine(axis, s, e))
+    if (!form.IsStraightRun(s, e, axis.NextDir()) || !form.IsWholeLine(axis, s, e))
         return 0;
-    const CGridNode& a = Node(s);
-    const CGridNode& b = Node(e);
-    const CGridNode& tl = Node(m_nTopLeftNode);
-    const CGridNode& br = Node(m_nBottomRightNode);
+    const CGridNode& a = form.Node(s);
+    const CGridNode& b = form.Node(e);
+    const CGridNode& tl = form.Node(form.m_nTopLeftNode);
+    const CGridNode& br = form.Node(form.m_nBottomRightNode);
     const bool crossed = axis.Before(a) >= 0 && axis.After(a) >= 0 && axis.Before(b) >= 0 && axis.After(b) >= 0;
     const bool wholeBorder = (axis.Across(a) == axis.Across(tl) || axis.Across(a) == axis.Across(br))
         && axis.Along(a) == axis.Along(tl) && axis.Along(b) == axis.Along(br);
@@ -57,44 +57,53 @@ int CTableForm::InsertTestAt(const LatticeAxis& axis, int mode) const
     }
 }
 
-int CTableForm::CanInsertColumnLikeLeft() const { return InsertTestAt(kColumnAxis, kLikeBefore); }
-int CTableForm::CanInsertColumnLikeRight() const { return InsertTestAt(kColumnAxis, kLikeAfter); }
-int CTableForm::CanInsertEmptyColumn() const { return InsertTestAt(kColumnAxis, kEmpty); }
-int CTableForm::CanInsertRowLikeAbove() const { return InsertTestAt(kRowAxis, kLikeBefore); }
-int CTableForm::CanInsertRowLikeBelow() const { return InsertTestAt(kRowAxis, kLikeAfter); }
-int CTableForm::CanInsertEmptyRow() const { return InsertTestAt(kRowAxis, kEmpty); }
+int CTableForm::CanInsertColumnLikeLeft() const
+{
+    return CTableFormAxisEdits::InsertTestAt(*this, kColumnAxis, kLikeBefore);
+}
+int CTableForm::CanInsertColumnLikeRight() const
+{
+    return CTableFormAxisEdits::InsertTestAt(*this, kColumnAxis, kLikeAfter);
+}
+int CTableForm::CanInsertEmptyColumn() const { return CTableFormAxisEdits::InsertTestAt(*this, kColumnAxis, kEmpty); }
+int CTableForm::CanInsertRowLikeAbove() const
+{
+    return CTableFormAxisEdits::InsertTestAt(*this, kRowAxis, kLikeBefore);
+}
+int CTableForm::CanInsertRowLikeBelow() const { return CTableFormAxisEdits::InsertTestAt(*this, kRowAxis, kLikeAfter); }
+int CTableForm::CanInsertEmptyRow() const { return CTableFormAxisEdits::InsertTestAt(*this, kRowAxis, kEmpty); }
 
 // ---- growth ---------------------------------------------------------------------------
 
-int CTableForm::CanGrow(const LatticeAxis& axis, int distance)
+int CTableFormAxisEdits::CanGrow(CTableForm& form, const LatticeAxis& axis, int distance)
 {
     if (distance <= 0)
         return 1;
-    const CSize screen = m_pView ? m_pView->GetScreenExtent() : CSize(0, 0);
-    const CSize extent = m_pView ? m_pView->GetScrollExtent() : CSize(0, 0);
+    const CSize screen = form.m_pView ? form.m_pView->GetScreenExtent() : CSize(0, 0);
+    const CSize extent = form.m_pView ? form.m_pView->GetScrollExtent() : CSize(0, 0);
     long long need = distance;
     if (axis.rows) {
-        need += (m_pView ? m_pView->GetLastFormBottom() : GetFormBottom()) + (long long)screen.cy;
+        need += (form.m_pView ? form.m_pView->GetLastFormBottom() : form.GetFormBottom()) + (long long)screen.cy;
         if (need <= extent.cy)
             return 1;
     } else {
         POINT right{};
-        GetBottomRightPosition(&right);
+        form.GetBottomRightPosition(&right);
         need += right.x + (long long)screen.cx;
         if (need <= extent.cx)
             return 1;
     }
     if (need > kFormExtentLimit) {
-        MessageBoxAndRepaint(axis.rows ? kStrGrowTooLong : kStrGrowTooWide, MB_OK);
+        form.MessageBoxAndRepaint(axis.rows ? kStrGrowTooLong : kStrGrowTooWide, MB_OK);
         return 0;
     }
-    if (m_pView)
-        m_pView->SetFormExtent(axis.rows ? CSize(extent.cx, int(need)) : CSize(int(need), extent.cy));
+    if (form.m_pView)
+        form.m_pView->SetFormExtent(axis.rows ? CSize(extent.cx, int(need)) : CSize(int(need), extent.cy));
     return 1;
 }
 
-int CTableForm::CanGrowDown(int distance) { return CanGrow(kRowAxis, distance); }
-int CTableForm::CanGrowRight(int distance) { return CanGrow(kColumnAxis, distance); }
+int CTableForm::CanGrowDown(int distance) { return CTableFormAxisEdits::CanGrow(*this, kRowAxis, distance); }
+int CTableForm::CanGrowRight(int distance) { return CTableFormAxisEdits::CanGrow(*this, kColumnAxis, distance); }
 
 void CTableForm::RelayoutDocumentForms()
 {
@@ -106,86 +115,86 @@ void CTableForm::RelayoutDocumentForms()
 
 // The distance from the start node to the nearest node across the line (one
 // way) from which a line runs along; 0 when there is none.
-int CTableForm::NeighbourStripSize(const LatticeAxis& axis, int start, bool before) const
+int CTableFormAxisEdits::NeighbourStripSize(const CTableForm& form, const LatticeAxis& axis, int start, bool before)
 {
     int n = start;
-    for (size_t guard = 0; guard <= m_nodes.size(); ++guard) {
-        n = before ? axis.Before(Node(n)) : axis.After(Node(n));
+    for (size_t guard = 0; guard <= form.m_nodes.size(); ++guard) {
+        n = before ? axis.Before(form.Node(n)) : axis.After(form.Node(n));
         if (n < 0)
             return 0;
-        if (axis.Next(Node(n)) >= 0)
-            return std::abs(axis.Across(Node(n)) - axis.Across(Node(start)));
+        if (axis.Next(form.Node(n)) >= 0)
+            return std::abs(axis.Across(form.Node(n)) - axis.Across(form.Node(start)));
     }
     return 0;
 }
 
 int CTableForm::InsertRowAtLine(int mode, int height, int, int, int, int, int)
 {
-    return InsertAtLine(kRowAxis, mode, height);
+    return CTableFormAxisEdits::InsertAtLine(*this, kRowAxis, mode, height);
 }
 
 int CTableForm::InsertColumnAtLine(int mode, int width, int, int)
 {
-    return InsertAtLine(kColumnAxis, mode, width);
+    return CTableFormAxisEdits::InsertAtLine(*this, kColumnAxis, mode, width);
 }
 
-int CTableForm::InsertAtLine(const LatticeAxis& axis, int mode, int size)
+int CTableFormAxisEdits::InsertAtLine(CTableForm& form, const LatticeAxis& axis, int mode, int size)
 {
-    if (!HasLineSelection() || m_bLinesProtected || mode < kLikeBefore || mode > kLikeAfter)
+    if (!form.HasLineSelection() || form.m_bLinesProtected || mode < kLikeBefore || mode > kLikeAfter)
         return 0;
-    const int s = m_nLineSelFirst;
-    const int e = m_nLineSelSecond;
-    if (!IsStraightRun(s, e, axis.NextDir()))
+    const int s = form.m_nLineSelFirst;
+    const int e = form.m_nLineSelSecond;
+    if (!form.IsStraightRun(s, e, axis.NextDir()))
         return 0;
-    UpdateScope update(this);
+    TableFormUpdateScope update(&form);
     const int h = size > 0 ? size
-        : mode == kEmpty ? (axis.rows ? m_nDefaultRowHeight : m_nDefaultColumnWidth)
-                         : NeighbourStripSize(axis, s, mode == kLikeBefore);
-    if (!CanGrow(axis, h)) {
-        MessageBoxAndRepaint(axis.rows ? kStrRowsTooLong : kStrColumnsTooWide, MB_OK);
+        : mode == kEmpty ? (axis.rows ? form.m_nDefaultRowHeight : form.m_nDefaultColumnWidth)
+                         : NeighbourStripSize(form, axis, s, mode == kLikeBefore);
+    if (!CanGrow(form, axis, h)) {
+        form.MessageBoxAndRepaint(axis.rows ? kStrRowsTooLong : kStrColumnsTooWide, MB_OK);
         return 0;
     }
     int calc = 0, unions = 0, subs = 0;
-    NoteRunInvolvement(s, e, axis.NextDir(), &calc, &unions, &subs);
-    if (!InsertTestAt(axis, mode) || h <= 0)
+    form.NoteRunInvolvement(s, e, axis.NextDir(), &calc, &unions, &subs);
+    if (!InsertTestAt(form, axis, mode) || h <= 0)
         return 0;
-    const bool startWasTopLeft = mode == kLikeAfter && s == m_nTopLeftNode;
-    RecordUndo((axis.rows ? kRowInsertUndo : kColumnInsertUndo)[mode], &calc, &unions, &subs);
-    DropNotedStructures(calc, unions, subs);
+    const bool startWasTopLeft = mode == kLikeAfter && s == form.m_nTopLeftNode;
+    form.RecordUndo((axis.rows ? kRowInsertUndo : kColumnInsertUndo)[mode], &calc, &unions, &subs);
+    form.DropNotedStructures(calc, unions, subs);
 
-    const int line = axis.Across(Node(s));
-    const int lineZoom = axis.ZoomAcross(Node(s));
-    if (m_trackedPosition.x >= 0 && m_trackedPosition.y >= 0) {
-        const int tracked = axis.rows ? m_trackedPosition.y : m_trackedPosition.x;
-        if (tracked > line || IsOnRun(FindNodeByPosition(&m_trackedPosition), s, e, axis.NextDir()))
-            ShiftTrackedPosition(axis.rows ? 0 : h, axis.rows ? h : 0);
+    const int line = axis.Across(form.Node(s));
+    const int lineZoom = axis.ZoomAcross(form.Node(s));
+    if (form.m_trackedPosition.x >= 0 && form.m_trackedPosition.y >= 0) {
+        const int tracked = axis.rows ? form.m_trackedPosition.y : form.m_trackedPosition.x;
+        if (tracked > line || form.IsOnRun(form.FindNodeByPosition(&form.m_trackedPosition), s, e, axis.NextDir()))
+            form.ShiftTrackedPosition(axis.rows ? 0 : h, axis.rows ? h : 0);
     }
 
     // The following forms make room first, so that the scroll of this
     // form's lower part lands in space already cleared.
-    if (axis.rows && m_pView)
-        m_pView->MoveFormsBelow(this, h);
+    if (axis.rows && form.m_pView)
+        form.m_pView->MoveFormsBelow(&form, h);
     // The cells before the line keep their size: the new line takes the
     // moved line's place on their side.
-    const CGridNode& start = Node(s);
-    ShiftBeyondLine(axis, POINT{start.x, start.y}, POINT{start.zoomX, start.zoomY}, line + h, 0);
+    const CGridNode& start = form.Node(s);
+    ShiftBeyondLine(form, axis, POINT{start.x, start.y}, POINT{start.zoomX, start.zoomY}, line + h, 0);
 
     // The new line at the line's former place, from start to end: its nodes
     // stand where the moved line's nodes stood.
     auto newNodeOver = [&](int from) {
-        const int n = NewNodeLike(from);
-        axis.Across(Node(n)) = line;
-        axis.ZoomAcross(Node(n)) = lineZoom;
+        const int n = form.NewNodeLike(from);
+        axis.Across(form.Node(n)) = line;
+        axis.ZoomAcross(form.Node(n)) = lineZoom;
         return n;
     };
     // A node between an end of the moved line and what lay before it.
     auto endNode = [&](int end) {
         const int n = newNodeOver(end);
-        CGridNode& node = Node(n);
-        CGridNode& old = Node(end);
+        CGridNode& node = form.Node(n);
+        CGridNode& old = form.Node(end);
         axis.Before(node) = axis.Before(old);
         if (axis.Before(old) >= 0)
-            axis.After(Node(axis.Before(old))) = n;
+            axis.After(form.Node(axis.Before(old))) = n;
         axis.After(node) = end;
         axis.Before(old) = n;
         node.rightStyle = old.rightStyle;
@@ -194,57 +203,57 @@ int CTableForm::InsertAtLine(const LatticeAxis& axis, int mode, int size)
     };
     const int first = endNode(s);
     int prev = first;
-    for (int E = axis.Next(Node(s)); E >= 0 && E != e; E = axis.Next(Node(E))) {
-        const int before = axis.Before(Node(E));
-        const int after = axis.After(Node(E));
+    for (int E = axis.Next(form.Node(s)); E >= 0 && E != e; E = axis.Next(form.Node(E))) {
+        const int before = axis.Before(form.Node(E));
+        const int after = axis.After(form.Node(E));
         if (mode != kLikeAfter && before < 0)
             continue;
         const int n = newNodeOver(E);
-        CGridNode& node = Node(n);
-        CGridNode& old = Node(E);
+        CGridNode& node = form.Node(n);
+        CGridNode& old = form.Node(E);
         axis.Before(node) = before;
         if (before >= 0)
-            axis.After(Node(before)) = n;
+            axis.After(form.Node(before)) = n;
         const bool continues = mode == kLikeAfter ? after >= 0 : mode == kLikeBefore;
         if (continues) {
             axis.After(node) = E;
             axis.Before(old) = n;
-            axis.CrossStyle(node) = mode == kLikeAfter ? axis.CrossStyle(old) : axis.CrossStyle(Node(before));
+            axis.CrossStyle(node) = mode == kLikeAfter ? axis.CrossStyle(old) : axis.CrossStyle(form.Node(before));
         } else {
             axis.Before(old) = -1;
             if (mode == kEmpty)
-                axis.CrossStyle(node) = axis.rows ? m_defaultColumnLineStyle : m_defaultRowLineStyle;
+                axis.CrossStyle(node) = axis.rows ? form.m_defaultColumnLineStyle : form.m_defaultRowLineStyle;
         }
         axis.LineStyle(node) = axis.LineStyle(old);
-        axis.rows ? LinkRight(prev, n) : LinkDown(prev, n);
+        axis.rows ? form.LinkRight(prev, n) : form.LinkDown(prev, n);
         prev = n;
     }
     const int last = endNode(e);
-    axis.rows ? LinkRight(prev, last) : LinkDown(prev, last);
+    axis.rows ? form.LinkRight(prev, last) : form.LinkDown(prev, last);
 
     // Crossings that no longer go on beyond the moved line are plain points now.
     if (mode != kLikeBefore) {
-        for (int E = axis.Next(Node(s)); E >= 0 && E != e;) {
-            const int next = axis.Next(Node(E));
-            if (axis.After(Node(E)) < 0)
-                axis.rows ? UnlinkHorizontallyAndFree(E) : UnlinkVerticallyAndFree(E);
+        for (int E = axis.Next(form.Node(s)); E >= 0 && E != e;) {
+            const int next = axis.Next(form.Node(E));
+            if (axis.After(form.Node(E)) < 0)
+                axis.rows ? form.UnlinkHorizontallyAndFree(E) : form.UnlinkVerticallyAndFree(E);
             E = next;
         }
     }
 
     // An empty row is one cell; a copied one has the cells of its model.
-    const int endAlong = axis.Along(Node(e));
+    const int endAlong = axis.Along(form.Node(e));
     if (mode == kEmpty) {
-        MakeCellUnit(first, 1);
+        form.MakeCellUnit(first, 1);
     } else {
-        for (int n = first; n >= 0 && axis.Along(Node(n)) < endAlong; n = axis.Next(Node(n)))
-            if (Node(n).down >= 0 && Node(n).right >= 0)
-                MakeCellUnit(n, 1);
+        for (int n = first; n >= 0 && axis.Along(form.Node(n)) < endAlong; n = axis.Next(form.Node(n)))
+            if (form.Node(n).down >= 0 && form.Node(n).right >= 0)
+                form.MakeCellUnit(n, 1);
     }
-    RefitUnitsOnLineSide(axis.rows ? 3 : 2);
+    form.RefitUnitsOnLineSide(axis.rows ? 3 : 2);
     if (startWasTopLeft)
-        m_nTopLeftNode = first;
-    UpdateCellSizeIndicator();
-    RelayoutDocumentForms();
+        form.m_nTopLeftNode = first;
+    form.UpdateCellSizeIndicator();
+    form.RelayoutDocumentForms();
     return 1;
 }

@@ -2,7 +2,7 @@
 // then the active unit, and the form moves the active cell itself for the
 // keys the unit leaves. Cell-side commands act on the line through one side
 // of the active cell when no table line is selected.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/FormHostView.h"
 #include "grid/FormList.h"
@@ -258,11 +258,11 @@ int CTableForm::MoveActiveByKey(UINT key, int)
 
 // ---- cell-side operations ------------------------------------------------------
 
-int CTableForm::GetCellSideLineEnds(int node, int side, int* first, int* second) const
+int CTableFormLineMoves::GetCellSideLineEnds(const CTableForm& form, int node, int side, int* first, int* second)
 {
     RECT rc;
     int c[4];
-    if (side < 0 || side > 3 || !GetCellRectFromTopLeft(node, &rc, c))
+    if (side < 0 || side > 3 || !form.GetCellRectFromTopLeft(node, &rc, c))
         return 0;
     // The two corners of the side and the ways to the line's ends.
     static const struct {
@@ -274,15 +274,15 @@ int CTableForm::GetCellSideLineEnds(int node, int side, int* first, int* second)
         {3, 2, DIR_LEFT, DIR_RIGHT}, // bottom: BL left, BR right
     };
     const auto& s = sides[side];
-    *first = LineEndFrom(c[s.first], s.firstWay);
-    *second = LineEndFrom(c[s.second], s.secondWay);
+    *first = form.LineEndFrom(c[s.first], s.firstWay);
+    *second = form.LineEndFrom(c[s.second], s.secondWay);
     return 1;
 }
 
 int CTableForm::SelectCellSideLine(int node, int side, int clearFirst)
 {
     int first = -1, second = -1;
-    if (!GetCellSideLineEnds(node, side, &first, &second))
+    if (!CTableFormLineMoves::GetCellSideLineEnds(*this, node, side, &first, &second))
         return 0;
     if (clearFirst)
         ClearLineSelection();

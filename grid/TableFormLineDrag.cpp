@@ -4,7 +4,7 @@
 // leaving the old node on the longer line and taking a new one. Vertical and
 // horizontal lines share the code through their axis: the line runs along
 // axis.Next, the crossing lines along axis.Before/After.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/FormHostView.h"
 #include "grid/LatticeAxis.h"
@@ -26,81 +26,86 @@ constexpr int kDragHorizontalUndo = 0x1090;
 
 } // namespace
 
-CRect CTableForm::GetViewRectLogical() const
+CRect CTableFormLineMoves::GetViewRectLogical(const CTableForm& form)
 {
-    CWnd* wnd = GetFormWnd();
-    if (!wnd || !wnd->GetSafeHwnd() || !m_pDC)
+    CWnd* wnd = form.GetFormWnd();
+    if (!wnd || !wnd->GetSafeHwnd() || !form.m_pDC)
         return CRect(0, 0, kFormExtentLimit, kFormExtentLimit);
     CRect client;
     wnd->GetClientRect(client);
-    m_pDC->DPtoLP(client);
+    form.m_pDC->DPtoLP(client);
     return client;
 }
 
 // ---- limits and ranges ----------------------------------------------------------------------
 
-void CTableForm::GetLineLimits(const LatticeAxis& axis, int node, int* lo, int* hi, int* loNode, int* hiNode) const
+void CTableFormLineMoves::GetLineLimits(const CTableForm& form, const LatticeAxis& axis, int node, int* lo, int* hi,
+                                        int* loNode, int* hiNode)
 {
-    const CRect view = GetViewRectLogical();
+    const CRect view = GetViewRectLogical(form);
     *lo = axis.rows ? view.top : view.left;
     *hi = axis.rows ? view.bottom : view.right;
     *loNode = *hiNode = -1;
     // The nearest nodes on the crossing line from which a line runs along
     // the dragged one: the cells between may not close up.
-    int n = axis.Before(Node(node));
-    for (size_t guard = 0; n >= 0 && guard <= m_nodes.size(); ++guard, n = axis.Before(Node(n)))
-        if (axis.Next(Node(n)) >= 0) {
-            *lo = axis.ZoomAcross(Node(n)) + kLineGap;
+    int n = axis.Before(form.Node(node));
+    for (size_t guard = 0; n >= 0 && guard <= form.m_nodes.size(); ++guard, n = axis.Before(form.Node(n)))
+        if (axis.Next(form.Node(n)) >= 0) {
+            *lo = axis.ZoomAcross(form.Node(n)) + kLineGap;
             *loNode = n;
             break;
         }
-    n = axis.After(Node(node));
-    for (size_t guard = 0; n >= 0 && guard <= m_nodes.size(); ++guard, n = axis.After(Node(n)))
-        if (axis.Next(Node(n)) >= 0) {
-            *hi = axis.ZoomAcross(Node(n)) - kLineGap;
+    n = axis.After(form.Node(node));
+    for (size_t guard = 0; n >= 0 && guard <= form.m_nodes.size(); ++guard, n = axis.After(form.Node(n)))
+        if (axis.Next(form.Node(n)) >= 0) {
+            *hi = axis.ZoomAcross(form.Node(n)) - kLineGap;
             *hiNode = n;
             break;
         }
 }
 
-void CTableForm::GetVerticalLineLimits(int node, int* minX, int* maxX, int* leftNode, int* rightNode) const
+void CTableFormLineMoves::GetVerticalLineLimits(const CTableForm& form, int node, int* minX, int* maxX, int* leftNode,
+                                                int* rightNode)
 {
-    GetLineLimits(kColumnAxis, node, minX, maxX, leftNode, rightNode);
+    GetLineLimits(form, kColumnAxis, node, minX, maxX, leftNode, rightNode);
 }
 
-void CTableForm::GetHorizontalLineLimits(int node, int* minY, int* maxY, int* upperNode, int* lowerNode) const
+void CTableFormLineMoves::GetHorizontalLineLimits(const CTableForm& form, int node, int* minY, int* maxY,
+                                                  int* upperNode, int* lowerNode)
 {
-    GetLineLimits(kRowAxis, node, minY, maxY, upperNode, lowerNode);
+    GetLineLimits(form, kRowAxis, node, minY, maxY, upperNode, lowerNode);
 }
 
 // The crossing line looks different on the two sides of the end.
-int CTableForm::IsLineEndPinned(const LatticeAxis& axis, int end) const
+int CTableFormLineMoves::IsLineEndPinned(const CTableForm& form, const LatticeAxis& axis, int end)
 {
-    const CGridNode& e = Node(end);
+    const CGridNode& e = form.Node(end);
     const int before = axis.Before(e);
-    return before >= 0 && axis.After(e) >= 0 && axis.CrossStyle(Node(before)).IsDifferent(axis.CrossStyle(e));
+    return before >= 0 && axis.After(e) >= 0 && axis.CrossStyle(form.Node(before)).IsDifferent(axis.CrossStyle(e));
 }
 
-int CTableForm::LineDragRange(const LatticeAxis& axis, int first, int second, int ignoreStyles, RECT* range) const
+int CTableFormLineMoves::LineDragRange(const CTableForm& form, const LatticeAxis& axis, int first, int second,
+                                       int ignoreStyles, RECT* range)
 {
-    const CRect view = GetViewRectLogical();
+    const CRect view = GetViewRectLogical(form);
     int lo = axis.rows ? view.top : view.left;
     int hi = axis.rows ? view.bottom : view.right;
     int n = first;
-    for (size_t guard = 0; n >= 0 && n != second && guard <= m_nodes.size(); ++guard, n = axis.Next(Node(n))) {
+    for (size_t guard = 0; n >= 0 && n != second && guard <= form.m_nodes.size();
+         ++guard, n = axis.Next(form.Node(n))) {
         int a, b, na, nb;
-        GetLineLimits(axis, n, &a, &b, &na, &nb);
+        GetLineLimits(form, axis, n, &a, &b, &na, &nb);
         lo = std::max(lo, a);
         hi = std::min(hi, b);
     }
     int pinned = 0;
-    if (!ignoreStyles && (IsLineEndPinned(axis, first) || IsLineEndPinned(axis, second))) {
-        lo = axis.ZoomAcross(Node(first));
+    if (!ignoreStyles && (IsLineEndPinned(form, axis, first) || IsLineEndPinned(form, axis, second))) {
+        lo = axis.ZoomAcross(form.Node(first));
         hi = lo + 1;
         pinned = 1;
     }
-    const int alongFirst = axis.ZoomAlong(Node(first));
-    const int alongSecond = axis.ZoomAlong(Node(second));
+    const int alongFirst = axis.ZoomAlong(form.Node(first));
+    const int alongSecond = axis.ZoomAlong(form.Node(second));
     *range = axis.rows ? RECT{alongFirst, lo, alongSecond, hi} : RECT{lo, alongFirst, hi, alongSecond};
     return pinned;
 }
@@ -116,47 +121,50 @@ static const LatticeAxis& AxisOfKind(int kind, const CGridNode& first, const CGr
     return first.x == second.x ? kColumnAxis : kRowAxis;
 }
 
-int CTableForm::GetLineDragRange(RECT* range, int ignoreStyles)
+int CTableFormLineMoves::GetLineDragRange(CTableForm& form, RECT* range, int ignoreStyles)
 {
     *range = RECT{};
-    if (!HasLineSelection())
+    if (!form.HasLineSelection())
         return 0;
-    const LatticeAxis& axis = AxisOfKind(g_nToolKind, Node(m_nLineSelFirst), Node(m_nLineSelSecond));
-    return LineDragRange(axis, m_nLineSelFirst, m_nLineSelSecond, ignoreStyles, range);
+    const LatticeAxis& axis =
+        AxisOfKind(g_nToolKind, form.Node(form.m_nLineSelFirst), form.Node(form.m_nLineSelSecond));
+    return LineDragRange(form, axis, form.m_nLineSelFirst, form.m_nLineSelSecond, ignoreStyles, range);
 }
 
-int CTableForm::GetLineDragRangeFor(RECT* range, int first, int second)
+int CTableFormLineMoves::GetLineDragRangeFor(CTableForm& form, RECT* range, int first, int second)
 {
-    const BYTE state = m_nLineSelState;
-    const int savedFirst = m_nLineSelFirst;
-    const int savedSecond = m_nLineSelSecond;
-    m_nLineSelFirst = first;
-    m_nLineSelSecond = second;
-    m_nLineSelState = 2;
-    const int pinned = GetLineDragRange(range, 1);
-    m_nLineSelState = state;
-    m_nLineSelFirst = savedFirst;
-    m_nLineSelSecond = savedSecond;
+    const BYTE state = form.m_nLineSelState;
+    const int savedFirst = form.m_nLineSelFirst;
+    const int savedSecond = form.m_nLineSelSecond;
+    form.m_nLineSelFirst = first;
+    form.m_nLineSelSecond = second;
+    form.m_nLineSelState = 2;
+    const int pinned = GetLineDragRange(form, range, 1);
+    form.m_nLineSelState = state;
+    form.m_nLineSelFirst = savedFirst;
+    form.m_nLineSelSecond = savedSecond;
     return pinned;
 }
 
 // In stored positions and without the gap: the line must stay strictly
 // between the crossings that bound it, or cells would close up or turn over.
-int CTableForm::CanDragLineTo(const LatticeAxis& axis, int first, int second, int position) const
+int CTableFormLineMoves::CanDragLineTo(const CTableForm& form, const LatticeAxis& axis, int first, int second,
+                                       int position)
 {
     if (position < 0 || position > kFormExtentLimit)
         return 0;
     int n = first;
-    for (size_t guard = 0; n >= 0 && n != second && guard <= m_nodes.size(); ++guard, n = axis.Next(Node(n))) {
-        for (int m = axis.Before(Node(n)); m >= 0; m = axis.Before(Node(m)))
-            if (axis.Next(Node(m)) >= 0) {
-                if (position <= axis.Across(Node(m)))
+    for (size_t guard = 0; n >= 0 && n != second && guard <= form.m_nodes.size();
+         ++guard, n = axis.Next(form.Node(n))) {
+        for (int m = axis.Before(form.Node(n)); m >= 0; m = axis.Before(form.Node(m)))
+            if (axis.Next(form.Node(m)) >= 0) {
+                if (position <= axis.Across(form.Node(m)))
                     return 0;
                 break;
             }
-        for (int m = axis.After(Node(n)); m >= 0; m = axis.After(Node(m)))
-            if (axis.Next(Node(m)) >= 0) {
-                if (position >= axis.Across(Node(m)))
+        for (int m = axis.After(form.Node(n)); m >= 0; m = axis.After(form.Node(m)))
+            if (axis.Next(form.Node(m)) >= 0) {
+                if (position >= axis.Across(form.Node(m)))
                     return 0;
                 break;
             }
@@ -167,27 +175,27 @@ int CTableForm::CanDragLineTo(const LatticeAxis& axis, int first, int second, in
 // ---- the drag --------------------------------------------------------------------------------
 
 // A node takes over another's place in the lists that name nodes.
-void CTableForm::ReplaceNodeReferences(int from, int to)
+void CTableFormLineMoves::ReplaceNodeReferences(CTableForm& form, int from, int to)
 {
-    if (m_nTopLeftNode == from)
-        m_nTopLeftNode = to;
-    if (m_nBottomRightNode == from)
-        m_nBottomRightNode = to;
-    if (m_nActiveNode == from)
-        m_nActiveNode = to;
-    if (m_nLineSelFirst == from)
-        m_nLineSelFirst = to;
-    if (m_nLineSelSecond == from)
-        m_nLineSelSecond = to;
-    for (std::vector<int>* list : {&m_selectedNodes, &m_verticalEdges, &m_horizontalEdges, &m_mergedVerticalEdges,
-                                   &m_mergedHorizontalEdges})
+    if (form.m_nTopLeftNode == from)
+        form.m_nTopLeftNode = to;
+    if (form.m_nBottomRightNode == from)
+        form.m_nBottomRightNode = to;
+    if (form.m_nActiveNode == from)
+        form.m_nActiveNode = to;
+    if (form.m_nLineSelFirst == from)
+        form.m_nLineSelFirst = to;
+    if (form.m_nLineSelSecond == from)
+        form.m_nLineSelSecond = to;
+    for (std::vector<int>* list : {&form.m_selectedNodes, &form.m_verticalEdges, &form.m_horizontalEdges,
+                                   &form.m_mergedVerticalEdges, &form.m_mergedHorizontalEdges})
         std::replace(list->begin(), list->end(), from, to);
 }
 
-void CTableForm::HandOverUnit(int from, int to)
+void CTableFormLineMoves::HandOverUnit(CTableForm& form, int from, int to)
 {
-    CGridNode& a = Node(from);
-    CGridNode& b = Node(to);
+    CGridNode& a = form.Node(from);
+    CGridNode& b = form.Node(to);
     if (!a.holdsUnit)
         return;
     b.holdsUnit = 1;
@@ -201,61 +209,62 @@ void CTableForm::HandOverUnit(int from, int to)
 
 // Places the end of the moved line on its crossing line at p and answers
 // the node that is the end now. upper: the end the line starts from.
-int CTableForm::SlideLineEnd(const LatticeAxis& axis, int end, bool upper, int p, const CLineStyle& runStyle)
+int CTableFormLineMoves::SlideLineEnd(CTableForm& form, const LatticeAxis& axis, int end, bool upper, int p,
+                                      const CLineStyle& runStyle)
 {
-    const int old = axis.Across(Node(end));
+    const int old = axis.Across(form.Node(end));
     const bool forward = p > old;
-    auto step = [&](int n) { return forward ? axis.After(Node(n)) : axis.Before(Node(n)); };
-    auto beyond = [&](int n) { return forward ? axis.Across(Node(n)) > p : axis.Across(Node(n)) < p; };
+    auto step = [&](int n) { return forward ? axis.After(form.Node(n)) : axis.Before(form.Node(n)); };
+    auto beyond = [&](int n) { return forward ? axis.Across(form.Node(n)) > p : axis.Across(form.Node(n)) < p; };
     // The last node passed and the first one not passed.
     int passed = end;
     int next = step(end);
-    for (size_t guard = 0; next >= 0 && guard <= m_nodes.size() && !beyond(next) && axis.Across(Node(next)) != p;
-         ++guard) {
+    for (size_t guard = 0;
+         next >= 0 && guard <= form.m_nodes.size() && !beyond(next) && axis.Across(form.Node(next)) != p; ++guard) {
         passed = next;
         next = step(next);
     }
-    const int exact = next >= 0 && axis.Across(Node(next)) == p ? next : -1;
-    const bool continues = upper ? axis.Prev(Node(end)) >= 0 : axis.Next(Node(end)) >= 0;
+    const int exact = next >= 0 && axis.Across(form.Node(next)) == p ? next : -1;
+    const bool continues = upper ? axis.Prev(form.Node(end)) >= 0 : axis.Next(form.Node(end)) >= 0;
 
     // Out of the crossing line and into its new place between passed and next.
     auto unlinkCrossing = [&](int n) {
-        const int before = axis.Before(Node(n));
-        const int after = axis.After(Node(n));
-        axis.rows ? LinkDown(before, after) : LinkRight(before, after);
+        const int before = axis.Before(form.Node(n));
+        const int after = axis.After(form.Node(n));
+        axis.rows ? form.LinkDown(before, after) : form.LinkRight(before, after);
     };
     auto linkCrossing = [&](int n) {
         const int left = forward ? passed : next;
         const int right = forward ? next : passed;
-        axis.rows ? LinkDown(left, n) : LinkRight(left, n);
-        axis.rows ? LinkDown(n, right) : LinkRight(n, right);
+        axis.rows ? form.LinkDown(left, n) : form.LinkRight(left, n);
+        axis.rows ? form.LinkDown(n, right) : form.LinkRight(n, right);
         // The segment now split takes the style it had on both halves.
         if (left >= 0)
-            axis.CrossStyle(Node(n)) = axis.CrossStyle(Node(left));
+            axis.CrossStyle(form.Node(n)) = axis.CrossStyle(form.Node(left));
     };
 
     int target;
     if (continues) {
         // The old node stays on the longer line; the run loses its link to it.
         if (upper)
-            axis.Next(Node(end)) = -1;
+            axis.Next(form.Node(end)) = -1;
         else
-            axis.Prev(Node(end)) = -1;
+            axis.Prev(form.Node(end)) = -1;
         if (exact >= 0) {
             target = exact;
         } else {
-            target = NewNodeLike(end);
-            Node(target).marginX = Node(end).marginX;
-            Node(target).marginY = Node(end).marginY;
-            axis.Across(Node(target)) = p;
-            axis.ZoomAcross(Node(target)) = ZoomOf(p);
+            target = form.NewNodeLike(end);
+            form.Node(target).marginX = form.Node(end).marginX;
+            form.Node(target).marginY = form.Node(end).marginY;
+            axis.Across(form.Node(target)) = p;
+            axis.ZoomAcross(form.Node(target)) = form.ZoomOf(p);
             linkCrossing(target);
         }
         if (upper) {
-            axis.LineStyle(Node(target)) = runStyle;
-            if (Node(end).holdsUnit) {
-                HandOverUnit(end, target);
-                std::replace(m_selectedNodes.begin(), m_selectedNodes.end(), end, target);
+            axis.LineStyle(form.Node(target)) = runStyle;
+            if (form.Node(end).holdsUnit) {
+                HandOverUnit(form, end, target);
+                std::replace(form.m_selectedNodes.begin(), form.m_selectedNodes.end(), end, target);
             }
         }
         return target;
@@ -263,19 +272,19 @@ int CTableForm::SlideLineEnd(const LatticeAxis& axis, int end, bool upper, int p
     if (exact >= 0) {
         unlinkCrossing(end);
         if (upper) {
-            axis.LineStyle(Node(exact)) = runStyle;
-            HandOverUnit(end, exact);
+            axis.LineStyle(form.Node(exact)) = runStyle;
+            HandOverUnit(form, end, exact);
         }
-        ReplaceNodeReferences(end, exact);
-        FreeGridNode(end);
+        ReplaceNodeReferences(form, end, exact);
+        form.FreeGridNode(end);
         return exact;
     }
     if (passed != end) {
         unlinkCrossing(end);
         linkCrossing(end);
     }
-    axis.Across(Node(end)) = p;
-    axis.ZoomAcross(Node(end)) = ZoomOf(p);
+    axis.Across(form.Node(end)) = p;
+    axis.ZoomAcross(form.Node(end)) = form.ZoomOf(p);
     return end;
 }
 
@@ -292,11 +301,11 @@ int CTableForm::DragGridLine(int orientation, int p, int recordUndo, int, const 
     const int delta = p - axis.Across(Node(first));
     if (!delta)
         return 1;
-    if (!CanDragLineTo(axis, first, second, p)) {
+    if (!CTableFormLineMoves::CanDragLineTo(*this, axis, first, second, p)) {
         MessageBeep(UINT(-1));
         return 0;
     }
-    UpdateScope update(this);
+    TableFormUpdateScope update(this);
     const bool wasActive = first == m_nActiveNode;
     const CGridNode& tl = Node(m_nTopLeftNode);
     const CGridNode& br = Node(m_nBottomRightNode);
@@ -338,8 +347,8 @@ int CTableForm::DragGridLine(int orientation, int p, int recordUndo, int, const 
         axis.ZoomAcross(Node(n)) = ZoomOf(p);
     }
     const CLineStyle runStyle = axis.LineStyle(Node(first));
-    const int upper = SlideLineEnd(axis, first, true, p, runStyle);
-    const int lower = SlideLineEnd(axis, second, false, p, runStyle);
+    const int upper = CTableFormLineMoves::SlideLineEnd(*this, axis, first, true, p, runStyle);
+    const int lower = CTableFormLineMoves::SlideLineEnd(*this, axis, second, false, p, runStyle);
     auto linkAlong = [&](int a, int b) { axis.rows ? LinkRight(a, b) : LinkDown(a, b); };
     if (firstInner != second) {
         linkAlong(upper, firstInner);
@@ -354,7 +363,7 @@ int CTableForm::DragGridLine(int orientation, int p, int recordUndo, int, const 
     m_nLineSelFirst = upper;
     m_nLineSelSecond = lower;
     if (recordUndo)
-        UpdateAroundSelectedLine(delta, 0);
+        CTableFormLineMoves::UpdateAroundSelectedLine(*this, delta, 0);
     if (wasActive && Node(upper).holdsUnit) {
         m_nActiveNode = upper;
         m_pActiveUnit = Node(upper).unit;
@@ -362,7 +371,7 @@ int CTableForm::DragGridLine(int orientation, int p, int recordUndo, int, const 
     RefitUnitsOnLineSide(axis.rows ? 6 : 5, upper, lower);
     RECT newExtent;
     GetFormDisplayOuterRect(&newExtent);
-    InvalidateDisplayRect(CRect(oldExtent) | CRect(newExtent));
+    CTableFormLineMoves::InvalidateDisplayRect(*this, CRect(oldExtent) | CRect(newExtent));
     RelayoutDocumentForms();
     POINT origin;
     GetTopLeftPosition(&origin);
@@ -371,13 +380,13 @@ int CTableForm::DragGridLine(int orientation, int p, int recordUndo, int, const 
     return 1;
 }
 
-void CTableForm::InvalidateDisplayRect(const RECT& rect)
+void CTableFormLineMoves::InvalidateDisplayRect(CTableForm& form, const RECT& rect)
 {
-    CWnd* wnd = GetFormWnd();
-    if (!wnd || !wnd->GetSafeHwnd() || !m_pDC)
+    CWnd* wnd = form.GetFormWnd();
+    if (!wnd || !wnd->GetSafeHwnd() || !form.m_pDC)
         return;
     CRect device(rect);
     device.InflateRect(1, 1);
-    m_pDC->LPtoDP(device);
+    form.m_pDC->LPtoDP(device);
     wnd->InvalidateRect(device, FALSE);
 }

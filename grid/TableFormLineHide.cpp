@@ -2,7 +2,7 @@
 // cells, but are painted with the view's background. And bringing the cells
 // and the screen up to date around the selected line after it moved or took
 // a new width.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/FormHostView.h"
 #include "grid/LatticeAxis.h"
@@ -42,15 +42,15 @@ int RunHasHidden(const CGridNode* nodes, size_t count, int a, int b, Next next, 
 
 } // namespace
 
-int CTableForm::HasHiddenSegmentRight(int a, int b) const
+int CTableFormLineMoves::HasHiddenSegmentRight(const CTableForm& form, int a, int b)
 {
-    return RunHasHidden(m_nodes.data(), m_nodes.size(), a, b, [](const CGridNode& n) { return n.right; },
+    return RunHasHidden(form.m_nodes.data(), form.m_nodes.size(), a, b, [](const CGridNode& n) { return n.right; },
                         [](const CGridNode& n) -> const CLineStyle& { return n.rightStyle; });
 }
 
-int CTableForm::HasHiddenSegmentDown(int a, int b) const
+int CTableFormLineMoves::HasHiddenSegmentDown(const CTableForm& form, int a, int b)
 {
-    return RunHasHidden(m_nodes.data(), m_nodes.size(), a, b, [](const CGridNode& n) { return n.down; },
+    return RunHasHidden(form.m_nodes.data(), form.m_nodes.size(), a, b, [](const CGridNode& n) { return n.down; },
                         [](const CGridNode& n) -> const CLineStyle& { return n.downStyle; });
 }
 
@@ -66,8 +66,8 @@ static int EverySegmentHidden(const CTableForm& form, int hidden)
     return all;
 }
 
-int CTableForm::AreAllLinesHidden() const { return EverySegmentHidden(*this, 1); }
-int CTableForm::AreAllLinesShown() const { return EverySegmentHidden(*this, 0); }
+int CTableFormLineMoves::AreAllLinesHidden(const CTableForm& form) { return EverySegmentHidden(form, 1); }
+int CTableFormLineMoves::AreAllLinesShown(const CTableForm& form) { return EverySegmentHidden(form, 0); }
 
 // Sets the hidden flag of every segment of the selected line.
 static void MarkRun(CTableForm& form, int first, int second, bool vertical, int hidden)
@@ -82,89 +82,89 @@ static void MarkRun(CTableForm& form, int first, int second, bool vertical, int 
 
 // Hiding erases the line and redraws the lines that cross it; showing draws
 // its segments again.
-int CTableForm::SetSelectedLineHidden(int hidden)
+int CTableFormLineMoves::SetSelectedLineHidden(CTableForm& form, int hidden)
 {
-    if (m_bLinesProtected || !HasLineSelection())
+    if (form.m_bLinesProtected || !form.HasLineSelection())
         return 0;
-    UpdateScope update(this);
-    RecordUndo(hidden ? kHideLineUndo : kShowLineUndo);
-    const int first = m_nLineSelFirst;
-    const int second = m_nLineSelSecond;
-    const CGridNode& a = Node(first);
-    const CGridNode& b = Node(second);
+    TableFormUpdateScope update(&form);
+    form.RecordUndo(hidden ? kHideLineUndo : kShowLineUndo);
+    const int first = form.m_nLineSelFirst;
+    const int second = form.m_nLineSelSecond;
+    const CGridNode& a = form.Node(first);
+    const CGridNode& b = form.Node(second);
     if (a.x != b.x && a.y != b.y)
         return 1;
     const bool vertical = a.x == b.x;
     if (hidden)
-        EraseLine(first, second, 0);
-    MarkRun(*this, first, second, vertical, hidden);
+        form.EraseLine(first, second, 0);
+    MarkRun(form, first, second, vertical, hidden);
     if (hidden)
-        RedrawLineWithCrossings(first, second, 2);
+        form.RedrawLineWithCrossings(first, second, 2);
     else
-        vertical ? DrawVerticalSegments(first, second, 0) : DrawHorizontalSegments(first, second, 0);
+        vertical ? form.DrawVerticalSegments(first, second, 0) : form.DrawHorizontalSegments(first, second, 0);
     return 1;
 }
 
-int CTableForm::HideSelectedLine() { return SetSelectedLineHidden(1); }
-int CTableForm::ShowSelectedLine() { return SetSelectedLineHidden(0); }
+int CTableForm::HideSelectedLine() { return CTableFormLineMoves::SetSelectedLineHidden(*this, 1); }
+int CTableForm::ShowSelectedLine() { return CTableFormLineMoves::SetSelectedLineHidden(*this, 0); }
 
 // Nothing changes, but for the message, when every line is as asked already.
-int CTableForm::SetAllLinesHidden(int hidden)
+int CTableFormLineMoves::SetAllLinesHidden(CTableForm& form, int hidden)
 {
-    if (m_bLinesProtected)
+    if (form.m_bLinesProtected)
         return 0;
-    if (hidden ? AreAllLinesHidden() : AreAllLinesShown()) {
-        MessageBoxAndRepaint(hidden ? kStrAllHidden : kStrAllShown, MB_OK);
+    if (hidden ? AreAllLinesHidden(form) : AreAllLinesShown(form)) {
+        form.MessageBoxAndRepaint(hidden ? kStrAllHidden : kStrAllShown, MB_OK);
         return 0;
     }
-    UpdateScope update(this);
-    RecordUndo(hidden ? kHideAllUndo : kShowAllUndo);
-    ForEachNode([hidden](int, CGridNode& n) {
+    TableFormUpdateScope update(&form);
+    form.RecordUndo(hidden ? kHideAllUndo : kShowAllUndo);
+    form.ForEachNode([hidden](int, CGridNode& n) {
         if (n.right >= 0)
             n.rightStyle.hidden = hidden;
         if (n.down >= 0)
             n.downStyle.hidden = hidden;
     });
-    DrawVisibleArea(0);
+    form.DrawVisibleArea(0);
     return 1;
 }
 
-int CTableForm::HideAllLines() { return SetAllLinesHidden(1); }
-int CTableForm::ShowAllLines() { return SetAllLinesHidden(0); }
+int CTableForm::HideAllLines() { return CTableFormLineMoves::SetAllLinesHidden(*this, 1); }
+int CTableForm::ShowAllLines() { return CTableFormLineMoves::SetAllLinesHidden(*this, 0); }
 
 // ---- around the selected line ----------------------------------------------------------------
 
-void CTableForm::UpdateAroundSelectedLine(int value, int store)
+void CTableFormLineMoves::UpdateAroundSelectedLine(CTableForm& form, int value, int store)
 {
-    if (!HasLineSelection())
+    if (!form.HasLineSelection())
         return;
-    const int first = m_nLineSelFirst;
-    const int second = m_nLineSelSecond;
-    const CGridNode& a = Node(first);
-    const CGridNode& b = Node(second);
+    const int first = form.m_nLineSelFirst;
+    const int second = form.m_nLineSelSecond;
+    const CGridNode& a = form.Node(first);
+    const CGridNode& b = form.Node(second);
     if (a.x != b.x && a.y != b.y)
         return;
     const LatticeAxis& axis = a.x == b.x ? kColumnAxis : kRowAxis;
-    const int zoomed = int(std::trunc(float(value) * m_fZoom));
+    const int zoomed = int(std::trunc(float(value) * form.m_fZoom));
     // The cells that start or end at a node of the line (on its far side a
     // cell starts there, on its near side one ends there).
-    for (int n = first; n >= 0 && n != second; n = axis.Next(Node(n))) {
+    for (int n = first; n >= 0 && n != second; n = axis.Next(form.Node(n))) {
         if (store)
-            axis.LineStyle(Node(n)).drawnWidth = zoomed;
-        RefitUnit(n, 1);
+            axis.LineStyle(form.Node(n)).drawnWidth = zoomed;
+        form.RefitUnit(n, 1);
         RECT rc;
         int c[4];
-        if (GetCellRectFromCorner(axis.BeforeCorner(), n, &rc, c))
-            RefitUnit(c[0], 1);
+        if (form.GetCellRectFromCorner(axis.BeforeCorner(), n, &rc, c))
+            form.RefitUnit(c[0], 1);
     }
-    const CGridNode& tl = Node(m_nTopLeftNode);
-    const CGridNode& br = Node(m_nBottomRightNode);
-    const int at = axis.Across(Node(first));
-    RECT form;
-    GetFormDisplayRect(&form, nullptr, nullptr);
-    const int half = axis.LineStyle(Node(first)).drawnWidth / 2 + 1;
+    const CGridNode& tl = form.Node(form.m_nTopLeftNode);
+    const CGridNode& br = form.Node(form.m_nBottomRightNode);
+    const int at = axis.Across(form.Node(first));
+    RECT shown;
+    form.GetFormDisplayRect(&shown, nullptr, nullptr);
+    const int half = axis.LineStyle(form.Node(first)).drawnWidth / 2 + 1;
     auto strip = [&](int lineZoom, bool before) {
-        CRect r(form);
+        CRect r(shown);
         if (axis.rows) {
             r.top = before ? lineZoom - half - std::abs(zoomed) : lineZoom;
             r.bottom = before ? lineZoom : lineZoom + half + std::abs(zoomed);
@@ -173,26 +173,26 @@ void CTableForm::UpdateAroundSelectedLine(int value, int store)
             r.right = before ? lineZoom : lineZoom + half + std::abs(zoomed);
         }
         r.InflateRect(1, 1);
-        InvalidateDisplayRect(r);
+        InvalidateDisplayRect(form, r);
     };
-    const int atZoom = axis.ZoomAcross(Node(first));
+    const int atZoom = axis.ZoomAcross(form.Node(first));
     if (at == axis.Across(tl))
         strip(atZoom, true);
     if (at == axis.Across(br)) {
         // Moved, the bottom border takes the following forms along; a new
         // width only needs the strip beside it painted again.
-        if (axis.rows && !store && m_pView) {
-            m_pView->MoveFormsBelow(this, value);
-            m_pView->InvalidateOutsideForms();
+        if (axis.rows && !store && form.m_pView) {
+            form.m_pView->MoveFormsBelow(&form, value);
+            form.m_pView->InvalidateOutsideForms();
         }
         strip(atZoom, false);
     }
     // The crossings at the ends take the line's new width into their joins.
     for (const int end : {first, second}) {
-        const int before = axis.Before(Node(end)) >= 0 ? axis.Before(Node(end)) : end;
-        const int after = axis.After(Node(end)) >= 0 ? axis.After(Node(end)) : end;
-        axis.rows ? DrawVerticalSegments(before, after, 0) : DrawHorizontalSegments(before, after, 0);
+        const int before = axis.Before(form.Node(end)) >= 0 ? axis.Before(form.Node(end)) : end;
+        const int after = axis.After(form.Node(end)) >= 0 ? axis.After(form.Node(end)) : end;
+        axis.rows ? form.DrawVerticalSegments(before, after, 0) : form.DrawHorizontalSegments(before, after, 0);
     }
-    axis.rows ? DrawHorizontalSegments(first, second, 0) : DrawVerticalSegments(first, second, 0);
-    PlaceActiveCaretAt(m_pDC);
+    axis.rows ? form.DrawHorizontalSegments(first, second, 0) : form.DrawVerticalSegments(first, second, 0);
+    form.PlaceActiveCaretAt(form.m_pDC);
 }

@@ -2,7 +2,7 @@
 // scope: the selected line, the selection's edges (all, outer or inner),
 // every line, the active unit's borders or the table's outer border. One
 // undo record holds the whole change; the units refit to the new widths.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/FormHostView.h"
 #include "platform/core/MessageBox.h"
@@ -31,36 +31,42 @@ bool Horizontals(int direction) { return direction == 1 || direction == 2; }
 
 } // namespace
 
-int CTableForm::GetBottomLeftNode() const { return LineEndFrom(m_nTopLeftNode, DIR_DOWN); }
-int CTableForm::GetTopRightNode() const { return LineEndFrom(m_nTopLeftNode, DIR_RIGHT); }
-
-int CTableForm::IsRowLineShownBothSides(int node) const
+int CTableFormLineMoves::GetBottomLeftNode(const CTableForm& form)
 {
-    const CGridNode& n = Node(node);
-    return n.left >= 0 && n.right >= 0 && !Node(n.left).rightStyle.hidden && !n.rightStyle.hidden;
+    return form.LineEndFrom(form.m_nTopLeftNode, DIR_DOWN);
+}
+int CTableFormLineMoves::GetTopRightNode(const CTableForm& form)
+{
+    return form.LineEndFrom(form.m_nTopLeftNode, DIR_RIGHT);
 }
 
-void CTableForm::RefitAllUnits()
+int CTableFormLineMoves::IsRowLineShownBothSides(const CTableForm& form, int node)
+{
+    const CGridNode& n = form.Node(node);
+    return n.left >= 0 && n.right >= 0 && !form.Node(n.left).rightStyle.hidden && !n.rightStyle.hidden;
+}
+
+void CTableFormLineMoves::RefitAllUnits(CTableForm& form)
 {
     std::vector<int> holders;
-    ForEachNode([&](int index, CGridNode& n) {
+    form.ForEachNode([&](int index, CGridNode& n) {
         if (n.holdsUnit)
             holders.push_back(index);
     });
     for (const int n : holders)
-        RefitUnit(n);
+        form.RefitUnit(n);
 }
 
-void CTableForm::RefitUnitsAlongSelectedLine()
+void CTableFormLineMoves::RefitUnitsAlongSelectedLine(CTableForm& form)
 {
-    if (!HasLineSelection())
+    if (!form.HasLineSelection())
         return;
-    const CGridNode& a = Node(m_nLineSelFirst);
-    const CGridNode& b = Node(m_nLineSelSecond);
+    const CGridNode& a = form.Node(form.m_nLineSelFirst);
+    const CGridNode& b = form.Node(form.m_nLineSelSecond);
     if (a.x == b.x)
-        RefitUnitsOnLineSide(5);
+        form.RefitUnitsOnLineSide(5);
     else if (a.y == b.y)
-        RefitUnitsOnLineSide(6);
+        form.RefitUnitsOnLineSide(6);
 }
 
 void CTableForm::InvalidateLineArea()
@@ -82,30 +88,32 @@ void CTableForm::InvalidateLineArea()
 
 // Changes the style of every segment from one node to another along a
 // straight run, erasing the old line first when asked.
-void CTableForm::ApplyChangeToRun(int from, int to, const LineStyleChange& change, bool vertical, bool erase)
+void CTableFormLineMoves::ApplyChangeToRun(CTableForm& form, int from, int to, const LineStyleChange& change,
+                                           bool vertical, bool erase)
 {
     if (from < 0 || to < 0 || from == to)
         return;
     if (erase)
-        EraseLine(from, to, 0);
+        form.EraseLine(from, to, 0);
     int n = from;
-    for (size_t guard = 0; n >= 0 && n != to && guard <= m_nodes.size(); ++guard) {
-        CGridNode& node = Node(n);
-        (vertical ? node.downStyle : node.rightStyle).ApplyChange(change, vertical, m_fZoom);
+    for (size_t guard = 0; n >= 0 && n != to && guard <= form.m_nodes.size(); ++guard) {
+        CGridNode& node = form.Node(n);
+        (vertical ? node.downStyle : node.rightStyle).ApplyChange(change, vertical, form.m_fZoom);
         n = vertical ? node.down : node.right;
     }
 }
 
 // The four sides of a rectangle of corners (TL, TR, BR, BL), by direction.
-void CTableForm::ApplyChangeToSides(const int corners[4], const LineStyleChange& change, int direction)
+void CTableFormLineMoves::ApplyChangeToSides(CTableForm& form, const int corners[4], const LineStyleChange& change,
+                                             int direction)
 {
     if (Horizontals(direction)) {
-        ApplyChangeToRun(corners[0], corners[1], change, false, true);
-        ApplyChangeToRun(corners[3], corners[2], change, false, true);
+        ApplyChangeToRun(form, corners[0], corners[1], change, false, true);
+        ApplyChangeToRun(form, corners[3], corners[2], change, false, true);
     }
     if (Verticals(direction)) {
-        ApplyChangeToRun(corners[0], corners[3], change, true, true);
-        ApplyChangeToRun(corners[1], corners[2], change, true, true);
+        ApplyChangeToRun(form, corners[0], corners[3], change, true, true);
+        ApplyChangeToRun(form, corners[1], corners[2], change, true, true);
     }
 }
 
@@ -113,7 +121,7 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
 {
     if (m_bLinesProtected)
         return 0;
-    UpdateScope update(this);
+    TableFormUpdateScope update(this);
     InvalidateLineArea();
     const LineStyleChange& change = settings.change;
     LineStyleSettings recorded = settings;
@@ -136,11 +144,11 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
         const CGridNode& b = Node(second);
         if (a.x == b.x || a.y == b.y) {
             const bool vertical = a.x == b.x;
-            ApplyChangeToRun(first, second, change, vertical, true);
+            CTableFormLineMoves::ApplyChangeToRun(*this, first, second, change, vertical, true);
             vertical ? DrawVerticalSegments(first, second, 0) : DrawHorizontalSegments(first, second, 0);
             RedrawLineWithCrossings(first, second, 2);
         }
-        RefitUnitsAlongSelectedLine();
+        CTableFormLineMoves::RefitUnitsAlongSelectedLine(*this);
         break;
     }
     case kSelectionBorder: {
@@ -149,7 +157,7 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
         record();
         const std::vector<int>& v = m_mergedVerticalEdges;
         const int corners[4] = {v.front(), v[v.size() - 2], v.back(), v[1]};
-        ApplyChangeToSides(corners, change, direction);
+        CTableFormLineMoves::ApplyChangeToSides(*this, corners, change, direction);
         DrawVisibleArea(0);
         break;
     }
@@ -171,7 +179,7 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
         if (m_nActiveNode < 0 || !GetCellRectFromTopLeft(m_nActiveNode, &rc, c))
             return 0;
         record();
-        ApplyChangeToSides(c, change, direction);
+        CTableFormLineMoves::ApplyChangeToSides(*this, c, change, direction);
         DrawUnitBorders(c, 0);
         RedrawLineWithCrossings(c[0], c[1], 2);
         RedrawLineWithCrossings(c[3], c[2], 2);
@@ -181,8 +189,9 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
     }
     case kTableBorder: {
         record();
-        const int corners[4] = {m_nTopLeftNode, GetTopRightNode(), m_nBottomRightNode, GetBottomLeftNode()};
-        ApplyChangeToSides(corners, change, direction);
+        const int corners[4] = {m_nTopLeftNode, CTableFormLineMoves::GetTopRightNode(*this), m_nBottomRightNode,
+                                CTableFormLineMoves::GetBottomLeftNode(*this)};
+        CTableFormLineMoves::ApplyChangeToSides(*this, corners, change, direction);
         DrawVisibleArea(0);
         break;
     }
@@ -197,7 +206,7 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
         const size_t skip = settings.scope == kSelectionInnerEdges ? 2 : 0;
         auto apply = [&](const std::vector<int>& edges, bool vertical) {
             for (size_t i = skip; i + 1 + skip < edges.size(); i += 2)
-                ApplyChangeToRun(edges[i], edges[i + 1], change, vertical, true);
+                CTableFormLineMoves::ApplyChangeToRun(*this, edges[i], edges[i + 1], change, vertical, true);
         };
         if (Verticals(direction))
             apply(m_mergedVerticalEdges, true);
@@ -209,7 +218,7 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
     default:
         return 0;
     }
-    RefitAllUnits();
+    CTableFormLineMoves::RefitAllUnits(*this);
     if (m_pView)
         m_pView->InvalidateOutsideForms();
     InvalidateLineArea();

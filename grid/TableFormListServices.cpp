@@ -1,7 +1,7 @@
 // What the form list asks of every form: reading a pasted copy, searching
 // the units' texts, and the bindings and calculations it walks for the
 // document. The plain table answers here; the other form classes override.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "calc/CellCalc.h"
 #include "calc/ExceptionText.h"
@@ -77,17 +77,17 @@ bool FieldEntryKey(int index, const CUnit& unit, UINT* key)
 
 // An option button's values: the checked value of every member of the
 // union it heads, else its own checked and unchecked values.
-void CTableForm::CollectOptionValues(int node, CStringArray* values) const
+void CTableFormUnitEdits::CollectOptionValues(const CTableForm& form, int node, CStringArray* values)
 {
-    CUnit* unit = GetCellUnit(node);
+    CUnit* unit = form.GetCellUnit(node);
     const CUnitField* binding = unit ? unit->GetBinding() : nullptr;
     if (!unit || !unit->IsOptionButton())
         return;
     if (binding && binding->IsUnionHead()) {
-        const CUIntArray* words = FindUnionOfNode(node, nullptr);
+        const CUIntArray* words = CTableFormStructures::FindUnionOfNode(form, node, nullptr);
         if (words && words->GetSize() > 2 && int(words->GetAt(0)) == node)
             for (int k = 0; k + 2 < words->GetSize(); ++k)
-                if (auto* member = dynamic_cast<const COptionButtonUnit*>(GetCellUnit(int(words->GetAt(k)))))
+                if (auto* member = dynamic_cast<const COptionButtonUnit*>(form.GetCellUnit(int(words->GetAt(k)))))
                     values->Add(member->GetCheckedValue());
     } else if (auto* button = dynamic_cast<const COptionButtonUnit*>(unit)) {
         values->Add(button->GetCheckedValue());
@@ -146,7 +146,7 @@ int CTableForm::FindTextInForm(const char* text, int forward, int continueFromAc
 // of other forms that read it; they are made again from the formulas.
 int CTableForm::DeleteFormulaCalculations()
 {
-    DeleteCalculations([](const CCellCalc* calc) { return calc->HasCaseFormula() != 0; });
+    CTableFormCalcs::DeleteCalculations(*this, [](const CCellCalc* calc) { return calc->HasCaseFormula() != 0; });
     return 1;
 }
 
@@ -196,7 +196,7 @@ std::vector<CString> CTableForm::ListFieldEntries(CArchive* archive, int* count,
             TableFieldRecord record = binding ? TableFieldRecordFromBinding(*binding) : DefaultTableFieldRecord(e.node);
             if (binding) {
                 CStringArray values;
-                CollectOptionValues(e.node, &values);
+                CTableFormUnitEdits::CollectOptionValues(*this, e.node, &values);
                 for (int i = 0; i < values.GetSize(); ++i)
                     record.optionTexts.push_back(values[i]);
             }
@@ -237,7 +237,7 @@ int CTableForm::WriteViewFieldEntries(CArchive& ar, int* count)
         for (POSITION p = b->InputList().GetHeadPosition(); p;)
             ar << b->InputList().GetNext(p);
         CStringArray options;
-        CollectOptionValues(index, &options);
+        CTableFormUnitEdits::CollectOptionValues(*this, index, &options);
         ar << int(options.GetSize());
         for (int i = 0; i < options.GetSize(); ++i)
             ar << options[i];

@@ -1,7 +1,7 @@
 // The form's mouse tools. Every position is classified into a tool kind that
 // decides the cursor, the status-bar hint and what a press does; a table line
 // is selected by choosing its two end nodes and shown by blinking marks.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/LatticeAxis.h"
 #include "grid/ToolCursors.h"
@@ -71,6 +71,13 @@ int FeedbackKindOf(int toolKind)
     }
 }
 
+// The main frame's status bar says the string.
+void StatusText(UINT stringId)
+{
+    if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
+        frame->SetMessageText(LoadStringById(stringId));
+}
+
 } // namespace
 
 // ---- cursors and hints ----------------------------------------------------------
@@ -101,12 +108,6 @@ int CTableForm::IsToolCursorShown() const
     return shown == ToolCursors::OfKind(g_nToolKind) || shown == ToolCursors::Painter();
 }
 
-void CTableForm::StatusText(UINT stringId) const
-{
-    if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
-        frame->SetMessageText(LoadStringById(stringId));
-}
-
 int CTableForm::ClassifyKind(int kind, UINT stringId)
 {
     if (!SetToolCursor(kind))
@@ -119,25 +120,25 @@ int CTableForm::ClassifyKind(int kind, UINT stringId)
 // A node within the grip tolerance both ways: a corner of the active cell
 // first, else any node in use. The form's bottom-right node is left to the
 // stretch tools, which own that corner.
-int CTableForm::NodeNearPoint(int x, int y) const
+int CTableFormLineMoves::NodeNearPoint(const CTableForm& form, int x, int y)
 {
-    const int tol = m_nGripTolerance;
+    const int tol = form.m_nGripTolerance;
     auto near = [&](int n) {
-        const CGridNode& node = m_nodes[size_t(n)];
+        const CGridNode& node = form.m_nodes[size_t(n)];
         return std::abs(x - node.zoomX) <= tol && std::abs(y - node.zoomY) <= tol;
     };
     RECT rc;
     int c[4];
-    if (m_nActiveNode >= 0 && GetCellRectFromTopLeft(m_nActiveNode, &rc, c))
+    if (form.m_nActiveNode >= 0 && form.GetCellRectFromTopLeft(form.m_nActiveNode, &rc, c))
         for (int n : c)
-            if (n != m_nBottomRightNode && near(n))
+            if (n != form.m_nBottomRightNode && near(n))
                 return n;
     int met = 0;
-    for (int i = 0; i < int(m_nodes.size()) && met < m_nNodeCount; ++i) {
-        if (m_nodes[size_t(i)].inUse != 1)
+    for (int i = 0; i < int(form.m_nodes.size()) && met < form.m_nNodeCount; ++i) {
+        if (form.m_nodes[size_t(i)].inUse != 1)
             continue;
         ++met;
-        if (i != m_nBottomRightNode && near(i))
+        if (i != form.m_nBottomRightNode && near(i))
             return i;
     }
     return -1;
@@ -156,7 +157,7 @@ void CTableForm::OnMouseMove(int x, int y)
     auto near = [tol](int v, int a) { return std::abs(v - a) <= tol; };
 
     if (!inForm) {
-        if (const int kind = HitTestHeaderArea(x, y, nullptr); kind > 0) {
+        if (const int kind = CTableFormSelectionDrag::HitTestHeaderArea(*this, x, y, nullptr); kind > 0) {
             ClassifyKind(kind, kind < TOOL_ROWS_RIGHT ? 105 : 106);
             return;
         }
@@ -170,13 +171,13 @@ void CTableForm::OnMouseMove(int x, int y)
 
     bool corner = false;
     if (HasUnitSelection()) {
-        int pair = FindSelectionEdgePair(x, y, 1);
+        int pair = CTableFormAxisEdits::FindSelectionEdgePair(*this, x, y, 1);
         if (pair >= 0) {
             m_nEdgePairIndex = pair;
             ClassifyKind(TOOL_COLUMN_LINE, 172);
             return;
         }
-        pair = FindSelectionEdgePair(x, y, 0);
+        pair = CTableFormAxisEdits::FindSelectionEdgePair(*this, x, y, 0);
         if (pair >= 0) {
             m_nEdgePairIndex = pair;
             ClassifyKind(TOOL_ROW_LINE, 173);
@@ -195,7 +196,7 @@ void CTableForm::OnMouseMove(int x, int y)
     if (!corner) {
         inUnit ? ShowInputPanel(0) : (void)HideInputPanel();
 
-        const int node = NodeNearPoint(x, y);
+        const int node = CTableFormLineMoves::NodeNearPoint(*this, x, y);
         if (node >= 0) {
             m_nHoverNode = node;
             if (m_nToolMode == 2)
@@ -241,7 +242,8 @@ void CTableForm::OnMouseMove(int x, int y)
                     continue;
                 if (ClassifyKind(sides[i].kind, sides[i].text)) {
                     m_bCellSideDrag = 1;
-                    GetCellSideLineEnds(m_nActiveNode, sides[i].side, &m_nCellSideFirst, &m_nCellSideSecond);
+                    CTableFormLineMoves::GetCellSideLineEnds(*this, m_nActiveNode, sides[i].side, &m_nCellSideFirst,
+                                                             &m_nCellSideSecond);
                 }
                 return;
             }
@@ -306,7 +308,7 @@ int CTableForm::OnLButtonDown(int flags, int x, int y)
     }
     case TOOL_NODE:
         if (m_nLineSelState < 2)
-            ChooseLineEnd(m_nHoverNode);
+            CTableFormLineMoves::ChooseLineEnd(*this, m_nHoverNode);
         else
             ClearLineSelection();
         break;
@@ -387,10 +389,10 @@ int CTableForm::OnMouseDrag(int flags, int x, int y)
         ExtendHeaderSelection(x, y);
         break;
     case TOOL_PEN:
-        TrackPenLine(CPoint(x, y));
+        CTableFormLineMoves::TrackPenLine(*this, CPoint(x, y));
         break;
     case TOOL_ERASER:
-        TrackEraserLine(CPoint(x, y));
+        CTableFormLineMoves::TrackEraserLine(*this, CPoint(x, y));
         break;
     default:
         break;
@@ -402,7 +404,7 @@ int CTableForm::OnLButtonUp(int flags, int x, int y)
 {
     ClipCursor(nullptr);
     m_nSelectionAnchor = -1;
-    EndSelectionDrag();
+    CTableFormSelectionDrag::EndSelectionDrag(*this);
     if (!m_bLatticeReady)
         return 0;
     const int kind = g_nToolKind;
@@ -410,7 +412,7 @@ int CTableForm::OnLButtonUp(int flags, int x, int y)
     const int feedback = FeedbackKindOf(kind);
     auto endDrag = [&] {
         if (feedback != FEEDBACK_NONE)
-            XorDragFeedback(feedback, m_dragRect.left, m_dragRect.top);
+            CTableFormLineMoves::XorDragFeedback(*this, feedback, m_dragRect.left, m_dragRect.top);
         m_bDragInProgress = 0;
     };
     RECT form;
@@ -431,7 +433,8 @@ int CTableForm::OnLButtonUp(int flags, int x, int y)
             else if (kind == TOOL_BOTTOM_EDGE && y != form.bottom && form.bottom > form.top)
                 ScaleVertically(std::fabs(float(form.top - y) / float(form.top - form.bottom)), shift);
             else if (kind == TOOL_ROW_LINE || kind == TOOL_COLUMN_LINE)
-                ReleaseLineDrag(kind == TOOL_COLUMN_LINE ? 0 : 1, int(float(kind == TOOL_COLUMN_LINE ? x : y) / m_fZoom), whole);
+                CTableFormLineMoves::ReleaseLineDrag(*this, kind == TOOL_COLUMN_LINE ? 0 : 1,
+                                                     int(float(kind == TOOL_COLUMN_LINE ? x : y) / m_fZoom), whole);
         }
     } else if (m_bDragInProgress) {
         endDrag();
@@ -455,15 +458,15 @@ int CTableForm::OnLButtonUp(int flags, int x, int y)
         break;
     }
     case TOOL_PEN:
-        DropPenLine();
+        CTableFormLineMoves::DropPenLine(*this);
         m_nStrokeFirst = m_nStrokeLast = -1;
         break;
     case TOOL_ERASER:
         if (m_bRubberShown) {
             const int a = m_nRubberFirst;
             const int b = m_nRubberLast;
-            EraseEraserRubberLine();
-            EraseLineRun(a, b, shift);
+            CTableFormLineMoves::EraseEraserRubberLine(*this);
+            CTableFormLineMoves::EraseLineRun(*this, a, b, shift);
         }
         m_nStrokeFirst = m_nStrokeLast = -1;
         break;
@@ -480,33 +483,33 @@ int CTableForm::OnLButtonUp(int flags, int x, int y)
 
 // ---- drag feedback ------------------------------------------------------------------
 
-void CTableForm::XorDragFeedback(int kind, int x, int y)
+void CTableFormLineMoves::XorDragFeedback(CTableForm& form, int kind, int x, int y)
 {
-    if (!m_pDC || !m_pDragPen)
+    if (!form.m_pDC || !form.m_pDragPen)
         return;
-    CDC* dc = m_pDC;
+    CDC* dc = form.m_pDC;
     const int oldRop = dc->SetROP2(R2_XORPEN);
     const int oldBk = dc->SetBkMode(TRANSPARENT);
-    CPen* oldPen = dc->SelectObject(m_pDragPen);
+    CPen* oldPen = dc->SelectObject(form.m_pDragPen);
     auto line = [dc](int x1, int y1, int x2, int y2) {
         dc->MoveTo(x1, y1);
         dc->LineTo(x2, y2);
     };
-    const CGridNode& tl = m_nodes[size_t(m_nTopLeftNode)];
+    const CGridNode& tl = form.m_nodes[size_t(form.m_nTopLeftNode)];
     switch (kind) {
     case FEEDBACK_VERTICAL:
     case FEEDBACK_HORIZONTAL: {
-        if (HasUnitSelection()) {
+        if (form.HasUnitSelection()) {
             // Every edge of the selection, shifted as the grabbed one is.
-            const std::vector<int>& edges = kind == FEEDBACK_VERTICAL ? m_verticalEdges : m_horizontalEdges;
-            const size_t grabbed = size_t(std::max(m_nEdgePairIndex, 0)) * 2;
+            const std::vector<int>& edges = kind == FEEDBACK_VERTICAL ? form.m_verticalEdges : form.m_horizontalEdges;
+            const size_t grabbed = size_t(std::max(form.m_nEdgePairIndex, 0)) * 2;
             if (grabbed >= edges.size())
                 break;
-            const CGridNode& g = m_nodes[size_t(edges[grabbed])];
+            const CGridNode& g = form.m_nodes[size_t(edges[grabbed])];
             const int shift = kind == FEEDBACK_VERTICAL ? x - g.zoomX : y - g.zoomY;
             for (size_t i = 0; i + 1 < edges.size(); i += 2) {
-                const CGridNode& a = m_nodes[size_t(edges[i])];
-                const CGridNode& b = m_nodes[size_t(edges[i + 1])];
+                const CGridNode& a = form.m_nodes[size_t(edges[i])];
+                const CGridNode& b = form.m_nodes[size_t(edges[i + 1])];
                 if (kind == FEEDBACK_VERTICAL)
                     line(a.zoomX + shift, a.zoomY, a.zoomX + shift, b.zoomY);
                 else
@@ -515,20 +518,20 @@ void CTableForm::XorDragFeedback(int kind, int x, int y)
             break;
         }
         // One line: the selected one or the active cell's side.
-        const int from = m_bCellSideDrag ? m_nCellSideFirst : m_nLineSelFirst;
-        const int to = m_bCellSideDrag ? m_nCellSideSecond : m_nLineSelSecond;
+        const int from = form.m_bCellSideDrag ? form.m_nCellSideFirst : form.m_nLineSelFirst;
+        const int to = form.m_bCellSideDrag ? form.m_nCellSideSecond : form.m_nLineSelSecond;
         if (from < 0 || to < 0)
             break;
-        const CGridNode& f = m_nodes[size_t(from)];
-        const CGridNode& s = m_nodes[size_t(to)];
+        const CGridNode& f = form.m_nodes[size_t(from)];
+        const CGridNode& s = form.m_nodes[size_t(to)];
         if (kind == FEEDBACK_VERTICAL)
             line(x, f.zoomY, x, s.zoomY);
         else
             line(f.zoomX, y, s.zoomX, y);
         break;
     }
-    case FEEDBACK_RIGHT_EDGE: line(x, tl.zoomY, x, m_nodes[size_t(m_nBottomRightNode)].zoomY); break;
-    case FEEDBACK_BOTTOM_EDGE: line(tl.zoomX, y, m_nodes[size_t(m_nBottomRightNode)].zoomX, y); break;
+    case FEEDBACK_RIGHT_EDGE: line(x, tl.zoomY, x, form.m_nodes[size_t(form.m_nBottomRightNode)].zoomY); break;
+    case FEEDBACK_BOTTOM_EDGE: line(tl.zoomX, y, form.m_nodes[size_t(form.m_nBottomRightNode)].zoomX, y); break;
     case FEEDBACK_CORNER:
         line(x, tl.zoomY, x, y);
         line(tl.zoomX, y, x, y);
@@ -543,36 +546,36 @@ void CTableForm::XorDragFeedback(int kind, int x, int y)
 void CTableForm::DrawDragFeedback(int kind, int x, int y)
 {
     if (m_bDragInProgress)
-        XorDragFeedback(kind, m_dragRect.left, m_dragRect.top);
-    XorDragFeedback(kind, x, y);
+        CTableFormLineMoves::XorDragFeedback(*this, kind, m_dragRect.left, m_dragRect.top);
+    CTableFormLineMoves::XorDragFeedback(*this, kind, x, y);
     m_dragRect = CRect(x, y, x, y);
     m_bDragInProgress = 1;
 }
 
 // ---- the line selection -------------------------------------------------------------
 
-void CTableForm::ChooseLineEnd(int node)
+void CTableFormLineMoves::ChooseLineEnd(CTableForm& form, int node)
 {
-    if (node < 0 || node >= int(m_nodes.size()) || m_nodes[size_t(node)].inUse != 1)
+    if (node < 0 || node >= int(form.m_nodes.size()) || form.m_nodes[size_t(node)].inUse != 1)
         return;
-    if (m_nLineSelState == 1 && node == m_nLineSelFirst) {
-        ClearLineSelection();
+    if (form.m_nLineSelState == 1 && node == form.m_nLineSelFirst) {
+        form.ClearLineSelection();
         return;
     }
-    if (m_nLineSelState == 2)
-        ClearLineSelection();
-    if (m_nLineSelState == 0) {
-        m_nLineSelFirst = node;
-        m_nLineSelState = 1;
-        DrawLineSelectionMarks(1);
+    if (form.m_nLineSelState == 2)
+        form.ClearLineSelection();
+    if (form.m_nLineSelState == 0) {
+        form.m_nLineSelFirst = node;
+        form.m_nLineSelState = 1;
+        form.DrawLineSelectionMarks(1);
         return;
     }
     // The second end: the one end's marks give way to the line's.
-    DrawLineSelectionMarks(0);
-    int first = m_nLineSelFirst;
+    form.DrawLineSelectionMarks(0);
+    int first = form.m_nLineSelFirst;
     int second = node;
-    const CGridNode& a = m_nodes[size_t(first)];
-    const CGridNode& b = m_nodes[size_t(second)];
+    const CGridNode& a = form.m_nodes[size_t(first)];
+    const CGridNode& b = form.m_nodes[size_t(second)];
     bool reachable = true;
     if (a.x == b.x || a.y == b.y) {
         const bool vertical = a.x == b.x;
@@ -580,23 +583,23 @@ void CTableForm::ChooseLineEnd(int node)
             std::swap(first, second);
         reachable = false;
         int n = first;
-        for (size_t guard = 0; n >= 0 && guard <= m_nodes.size(); ++guard) {
+        for (size_t guard = 0; n >= 0 && guard <= form.m_nodes.size(); ++guard) {
             if (n == second) {
                 reachable = true;
                 break;
             }
-            n = LinkOf(n, vertical ? DIR_DOWN : DIR_RIGHT);
+            n = form.LinkOf(n, vertical ? DIR_DOWN : DIR_RIGHT);
         }
     }
     if (!reachable) {
         MessageBeep(UINT(-1));
-        m_nLineSelState = 0;
+        form.m_nLineSelState = 0;
         return;
     }
-    m_nLineSelFirst = first;
-    m_nLineSelSecond = second;
-    m_nLineSelState = 2;
-    DrawLineSelectionMarks(1);
+    form.m_nLineSelFirst = first;
+    form.m_nLineSelSecond = second;
+    form.m_nLineSelState = 2;
+    form.DrawLineSelectionMarks(1);
 }
 
 int CTableForm::IsSelectedLineMovable() const
@@ -673,12 +676,12 @@ void CTableForm::DrawLineSelectionMarks(int show)
     EndUpdate();
 }
 
-void CTableForm::RedrawLineSelectionMarks()
+void CTableFormLineMoves::RedrawLineSelectionMarks(CTableForm& form)
 {
-    CWnd* wnd = GetFormWnd();
+    CWnd* wnd = form.GetFormWnd();
     if (wnd)
         wnd->HideCaret();
-    DrawLineSelectionMarks(0);
+    form.DrawLineSelectionMarks(0);
     if (wnd)
         wnd->ShowCaret();
 }
@@ -723,25 +726,25 @@ int CTableForm::CancelMouseOperation(int keepPainter)
 
 // Pen (1) and eraser (2) share one switch: pressing the armed tool again puts it away.
 // True when the tool is armed now.
-bool CTableForm::ArmLineTool(int mode, int cursor)
+bool CTableFormLineMoves::ArmLineTool(CTableForm& form, int mode, int cursor)
 {
     g_bFormatPainterArmed = 0;
     g_bFillBottleArmed = 0;
-    if (m_bLinesProtected)
+    if (form.m_bLinesProtected)
         return false;
-    if (m_nToolMode == mode) {
-        m_nToolMode = 0;
-        SetToolCursor(TOOL_ARROW);
+    if (form.m_nToolMode == mode) {
+        form.m_nToolMode = 0;
+        form.SetToolCursor(TOOL_ARROW);
         return false;
     }
-    m_nToolMode = mode;
-    SetToolCursor(cursor);
+    form.m_nToolMode = mode;
+    form.SetToolCursor(cursor);
     return true;
 }
 
 void CTableForm::TogglePen()
 {
-    if (!ArmLineTool(1, TOOL_PEN))
+    if (!CTableFormLineMoves::ArmLineTool(*this, 1, TOOL_PEN))
         return;
     if (m_nLineSelState != 2) {
         m_penRowLineStyle = m_defaultRowLineStyle;
@@ -762,7 +765,7 @@ void CTableForm::TogglePen()
 
 void CTableForm::ToggleEraser()
 {
-    ArmLineTool(2, TOOL_ERASER);
+    CTableFormLineMoves::ArmLineTool(*this, 2, TOOL_ERASER);
 }
 
 // ---- the selected line's colour, width and nudging ---------------------------------------
@@ -803,10 +806,10 @@ void CTableForm::SetSelectedLineWidth(int width)
 {
     if (!HasLineSelection())
         return;
-    UpdateScope update(this);
+    TableFormUpdateScope update(this);
     int recorded = width;
     RecordUndo(0x1120, &recorded);
-    UpdateAroundSelectedLine(width, 1);
+    CTableFormLineMoves::UpdateAroundSelectedLine(*this, width, 1);
 }
 
 int CTableForm::NudgeLine(int, int direction)
@@ -826,8 +829,8 @@ int CTableForm::NudgeLine(int, int direction)
         const int coordinate = (vertical ? f.x : f.y) + step;
         // Only while the drag range leaves room for the step.
         RECT range;
-        const int pinned =
-            LineDragRange(vertical ? kColumnAxis : kRowAxis, m_nLineSelFirst, m_nLineSelSecond, 0, &range);
+        const int pinned = CTableFormLineMoves::LineDragRange(*this, vertical ? kColumnAxis : kRowAxis, m_nLineSelFirst,
+                                                              m_nLineSelSecond, 0, &range);
         const int zoomed = ZoomOf(coordinate);
         const bool room = !pinned && (vertical ? zoomed >= range.left && zoomed < range.right
                                                : zoomed >= range.top && zoomed < range.bottom);

@@ -6,7 +6,7 @@
 //
 // A stroke:  pressed --(moved 4 px or more)--> shown --(back within 4 px)--> pressed
 //            shown --(released)--> applied;  pressed --(released)--> nothing
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/DC.h"
@@ -42,118 +42,119 @@ static bool IsShortStroke(CPoint start, POINT p)
     return std::abs(p.x - start.x) < kStrokeMinimum && std::abs(p.y - start.y) < kStrokeMinimum;
 }
 
-void CTableForm::ErasePenRubberLine()
+void CTableFormLineMoves::ErasePenRubberLine(CTableForm& form)
 {
-    if (m_bRubberShown)
-        DrawPenRubberLine();
-    m_bRubberShown = 0;
+    if (form.m_bRubberShown)
+        DrawPenRubberLine(form);
+    form.m_bRubberShown = 0;
 }
 
-void CTableForm::EraseEraserRubberLine()
+void CTableFormLineMoves::EraseEraserRubberLine(CTableForm& form)
 {
     int a, b;
-    if (m_bRubberShown)
-        DrawEraserRubberLine(&a, &b);
-    m_bRubberShown = 0;
+    if (form.m_bRubberShown)
+        DrawEraserRubberLine(form, &a, &b);
+    form.m_bRubberShown = 0;
 }
 
-void CTableForm::TrackPenLine(POINT p)
+void CTableFormLineMoves::TrackPenLine(CTableForm& form, POINT p)
 {
-    if (m_nStrokeFirst < 0)
+    if (form.m_nStrokeFirst < 0)
         return;
-    ErasePenRubberLine();
-    if (IsShortStroke(m_strokeStart, p))
+    ErasePenRubberLine(form);
+    if (IsShortStroke(form.m_strokeStart, p))
         return;
-    CPoint end = StraightEnd(m_strokeStart, p);
+    CPoint end = StraightEnd(form.m_strokeStart, p);
     RECT rc;
     int c[4];
-    const bool inCurrent = m_nStrokeLast >= 0 && GetCellRectFromTopLeft(m_nStrokeLast, &rc, c)
+    const bool inCurrent = form.m_nStrokeLast >= 0 && form.GetCellRectFromTopLeft(form.m_nStrokeLast, &rc, c)
         && CRect(rc).PtInRect(end);
     if (!inCurrent) {
         // The line stays inside the table, and its far end names the unit it reaches.
-        const CGridNode& tl = Node(m_nTopLeftNode);
-        const CGridNode& br = Node(m_nBottomRightNode);
-        if (end.y == m_strokeStart.y)
+        const CGridNode& tl = form.Node(form.m_nTopLeftNode);
+        const CGridNode& br = form.Node(form.m_nBottomRightNode);
+        if (end.y == form.m_strokeStart.y)
             end.x = std::clamp(int(end.x), tl.zoomX + 1, br.zoomX - 1);
         else
             end.y = std::clamp(int(end.y), tl.zoomY + 1, br.zoomY - 1);
-        const int node = FindCellAtPoint(end.x, end.y);
+        const int node = form.FindCellAtPoint(end.x, end.y);
         if (node >= 0)
-            m_nStrokeLast = node;
+            form.m_nStrokeLast = node;
     }
-    m_strokeEnd = end;
-    DrawPenRubberLine();
-    m_bRubberShown = 1;
+    form.m_strokeEnd = end;
+    DrawPenRubberLine(form);
+    form.m_bRubberShown = 1;
 }
 
-void CTableForm::TrackEraserLine(POINT p)
+void CTableFormLineMoves::TrackEraserLine(CTableForm& form, POINT p)
 {
-    if (m_nStrokeFirst < 0)
+    if (form.m_nStrokeFirst < 0)
         return;
-    EraseEraserRubberLine();
-    if (IsShortStroke(m_strokeStart, p))
+    EraseEraserRubberLine(form);
+    if (IsShortStroke(form.m_strokeStart, p))
         return;
-    m_strokeEnd = StraightEnd(m_strokeStart, p);
-    m_bRubberShown = DrawEraserRubberLine(&m_nRubberFirst, &m_nRubberLast);
+    form.m_strokeEnd = StraightEnd(form.m_strokeStart, p);
+    form.m_bRubberShown = DrawEraserRubberLine(form, &form.m_nRubberFirst, &form.m_nRubberLast);
 }
 
 // ---- the rubber lines ---------------------------------------------------------------------
 
-void CTableForm::DrawPenRubberLine()
+void CTableFormLineMoves::DrawPenRubberLine(CTableForm& form)
 {
     RECT first, last;
     int c[4];
-    if (!m_pDC || m_nStrokeFirst < 0 || m_nStrokeLast < 0 || !GetCellRectFromTopLeft(m_nStrokeFirst, &first, c)
-        || !GetCellRectFromTopLeft(m_nStrokeLast, &last, c))
+    if (!form.m_pDC || form.m_nStrokeFirst < 0 || form.m_nStrokeLast < 0
+        || !form.GetCellRectFromTopLeft(form.m_nStrokeFirst, &first, c)
+        || !form.GetCellRectFromTopLeft(form.m_nStrokeLast, &last, c))
         return;
-    CDC* dc = m_pDC;
+    CDC* dc = form.m_pDC;
     // Inverting: drawn twice, the pixels are as they were.
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
     const int oldBk = dc->SetBkMode(TRANSPARENT);
     CPen pen(PS_DOT, 1, RGB(0, 0, 0));
     CPen* oldPen = dc->SelectObject(&pen);
-    if (m_strokeEnd.y == m_strokeStart.y) {
-        dc->MoveTo(std::min(first.left, last.left), m_strokeStart.y);
-        dc->LineTo(std::max(first.right, last.right), m_strokeStart.y);
+    if (form.m_strokeEnd.y == form.m_strokeStart.y) {
+        dc->MoveTo(std::min(first.left, last.left), form.m_strokeStart.y);
+        dc->LineTo(std::max(first.right, last.right), form.m_strokeStart.y);
     } else {
-        dc->MoveTo(m_strokeStart.x, std::min(first.top, last.top));
-        dc->LineTo(m_strokeStart.x, std::max(first.bottom, last.bottom));
+        dc->MoveTo(form.m_strokeStart.x, std::min(first.top, last.top));
+        dc->LineTo(form.m_strokeStart.x, std::max(first.bottom, last.bottom));
     }
     dc->SelectObject(oldPen);
     dc->SetBkMode(oldBk);
     dc->SetROP2(oldRop);
 }
 
-int CTableForm::DrawEraserRubberLine(int* start, int* end)
+int CTableFormLineMoves::DrawEraserRubberLine(CTableForm& form, int* start, int* end)
 {
-    *start = *end = m_nStrokeFirst;
-    if (m_nStrokeFirst < 0)
+    *start = *end = form.m_nStrokeFirst;
+    if (form.m_nStrokeFirst < 0)
         return 0;
     // Along the line from the start node, as far as the nodes go without
     // passing the end point.
-    const bool horizontal = m_strokeEnd.y == m_strokeStart.y;
-    const int target = horizontal ? m_strokeEnd.x : m_strokeEnd.y;
-    const bool forward = target > (horizontal ? m_strokeStart.x : m_strokeStart.y);
+    const bool horizontal = form.m_strokeEnd.y == form.m_strokeStart.y;
+    const int target = horizontal ? form.m_strokeEnd.x : form.m_strokeEnd.y;
+    const bool forward = target > (horizontal ? form.m_strokeStart.x : form.m_strokeStart.y);
     const int direction = horizontal ? (forward ? DIR_RIGHT : DIR_LEFT) : (forward ? DIR_DOWN : DIR_UP);
-    int n = m_nStrokeFirst;
-    for (size_t guard = 0; guard <= m_nodes.size(); ++guard) {
-        const int next = LinkOf(n, direction);
+    int n = form.m_nStrokeFirst;
+    for (size_t guard = 0; guard <= form.m_nodes.size(); ++guard) {
+        const int next = form.LinkOf(n, direction);
         if (next < 0)
             break;
-        const int at = horizontal ? Node(next).zoomX : Node(next).zoomY;
+        const int at = horizontal ? form.Node(next).zoomX : form.Node(next).zoomY;
         if (forward ? at > target : at < target)
             break;
         n = next;
     }
     *end = n;
-    if (n == m_nStrokeFirst || !m_pDC)
-        return n != m_nStrokeFirst;
-    CDC* dc = m_pDC;
+    if (n == form.m_nStrokeFirst || !form.m_pDC)
+        return n != form.m_nStrokeFirst;
+    CDC* dc = form.m_pDC;
     const int oldRop = dc->SetROP2(R2_XORPEN);
     CPen pen(PS_SOLID, 3, RGB(0, 255, 0));
     CPen* oldPen = dc->SelectObject(&pen);
-    dc->MoveTo(Node(m_nStrokeFirst).zoomX, Node(m_nStrokeFirst).zoomY);
-    dc->LineTo(Node(n).zoomX, Node(n).zoomY);
+    dc->MoveTo(form.Node(form.m_nStrokeFirst).zoomX, form.Node(form.m_nStrokeFirst).zoomY);
+    dc->LineTo(form.Node(n).zoomX, form.Node(n).zoomY);
     dc->SelectObject(oldPen);
     dc->SetROP2(oldRop);
     return 1;
@@ -161,34 +162,37 @@ int CTableForm::DrawEraserRubberLine(int* start, int* end)
 
 // ---- applying the pen ---------------------------------------------------------------------
 
-void CTableForm::InsertNodePairSorted(std::vector<int>& pairs, int a, int b, int byY) const
+void CTableFormLineMoves::InsertNodePairSorted(const CTableForm& form, std::vector<int>& pairs, int a, int b, int byY)
 {
-    const int key = byY ? Node(a).y : Node(a).x;
+    const int key = byY ? form.Node(a).y : form.Node(a).x;
     size_t at = 0;
-    while (at + 1 < pairs.size() && (byY ? Node(pairs[at]).y : Node(pairs[at]).x) < key)
+    while (at + 1 < pairs.size() && (byY ? form.Node(pairs[at]).y : form.Node(pairs[at]).x) < key)
         at += 2;
     pairs.insert(pairs.begin() + std::ptrdiff_t(at), {a, b});
 }
 
-int CTableForm::DropPenLine()
+int CTableFormLineMoves::DropPenLine(CTableForm& form)
 {
-    if (!m_bRubberShown || m_nStrokeFirst < 0 || m_strokeEnd == m_strokeStart)
+    if (!form.m_bRubberShown || form.m_nStrokeFirst < 0 || form.m_strokeEnd == form.m_strokeStart)
         return 0;
-    ErasePenRubberLine();
-    if (m_bLinesProtected)
+    ErasePenRubberLine(form);
+    if (form.m_bLinesProtected)
         return 0;
-    const bool vertical = m_strokeEnd.x == m_strokeStart.x;
+    const bool vertical = form.m_strokeEnd.x == form.m_strokeStart.x;
     // The line's place across and its two ends along, displayed.
-    const int at = vertical ? m_strokeStart.x : m_strokeStart.y;
-    const int from = std::min(vertical ? m_strokeStart.y : m_strokeStart.x, vertical ? m_strokeEnd.y : m_strokeEnd.x);
-    const int to = std::max(vertical ? m_strokeStart.y : m_strokeStart.x, vertical ? m_strokeEnd.y : m_strokeEnd.x);
-    std::vector<int> candidates{m_nStrokeFirst};
-    if (m_nStrokeLast >= 0 && m_nStrokeLast != m_nStrokeFirst)
-        candidates.push_back(m_nStrokeLast);
-    ForEachNode([&](int index, CGridNode& n) {
+    const int at = vertical ? form.m_strokeStart.x : form.m_strokeStart.y;
+    const int from = std::min(vertical ? form.m_strokeStart.y : form.m_strokeStart.x,
+                              vertical ? form.m_strokeEnd.y : form.m_strokeEnd.x);
+    const int to = std::max(vertical ? form.m_strokeStart.y : form.m_strokeStart.x,
+                            vertical ? form.m_strokeEnd.y : form.m_strokeEnd.x);
+    std::vector<int> candidates{form.m_nStrokeFirst};
+    if (form.m_nStrokeLast >= 0 && form.m_nStrokeLast != form.m_nStrokeFirst)
+        candidates.push_back(form.m_nStrokeLast);
+    form.ForEachNode([&](int index, CGridNode& n) {
         RECT rc;
         int c[4];
-        if (!n.holdsUnit || index == m_nStrokeFirst || index == m_nStrokeLast || !GetCellRectFromTopLeft(index, &rc, c))
+        if (!n.holdsUnit || index == form.m_nStrokeFirst || index == form.m_nStrokeLast
+            || !form.GetCellRectFromTopLeft(index, &rc, c))
             return;
         const bool spans = vertical ? rc.left <= at && at < rc.right : rc.top <= at && at < rc.bottom;
         const bool between = vertical ? rc.top > from && rc.bottom < to : rc.left > from && rc.right < to;
@@ -201,18 +205,20 @@ int CTableForm::DropPenLine()
     for (const int node : candidates) {
         RECT rc;
         int c[4];
-        if (!GetCellRectFromTopLeft(node, &rc, c))
+        if (!form.GetCellRectFromTopLeft(node, &rc, c))
             continue;
         const int lo = vertical ? rc.left : rc.top;
         const int hi = vertical ? rc.right : rc.bottom;
-        if (at - lo > m_nGridPartHalf && hi - at > m_nGridPartHalf) {
+        if (at - lo > form.m_nGridPartHalf && hi - at > form.m_nGridPartHalf) {
             splits.push_back(node);
-            unions = unions || IsNodeInUnion(node);
-            subs = subs || HasSubStructMarkAt(node);
+            unions = unions || form.IsNodeInUnion(node);
+            subs = subs || form.HasSubStructMarkAt(node);
         } else if (std::abs(at - lo) <= kSideTolerance) {
-            vertical ? InsertNodePairSorted(edges, c[0], c[3], 1) : InsertNodePairSorted(edges, c[0], c[1], 0);
+            vertical ? InsertNodePairSorted(form, edges, c[0], c[3], 1)
+                     : InsertNodePairSorted(form, edges, c[0], c[1], 0);
         } else if (std::abs(hi - at) <= kSideTolerance) {
-            vertical ? InsertNodePairSorted(edges, c[1], c[2], 1) : InsertNodePairSorted(edges, c[3], c[2], 0);
+            vertical ? InsertNodePairSorted(form, edges, c[1], c[2], 1)
+                     : InsertNodePairSorted(form, edges, c[3], c[2], 0);
         }
     }
     // Edges that meet become one run.
@@ -226,51 +232,52 @@ int CTableForm::DropPenLine()
     }
     if (splits.empty() && edges.empty())
         return 0;
-    UpdateScope update(this);
-    RecordUndo(kPenStrokeUndo, &splits, &edges, &unions, &subs);
-    DropNotedStructures(0, unions, subs);
-    const int stored = int(float(at) / m_fZoom);
+    TableFormUpdateScope update(&form);
+    form.RecordUndo(kPenStrokeUndo, &splits, &edges, &unions, &subs);
+    form.DropNotedStructures(0, unions, subs);
+    const int stored = int(float(at) / form.m_fZoom);
     for (const int node : splits)
-        vertical ? SplitUnitVertically(node, stored, 1, nullptr) : SplitUnitHorizontally(node, stored, 1, nullptr);
-    const CGridNode& tl = Node(m_nTopLeftNode);
-    const CGridNode& br = Node(m_nBottomRightNode);
-    const CLineStyle& style = vertical ? m_penColumnLineStyle : m_penRowLineStyle;
+        vertical ? form.SplitUnitVertically(node, stored, 1, nullptr)
+                 : form.SplitUnitHorizontally(node, stored, 1, nullptr);
+    const CGridNode& tl = form.Node(form.m_nTopLeftNode);
+    const CGridNode& br = form.Node(form.m_nBottomRightNode);
+    const CLineStyle& style = vertical ? form.m_penColumnLineStyle : form.m_penRowLineStyle;
     for (size_t i = 0; i + 1 < edges.size(); i += 2) {
         const int a = edges[i];
         const int b = edges[i + 1];
-        const int across = vertical ? Node(a).x : Node(a).y;
+        const int across = vertical ? form.Node(a).x : form.Node(a).y;
         if (across == (vertical ? tl.x : tl.y) || across == (vertical ? br.x : br.y))
-            EraseLine(a, b, 0);
-        for (int n = a; n >= 0 && n != b; n = vertical ? Node(n).down : Node(n).right)
-            (vertical ? Node(n).downStyle : Node(n).rightStyle) = style;
-        vertical ? DrawVerticalSegments(a, b, 0) : DrawHorizontalSegments(a, b, 0);
-        RedrawLineWithCrossings(a, b, 2);
-        RefitUnitsOnLineSide(vertical ? 5 : 6, a, b);
+            form.EraseLine(a, b, 0);
+        for (int n = a; n >= 0 && n != b; n = vertical ? form.Node(n).down : form.Node(n).right)
+            (vertical ? form.Node(n).downStyle : form.Node(n).rightStyle) = style;
+        vertical ? form.DrawVerticalSegments(a, b, 0) : form.DrawHorizontalSegments(a, b, 0);
+        form.RedrawLineWithCrossings(a, b, 2);
+        form.RefitUnitsOnLineSide(vertical ? 5 : 6, a, b);
     }
     return 1;
 }
 
 // ---- applying the eraser ------------------------------------------------------------------
 
-int CTableForm::EraseLineRun(int a, int b, int hide)
+int CTableFormLineMoves::EraseLineRun(CTableForm& form, int a, int b, int hide)
 {
     if (a == b || a < 0 || b < 0)
         return 0;
-    if (Node(a).x > Node(b).x || Node(a).y > Node(b).y)
+    if (form.Node(a).x > form.Node(b).x || form.Node(a).y > form.Node(b).y)
         std::swap(a, b);
-    SelectLine(a, b);
-    CWnd* wnd = GetFormWnd();
+    form.SelectLine(a, b);
+    CWnd* wnd = form.GetFormWnd();
     if (wnd)
         wnd->HideCaret();
     int result;
     if (hide) {
-        result = HideSelectedLine();
-        ClearLineSelection();
+        result = form.HideSelectedLine();
+        form.ClearLineSelection();
     } else {
-        result = DeleteSelectedLine();
+        result = form.DeleteSelectedLine();
         if (!result) {
-            MessageBoxAndRepaint(kStrCannotErase, MB_OK);
-            ClearLineSelection();
+            form.MessageBoxAndRepaint(kStrCannotErase, MB_OK);
+            form.ClearLineSelection();
         }
     }
     if (wnd)

@@ -1,7 +1,7 @@
 // The form's side of the designer's property grid: the active unit's binding
 // is shown when the active unit changes, and the grid's edits and the input
 // list come back into it as one undo step each.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/BindingBytes.h"
 #include "grid/FormHostView.h"
@@ -97,14 +97,14 @@ BOOL CTableForm::ApplyGridEdits()
     FormTextsEdit itemTexts;
     itemTexts.before = DocumentInfoBytes(texts);
     const bool hadBinding = *slot != nullptr;
-    const Bytes image = ImageOrNone([this] { return SaveFormImage(); });
+    const Bytes image = ImageOrNone([this] { return CTableFormUndoReplay::SaveFormImage(*this); });
     const int applied = grid->ApplyEdits(slot, FALSE, texts);
     if (!applied)
         return FALSE;
     itemTexts.after = DocumentInfoBytes(texts);
     const bool changed = !hadBinding || DefinitionBytes(*slot) != before || itemTexts.after != itemTexts.before;
     if (changed && !image.empty())
-        RecordStructuralUndo(kUndoBindingEdit, &itemTexts, nullptr, &image);
+        CTableFormUndoReplay::RecordStructuralUndo(*this, kUndoBindingEdit, &itemTexts, nullptr, &image);
     return TRUE;
 }
 
@@ -117,19 +117,19 @@ BOOL CTableForm::SaveUnitInputList()
         return FALSE;
     CUnitField** slot = unit->BindingSlot();
     const Bytes before = InputListBytes(*slot);
-    const Bytes image = ImageOrNone([this] { return SaveFormImage(); });
+    const Bytes image = ImageOrNone([this] { return CTableFormUndoReplay::SaveFormImage(*this); });
     if (!grid->SaveInputList(slot))
         return FALSE;
     if (!image.empty() && InputListBytes(*slot) != before)
-        RecordStructuralUndo(kUndoInputList, nullptr, nullptr, &image);
+        CTableFormUndoReplay::RecordStructuralUndo(*this, kUndoInputList, nullptr, nullptr, &image);
     return TRUE;
 }
 
-BOOL CTableForm::SetActiveUnitFormula(const CString& formula)
+BOOL CTableFormUnitEdits::SetActiveUnitFormula(CTableForm& form, const CString& formula)
 {
-    IUnitPropertyGrid* grid = FollowingPropertyGrid();
-    if (!grid || grid->GetShownForm() != this)
+    IUnitPropertyGrid* grid = form.FollowingPropertyGrid();
+    if (!grid || grid->GetShownForm() != &form)
         return FALSE;
     grid->SetUnitTextRow(formula);
-    return ApplyGridEdits();
+    return form.ApplyGridEdits();
 }

@@ -1,7 +1,7 @@
 // The record hint of a bound unit: the popup that offers records of another
 // table while the unit is edited at run time. The designer keeps its five
 // settings in the unit's binding.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/FormList.h"
 #include "grid/DefinitionEdit.h"
@@ -63,32 +63,32 @@ constexpr int kBeforeLength = 16, kAfterLength = 20;
 constexpr int kHead = 24;
 } // namespace form_definition_edit
 
-int CTableForm::RecordDefinitionEditUndo(const void* blocks)
+int CTableFormUndoReplay::RecordDefinitionEditUndo(CTableForm& form, const void* blocks)
 {
     const auto* b = static_cast<const DefinitionEdit*>(blocks);
-    if (!b->before || !b->after || m_nActiveNode < 0)
+    if (!b->before || !b->after || form.m_nActiveNode < 0)
         return 1;
     UndoRecordWriter w;
     w.Int(kUndoBindingEdit);
     w.Int(kNoFormImage);
-    w.Point(POINT{Node(m_nActiveNode).x, Node(m_nActiveNode).y});
+    w.Point(POINT{form.Node(form.m_nActiveNode).x, form.Node(form.m_nActiveNode).y});
     w.Int(int(b->beforeLength));
     w.Int(int(b->afterLength));
     w.Bytes(b->before, int(b->beforeLength));
     w.Bytes(b->after, int(b->afterLength));
-    PushUndoData(w.Data(), w.Size());
+    form.PushUndoData(w.Data(), w.Size());
     return 1;
 }
 
-int CTableForm::ReplayDefinitionEdit(const BYTE* r, bool undo)
+int CTableFormUndoReplay::ReplayDefinitionEdit(CTableForm& form, const BYTE* r, bool undo)
 {
     namespace field = form_definition_edit;
     const POINT at = RecordPoint(r, field::kPosition);
-    if (!SetActiveAt(&at) || !m_pActiveUnit || !m_pActiveUnit->GetBinding())
+    if (!form.SetActiveAt(&at) || !form.m_pActiveUnit || !form.m_pActiveUnit->GetBinding())
         return 1;
     const int before = RecordInt(r, field::kBeforeLength), after = RecordInt(r, field::kAfterLength);
     const BYTE* block = undo ? r + field::kHead : r + field::kHead + before;
-    m_pActiveUnit->GetBinding()->LoadDefinitionFromBuffer(block, UINT(undo ? before : after));
-    ShowActiveUnitProperties(1);
+    form.m_pActiveUnit->GetBinding()->LoadDefinitionFromBuffer(block, UINT(undo ? before : after));
+    form.ShowActiveUnitProperties(1);
     return 1;
 }

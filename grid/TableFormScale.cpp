@@ -1,7 +1,7 @@
 // Stretching or compressing a whole form about its top-left corner, across,
 // down or both ways, with the units' fonts when asked; and putting every
 // node back at its saved position.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "calc/MsgBatch.h"
 #include "grid/FormHostView.h"
@@ -36,15 +36,15 @@ int ScaledPosition(int v, int origin, float factor)
 } // namespace
 
 // Whether some node would fall on one of its neighbours.
-int CTableForm::WouldScalingCollapse(float factorX, float factorY)
+int CTableFormAxisEdits::WouldScalingCollapse(CTableForm& form, float factorX, float factorY)
 {
-    const CGridNode& tl = Node(m_nTopLeftNode);
-    std::vector<POINT> scaled(m_nodes.size());
-    ForEachNode([&](int index, CGridNode& n) {
+    const CGridNode& tl = form.Node(form.m_nTopLeftNode);
+    std::vector<POINT> scaled(form.m_nodes.size());
+    form.ForEachNode([&](int index, CGridNode& n) {
         scaled[size_t(index)] = POINT{ScaledPosition(n.x, tl.x, factorX), ScaledPosition(n.y, tl.y, factorY)};
     });
     int collapses = 0;
-    ForEachNode([&](int index, CGridNode& n) {
+    form.ForEachNode([&](int index, CGridNode& n) {
         const POINT& p = scaled[size_t(index)];
         if ((n.left >= 0 && scaled[size_t(n.left)].x == p.x) || (n.right >= 0 && scaled[size_t(n.right)].x == p.x)
             || (n.up >= 0 && scaled[size_t(n.up)].y == p.y) || (n.down >= 0 && scaled[size_t(n.down)].y == p.y))
@@ -53,37 +53,37 @@ int CTableForm::WouldScalingCollapse(float factorX, float factorY)
     return collapses;
 }
 
-int CTableForm::Scale(float factorX, float factorY, int scaleText, int kind)
+int CTableFormAxisEdits::Scale(CTableForm& form, float factorX, float factorY, int scaleText, int kind)
 {
-    if (m_bLinesProtected || !m_bLatticeReady || !std::isfinite(factorX) || !std::isfinite(factorY) || factorX <= 0
-        || factorY <= 0)
+    if (form.m_bLinesProtected || !form.m_bLatticeReady || !std::isfinite(factorX) || !std::isfinite(factorY)
+        || factorX <= 0 || factorY <= 0)
         return 0;
     CWaitCursor wait;
-    UpdateScope update(this);
-    const CGridNode& tl = Node(m_nTopLeftNode);
-    const CGridNode& br = Node(m_nBottomRightNode);
+    TableFormUpdateScope update(&form);
+    const CGridNode& tl = form.Node(form.m_nTopLeftNode);
+    const CGridNode& br = form.Node(form.m_nBottomRightNode);
     const int x0 = tl.x;
     const int y0 = tl.y;
     const bool across = kind != kDown;
     const bool down = kind != kAcross;
     if (!g_bUndoReplaying) {
         // The two directions report into the message batch; both at once by message box.
-        auto refuse = [this, kind](UINT id) {
+        auto refuse = [&form, kind](UINT id) {
             if (kind == kBoth)
-                MessageBoxAndRepaint(id, MB_OK);
+                form.MessageBoxAndRepaint(id, MB_OK);
             else
                 CMsgBatch::AddStringId(id);
             return 0;
         };
-        if (across && !CanGrowRight(int(double(br.x - x0) * (double(factorX) - 1.0))))
+        if (across && !form.CanGrowRight(int(double(br.x - x0) * (double(factorX) - 1.0))))
             return refuse(kStrTooWide);
-        if (down && !CanGrowDown(int(double(br.y - y0) * (double(factorY) - 1.0))))
+        if (down && !form.CanGrowDown(int(double(br.y - y0) * (double(factorY) - 1.0))))
             return refuse(kStrTooLong);
         int collapses = 0;
         try {
-            collapses = WouldScalingCollapse(factorX, factorY);
+            collapses = WouldScalingCollapse(form, factorX, factorY);
         } catch (const std::bad_alloc&) {
-            MessageBoxAndRepaint(kStrOutOfMemory, MB_OK);
+            form.MessageBoxAndRepaint(kStrOutOfMemory, MB_OK);
             return 0;
         }
         if (collapses)
@@ -91,62 +91,71 @@ int CTableForm::Scale(float factorX, float factorY, int scaleText, int kind)
     }
     float factor = kind == kDown ? factorY : factorX;
     int withText = scaleText ? 1 : 0;
-    RecordUndo(kScaleUndo[kind][withText], &factor, &withText);
+    form.RecordUndo(kScaleUndo[kind][withText], &factor, &withText);
     RECT oldExtent;
-    GetFormDisplayOuterRect(&oldExtent);
+    form.GetFormDisplayOuterRect(&oldExtent);
     const int oldBottom = br.y;
-    const int trackedNode = FindNodeByPosition(&m_trackedPosition);
-    ForEachNode([&](int, CGridNode& n) {
+    const int trackedNode = form.FindNodeByPosition(&form.m_trackedPosition);
+    form.ForEachNode([&](int, CGridNode& n) {
         if (across && n.x != x0) {
             n.x = ScaledPosition(n.x, x0, factorX);
-            n.zoomX = ZoomOf(n.x);
+            n.zoomX = form.ZoomOf(n.x);
         }
         if (down && n.y != y0) {
             n.y = ScaledPosition(n.y, y0, factorY);
-            n.zoomY = ZoomOf(n.y);
+            n.zoomY = form.ZoomOf(n.y);
         }
     });
     if (trackedNode >= 0)
-        m_trackedPosition = CPoint(Node(trackedNode).x, Node(trackedNode).y);
-    CWnd* wnd = GetFormWnd();
+        form.m_trackedPosition = CPoint(form.Node(trackedNode).x, form.Node(trackedNode).y);
+    CWnd* wnd = form.GetFormWnd();
     if (wnd)
         wnd->HideCaret();
     std::vector<int> holders;
-    ForEachNode([&](int index, CGridNode& n) {
+    form.ForEachNode([&](int index, CGridNode& n) {
         if (n.holdsUnit && n.unit)
             holders.push_back(index);
     });
     for (const int n : holders) {
-        CUnit* unit = Node(n).unit;
+        CUnit* unit = form.Node(n).unit;
         if (scaleText)
             unit->ScaleFontSizes(kind == kDown ? factorY : factorX, across, down);
-        if (!RefitUnit(n, 1) && scaleText && m_pDC)
-            unit->Refresh(m_pDC, nullptr);
+        if (!form.RefitUnit(n, 1) && scaleText && form.m_pDC)
+            unit->Refresh(form.m_pDC, nullptr);
     }
     if (wnd)
         wnd->ShowCaret();
-    if (down && m_pView)
-        m_pView->MoveFormsBelow(this, Node(m_nBottomRightNode).y - oldBottom);
+    if (down && form.m_pView)
+        form.m_pView->MoveFormsBelow(&form, form.Node(form.m_nBottomRightNode).y - oldBottom);
     RECT newExtent;
-    GetFormDisplayOuterRect(&newExtent);
-    InvalidateDisplayRect(CRect(oldExtent) | CRect(newExtent));
-    if (m_pView)
-        m_pView->InvalidateOutsideForms();
-    RelayoutDocumentForms();
-    UpdateCellSizeIndicator();
+    form.GetFormDisplayOuterRect(&newExtent);
+    CTableFormLineMoves::InvalidateDisplayRect(form, CRect(oldExtent) | CRect(newExtent));
+    if (form.m_pView)
+        form.m_pView->InvalidateOutsideForms();
+    form.RelayoutDocumentForms();
+    form.UpdateCellSizeIndicator();
     return 1;
 }
 
-int CTableForm::ScaleHorizontally(float factor, int scaleText) { return Scale(factor, 1.0f, scaleText, kAcross); }
-int CTableForm::ScaleVertically(float factor, int scaleText) { return Scale(1.0f, factor, scaleText, kDown); }
-int CTableForm::ScaleBoth(float factor, int scaleText) { return Scale(factor, factor, scaleText, kBoth); }
-
-void CTableForm::RestoreSavedPositions()
+int CTableForm::ScaleHorizontally(float factor, int scaleText)
 {
-    ForEachNode([&](int, CGridNode& n) {
+    return CTableFormAxisEdits::Scale(*this, factor, 1.0f, scaleText, kAcross);
+}
+int CTableForm::ScaleVertically(float factor, int scaleText)
+{
+    return CTableFormAxisEdits::Scale(*this, 1.0f, factor, scaleText, kDown);
+}
+int CTableForm::ScaleBoth(float factor, int scaleText)
+{
+    return CTableFormAxisEdits::Scale(*this, factor, factor, scaleText, kBoth);
+}
+
+void CTableFormAxisEdits::RestoreSavedPositions(CTableForm& form)
+{
+    form.ForEachNode([&](int, CGridNode& n) {
         n.x = n.savedX;
         n.y = n.savedY;
-        n.zoomX = ZoomOf(n.x);
-        n.zoomY = ZoomOf(n.y);
+        n.zoomX = form.ZoomOf(n.x);
+        n.zoomY = form.ZoomOf(n.y);
     });
 }

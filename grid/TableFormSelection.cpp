@@ -2,7 +2,7 @@
 // from an anchor, or all at once. Each selected unit is shown inverted and
 // adds its four edges to the sorted edge lists, as long as the selection
 // stays small enough for them.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/FormHostView.h"
 #include "platform/core/StringTable.h"
@@ -69,40 +69,41 @@ void CTableForm::SelectUnit(int node)
     if (m_pDC)
         n.unit->InvertArea(m_pDC);
     m_selectedNodes.push_back(node);
-    AddUnitEdges(node);
+    CTableFormAxisEdits::AddUnitEdges(*this, node);
     ClearLineSelection();
 }
 
-void CTableForm::AddUnitEdges(int node)
+void CTableFormAxisEdits::AddUnitEdges(CTableForm& form, int node)
 {
     RECT rc;
     int c[4];
-    if (int(m_selectedNodes.size()) > kMaxEdgeUnits || m_bEdgesDropped || !GetCellRectFromTopLeft(node, &rc, c)) {
-        m_verticalEdges.clear();
-        m_horizontalEdges.clear();
-        m_mergedVerticalEdges.clear();
-        m_mergedHorizontalEdges.clear();
-        m_bEdgesDropped = true;
+    if (int(form.m_selectedNodes.size()) > CTableForm::kMaxEdgeUnits || form.m_bEdgesDropped
+        || !form.GetCellRectFromTopLeft(node, &rc, c)) {
+        form.m_verticalEdges.clear();
+        form.m_horizontalEdges.clear();
+        form.m_mergedVerticalEdges.clear();
+        form.m_mergedHorizontalEdges.clear();
+        form.m_bEdgesDropped = true;
         return;
     }
-    InsertPair(m_horizontalEdges, m_nodes, c[0], c[1], false);
-    InsertPair(m_horizontalEdges, m_nodes, c[3], c[2], false);
-    InsertPair(m_verticalEdges, m_nodes, c[0], c[3], true);
-    InsertPair(m_verticalEdges, m_nodes, c[1], c[2], true);
+    InsertPair(form.m_horizontalEdges, form.m_nodes, c[0], c[1], false);
+    InsertPair(form.m_horizontalEdges, form.m_nodes, c[3], c[2], false);
+    InsertPair(form.m_verticalEdges, form.m_nodes, c[0], c[3], true);
+    InsertPair(form.m_verticalEdges, form.m_nodes, c[1], c[2], true);
 }
 
 // After the lattice under the selection changed: the edges as the selected
 // units' cells have them now.
-void CTableForm::RebuildSelectionEdges()
+void CTableFormAxisEdits::RebuildSelectionEdges(CTableForm& form)
 {
-    m_verticalEdges.clear();
-    m_horizontalEdges.clear();
-    m_mergedVerticalEdges.clear();
-    m_mergedHorizontalEdges.clear();
-    if (m_bEdgesDropped)
+    form.m_verticalEdges.clear();
+    form.m_horizontalEdges.clear();
+    form.m_mergedVerticalEdges.clear();
+    form.m_mergedHorizontalEdges.clear();
+    if (form.m_bEdgesDropped)
         return;
-    for (const int node : m_selectedNodes)
-        AddUnitEdges(node);
+    for (const int node : form.m_selectedNodes)
+        AddUnitEdges(form, node);
 }
 
 void CTableForm::DeselectUnit(int node)
@@ -194,7 +195,7 @@ void CTableForm::ExtendSelectionToPoint(int x, int y)
     int c[4];
     if (m_nSelectionEnd >= 0 && GetCellRectFromTopLeft(m_nSelectionEnd, &rc, c) && CRect(rc).PtInRect(CPoint(x, y)))
         return;
-    const int target = UnitAtPoint(CPoint(x, y));
+    const int target = CTableFormSelectionDrag::UnitAtPoint(*this, CPoint(x, y));
     if (target < 0)
         return;
     const int anchor = m_nSelectionAnchor;
@@ -224,10 +225,10 @@ void CTableForm::ExtendSelectionToPoint(int x, int y)
     // Deselecting the last unit forgets the ends; the drag goes on from them.
     m_nSelectionAnchor = anchor;
     m_nSelectionEnd = target;
-    ScrollToUnit(target, 1, 1, 1);
+    CTableFormSelectionDrag::ScrollToUnit(*this, target, 1, 1, 1);
 }
 
-int CTableForm::UnitAtPoint(POINT p) const { return FindCellAtPoint(p.x, p.y); }
+int CTableFormSelectionDrag::UnitAtPoint(const CTableForm& form, POINT p) { return form.FindCellAtPoint(p.x, p.y); }
 
 CUnit* CTableForm::ActivateNodeAtPosition(const POINT* position)
 {
@@ -237,15 +238,15 @@ CUnit* CTableForm::ActivateNodeAtPosition(const POINT* position)
     return m_pActiveUnit;
 }
 
-CSize CTableForm::ScrollToUnit(int node, int scroll, int vertical, int horizontal)
+CSize CTableFormSelectionDrag::ScrollToUnit(CTableForm& form, int node, int scroll, int vertical, int horizontal)
 {
-    CWnd* wnd = GetFormWnd();
+    CWnd* wnd = form.GetFormWnd();
     RECT rc;
     int c[4];
-    if (!wnd || !wnd->GetSafeHwnd() || !m_pDC || !GetCellRectFromTopLeft(node, &rc, c))
+    if (!wnd || !wnd->GetSafeHwnd() || !form.m_pDC || !form.GetCellRectFromTopLeft(node, &rc, c))
         return CSize(0, 0);
     CRect cell(rc);
-    m_pDC->LPtoDP(cell);
+    form.m_pDC->LPtoDP(cell);
     CRect client;
     wnd->GetClientRect(client);
     // The near edge wins when the cell is larger than the view.
@@ -258,9 +259,9 @@ CSize CTableForm::ScrollToUnit(int node, int scroll, int vertical, int horizonta
     };
     CSize by(horizontal ? delta(cell.left, cell.right, client.left, client.right) : 0,
              vertical ? delta(cell.top, cell.bottom, client.top, client.bottom) : 0);
-    if (!scroll || (!by.cx && !by.cy) || !m_pView)
+    if (!scroll || (!by.cx && !by.cy) || !form.m_pView)
         return by;
-    const CSize done = m_pView->ScrollFormView(by);
-    m_pDC->OffsetViewportOrg(-done.cx, -done.cy);
+    const CSize done = form.m_pView->ScrollFormView(by);
+    form.m_pDC->OffsetViewportOrg(-done.cx, -done.cy);
     return done;
 }

@@ -1,7 +1,7 @@
 // The outline of the selection: its edges joined into whole lines, the tests
 // whether the edges may be dragged and whether the selection is one
 // rectangle that can be fused, and the edge under the mouse.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/LatticeAxis.h"
 #include "platform/core/MessageBox.h"
@@ -59,41 +59,47 @@ int CTableForm::MergeSelectionTopEdges()
 // An edge along the axis's lines may move across when both ends have
 // neighbours on both sides and one straight run joins them; the lines that
 // continue it beyond its ends must then look different from it.
-int CTableForm::IsEdgeMovable(const LatticeAxis& axis, int a, int b, int ignoreStyles) const
+int CTableFormAxisEdits::IsEdgeMovable(const CTableForm& form, const LatticeAxis& axis, int a, int b, int ignoreStyles)
 {
-    const CGridNode& na = Node(a);
-    const CGridNode& nb = Node(b);
+    const CGridNode& na = form.Node(a);
+    const CGridNode& nb = form.Node(b);
     if (axis.Before(na) < 0 || axis.After(na) < 0 || axis.Before(nb) < 0 || axis.After(nb) < 0)
         return 0;
-    if (!IsStraightRun(a, b, axis.NextDir()))
+    if (!form.IsStraightRun(a, b, axis.NextDir()))
         return 0;
     if (ignoreStyles)
         return 1;
     const int prev = axis.Prev(na);
-    if (prev >= 0 && axis.LineStyle(Node(prev)).IsEqual(axis.LineStyle(na)))
+    if (prev >= 0 && axis.LineStyle(form.Node(prev)).IsEqual(axis.LineStyle(na)))
         return 0;
     const int last = axis.Prev(nb);
-    if (axis.Next(nb) >= 0 && last >= 0 && axis.LineStyle(nb).IsEqual(axis.LineStyle(Node(last))))
+    if (axis.Next(nb) >= 0 && last >= 0 && axis.LineStyle(nb).IsEqual(axis.LineStyle(form.Node(last))))
         return 0;
     return 1;
 }
 
 // The vertical edges run down (the column axis), the horizontal ones right.
-int CTableForm::CanMoveSelectionEdges(const LatticeAxis& axis)
+int CTableFormAxisEdits::CanMoveSelectionEdges(CTableForm& form, const LatticeAxis& axis)
 {
-    if (!HasSelectionEdges())
+    if (!form.HasSelectionEdges())
         return 0;
-    if (!(axis.rows ? MergeSelectionTopEdges() : MergeSelectionLeftEdges()))
+    if (!(axis.rows ? form.MergeSelectionTopEdges() : form.MergeSelectionLeftEdges()))
         return 0;
-    const std::vector<int>& merged = axis.rows ? m_mergedHorizontalEdges : m_mergedVerticalEdges;
+    const std::vector<int>& merged = axis.rows ? form.m_mergedHorizontalEdges : form.m_mergedVerticalEdges;
     for (size_t i = 0; i + 1 < merged.size(); i += 2)
-        if (!IsEdgeMovable(axis, merged[i], merged[i + 1], 1))
+        if (!IsEdgeMovable(form, axis, merged[i], merged[i + 1], 1))
             return 0;
     return 1;
 }
 
-int CTableForm::CanMoveSelectionVerticalEdges() { return CanMoveSelectionEdges(kColumnAxis); }
-int CTableForm::CanMoveSelectionHorizontalEdges() { return CanMoveSelectionEdges(kRowAxis); }
+int CTableForm::CanMoveSelectionVerticalEdges()
+{
+    return CTableFormAxisEdits::CanMoveSelectionEdges(*this, kColumnAxis);
+}
+int CTableForm::CanMoveSelectionHorizontalEdges()
+{
+    return CTableFormAxisEdits::CanMoveSelectionEdges(*this, kRowAxis);
+}
 
 int CTableForm::IsSelectionFusible(int ignoreStyles)
 {
@@ -132,16 +138,16 @@ int CTableForm::IsSelectionFusible(int ignoreStyles)
     return !hole;
 }
 
-int CTableForm::FindSelectionEdgePair(int x, int y, int vertical) const
+int CTableFormAxisEdits::FindSelectionEdgePair(const CTableForm& form, int x, int y, int vertical)
 {
-    if (!HasSelectionEdges())
+    if (!form.HasSelectionEdges())
         return -1;
-    const std::vector<int>& edges = vertical ? m_verticalEdges : m_horizontalEdges;
+    const std::vector<int>& edges = vertical ? form.m_verticalEdges : form.m_horizontalEdges;
     for (size_t i = 0; i + 1 < edges.size(); i += 2) {
-        const CGridNode& a = Node(edges[i]);
-        const CGridNode& b = Node(edges[i + 1]);
-        const bool on = vertical ? std::abs(x - a.zoomX) <= m_nGripTolerance && y > a.zoomY && y < b.zoomY
-                                 : std::abs(y - a.zoomY) <= m_nGripTolerance && x > a.zoomX && x < b.zoomX;
+        const CGridNode& a = form.Node(edges[i]);
+        const CGridNode& b = form.Node(edges[i + 1]);
+        const bool on = vertical ? std::abs(x - a.zoomX) <= form.m_nGripTolerance && y > a.zoomY && y < b.zoomY
+                                 : std::abs(y - a.zoomY) <= form.m_nGripTolerance && x > a.zoomX && x < b.zoomX;
         if (on)
             return int(i / 2);
     }
@@ -150,35 +156,38 @@ int CTableForm::FindSelectionEdgePair(int x, int y, int vertical) const
 
 // How far the merged edges of an orientation may move together: the
 // nearest node across each edge that no moved edge carries along bounds it.
-int CTableForm::GetSelectionEdgeDragRange(int orientation, int* before, int* after)
+int CTableFormAxisEdits::GetSelectionEdgeDragRange(CTableForm& form, int orientation, int* before, int* after)
 {
     *before = *after = 0;
     const LatticeAxis& axis = orientation ? kRowAxis : kColumnAxis;
-    if (!HasSelectionEdges() || !(orientation ? MergeSelectionTopEdges() : MergeSelectionLeftEdges()))
+    if (!form.HasSelectionEdges() || !(orientation ? form.MergeSelectionTopEdges() : form.MergeSelectionLeftEdges()))
         return 0;
-    const std::vector<int>& merged = orientation ? m_mergedHorizontalEdges : m_mergedVerticalEdges;
+    const std::vector<int>& merged = orientation ? form.m_mergedHorizontalEdges : form.m_mergedVerticalEdges;
     if (merged.size() < 4)
         return 0;
-    std::vector<char> moving(m_nodes.size(), 0);
+    std::vector<char> moving(form.m_nodes.size(), 0);
     for (size_t i = 0; i + 1 < merged.size(); i += 2)
-        for (int n = merged[i]; n >= 0; n = axis.Next(Node(n))) {
+        for (int n = merged[i]; n >= 0; n = axis.Next(form.Node(n))) {
             moving[size_t(n)] = 1;
             if (n == merged[i + 1])
                 break;
         }
-    const CRect view = GetViewRectLogical();
+    const CRect view = CTableFormLineMoves::GetViewRectLogical(form);
     int lo = INT32_MAX, hi = INT32_MAX;
     for (size_t i = 0; i + 1 < merged.size(); i += 2)
-        for (int n = merged[i]; n >= 0; n = axis.Next(Node(n))) {
-            const int at = axis.ZoomAcross(Node(n));
-            int m = axis.Before(Node(n));
+        for (int n = merged[i]; n >= 0; n = axis.Next(form.Node(n))) {
+            const int at = axis.ZoomAcross(form.Node(n));
+            int m = axis.Before(form.Node(n));
             while (m >= 0 && moving[size_t(m)])
-                m = axis.Before(Node(m));
-            lo = std::min(lo, (m >= 0 ? at - axis.ZoomAcross(Node(m)) : at - int(orientation ? view.top : view.left)) - 4);
-            m = axis.After(Node(n));
+                m = axis.Before(form.Node(m));
+            lo = std::min(
+                lo, (m >= 0 ? at - axis.ZoomAcross(form.Node(m)) : at - int(orientation ? view.top : view.left)) - 4);
+            m = axis.After(form.Node(n));
             while (m >= 0 && moving[size_t(m)])
-                m = axis.After(Node(m));
-            hi = std::min(hi, (m >= 0 ? axis.ZoomAcross(Node(m)) - at : int(orientation ? view.bottom : view.right) - at) - 4);
+                m = axis.After(form.Node(m));
+            hi = std::min(
+                hi,
+                (m >= 0 ? axis.ZoomAcross(form.Node(m)) - at : int(orientation ? view.bottom : view.right) - at) - 4);
             if (n == merged[i + 1])
                 break;
         }
@@ -197,13 +206,13 @@ void CTableForm::MoveSelectionEdges(int orientation, int distance)
     std::vector<int> merged = orientation ? m_mergedHorizontalEdges : m_mergedVerticalEdges;
     // Refused when an edge would reach a node it may not pass.
     int before = 0, after = 0;
-    GetSelectionEdgeDragRange(orientation, &before, &after);
+    CTableFormAxisEdits::GetSelectionEdgeDragRange(*this, orientation, &before, &after);
     const int zoomed = ZoomOf(distance);
     if (zoomed < -before || zoomed > after) {
         MessageBeep(UINT(-1));
         return;
     }
-    UpdateScope update(this);
+    TableFormUpdateScope update(this);
     int calc = 0, unions = 0;
     for (size_t i = 0; i + 1 < merged.size(); i += 2) {
         int c = 0, u = 0, s = 0;
@@ -237,7 +246,7 @@ void CTableForm::MoveSelectionEdges(int orientation, int distance)
     m_nLineSelState = 0;
     if (m_nActiveNode >= 0 && Node(m_nActiveNode).holdsUnit)
         m_pActiveUnit = Node(m_nActiveNode).unit;
-    RebuildSelectionEdges();
+    CTableFormAxisEdits::RebuildSelectionEdges(*this);
     for (const int n : m_selectedNodes)
         RefitUnit(n, 1);
     for (size_t i = 0; i + 1 < merged.size(); i += 2)

@@ -1,6 +1,6 @@
 // Whole columns and rows selected from the header zones beside the table,
 // and the presses of the selection tools.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/ToolKind.h"
 #include "platform/ui/UiConstants.h"
@@ -50,15 +50,15 @@ static bool RunsAcross(const CTableForm& form, int start, bool columns)
     return false;
 }
 
-int CTableForm::HitTestHeaderArea(int x, int y, int* node) const
+int CTableFormSelectionDrag::HitTestHeaderArea(const CTableForm& form, int x, int y, int* node)
 {
     if (node)
         *node = -1;
-    if (!m_bLatticeReady)
+    if (!form.m_bLatticeReady)
         return -1;
-    const CGridNode& tl = Node(m_nTopLeftNode);
-    const CGridNode& br = Node(m_nBottomRightNode);
-    const int tol = m_nGripTolerance;
+    const CGridNode& tl = form.Node(form.m_nTopLeftNode);
+    const CGridNode& br = form.Node(form.m_nBottomRightNode);
+    const int tol = form.m_nGripTolerance;
     auto beyond = [tol](int d) { return d > tol && d <= kHeaderZoneDepth; };
     int hit = -1;
     if (x >= tl.zoomX && x < br.zoomX) {
@@ -75,13 +75,13 @@ int CTableForm::HitTestHeaderArea(int x, int y, int* node) const
     if (hit < 0)
         return -1;
     const bool columns = IsColumnHit(hit);
-    const std::vector<int> starts = HeaderLineStarts(*this, columns);
+    const std::vector<int> starts = HeaderLineStarts(form, columns);
     for (size_t i = 0; i + 1 < starts.size(); ++i) {
-        const int next = columns ? Node(starts[i + 1]).zoomX : Node(starts[i + 1]).zoomY;
+        const int next = columns ? form.Node(starts[i + 1]).zoomX : form.Node(starts[i + 1]).zoomY;
         if ((columns ? x : y) >= next)
             continue;
         // Both lines around the column (row) must cross the whole table.
-        if (!RunsAcross(*this, starts[i], columns) || !RunsAcross(*this, starts[i + 1], columns))
+        if (!RunsAcross(form, starts[i], columns) || !RunsAcross(form, starts[i + 1], columns))
             return -1;
         if (node)
             *node = starts[i];
@@ -110,33 +110,33 @@ static std::vector<int> HeaderBlockUnits(const CTableForm& form, int node, int h
     return units;
 }
 
-void CTableForm::SelectColumnOrRowAt(int node, int hit)
+void CTableFormSelectionDrag::SelectColumnOrRowAt(CTableForm& form, int node, int hit)
 {
-    if (node < 0 || hit < HIT_BELOW || hit > HIT_LEFT || IsUnitSelected(node))
+    if (node < 0 || hit < HIT_BELOW || hit > HIT_LEFT || form.IsUnitSelected(node))
         return;
-    for (const int n : HeaderBlockUnits(*this, node, hit))
-        SelectUnit(n);
+    for (const int n : HeaderBlockUnits(form, node, hit))
+        form.SelectUnit(n);
 }
 
-void CTableForm::DeselectColumnOrRowAt(int node, int hit)
+void CTableFormSelectionDrag::DeselectColumnOrRowAt(CTableForm& form, int node, int hit)
 {
-    if (node < 0 || hit < HIT_BELOW || hit > HIT_LEFT || !IsUnitSelected(node))
+    if (node < 0 || hit < HIT_BELOW || hit > HIT_LEFT || !form.IsUnitSelected(node))
         return;
-    for (const int n : HeaderBlockUnits(*this, node, hit))
-        DeselectUnit(n);
+    for (const int n : HeaderBlockUnits(form, node, hit))
+        form.DeselectUnit(n);
 }
 
 void CTableForm::ExtendHeaderSelection(int x, int y)
 {
     int node = -1;
-    const int hit = HitTestHeaderArea(x, y, &node);
+    const int hit = CTableFormSelectionDrag::HitTestHeaderArea(*this, x, y, &node);
     if (hit < 0)
         return;
     if (m_nHeaderHit < 0 || m_nSelectionAnchor < 0) {
         m_nSelectionAnchor = m_nSelectionEnd = node;
         m_nHeaderKind = IsColumnHit(hit) ? 2 : 1;
         m_nHeaderHit = hit;
-        SelectColumnOrRowAt(node, hit);
+        CTableFormSelectionDrag::SelectColumnOrRowAt(*this, node, hit);
         return;
     }
     if (hit != m_nHeaderHit || node == m_nSelectionEnd)
@@ -153,11 +153,11 @@ void CTableForm::ExtendHeaderSelection(int x, int y)
         const auto b = std::find(starts.begin(), starts.end(), node) - starts.begin();
         for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(starts.size()); ++i) {
             if (i >= std::min(a, b) && i <= std::max(a, b))
-                SelectColumnOrRowAt(starts[size_t(i)], hit);
+                CTableFormSelectionDrag::SelectColumnOrRowAt(*this, starts[size_t(i)], hit);
             else
-                DeselectColumnOrRowAt(starts[size_t(i)], hit);
+                CTableFormSelectionDrag::DeselectColumnOrRowAt(*this, starts[size_t(i)], hit);
         }
-        ScrollToUnit(node, 1, !columns, columns);
+        CTableFormSelectionDrag::ScrollToUnit(*this, node, 1, !columns, columns);
     }
     m_nSelectionAnchor = anchor;
     m_nSelectionEnd = node;
@@ -165,7 +165,7 @@ void CTableForm::ExtendHeaderSelection(int x, int y)
     m_nHeaderHit = hit;
 }
 
-void CTableForm::EndSelectionDrag() { m_nHeaderHit = -1; }
+void CTableFormSelectionDrag::EndSelectionDrag(CTableForm& form) { form.m_nHeaderHit = -1; }
 
 int CTableForm::OnSelectionButtonDown(int flags, POINT point)
 {
@@ -191,7 +191,7 @@ int CTableForm::OnSelectionButtonDown(int flags, POINT point)
             break;
         if (!IsPointInForm(point.x, point.y)) {
             SelectAllUnits();
-        } else if (const int node = UnitAtPoint(point); node >= 0) {
+        } else if (const int node = CTableFormSelectionDrag::UnitAtPoint(*this, point); node >= 0) {
             SetActive(node, 1);
             SelectUnit(node);
         }
@@ -201,13 +201,13 @@ int CTableForm::OnSelectionButtonDown(int flags, POINT point)
     case HIT_RIGHT:
     case HIT_LEFT: {
         int node = -1;
-        const int hit = HitTestHeaderArea(point.x, point.y, &node);
+        const int hit = CTableFormSelectionDrag::HitTestHeaderArea(*this, point.x, point.y, &node);
         if (hit < 0)
             break;
         m_nSelectionAnchor = m_nSelectionEnd = node;
         m_nHeaderKind = IsColumnHit(hit) ? 2 : 1;
         m_nHeaderHit = hit;
-        SelectColumnOrRowAt(node, hit);
+        CTableFormSelectionDrag::SelectColumnOrRowAt(*this, node, hit);
         break;
     }
     default:
@@ -221,7 +221,7 @@ int CTableForm::ActivateCellAtPoint(int, int x, int y)
     RECT outer;
     GetFormDisplayOuterRect(&outer);
     if (CRect(outer).PtInRect(CPoint(x, y)))
-        if (const int node = UnitAtPoint(CPoint(x, y)); node >= 0)
+        if (const int node = CTableFormSelectionDrag::UnitAtPoint(*this, CPoint(x, y)); node >= 0)
             SetActive(node, 1);
     return SetToolCursor(TOOL_ARROW);
 }

@@ -6,7 +6,7 @@
 // left, and the lattice read is checked (links inside the form, symmetric
 // and straight, corners and cells that exist) before any walk runs over it.
 // A damaged form throws CArchiveException*; the caller drops the form.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "calc/CellCalc.h"
 #include "grid/FormHostView.h"
@@ -154,15 +154,15 @@ void CTableForm::SetGeneratorTexts(const CString& first, const CString& second)
     m_strSecondGeneratorText = second;
 }
 
-void CTableForm::DeleteStoredParts()
+void CTableFormStorage::DeleteStoredParts(CTableForm& form)
 {
-    ReleaseAllCalculations();
-    for (int i = 0; i < m_unions.GetSize(); ++i)
-        delete static_cast<CUIntArray*>(m_unions[i]);
-    m_unions.RemoveAll();
-    for (int i = 0; i < m_buttons.GetSize(); ++i)
-        delete static_cast<CZarnButtonCtrl*>(m_buttons[i]);
-    m_buttons.RemoveAll();
+    form.ReleaseAllCalculations();
+    for (int i = 0; i < form.m_unions.GetSize(); ++i)
+        delete static_cast<CUIntArray*>(form.m_unions[i]);
+    form.m_unions.RemoveAll();
+    for (int i = 0; i < form.m_buttons.GetSize(); ++i)
+        delete static_cast<CZarnButtonCtrl*>(form.m_buttons[i]);
+    form.m_buttons.RemoveAll();
 }
 
 void CTableForm::SerializeVersionBlock(CArchive& ar, const char* version)
@@ -220,12 +220,12 @@ int CTableForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, co
     if (slots < 0 || nodeCount < 0 || nodeCount > slots)
         ThrowDamaged();
     ar.EnsureBytesLeft(ULONGLONG(slots) * kNodeRecordSize);
-    ReadNodes(ar, slots, pooled && g_bLoadRescale);
+    CTableFormStorage::ReadNodes(*this, ar, slots, pooled && g_bLoadRescale);
     m_nNodeCount = nodeCount;
     m_nTopLeftNode = topLeft;
     m_nBottomRightNode = bottomRight;
-    CheckReadLattice(activeNode);
-    ReadUnits(ar, pooled, pool);
+    CTableFormStorage::CheckReadLattice(*this, activeNode);
+    CTableFormStorage::ReadUnits(*this, ar, pooled, pool);
     if (m_nNodeCount > 0)
         m_origin = CPoint(m_nodes[size_t(m_nTopLeftNode)].x, m_nodes[size_t(m_nTopLeftNode)].y);
     m_nActiveNode = activeNode;
@@ -239,11 +239,11 @@ int CTableForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, co
     return 1;
 }
 
-void CTableForm::ReadNodes(CArchive& ar, int slots, bool rescale)
+void CTableFormStorage::ReadNodes(CTableForm& form, CArchive& ar, int slots, bool rescale)
 {
-    m_nodes.assign(size_t(slots), CGridNode{});
-    m_nNodeCapacity = slots;
-    m_nNodeCount = 0;
+    form.m_nodes.assign(size_t(slots), CGridNode{});
+    form.m_nNodeCapacity = slots;
+    form.m_nNodeCount = 0;
     BYTE record[kNodeRecordSize];
     for (int i = 0; i < slots; ++i) {
         if (ar.Read(record, kNodeRecordSize) != kNodeRecordSize)
@@ -257,18 +257,18 @@ void CTableForm::ReadNodes(CArchive& ar, int slots, bool rescale)
             n.x = n.zoomX = Scaled(n.x, g_fLoadRescaleX);
             n.y = n.zoomY = Scaled(n.y, g_fLoadRescaleY);
         }
-        m_nodes[size_t(i)] = n;
+        form.m_nodes[size_t(i)] = n;
     }
 }
 
 // Everything the walks over a lattice take for granted.
-void CTableForm::CheckReadLattice(int activeNode) const
+void CTableFormStorage::CheckReadLattice(const CTableForm& form, int activeNode)
 {
-    const int slots = int(m_nodes.size());
-    auto live = [&](int i) { return i >= 0 && i < slots && m_nodes[size_t(i)].inUse == 1; };
+    const int slots = int(form.m_nodes.size());
+    auto live = [&](int i) { return i >= 0 && i < slots && form.m_nodes[size_t(i)].inUse == 1; };
     int inUse = 0;
     for (int i = 0; i < slots; ++i) {
-        const CGridNode& n = m_nodes[size_t(i)];
+        const CGridNode& n = form.m_nodes[size_t(i)];
         if (!n.inUse)
             continue;
         ++inUse;
@@ -282,57 +282,57 @@ void CTableForm::CheckReadLattice(int activeNode) const
                 ThrowDamaged();
         // Links are symmetric, horizontal links keep y and go right, vertical keep x and go down.
         if (n.right >= 0) {
-            const CGridNode& r = m_nodes[size_t(n.right)];
+            const CGridNode& r = form.m_nodes[size_t(n.right)];
             if (r.left != i || r.y != n.y || r.x <= n.x)
                 ThrowDamaged();
         }
-        if (n.left >= 0 && m_nodes[size_t(n.left)].right != i)
+        if (n.left >= 0 && form.m_nodes[size_t(n.left)].right != i)
             ThrowDamaged();
         if (n.down >= 0) {
-            const CGridNode& b = m_nodes[size_t(n.down)];
+            const CGridNode& b = form.m_nodes[size_t(n.down)];
             if (b.up != i || b.x != n.x || b.y <= n.y)
                 ThrowDamaged();
         }
-        if (n.up >= 0 && m_nodes[size_t(n.up)].down != i)
+        if (n.up >= 0 && form.m_nodes[size_t(n.up)].down != i)
             ThrowDamaged();
     }
-    if (inUse != m_nNodeCount)
+    if (inUse != form.m_nNodeCount)
         ThrowDamaged();
-    if (m_nNodeCount == 0)
+    if (form.m_nNodeCount == 0)
         return;
-    if (!live(m_nTopLeftNode) || !live(m_nBottomRightNode))
+    if (!live(form.m_nTopLeftNode) || !live(form.m_nBottomRightNode))
         ThrowDamaged();
-    if (activeNode != -1 && (!live(activeNode) || !m_nodes[size_t(activeNode)].holdsUnit))
+    if (activeNode != -1 && (!live(activeNode) || !form.m_nodes[size_t(activeNode)].holdsUnit))
         ThrowDamaged();
 }
 
-void CTableForm::ReadUnits(CArchive& ar, int pooled, CArchiveRecordPool* pool)
+void CTableFormStorage::ReadUnits(CTableForm& form, CArchive& ar, int pooled, CArchiveRecordPool* pool)
 {
     const bool rescale = pooled && g_bLoadRescale;
-    const int slots = int(m_nodes.size());
+    const int slots = int(form.m_nodes.size());
     for (int i = 0; i < slots; ++i) {
-        if (m_nodes[size_t(i)].inUse != 1 || !m_nodes[size_t(i)].holdsUnit)
+        if (form.m_nodes[size_t(i)].inUse != 1 || !form.m_nodes[size_t(i)].holdsUnit)
             continue;
         const int unitClass = ReadInt(ar);
         if (unitClass != kUnitPlain && unitClass != kUnitVertical && unitClass != kUnitOption)
             ThrowDamaged();
         RECT cell;
         int corners[4];
-        if (!GetCellRectFromTopLeft(i, &cell, corners))
+        if (!form.GetCellRectFromTopLeft(i, &cell, corners))
             ThrowDamaged();
         RECT inner, bounds;
-        std::unique_ptr<CUIntArray> outline(GetUnitInnerRect(&inner, i, corners[2], &bounds));
+        std::unique_ptr<CUIntArray> outline(form.GetUnitInnerRect(&inner, i, corners[2], &bounds));
         CUnit* unit = unitClass == kUnitVertical ? new CVerticalTextUnit(inner, nullptr, nullptr, 1)
                       : unitClass == kUnitOption ? new COptionButtonUnit(inner, nullptr, nullptr, 1)
                                                  : new CUnit(inner, nullptr, nullptr, 1);
-        m_nodes[size_t(i)].unit = unit; // owned by the node from here on
+        form.m_nodes[size_t(i)].unit = unit; // owned by the node from here on
         if (outline) {
             int changed = 0;
             unit->SetOutline(outline.get(), bounds, &changed);
         }
         if (ReadInt(ar) != 0)
             ThrowStoredOleItem();
-        unit->Serialize(ar, m_nUnitStorageFlag, pooled, pool);
+        unit->Serialize(ar, form.m_nUnitStorageFlag, pooled, pool);
         RECT margins;
         margins.left = ReadInt(ar);
         margins.top = ReadInt(ar);
@@ -438,7 +438,7 @@ void CTableForm::SerializeCalculations(CArchive& ar, ICalcFormList* forms)
         // Several sources: the target form took it into its own list when it
         // registered. One of this form alone is kept here.
         if (!calc->GetSourceEntries().empty()) {
-            if (IsHeldByTargetForm(calc.get()))
+            if (CTableFormStorage::IsHeldByTargetForm(calc.get()))
                 calc.release();
         } else if (calc->IsActive()) {
             m_pCalculations->Add(calc.release());
@@ -446,7 +446,7 @@ void CTableForm::SerializeCalculations(CArchive& ar, ICalcFormList* forms)
     }
 }
 
-bool CTableForm::IsHeldByTargetForm(const CCellCalc* calc)
+bool CTableFormStorage::IsHeldByTargetForm(const CCellCalc* calc)
 {
     const auto* target = dynamic_cast<const CTableForm*>(calc->GetTargetForm());
     if (!target || !target->m_pCalculations)

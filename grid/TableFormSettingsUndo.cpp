@@ -1,6 +1,6 @@
 // Undo records of settings that change no lattice, kept small instead of as
 // form images so that undoing them leaves the calculations in place.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/UndoRecordWriter.h"
 #include "units/Unit.h"
@@ -45,7 +45,7 @@ CString LabelTextAt(const BYTE* r, int offset)
 
 } // namespace
 
-int CTableForm::RecordSettingUndo(int type, const void* a1)
+int CTableFormUndoReplay::RecordSettingUndo(CTableForm& form, int type, const void* a1)
 {
     if (!a1)
         return 1;
@@ -54,60 +54,61 @@ int CTableForm::RecordSettingUndo(int type, const void* a1)
     if (type == kLabel) {
         const auto* text = static_cast<const CString*>(a1);
         w.Int(kNoFormImage);
-        w.Int(m_strLabelName.GetLength());
-        w.Bytes(m_strLabelName.GetString(), m_strLabelName.GetLength());
+        w.Int(form.m_strLabelName.GetLength());
+        w.Bytes(form.m_strLabelName.GetString(), form.m_strLabelName.GetLength());
         w.Int(text->GetLength());
         w.Bytes(text->GetString(), text->GetLength());
     } else if (type == kDecimalsActive) {
-        if (!m_pActiveUnit)
+        if (!form.m_pActiveUnit)
             return 1;
-        w.Point(POINT{Node(m_nActiveNode).x, Node(m_nActiveNode).y});
-        w.Int(m_pActiveUnit->GetDecimals());
+        w.Point(POINT{form.Node(form.m_nActiveNode).x, form.Node(form.m_nActiveNode).y});
+        w.Int(form.m_pActiveUnit->GetDecimals());
         w.Int(*static_cast<const int*>(a1));
     } else {
         w.Int(*static_cast<const int*>(a1));
-        w.Int(int(m_selectedNodes.size()));
-        for (int node : m_selectedNodes) {
-            w.Point(POINT{Node(node).x, Node(node).y});
-            w.Int(Node(node).unit ? Node(node).unit->GetDecimals() : 0);
+        w.Int(int(form.m_selectedNodes.size()));
+        for (int node : form.m_selectedNodes) {
+            w.Point(POINT{form.Node(node).x, form.Node(node).y});
+            w.Int(form.Node(node).unit ? form.Node(node).unit->GetDecimals() : 0);
         }
     }
-    PushUndoData(w.Data(), w.Size());
+    form.PushUndoData(w.Data(), w.Size());
     return 1;
 }
 
-int CTableForm::ReplaySettingRecord(const BYTE* r, bool undo)
+int CTableFormUndoReplay::ReplaySettingRecord(CTableForm& form, const BYTE* r, bool undo)
 {
     const int type = RecordInt(r, 0);
     if (type == kLabel) {
         namespace field = form_label_record;
         const int before = field::kBefore;
         const int after = before + field::kText + RecordInt(r, before + field::kTextLength);
-        m_strLabelName = LabelTextAt(r, undo ? before : after);
+        form.m_strLabelName = LabelTextAt(r, undo ? before : after);
         return 1;
     }
     if (type == kDecimalsActive) {
         namespace field = form_active_decimals;
         const POINT at = RecordPoint(r, field::kPosition);
-        if (SetActiveAt(&at) && m_pActiveUnit)
-            m_pActiveUnit->SetDecimalsAndRefresh(m_pDC, RecordInt(r, undo ? field::kBefore : field::kAfter));
+        if (form.SetActiveAt(&at) && form.m_pActiveUnit)
+            form.m_pActiveUnit->SetDecimalsAndRefresh(form.m_pDC, RecordInt(r, undo ? field::kBefore : field::kAfter));
         return 1;
     }
     namespace field = form_selected_decimals;
-    ClearUnitSelection(1);
+    form.ClearUnitSelection(1);
     const int n = RecordInt(r, field::kCount);
-    UpdateScope update(this);
+    TableFormUpdateScope update(&form);
     for (int i = 0; i < n; ++i) {
         const int unitAt = field::kUnits + field::kUnitBytes * i;
         const POINT at = RecordPoint(r, unitAt + field::kUnitPosition);
-        const int node = FindNodeByPosition(&at);
-        CUnit* unit = node >= 0 ? GetCellUnit(node) : nullptr;
+        const int node = form.FindNodeByPosition(&at);
+        CUnit* unit = node >= 0 ? form.GetCellUnit(node) : nullptr;
         if (!unit)
             continue;
-        SelectUnit(node);
-        unit->SetDecimalsAndRefresh(m_pDC, undo ? RecordInt(r, unitAt + field::kUnitBefore) : RecordInt(r, field::kNew));
+        form.SelectUnit(node);
+        unit->SetDecimalsAndRefresh(form.m_pDC,
+                                    undo ? RecordInt(r, unitAt + field::kUnitBefore) : RecordInt(r, field::kNew));
     }
-    if (m_pActiveUnit && m_pActiveUnit->IsEditing())
-        PlaceActiveCaret();
+    if (form.m_pActiveUnit && form.m_pActiveUnit->IsEditing())
+        form.PlaceActiveCaret();
     return 1;
 }

@@ -1,7 +1,7 @@
 // Moving content: a whole form down or up the page as the form list stacks
 // forms, and a line with everything beyond it as rows and columns are
 // inserted, deleted or dragged.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/FormHostView.h"
 #include "grid/LatticeAxis.h"
@@ -36,33 +36,34 @@ void CTableForm::ShiftFormVertically(int dy)
 
 // ---- moving a line with everything beyond it -----------------------------------------
 
-void CTableForm::ShiftColumnsRight(POINT start, POINT startZoom, int newX, int refit, int, int)
+void CTableFormAxisEdits::ShiftColumnsRight(CTableForm& form, POINT start, POINT startZoom, int newX, int refit, int,
+                                            int)
 {
-    ShiftBeyondLine(kColumnAxis, start, startZoom, newX, refit);
+    ShiftBeyondLine(form, kColumnAxis, start, startZoom, newX, refit);
 }
 
-void CTableForm::ShiftRowsDown(POINT start, POINT startZoom, int newY, int refit, int, int)
+void CTableFormAxisEdits::ShiftRowsDown(CTableForm& form, POINT start, POINT startZoom, int newY, int refit, int, int)
 {
-    ShiftBeyondLine(kRowAxis, start, startZoom, newY, refit);
+    ShiftBeyondLine(form, kRowAxis, start, startZoom, newY, refit);
 }
 
 // The pixels beyond the line move with it: the band of this form from the
 // line on, to the view's edge across and to the form's far edge along the
 // shift, so that the following forms (moved on their own) are not moved twice.
-void CTableForm::ScrollBeyondLine(const LatticeAxis& axis, int lineZoom, int distance)
+void CTableFormAxisEdits::ScrollBeyondLine(CTableForm& form, const LatticeAxis& axis, int lineZoom, int distance)
 {
-    CWnd* wnd = GetFormWnd();
-    if (!wnd || !wnd->GetSafeHwnd() || !m_pDC || !distance)
+    CWnd* wnd = form.GetFormWnd();
+    if (!wnd || !wnd->GetSafeHwnd() || !form.m_pDC || !distance)
         return;
     int widest = 0;
-    for (int n = m_nLineSelFirst; n >= 0 && n != m_nLineSelSecond; n = axis.Next(Node(n)))
-        widest = std::max(widest, int(axis.LineStyle(Node(n)).drawnWidth));
-    RECT form;
-    GetFormDisplayRect(&form, nullptr, nullptr);
-    CRect band(form);
+    for (int n = form.m_nLineSelFirst; n >= 0 && n != form.m_nLineSelSecond; n = axis.Next(form.Node(n)))
+        widest = std::max(widest, int(axis.LineStyle(form.Node(n)).drawnWidth));
+    RECT shown;
+    form.GetFormDisplayRect(&shown, nullptr, nullptr);
+    CRect band(shown);
     band.InflateRect(1, 1);
     (axis.rows ? band.top : band.left) = lineZoom - widest / 2 - 1;
-    m_pDC->LPtoDP(band);
+    form.m_pDC->LPtoDP(band);
     CRect client;
     wnd->GetClientRect(client);
     if (!axis.rows)
@@ -74,21 +75,22 @@ void CTableForm::ScrollBeyondLine(const LatticeAxis& axis, int lineZoom, int dis
                         SW_INVALIDATE | SW_ERASE);
 }
 
-void CTableForm::ShiftBeyondLine(const LatticeAxis& axis, POINT start, POINT startZoom, int newPos, int refit)
+void CTableFormAxisEdits::ShiftBeyondLine(CTableForm& form, const LatticeAxis& axis, POINT start, POINT startZoom,
+                                          int newPos, int refit)
 {
     const int from = axis.rows ? start.y : start.x;
     const int d = newPos - from;
-    int s = m_nLineSelFirst;
-    int e = m_nLineSelSecond;
+    int s = form.m_nLineSelFirst;
+    int e = form.m_nLineSelSecond;
     if (!d || s < 0 || e < 0)
         return;
-    const int dz = int(std::trunc(float(d) * m_fZoom));
+    const int dz = int(std::trunc(float(d) * form.m_fZoom));
     const int dx = axis.rows ? 0 : dz;
     const int dy = axis.rows ? dz : 0;
-    ScrollBeyondLine(axis, axis.rows ? startZoom.y : startZoom.x, dz);
+    ScrollBeyondLine(form, axis, axis.rows ? startZoom.y : startZoom.x, dz);
 
     std::vector<int> moved;
-    ForEachNode([&](int index, CGridNode& n) {
+    form.ForEachNode([&](int index, CGridNode& n) {
         if (axis.Across(n) <= from)
             return;
         axis.Across(n) += d;
@@ -98,46 +100,46 @@ void CTableForm::ShiftBeyondLine(const LatticeAxis& axis, POINT start, POINT sta
     // A whole line moves as the nodes beyond it did; part of a line is
     // dragged, its ends sliding along their crossing lines, and its cells
     // take their rectangles from the drag.
-    const bool dragged = !IsWholeLine(axis, s, e);
+    const bool dragged = !form.IsWholeLine(axis, s, e);
     if (!dragged) {
-        for (int n = s; n >= 0; n = axis.Next(Node(n))) {
-            axis.Across(Node(n)) += d;
-            axis.ZoomAcross(Node(n)) += dz;
+        for (int n = s; n >= 0; n = axis.Next(form.Node(n))) {
+            axis.Across(form.Node(n)) += d;
+            axis.ZoomAcross(form.Node(n)) += dz;
             if (n == e)
                 break;
         }
     } else {
-        DragGridLine(axis.rows ? 1 : 0, newPos, 0);
-        s = m_nLineSelFirst;
-        e = m_nLineSelSecond;
+        form.DragGridLine(axis.rows ? 1 : 0, newPos, 0);
+        s = form.m_nLineSelFirst;
+        e = form.m_nLineSelSecond;
     }
     for (const int index : moved)
-        if (Node(index).holdsUnit)
-            MoveUnitBy(Node(index).unit, dx, dy);
+        if (form.Node(index).holdsUnit)
+            form.MoveUnitBy(form.Node(index).unit, dx, dy);
     // Cells that now reach across the moved line take their new size.
     std::vector<int> spanning;
-    ForEachNode([&](int index, CGridNode& n) {
-        if (!n.holdsUnit || axis.Across(n) > newPos || IsOnRun(index, s, e, axis.NextDir()))
+    form.ForEachNode([&](int index, CGridNode& n) {
+        if (!n.holdsUnit || axis.Across(n) > newPos || form.IsOnRun(index, s, e, axis.NextDir()))
             return;
         RECT rc;
         int c[4];
-        if (GetCellRectFromTopLeft(index, &rc, c) && axis.Across(Node(c[2])) > newPos)
+        if (form.GetCellRectFromTopLeft(index, &rc, c) && axis.Across(form.Node(c[2])) > newPos)
             spanning.push_back(index);
     });
     for (const int index : spanning)
-        RefitUnit(index, 1);
+        form.RefitUnit(index, 1);
     // Along the line: the cells after it move with it, those before it may grow.
-    for (int n = s; n >= 0; n = axis.Next(Node(n))) {
-        if (Node(n).holdsUnit && !dragged)
-            MoveUnitBy(Node(n).unit, dx, dy);
+    for (int n = s; n >= 0; n = axis.Next(form.Node(n))) {
+        if (form.Node(n).holdsUnit && !dragged)
+            form.MoveUnitBy(form.Node(n).unit, dx, dy);
         RECT rc;
         int c[4];
-        if (refit && GetCellRectFromCorner(axis.BeforeCorner(), n, &rc, c))
-            RefitUnit(c[0], 1);
+        if (refit && form.GetCellRectFromCorner(axis.BeforeCorner(), n, &rc, c))
+            form.RefitUnit(c[0], 1);
         if (n == e)
             break;
     }
-    PlaceActiveCaretAt(m_pDC);
-    if (m_pView)
-        m_pView->InvalidateOutsideForms();
+    form.PlaceActiveCaretAt(form.m_pDC);
+    if (form.m_pView)
+        form.m_pView->InvalidateOutsideForms();
 }

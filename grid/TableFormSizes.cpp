@@ -3,7 +3,7 @@
 // block taking the sizes of the size dialog, and a block's rows (columns)
 // made equal. Rows and columns share the code through their axis; a row's
 // size is measured across its lines.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/FormHostView.h"
 #include "grid/LatticeAxis.h"
@@ -49,86 +49,86 @@ static void MoveNodesFrom(CTableForm& form, const LatticeAxis& axis, int from, i
 
 // ---- the rows (columns) of a header selection --------------------------------------------------
 
-int CTableForm::SetHeaderSizes(const LatticeAxis& axis)
+int CTableFormAxisEdits::SetHeaderSizes(CTableForm& form, const LatticeAxis& axis)
 {
-    const std::vector<UINT>& sizes = axis.rows ? m_rowHeights : m_columnWidths;
-    if (sizes.empty() || m_bLinesProtected || m_nSelectionAnchor < 0 || m_nSelectionEnd < 0)
+    const std::vector<UINT>& sizes = axis.rows ? form.m_rowHeights : form.m_columnWidths;
+    if (sizes.empty() || form.m_bLinesProtected || form.m_nSelectionAnchor < 0 || form.m_nSelectionEnd < 0)
         return 0;
-    int start = m_nSelectionAnchor;
-    int end = m_nSelectionEnd;
-    if (axis.Across(Node(end)) < axis.Across(Node(start)))
+    int start = form.m_nSelectionAnchor;
+    int end = form.m_nSelectionEnd;
+    if (axis.Across(form.Node(end)) < axis.Across(form.Node(start)))
         std::swap(start, end);
     // The selected rows along the line from start to end, each taking the
     // next size of the list; a list too short for them is refused.
     std::vector<int> rows;
-    for (int n = start; n >= 0; n = axis.After(Node(n))) {
-        if (IsUnitSelected(n) && axis.After(Node(n)) >= 0)
+    for (int n = start; n >= 0; n = axis.After(form.Node(n))) {
+        if (form.IsUnitSelected(n) && axis.After(form.Node(n)) >= 0)
             rows.push_back(n);
         if (n == end)
             break;
     }
     if (rows.empty() || sizes.size() < rows.size())
         return 0;
-    UpdateScope update(this);
+    TableFormUpdateScope update(&form);
     RECT oldExtent;
-    GetFormDisplayOuterRect(&oldExtent);
-    const int trackedNode = FindNodeByPosition(&m_trackedPosition);
-    RecordUndo(axis.rows ? kHeaderRowHeightsUndo : kHeaderColumnWidthsUndo);
-    const int startAt = axis.Across(Node(start));
-    const int oldFar = axis.Across(Node(m_nBottomRightNode));
+    form.GetFormDisplayOuterRect(&oldExtent);
+    const int trackedNode = form.FindNodeByPosition(&form.m_trackedPosition);
+    form.RecordUndo(axis.rows ? kHeaderRowHeightsUndo : kHeaderColumnWidthsUndo);
+    const int startAt = axis.Across(form.Node(start));
+    const int oldFar = axis.Across(form.Node(form.m_nBottomRightNode));
     for (size_t i = 0; i < rows.size(); ++i) {
-        const int y0 = axis.Across(Node(rows[i]));
-        const int d = axis.Across(Node(axis.After(Node(rows[i]))));
-        MoveNodesFrom(*this, axis, d, int(sizes[i]) + y0 - d);
+        const int y0 = axis.Across(form.Node(rows[i]));
+        const int d = axis.Across(form.Node(axis.After(form.Node(rows[i]))));
+        MoveNodesFrom(form, axis, d, int(sizes[i]) + y0 - d);
     }
-    FinishSizeChange(axis, startAt, oldFar, oldExtent, trackedNode);
+    FinishSizeChange(form, axis, startAt, oldFar, oldExtent, trackedNode);
     return 1;
 }
 
-int CTableForm::SetSelectedRowHeightsInHeader() { return SetHeaderSizes(kRowAxis); }
-int CTableForm::SetSelectedColumnWidthsInHeader() { return SetHeaderSizes(kColumnAxis); }
+int CTableForm::SetSelectedRowHeightsInHeader() { return CTableFormAxisEdits::SetHeaderSizes(*this, kRowAxis); }
+int CTableForm::SetSelectedColumnWidthsInHeader() { return CTableFormAxisEdits::SetHeaderSizes(*this, kColumnAxis); }
 
 // After the lines moved: the units from the first changed row on take their
 // cells' rectangles, the forms below follow a changed height, and the
 // screen and the tracked position catch up.
-void CTableForm::FinishSizeChange(const LatticeAxis& axis, int from, int oldFar, const RECT& oldExtent,
-                                  int trackedNode)
+void CTableFormAxisEdits::FinishSizeChange(CTableForm& form, const LatticeAxis& axis, int from, int oldFar,
+                                           const RECT& oldExtent, int trackedNode)
 {
     std::vector<int> holders;
-    ForEachNode([&](int index, CGridNode& n) {
+    form.ForEachNode([&](int index, CGridNode& n) {
         if (n.holdsUnit && axis.Across(n) >= from)
             holders.push_back(index);
     });
     for (const int n : holders)
-        RefitUnit(n, 1);
-    const int change = axis.Across(Node(m_nBottomRightNode)) - oldFar;
-    if (axis.rows && change && m_pView)
-        m_pView->MoveFormsBelow(this, change);
+        form.RefitUnit(n, 1);
+    const int change = axis.Across(form.Node(form.m_nBottomRightNode)) - oldFar;
+    if (axis.rows && change && form.m_pView)
+        form.m_pView->MoveFormsBelow(&form, change);
     RECT newExtent;
-    GetFormDisplayOuterRect(&newExtent);
-    InvalidateDisplayRect(CRect(oldExtent) | CRect(newExtent));
-    if (m_pView)
-        m_pView->InvalidateOutsideForms();
-    if (trackedNode >= 0 && Node(trackedNode).inUse == 1)
-        m_trackedPosition = CPoint(Node(trackedNode).x, Node(trackedNode).y);
-    PlaceActiveCaretAt(m_pDC);
-    UpdateCellSizeIndicator();
-    RelayoutDocumentForms();
+    form.GetFormDisplayOuterRect(&newExtent);
+    CTableFormLineMoves::InvalidateDisplayRect(form, CRect(oldExtent) | CRect(newExtent));
+    if (form.m_pView)
+        form.m_pView->InvalidateOutsideForms();
+    if (trackedNode >= 0 && form.Node(trackedNode).inUse == 1)
+        form.m_trackedPosition = CPoint(form.Node(trackedNode).x, form.Node(trackedNode).y);
+    form.PlaceActiveCaretAt(form.m_pDC);
+    form.UpdateCellSizeIndicator();
+    form.RelayoutDocumentForms();
 }
 
 // ---- the rows (columns) of a selected block ----------------------------------------------------
 
-int CTableForm::GetBlockSizes(const LatticeAxis& axis, CUIntArray* sizes)
+int CTableFormAxisEdits::GetBlockSizes(CTableForm& form, const LatticeAxis& axis, CUIntArray* sizes)
 {
     sizes->RemoveAll();
-    if (!CanSetBlockSizes(axis))
+    if (!CanSetBlockSizes(form, axis))
         return 0;
-    const std::vector<int>& merged = axis.rows ? m_mergedHorizontalEdges : m_mergedVerticalEdges;
+    const std::vector<int>& merged = axis.rows ? form.m_mergedHorizontalEdges : form.m_mergedVerticalEdges;
     for (size_t i = 0; i + 3 < merged.size(); i += 2) {
         // The row counts where a selected unit starts on its upper line.
-        for (int n = merged[i]; n >= 0; n = axis.Next(Node(n))) {
-            if (IsUnitSelected(n)) {
-                sizes->Add(UINT(axis.Across(Node(merged[i + 2])) - axis.Across(Node(merged[i]))));
+        for (int n = merged[i]; n >= 0; n = axis.Next(form.Node(n))) {
+            if (form.IsUnitSelected(n)) {
+                sizes->Add(UINT(axis.Across(form.Node(merged[i + 2])) - axis.Across(form.Node(merged[i]))));
                 break;
             }
             if (n == merged[i + 1])
@@ -138,35 +138,47 @@ int CTableForm::GetBlockSizes(const LatticeAxis& axis, CUIntArray* sizes)
     return 1;
 }
 
-int CTableForm::GetSelectedRowHeights(CUIntArray* heights, int, int) { return GetBlockSizes(kRowAxis, heights); }
-int CTableForm::GetSelectedColumnWidths(CUIntArray* widths) { return GetBlockSizes(kColumnAxis, widths); }
-
-int CTableForm::CanShrink(const LatticeAxis& axis, const int corners[4], int size) const
+int CTableForm::GetSelectedRowHeights(CUIntArray* heights, int, int)
 {
-    const int top = axis.Across(Node(corners[0]));
-    const int bottom = axis.Across(Node(corners[2]));
+    return CTableFormAxisEdits::GetBlockSizes(*this, kRowAxis, heights);
+}
+int CTableForm::GetSelectedColumnWidths(CUIntArray* widths)
+{
+    return CTableFormAxisEdits::GetBlockSizes(*this, kColumnAxis, widths);
+}
+
+int CTableFormAxisEdits::CanShrink(const CTableForm& form, const LatticeAxis& axis, const int corners[4], int size)
+{
+    const int top = axis.Across(form.Node(corners[0]));
+    const int bottom = axis.Across(form.Node(corners[2]));
     if (g_bUndoReplaying || size >= bottom - top)
         return 1;
     int ok = 1;
-    const_cast<CTableForm*>(this)->ForEachNode([&](int, CGridNode& n) {
+    const_cast<CTableForm*>(&form)->ForEachNode([&](int, CGridNode& n) {
         const int at = axis.Across(n);
-        if (at > top && at < bottom && at + m_nSplitMinHalf - top >= size)
+        if (at > top && at < bottom && at + form.m_nSplitMinHalf - top >= size)
             ok = 0;
     });
     return ok;
 }
 
-int CTableForm::CanShrinkRow(const int corners[4], int size) const { return CanShrink(kRowAxis, corners, size); }
-int CTableForm::CanShrinkColumn(const int corners[4], int size) const { return CanShrink(kColumnAxis, corners, size); }
-
-int CTableForm::SetBlockSizes(const LatticeAxis& axis, const CUIntArray& sizes)
+int CTableFormAxisEdits::CanShrinkRow(const CTableForm& form, const int corners[4], int size)
 {
-    if (m_bLinesProtected)
+    return CanShrink(form, kRowAxis, corners, size);
+}
+int CTableFormAxisEdits::CanShrinkColumn(const CTableForm& form, const int corners[4], int size)
+{
+    return CanShrink(form, kColumnAxis, corners, size);
+}
+
+int CTableFormAxisEdits::SetBlockSizes(CTableForm& form, const LatticeAxis& axis, const CUIntArray& sizes)
+{
+    if (form.m_bLinesProtected)
         return 0;
     CUIntArray current;
-    if (!GetBlockSizes(axis, &current))
+    if (!GetBlockSizes(form, axis, &current))
         return 1;
-    const std::vector<int> merged = axis.rows ? m_mergedHorizontalEdges : m_mergedVerticalEdges;
+    const std::vector<int> merged = axis.rows ? form.m_mergedHorizontalEdges : form.m_mergedVerticalEdges;
     const int rows = std::min(int(current.GetSize()), int(sizes.GetSize()));
     // The rows up to the first that may not shrink as asked change; the
     // earlier ones move everything after them alike, so the test holds on
@@ -181,9 +193,9 @@ int CTableForm::SetBlockSizes(const LatticeAxis& axis, const CUIntArray& sizes)
         int c[4];
         const int upper = merged[size_t(2 * applied)];
         int cell = upper;
-        while (cell >= 0 && !IsUnitSelected(cell) && cell != merged[size_t(2 * applied + 1)])
-            cell = axis.Next(Node(cell));
-        if (h <= 0 || cell < 0 || !GetCellRectFromTopLeft(cell, &rc, c) || !CanShrink(axis, c, h)) {
+        while (cell >= 0 && !form.IsUnitSelected(cell) && cell != merged[size_t(2 * applied + 1)])
+            cell = axis.Next(form.Node(cell));
+        if (h <= 0 || cell < 0 || !form.GetCellRectFromTopLeft(cell, &rc, c) || !CanShrink(form, axis, c, h)) {
             refused = true;
             break;
         }
@@ -196,39 +208,45 @@ int CTableForm::SetBlockSizes(const LatticeAxis& axis, const CUIntArray& sizes)
         }
     if (firstChanged < 0)
         return refused ? 1 : 0;
-    UpdateScope update(this);
+    TableFormUpdateScope update(&form);
     RECT oldExtent;
-    GetFormDisplayOuterRect(&oldExtent);
-    const int trackedNode = FindNodeByPosition(&m_trackedPosition);
+    form.GetFormDisplayOuterRect(&oldExtent);
+    const int trackedNode = form.FindNodeByPosition(&form.m_trackedPosition);
     CUIntArray list;
     list.Copy(sizes);
-    RecordUndo(axis.rows ? kBlockRowHeightsUndo : kBlockColumnWidthsUndo, &list);
-    const int from = axis.Across(Node(merged[size_t(2 * firstChanged)]));
-    const int oldFar = axis.Across(Node(m_nBottomRightNode));
+    form.RecordUndo(axis.rows ? kBlockRowHeightsUndo : kBlockColumnWidthsUndo, &list);
+    const int from = axis.Across(form.Node(merged[size_t(2 * firstChanged)]));
+    const int oldFar = axis.Across(form.Node(form.m_nBottomRightNode));
     for (int i = 0; i < applied; ++i) {
         const int change = int(sizes[i]) - int(current[i]);
         if (change)
-            MoveNodesFrom(*this, axis, axis.Across(Node(merged[size_t(2 * i + 2)])), change);
+            MoveNodesFrom(form, axis, axis.Across(form.Node(merged[size_t(2 * i + 2)])), change);
     }
-    FinishSizeChange(axis, from, oldFar, oldExtent, trackedNode);
+    FinishSizeChange(form, axis, from, oldFar, oldExtent, trackedNode);
     return refused ? 1 : 0;
 }
 
-int CTableForm::SetSelectedRowHeightsInBlock(const CUIntArray& heights) { return SetBlockSizes(kRowAxis, heights); }
-int CTableForm::SetSelectedColumnWidthsInBlock(const CUIntArray& widths) { return SetBlockSizes(kColumnAxis, widths); }
+int CTableForm::SetSelectedRowHeightsInBlock(const CUIntArray& heights)
+{
+    return CTableFormAxisEdits::SetBlockSizes(*this, kRowAxis, heights);
+}
+int CTableForm::SetSelectedColumnWidthsInBlock(const CUIntArray& widths)
+{
+    return CTableFormAxisEdits::SetBlockSizes(*this, kColumnAxis, widths);
+}
 
 // ---- equal rows (columns) ----------------------------------------------------------------------
 
-int CTableForm::EqualizeBlock(const LatticeAxis& axis)
+int CTableFormAxisEdits::EqualizeBlock(CTableForm& form, const LatticeAxis& axis)
 {
-    if (m_bLinesProtected || !(axis.rows ? CanMergeRows() : CanMergeColumns()))
+    if (form.m_bLinesProtected || !(axis.rows ? CanMergeRows(form) : CanMergeColumns(form)))
         return 0;
-    const std::vector<int> merged = axis.rows ? m_mergedHorizontalEdges : m_mergedVerticalEdges;
+    const std::vector<int> merged = axis.rows ? form.m_mergedHorizontalEdges : form.m_mergedVerticalEdges;
     if (merged.size() <= 4)
         return 0;
-    UpdateScope update(this);
-    const int top = axis.Across(Node(merged.front()));
-    const int total = axis.Across(Node(merged[merged.size() - 2])) - top;
+    TableFormUpdateScope update(&form);
+    const int top = axis.Across(form.Node(merged.front()));
+    const int total = axis.Across(form.Node(merged[merged.size() - 2])) - top;
     const int n = int(merged.size() / 2) - 1;
     // Each inner line's place: the first total % n rows take a pixel more.
     struct Inner {
@@ -241,15 +259,15 @@ int CTableForm::EqualizeBlock(const LatticeAxis& axis)
         y += total / n + (i < total % n ? 1 : 0);
         const int a = merged[size_t(2 * i + 2)];
         const int b = merged[size_t(2 * i + 3)];
-        inner.push_back({a, b, y, axis.Across(Node(a)) == y});
+        inner.push_back({a, b, y, axis.Across(form.Node(a)) == y});
     }
     if (std::all_of(inner.begin(), inner.end(), [](const Inner& l) { return l.done; }))
         return 1;
-    ClearUnitSelection(1);
+    form.ClearUnitSelection(1);
     // The group's records are its drags, one per line that must move.
     const int planned = int(std::count_if(inner.begin(), inner.end(), [](const Inner& l) { return !l.done; }));
     int moves = 0;
-    RecordUndo(kLineGroupBegin, &planned);
+    form.RecordUndo(kLineGroupBegin, &planned);
     // A line moves only once its place lies between its neighbours, so
     // lines never pass each other; each pass moves at least one.
     for (bool moved = true; moved;) {
@@ -259,19 +277,19 @@ int CTableForm::EqualizeBlock(const LatticeAxis& axis)
                 continue;
             int above = INT32_MIN, below = INT32_MAX;
             for (const int end : {l.first, l.second}) {
-                if (axis.Before(Node(end)) >= 0)
-                    above = std::max(above, int(axis.Across(Node(axis.Before(Node(end))))));
-                if (axis.After(Node(end)) >= 0)
-                    below = std::min(below, int(axis.Across(Node(axis.After(Node(end))))));
+                if (axis.Before(form.Node(end)) >= 0)
+                    above = std::max(above, int(axis.Across(form.Node(axis.Before(form.Node(end))))));
+                if (axis.After(form.Node(end)) >= 0)
+                    below = std::min(below, int(axis.Across(form.Node(axis.After(form.Node(end))))));
             }
             if (l.target <= above || l.target >= below)
                 continue;
-            SelectLine(l.first, l.second);
-            if (!DragGridLine(axis.rows ? 1 : 0, l.target, 1, 0, nullptr, nullptr))
+            form.SelectLine(l.first, l.second);
+            if (!form.DragGridLine(axis.rows ? 1 : 0, l.target, 1, 0, nullptr, nullptr))
                 continue;
             // The drag may have given the line new ends.
-            l.first = m_nLineSelFirst;
-            l.second = m_nLineSelSecond;
+            l.first = form.m_nLineSelFirst;
+            l.second = form.m_nLineSelSecond;
             l.done = true;
             moved = true;
             ++moves;
@@ -279,10 +297,10 @@ int CTableForm::EqualizeBlock(const LatticeAxis& axis)
     }
     // A line that never got between its neighbours leaves the group short;
     // undo then takes back the drags that were made.
-    RecordUndo(kLineGroupEnd, &moves);
-    m_nLineSelState = 0;
+    form.RecordUndo(kLineGroupEnd, &moves);
+    form.m_nLineSelState = 0;
     return 1;
 }
 
-int CTableForm::EqualizeRowHeights() { return EqualizeBlock(kRowAxis); }
-int CTableForm::EqualizeColumnWidths() { return EqualizeBlock(kColumnAxis); }
+int CTableForm::EqualizeRowHeights() { return CTableFormAxisEdits::EqualizeBlock(*this, kRowAxis); }
+int CTableForm::EqualizeColumnWidths() { return CTableFormAxisEdits::EqualizeBlock(*this, kColumnAxis); }

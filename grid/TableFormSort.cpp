@@ -39,27 +39,33 @@ double NumberOf(const CString* text) { return text ? TextToDouble(text->GetStrin
 // inconsistent (a key greater and smaller than another at once).
 int CompareNumbers(double a, double b) { return a > b ? 1 : (a < b ? -1 : 0); }
 
-} // namespace
+// A row of the sort: the key text, the row's place before the sort.
+struct RowSortRecord {
+    const CString* text = nullptr;
+    int row = 0;
+};
 
-int CTableForm::CompareTextAscending(const RowSortRecord& a, const RowSortRecord& b)
+int CompareTextAscending(const RowSortRecord& a, const RowSortRecord& b)
 {
     return CompareBytes(a.text, b.text);
 }
 
-int CTableForm::CompareTextDescending(const RowSortRecord& a, const RowSortRecord& b)
+int CompareTextDescending(const RowSortRecord& a, const RowSortRecord& b)
 {
     return CompareBytes(b.text, a.text);
 }
 
-int CTableForm::CompareNumberAscending(const RowSortRecord& a, const RowSortRecord& b)
+int CompareNumberAscending(const RowSortRecord& a, const RowSortRecord& b)
 {
     return CompareNumbers(NumberOf(a.text), NumberOf(b.text));
 }
 
-int CTableForm::CompareNumberDescending(const RowSortRecord& a, const RowSortRecord& b)
+int CompareNumberDescending(const RowSortRecord& a, const RowSortRecord& b)
 {
     return CompareNumbers(NumberOf(b.text), NumberOf(a.text));
 }
+
+} // namespace
 
 int CTableForm::CanSortSelection(int* firstNode, int* lastNode)
 {

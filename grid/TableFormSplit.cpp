@@ -1,7 +1,7 @@
 // Splitting units by new lines (in two at the middle, at a position, or into
 // a grid), adding a column or row of one cell along a side of the form, and
 // the inner margins of units.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/FormHostView.h"
 #include "grid/LatticeAxis.h"
@@ -36,74 +36,76 @@ enum EdgeSide { kRightEdge = 1, kLeftEdge = 2, kTopEdge = 3, kBottomEdge = 4 };
 
 // The new line runs along the axis at `position` across it, from the cell's
 // first side (from the top-left corner) to its far side.
-BOOL CTableForm::SplitUnitAt(const LatticeAxis& axis, int node, int position, int redraw, const CLineStyle* style)
+BOOL CTableFormAxisEdits::SplitUnitAt(CTableForm& form, const LatticeAxis& axis, int node, int position, int redraw,
+                                      const CLineStyle* style)
 {
     RECT rc;
     int c[4];
-    if (node < 0 || node >= int(m_nodes.size()) || !Node(node).holdsUnit || !GetCellRectFromTopLeft(node, &rc, c))
+    if (node < 0 || node >= int(form.m_nodes.size()) || !form.Node(node).holdsUnit
+        || !form.GetCellRectFromTopLeft(node, &rc, c))
         return FALSE;
     const int farCorner = axis.rows ? c[3] : c[1];
-    if (position <= axis.Across(Node(c[0])) || position >= axis.Across(Node(farCorner)))
+    if (position <= axis.Across(form.Node(c[0])) || position >= axis.Across(form.Node(farCorner)))
         return FALSE;
     if (redraw)
-        if (CWnd* wnd = GetFormWnd(); wnd && wnd->GetSafeHwnd() && m_pDC) {
+        if (CWnd* wnd = form.GetFormWnd(); wnd && wnd->GetSafeHwnd() && form.m_pDC) {
             CRect area(rc);
-            m_pDC->LPtoDP(area);
+            form.m_pDC->LPtoDP(area);
             wnd->InvalidateRect(area, TRUE);
         }
     // Where the new line meets a side: a node there, or a new one in the side.
     auto meet = [&](int corner, bool* made) {
         int n = corner;
-        for (size_t guard = 0; guard <= m_nodes.size(); ++guard) {
-            const int next = axis.After(Node(n));
-            if (next < 0 || axis.Across(Node(next)) > position)
+        for (size_t guard = 0; guard <= form.m_nodes.size(); ++guard) {
+            const int next = axis.After(form.Node(n));
+            if (next < 0 || axis.Across(form.Node(next)) > position)
                 break;
             n = next;
         }
-        *made = axis.Across(Node(n)) != position;
+        *made = axis.Across(form.Node(n)) != position;
         if (!*made)
             return n;
-        const int below = axis.After(Node(n));
-        const int m = NewNodeLike(n);
-        CGridNode& fresh = Node(m);
+        const int below = axis.After(form.Node(n));
+        const int m = form.NewNodeLike(n);
+        CGridNode& fresh = form.Node(m);
         axis.Across(fresh) = position;
-        axis.ZoomAcross(fresh) = ZoomOf(position);
+        axis.ZoomAcross(fresh) = form.ZoomOf(position);
         // The side goes on in its style.
-        axis.CrossStyle(fresh) = axis.CrossStyle(Node(n));
-        axis.rows ? LinkDown(n, m) : LinkRight(n, m);
-        axis.rows ? LinkDown(m, below) : LinkRight(m, below);
+        axis.CrossStyle(fresh) = axis.CrossStyle(form.Node(n));
+        axis.rows ? form.LinkDown(n, m) : form.LinkRight(n, m);
+        axis.rows ? form.LinkDown(m, below) : form.LinkRight(m, below);
         return m;
     };
     bool firstMade = false, lastMade = false;
     const int first = meet(c[0], &firstMade);
     const int last = meet(axis.rows ? c[1] : c[3], &lastMade);
-    axis.rows ? LinkRight(first, last) : LinkDown(first, last);
-    const CLineStyle& lineStyle = style ? *style : (axis.rows ? m_penRowLineStyle : m_penColumnLineStyle);
-    axis.LineStyle(Node(first)) = lineStyle;
+    axis.rows ? form.LinkRight(first, last) : form.LinkDown(first, last);
+    const CLineStyle& lineStyle = style ? *style : (axis.rows ? form.m_penRowLineStyle : form.m_penColumnLineStyle);
+    axis.LineStyle(form.Node(first)) = lineStyle;
     if (lastMade)
-        axis.LineStyle(Node(last)) = lineStyle;
-    MakeCellUnit(first, redraw);
-    RefitUnit(node);
+        axis.LineStyle(form.Node(last)) = lineStyle;
+    form.MakeCellUnit(first, redraw);
+    form.RefitUnit(node);
     if (redraw)
-        RedrawUnit(Node(node).unit);
+        form.RedrawUnit(form.Node(node).unit);
     return TRUE;
 }
 
 BOOL CTableForm::SplitUnitHorizontally(int node, int y, int redraw, const CLineStyle* style)
 {
-    return SplitUnitAt(kRowAxis, node, y, redraw, style);
+    return CTableFormAxisEdits::SplitUnitAt(*this, kRowAxis, node, y, redraw, style);
 }
 
 BOOL CTableForm::SplitUnitVertically(int node, int x, int redraw, const CLineStyle* style)
 {
-    return SplitUnitAt(kColumnAxis, node, x, redraw, style);
+    return CTableFormAxisEdits::SplitUnitAt(*this, kColumnAxis, node, x, redraw, style);
 }
 
 int CTableForm::SplitActiveUnit(int kind, const CLineStyle* style)
 {
     if (m_bLinesProtected || (kind != 1 && kind != 2))
         return 0;
-    UpdateScope update(this);
+    TableFormUpdateScope update(this);
     ClearUnitSelection(1);
     int unions = IsNodeInUnion(m_nActiveNode);
     int subs = HasSubStructMarkAt(m_nActiveNode);
@@ -143,7 +145,7 @@ int CTableForm::SplitActiveUnitIntoGrid(int rows, int columns, const CLineStyle*
     // Parts narrower than a pixel would cut outside the cell.
     if ((rows > 1 && rowStep < 1) || (columns > 1 && columnStep < 1))
         return 0;
-    UpdateScope update(this);
+    TableFormUpdateScope update(this);
     int unions = IsNodeInUnion(m_nActiveNode);
     int subs = HasSubStructMarkAt(m_nActiveNode);
     int counts[2] = {rows, columns};
@@ -175,132 +177,132 @@ int CTableForm::SplitActiveUnitIntoGrid(int rows, int columns, const CLineStyle*
 
 // ---- a column or row along a side of the form ----------------------------------------------------
 
-void CTableForm::RedrawRightSegment(int node)
+void CTableFormAxisEdits::RedrawRightSegment(CTableForm& form, int node)
 {
-    if (node >= 0 && Node(node).right >= 0)
-        DrawHorizontalSegments(node, Node(node).right, 0);
+    if (node >= 0 && form.Node(node).right >= 0)
+        form.DrawHorizontalSegments(node, form.Node(node).right, 0);
 }
 
-void CTableForm::RedrawLowerSegment(int node)
+void CTableFormAxisEdits::RedrawLowerSegment(CTableForm& form, int node)
 {
-    if (node >= 0 && Node(node).down >= 0)
-        DrawVerticalSegments(node, Node(node).down, 0);
+    if (node >= 0 && form.Node(node).down >= 0)
+        form.DrawVerticalSegments(node, form.Node(node).down, 0);
 }
 
 int CTableForm::AddEdgeColumn(int side, int width)
 {
     if (side != kRightEdge && side != kLeftEdge)
         return 0;
-    return CanAddEdgeColumn() ? AddEdgeStrip(kColumnAxis, side, width) : 0;
+    return CanAddEdgeColumn() ? CTableFormAxisEdits::AddEdgeStrip(*this, kColumnAxis, side, width) : 0;
 }
 
 int CTableForm::AddEdgeRow(int side, int height)
 {
     if (side != kTopEdge && side != kBottomEdge)
         return 0;
-    return CanAddEdgeRow() ? AddEdgeStrip(kRowAxis, side, height) : 0;
+    return CanAddEdgeRow() ? CTableFormAxisEdits::AddEdgeStrip(*this, kRowAxis, side, height) : 0;
 }
 
 // Two new nodes beyond the corners of one side, joined into a line: the new
 // strip is one cell. On the far side it grows the form; on the near side the
 // content moves over by the strip so that the form keeps its place.
-int CTableForm::AddEdgeStrip(const LatticeAxis& axis, int side, int size)
+int CTableFormAxisEdits::AddEdgeStrip(CTableForm& form, const LatticeAxis& axis, int side, int size)
 {
-    if (m_bLinesProtected || !m_bLatticeReady)
+    if (form.m_bLinesProtected || !form.m_bLatticeReady)
         return 0;
-    UpdateScope update(this);
-    const int d = size > 0 ? size : (axis.rows ? m_nDefaultRowHeight : m_nDefaultColumnWidth);
-    if (!CanGrow(axis, d)) {
+    TableFormUpdateScope update(&form);
+    const int d = size > 0 ? size : (axis.rows ? form.m_nDefaultRowHeight : form.m_nDefaultColumnWidth);
+    if (!CanGrow(form, axis, d)) {
         MessageBeep(MB_OK);
         return 0;
     }
     const bool far = side == kRightEdge || side == kBottomEdge;
-    RecordUndo(far ? (axis.rows ? kAddBottomRowUndo : kAddRightColumnUndo)
+    form.RecordUndo(far ? (axis.rows ? kAddBottomRowUndo : kAddRightColumnUndo)
                    : (axis.rows ? kAddTopRowUndo : kAddLeftColumnUndo));
     // The far side's first corner, or the near side's second, by following the side.
-    const int cornerA = far ? LineEndFrom(m_nBottomRightNode, axis.PrevDir()) : m_nTopLeftNode;
-    const int cornerB = far ? m_nBottomRightNode : LineEndFrom(m_nTopLeftNode, axis.NextDir());
-    if (axis.rows && m_pView)
-        m_pView->MoveFormsBelow(this, d);
+    const int cornerA = far ? form.LineEndFrom(form.m_nBottomRightNode, axis.PrevDir()) : form.m_nTopLeftNode;
+    const int cornerB = far ? form.m_nBottomRightNode : form.LineEndFrom(form.m_nTopLeftNode, axis.NextDir());
+    if (axis.rows && form.m_pView)
+        form.m_pView->MoveFormsBelow(&form, d);
     const int shift = far ? d : -d;
     auto beyond = [&](int corner) {
-        const int n = NewNodeLike(corner);
-        CGridNode& node = Node(n);
+        const int n = form.NewNodeLike(corner);
+        CGridNode& node = form.Node(n);
         axis.Across(node) += shift;
-        axis.ZoomAcross(node) += int(std::trunc(float(shift) * m_fZoom));
-        far ? (axis.rows ? LinkDown(corner, n) : LinkRight(corner, n))
-            : (axis.rows ? LinkDown(n, corner) : LinkRight(n, corner));
+        axis.ZoomAcross(node) += int(std::trunc(float(shift) * form.m_fZoom));
+        far ? (axis.rows ? form.LinkDown(corner, n) : form.LinkRight(corner, n))
+            : (axis.rows ? form.LinkDown(n, corner) : form.LinkRight(n, corner));
         return n;
     };
     const int newA = beyond(cornerA);
     const int newB = beyond(cornerB);
-    axis.rows ? LinkRight(newA, newB) : LinkDown(newA, newB);
+    axis.rows ? form.LinkRight(newA, newB) : form.LinkDown(newA, newB);
     int holder;
     if (far) {
-        m_nBottomRightNode = newB;
+        form.m_nBottomRightNode = newB;
         holder = cornerA;
     } else {
-        m_nTopLeftNode = newA;
+        form.m_nTopLeftNode = newA;
         holder = newA;
-        ShiftFormContent(axis.rows ? 1 : 0, d);
+        ShiftFormContent(form, axis.rows ? 1 : 0, d);
     }
-    MakeCellUnit(holder, 1);
+    form.MakeCellUnit(holder, 1);
     // The three new segments: two across from the old side, one along it.
-    auto redrawAcross = [&](int node) { axis.rows ? RedrawLowerSegment(node) : RedrawRightSegment(node); };
+    auto redrawAcross = [&](int node) { axis.rows ? RedrawLowerSegment(form, node) : RedrawRightSegment(form, node); };
     redrawAcross(far ? cornerA : newA);
     redrawAcross(far ? cornerB : newB);
-    axis.rows ? RedrawRightSegment(newA) : RedrawLowerSegment(newA);
+    axis.rows ? RedrawRightSegment(form, newA) : RedrawLowerSegment(form, newA);
     RECT rc;
     int c[4];
-    if (GetCellRectFromTopLeft(holder, &rc, c)) {
-        if (CWnd* wnd = GetFormWnd(); wnd && wnd->GetSafeHwnd() && m_pDC) {
+    if (form.GetCellRectFromTopLeft(holder, &rc, c)) {
+        if (CWnd* wnd = form.GetFormWnd(); wnd && wnd->GetSafeHwnd() && form.m_pDC) {
             CRect area(rc);
             area.InflateRect(2, 2);
-            m_pDC->LPtoDP(area);
+            form.m_pDC->LPtoDP(area);
             wnd->InvalidateRect(area, TRUE);
         }
     }
-    PlaceActiveCaretAt(m_pDC);
-    UpdateCellSizeIndicator();
-    RelayoutDocumentForms();
+    form.PlaceActiveCaretAt(form.m_pDC);
+    form.UpdateCellSizeIndicator();
+    form.RelayoutDocumentForms();
     return 1;
 }
 
-void CTableForm::ShiftFormContent(int axis, int distance)
+void CTableFormAxisEdits::ShiftFormContent(CTableForm& form, int axis, int distance)
 {
     if (!distance)
         return;
-    const int dz = int(std::trunc(float(distance) * m_fZoom));
+    const int dz = int(std::trunc(float(distance) * form.m_fZoom));
     const int dx = axis == 0 ? dz : 0;
     const int dy = axis == 0 ? 0 : dz;
     RECT before;
-    GetFormDisplayRect(&before, nullptr, nullptr);
-    ForEachNode([&](int, CGridNode& n) {
+    form.GetFormDisplayRect(&before, nullptr, nullptr);
+    form.ForEachNode([&](int, CGridNode& n) {
         (axis == 0 ? n.x : n.y) += distance;
         (axis == 0 ? n.zoomX : n.zoomY) += dz;
         if (n.holdsUnit)
-            MoveUnitBy(n.unit, dx, dy);
+            form.MoveUnitBy(n.unit, dx, dy);
     });
-    ShiftTrackedPosition(axis == 0 ? distance : 0, axis == 0 ? 0 : distance);
+    form.ShiftTrackedPosition(axis == 0 ? distance : 0, axis == 0 ? 0 : distance);
     // The view follows the content, so that what was on the screen stays
     // there. Its scroll moved every pixel back; the form's own pixels move
     // on by the content's distance, wherever the view could not follow.
     CSize done(0, 0);
-    if (m_pView)
-        done = m_pView->ScrollFormView(CSize(dx, dy));
-    CWnd* wnd = GetFormWnd();
-    if (m_pDC) {
-        m_pDC->OffsetViewportOrg(-done.cx, -done.cy);
+    if (form.m_pView)
+        done = form.m_pView->ScrollFormView(CSize(dx, dy));
+    CWnd* wnd = form.GetFormWnd();
+    if (form.m_pDC) {
+        form.m_pDC->OffsetViewportOrg(-done.cx, -done.cy);
         if (wnd && wnd->GetSafeHwnd()) {
             CRect area(before);
             area.InflateRect(1, 1);
-            m_pDC->LPtoDP(area);
+            form.m_pDC->LPtoDP(area);
             CRect client;
             wnd->GetClientRect(client);
             wnd->ScrollWindowEx(dx, dy, area, client, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
         }
     }
-    PlaceActiveCaretAt(m_pDC);
+    form.PlaceActiveCaretAt(form.m_pDC);
 }
 
 // ---- inner margins ------------------------------------------------------------------------------
@@ -309,7 +311,7 @@ int CTableForm::SetUnitInnerMargins(const RECT& margins, int scope)
 {
     if (m_bLinesProtected || scope < 0 || scope > 2)
         return 0;
-    UpdateScope update(this);
+    TableFormUpdateScope update(this);
     CWnd* wnd = GetFormWnd();
     if (wnd)
         wnd->HideCaret();

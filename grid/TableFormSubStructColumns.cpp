@@ -1,7 +1,7 @@
 // The sub-structure blocks of an inner form of a combined form, described
 // for the sub-structure forms that show them: one column per cell of the
 // block's first row, the rows, the borders and the rectangles of every cell.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "platform/core/StringArray.h"
 #include "platform/core/UIntArray.h"
@@ -40,21 +40,21 @@ void AddOptionTexts(CStringArray* to, CUnit* unit)
 
 } // namespace
 
-void CTableForm::GetSubStructureCellRects(int head, int rows, int columns, CUIntArray* unitRects,
-                                          CUIntArray* cellRects) const
+void CTableFormStructures::GetSubStructureCellRects(const CTableForm& form, int head, int rows, int columns,
+                                                    CUIntArray* unitRects, CUIntArray* cellRects)
 {
     RECT headCell{};
     int corners[4];
-    if (!GetCellRectFromTopLeft(head, &headCell, corners))
+    if (!form.GetCellRectFromTopLeft(head, &headCell, corners))
         return;
     const POINT origin{headCell.left, headCell.top};
-    const std::vector<int> cells = SubStructureCells(head);
+    const std::vector<int> cells = SubStructureCells(form, head);
     for (size_t k = 0; k < cells.size() && int(k) < rows * columns; ++k) {
         RECT cell{};
-        if (!GetCellRectFromTopLeft(cells[k], &cell, corners))
+        if (!form.GetCellRectFromTopLeft(cells[k], &cell, corners))
             cell = RECT{};
         RECT unit{};
-        Node(cells[k]).unit->GetRect(&unit);
+        form.Node(cells[k]).unit->GetRect(&unit);
         AppendRelativeRect(unitRects, unit, origin);
         AppendRelativeRect(cellRects, cell, origin);
     }
@@ -77,13 +77,14 @@ int CTableForm::CollectSubStructureColumns(const CUIntArray& heads, std::vector<
             continue;
         SubStructDesign design;
         // The units' own rectangles are where the rows draw; the cells' frame the current one.
-        GetSubStructureCellRects(head, rows, columns, &design.cellRects, &design.secondCellRects);
+        CTableFormStructures::GetSubStructureCellRects(*this, head, rows, columns, &design.cellRects,
+                                                       &design.secondCellRects);
         design.offset = CPoint(headCell.left - formCorner.zoomX, headCell.top - formCorner.zoomY);
         if (origins) {
             origins->Add(UINT(headCell.left));
             origins->Add(UINT(headCell.top));
         }
-        const std::vector<int> cells = SubStructureCells(head);
+        const std::vector<int> cells = CTableFormStructures::SubStructureCells(*this, head);
         int lastTopRight = headCorners[kTopRight];
         for (int c = 0; c < columns && size_t(c) < cells.size(); ++c) {
             CUnit* unit = Node(cells[size_t(c)]).unit;

@@ -3,7 +3,7 @@
 // of the mark word is 0x1000 for a cell and 0x2000 for the head (the top
 // left cell), the high half the cell's row; the field number is its column;
 // the head also keeps the extent (rows low, columns high).
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "calc/MsgBatch.h"
 #include "grid/FormHostView.h"
@@ -101,58 +101,58 @@ int CTableForm::SetSubStructure(int kind, int replaying)
 
 // Up the rows, then left along the columns, counting only the corners of
 // the block's cells.
-int CTableForm::FindSubStructureHead(int node) const
+int CTableFormStructures::FindSubStructureHead(const CTableForm& form, int node)
 {
-    const CUnit* unit = Node(node).unit;
+    const CUnit* unit = form.Node(node).unit;
     int row = 0;
     if (!unit || !unit->GetSubStructMark(&row))
         return -1;
     const int column = unit->GetBinding()->Definition().fieldNumber;
     int n = node;
-    for (int counted = 0; counted < row && Node(n).up >= 0;) {
-        n = Node(n).up;
-        if (Node(n).right >= 0)
+    for (int counted = 0; counted < row && form.Node(n).up >= 0;) {
+        n = form.Node(n).up;
+        if (form.Node(n).right >= 0)
             ++counted;
     }
-    for (int counted = 0; counted < column && Node(n).left >= 0;) {
-        n = Node(n).left;
-        if (Node(n).down >= 0)
+    for (int counted = 0; counted < column && form.Node(n).left >= 0;) {
+        n = form.Node(n).left;
+        if (form.Node(n).down >= 0)
             ++counted;
     }
     return n;
 }
 
 // The cells of the block, row by row from the head.
-std::vector<int> CTableForm::SubStructureCells(int head) const
+std::vector<int> CTableFormStructures::SubStructureCells(const CTableForm& form, int head)
 {
     std::vector<int> cells;
     short rows = 0, columns = 0;
-    if (!Node(head).unit || !Node(head).unit->GetSubStructExtent(&rows, &columns))
+    if (!form.Node(head).unit || !form.Node(head).unit->GetSubStructExtent(&rows, &columns))
         return cells;
     int rowStart = head;
     for (int r = 0; r < rows && rowStart >= 0; ++r) {
         int n = rowStart;
         for (int c = 0; c < columns && n >= 0;) {
-            if (Node(n).down >= 0) {
-                if (Node(n).holdsUnit && Node(n).unit)
+            if (form.Node(n).down >= 0) {
+                if (form.Node(n).holdsUnit && form.Node(n).unit)
                     cells.push_back(n);
                 ++c;
             }
-            n = Node(n).right;
+            n = form.Node(n).right;
         }
         // the next row starts where the head's column meets the next line across
-        int next = Node(rowStart).down;
-        while (next >= 0 && Node(next).right < 0)
-            next = Node(next).down;
+        int next = form.Node(rowStart).down;
+        while (next >= 0 && form.Node(next).right < 0)
+            next = form.Node(next).down;
         rowStart = next;
     }
     return cells;
 }
 
-void CTableForm::ClearSubStructMarks(const std::vector<int>& cells)
+void CTableFormStructures::ClearSubStructMarks(CTableForm& form, const std::vector<int>& cells)
 {
     for (const int n : cells)
-        if (CUnitField* binding = Node(n).unit->GetBinding()) {
+        if (CUnitField* binding = form.Node(n).unit->GetBinding()) {
             binding->Definition().subStructMark = 0;
             binding->Definition().strings.RemoveAll();
         }
@@ -160,12 +160,13 @@ void CTableForm::ClearSubStructMarks(const std::vector<int>& cells)
 
 int CTableForm::DeleteSubStructure(int node, int recordUndo)
 {
-    const int head = node >= 0 && node < int(m_nodes.size()) ? FindSubStructureHead(node) : -1;
+    const int head =
+        node >= 0 && node < int(m_nodes.size()) ? CTableFormStructures::FindSubStructureHead(*this, node) : -1;
     if (head < 0)
         return 0;
     if (recordUndo)
         RecordUndo(kUndoDelete, &head);
-    ClearSubStructMarks(SubStructureCells(head));
+    CTableFormStructures::ClearSubStructMarks(*this, CTableFormStructures::SubStructureCells(*this, head));
     ShowActiveUnitProperties(1);
     return 1;
 }
@@ -177,7 +178,7 @@ int CTableForm::DeleteActiveSubStructure(int recordUndo)
 
 CUnitField* CTableForm::GetSubStructureField(int node) const
 {
-    const int head = FindSubStructureHead(node);
+    const int head = CTableFormStructures::FindSubStructureHead(*this, node);
     return head >= 0 ? Node(head).unit->GetBinding() : nullptr;
 }
 
@@ -193,15 +194,15 @@ int CTableForm::DeleteAllSubStructures(int recordUndo)
         return 0;
     if (recordUndo)
         RecordUndo(kUndoDeleteAll);
-    ClearSubStructMarks(strays);
+    CTableFormStructures::ClearSubStructMarks(*this, strays);
     ShowActiveUnitProperties(1);
     return 1;
 }
 
-BYTE* CTableForm::MakeSubStructureSnapshot(int head, int kind, int* length)
+BYTE* CTableFormStructures::MakeSubStructureSnapshot(CTableForm& form, int head, int kind, int* length)
 {
     *length = 0;
-    const CUnit* unit = Node(head).unit;
+    const CUnit* unit = form.Node(head).unit;
     short rows = 0, columns = 0;
     if (!unit || !unit->GetSubStructExtent(&rows, &columns))
         return nullptr;
@@ -219,8 +220,8 @@ BYTE* CTableForm::MakeSubStructureSnapshot(int head, int kind, int* length)
     }
     PutInt(block, kSnapshotTag);
     PutInt(block + 4, kind);
-    PutInt(block + 8, Node(head).x);
-    PutInt(block + 12, Node(head).y);
+    PutInt(block + 8, form.Node(head).x);
+    PutInt(block + 12, form.Node(head).y);
     PutShort(block + 16, rows);
     PutShort(block + 18, columns);
     PutInt(block + 20, withTexts ? kSnapshotHead : -1);
@@ -237,10 +238,12 @@ BYTE* CTableForm::MakeSubStructureSnapshot(int head, int kind, int* length)
 BYTE* CTableForm::GetSubStructureSnapshot(int node, int* length)
 {
     *length = 0;
-    const int head = node >= 0 && node < int(m_nodes.size()) ? FindSubStructureHead(node) : -1;
+    const int head =
+        node >= 0 && node < int(m_nodes.size()) ? CTableFormStructures::FindSubStructureHead(*this, node) : -1;
     if (head < 0)
         return nullptr;
-    return MakeSubStructureSnapshot(head, Node(head).unit->GetBinding()->Definition().sourceKind, length);
+    return CTableFormStructures::MakeSubStructureSnapshot(
+        *this, head, Node(head).unit->GetBinding()->Definition().sourceKind, length);
 }
 
 BYTE* CTableForm::SaveSelectedBindings(int* length)

@@ -3,7 +3,7 @@
 // 0x12F2 aggregate set and 0x1302 aggregate removed: see TableFormCalcUndo.cpp;
 // 0x1330/0x1340 decimals and 0x1AB0 label: TableFormSettingsUndo.cpp; 0x19B0
 // of a definition edit: TableFormRecordHint.cpp.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/FormHostView.h"
 #include "grid/FormList.h"
@@ -110,48 +110,48 @@ constexpr int kSize = 8;
 constexpr int kFormImageWord = 4;
 
 // Positions of the units the record concerns: the selection, else the active unit.
-std::vector<POINT> CTableForm::SelectedUnitPositions() const
+std::vector<POINT> CTableFormUndoReplay::SelectedUnitPositions(const CTableForm& form)
 {
     std::vector<POINT> out;
-    for (int node : m_selectedNodes)
-        out.push_back(POINT{m_nodes[size_t(node)].x, m_nodes[size_t(node)].y});
-    if (out.empty() && m_nActiveNode >= 0)
-        out.push_back(POINT{m_nodes[size_t(m_nActiveNode)].x, m_nodes[size_t(m_nActiveNode)].y});
+    for (int node : form.m_selectedNodes)
+        out.push_back(POINT{form.m_nodes[size_t(node)].x, form.m_nodes[size_t(node)].y});
+    if (out.empty() && form.m_nActiveNode >= 0)
+        out.push_back(POINT{form.m_nodes[size_t(form.m_nActiveNode)].x, form.m_nodes[size_t(form.m_nActiveNode)].y});
     return out;
 }
 
-CUnit* CTableForm::UnitAtPosition(const POINT& p) const
+CUnit* CTableFormUndoReplay::UnitAtPosition(const CTableForm& form, const POINT& p)
 {
-    const int node = FindNodeByPosition(&p);
-    if (node < 0 || !m_nodes[size_t(node)].holdsUnit)
+    const int node = form.FindNodeByPosition(&p);
+    if (node < 0 || !form.m_nodes[size_t(node)].holdsUnit)
         return nullptr;
-    return m_nodes[size_t(node)].unit;
+    return form.m_nodes[size_t(node)].unit;
 }
 
-void CTableForm::ReselectUnits(const BYTE* r, int countOffset, int positionsOffsetField)
+void CTableFormUndoReplay::ReselectUnits(CTableForm& form, const BYTE* r, int countOffset, int positionsOffsetField)
 {
-    ClearUnitSelection(1);
+    form.ClearUnitSelection(1);
     const int n = RecordInt(r, countOffset);
     const int at = RecordInt(r, positionsOffsetField);
     for (int i = 0; i < n; ++i) {
         const POINT p = RecordPoint(r, at + 8 * i);
-        const int node = FindNodeByPosition(&p);
-        if (node >= 0 && m_nodes[size_t(node)].holdsUnit && !IsUnitSelected(node))
-            ToggleUnitSelection(node);
+        const int node = form.FindNodeByPosition(&p);
+        if (node >= 0 && form.m_nodes[size_t(node)].holdsUnit && !form.IsUnitSelected(node))
+            form.ToggleUnitSelection(node);
     }
 }
 
 // The segments of a straight line from its first end: the nodes in order.
-std::vector<int> CTableForm::LineNodes(int first, int last) const
+std::vector<int> CTableFormUndoReplay::LineNodes(const CTableForm& form, int first, int last)
 {
     std::vector<int> out;
     if (first < 0 || last < 0)
         return out;
-    const bool vertical = m_nodes[size_t(first)].x == m_nodes[size_t(last)].x;
+    const bool vertical = form.m_nodes[size_t(first)].x == form.m_nodes[size_t(last)].x;
     int n = first;
-    for (size_t guard = 0; n >= 0 && n != last && guard <= m_nodes.size(); ++guard) {
+    for (size_t guard = 0; n >= 0 && n != last && guard <= form.m_nodes.size(); ++guard) {
         out.push_back(n);
-        n = vertical ? m_nodes[size_t(n)].down : m_nodes[size_t(n)].right;
+        n = vertical ? form.m_nodes[size_t(n)].down : form.m_nodes[size_t(n)].right;
     }
     return out;
 }
@@ -171,7 +171,7 @@ int CTableForm::RecordUndo(int type, const void* a1, const void* a2, const void*
     case kLineColour: {
         if (m_nLineSelState != 2)
             return 1;
-        const std::vector<int> nodes = LineNodes(m_nLineSelFirst, m_nLineSelSecond);
+        const std::vector<int> nodes = CTableFormUndoReplay::LineNodes(*this, m_nLineSelFirst, m_nLineSelSecond);
         const CGridNode& f = m_nodes[size_t(m_nLineSelFirst)];
         const CGridNode& l = m_nodes[size_t(m_nLineSelSecond)];
         const bool vertical = f.x == l.x;
@@ -184,10 +184,10 @@ int CTableForm::RecordUndo(int type, const void* a1, const void* a2, const void*
         break;
     }
     case kParagraphAlignment: {
-        const std::vector<POINT> units = SelectedUnitPositions();
+        const std::vector<POINT> units = CTableFormUndoReplay::SelectedUnitPositions(*this);
         std::vector<BYTE> bytes;
         for (const POINT& p : units)
-            if (CUnit* u = UnitAtPosition(p))
+            if (CUnit* u = CTableFormUndoReplay::UnitAtPosition(*this, p))
                 for (POSITION l = u->GetFirstLinePos(); l;)
                     bytes.push_back(static_cast<LayoutLine*>(u->GetLineList()->GetNext(l))->alignment);
         const int head = form_paragraph_alignment::kHead;
@@ -201,7 +201,7 @@ int CTableForm::RecordUndo(int type, const void* a1, const void* a2, const void*
         break;
     }
     case kVerticalAlignment: {
-        const std::vector<POINT> units = SelectedUnitPositions();
+        const std::vector<POINT> units = CTableFormUndoReplay::SelectedUnitPositions(*this);
         const int n = int(units.size());
         const int head = form_vertical_alignment::kHead;
         w.Int(n);
@@ -209,7 +209,7 @@ int CTableForm::RecordUndo(int type, const void* a1, const void* a2, const void*
         w.Int(head + 4 * n);
         w.Int(*static_cast<const int*>(a1));
         for (const POINT& p : units) {
-            CUnit* u = UnitAtPosition(p);
+            CUnit* u = CTableFormUndoReplay::UnitAtPosition(*this, p);
             w.Int(u ? u->GetVerticalAlignment() : 1);
         }
         for (const POINT& p : units)
@@ -222,7 +222,7 @@ int CTableForm::RecordUndo(int type, const void* a1, const void* a2, const void*
     case kGroupEnd: {
         // A calculation group names its targets; the others their units.
         const std::vector<POINT> units = type == kGroupEnd && a1 ? *static_cast<const std::vector<POINT>*>(a1)
-                                                                 : SelectedUnitPositions();
+                                                                 : CTableFormUndoReplay::SelectedUnitPositions(*this);
         namespace group = form_unit_group;
         const int head = type == kBackgroundBegin ? group::kHead + group::kBackgroundRequestBytes
                          : type == kSpacingBegin  ? group::kHead + group::kSpacingBytes
@@ -244,7 +244,7 @@ int CTableForm::RecordUndo(int type, const void* a1, const void* a2, const void*
         if (type == kMarginsActive && m_nActiveNode >= 0)
             units.push_back(POINT{m_nodes[size_t(m_nActiveNode)].x, m_nodes[size_t(m_nActiveNode)].y});
         else if (type == kMarginsSelected)
-            units = SelectedUnitPositions();
+            units = CTableFormUndoReplay::SelectedUnitPositions(*this);
         else
             ForEachNode([&units](int, CGridNode& n) {
                 if (n.holdsUnit && n.unit)
@@ -263,7 +263,7 @@ int CTableForm::RecordUndo(int type, const void* a1, const void* a2, const void*
         for (const POINT& p : units)
             w.Point(p);
         for (const POINT& p : units) {
-            const CUnit* u = UnitAtPosition(p);
+            const CUnit* u = CTableFormUndoReplay::UnitAtPosition(*this, p);
             const RECT old = u ? *u->GetMargins() : RECT{};
             w.Int(old.left);
             w.Int(old.top);
@@ -279,21 +279,24 @@ int CTableForm::RecordUndo(int type, const void* a1, const void* a2, const void*
         w.Int(*static_cast<const int*>(a1));
         break;
     case kUnitFormatUndo:
-        RecordFormatUndo(*static_cast<const CharFormatChange*>(a1));
+        CTableFormUndoReplay::RecordFormatUndo(*this, *static_cast<const CharFormatChange*>(a1));
         return 1;
     case kAggregateSet:
     case kAggregateRemoved:
-        return RecordCalculationUndo(type, static_cast<const CCellCalc*>(a1), static_cast<const CCellCalc*>(a2));
+        return CTableFormUndoReplay::RecordCalculationUndo(*this, type, static_cast<const CCellCalc*>(a1),
+                                                           static_cast<const CCellCalc*>(a2));
     case kDecimalsActive:
     case kDecimalsSelected:
-        return RecordSettingUndo(type, a1);
+        return CTableFormUndoReplay::RecordSettingUndo(*this, type, a1);
     case kLabel:
-        return a1 ? RecordSettingUndo(type, a1) : SecondRecordUndo(type, a1, a2, a3, a4, a5);
+        return a1 ? CTableFormUndoReplay::RecordSettingUndo(*this, type, a1)
+                  : SecondRecordUndo(type, a1, a2, a3, a4, a5);
     case kBindingEdit:
-        return a1 ? RecordDefinitionEditUndo(a1) : SecondRecordUndo(type, a1, a2, a3, a4, a5);
+        return a1 ? CTableFormUndoReplay::RecordDefinitionEditUndo(*this, a1)
+                  : SecondRecordUndo(type, a1, a2, a3, a4, a5);
     default:
-        if (IsStructuralUndoType(type))
-            return RecordStructuralUndo(type, a1, a2);
+        if (CTableFormUndoReplay::IsStructuralUndoType(type))
+            return CTableFormUndoReplay::RecordStructuralUndo(*this, type, a1, a2);
         return SecondRecordUndo(type, a1, a2, a3, a4, a5);
     }
     PushUndoData(w.Data(), w.Size());
@@ -302,53 +305,53 @@ int CTableForm::RecordUndo(int type, const void* a1, const void* a2, const void*
 
 // ---- replay -----------------------------------------------------------------------------------
 
-int CTableForm::DispatchUndo(const BYTE* r) { return ReplayFormRecord(r, true); }
-int CTableForm::DispatchRedo(const BYTE* r) { return ReplayFormRecord(r, false); }
+int CTableForm::DispatchUndo(const BYTE* r) { return CTableFormUndoReplay::ReplayFormRecord(*this, r, true); }
+int CTableForm::DispatchRedo(const BYTE* r) { return CTableFormUndoReplay::ReplayFormRecord(*this, r, false); }
 
-int CTableForm::ReplayFormRecord(const BYTE* r, bool undo)
+int CTableFormUndoReplay::ReplayFormRecord(CTableForm& form, const BYTE* r, bool undo)
 {
     const int type = RecordInt(r, 0);
     switch (type) {
     case kPosition: {
         const POINT p = RecordPoint(r, undo ? form_position_record::kBefore : form_position_record::kAfter);
         if (p.x >= 0 && p.y >= 0) {
-            m_trackedPosition = p;
-            SetActiveAt(&p);
+            form.m_trackedPosition = p;
+            form.SetActiveAt(&p);
         }
         return 1;
     }
     case kLineWidth:
     case kLineColour:
-        return ReplayLineRestyle(r, undo);
+        return ReplayLineRestyle(form, r, undo);
     case kParagraphAlignment:
     case kVerticalAlignment:
-        return ReplayUnitAlignment(r, undo);
+        return ReplayUnitAlignment(form, r, undo);
     case kUnitFormatUndo:
-        return ReplayFormatUndo(r, undo);
+        return ReplayFormatUndo(form, r, undo);
     case kMarginsActive:
     case kMarginsSelected:
     case kMarginsAll:
-        return ReplayMargins(r, undo);
+        return ReplayMargins(form, r, undo);
     case kGroupEnd:
-        return undo ? ReplayGroupOfUnits(r, true) : 1;
+        return undo ? ReplayGroupOfUnits(form, r, true) : 1;
     case kAggregateSet:
     case kAggregateRemoved:
-        return ReplayCalculationRecord(r, undo);
+        return ReplayCalculationRecord(form, r, undo);
     case kDecimalsActive:
     case kDecimalsSelected:
-        return ReplaySettingRecord(r, undo);
+        return ReplaySettingRecord(form, r, undo);
     case kLabel:
     case kBindingEdit:
         // Records without a form image say so in their second word.
         if (RecordInt(r, kFormImageWord) == kNoFormImage)
-            return type == kLabel ? ReplaySettingRecord(r, undo) : ReplayDefinitionEdit(r, undo);
-        return undo ? DispatchSecondUndo(r) : DispatchSecondRedo(r);
+            return type == kLabel ? ReplaySettingRecord(form, r, undo) : ReplayDefinitionEdit(form, r, undo);
+        return undo ? form.DispatchSecondUndo(r) : form.DispatchSecondRedo(r);
     case kCalculationGroupBegin: {
         if (undo)
             return 1;
-        CFormList* list = m_pView ? m_pView->GetDocumentFormList() : nullptr;
+        CFormList* list = form.m_pView ? form.m_pView->GetDocumentFormList() : nullptr;
         for (int i = 0, steps = RecordInt(r, form_record_steps::kSteps) + 1; list && i < steps; ++i)
-            list->Redo(m_pDC);
+            list->Redo(form.m_pDC);
         return 1;
     }
     case kBackgroundBegin:
@@ -356,21 +359,21 @@ int CTableForm::ReplayFormRecord(const BYTE* r, bool undo)
     case kCutBegin:
         if (undo) {
             if (type == kCutBegin)
-                RecalcActiveUnitDependents();
+                form.RecalcActiveUnitDependents();
             return 1;
         }
-        ReplayGroupOfUnits(r, false);
+        ReplayGroupOfUnits(form, r, false);
         if (type == kCutBegin)
-            RecalcActiveUnitDependents();
+            form.RecalcActiveUnitDependents();
         return 1;
     case kMergeEnd:
     case kMergeVerticalBegin:
     case kMergeHorizontalBegin: {
         if ((type == kMergeEnd) != undo)
             return 1;
-        ClearUnitSelection(1);
-        CFormList* list = m_pView ? m_pView->GetDocumentFormList() : nullptr;
-        CDC* dc = m_pDC;
+        form.ClearUnitSelection(1);
+        CFormList* list = form.m_pView ? form.m_pView->GetDocumentFormList() : nullptr;
+        CDC* dc = form.m_pDC;
         for (int i = 0, steps = RecordInt(r, form_record_steps::kSteps) + 1; list && i < steps; ++i)
             undo ? list->Undo(dc) : list->Redo(dc);
         return 1;
@@ -378,135 +381,136 @@ int CTableForm::ReplayFormRecord(const BYTE* r, bool undo)
     default:
         // A record in the log: its length stands in the header in front of it.
         if (IsStructuralUndoType(type))
-            return ReplayStructural(r, UndoEntry::LengthAfter(r - UndoEntry::kHeaderSize), undo);
+            return ReplayStructural(form, r, UndoEntry::LengthAfter(r - UndoEntry::kHeaderSize), undo);
         if (type >= 0x1800 && type <= 0x19A0)
             return 1;
-        return undo ? DispatchSecondUndo(r) : DispatchSecondRedo(r);
+        return undo ? form.DispatchSecondUndo(r) : form.DispatchSecondRedo(r);
     }
 }
 
-int CTableForm::ReplayLineRestyle(const BYTE* r, bool undo)
+int CTableFormUndoReplay::ReplayLineRestyle(CTableForm& form, const BYTE* r, bool undo)
 {
-    if (m_bLinesProtected)
+    if (form.m_bLinesProtected)
         return 0;
     namespace field = form_line_restyle;
     const POINT fp = RecordPoint(r, field::kFirstEnd), lp = RecordPoint(r, field::kLastEnd);
-    const int first = FindNodeByPosition(&fp), last = FindNodeByPosition(&lp);
+    const int first = form.FindNodeByPosition(&fp), last = form.FindNodeByPosition(&lp);
     if (first < 0 || last < 0)
         return 1;
-    ClearUnitSelection(1);
+    form.ClearUnitSelection(1);
     if (!undo) {
-        SetSelectedLine(first, last);
+        form.SetSelectedLine(first, last);
         const int value = RecordInt(r, field::kValue);
-        RecordInt(r, 0) == kLineWidth ? SetSelectedLineWidth(value) : SetSelectedLineColor(COLORREF(value));
+        RecordInt(r, 0) == kLineWidth ? form.SetSelectedLineWidth(value) : form.SetSelectedLineColor(COLORREF(value));
         return 1;
     }
     const bool vertical = fp.x == lp.x;
-    const std::vector<int> nodes = LineNodes(first, last);
+    const std::vector<int> nodes = LineNodes(form, first, last);
     const int n = std::min(int(nodes.size()), RecordInt(r, field::kCount));
-    BeginUpdate();
+    form.BeginUpdate();
     for (int i = 0; i < n; ++i) {
-        CGridNode& node = m_nodes[size_t(nodes[size_t(i)])];
+        CGridNode& node = form.m_nodes[size_t(nodes[size_t(i)])];
         (vertical ? node.downStyle : node.rightStyle) = RecordStyle(r, field::kStyles + kStyleBytes * i);
         const int next = vertical ? node.down : node.right;
-        vertical ? DrawVerticalSegments(nodes[size_t(i)], next, 0) : DrawHorizontalSegments(nodes[size_t(i)], next, 0);
+        vertical ? form.DrawVerticalSegments(nodes[size_t(i)], next, 0)
+                 : form.DrawHorizontalSegments(nodes[size_t(i)], next, 0);
     }
-    EndUpdate();
+    form.EndUpdate();
     return 1;
 }
 
-int CTableForm::ReplayUnitAlignment(const BYTE* r, bool undo)
+int CTableFormUndoReplay::ReplayUnitAlignment(CTableForm& form, const BYTE* r, bool undo)
 {
     namespace para = form_paragraph_alignment;
     namespace vert = form_vertical_alignment;
     const bool vertical = RecordInt(r, 0) == kVerticalAlignment;
     static_assert(para::kCount == vert::kCount);
     const int positionsAt = vertical ? vert::kPositionsAt : para::kPositionsAt;
-    ReselectUnits(r, para::kCount, positionsAt);
+    ReselectUnits(form, r, para::kCount, positionsAt);
     const int n = RecordInt(r, para::kCount);
     const int positions = RecordInt(r, positionsAt);
     int byteAt = RecordInt(r, para::kBytesAt);
-    BeginUpdate();
+    form.BeginUpdate();
     for (int i = 0; i < n; ++i) {
-        CUnit* u = UnitAtPosition(RecordPoint(r, positions + 8 * i));
+        CUnit* u = UnitAtPosition(form, RecordPoint(r, positions + 8 * i));
         if (!u)
             continue;
         if (vertical) {
             const int value = undo ? RecordInt(r, RecordInt(r, vert::kOldValuesAt) + 4 * i) : RecordInt(r, vert::kNew);
-            u->SetVerticalAlignment(m_pDC, value, FALSE, TRUE, TRUE, FALSE);
+            u->SetVerticalAlignment(form.m_pDC, value, FALSE, TRUE, TRUE, FALSE);
             continue;
         }
         int line = 0;
         for (POSITION l = u->GetFirstLinePos(); l; ++line)
             static_cast<LayoutLine*>(u->GetLineList()->GetNext(l))->alignment = undo ? r[byteAt + line] : r[para::kNew];
         byteAt += line;
-        if (m_pDC)
-            u->Redraw(m_pDC, nullptr, 1);
+        if (form.m_pDC)
+            u->Redraw(form.m_pDC, nullptr, 1);
     }
-    EndUpdate();
-    if (m_pActiveUnit && IsUnitSelected(m_nActiveNode))
-        PlaceActiveCaret();
+    form.EndUpdate();
+    if (form.m_pActiveUnit && form.IsUnitSelected(form.m_nActiveNode))
+        form.PlaceActiveCaret();
     return 1;
 }
 
-int CTableForm::ReplayMargins(const BYTE* r, bool undo)
+int CTableFormUndoReplay::ReplayMargins(CTableForm& form, const BYTE* r, bool undo)
 {
-    if (m_bLinesProtected)
+    if (form.m_bLinesProtected)
         return 0;
     const int type = RecordInt(r, 0);
     namespace field = form_margins;
     const int n = type == kMarginsActive ? 1 : RecordInt(r, field::kCount);
     const int positions = RecordInt(r, field::kPositionsAt), olds = RecordInt(r, field::kOldAt);
-    CWnd* wnd = GetFormWnd();
+    CWnd* wnd = form.GetFormWnd();
     if (wnd)
         wnd->HideCaret();
-    BeginUpdate();
+    form.BeginUpdate();
     for (int i = 0; i < n; ++i) {
         const POINT p = RecordPoint(r, positions + 8 * i);
         if (type == kMarginsActive)
-            SetActiveAt(&p);
-        CUnit* u = UnitAtPosition(p);
+            form.SetActiveAt(&p);
+        CUnit* u = UnitAtPosition(form, p);
         if (!u)
             continue;
         const int at = undo ? olds + field::kMarginsBytes * i : field::kNew;
         const RECT m{RecordInt(r, at + field::kLeft), RecordInt(r, at + field::kTop), RecordInt(r, at + field::kRight),
                      RecordInt(r, at + field::kBottom)};
         u->SetMargins(m, 1);
-        if (m_pDC)
-            u->Refresh(m_pDC, nullptr);
+        if (form.m_pDC)
+            u->Refresh(form.m_pDC, nullptr);
     }
-    EndUpdate();
+    form.EndUpdate();
     if (wnd)
         wnd->ShowCaret();
-    PlaceActiveCaret();
+    form.PlaceActiveCaret();
     return 1;
 }
 
 // The units' own records between a group's begin and end, one on each
 // stored unit: backwards for undo (and over the begin), forwards for redo.
-int CTableForm::ReplayGroupOfUnits(const BYTE* r, bool undo)
+int CTableFormUndoReplay::ReplayGroupOfUnits(CTableForm& form, const BYTE* r, bool undo)
 {
     namespace group = form_unit_group;
-    ReselectUnits(r, group::kCount, group::kPositionsAt);
+    ReselectUnits(form, r, group::kCount, group::kPositionsAt);
     const int n = RecordInt(r, group::kCount), at = RecordInt(r, group::kPositionsAt);
-    const CPoint kept = m_trackedPosition;
-    CFormList* list = m_pView ? m_pView->GetDocumentFormList() : nullptr;
+    const CPoint kept = form.m_trackedPosition;
+    CFormList* list = form.m_pView ? form.m_pView->GetDocumentFormList() : nullptr;
     for (int k = 0; k < n; ++k) {
         const int i = undo ? n - 1 - k : k;
-        m_trackedPosition = RecordPoint(r, at + 8 * i);
+        form.m_trackedPosition = RecordPoint(r, at + 8 * i);
         if (undo) {
             if (list)
-                list->Undo(m_pDC);
+                list->Undo(form.m_pDC);
         } else {
-            Redo();
+            form.Redo();
         }
     }
-    m_trackedPosition = kept;
+    form.m_trackedPosition = kept;
     if (undo) {
         if (list)
-            list->Undo(m_pDC);
+            list->Undo(form.m_pDC);
     } else {
-        Redo();
+        form.Redo();
     }
     return 1;
 }

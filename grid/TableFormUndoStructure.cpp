@@ -23,7 +23,7 @@
 // stretches 0x1270..0x12A8 a zero word, the factor's bits, the with-text
 // flag and the form's top-left position; the second builder's types the
 // active position (a grid commit's 0x19B0 then the form list's texts).
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/BindingBytes.h"
 #include "grid/FormHostView.h"
@@ -103,7 +103,7 @@ int Arg(const void* a, int fallback = 0) { return a ? *static_cast<const int*>(a
 
 } // namespace
 
-BOOL CTableForm::IsStructuralUndoType(int type)
+BOOL CTableFormUndoReplay::IsStructuralUndoType(int type)
 {
     switch (type) {
     case 0x1020: case 0x1030: case 0x1032: case 0x1035: case 0x1040: case 0x1050: case 0x1060: case 0x1070:
@@ -118,57 +118,57 @@ BOOL CTableForm::IsStructuralUndoType(int type)
     }
 }
 
-std::vector<BYTE> CTableForm::SaveFormImage()
+std::vector<BYTE> CTableFormUndoReplay::SaveFormImage(CTableForm& form)
 {
     CMemFile file(1024);
     {
         CArchive ar(&file, CArchive::store);
-        Serialize(ar, 0, nullptr, nullptr);
+        form.Serialize(ar, 0, nullptr, nullptr);
         ar.Close();
     }
     return TakeBytes(file);
 }
 
-int CTableForm::RestoreFormImage(const BYTE* bytes, int length)
+int CTableFormUndoReplay::RestoreFormImage(CTableForm& form, const BYTE* bytes, int length)
 {
     // A scratch form reads it first: a damaged image changes nothing.
-    std::unique_ptr<CTableForm> check(CreateFormOfKind(GetKind()));
+    std::unique_ptr<CTableForm> check(CreateFormOfKind(form.GetKind()));
     if (!check || !check->ReadFromBuffer(bytes, length))
         return 0;
-    CWnd* wnd = GetFormWnd();
+    CWnd* wnd = form.GetFormWnd();
     if (wnd)
         wnd->HideCaret();
-    BeginUpdate();
-    m_selectedNodes.clear();
-    m_nLineSelState = 0;
-    DeleteNodeUnits();
-    DeleteStoredParts();
+    form.BeginUpdate();
+    form.m_selectedNodes.clear();
+    form.m_nLineSelState = 0;
+    form.DeleteNodeUnits();
+    CTableFormStorage::DeleteStoredParts(form);
     try {
         CMemFile file(const_cast<BYTE*>(bytes), UINT(length), 0);
         CArchive ar(&file, CArchive::load);
-        Serialize(ar, 0, nullptr, nullptr);
+        form.Serialize(ar, 0, nullptr, nullptr);
         ar.Close();
         file.Detach();
     } catch (CException* e) {
         e->Delete();
     }
     // Laid out again at the view's zoom, as a form read from a file.
-    IFormHostView* view = m_pView;
-    const float zoom = m_fZoom;
-    m_pView = nullptr;
-    m_fZoom = -1.0f;
-    PrepareForDisplay(view, zoom, m_pDC);
-    EndUpdate();
-    if (m_pDC)
-        RedrawForm(m_pDC, nullptr, 1);
-    if (m_pView)
-        m_pView->RelayoutDocumentForms();
+    IFormHostView* view = form.m_pView;
+    const float zoom = form.m_fZoom;
+    form.m_pView = nullptr;
+    form.m_fZoom = -1.0f;
+    form.PrepareForDisplay(view, zoom, form.m_pDC);
+    form.EndUpdate();
+    if (form.m_pDC)
+        form.RedrawForm(form.m_pDC, nullptr, 1);
+    if (form.m_pView)
+        form.m_pView->RelayoutDocumentForms();
     if (wnd)
         wnd->ShowCaret();
     return 1;
 }
 
-BOOL CTableForm::IsSecondBuilderType(int type)
+BOOL CTableFormUndoReplay::IsSecondBuilderType(int type)
 {
     return type >= 0x19B0 && type <= 0x1AB0 && type % 0x10 == 0;
 }
@@ -177,32 +177,36 @@ BOOL CTableForm::IsSecondBuilderType(int type)
 // label: the unit concerned, then the form's image like the lattice edits.
 int CTableForm::SecondRecordUndo(int type, const void* a1, const void* a2, const void*, const void*, const void*)
 {
-    if (g_bUndoReplaying || !IsSecondBuilderType(type))
+    if (g_bUndoReplaying || !CTableFormUndoReplay::IsSecondBuilderType(type))
         return 1;
-    return RecordStructuralUndo(type, a1, a2);
+    return CTableFormUndoReplay::RecordStructuralUndo(*this, type, a1, a2);
 }
 
 int CTableForm::DispatchSecondUndo(const BYTE* r)
 {
-    return ReplayStructural(r, UndoEntry::LengthAfter(r - UndoEntry::kHeaderSize), true);
+    return CTableFormUndoReplay::ReplayStructural(*this, r, UndoEntry::LengthAfter(r - UndoEntry::kHeaderSize), true);
 }
 
 int CTableForm::DispatchSecondRedo(const BYTE* r)
 {
-    return ReplayStructural(r, UndoEntry::LengthAfter(r - UndoEntry::kHeaderSize), false);
+    return CTableFormUndoReplay::ReplayStructural(*this, r, UndoEntry::LengthAfter(r - UndoEntry::kHeaderSize), false);
 }
 
-int CTableForm::RecordStructuralUndo(int type, const void* a1, const void* a2, const std::vector<BYTE>* before)
+int CTableFormUndoReplay::RecordStructuralUndo(CTableForm& form, int type, const void* a1, const void* a2,
+                                               const std::vector<BYTE>* before)
 {
     UndoRecordWriter w;
     w.Int(type);
-    const POINT active = m_nActiveNode >= 0 ? POINT{m_nodes[size_t(m_nActiveNode)].x, m_nodes[size_t(m_nActiveNode)].y}
-                                            : POINT{-1, -1};
-    const bool line = m_nLineSelState == 2 && m_nLineSelFirst >= 0 && m_nLineSelSecond >= 0;
-    const POINT first = line ? POINT{m_nodes[size_t(m_nLineSelFirst)].x, m_nodes[size_t(m_nLineSelFirst)].y}
-                             : POINT{-1, -1};
-    const POINT last = line ? POINT{m_nodes[size_t(m_nLineSelSecond)].x, m_nodes[size_t(m_nLineSelSecond)].y}
-                            : POINT{-1, -1};
+    const POINT active = form.m_nActiveNode >= 0
+        ? POINT {form.m_nodes[size_t(form.m_nActiveNode)].x, form.m_nodes[size_t(form.m_nActiveNode)].y}
+        : POINT {-1, -1};
+    const bool line = form.m_nLineSelState == 2 && form.m_nLineSelFirst >= 0 && form.m_nLineSelSecond >= 0;
+    const POINT first = line
+        ? POINT {form.m_nodes[size_t(form.m_nLineSelFirst)].x, form.m_nodes[size_t(form.m_nLineSelFirst)].y}
+        : POINT {-1, -1};
+    const POINT last = line
+        ? POINT {form.m_nodes[size_t(form.m_nLineSelSecond)].x, form.m_nodes[size_t(form.m_nLineSelSecond)].y}
+        : POINT {-1, -1};
     const bool vertical = line && first.x == last.x;
     auto flags = [&w](int count) {
         for (int i = 0; i < count; ++i)
@@ -218,7 +222,7 @@ int CTableForm::RecordStructuralUndo(int type, const void* a1, const void* a2, c
     case Head::ActiveSplit:
         // position, the new line's style, unions and sub-structure flags, offsets and lengths
         w.Point(active);
-        w.Style(type == 0x1020 ? m_defaultRowLineStyle : m_defaultColumnLineStyle);
+        w.Style(type == 0x1020 ? form.m_defaultRowLineStyle : form.m_defaultColumnLineStyle);
         flags(6);
         break;
     case Head::GridSplit: {
@@ -226,8 +230,8 @@ int CTableForm::RecordStructuralUndo(int type, const void* a1, const void* a2, c
         w.Point(active);
         w.Int(counts ? counts[0] : 0);
         w.Int(counts ? counts[1] : 0);
-        w.Style(m_defaultColumnLineStyle);
-        w.Style(m_defaultRowLineStyle);
+        w.Style(form.m_defaultColumnLineStyle);
+        w.Style(form.m_defaultRowLineStyle);
         flags(6);
         break;
     }
@@ -235,8 +239,8 @@ int CTableForm::RecordStructuralUndo(int type, const void* a1, const void* a2, c
         w.Int(Arg(a1));
         w.Point(first);
         w.Point(last);
-        const CGridNode* f = line ? &m_nodes[size_t(m_nLineSelFirst)] : nullptr;
-        const CGridNode* l = line ? &m_nodes[size_t(m_nLineSelSecond)] : nullptr;
+        const CGridNode* f = line ? &form.m_nodes[size_t(form.m_nLineSelFirst)] : nullptr;
+        const CGridNode* l = line ? &form.m_nodes[size_t(form.m_nLineSelSecond)] : nullptr;
         w.Style(f ? (vertical ? f->rightStyle : f->downStyle) : CLineStyle());
         w.Style(l ? (vertical ? l->rightStyle : l->downStyle) : CLineStyle());
         // calc, unions and sub-structure flags, offsets and lengths; the
@@ -266,18 +270,19 @@ int CTableForm::RecordStructuralUndo(int type, const void* a1, const void* a2, c
         w.Point(last);
         w.Int(0); // no snapshots: the image keeps the units
         w.Int(0);
-        w.Int(line && (vertical ? m_trackedPosition.x == first.x : m_trackedPosition.y == first.y));
-        w.Point(m_trackedPosition);
+        w.Int(line && (vertical ? form.m_trackedPosition.x == first.x : form.m_trackedPosition.y == first.y));
+        w.Point(form.m_trackedPosition);
         break;
     case Head::LineMarks: {
         w.Point(first);
         w.Point(last);
-        const std::vector<int> nodes = line ? LineNodes(m_nLineSelFirst, m_nLineSelSecond) : std::vector<int>();
+        const std::vector<int> nodes =
+            line ? LineNodes(form, form.m_nLineSelFirst, form.m_nLineSelSecond) : std::vector<int>();
         // the offset of the marks and their byte length
         w.Int(28);
         w.Int(4 * int(nodes.size()));
         for (int n : nodes) {
-            const CGridNode& g = m_nodes[size_t(n)];
+            const CGridNode& g = form.m_nodes[size_t(n)];
             w.Int(vertical ? g.downStyle.hidden : g.rightStyle.hidden);
         }
         break;
@@ -285,7 +290,7 @@ int CTableForm::RecordStructuralUndo(int type, const void* a1, const void* a2, c
     case Head::AllMarks: {
         std::vector<POINT> positions;
         std::vector<int> marks;
-        ForEachNode([&](int, CGridNode& n) {
+        form.ForEachNode([&](int, CGridNode& n) {
             positions.push_back(POINT{n.x, n.y});
             marks.push_back(n.rightStyle.hidden);
             marks.push_back(n.downStyle.hidden);
@@ -300,7 +305,7 @@ int CTableForm::RecordStructuralUndo(int type, const void* a1, const void* a2, c
     }
     case Head::EdgeMove:
     case Head::Selection: {
-        const std::vector<POINT> units = SelectedUnitPositions();
+        const std::vector<POINT> units = SelectedUnitPositions(form);
         w.Int(int(units.size()));
         w.Int(HeadOf(type) == Head::EdgeMove ? Arg(a1) : 0);
         for (const POINT& p : units)
@@ -309,7 +314,7 @@ int CTableForm::RecordStructuralUndo(int type, const void* a1, const void* a2, c
     }
     case Head::Fusion:
     case Head::Heights: {
-        const std::vector<POINT> units = SelectedUnitPositions();
+        const std::vector<POINT> units = SelectedUnitPositions(form);
         w.Int(int(units.size()));
         for (const POINT& p : units)
             w.Point(p);
@@ -325,14 +330,14 @@ int CTableForm::RecordStructuralUndo(int type, const void* a1, const void* a2, c
         w.Int(bits);
         w.Int(type == 0x1290 || type == 0x12A0 || type == 0x12A4);
         POINT topLeft;
-        GetTopLeftPosition(&topLeft);
+        form.GetTopLeftPosition(&topLeft);
         w.Point(topLeft);
         break;
     }
     }
     std::vector<BYTE> image;
     try {
-        image = before ? *before : SaveFormImage();
+        image = before ? *before : SaveFormImage(form);
     } catch (CException* e) {
         e->Delete();
         return 1;
@@ -342,7 +347,7 @@ int CTableForm::RecordStructuralUndo(int type, const void* a1, const void* a2, c
     w.Int(g_nextSerial++);
     w.Int(at);
     w.Int(int(image.size()));
-    PushUndoData(w.Data(), w.Size());
+    form.PushUndoData(w.Data(), w.Size());
     return 1;
 }
 
@@ -350,17 +355,18 @@ void CTableForm::ForgetRedoImage(const BYTE* r, int length)
 {
     const int type = RecordInt(r, 0);
     namespace trailer = form_image_trailer;
-    if ((IsStructuralUndoType(type) || IsSecondBuilderType(type)) && length >= trailer::kBytes + trailer::kTypeBytes)
+    if ((CTableFormUndoReplay::IsStructuralUndoType(type) || CTableFormUndoReplay::IsSecondBuilderType(type))
+        && length >= trailer::kBytes + trailer::kTypeBytes)
         RedoImages().erase(RecordInt(r, length - trailer::kSerial));
 }
 
-int CTableForm::ReplayStructural(const BYTE* r, int length, bool undo)
+int CTableFormUndoReplay::ReplayStructural(CTableForm& form, const BYTE* r, int length, bool undo)
 {
     // The lattice edits are stopped by the protection of the lines, the sort by
     // that of sorting; the unit format by neither.
     const int type = RecordInt(r, 0);
     const bool format = type == 0x11D0;
-    if (type == 0x1360 ? m_bSortProtected != 0 : m_bLinesProtected && IsStructuralUndoType(type) && !format)
+    if (type == 0x1360 ? form.m_bSortProtected != 0 : form.m_bLinesProtected && IsStructuralUndoType(type) && !format)
         return 0;
     namespace trailer = form_image_trailer;
     if (length < trailer::kBytes + trailer::kTypeBytes)
@@ -371,12 +377,12 @@ int CTableForm::ReplayStructural(const BYTE* r, int length, bool undo)
         return 1;
     if (undo) {
         try {
-            RedoImages()[serial] = SaveFormImage();
+            RedoImages()[serial] = SaveFormImage(form);
         } catch (CException* e) {
             e->Delete();
         }
-        RestoreFormImage(r + at, size);
-        ReplayFormTexts(r, at, true);
+        RestoreFormImage(form, r + at, size);
+        ReplayFormTexts(form, r, at, true);
         return 1;
     }
     auto found = RedoImages().find(serial);
@@ -384,21 +390,21 @@ int CTableForm::ReplayStructural(const BYTE* r, int length, bool undo)
         return 1;
     const std::vector<BYTE> after = std::move(found->second);
     RedoImages().erase(found);
-    RestoreFormImage(after.data(), int(after.size()));
-    ReplayFormTexts(r, at, false);
+    RestoreFormImage(form, after.data(), int(after.size()));
+    ReplayFormTexts(form, r, at, false);
     return 1;
 }
 
-void CTableForm::ReplayFormTexts(const BYTE* r, int imageAt, bool undo)
+void CTableFormUndoReplay::ReplayFormTexts(CTableForm& form, const BYTE* r, int imageAt, bool undo)
 {
     if (RecordInt(r, 0) != kGridBindingEdit || imageAt < kTextsBlocksAt)
         return;
     const int before = RecordInt(r, kTextsLengthsAt), after = RecordInt(r, kTextsAfterLengthAt);
     if (before < 0 || after < 0 || int64_t(kTextsBlocksAt) + before + after != imageAt)
         return;
-    CFormList* list = PropertyTexts();
+    CFormList* list = form.PropertyTexts();
     const BYTE* block = undo ? r + kTextsBlocksAt : r + kTextsBlocksAt + before;
     if (!list || !list->LoadDocumentInfoFromBuffer(block, undo ? before : after))
         return;
-    ShowActiveUnitProperties(1);
+    form.ShowActiveUnitProperties(1);
 }

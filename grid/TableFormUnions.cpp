@@ -3,7 +3,7 @@
 // (0xFF00 option buttons, 0xF000 characters, else the head's digit place)
 // and the style (the digit style). Each member's binding carries the union
 // word the unit kinds read.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "calc/MsgBatch.h"
 #include "platform/core/Archive.h"
@@ -71,10 +71,10 @@ int CTableForm::CanCreateCharUnion()
     return binding && binding->GetValueKind() == 0;
 }
 
-CUIntArray* CTableForm::FindUnionOfNode(int node, int* index) const
+CUIntArray* CTableFormStructures::FindUnionOfNode(const CTableForm& form, int node, int* index)
 {
-    for (int i = 0; i < m_unions.GetSize(); ++i) {
-        auto* members = static_cast<CUIntArray*>(m_unions[i]);
+    for (int i = 0; i < form.m_unions.GetSize(); ++i) {
+        auto* members = static_cast<CUIntArray*>(form.m_unions[i]);
         for (int k = 0; k + 2 < members->GetSize(); ++k)
             if (int(members->GetAt(k)) == node) {
                 if (index)
@@ -88,19 +88,19 @@ CUIntArray* CTableForm::FindUnionOfNode(int node, int* index) const
 }
 
 // Every member leaves the union, the record goes.
-void CTableForm::DissolveUnion(int index)
+void CTableFormStructures::DissolveUnion(CTableForm& form, int index)
 {
-    auto* members = static_cast<CUIntArray*>(m_unions[index]);
+    auto* members = static_cast<CUIntArray*>(form.m_unions[index]);
     for (int k = 0; k + 2 < members->GetSize(); ++k) {
         const int node = int(members->GetAt(k));
-        if (node < 0 || node >= int(m_nodes.size()))
+        if (node < 0 || node >= int(form.m_nodes.size()))
             continue;
-        const CGridNode& n = Node(node);
+        const CGridNode& n = form.Node(node);
         if (n.inUse == 1 && n.holdsUnit && n.unit)
             n.unit->LeaveUnion();
     }
     delete members;
-    m_unions.RemoveAt(index);
+    form.m_unions.RemoveAt(index);
 }
 
 int CTableForm::CreateUnion(int code, int style)
@@ -120,7 +120,7 @@ int CTableForm::CreateUnion(int code, int style)
     std::vector<std::unique_ptr<CUnitField>> made(m_selectedNodes.size());
     try {
         if (record)
-            before = SaveFormImage();
+            before = CTableFormUndoReplay::SaveFormImage(*this);
         words = std::make_unique<CUIntArray>();
         for (const int n : m_selectedNodes)
             words->Add(UINT(n));
@@ -149,8 +149,8 @@ int CTableForm::CreateUnion(int code, int style)
             Node(m_selectedNodes[i]).unit->SetBinding(made[i].release());
     for (const int n : m_selectedNodes) {
         int index = -1;
-        if (Node(n).unit->IsInUnion() && FindUnionOfNode(n, &index))
-            DissolveUnion(index);
+        if (Node(n).unit->IsInUnion() && CTableFormStructures::FindUnionOfNode(*this, n, &index))
+            CTableFormStructures::DissolveUnion(*this, index);
     }
     if (code != kOptionUnion && code != kCharUnion) {
         CString& format = first->GetBinding()->Definition().format;
@@ -169,7 +169,7 @@ int CTableForm::CreateUnion(int code, int style)
     }
     m_unions.Add(words.release());
     if (record)
-        RecordStructuralUndo(kUndoCreate, nullptr, nullptr, &before);
+        CTableFormUndoReplay::RecordStructuralUndo(*this, kUndoCreate, nullptr, nullptr, &before);
     ShowActiveUnitProperties(1);
     return 1;
 }
@@ -182,11 +182,11 @@ int CTableForm::IsActiveUnitInUnion()
 int CTableForm::DeleteUnionOfNode(int node, int recordUndo)
 {
     int index = -1;
-    if (!FindUnionOfNode(node, &index))
+    if (!CTableFormStructures::FindUnionOfNode(*this, node, &index))
         return 0;
     if (recordUndo)
         RecordUndo(kUndoDeleteOne);
-    DissolveUnion(index);
+    CTableFormStructures::DissolveUnion(*this, index);
     return 1;
 }
 
@@ -206,14 +206,15 @@ int CTableForm::DeleteAllUnions(int recordUndo)
     if (recordUndo)
         RecordUndo(kUndoDeleteAll);
     while (m_unions.GetSize() > 0)
-        DissolveUnion(int(m_unions.GetSize()) - 1);
+        CTableFormStructures::DissolveUnion(*this, int(m_unions.GetSize()) - 1);
     ShowActiveUnitProperties(1);
     return 1;
 }
 
 // ---- the buffers: positions, not node indexes, since undo renumbers nodes ----
 
-void CTableForm::StoreUnionMembers(CArchive& ar, const CUIntArray& words, bool withCount) const
+void CTableFormStructures::StoreUnionMembers(const CTableForm& form, CArchive& ar, const CUIntArray& words,
+                                             bool withCount)
 {
     const int members = int(words.GetSize()) - 2;
     if (withCount)
@@ -221,7 +222,7 @@ void CTableForm::StoreUnionMembers(CArchive& ar, const CUIntArray& words, bool w
     else
         ar << members;
     for (int k = 0; k < members; ++k) {
-        const CGridNode& n = m_nodes[size_t(words[k])];
+        const CGridNode& n = form.m_nodes[size_t(words[k])];
         ar << int(n.x) << int(n.y);
     }
     ar << int(words[members]) << int(words[members + 1]);
@@ -237,7 +238,7 @@ BYTE* CTableForm::SaveUnionsToBuffer(int* length)
         CArchive ar(&file, CArchive::store);
         ar << int(m_unions.GetSize());
         for (int i = 0; i < m_unions.GetSize(); ++i)
-            StoreUnionMembers(ar, *static_cast<const CUIntArray*>(m_unions[i]), true);
+            CTableFormStructures::StoreUnionMembers(*this, ar, *static_cast<const CUIntArray*>(m_unions[i]), true);
         ar.Close();
     }
     *length = int(file.GetLength());
@@ -247,13 +248,13 @@ BYTE* CTableForm::SaveUnionsToBuffer(int* length)
 BYTE* CTableForm::SaveUnionOfNodeToBuffer(int node, int* length)
 {
     *length = 0;
-    const CUIntArray* words = FindUnionOfNode(node, nullptr);
+    const CUIntArray* words = CTableFormStructures::FindUnionOfNode(*this, node, nullptr);
     if (!words)
         return nullptr;
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
-        StoreUnionMembers(ar, *words, false);
+        CTableFormStructures::StoreUnionMembers(*this, ar, *words, false);
         ar.Close();
     }
     *length = int(file.GetLength());
@@ -261,28 +262,29 @@ BYTE* CTableForm::SaveUnionOfNodeToBuffer(int node, int* length)
 }
 
 // Selects the members at the stored positions and makes the union again.
-int CTableForm::LoadOneUnion(CArchive& ar, int members)
+int CTableFormStructures::LoadOneUnion(CTableForm& form, CArchive& ar, int members)
 {
-    if (members < 0 || members > int(m_nodes.size()))
+    if (members < 0 || members > int(form.m_nodes.size()))
         AfxThrowArchiveException(CArchiveException::badIndex);
-    ClearUnitSelection(0);
+    form.ClearUnitSelection(0);
     for (int k = 0; k < members; ++k) {
         POINT p;
         int x = 0, y = 0;
         ar >> x >> y;
         p.x = x;
         p.y = y;
-        SelectUnit(FindNodeByPosition(&p));
+        form.SelectUnit(form.FindNodeByPosition(&p));
     }
     int code = 0, style = 0;
     ar >> code >> style;
-    const int made = CreateUnion(code, style);
-    ClearUnitSelection(0);
+    const int made = form.CreateUnion(code, style);
+    form.ClearUnitSelection(0);
     return made;
 }
 
 // Reads a block in place; a damaged one ends the reading and answers 0.
-int CTableForm::ReadUnionBlock(const void* buffer, int length, const std::function<void(CArchive&)>& read)
+int CTableFormStructures::ReadUnionBlock(CTableForm& form, const void* buffer, int length,
+                                         const std::function<void(CArchive&)>& read)
 {
     if (!buffer || length <= 0)
         return 0;
@@ -294,7 +296,7 @@ int CTableForm::ReadUnionBlock(const void* buffer, int length, const std::functi
         file.Detach();
     } catch (CException* e) {
         e->Delete();
-        ClearUnitSelection(0);
+        form.ClearUnitSelection(0);
         return 0;
     }
     return 1;
@@ -302,22 +304,22 @@ int CTableForm::ReadUnionBlock(const void* buffer, int length, const std::functi
 
 int CTableForm::LoadUnionsFromBuffer(const void* buffer, int length)
 {
-    return ReadUnionBlock(buffer, length, [this](CArchive& ar) {
+    return CTableFormStructures::ReadUnionBlock(*this, buffer, length, [this](CArchive& ar) {
         int count = 0;
         ar >> count;
         for (int i = 0; i < count; ++i) {
             int elements = 0;
             ar >> elements;
-            LoadOneUnion(ar, elements - 2);
+            CTableFormStructures::LoadOneUnion(*this, ar, elements - 2);
         }
     });
 }
 
 int CTableForm::LoadUnionFromBuffer(const void* buffer, int length)
 {
-    return ReadUnionBlock(buffer, length, [this](CArchive& ar) {
+    return CTableFormStructures::ReadUnionBlock(*this, buffer, length, [this](CArchive& ar) {
         int members = 0;
         ar >> members;
-        LoadOneUnion(ar, members);
+        CTableFormStructures::LoadOneUnion(*this, ar, members);
     });
 }

@@ -2,7 +2,7 @@
 // unit: the format painter and the fill bottle, the decimals of calculated
 // units, line spacing and alignment. Each records its undo before it changes
 // a unit; a command on the selection leaves out the units that cannot take it.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/ToolKind.h"
 #include "grid/UndoRecordWriter.h"
@@ -109,7 +109,7 @@ void CTableForm::SetCalculatedDecimals(int mode, int decimals)
     }
     if (!HasUnitSelection())
         return;
-    UpdateScope update(this);
+    TableFormUpdateScope update(this);
     if (!g_bUndoReplaying && GetCalculatedState() != 2)
         MessageBoxAndRepaint(kIdsOnlyCalculated, MB_OK);
     for (int node : std::vector<int>(m_selectedNodes))
@@ -123,11 +123,11 @@ void CTableForm::SetCalculatedDecimals(int mode, int decimals)
 }
 
 // Units holding an OLE item keep their layout: they leave the selection.
-void CTableForm::DeselectOleUnits()
+void CTableFormUnitEdits::DeselectOleUnits(CTableForm& form)
 {
-    for (int node : std::vector<int>(m_selectedNodes))
-        if (const CUnit* unit = GetCellUnit(node); !unit || unit->HasOleItem())
-            DeselectUnit(node);
+    for (int node : std::vector<int>(form.m_selectedNodes))
+        if (const CUnit* unit = form.GetCellUnit(node); !unit || unit->HasOleItem())
+            form.DeselectUnit(node);
 }
 
 void CTableForm::SetSelectionLineSpacing(int spacing)
@@ -138,8 +138,8 @@ void CTableForm::SetSelectionLineSpacing(int spacing)
             m_pActiveUnit->SetLineSpacing(m_pDC, spacing);
         return;
     }
-    UpdateScope update(this);
-    DeselectOleUnits();
+    TableFormUpdateScope update(this);
+    CTableFormUnitEdits::DeselectOleUnits(*this);
     if (!HasUnitSelection())
         return;
     RecordUndo(kUndoSpacingBegin, &spacing);
@@ -157,7 +157,7 @@ void CTableForm::SetAlignmentOfSelection(int alignment)
             m_pActiveUnit->SetAlignment(m_pDC, code, 1);
         return;
     }
-    DeselectOleUnits();
+    CTableFormUnitEdits::DeselectOleUnits(*this);
     if (!HasUnitSelection())
         return;
     RecordUndo(kUndoAlignment, &code);
@@ -175,7 +175,7 @@ void CTableForm::SetVerticalAlignmentOfSelection(int alignment)
             m_pActiveUnit->SetVerticalAlignment(m_pDC, alignment, FALSE, TRUE, FALSE, TRUE);
         return;
     }
-    DeselectOleUnits();
+    CTableFormUnitEdits::DeselectOleUnits(*this);
     if (!HasUnitSelection())
         return;
     RecordUndo(kUndoVerticalAlignment, &alignment);
@@ -196,9 +196,9 @@ void CTableForm::SetBindingTexts(const CString& first, const CString& second)
     });
 }
 
-CString CTableForm::GetNodeUnitText(int node) const
+CString CTableFormUnitEdits::GetNodeUnitText(const CTableForm& form, int node)
 {
-    const CUnit* unit = GetCellUnit(node);
+    const CUnit* unit = form.GetCellUnit(node);
     const CString* first = unit ? unit->GetFirstParagraph() : nullptr;
     return first ? *first : CString();
 }

@@ -1,7 +1,7 @@
 // The commands that change the kind of the active unit in place: vertical
 // text and option buttons. The new unit keeps the old one's first run
 // format, so that it shows the same font, and its binding.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 #include "grid/VerticalTextSettings.h"
 
 #include "units/OptionButtonUnit.h"
@@ -19,19 +19,19 @@ constexpr int kUndoOptionTexts = 0x1A70;
 } // namespace
 
 // The node's new unit becomes the active one and is shown.
-void CTableForm::PutActiveUnit(CUnit* unit, int wordWrap, bool edit)
+void CTableFormUnitEdits::PutActiveUnit(CTableForm& form, CUnit* unit, int wordWrap, bool edit)
 {
-    m_nodes[size_t(m_nActiveNode)].unit = unit;
-    m_pActiveUnit = unit;
+    form.m_nodes[size_t(form.m_nActiveNode)].unit = unit;
+    form.m_pActiveUnit = unit;
     if (edit) {
         unit->BeginValueEdit();
         unit->SetWordWrap(wordWrap);
     }
-    if (m_pDC) {
-        unit->Refresh(m_pDC, nullptr);
-        unit->Redraw(m_pDC);
+    if (form.m_pDC) {
+        unit->Refresh(form.m_pDC, nullptr);
+        unit->Redraw(form.m_pDC);
         if (edit)
-            PlaceActiveCaret();
+            form.PlaceActiveCaret();
     }
 }
 
@@ -54,7 +54,7 @@ void CTableForm::SetActiveUnitVertical(const VerticalTextSettings& settings)
         if (!RecordUndo(kUndoFromVertical))
             return;
         CUnit* slot = unit;
-        PutActiveUnit(ConvertToBaseUnit(&slot), wrap, true);
+        CTableFormUnitEdits::PutActiveUnit(*this, ConvertToBaseUnit(&slot), wrap, true);
         return;
     }
     if (!settings.vertical || !RecordUndo(kUndoToVertical))
@@ -65,7 +65,7 @@ void CTableForm::SetActiveUnitVertical(const VerticalTextSettings& settings)
     CVerticalTextUnit* vertical = ConvertToVerticalTextUnit(&slot);
     vertical->SetText(&settings.text);
     vertical->SetDirection(settings.direction);
-    PutActiveUnit(vertical, wrap, true);
+    CTableFormUnitEdits::PutActiveUnit(*this, vertical, wrap, true);
 }
 
 void CTableForm::SetActiveUnitOptionButton(const OptionButtonTexts& texts)
@@ -89,7 +89,7 @@ void CTableForm::SetActiveUnitOptionButton(const OptionButtonTexts& texts)
         CUnit* slot = unit;
         CUnit* plain = ConvertToBaseUnit(&slot);
         plain->SetText(&empty);
-        PutActiveUnit(plain, plain->GetWordWrap(), false);
+        CTableFormUnitEdits::PutActiveUnit(*this, plain, plain->GetWordWrap(), false);
         return;
     }
     if (!RecordUndo(kUndoToOption))
@@ -98,5 +98,5 @@ void CTableForm::SetActiveUnitOptionButton(const OptionButtonTexts& texts)
     COptionButtonUnit* button = ConvertToOptionButtonUnit(&slot);
     button->SetValuesAndCaptions(texts);
     button->SetText(&empty);
-    PutActiveUnit(button, button->GetWordWrap(), false);
+    CTableFormUnitEdits::PutActiveUnit(*this, button, button->GetWordWrap(), false);
 }

@@ -2,7 +2,7 @@
 // right of a vertical line, the rows below a horizontal one), the release of
 // such a drag, and keeping the pointer within the range of a drag while the
 // button is held.
-#include "grid/TableForm.h"
+#include "grid/TableForm_p.h"
 
 #include "grid/FormHostView.h"
 #include "grid/LatticeAxis.h"
@@ -24,19 +24,20 @@ constexpr int kMoveRowsUndo = 0x10B0;
 // Moving back, the line may not reach any node at or before it that is not
 // its own (one at its own place beyond its ends holds it where it is), nor
 // the form above it.
-int CTableForm::CanMoveWholeLineTo(const LatticeAxis& axis, int first, int second, int position) const
+int CTableFormLineMoves::CanMoveWholeLineTo(const CTableForm& form, const LatticeAxis& axis, int first, int second,
+                                            int position)
 {
-    const int at = axis.Across(Node(first));
+    const int at = axis.Across(form.Node(first));
     if (position >= at)
         return 1;
     int bound = -1;
     const int last = second;
-    const_cast<CTableForm*>(this)->ForEachNode([&](int index, CGridNode& n) {
-        if (axis.Across(n) <= at && !IsOnRun(index, first, last, axis.NextDir()))
+    const_cast<CTableForm*>(&form)->ForEachNode([&](int index, CGridNode& n) {
+        if (axis.Across(n) <= at && !form.IsOnRun(index, first, last, axis.NextDir()))
             bound = std::max(bound, int(axis.Across(n)));
     });
-    if (axis.rows && m_pView)
-        bound = std::max(bound, m_pView->GetPreviousFormBottom());
+    if (axis.rows && form.m_pView)
+        bound = std::max(bound, form.m_pView->GetPreviousFormBottom());
     return position > bound;
 }
 
@@ -54,7 +55,7 @@ int CTableForm::MoveWholeLine(int orientation, int position, int, int)
     if (!IsStraightRun(first, second, axis.NextDir()))
         return FALSE;
     ClearUnitSelection(1);
-    UpdateScope update(this);
+    TableFormUpdateScope update(this);
     const CGridNode& start = Node(first);
     const POINT from{start.x, start.y};
     const POINT fromZoom{start.zoomX, start.zoomY};
@@ -62,7 +63,8 @@ int CTableForm::MoveWholeLine(int orientation, int position, int, int)
     const int distance = position - line;
     if (!distance)
         return TRUE;
-    if (!CanGrow(axis, distance) || !CanMoveWholeLineTo(axis, first, second, position)) {
+    if (!CTableFormAxisEdits::CanGrow(*this, axis, distance)
+        || !CTableFormLineMoves::CanMoveWholeLineTo(*this, axis, first, second, position)) {
         MessageBeep(UINT(-1));
         return FALSE;
     }
@@ -91,7 +93,8 @@ int CTableForm::MoveWholeLine(int orientation, int position, int, int)
     // The following forms make room first, as the rows do when inserted.
     if (orientation && m_pView)
         m_pView->MoveFormsBelow(this, distance);
-    orientation ? ShiftRowsDown(from, fromZoom, position, 1) : ShiftColumnsRight(from, fromZoom, position, 1);
+    orientation ? CTableFormAxisEdits::ShiftRowsDown(*this, from, fromZoom, position, 1)
+                : CTableFormAxisEdits::ShiftColumnsRight(*this, from, fromZoom, position, 1);
     UpdateCellSizeIndicator();
     RelayoutDocumentForms();
     return TRUE;
@@ -103,7 +106,7 @@ int CTableForm::EndDragFeedback()
     if (!m_bDragInProgress)
         return 0;
     const int kind = g_nToolKind;
-    XorDragFeedback(kind == TOOL_COLUMN_LINE ? 0 : 1, m_dragRect.left, m_dragRect.top);
+    CTableFormLineMoves::XorDragFeedback(*this, kind == TOOL_COLUMN_LINE ? 0 : 1, m_dragRect.left, m_dragRect.top);
     m_bDragInProgress = 0;
     if (!HasLineSelection())
         return 1;
@@ -120,15 +123,16 @@ int CTableForm::EndDragFeedback()
 }
 
 // The release of a drag of the selected line or of the active cell's side.
-void CTableForm::ReleaseLineDrag(int orientation, int position, bool whole)
+void CTableFormLineMoves::ReleaseLineDrag(CTableForm& form, int orientation, int position, bool whole)
 {
-    ClearUnitSelection(1);
-    if (m_bCellSideDrag)
-        whole ? MoveRememberedSideWithTable(orientation, position) : DragRememberedSide(orientation, position);
+    form.ClearUnitSelection(1);
+    if (form.m_bCellSideDrag)
+        whole ? MoveRememberedSideWithTable(form, orientation, position)
+              : DragRememberedSide(form, orientation, position);
     else if (whole)
-        MoveWholeLine(orientation, position);
+        form.MoveWholeLine(orientation, position);
     else
-        DragGridLine(orientation, position, 1, 1);
+        form.DragGridLine(orientation, position, 1, 1);
 }
 
 // ---- confining the pointer ----------------------------------------------------------------------
@@ -142,7 +146,7 @@ int CTableForm::ConfineCursorToForm(int flags, int kind)
     CRect range;
     if (HasUnitSelection()) {
         int before = 0, after = 0;
-        if (!GetSelectionEdgeDragRange(vertical ? 0 : 1, &before, &after))
+        if (!CTableFormAxisEdits::GetSelectionEdgeDragRange(*this, vertical ? 0 : 1, &before, &after))
             before = after = 0;
         const std::vector<int>& edges = vertical ? m_verticalEdges : m_horizontalEdges;
         const size_t pair = size_t(std::max(m_nEdgePairIndex, 0)) * 2;
