@@ -27,7 +27,10 @@ struct FormPrintState {
     int yOffset = 0;            // the form's top on the page (negative when it continues)
     int heightUsed = 0;         // where the form ends on its last page
     int further[3] = {};
-    int firstLine = -1;         // handed to unit printing
+    // Views with a sub-view: the sub-view line the page's first record
+    // starts with, and how many lines of its last record the page holds
+    // (-1 without a flowing sub-view).
+    int firstLine = -1;
     int lineCount = -1;
     // Record forms carry their continuation here: the page's first record
     // and how many records it holds; continued is set on the pages after
