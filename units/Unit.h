@@ -657,13 +657,6 @@ private:
     friend class CUnitKeys;
     friend class CUnitUndoReplay;
     friend class CUnitTextPacker;
-    void PrintRunBackground(CDC* dc, const RECT* runRect, const RECT* clip, const RunFormat* run);
-    void PrintReliefText(CDC* dc, int x, int y, const RunFormat* run, const char* text, const RECT* clip,
-                         int count);
-    // The glyphs of count characters of a run filled with its text fill.
-    // A picture fill whose file cannot be read is switched off (style -1).
-    void PrintTextFill(CDC* target, CDC* reference, const char** text, CFont* font, RunFormat* run, int count,
-                       const RECT* area, const POINT* origin);
     void AddToFirstLineHeight(int pixels);
     void CalcLineHeightAt(POSITION line);
     void RecalcLineHeights(POSITION first, POSITION last);
@@ -671,8 +664,6 @@ private:
     int GetLineHeight(POSITION line) const;
     int GetHeightAboveLine(POSITION line) const;
     BOOL IsFirstLine(POSITION line) const;
-    // A printed copy's runs in the printer's units, through points.
-    void ConvertRunsForPrinter(CDC* dc, LayoutLine* copy) const;
     BOOL CopyLineAlignment(int n, const BYTE* code);
     void RedrawFromCurrentLine(CDC* dc);
     void RedrawFromCurrentLineNoCaret(CDC* dc);
@@ -689,7 +680,6 @@ private:
                              int unused2 = 0);
     void DrawLinesAround(CDC* dc, POSITION firstLine, POSITION firstText, POSITION lastLine, POSITION lastText);
     int DrawRunBackground(CDC* dc, const RECT* rect, const RunFormat* run);
-    void PaintPatternFill(CDC* dc, const FillBlock* fill, const RECT* rect, int brushX, int brushY);
     // Moves part of the drawn text (the key says which way the caret went);
     // the band's bottom, -1 when it lies outside the owner's client area.
     int ScrollTextArea(CDC* dc, const ScrollRecord* scroll, UINT key);

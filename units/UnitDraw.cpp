@@ -85,7 +85,7 @@ BOOL CUnit::NeedsFullBackgroundRedraw() const
     return m_pBackPicture || m_hBackMetafile || m_diagonal.present || (m_fill.style != -1 && m_fill.kind != 1);
 }
 
-void CUnit::PaintPatternFill(CDC* dc, const FillBlock* fill, const RECT* rect, int brushX, int brushY)
+void PaintPatternFill(CDC* dc, const FillBlock* fill, const RECT* rect, int brushX, int brushY)
 {
     if (fill->kind == kFillSolid) {
         dc->FillSolidRect(rect, OrWindowColor(COLORREF(fill->color)));

@@ -19,6 +19,13 @@ struct ScrollRecord {
     RECT update = {};
 };
 
+// A pattern or solid fill over rect, the pattern starting at (brushX, brushY).
+void PaintPatternFill(CDC* dc, const FillBlock* fill, const RECT* rect, int brushX, int brushY);
+// The glyphs of count characters of a run filled with its text fill.
+// A picture fill whose file cannot be read is switched off (style -1).
+void PrintTextFill(CDC* target, CDC* reference, const char** text, CFont* font, RunFormat* run, int count,
+                   const RECT* area, const POINT* origin);
+
 int CountLeadingSpaces(const CString& text);
 // TRUE when the text holds a space or a double-byte character.
 BOOL HasBreakChar(const CString* text);
