@@ -657,6 +657,7 @@ private:
     friend class CUnitKeys;
     friend class CUnitUndoReplay;
     friend class CUnitTextPacker;
+    friend class CUnitBackground;
     void AddToFirstLineHeight(int pixels);
     void CalcLineHeightAt(POSITION line);
     void RecalcLineHeights(POSITION first, POSITION last);
@@ -679,7 +680,6 @@ private:
     int DrawLinesFromCurrent(CDC* dc, int count, const RECT* clip, int forward, void* unused, int currentFirst,
                              int unused2 = 0);
     void DrawLinesAround(CDC* dc, POSITION firstLine, POSITION firstText, POSITION lastLine, POSITION lastText);
-    int DrawRunBackground(CDC* dc, const RECT* rect, const RunFormat* run);
     // Moves part of the drawn text (the key says which way the caret went);
     // the band's bottom, -1 when it lies outside the owner's client area.
     int ScrollTextArea(CDC* dc, const ScrollRecord* scroll, UINT key);
@@ -726,17 +726,10 @@ private:
     // The lines a line-spacing change covers: the caret's paragraph (0), the
     // selection widened to paragraphs (1) or the whole unit selected (2).
     int GetLineSpacingRange(POSITION* first, POSITION* last) const;
-    // Draws the lines into rect; with print the width is the points width at
-    // the document's printer resolution. 0 without lines.
-    int DrawDiagonalLines(CDC* dc, const RECT* rect, BOOL print);
-    // The screen form: the lines in the coordinates of a band bandTop below
-    // the text rectangle's top, its left at the text rectangle's left.
-    void DrawDiagonalLinesInBand(CDC* dc, int bandTop, const RECT* clip);
     // The selection's drawn highlight between two of its moving end's places.
     void RedrawSelectionChange(CDC* dc, POSITION oldEnd, POSITION newEnd);
     RunFormat* NewRun(const LOGFONTA* font) const;
     void MoveSelectionY(int dy);
-    void PaintBand(CDC* dc, const RECT* band);
     // The runs of a line placed at top, their backgrounds first when asked.
     void DrawLineRuns(CDC* dc, POSITION linePos, const LayoutLine* line, const CString& text,
                       const LinePlacement& place, int top, BOOL backgrounds);
@@ -755,18 +748,6 @@ private:
     // After InsertTextAtCaret: the caret goes behind the bytes and the text is
     // wrapped or drawn again.
     void FinishTyping(CDC* dc, int count);
-    void DropBackgroundPicture();
-    void DropBackgroundMetafile();
-    void ClearBackgroundMetafile(CDC* dc);
-    void ClearPictureForMetafile();
-    void SetPictureFillWords(const CString& path, int mode);
-    // Makes the background picture from the path or the bytes kept by
-    // loading, once: a failure leaves the unit without one.
-    void LoadBackgroundPicture(CDC* dc);
-    void PaintGradient(CDC* dc, const FillBlock* fill, const RECT* band);
-    CPoint TextBrushOrigin(CDC* dc) const;
-    void EraseEdge(CDC* dc, const CRect& line, int margin);
-    void PaintBackPicture(CDC* dc, const RECT* band);
     BOOL BuildSelectionFormatRecord(const CharFormatChange* change, std::vector<BYTE>* out);
     // The selection's lines re-wrapped (word wrap) or redrawn, the selection
     // kept by its paragraph offsets.

@@ -384,10 +384,11 @@ int CUnit::DrawObjects(CDC* target, CDC* reference, int left, int top, int right
         dc = &memory;
     }
 
+    CUnitBackground painter(*this);
     if (background && GetUnitPrintOptions().printUnitBackground) {
         const CRect savedRect = m_rcText;
         m_rcText = backRect;
-        LoadBackgroundPicture(dc);
+        painter.LoadBackgroundPicture(dc);
         const bool plainColor = !m_pBackPicture && !(m_hBackMetafile && !m_hBackMetafile->IsEmpty()) &&
                                 m_fill.style < 0;
         if (plainColor) {
@@ -396,7 +397,7 @@ int CUnit::DrawObjects(CDC* target, CDC* reference, int left, int top, int right
         } else if (m_pBackPicture) {
             m_pBackPicture->Draw(dc, backRect);
         } else {
-            PaintBand(dc, backRect);
+            painter.PaintBand(dc, backRect);
         }
         m_rcText = savedRect;
     }
@@ -428,7 +429,7 @@ int CUnit::DrawObjects(CDC* target, CDC* reference, int left, int top, int right
     }
 
     if (m_diagonal.present)
-        DrawDiagonalLines(dc, backRect, TRUE);
+        painter.DrawDiagonalLines(dc, backRect, TRUE);
 
     if (throughBitmap) {
         memory.SetWindowOrg(0, 0);
