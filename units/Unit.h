@@ -709,9 +709,6 @@ private:
     void SaveCaretState(UnitCaretState* record) const;
     int IsUnboundOrFieldDefinition() const;
     void SplitLineAt(POSITION line, POSITION text, int offset, LineTail* tail);
-    // The members of a change but the full format, to count runs (-1: all)
-    // from the head or, backward, from the tail.
-    void ApplyFormatChangeToRuns(myCPtrList* runs, const CharFormatChange* change, int count, BOOL forward);
     // A message box through the active form, which repaints itself after it;
     // -1 (nothing shown) without an active form.
     int ShowMessageId(int id, UINT type) const;
@@ -736,7 +733,6 @@ private:
     void DrawRunText(CDC* dc, const RunFormat* run, const char* text, int count, int x, int y, int advance,
                      int lineHeight);
     int CutLineAt(POSITION line, POSITION text, int offset, CString* tail, myCPtrList* tailRuns);
-    void AppendRuns(LayoutLine* line, myCPtrList* runs);
     // Removes a line and its text; positions held on it move to the given line.
     void RemoveLine(POSITION line, POSITION text, POSITION intoLine, POSITION intoText);
     // Joins a paragraph's lines from this one on and breaks them again.

@@ -28,6 +28,9 @@ void PrintTextFill(CDC* target, CDC* reference, const char** text, CFont* font, 
                    const RECT* area, const POINT* origin);
 
 int CountLeadingSpaces(const CString& text);
+// Moves the runs to the end of a line's, joining runs of one format; a run
+// left empty is dropped (units/UnitWrap.cpp).
+void AppendRuns(LayoutLine* line, myCPtrList* runs);
 // TRUE when the text holds a space or a double-byte character.
 BOOL HasBreakChar(const CString* text);
 
