@@ -1,5 +1,5 @@
 // Construction, the text model's accessors and the unit's program-wide state.
-#include "units/Unit.h"
+#include "units/Unit_p.h"
 
 #include "platform/core/StringTable.h"
 #include "platform/gdi/StockObjects.h"
@@ -99,8 +99,9 @@ RunFormat* CUnit::NewRun(const LOGFONTA* font) const
 CUnit::~CUnit()
 {
     FreeTextModel();
-    DropBackgroundPicture();
-    DropBackgroundMetafile();
+    CUnitBackground background(*this);
+    background.DropBackgroundPicture();
+    background.DropBackgroundMetafile();
     delete[] m_pEmbeddedPicture;
     delete m_pBinding;
 }

@@ -657,13 +657,7 @@ private:
     friend class CUnitKeys;
     friend class CUnitUndoReplay;
     friend class CUnitTextPacker;
-    void PrintRunBackground(CDC* dc, const RECT* runRect, const RECT* clip, const RunFormat* run);
-    void PrintReliefText(CDC* dc, int x, int y, const RunFormat* run, const char* text, const RECT* clip,
-                         int count);
-    // The glyphs of count characters of a run filled with its text fill.
-    // A picture fill whose file cannot be read is switched off (style -1).
-    void PrintTextFill(CDC* target, CDC* reference, const char** text, CFont* font, RunFormat* run, int count,
-                       const RECT* area, const POINT* origin);
+    friend class CUnitBackground;
     void AddToFirstLineHeight(int pixels);
     void CalcLineHeightAt(POSITION line);
     void RecalcLineHeights(POSITION first, POSITION last);
@@ -671,8 +665,6 @@ private:
     int GetLineHeight(POSITION line) const;
     int GetHeightAboveLine(POSITION line) const;
     BOOL IsFirstLine(POSITION line) const;
-    // A printed copy's runs in the printer's units, through points.
-    void ConvertRunsForPrinter(CDC* dc, LayoutLine* copy) const;
     BOOL CopyLineAlignment(int n, const BYTE* code);
     void RedrawFromCurrentLine(CDC* dc);
     void RedrawFromCurrentLineNoCaret(CDC* dc);
@@ -688,8 +680,6 @@ private:
     int DrawLinesFromCurrent(CDC* dc, int count, const RECT* clip, int forward, void* unused, int currentFirst,
                              int unused2 = 0);
     void DrawLinesAround(CDC* dc, POSITION firstLine, POSITION firstText, POSITION lastLine, POSITION lastText);
-    int DrawRunBackground(CDC* dc, const RECT* rect, const RunFormat* run);
-    void PaintPatternFill(CDC* dc, const FillBlock* fill, const RECT* rect, int brushX, int brushY);
     // Moves part of the drawn text (the key says which way the caret went);
     // the band's bottom, -1 when it lies outside the owner's client area.
     int ScrollTextArea(CDC* dc, const ScrollRecord* scroll, UINT key);
@@ -719,9 +709,6 @@ private:
     void SaveCaretState(UnitCaretState* record) const;
     int IsUnboundOrFieldDefinition() const;
     void SplitLineAt(POSITION line, POSITION text, int offset, LineTail* tail);
-    // The members of a change but the full format, to count runs (-1: all)
-    // from the head or, backward, from the tail.
-    void ApplyFormatChangeToRuns(myCPtrList* runs, const CharFormatChange* change, int count, BOOL forward);
     // A message box through the active form, which repaints itself after it;
     // -1 (nothing shown) without an active form.
     int ShowMessageId(int id, UINT type) const;
@@ -736,24 +723,16 @@ private:
     // The lines a line-spacing change covers: the caret's paragraph (0), the
     // selection widened to paragraphs (1) or the whole unit selected (2).
     int GetLineSpacingRange(POSITION* first, POSITION* last) const;
-    // Draws the lines into rect; with print the width is the points width at
-    // the document's printer resolution. 0 without lines.
-    int DrawDiagonalLines(CDC* dc, const RECT* rect, BOOL print);
-    // The screen form: the lines in the coordinates of a band bandTop below
-    // the text rectangle's top, its left at the text rectangle's left.
-    void DrawDiagonalLinesInBand(CDC* dc, int bandTop, const RECT* clip);
     // The selection's drawn highlight between two of its moving end's places.
     void RedrawSelectionChange(CDC* dc, POSITION oldEnd, POSITION newEnd);
     RunFormat* NewRun(const LOGFONTA* font) const;
     void MoveSelectionY(int dy);
-    void PaintBand(CDC* dc, const RECT* band);
     // The runs of a line placed at top, their backgrounds first when asked.
     void DrawLineRuns(CDC* dc, POSITION linePos, const LayoutLine* line, const CString& text,
                       const LinePlacement& place, int top, BOOL backgrounds);
     void DrawRunText(CDC* dc, const RunFormat* run, const char* text, int count, int x, int y, int advance,
                      int lineHeight);
     int CutLineAt(POSITION line, POSITION text, int offset, CString* tail, myCPtrList* tailRuns);
-    void AppendRuns(LayoutLine* line, myCPtrList* runs);
     // Removes a line and its text; positions held on it move to the given line.
     void RemoveLine(POSITION line, POSITION text, POSITION intoLine, POSITION intoText);
     // Joins a paragraph's lines from this one on and breaks them again.
@@ -765,18 +744,6 @@ private:
     // After InsertTextAtCaret: the caret goes behind the bytes and the text is
     // wrapped or drawn again.
     void FinishTyping(CDC* dc, int count);
-    void DropBackgroundPicture();
-    void DropBackgroundMetafile();
-    void ClearBackgroundMetafile(CDC* dc);
-    void ClearPictureForMetafile();
-    void SetPictureFillWords(const CString& path, int mode);
-    // Makes the background picture from the path or the bytes kept by
-    // loading, once: a failure leaves the unit without one.
-    void LoadBackgroundPicture(CDC* dc);
-    void PaintGradient(CDC* dc, const FillBlock* fill, const RECT* band);
-    CPoint TextBrushOrigin(CDC* dc) const;
-    void EraseEdge(CDC* dc, const CRect& line, int margin);
-    void PaintBackPicture(CDC* dc, const RECT* band);
     BOOL BuildSelectionFormatRecord(const CharFormatChange* change, std::vector<BYTE>* out);
     // The selection's lines re-wrapped (word wrap) or redrawn, the selection
     // kept by its paragraph offsets.

@@ -1,6 +1,6 @@
 // The unit's background as a whole: fill, colours, picture and diagonal
 // lines set by the format commands, each recorded for undo first.
-#include "units/Unit.h"
+#include "units/Unit_p.h"
 
 #include "calc/ExceptionText.h"
 #include "platform/core/Exception.h"
@@ -51,26 +51,26 @@ CFillPicture* MakeFillPicture(CDC* dc, const CString& path, int mode)
 
 } // namespace
 
-void CUnit::DropBackgroundPicture()
+void CUnitBackground::DropBackgroundPicture()
 {
-    delete m_pBackPicture;
-    m_pBackPicture = nullptr;
-    m_bBackPictureTried = 0;
-    m_strBackPicturePath.Empty();
+    delete m_unit.m_pBackPicture;
+    m_unit.m_pBackPicture = nullptr;
+    m_unit.m_bBackPictureTried = 0;
+    m_unit.m_strBackPicturePath.Empty();
 }
 
-void CUnit::DropBackgroundMetafile()
+void CUnitBackground::DropBackgroundMetafile()
 {
-    delete m_hBackMetafile;
-    m_hBackMetafile = nullptr;
+    delete m_unit.m_hBackMetafile;
+    m_unit.m_hBackMetafile = nullptr;
 }
 
-void CUnit::SetPictureFillWords(const CString& path, int mode)
+void CUnitBackground::SetPictureFillWords(const CString& path, int mode)
 {
-    m_fill.style = 1;
-    m_fill.kind = kFillPicture;
-    m_fill.word3 = mode;
-    m_fill.word10 = CPicturePathList::FindOrAdd(path);
+    m_unit.m_fill.style = 1;
+    m_unit.m_fill.kind = kFillPicture;
+    m_unit.m_fill.word3 = mode;
+    m_unit.m_fill.word10 = CPicturePathList::FindOrAdd(path);
 }
 
 int CUnit::SetFillStyle(CDC* dc, int style, int recordUndo)
@@ -79,8 +79,9 @@ int CUnit::SetFillStyle(CDC* dc, int style, int recordUndo)
         RecordUndo(kUnitUndoFillStyle, &style);
     if (m_fill.style < 0)
         m_fill.color = 0;
-    DropBackgroundPicture();
-    DropBackgroundMetafile();
+    CUnitBackground background(*this);
+    background.DropBackgroundPicture();
+    background.DropBackgroundMetafile();
     m_fill.style = style;
     RedrawUnit(this, dc);
     return 1;
@@ -93,8 +94,9 @@ int CUnit::SetFillBlock(CDC* dc, const FillBlock& block, int recordUndo)
     if (recordUndo)
         RecordUndo(kUnitUndoFillBlock, &block);
     m_fill = block;
-    DropBackgroundPicture();
-    DropBackgroundMetafile();
+    CUnitBackground background(*this);
+    background.DropBackgroundPicture();
+    background.DropBackgroundMetafile();
     if (m_pContent)
         m_pContent->SetTextColour(&block);
     RedrawUnit(this, dc);
@@ -135,7 +137,7 @@ int CUnit::SetBackgroundPicture(CDC* dc, const CString& path, int mode)
         if (m_pBackPicture->GetMode() == mode)
             return 0;
         SetBackgroundPictureMode(dc, mode);
-        SetPictureFillWords(path, mode);
+        CUnitBackground(*this).SetPictureFillWords(path, mode);
         return 1;
     }
     CFillPicture* picture = MakeFillPicture(dc, path, mode);
@@ -149,8 +151,9 @@ int CUnit::SetBackgroundPicture(CDC* dc, const CString& path, int mode)
     m_pBackPicture = picture;
     m_strBackPicturePath = path;
     m_nBackPictureMode = mode;
-    DropBackgroundMetafile();
-    SetPictureFillWords(path, mode);
+    CUnitBackground background(*this);
+    background.DropBackgroundMetafile();
+    background.SetPictureFillWords(path, mode);
     RedrawUnit(this, dc);
     return 1;
 }
@@ -180,13 +183,13 @@ int CUnit::SetDiagonalLines(CDC* dc, const DiagonalLineStyle& style)
     return 1;
 }
 
-void CUnit::ClearPictureForMetafile()
+void CUnitBackground::ClearPictureForMetafile()
 {
-    if (!m_pBackPicture)
+    if (!m_unit.m_pBackPicture)
         return;
     DropBackgroundPicture();
-    m_fill.kind = kFillSolid;
-    m_fill.word10 = 0;
+    m_unit.m_fill.kind = kFillSolid;
+    m_unit.m_fill.word10 = 0;
 }
 
 void CUnit::SetBackgroundMetafileFromFile(CDC* dc, const char* path, int recordUndo)
@@ -195,10 +198,10 @@ void CUnit::SetBackgroundMetafileFromFile(CDC* dc, const char* path, int recordU
     if (metafile->LoadFile(path)) {
         if (recordUndo)
             RecordUndo(kUnitUndoBackMetafile, metafile.get());
-        DropBackgroundMetafile();
+        CUnitBackground(*this).DropBackgroundMetafile();
         m_hBackMetafile = metafile.release();
     }
-    ClearPictureForMetafile();
+    CUnitBackground(*this).ClearPictureForMetafile();
     RedrawUnit(this, dc);
 }
 
@@ -206,14 +209,15 @@ void CUnit::SetBackgroundMetafile(CDC* dc, CZarnMetaFile* metafile)
 {
     if (!metafile)
         return;
-    DropBackgroundMetafile();
+    CUnitBackground background(*this);
+    background.DropBackgroundMetafile();
     m_hBackMetafile = metafile;
-    ClearPictureForMetafile();
+    background.ClearPictureForMetafile();
     RedrawUnit(this, dc);
 }
 
-void CUnit::ClearBackgroundMetafile(CDC* dc)
+void CUnitBackground::ClearBackgroundMetafile(CDC* dc)
 {
     DropBackgroundMetafile();
-    RedrawUnit(this, dc);
+    RedrawUnit(&m_unit, dc);
 }

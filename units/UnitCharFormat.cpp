@@ -113,15 +113,22 @@ void SetFontStyleFlags(RunFormat* run, int values, int mask)
         run->font.lfStrikeOut = (values & 8) ? 1 : 0;
 }
 
-void CUnit::ApplyFormatChangeToRuns(myCPtrList* runs, const CharFormatChange* change, int count, BOOL forward)
+namespace {
+
+// The members of a change but the full format, to count runs (-1: all)
+// from the head or, backward, from the tail.
+void ApplyFormatChangeToRuns(const CUnit& unit, myCPtrList* runs, const CharFormatChange* change, int count,
+                             BOOL forward)
 {
     int left = count < 0 ? runs->GetCount() : count;
     for (POSITION p = forward ? runs->GetHeadPosition() : runs->GetTailPosition(); p && left > 0; --left) {
         RunFormat* run = static_cast<RunFormat*>(forward ? runs->GetNext(p) : runs->GetPrev(p));
         if (ApplyChangeToRun(run, *change, true))
-            ConvertRunFontSize(run, 1);
+            unit.ConvertRunFontSize(run, 1);
     }
 }
+
+} // namespace
 
 void CUnit::SetAllRunsFormat(const RunFormat* format, BOOL toDevice)
 {
@@ -152,7 +159,7 @@ void CUnit::ApplyCharFormat(const CharFormatChange* change)
     }
     for (POSITION p = GetFirstLinePos(); p;) {
         LayoutLine* line = static_cast<LayoutLine*>(m_pLineList->GetNext(p));
-        ApplyFormatChangeToRuns(line->runs, change, -1, TRUE);
+        ApplyFormatChangeToRuns(*this, line->runs, change, -1, TRUE);
         CalcLineHeight(line);
     }
 }

@@ -1,6 +1,6 @@
 // Copying the selected text with its formats to the unit clipboard, pasting
 // clipboard lines at the caret, and the line tails both use.
-#include "units/Unit.h"
+#include "units/Unit_p.h"
 
 #include "platform/core/PtrArray.h"
 #include "platform/gdi/DC.h"

@@ -1,5 +1,5 @@
 // Deleting the selected text of a unit.
-#include "units/Unit.h"
+#include "units/Unit_p.h"
 
 #include "platform/gdi/DC.h"
 #include "units/UnitClipboard.h"

@@ -1,6 +1,6 @@
 // The diagonal lines of a unit: one to three lines from one corner of its
 // text rectangle, as corner headings of tables use them.
-#include "units/Unit.h"
+#include "units/Unit_p.h"
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Pen.h"
@@ -51,32 +51,23 @@ void DrawLinesFromCorner(CDC* dc, const DiagonalLineStyle& s, const CRect& r)
 
 } // namespace
 
-int CUnit::DrawDiagonalLines(CDC* dc, const RECT* rect, BOOL print)
+int CUnitBackground::DrawDiagonalLines(CDC* dc, const RECT* rect, BOOL print)
 {
-    if (!m_diagonal.present || m_diagonal.count < 1 || m_diagonal.count > 3)
+    DiagonalLineStyle& style = m_unit.m_diagonal;
+    if (!style.present || style.count < 1 || style.count > 3)
         return 0;
-    int width = m_diagonal.penPixels;
+    int width = style.penPixels;
     if (print) {
-        const float pixels = m_diagonal.penPoints * float(dc->GetDeviceCaps(LOGPIXELSX)) / float(kPointsPerInch);
+        const float pixels = style.penPoints * float(dc->GetDeviceCaps(LOGPIXELSX)) / float(kPointsPerInch);
         width = std::max(1, int(std::lround(pixels)));
     } else {
         // Worked out again at the owner's zoom, so thin lines stay visible.
-        width = CScreenScale::PointsToPixelsX(m_diagonal.penPoints, GetZoom());
-        m_diagonal.penPixels = width;
+        width = CScreenScale::PointsToPixelsX(style.penPoints, m_unit.GetZoom());
+        style.penPixels = width;
     }
-    CPen pen(PS_SOLID, width, m_diagonal.color);
+    CPen pen(PS_SOLID, width, style.color);
     CPen* old = dc->SelectObject(&pen);
-    DrawLinesFromCorner(dc, m_diagonal, CRect(rect));
+    DrawLinesFromCorner(dc, style, CRect(rect));
     dc->SelectObject(old);
     return 1;
-}
-
-void CUnit::DrawDiagonalLinesInBand(CDC* dc, int bandTop, const RECT* clip)
-{
-    const int saved = dc->SaveDC();
-    dc->IntersectClipRect(clip);
-    CRect r = m_rcText;
-    r.OffsetRect(-m_rcText.left, -m_rcText.top - bandTop);
-    DrawDiagonalLines(dc, r, FALSE);
-    dc->RestoreDC(saved);
 }

@@ -85,7 +85,7 @@ BOOL CUnit::NeedsFullBackgroundRedraw() const
     return m_pBackPicture || m_hBackMetafile || m_diagonal.present || (m_fill.style != -1 && m_fill.kind != 1);
 }
 
-void CUnit::PaintPatternFill(CDC* dc, const FillBlock* fill, const RECT* rect, int brushX, int brushY)
+void PaintPatternFill(CDC* dc, const FillBlock* fill, const RECT* rect, int brushX, int brushY)
 {
     if (fill->kind == kFillSolid) {
         dc->FillSolidRect(rect, OrWindowColor(COLORREF(fill->color)));
@@ -115,35 +115,35 @@ CRect EdgeLine(POINT from, POINT to, bool horizontal)
 
 } // namespace
 
-void CUnit::EraseEdge(CDC* dc, const CRect& line, int margin)
+void CUnitBackground::EraseEdge(CDC* dc, const CRect& line, int margin)
 {
     if (margin <= 0)
-        DrawBackgroundInRect(dc, line, 1);
+        m_unit.DrawBackgroundInRect(dc, line, 1);
     else
-        dc->FillSolidRect(line, OrWindowColor(m_crBack));
+        dc->FillSolidRect(line, OrWindowColor(m_unit.m_crBack));
 }
 
 void CUnit::EraseHorizontalEdge(CDC* dc, POINT from, POINT to)
 {
-    EraseEdge(dc, EdgeLine(from, to, true), m_rcMargins.top);
+    CUnitBackground(*this).EraseEdge(dc, EdgeLine(from, to, true), m_rcMargins.top);
 }
 
 void CUnit::EraseVerticalEdge(CDC* dc, POINT from, POINT to)
 {
-    EraseEdge(dc, EdgeLine(from, to, false), m_rcMargins.left);
+    CUnitBackground(*this).EraseEdge(dc, EdgeLine(from, to, false), m_rcMargins.left);
 }
 
 // Where the pattern starts, in the DC's device pixels: at the text's top
 // left corner, so that bands drawn apart and pixels moved with the text
 // show one pattern.
-CPoint CUnit::TextBrushOrigin(CDC* dc) const
+CPoint CUnitBackground::TextBrushOrigin(CDC* dc) const
 {
-    CPoint org(m_rcText.left, m_nTextTop);
+    CPoint org(m_unit.m_rcText.left, m_unit.m_nTextTop);
     dc->LPtoDP(&org);
     return CPoint(Mod8(org.x), Mod8(org.y));
 }
 
-void CUnit::PaintGradient(CDC* dc, const FillBlock* fill, const RECT* band)
+void CUnitBackground::PaintGradient(CDC* dc, const FillBlock* fill, const RECT* band)
 {
     const GradientPair value{WordAsFloat(fill->words4to9[2]), WordAsFloat(fill->words4to9[5])};
     const GradientPair saturation{WordAsFloat(fill->words4to9[1]), WordAsFloat(fill->words4to9[4])};
@@ -151,22 +151,22 @@ void CUnit::PaintGradient(CDC* dc, const FillBlock* fill, const RECT* band)
     // The gradient spans the whole text rectangle; a band shows its part of it.
     const int saved = dc->SaveDC();
     dc->IntersectClipRect(band);
-    CGradientPainter(fill->word10).Draw(dc, m_rcText, fill->style, &value, &saturation,
+    CGradientPainter(fill->word10).Draw(dc, m_unit.m_rcText, fill->style, &value, &saturation,
                                         fill->kind == kFillHueGradient ? &hue : nullptr, COLORREF(fill->color),
                                         COLORREF(fill->word3));
     dc->RestoreDC(saved);
 }
 
-void CUnit::LoadBackgroundPicture(CDC* dc)
+void CUnitBackground::LoadBackgroundPicture(CDC* dc)
 {
-    if (m_pBackPicture || m_strBackPicturePath.IsEmpty() || m_bBackPictureTried)
+    if (m_unit.m_pBackPicture || m_unit.m_strBackPicturePath.IsEmpty() || m_unit.m_bBackPictureTried)
         return;
-    m_bBackPictureTried = 1;
+    m_unit.m_bBackPictureTried = 1;
     try {
-        auto* picture = new CFillPicture(dc, m_strBackPicturePath, m_nBackPictureMode, m_pEmbeddedPicture,
-                                         m_nEmbeddedPictureSize);
+        auto* picture = new CFillPicture(dc, m_unit.m_strBackPicturePath, m_unit.m_nBackPictureMode,
+                                         m_unit.m_pEmbeddedPicture, m_unit.m_nEmbeddedPictureSize);
         if (picture->IsValid())
-            m_pBackPicture = picture;
+            m_unit.m_pBackPicture = picture;
         else
             delete picture;
     } catch (CException* e) {
@@ -175,51 +175,52 @@ void CUnit::LoadBackgroundPicture(CDC* dc)
     }
 }
 
-void CUnit::PaintBackPicture(CDC* dc, const RECT* band)
+void CUnitBackground::PaintBackPicture(CDC* dc, const RECT* band)
 {
-    m_pBackPicture->RenderCache(dc, m_rcText);
-    if (CDC* cache = m_pBackPicture->GetCacheDC()) {
+    const CRect& text = m_unit.m_rcText;
+    m_unit.m_pBackPicture->RenderCache(dc, text);
+    if (CDC* cache = m_unit.m_pBackPicture->GetCacheDC()) {
         const CRect r(band);
-        dc->BitBlt(r.left, r.top, r.Width(), r.Height(), cache, r.left - m_rcText.left, r.top - m_rcText.top, SRCCOPY);
+        dc->BitBlt(r.left, r.top, r.Width(), r.Height(), cache, r.left - text.left, r.top - text.top, SRCCOPY);
         return;
     }
     const int saved = dc->SaveDC();
     dc->IntersectClipRect(band);
-    m_pBackPicture->Draw(dc, m_rcText);
+    m_unit.m_pBackPicture->Draw(dc, text);
     dc->RestoreDC(saved);
 }
 
-void CUnit::PaintBand(CDC* dc, const RECT* band)
+void CUnitBackground::PaintBand(CDC* dc, const RECT* band)
 {
     LoadBackgroundPicture(dc);
-    if (m_pBackPicture) {
+    if (m_unit.m_pBackPicture) {
         PaintBackPicture(dc, band);
         return;
     }
-    if (m_hBackMetafile && !m_hBackMetafile->IsEmpty()) {
+    if (m_unit.m_hBackMetafile && !m_unit.m_hBackMetafile->IsEmpty()) {
         const int saved = dc->SaveDC();
-        dc->FillSolidRect(band, OrWindowColor(m_crBack));
+        dc->FillSolidRect(band, OrWindowColor(m_unit.m_crBack));
         dc->IntersectClipRect(band);
-        m_hBackMetafile->Play(dc, m_rcText);
+        m_unit.m_hBackMetafile->Play(dc, m_unit.m_rcText);
         dc->RestoreDC(saved);
         return;
     }
-    if (m_fill.style < 0) {
-        dc->FillSolidRect(band, OrWindowColor(m_crBack));
+    if (m_unit.m_fill.style < 0) {
+        dc->FillSolidRect(band, OrWindowColor(m_unit.m_crBack));
         return;
     }
-    switch (m_fill.kind) {
+    switch (m_unit.m_fill.kind) {
     case kFillPattern:
     case kFillSolid:
-        PaintPatternFill(dc, &m_fill, band, TextBrushOrigin(dc).x, TextBrushOrigin(dc).y);
+        PaintPatternFill(dc, &m_unit.m_fill, band, TextBrushOrigin(dc).x, TextBrushOrigin(dc).y);
         break;
     case kFillValueGradient:
     case 3:
     case kFillHueGradient:
-        PaintGradient(dc, &m_fill, band);
+        PaintGradient(dc, &m_unit.m_fill, band);
         break;
     default: // a picture fill whose picture is gone
-        dc->FillSolidRect(band, OrWindowColor(m_crBack));
+        dc->FillSolidRect(band, OrWindowColor(m_unit.m_crBack));
         break;
     }
 }
@@ -234,14 +235,15 @@ int CUnit::DrawBackgroundBand(CDC* dc, const RECT* bandIn, int force, int bandAs
     band.right = std::min(band.right, m_rcText.right);
     if (!band.IsRectEmpty()) {
         const bool composed = m_hBackMetafile || m_pBackPicture || m_fill.style != -1 || m_diagonal.present || force;
+        CUnitBackground background(*this);
         if (composed)
-            PaintBand(dc, band);
+            background.PaintBand(dc, band);
         else if (m_crBack != COLORREF(-1))
             dc->FillSolidRect(band, m_crBack);
         if (m_diagonal.present) {
             const int saved = dc->SaveDC();
             dc->IntersectClipRect(band);
-            DrawDiagonalLines(dc, m_rcText, FALSE);
+            background.DrawDiagonalLines(dc, m_rcText, FALSE);
             dc->RestoreDC(saved);
         }
         if (m_bMarked)
@@ -259,13 +261,13 @@ int CUnit::DrawBackgroundInRect(CDC* dc, const RECT* rect, int force)
     return DrawBackgroundBand(dc, band, force, 0);
 }
 
-int CUnit::DrawRunBackground(CDC* dc, const RECT* rect, const RunFormat* run)
+int CUnitBackground::DrawRunBackground(CDC* dc, const RECT* rect, const RunFormat* run)
 {
     if (run->backFill.style >= 0) {
         CBrush hatch(run->backFill.style, COLORREF(run->backFill.color));
         const COLORREF oldBk = dc->SetBkColor(OrWindowColor(run->backColor));
         const int oldMode = dc->SetBkMode(OPAQUE);
-        const CPoint oldOrg = dc->SetBrushOrg(0, BrushOriginY(m_nLineTop, m_nTextTop));
+        const CPoint oldOrg = dc->SetBrushOrg(0, BrushOriginY(m_unit.m_nLineTop, m_unit.m_nTextTop));
         dc->FillRect(rect, &hatch);
         dc->SetBrushOrg(oldOrg);
         dc->SetBkMode(oldMode);
@@ -302,7 +304,7 @@ void CUnit::DrawMarginBackground(CDC* dc)
     dc->ExcludeClipRect(m_rcText);
     const CRect savedText = m_rcText;
     m_rcText = outer;
-    PaintBand(dc, outer);
+    CUnitBackground(*this).PaintBand(dc, outer);
     m_rcText = savedText;
     dc->RestoreDC(saved);
 }
@@ -488,7 +490,7 @@ void CUnit::DrawLineRuns(CDC* dc, POSITION linePos, const LayoutLine* line, cons
             if (pass == 0) {
                 const CRect under(x, top, x + advance, top + height);
                 if (advance > 0)
-                    DrawRunBackground(dc, under, run);
+                    CUnitBackground(*this).DrawRunBackground(dc, under, run);
             } else {
                 TEXTMETRICA tm{};
                 dc->GetTextMetrics(&tm);
@@ -538,7 +540,7 @@ void CUnit::DrawPlain(CDC* dc)
 {
     if (!dc || !m_pLineList || !m_pTextList)
         return;
-    PaintBand(dc, m_rcText);
+    CUnitBackground(*this).PaintBand(dc, m_rcText);
     int y = m_rcText.top;
     const int h = GetTextHeight();
     if ((m_nVertAlign == 1 || m_nVertAlign == 2) && h < m_rcText.Height())
@@ -553,7 +555,7 @@ void CUnit::DrawPlain(CDC* dc)
         y = DrawPlainLine(dc, line, text, y);
     }
     if (m_diagonal.present)
-        DrawDiagonalLines(dc, m_rcText, FALSE);
+        CUnitBackground(*this).DrawDiagonalLines(dc, m_rcText, FALSE);
     dc->RestoreDC(saved);
 }
 
@@ -597,12 +599,12 @@ int CUnit::DrawLine(CDC* dc, int, int followSelection, int skipEmpty, const RECT
     mem.SetWindowOrg(m_rcText.left, visTop);
     const CRect band(originX, top, m_rcText.right, top + height);
     mem.FillSolidRect(band, RGB(255, 255, 255));
-    PaintBand(&mem, band);
+    CUnitBackground(*this).PaintBand(&mem, band);
 
     DrawLineRuns(&mem, m_posLine, line, text, place, top, TRUE);
 
     if (m_diagonal.present)
-        DrawDiagonalLines(&mem, m_rcText, FALSE);
+        CUnitBackground(*this).DrawDiagonalLines(&mem, m_rcText, FALSE);
     if (line->selected)
         InvertSelectedSpan(&mem, line, text, top, height, followSelection);
     if (m_bMarked)

@@ -406,7 +406,7 @@ int CUnitKeys::OnEnter(CDC* dc, int updateCaret, const int* newLineFormat)
     added->hardBreak = line->hardBreak;
     line->hardBreak = 1;
     m_unit.TextAt(newText) = tail;
-    m_unit.AppendRuns(added, &tailRuns);
+    AppendRuns(added, &tailRuns);
     if (newLineFormat) {
         added->spacingPoints = newLineFormat[0];
         added->spacingPixels = CScreenScale::PointsToPixelsY(float(newLineFormat[0]), m_unit.GetZoom());

@@ -136,6 +136,26 @@ int CountSpaces(const CString& text, bool fromEnd)
     return c;
 }
 
+// A printed copy's runs in the printer's units, through points.
+void ConvertRunsForPrinter(const CUnit& unit, CDC* dc, LayoutLine* copy)
+{
+    const CFormDocument* doc = UnitScaleDocument(unit, dc);
+    if (!doc)
+        return; // no document to give the printer's scale: screen sizes stay
+    for (POSITION p = copy->runs->GetHeadPosition(); p;) {
+        RunFormat* run = static_cast<RunFormat*>(copy->runs->GetNext(p));
+        int width = run->font.lfWidth;
+        if (width == 0) {
+            RunFontScope font(dc, run);
+            width = font.Metrics().tmAveCharWidth;
+        }
+        run->font.lfWidth = doc->PointsToPixelsX(CScreenScale::PixelsToPointsX(std::abs(width)));
+        run->font.lfHeight = -doc->PointsToPixelsY(CScreenScale::PixelsToPointsY(std::abs(run->font.lfHeight)));
+        if (run->extraPixels != 0)
+            run->extraPixels = doc->PointsToPixelsX(CScreenScale::PixelsToPointsX(run->extraPixels));
+    }
+}
+
 } // namespace
 
 int CountTrailingSpaces(const CString& text)
@@ -683,25 +703,6 @@ void FreeLineCopy(LayoutLine* line)
     ::operator delete(line);
 }
 
-void CUnit::ConvertRunsForPrinter(CDC* dc, LayoutLine* copy) const
-{
-    const CFormDocument* doc = UnitScaleDocument(*this, dc);
-    if (!doc)
-        return; // no document to give the printer's scale: screen sizes stay
-    for (POSITION p = copy->runs->GetHeadPosition(); p;) {
-        RunFormat* run = static_cast<RunFormat*>(copy->runs->GetNext(p));
-        int width = run->font.lfWidth;
-        if (width == 0) {
-            RunFontScope font(dc, run);
-            width = font.Metrics().tmAveCharWidth;
-        }
-        run->font.lfWidth = doc->PointsToPixelsX(CScreenScale::PixelsToPointsX(std::abs(width)));
-        run->font.lfHeight = -doc->PointsToPixelsY(CScreenScale::PixelsToPointsY(std::abs(run->font.lfHeight)));
-        if (run->extraPixels != 0)
-            run->extraPixels = doc->PointsToPixelsX(CScreenScale::PixelsToPointsX(run->extraPixels));
-    }
-}
-
 LayoutLine* CUnit::BuildLineDisplayCopy(CDC* dc, POSITION pos, POSITION textPos, BOOL forPrint)
 {
     const LayoutLine* line = LineAt(pos);
@@ -713,7 +714,7 @@ LayoutLine* CUnit::BuildLineDisplayCopy(CDC* dc, POSITION pos, POSITION textPos,
         return nullptr;
     LayoutLine* copy = CopyLine(line);
     if (forPrint)
-        ConvertRunsForPrinter(dc, copy);
+        ConvertRunsForPrinter(*this, dc, copy);
     if (!justify)
         return copy;
 

@@ -2,7 +2,7 @@
 // the printer's pixels with the document's conversion; the lines print one
 // under the other from the top the vertical alignment gives, and a unit's
 // lines may be spread over pages.
-#include "units/Unit.h"
+#include "units/Unit_p.h"
 
 #include "calc/ExceptionText.h"
 #include "grid/FormDocument.h"
@@ -96,6 +96,40 @@ void PaintPictureFill(CDC* dc, const FillBlock& f, const CRect& rect)
     CFile file(CFillPicture::FindPictureFile(path), CFile::modeRead | CFile::shareDenyNone);
 }
 
+void PrintRunBackground(CDC* dc, const RECT* runRect, const RECT* clip, const RunFormat* run)
+{
+    CRect area;
+    if (!area.IntersectRect(runRect, clip))
+        return;
+    if (run->backFill.style >= 0) {
+        CBrush hatch(run->backFill.style, COLORREF(run->backFill.color));
+        const COLORREF oldBk = dc->SetBkColor(run->backColor == COLORREF(-1) ? RGB(255, 255, 255) : run->backColor);
+        const int oldMode = dc->SetBkMode(OPAQUE);
+        const CPoint oldOrg = dc->SetBrushOrg(0, 7 - (((runRect->top - clip->top) % 8 + 8) % 8));
+        dc->FillRect(area, &hatch);
+        dc->SetBrushOrg(oldOrg);
+        dc->SetBkMode(oldMode);
+        dc->SetBkColor(oldBk);
+    } else if (run->backColor != COLORREF(-1)) {
+        dc->FillSolidRect(area, run->backColor);
+    }
+}
+
+// Relief: the effect colour stepped from the offset back to the text, then
+// the text over it.
+void PrintReliefText(CDC* dc, const CFormDocument* doc, int x, int y, const RunFormat* run, const char* text,
+                     const RECT* clip, int count)
+{
+    const int ex = OffsetToPrinterX(doc, run->effectXPoints);
+    const int ey = OffsetToPrinterY(doc, run->effectYPoints);
+    const int sx = x + std::max(-ex, 0), sy = y + std::max(-ey, 0);
+    dc->SetTextColor(run->effectColor);
+    StepLine(sx + ex, sy + ey, sx, sy,
+             [&](int ax, int ay) { dc->ExtTextOut(ax, ay, ETO_CLIPPED, clip, text, UINT(count)); });
+    dc->SetTextColor(run->textFill.style >= 1 ? RGB(0, 0, 0) : run->textColor);
+    dc->ExtTextOut(sx, sy, ETO_CLIPPED, clip, text, UINT(count));
+}
+
 } // namespace
 
 void CUnit::SplitLinesIntoPages(CUIntArray* pages, int extraHeight)
@@ -135,41 +169,8 @@ void CUnit::SplitLinesIntoPages(CUIntArray* pages, int extraHeight)
     }
 }
 
-void CUnit::PrintRunBackground(CDC* dc, const RECT* runRect, const RECT* clip, const RunFormat* run)
-{
-    CRect area;
-    if (!area.IntersectRect(runRect, clip))
-        return;
-    if (run->backFill.style >= 0) {
-        CBrush hatch(run->backFill.style, COLORREF(run->backFill.color));
-        const COLORREF oldBk = dc->SetBkColor(run->backColor == COLORREF(-1) ? RGB(255, 255, 255) : run->backColor);
-        const int oldMode = dc->SetBkMode(OPAQUE);
-        const CPoint oldOrg = dc->SetBrushOrg(0, 7 - (((runRect->top - clip->top) % 8 + 8) % 8));
-        dc->FillRect(area, &hatch);
-        dc->SetBrushOrg(oldOrg);
-        dc->SetBkMode(oldMode);
-        dc->SetBkColor(oldBk);
-    } else if (run->backColor != COLORREF(-1)) {
-        dc->FillSolidRect(area, run->backColor);
-    }
-}
-
-void CUnit::PrintReliefText(CDC* dc, int x, int y, const RunFormat* run, const char* text, const RECT* clip,
-                            int count)
-{
-    const CFormDocument* doc = UnitScaleDocument(*this, dc);
-    const int ex = OffsetToPrinterX(doc, run->effectXPoints);
-    const int ey = OffsetToPrinterY(doc, run->effectYPoints);
-    const int sx = x + std::max(-ex, 0), sy = y + std::max(-ey, 0);
-    dc->SetTextColor(run->effectColor);
-    StepLine(sx + ex, sy + ey, sx, sy,
-             [&](int ax, int ay) { dc->ExtTextOut(ax, ay, ETO_CLIPPED, clip, text, UINT(count)); });
-    dc->SetTextColor(run->textFill.style >= 1 ? RGB(0, 0, 0) : run->textColor);
-    dc->ExtTextOut(sx, sy, ETO_CLIPPED, clip, text, UINT(count));
-}
-
-void CUnit::PrintTextFill(CDC* target, CDC* reference, const char** text, CFont* font, RunFormat* run, int count,
-                          const RECT* areaIn, const POINT* origin)
+void PrintTextFill(CDC* target, CDC* reference, const char** text, CFont* font, RunFormat* run, int count,
+                   const RECT* areaIn, const POINT* origin)
 {
     const CRect area(areaIn);
     if (run->textFill.style < 0 || area.IsRectEmpty() || count <= 0)
@@ -337,7 +338,7 @@ int CUnit::PrintString(CDC* dc, CDC* reference, POSITION linePos, POSITION textP
                 wide.right += OffsetToPrinterX(doc, -run->effectXPoints);
             if (run->effectYPoints < 0)
                 wide.bottom += OffsetToPrinterY(doc, -run->effectYPoints);
-            PrintReliefText(dc, piece.x, ry, run, s, wide, piece.count);
+            PrintReliefText(dc, doc, piece.x, ry, run, s, wide, piece.count);
         } else {
             dc->SetTextColor(color);
             dc->ExtTextOut(piece.x, ry, ETO_CLIPPED, runRect, s, UINT(piece.count));
@@ -383,10 +384,11 @@ int CUnit::DrawObjects(CDC* target, CDC* reference, int left, int top, int right
         dc = &memory;
     }
 
+    CUnitBackground painter(*this);
     if (background && GetUnitPrintOptions().printUnitBackground) {
         const CRect savedRect = m_rcText;
         m_rcText = backRect;
-        LoadBackgroundPicture(dc);
+        painter.LoadBackgroundPicture(dc);
         const bool plainColor = !m_pBackPicture && !(m_hBackMetafile && !m_hBackMetafile->IsEmpty()) &&
                                 m_fill.style < 0;
         if (plainColor) {
@@ -395,7 +397,7 @@ int CUnit::DrawObjects(CDC* target, CDC* reference, int left, int top, int right
         } else if (m_pBackPicture) {
             m_pBackPicture->Draw(dc, backRect);
         } else {
-            PaintBand(dc, backRect);
+            painter.PaintBand(dc, backRect);
         }
         m_rcText = savedRect;
     }
@@ -427,7 +429,7 @@ int CUnit::DrawObjects(CDC* target, CDC* reference, int left, int top, int right
     }
 
     if (m_diagonal.present)
-        DrawDiagonalLines(dc, backRect, TRUE);
+        painter.DrawDiagonalLines(dc, backRect, TRUE);
 
     if (throughBitmap) {
         memory.SetWindowOrg(0, 0);

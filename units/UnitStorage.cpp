@@ -14,7 +14,7 @@
 #include "units/ObjectInRect.h"
 #include "units/PicturePathList.h"
 #include "units/TextRecords.h"
-#include "units/Unit.h"
+#include "units/Unit_p.h"
 #include "units/ZarnMetaFile.h"
 #include "units/UnitField.h"
 
@@ -601,8 +601,9 @@ void CUnit::LoadLayout(CArchive& ar, int embed, int pooled, CArchiveRecordPool* 
         m_pEmbeddedPicture = picture.release();
         m_nEmbeddedPictureSize = pictureSize;
     }
-    DropBackgroundPicture();
-    DropBackgroundMetafile();
+    CUnitBackground background(*this);
+    background.DropBackgroundPicture();
+    background.DropBackgroundMetafile();
     m_hBackMetafile = metafile.release();
     m_strBackPicturePath = path;
     m_nBackPictureMode = pictureMode;

@@ -428,10 +428,10 @@ int CUnitUndoReplay::InsertPackedText(CDC* dc, const BYTE* block)
         m_unit.TextAt(t) += stored.text.Mid(from, to - from);
         myCPtrList runs;
         AppendPooledRuns(&m_unit, stored.runs, from, to, &runs);
-        m_unit.AppendRuns(m_unit.LineAt(l), &runs);
+        AppendRuns(m_unit.LineAt(l), &runs);
     }
     m_unit.TextAt(t) += tail;
-    m_unit.AppendRuns(m_unit.LineAt(l), &tailRuns);
+    AppendRuns(m_unit.LineAt(l), &tailRuns);
     m_unit.LineAt(l)->hardBreak = lastBreak;
     for (POSITION p = firstLine;; ) {
         m_unit.CalcLineHeightAt(p);

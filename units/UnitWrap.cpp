@@ -82,7 +82,7 @@ int CUnit::CutLineAt(POSITION linePos, POSITION textPos, int offset, CString* ta
     return 1;
 }
 
-void CUnit::AppendRuns(LayoutLine* line, myCPtrList* from)
+void AppendRuns(LayoutLine* line, myCPtrList* from)
 {
     myCPtrList* runs = line->runs;
     // An empty line's one run only carried a format.

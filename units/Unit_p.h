@@ -1,6 +1,7 @@
 // What the unit's own files share beyond its public face: the topic helpers
 // that work on a unit (its editing keys, the replay of its undo records, the
-// packing of its lines) and the small types and functions of its layout.
+// packing of its lines, its background) and the small types and functions of
+// its layout and painting.
 #pragma once
 
 #include "platform/core/Rect.h"
@@ -19,7 +20,17 @@ struct ScrollRecord {
     RECT update = {};
 };
 
+// A pattern or solid fill over rect, the pattern starting at (brushX, brushY).
+void PaintPatternFill(CDC* dc, const FillBlock* fill, const RECT* rect, int brushX, int brushY);
+// The glyphs of count characters of a run filled with its text fill.
+// A picture fill whose file cannot be read is switched off (style -1).
+void PrintTextFill(CDC* target, CDC* reference, const char** text, CFont* font, RunFormat* run, int count,
+                   const RECT* area, const POINT* origin);
+
 int CountLeadingSpaces(const CString& text);
+// Moves the runs to the end of a line's, joining runs of one format; a run
+// left empty is dropped (units/UnitWrap.cpp).
+void AppendRuns(LayoutLine* line, myCPtrList* runs);
 // TRUE when the text holds a space or a double-byte character.
 BOOL HasBreakChar(const CString* text);
 
@@ -102,5 +113,40 @@ public:
     BYTE* PackLineRecords(int* count, const PackRange* range);
 
 private:
+    CUnit& m_unit;
+};
+
+// The background's picture and metafile holders, and the painting of a band
+// of it with the diagonal lines over it (units/UnitDraw.cpp,
+// UnitBackground.cpp, UnitDiagonalLines.cpp).
+class CUnitBackground {
+public:
+    explicit CUnitBackground(CUnit& unit) : m_unit(unit) {}
+
+    void DropBackgroundPicture();
+    void DropBackgroundMetafile();
+    // Drops the metafile and redraws the unit.
+    void ClearBackgroundMetafile(CDC* dc);
+    // A picture background gives way to a metafile.
+    void ClearPictureForMetafile();
+    void SetPictureFillWords(const CString& path, int mode);
+    // Makes the background picture from the path or the bytes kept by
+    // loading, once: a failure leaves the unit without one.
+    void LoadBackgroundPicture(CDC* dc);
+    // The background over band, as the text rectangle places it: picture,
+    // metafile, fill or colour.
+    void PaintBand(CDC* dc, const RECT* band);
+    // A run's hatch or colour under rect; 0 when the run has neither.
+    int DrawRunBackground(CDC* dc, const RECT* rect, const RunFormat* run);
+    void EraseEdge(CDC* dc, const CRect& line, int margin);
+    // Draws the lines into rect; with print the width is the points width at
+    // the document's printer resolution. 0 without lines.
+    int DrawDiagonalLines(CDC* dc, const RECT* rect, BOOL print);
+
+private:
+    void PaintGradient(CDC* dc, const FillBlock* fill, const RECT* band);
+    CPoint TextBrushOrigin(CDC* dc) const;
+    void PaintBackPicture(CDC* dc, const RECT* band);
+
     CUnit& m_unit;
 };
