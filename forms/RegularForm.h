@@ -43,7 +43,6 @@ class CProjectDatabase;
 class CDaoDatabase;
 class CScrollBar;
 struct RecordHintSettings;
-struct RecordHintRequest;
 class UndoRecordWriter;
 class CUnitField;
 class CZarnButtonCtrl;
@@ -52,7 +51,9 @@ struct CharFormatChange;
 struct FillBlock;
 struct CellSelection;
 struct ColumnDefinitionLists;
+class CRegularFormBindingUndo;
 class CRegularFormPrinter;
+class CRegularFormRecordHint;
 class CRegularFormStatistics;
 class CRegularFormTip;
 
@@ -1243,34 +1244,18 @@ protected:
     int ApplyColumnSourceEdits(const ColumnBindingCopy& before);
     virtual int SetRecordHintSource(const CString& source, int flag, const CString& textA, const CString& textB,
                                     int value);
-    virtual int UndoBinding(const BYTE* record);
-    virtual int RedoBinding(const BYTE* record);
-    virtual int UndoInputList(const BYTE* record);
-    virtual int RedoInputList(const BYTE* record);
 
-    // The undo records of a column's binding (0x19B0) and input list (0x19C0);
-    // an empty definition stands for no binding.
+    // The undo record of a column's binding (0x19B0); an empty definition
+    // stands for no binding.
     void PushBindingRecord(int column, const std::vector<BYTE>& oldDefinition, const std::vector<BYTE>& newDefinition,
                            const std::vector<BYTE>& oldInfo, const std::vector<BYTE>& newInfo);
-    void PushInputListRecord(int column, const std::vector<BYTE>& oldList, const std::vector<BYTE>& newList);
-    int ReplayColumnBinding(const BYTE* record, bool undo);
-    int ReplayColumnInputList(const BYTE* record, bool undo);
     // The column's binding as a field definition (made, and taken by the
     // active unit when the column is current, when it has none).
     CUnitField* ColumnDefinition(int column);
-    // The column's binding back to the blank one a new column has.
-    void BlankColumnBinding(int column);
-    void EndColumnReplay(int column, bool activateOther);
     std::vector<int> m_aColumnInSource;
     CStringArray m_aExcludedSourceNames;
     int m_bBindingsPrepared = 0;
 
-    // Record hints: the binding of the active column, the typed value, the
-    // unit on the screen and the popup's request.
-    CUnitField* ActiveHintBinding() const;
-    COleVariant TypedHintValue() const;
-    CRect ActiveUnitScreenRect() const;
-    void MakeRecordHintRequest(RecordHintRequest& request);
     void InitMembers();
     void DeleteColumns();
     // The record counters the cell keeps with its records.
@@ -1448,7 +1433,9 @@ protected:
     CString BuildAutoFillCondition(const AutoFillRule& rule, int* involvesCurrent);
 
     // The topics that keep their state apart work on the form's own.
+    friend class CRegularFormBindingUndo;
     friend class CRegularFormPrinter;
+    friend class CRegularFormRecordHint;
     friend class CRegularFormStatistics;
     friend class CRegularFormTip;
 

@@ -3,7 +3,7 @@
 // only points at; a binding the grid makes becomes the column's. Every
 // change is one undo step that names its column, so that undoing it leaves
 // the form and its rows as they are.
-#include "forms/RegularForm.h"
+#include "forms/RegularForm_p.h"
 
 #include "grid/BindingBytes.h"
 #include "grid/RecordHintValues.h"
@@ -99,7 +99,7 @@ BOOL CRegularForm::SaveUnitInputList()
     AdoptUnitBinding();
     const BindingBytes after = InputListBytes(GetColumnBinding(column));
     if (after != before)
-        PushInputListRecord(column, before, after);
+        CRegularFormBindingUndo(*this).PushInputList(column, before, after);
     return TRUE;
 }
 

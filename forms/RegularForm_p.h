@@ -2,6 +2,7 @@
 // helpers that keep a topic's state, and the types of its inner workings.
 #pragma once
 
+#include "forms/RecordHintRequest.h"
 #include "forms/RecordPrintJob.h"
 #include "forms/RegularForm.h"
 #include "platform/core/OleVariant.h"
@@ -173,4 +174,45 @@ private:
     CUIntArray m_masterColumns;
     CUIntArray m_masterNumbers;
     int m_refsBuilt = 0;
+};
+
+// The undo records of a column's binding and input list: they name the
+// column, so that a replay loads the binding back and leaves the rows alone.
+// Holds no state of its own: made where a record is written or replayed.
+class CRegularFormBindingUndo {
+public:
+    explicit CRegularFormBindingUndo(CRegularForm& form) : m_form(form) {}
+    CRegularFormBindingUndo(const CRegularFormBindingUndo&) = delete;
+    CRegularFormBindingUndo& operator=(const CRegularFormBindingUndo&) = delete;
+    // The input list's record (0x19C0); an empty list stands for none.
+    void PushInputList(int column, const std::vector<BYTE>& oldList, const std::vector<BYTE>& newList);
+    // Undo takes the old state, redo the new.
+    int ReplayBinding(const BYTE* record, bool undo);
+    int ReplayInputList(const BYTE* record, bool undo);
+
+private:
+    // The column's binding back to the blank one a new column has.
+    void Blank(int column);
+    void EndReplay(int column, bool activateOther);
+
+    CRegularForm& m_form;
+};
+
+// Record hints: the binding of the active column, the typed value, the unit
+// on the screen and the popup's request. Holds no state of its own.
+class CRegularFormRecordHint {
+public:
+    explicit CRegularFormRecordHint(CRegularForm& form) : m_form(form) {}
+    CRegularFormRecordHint(const CRegularFormRecordHint&) = delete;
+    CRegularFormRecordHint& operator=(const CRegularFormRecordHint&) = delete;
+    // The active column's binding when it is a field definition; else null.
+    CUnitField* ActiveBinding() const;
+    // The hint's statement and what a pick fills, for the active unit.
+    void MakeRequest(RecordHintRequest& request) const;
+
+private:
+    COleVariant TypedValue() const;
+    CRect UnitScreenRect() const;
+
+    CRegularForm& m_form;
 };
