@@ -52,6 +52,7 @@ struct FillBlock;
 struct CellSelection;
 struct ColumnDefinitionLists;
 class CRegularFormBindingUndo;
+class CRegularFormLineDrag;
 class CRegularFormPrinter;
 class CRegularFormRecordHint;
 class CRegularFormStatistics;
@@ -343,7 +344,7 @@ public:
     void Activate(CDC* dc, int showProperties) override;
     void Deactivate() override;
     void NotifyViewActivation(BOOL activate) override;
-    int GetDragLine() const { return m_nDragLine; }
+    int GetDragLine() const;
 
     // ---- the unit tip (RegularFormTip.cpp) ----
     // point: the mouse moved there (or null); message: a window message
@@ -1078,8 +1079,6 @@ protected:
     CUnit* ClickInCell(int x, int y, int flags);
     // Row heights, column widths and drag limits.
     virtual void MoveRecordArea(POINT delta);
-    void GetDragState(int* kind, int* position, int* clipExtended) const;
-    virtual int ClipCursorForDrag(int flags, int direction, POINT mouse);
     int CanChangeRowHeights() const { return !IsLinesProtected(); }
     int CanChangeColumnWidths() const { return !IsLinesProtected(); }
     // Line moves.
@@ -1432,8 +1431,9 @@ protected:
     CString BuildFindCondition(const CString& text, int* refused);
     CString BuildAutoFillCondition(const AutoFillRule& rule, int* involvesCurrent);
 
-    // The topics that keep their state apart work on the form's own.
+    // The topics' helpers work on the form's own.
     friend class CRegularFormBindingUndo;
+    friend class CRegularFormLineDrag;
     friend class CRegularFormPrinter;
     friend class CRegularFormRecordHint;
     friend class CRegularFormStatistics;
@@ -1474,8 +1474,6 @@ protected:
     int m_nSelAnchorCol = 0;
     CRect m_rcSelection;
     CRect m_rcAnchorCell;
-    int m_nDragLine = kLineNone;
-    int m_nDragOrigin = 0;
     POSITION m_posMerge = nullptr;
     int m_anCombinedMarks[5] = {};
     CDaoRecordset* m_pRecordset = nullptr;
@@ -1574,11 +1572,7 @@ protected:
     enum HitKind { kHitNone, kHitUnit, kHitLine, kHitCells, kHitButton };
     int m_nHitKind = kHitNone;
     int m_bSelectionDragging = 0;
-    int m_bDragLineShown = 0;
-    CPoint m_dragLineFrom;
-    CPoint m_dragLineTo;
-    int m_nTrackedLine = 0;
-    static int s_bClipExtended;
+    std::unique_ptr<CRegularFormLineDrag> m_pLineDrag;
 };
 
 // From `start` on, the number of every [n] (square) or {n} reference of the text.

@@ -216,3 +216,26 @@ private:
 
     CRegularForm& m_form;
 };
+
+// Dragging a line of the record area: the line a press caught, the cursor
+// kept where it can go, and the dotted line that follows the mouse.
+class CRegularFormLineDrag {
+public:
+    explicit CRegularFormLineDrag(CRegularForm& form) : m_form(form) {}
+    CRegularFormLineDrag(const CRegularFormLineDrag&) = delete;
+    CRegularFormLineDrag& operator=(const CRegularFormLineDrag&) = delete;
+    // The dotted line of a line of that kind at the mouse; drawn again it goes.
+    void Draw(int kind, int x, int y);
+    int Erase();
+    // The cursor kept inside what the caught line may reach (RegularFormSizes.cpp).
+    int ConfineCursor(int flags, int direction);
+
+    int line = kLineNone; // the line the press caught
+    int origin = 0;       // where the drag started, across the line
+
+private:
+    CRegularForm& m_form;
+    int m_shown = 0;
+    CPoint m_from;
+    CPoint m_to;
+};
