@@ -38,7 +38,6 @@ class CZarnDoc;
 class CDlgListExcelRange;
 class CFromSheetor;
 struct SheetorBridge;
-struct SheetRow;
 class CProjectDatabase;
 class CDaoDatabase;
 class CScrollBar;
@@ -52,6 +51,7 @@ struct FillBlock;
 struct CellSelection;
 struct ColumnDefinitionLists;
 class CRegularFormBindingUndo;
+class CRegularFormExport;
 class CRegularFormLineDrag;
 class CRegularFormPrinter;
 class CRegularFormRecordHint;
@@ -1260,19 +1260,6 @@ protected:
     // The record counters the cell keeps with its records.
     void TakeRecordCounters(const CContentBlock& block);
     CUnitArray* NewRowBlock(int height, int furtherRows);
-    // Export rows (RegularFormExport.cpp): the block of one record as the
-    // area shows it, and the columns a union shows in its first one.
-    void LoadExportRow(CUnitArray* block, CDaoRecordset* rs, const RecordRowLayout& layout, int statisticsRow);
-    std::vector<bool> UnionMemberColumns() const;
-    void AddExportTitles(SheetRow& row, CDaoRecordset* rs, const std::vector<bool>* skipped) const;
-    // Where a column's exported value comes from.
-    struct ExportSource;
-    std::vector<ExportSource> ExportSources() const;
-    // The column's cell of the row: the stored value its source gives as
-    // the sheet's number or date under the column's format; else a number,
-    // amount or date read from its text; anything else as its text.
-    void AddExportCell(SheetRow& row, int column, const CString& text, const RecordRowLayout& layout,
-                       const ExportSource& source) const;
     // The rows a record brings below its own (a view's detail records),
     // handed on from sheet row `firstRow`; how many were handed on.
     virtual int ExportRowsBelowRecord(int firstRow, const SheetorBridge* bridge, int statisticsRow,
@@ -1284,7 +1271,7 @@ protected:
     // The columns of the widest part an export writes.
     virtual int GetExportColumnCount() const { return GetColumnCount(); }
     // The columns an export of the form's own records leaves out.
-    virtual std::vector<bool> ColumnsLeftOutOfExport() const { return UnionMemberColumns(); }
+    virtual std::vector<bool> ColumnsLeftOutOfExport() const;
     // Moves a position by d rows over the blocks.
     void StepPosition(RowPosition& position, int d) const;
     // The line styles above and below a row, as the inner rectangle takes them.
@@ -1433,6 +1420,7 @@ protected:
 
     // The topics' helpers work on the form's own.
     friend class CRegularFormBindingUndo;
+    friend class CRegularFormExport;
     friend class CRegularFormLineDrag;
     friend class CRegularFormPrinter;
     friend class CRegularFormRecordHint;

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+struct SheetRow;
+
 // The cell-range selection as the undo records and the combined forms keep it.
 struct CellSelection {
     int shown = 0;
@@ -238,4 +240,32 @@ private:
     int m_shown = 0;
     CPoint m_from;
     CPoint m_to;
+};
+
+// Export rows: the block of one record as the area shows it, the titles, and
+// each cell as the sheet's value. Holds no state of its own.
+class CRegularFormExport {
+public:
+    explicit CRegularFormExport(CRegularForm& form) : m_form(form) {}
+    CRegularFormExport(const CRegularFormExport&) = delete;
+    CRegularFormExport& operator=(const CRegularFormExport&) = delete;
+    // The field read for the row, or the independent statistic filled into
+    // it; neither where the cell's text is all it holds (a union, a calculation).
+    struct Source {
+        int field = -1;
+        int statistic = -1;
+    };
+    // The columns a union shows in its first one.
+    static std::vector<bool> UnionMemberColumns(const CRegularForm& form);
+    void AddTitles(SheetRow& row, CDaoRecordset* rs, const std::vector<bool>* skipped) const;
+    std::vector<Source> Sources() const;
+    // The column's cell of the row: the stored value its source gives as
+    // the sheet's number or date under the column's format; else a number,
+    // amount or date read from its text; anything else as its text.
+    void AddCell(SheetRow& row, int column, const CString& text, const RecordRowLayout& layout,
+                 const Source& source) const;
+    void LoadRow(CUnitArray* block, CDaoRecordset* rs, const RecordRowLayout& layout, int statisticsRow);
+
+private:
+    CRegularForm& m_form;
 };
