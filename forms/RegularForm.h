@@ -52,6 +52,7 @@ struct CellSelection;
 struct ColumnDefinitionLists;
 class CRegularFormBindingUndo;
 class CRegularFormExport;
+class CRegularFormGridEdits;
 class CRegularFormLineDrag;
 class CRegularFormPrinter;
 class CRegularFormRecordHint;
@@ -939,8 +940,6 @@ public:
     virtual int AreBindingsPrepared() const { return m_bBindingsPrepared; }
     // The source table has the column's field, with its type and size.
     int IsColumnInSource(int column) const;
-    // The current column's binding as it stood before the grid's edits.
-    struct ColumnBindingCopy;
     int SetRecordHint(const CString* source, int flag, const CString* textA, const CString* textB,
                       int value) override;
 
@@ -1236,14 +1235,6 @@ protected:
     void InvalidateSelection();
     void InvalidateFormTop();
     // The columns' bindings in the designer.
-    // The grid's edits into the current column's binding, one undo step.
-    BOOL ApplyColumnEdits();
-    // The column's binding changed since `before`: its undo step, and the
-    // columns bound again when the source texts changed. 0 when unchanged.
-    int ApplyColumnSourceEdits(const ColumnBindingCopy& before);
-    virtual int SetRecordHintSource(const CString& source, int flag, const CString& textA, const CString& textB,
-                                    int value);
-
     // The undo record of a column's binding (0x19B0); an empty definition
     // stands for no binding.
     void PushBindingRecord(int column, const std::vector<BYTE>& oldDefinition, const std::vector<BYTE>& newDefinition,
@@ -1421,6 +1412,7 @@ protected:
     // The topics' helpers work on the form's own.
     friend class CRegularFormBindingUndo;
     friend class CRegularFormExport;
+    friend class CRegularFormGridEdits;
     friend class CRegularFormLineDrag;
     friend class CRegularFormPrinter;
     friend class CRegularFormRecordHint;

@@ -269,3 +269,24 @@ public:
 private:
     CRegularForm& m_form;
 };
+
+// The property grid's edits of the current column's binding, each one undo
+// step. Holds no state of its own.
+class CRegularFormGridEdits {
+public:
+    explicit CRegularFormGridEdits(CRegularForm& form) : m_form(form) {}
+    CRegularFormGridEdits(const CRegularFormGridEdits&) = delete;
+    CRegularFormGridEdits& operator=(const CRegularFormGridEdits&) = delete;
+    // The grid's edits into the current column's binding.
+    BOOL ApplyColumnEdits();
+    int SetRecordHintSource(const CString& source, int flag, const CString& textA, const CString& textB, int value);
+    // The current column's binding as it stood before the grid's edits.
+    struct BindingCopy;
+
+private:
+    // The column's binding changed since `before`: its undo step, and the
+    // columns bound again when the source texts changed. 0 when unchanged.
+    int ApplySourceEdits(const BindingCopy& before);
+
+    CRegularForm& m_form;
+};
