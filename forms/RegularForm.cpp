@@ -23,7 +23,6 @@ constexpr int kRowBlockListGrowth = 10;
 
 } // namespace
 
-int CRegularForm::s_bClipExtended = 0;
 
 void CRegularForm::DeleteColumnUnit(CUnit* unit)
 {
@@ -50,6 +49,7 @@ void CRegularForm::InitMembers()
     m_pPrinter = std::make_unique<CRegularFormPrinter>(*this);
     m_pStatistics = std::make_unique<CRegularFormStatistics>(*this);
     m_pTip = std::make_unique<CRegularFormTip>(*this);
+    m_pLineDrag = std::make_unique<CRegularFormLineDrag>(*this);
     // A regular form has no lattice: the node pool the base made is not used.
     m_nodes.clear();
     m_nNodeCapacity = 0;

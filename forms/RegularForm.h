@@ -38,12 +38,10 @@ class CZarnDoc;
 class CDlgListExcelRange;
 class CFromSheetor;
 struct SheetorBridge;
-struct SheetRow;
 class CProjectDatabase;
 class CDaoDatabase;
 class CScrollBar;
 struct RecordHintSettings;
-struct RecordHintRequest;
 class UndoRecordWriter;
 class CUnitField;
 class CZarnButtonCtrl;
@@ -52,7 +50,12 @@ struct CharFormatChange;
 struct FillBlock;
 struct CellSelection;
 struct ColumnDefinitionLists;
+class CRegularFormBindingUndo;
+class CRegularFormExport;
+class CRegularFormGridEdits;
+class CRegularFormLineDrag;
 class CRegularFormPrinter;
+class CRegularFormRecordHint;
 class CRegularFormStatistics;
 class CRegularFormTip;
 
@@ -342,7 +345,7 @@ public:
     void Activate(CDC* dc, int showProperties) override;
     void Deactivate() override;
     void NotifyViewActivation(BOOL activate) override;
-    int GetDragLine() const { return m_nDragLine; }
+    int GetDragLine() const;
 
     // ---- the unit tip (RegularFormTip.cpp) ----
     // point: the mouse moved there (or null); message: a window message
@@ -937,8 +940,6 @@ public:
     virtual int AreBindingsPrepared() const { return m_bBindingsPrepared; }
     // The source table has the column's field, with its type and size.
     int IsColumnInSource(int column) const;
-    // The current column's binding as it stood before the grid's edits.
-    struct ColumnBindingCopy;
     int SetRecordHint(const CString* source, int flag, const CString* textA, const CString* textB,
                       int value) override;
 
@@ -1077,8 +1078,6 @@ protected:
     CUnit* ClickInCell(int x, int y, int flags);
     // Row heights, column widths and drag limits.
     virtual void MoveRecordArea(POINT delta);
-    void GetDragState(int* kind, int* position, int* clipExtended) const;
-    virtual int ClipCursorForDrag(int flags, int direction, POINT mouse);
     int CanChangeRowHeights() const { return !IsLinesProtected(); }
     int CanChangeColumnWidths() const { return !IsLinesProtected(); }
     // Line moves.
@@ -1236,59 +1235,22 @@ protected:
     void InvalidateSelection();
     void InvalidateFormTop();
     // The columns' bindings in the designer.
-    // The grid's edits into the current column's binding, one undo step.
-    BOOL ApplyColumnEdits();
-    // The column's binding changed since `before`: its undo step, and the
-    // columns bound again when the source texts changed. 0 when unchanged.
-    int ApplyColumnSourceEdits(const ColumnBindingCopy& before);
-    virtual int SetRecordHintSource(const CString& source, int flag, const CString& textA, const CString& textB,
-                                    int value);
-    virtual int UndoBinding(const BYTE* record);
-    virtual int RedoBinding(const BYTE* record);
-    virtual int UndoInputList(const BYTE* record);
-    virtual int RedoInputList(const BYTE* record);
-
-    // The undo records of a column's binding (0x19B0) and input list (0x19C0);
-    // an empty definition stands for no binding.
+    // The undo record of a column's binding (0x19B0); an empty definition
+    // stands for no binding.
     void PushBindingRecord(int column, const std::vector<BYTE>& oldDefinition, const std::vector<BYTE>& newDefinition,
                            const std::vector<BYTE>& oldInfo, const std::vector<BYTE>& newInfo);
-    void PushInputListRecord(int column, const std::vector<BYTE>& oldList, const std::vector<BYTE>& newList);
-    int ReplayColumnBinding(const BYTE* record, bool undo);
-    int ReplayColumnInputList(const BYTE* record, bool undo);
     // The column's binding as a field definition (made, and taken by the
     // active unit when the column is current, when it has none).
     CUnitField* ColumnDefinition(int column);
-    // The column's binding back to the blank one a new column has.
-    void BlankColumnBinding(int column);
-    void EndColumnReplay(int column, bool activateOther);
     std::vector<int> m_aColumnInSource;
     CStringArray m_aExcludedSourceNames;
     int m_bBindingsPrepared = 0;
 
-    // Record hints: the binding of the active column, the typed value, the
-    // unit on the screen and the popup's request.
-    CUnitField* ActiveHintBinding() const;
-    COleVariant TypedHintValue() const;
-    CRect ActiveUnitScreenRect() const;
-    void MakeRecordHintRequest(RecordHintRequest& request);
     void InitMembers();
     void DeleteColumns();
     // The record counters the cell keeps with its records.
     void TakeRecordCounters(const CContentBlock& block);
     CUnitArray* NewRowBlock(int height, int furtherRows);
-    // Export rows (RegularFormExport.cpp): the block of one record as the
-    // area shows it, and the columns a union shows in its first one.
-    void LoadExportRow(CUnitArray* block, CDaoRecordset* rs, const RecordRowLayout& layout, int statisticsRow);
-    std::vector<bool> UnionMemberColumns() const;
-    void AddExportTitles(SheetRow& row, CDaoRecordset* rs, const std::vector<bool>* skipped) const;
-    // Where a column's exported value comes from.
-    struct ExportSource;
-    std::vector<ExportSource> ExportSources() const;
-    // The column's cell of the row: the stored value its source gives as
-    // the sheet's number or date under the column's format; else a number,
-    // amount or date read from its text; anything else as its text.
-    void AddExportCell(SheetRow& row, int column, const CString& text, const RecordRowLayout& layout,
-                       const ExportSource& source) const;
     // The rows a record brings below its own (a view's detail records),
     // handed on from sheet row `firstRow`; how many were handed on.
     virtual int ExportRowsBelowRecord(int firstRow, const SheetorBridge* bridge, int statisticsRow,
@@ -1300,7 +1262,7 @@ protected:
     // The columns of the widest part an export writes.
     virtual int GetExportColumnCount() const { return GetColumnCount(); }
     // The columns an export of the form's own records leaves out.
-    virtual std::vector<bool> ColumnsLeftOutOfExport() const { return UnionMemberColumns(); }
+    virtual std::vector<bool> ColumnsLeftOutOfExport() const;
     // Moves a position by d rows over the blocks.
     void StepPosition(RowPosition& position, int d) const;
     // The line styles above and below a row, as the inner rectangle takes them.
@@ -1447,8 +1409,13 @@ protected:
     CString BuildFindCondition(const CString& text, int* refused);
     CString BuildAutoFillCondition(const AutoFillRule& rule, int* involvesCurrent);
 
-    // The topics that keep their state apart work on the form's own.
+    // The topics' helpers work on the form's own.
+    friend class CRegularFormBindingUndo;
+    friend class CRegularFormExport;
+    friend class CRegularFormGridEdits;
+    friend class CRegularFormLineDrag;
     friend class CRegularFormPrinter;
+    friend class CRegularFormRecordHint;
     friend class CRegularFormStatistics;
     friend class CRegularFormTip;
 
@@ -1487,8 +1454,6 @@ protected:
     int m_nSelAnchorCol = 0;
     CRect m_rcSelection;
     CRect m_rcAnchorCell;
-    int m_nDragLine = kLineNone;
-    int m_nDragOrigin = 0;
     POSITION m_posMerge = nullptr;
     int m_anCombinedMarks[5] = {};
     CDaoRecordset* m_pRecordset = nullptr;
@@ -1587,11 +1552,7 @@ protected:
     enum HitKind { kHitNone, kHitUnit, kHitLine, kHitCells, kHitButton };
     int m_nHitKind = kHitNone;
     int m_bSelectionDragging = 0;
-    int m_bDragLineShown = 0;
-    CPoint m_dragLineFrom;
-    CPoint m_dragLineTo;
-    int m_nTrackedLine = 0;
-    static int s_bClipExtended;
+    std::unique_ptr<CRegularFormLineDrag> m_pLineDrag;
 };
 
 // From `start` on, the number of every [n] (square) or {n} reference of the text.

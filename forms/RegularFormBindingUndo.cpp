@@ -1,7 +1,6 @@
-// The undo records of a column's binding: they name the column, so that a
-// replay loads the binding back and leaves the rows alone. Their layouts:
+// The undo records of a column's binding and input list. Their layouts:
 // forms/RegularFormUndoLayout.h.
-#include "forms/RegularForm.h"
+#include "forms/RegularForm_p.h"
 #include "forms/RegularFormUndoLayout.h"
 
 #include "grid/FormHostView.h"
@@ -41,9 +40,10 @@ void CRegularForm::PushBindingRecord(int column, const std::vector<BYTE>& oldDef
     m_pView->PushUndoData(w.Data(), w.Size());
 }
 
-void CRegularForm::PushInputListRecord(int column, const std::vector<BYTE>& oldList, const std::vector<BYTE>& newList)
+void CRegularFormBindingUndo::PushInputList(int column, const std::vector<BYTE>& oldList,
+                                            const std::vector<BYTE>& newList)
 {
-    if (g_bUndoReplaying || !m_pView)
+    if (g_bUndoReplaying || !m_form.m_pView)
         return;
     const int oldLength = int(oldList.size()), newLength = int(newList.size());
     UndoRecordWriter w;
@@ -52,13 +52,8 @@ void CRegularForm::PushInputListRecord(int column, const std::vector<BYTE>& oldL
         w.Int(v);
     w.Bytes(oldList.data(), oldLength);
     w.Bytes(newList.data(), newLength);
-    m_pView->PushUndoData(w.Data(), w.Size());
+    m_form.m_pView->PushUndoData(w.Data(), w.Size());
 }
-
-int CRegularForm::UndoBinding(const BYTE* record) { return ReplayColumnBinding(record, true); }
-int CRegularForm::RedoBinding(const BYTE* record) { return ReplayColumnBinding(record, false); }
-int CRegularForm::UndoInputList(const BYTE* record) { return ReplayColumnInputList(record, true); }
-int CRegularForm::RedoInputList(const BYTE* record) { return ReplayColumnInputList(record, false); }
 
 CUnitField* CRegularForm::ColumnDefinition(int column)
 {
@@ -74,9 +69,9 @@ CUnitField* CRegularForm::ColumnDefinition(int column)
 }
 
 // The same object stays: the active unit may point at it.
-void CRegularForm::BlankColumnBinding(int column)
+void CRegularFormBindingUndo::Blank(int column)
 {
-    if (CUnitField* binding = GetColumnBinding(column)) {
+    if (CUnitField* binding = m_form.GetColumnBinding(column)) {
         binding->Reset();
         binding->ClearInputList();
     }
@@ -84,15 +79,15 @@ void CRegularForm::BlankColumnBinding(int column)
 
 // The current column's binding is shown again; another column's cell in the
 // current row becomes current when asked.
-void CRegularForm::EndColumnReplay(int column, bool activateOther)
+void CRegularFormBindingUndo::EndReplay(int column, bool activateOther)
 {
-    if (column == m_nCurCol)
-        ShowActiveUnitProperties(1);
+    if (column == m_form.m_nCurCol)
+        m_form.ShowActiveUnitProperties(1);
     else if (activateOther)
-        ActivateCell(m_cur.row, column, 0);
+        m_form.ActivateCell(m_form.m_cur.row, column, 0);
 }
 
-int CRegularForm::ReplayColumnBinding(const BYTE* r, bool undo)
+int CRegularFormBindingUndo::ReplayBinding(const BYTE* r, bool undo)
 {
     namespace field = regular_binding_record;
     const int column = RecordInt(r, field::kColumn);
@@ -100,43 +95,44 @@ int CRegularForm::ReplayColumnBinding(const BYTE* r, bool undo)
     const int length = RecordInt(r, undo ? field::kOldLength : field::kNewLength);
     const int infoAt = RecordInt(r, undo ? field::kOldInfoAt : field::kNewInfoAt);
     const int infoLength = RecordInt(r, undo ? field::kOldInfoLength : field::kNewInfoLength);
-    if (column < 0 || column >= m_aBindings.GetSize() || !ReplayFits(at, length) || !ReplayFits(infoAt, infoLength))
+    if (column < 0 || column >= m_form.m_aBindings.GetSize() || !m_form.ReplayFits(at, length)
+        || !m_form.ReplayFits(infoAt, infoLength))
         return 1;
-    const CUnitField* before = GetColumnBinding(column);
+    const CUnitField* before = m_form.GetColumnBinding(column);
     const CString source = before ? before->Definition().textD : CString();
     const CString second = before ? before->Definition().textF : CString();
     if (length > 0)
-        ColumnDefinition(column)->LoadDefinitionFromBuffer(r + at, UINT(length));
+        m_form.ColumnDefinition(column)->LoadDefinitionFromBuffer(r + at, UINT(length));
     else
-        BlankColumnBinding(column);
+        Blank(column);
     if (infoLength > 0)
-        if (CFormList* list = PropertyTexts())
+        if (CFormList* list = m_form.PropertyTexts())
             list->LoadDocumentInfoFromBuffer(r + infoAt, infoLength);
-    const CUnitField* after = GetColumnBinding(column);
+    const CUnitField* after = m_form.GetColumnBinding(column);
     const CString newSource = after ? after->Definition().textD : CString();
     const CString newSecond = after ? after->Definition().textF : CString();
     if (newSource != source || newSecond != second)
-        BindColumnsToSource(newSource, newSecond);
+        m_form.BindColumnsToSource(newSource, newSecond);
     else
-        EndColumnReplay(column, undo);
+        EndReplay(column, undo);
     return 1;
 }
 
-int CRegularForm::ReplayColumnInputList(const BYTE* r, bool undo)
+int CRegularFormBindingUndo::ReplayInputList(const BYTE* r, bool undo)
 {
     namespace field = regular_input_list_record;
     const int column = RecordInt(r, field::kColumn);
     const int at = RecordInt(r, undo ? field::kOldAt : field::kNewAt);
     const int length = RecordInt(r, undo ? field::kOldLength : field::kNewLength);
-    if (column < 0 || column >= m_aBindings.GetSize() || !ReplayFits(at, length))
+    if (column < 0 || column >= m_form.m_aBindings.GetSize() || !m_form.ReplayFits(at, length))
         return 1;
-    if (!undo && !GetColumnBinding(column)) {
-        if (column != m_nCurCol)
-            ActivateCell(m_cur.row, column, 0);
-        ColumnDefinition(column);
+    if (!undo && !m_form.GetColumnBinding(column)) {
+        if (column != m_form.m_nCurCol)
+            m_form.ActivateCell(m_form.m_cur.row, column, 0);
+        m_form.ColumnDefinition(column);
     }
-    if (CUnitField* binding = GetColumnBinding(column))
+    if (CUnitField* binding = m_form.GetColumnBinding(column))
         binding->LoadInputListFromBuffer(r + at, UINT(length));
-    EndColumnReplay(column, true);
+    EndReplay(column, true);
     return 1;
 }

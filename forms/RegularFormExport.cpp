@@ -49,11 +49,11 @@ void HandOnExportRow(SheetRow& row, const SheetorBridge* bridge, CFromSheetor* w
 
 } // namespace
 
-std::vector<bool> CRegularForm::UnionMemberColumns() const
+std::vector<bool> CRegularFormExport::UnionMemberColumns(const CRegularForm& form)
 {
-    std::vector<bool> skipped(size_t(GetColumnCount()), false);
-    for (size_t head = 0; head < m_aColumnUnions.size(); ++head) {
-        const CUIntArray* group = m_aColumnUnions[head].get();
+    std::vector<bool> skipped(size_t(form.GetColumnCount()), false);
+    for (size_t head = 0; head < form.m_aColumnUnions.size(); ++head) {
+        const CUIntArray* group = form.m_aColumnUnions[head].get();
         if (!group)
             continue;
         // The members, then the union's code and style.
@@ -66,12 +66,12 @@ std::vector<bool> CRegularForm::UnionMemberColumns() const
     return skipped;
 }
 
-void CRegularForm::AddExportTitles(SheetRow& row, CDaoRecordset* rs, const std::vector<bool>* skipped) const
+void CRegularFormExport::AddTitles(SheetRow& row, CDaoRecordset* rs, const std::vector<bool>* skipped) const
 {
-    for (int c = 0; c < GetColumnCount(); ++c) {
+    for (int c = 0; c < m_form.GetColumnCount(); ++c) {
         if (skipped && (*skipped)[size_t(c)])
             continue;
-        const int field = GetColumnRecordsetField(c);
+        const int field = m_form.GetColumnRecordsetField(c);
         CString name;
         if (field >= 0) {
             CDaoFieldInfo info;
@@ -82,42 +82,35 @@ void CRegularForm::AddExportTitles(SheetRow& row, CDaoRecordset* rs, const std::
     }
 }
 
-// The field read for the row, or the independent statistic filled into it;
-// neither where the cell's text is all it holds (a union, a calculation).
-struct CRegularForm::ExportSource {
-    int field = -1;
-    int statistic = -1;
-};
-
-std::vector<CRegularForm::ExportSource> CRegularForm::ExportSources() const
+std::vector<CRegularFormExport::Source> CRegularFormExport::Sources() const
 {
-    std::vector<ExportSource> sources(size_t(std::max(0, GetColumnCount())));
-    const std::vector<bool> members = UnionMemberColumns();
-    for (int c = 0; c < GetColumnCount(); ++c) {
+    std::vector<Source> sources(size_t(std::max(0, m_form.GetColumnCount())));
+    const std::vector<bool> members = UnionMemberColumns(m_form);
+    for (int c = 0; c < m_form.GetColumnCount(); ++c) {
         const size_t at = size_t(c);
-        const bool inUnion = members[at] || (at < m_aColumnUnions.size() && m_aColumnUnions[at]);
-        if (inUnion || IsColumnCalcTarget(c))
+        const bool inUnion = members[at] || (at < m_form.m_aColumnUnions.size() && m_form.m_aColumnUnions[at]);
+        if (inUnion || m_form.IsColumnCalcTarget(c))
             continue;
-        if (at < m_aColumnField.size())
-            sources[at].field = m_aColumnField[at];
+        if (at < m_form.m_aColumnField.size())
+            sources[at].field = m_form.m_aColumnField[at];
     }
-    const CUIntArray& statistics = m_pStatistics->Columns();
+    const CUIntArray& statistics = m_form.m_pStatistics->Columns();
     for (int i = 0; i < statistics.GetSize(); ++i)
-        if (statistics[i] < sources.size() && !IsColumnCalcTarget(int(statistics[i])))
+        if (statistics[i] < sources.size() && !m_form.IsColumnCalcTarget(int(statistics[i])))
             sources[statistics[i]] = {-1, i};
     return sources;
 }
 
-void CRegularForm::AddExportCell(SheetRow& row, int column, const CString& text, const RecordRowLayout& layout,
-                                 const ExportSource& source) const
+void CRegularFormExport::AddCell(SheetRow& row, int column, const CString& text, const RecordRowLayout& layout,
+                                 const Source& source) const
 {
     // The stored value, not its text: a format's decimals and a single's
     // printed digits would change it.
     const COleVariant* stored = nullptr;
     if (source.field >= 0 && size_t(source.field) < layout.rowValues.size())
         stored = &layout.rowValues[size_t(source.field)];
-    else if (source.statistic >= 0 && size_t(source.statistic) < m_pStatistics->Values().size())
-        stored = &m_pStatistics->Values()[size_t(source.statistic)];
+    else if (source.statistic >= 0 && size_t(source.statistic) < m_form.m_pStatistics->Values().size())
+        stored = &m_form.m_pStatistics->Values()[size_t(source.statistic)];
     if (stored && stored->vt != VT_EMPTY) {
         row.AddValue(*stored, layout.FormatOf(column), text);
         return;
@@ -125,13 +118,13 @@ void CRegularForm::AddExportCell(SheetRow& row, int column, const CString& text,
     // A calculated cell holds its text: the value is read back from it; a
     // text that is no value of its kind stays text. A calculation's column
     // without a field of its own holds numbers.
-    int kind = GetColumnFieldKind(column);
-    const bool ownField = size_t(column) < m_aColumnField.size() && m_aColumnField[size_t(column)] >= 0;
-    if (!ownField && kind != kFieldDate && !IsNumberOrCurrencyFieldKind(kind) && IsColumnCalcTarget(column))
+    int kind = m_form.GetColumnFieldKind(column);
+    const bool ownField = size_t(column) < m_form.m_aColumnField.size() && m_form.m_aColumnField[size_t(column)] >= 0;
+    if (!ownField && kind != kFieldDate && !IsNumberOrCurrencyFieldKind(kind) && m_form.IsColumnCalcTarget(column))
         kind = kFieldDouble;
     if (!text.IsEmpty() && (IsNumberOrCurrencyFieldKind(kind) || kind == kFieldDate)) {
         const short type = short(FieldKindToDaoType(kind));
-        const CString format = GetColumnFormat(column);
+        const CString format = m_form.GetColumnFormat(column);
         COleVariant value;
         if (RefusalOfText(text, type, format).IsEmpty()
             && TextToVariant(text, value, type, CString(), format, FALSE, FALSE)) {
@@ -142,14 +135,19 @@ void CRegularForm::AddExportCell(SheetRow& row, int column, const CString& text,
     row.AddText(text);
 }
 
-void CRegularForm::LoadExportRow(CUnitArray* block, CDaoRecordset* rs, const RecordRowLayout& layout,
-                                 int statisticsRow)
+void CRegularFormExport::LoadRow(CUnitArray* block, CDaoRecordset* rs, const RecordRowLayout& layout,
+                                int statisticsRow)
 {
-    block->LoadFromRecord(rs, layout, m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr);
+    block->LoadFromRecord(rs, layout, m_form.m_pProjectDb ? &m_form.m_pProjectDb->GetDaoDatabase() : nullptr);
     // As printed: the row's calculations fold the inner lines its record shows.
-    LoadOffRowInnerRecords(block);
-    RecalcReadRow(block);
-    m_pStatistics->FillBlock(block, statisticsRow);
+    m_form.LoadOffRowInnerRecords(block);
+    m_form.RecalcReadRow(block);
+    m_form.m_pStatistics->FillBlock(block, statisticsRow);
+}
+
+std::vector<bool> CRegularForm::ColumnsLeftOutOfExport() const
+{
+    return CRegularFormExport::UnionMemberColumns(*this);
 }
 
 int CRegularForm::ExportThroughOdbcSheet(CDaoRecordset* rs, int firstRow, const SheetorBridge* bridge,
@@ -160,19 +158,20 @@ int CRegularForm::ExportThroughOdbcSheet(CDaoRecordset* rs, int firstRow, const 
     const CDaoReadHold hold(rs->m_pDatabase);
     std::unique_ptr<CUnitArray> block(NewRowBlock(m_nRowHeight, 0));
     const RecordRowLayout layout = MakeRowLayout();
-    const std::vector<ExportSource> sources = ExportSources();
+    CRegularFormExport exporting(*this);
+    const std::vector<CRegularFormExport::Source> sources = exporting.Sources();
     SheetRow row;
     row.sheetRow = firstRow;
-    AddExportTitles(row, rs, nullptr);
+    exporting.AddTitles(row, rs, nullptr);
     HandOnExportRow(row, bridge, writer);
     int handed = 1;
     for (; !rs->IsEOF(); rs->MoveNext()) {
-        LoadExportRow(block.get(), rs, layout, statisticsRow);
+        exporting.LoadRow(block.get(), rs, layout, statisticsRow);
         row.sheetRow = firstRow + handed;
         row.sequence = handed;
         for (int c = 0; c < GetColumnCount(); ++c) {
             const CContentBlock* cell = block->GetCell(c);
-            AddExportCell(row, c, cell ? cell->GetText() : CString(), layout, sources[size_t(c)]);
+            exporting.AddCell(row, c, cell ? cell->GetText() : CString(), layout, sources[size_t(c)]);
         }
         HandOnExportRow(row, bridge, writer);
         ++handed;
@@ -219,14 +218,15 @@ int CRegularForm::ExportToSheetor(const CDlgListExcelRange* range, int statistic
         std::unique_ptr<CUnitArray> block(NewRowBlock(m_nRowHeight, 0));
         const RecordRowLayout layout = MakeRowLayout();
         const std::vector<bool> skipped = ColumnsLeftOutOfExport();
-        const std::vector<ExportSource> sources = ExportSources();
+        CRegularFormExport exporting(*this);
+        const std::vector<CRegularFormExport::Source> sources = exporting.Sources();
         SheetRow row;
         row.sheetRow = 1;
-        AddExportTitles(row, m_pRecordset, &skipped);
+        exporting.AddTitles(row, m_pRecordset, &skipped);
         HandOnExportRow(row, &bridge, &writer);
         int sheetRow = 2;
         for (int written = 0; !m_pRecordset->IsEOF() && !(fromCurrent && written >= limit); ++written) {
-            LoadExportRow(block.get(), m_pRecordset, layout, statisticsRow);
+            exporting.LoadRow(block.get(), m_pRecordset, layout, statisticsRow);
             row.sheetRow = sheetRow++;
             row.sequence = written + 1;
             for (int c = 0; c < GetColumnCount(); ++c) {
@@ -234,7 +234,7 @@ int CRegularForm::ExportToSheetor(const CDlgListExcelRange* range, int statistic
                     continue;
                 CString text;
                 GetRowCellText(text, block.get(), c, nullptr, nullptr, &layout);
-                AddExportCell(row, c, text, layout, sources[size_t(c)]);
+                exporting.AddCell(row, c, text, layout, sources[size_t(c)]);
             }
             HandOnExportRow(row, &bridge, &writer);
             sheetRow += ExportRowsBelowRecord(sheetRow, &bridge, statisticsRow, &writer);

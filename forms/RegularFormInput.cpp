@@ -197,7 +197,7 @@ void CRegularForm::OnMouseMove(int x, int y)
 {
     const POINT point{x, y};
     HandleUnitTip(&point, 0);
-    m_nDragLine = kLineNone;
+    m_pLineDrag->line = kLineNone;
     m_nHitKind = kHitNone;
     if (!m_bLatticeReady)
         return;
@@ -219,10 +219,10 @@ void CRegularForm::OnMouseMove(int x, int y)
         return;
     }
     HideInputPanel();
-    m_nDragLine = HitLine(x, y);
+    m_pLineDrag->line = HitLine(x, y);
     int cursor = kCursorArrow;
     UINT hint = kIdsDefaultHint;
-    switch (m_nDragLine) {
+    switch (m_pLineDrag->line) {
     case kLineAreaTop: cursor = kCursorRows, hint = kIdsMoveTable; break;
     case kLineAreaBottom: cursor = kCursorRows, hint = kIdsVisibleRows; break;
     case kLineRowTop:
@@ -231,11 +231,11 @@ void CRegularForm::OnMouseMove(int x, int y)
     case kLineColumnRight: cursor = kCursorColumns, hint = kIdsColumnWidth; break;
     default: break;
     }
-    if (m_nDragLine != kLineNone)
+    if (m_pLineDrag->line != kLineNone)
         m_nHitKind = kHitLine;
     else if (inArea)
         m_nHitKind = kHitCells;
-    const bool rowLine = m_nDragLine == kLineRowTop || m_nDragLine == kLineRowBottom;
+    const bool rowLine = m_pLineDrag->line == kLineRowTop || m_pLineDrag->line == kLineRowBottom;
     ClassifyKind(cursor, rowLine ? 0 : hint);
 }
 
@@ -260,9 +260,9 @@ int CRegularForm::OnLButtonDown(int flags, int x, int y)
             m_pActiveUnit->OnButtonDown(m_pDC, UINT(flags), POINT{x, y});
         break;
     case kHitLine:
-        m_nDragOrigin = IsVerticalLine(m_nDragLine) ? x : y;
-        ClipCursorForDrag(0, IsVerticalLine(m_nDragLine) ? 2 : 1, POINT{x, y});
-        DrawDragLine(m_nDragLine, x, y);
+        m_pLineDrag->origin = IsVerticalLine(m_pLineDrag->line) ? x : y;
+        m_pLineDrag->ConfineCursor(0, IsVerticalLine(m_pLineDrag->line) ? 2 : 1);
+        DrawDragLine(m_pLineDrag->line, x, y);
         break;
     case kHitCells:
         if (flags & MK_SHIFT) {
@@ -293,7 +293,7 @@ int CRegularForm::OnMouseDrag(int flags, int x, int y)
             m_pActiveUnit->OnMouseMove(m_pDC, POINT{x, y});
         break;
     case kHitLine:
-        DrawDragLine(m_nDragLine, x, y);
+        DrawDragLine(m_pLineDrag->line, x, y);
         break;
     case kHitCells:
         ExtendSelectionToPoint(x, y);
@@ -316,14 +316,14 @@ int CRegularForm::OnLButtonUp(int flags, int x, int y)
             ClickColumnButton(POINT{x, y});
         return 1;
     }
-    if (hit == kHitLine && m_nDragLine != kLineNone) {
+    if (hit == kHitLine && m_pLineDrag->line != kLineNone) {
         EraseDragLine();
-        const int distance = (IsVerticalLine(m_nDragLine) ? x : y) - m_nDragOrigin;
-        MoveTableLine(m_nDragLine, distance, (flags & MK_SHIFT) ? 1 : 0, -1, -1);
+        const int distance = (IsVerticalLine(m_pLineDrag->line) ? x : y) - m_pLineDrag->origin;
+        MoveTableLine(m_pLineDrag->line, distance, (flags & MK_SHIFT) ? 1 : 0, -1, -1);
     }
     if (m_bSelection)
         FinishSelectionDrag();
-    m_nDragLine = kLineNone;
+    m_pLineDrag->line = kLineNone;
     m_nHitKind = kHitNone;
     if (g_bFillBottleArmed && IsPointInRecordArea(x, y))
         ApplyFillBottle();
@@ -338,8 +338,8 @@ int CRegularForm::OnLButtonDblClk(int flags, int x, int y)
     OnMouseMove(x, y);
     if (m_nHitKind != kHitLine)
         return 0;
-    m_nDragOrigin = IsVerticalLine(m_nDragLine) ? x : y;
-    DrawDragLine(m_nDragLine, x, y);
+    m_pLineDrag->origin = IsVerticalLine(m_pLineDrag->line) ? x : y;
+    DrawDragLine(m_pLineDrag->line, x, y);
     return 1;
 }
 
@@ -409,3 +409,5 @@ void CRegularForm::NotifyViewActivation(BOOL activate)
     if (!activate)
         HandleUnitTip(nullptr, WM_KILLFOCUS);
 }
+
+int CRegularForm::GetDragLine() const { return m_pLineDrag->line; }

@@ -3,7 +3,7 @@
 // area's top edge moves the form, its bottom edge the number of visible rows.
 // The keep flag (shift held) moves what lies beyond the line along instead
 // of giving the neighbour what the line took.
-#include "forms/RegularForm.h"
+#include "forms/RegularForm_p.h"
 
 #include "grid/FormHostView.h"
 #include "grid/FormList.h"
@@ -32,27 +32,32 @@ static void XorLine(CDC* dc, POINT from, POINT to)
     dc->SetROP2(oldRop);
 }
 
-void CRegularForm::DrawDragLine(int kind, int x, int y)
+void CRegularFormLineDrag::Draw(int kind, int x, int y)
 {
-    EraseDragLine();
-    if (!m_pDC)
+    Erase();
+    CDC* dc = m_form.m_pDC;
+    if (!dc)
         return;
-    const CRect area = GetRecordAreaBounds();
+    const CRect area = m_form.GetRecordAreaBounds();
     const bool vertical = kind == kLineColumnLeft || kind == kLineColumnRight;
-    m_dragLineFrom = vertical ? CPoint(x, area.top) : CPoint(area.left, y);
-    m_dragLineTo = vertical ? CPoint(x, area.bottom) : CPoint(area.right, y);
-    XorLine(m_pDC, m_dragLineFrom, m_dragLineTo);
-    m_bDragLineShown = 1;
+    m_from = vertical ? CPoint(x, area.top) : CPoint(area.left, y);
+    m_to = vertical ? CPoint(x, area.bottom) : CPoint(area.right, y);
+    XorLine(dc, m_from, m_to);
+    m_shown = 1;
 }
 
-int CRegularForm::EraseDragLine()
+int CRegularFormLineDrag::Erase()
 {
-    if (!m_bDragLineShown || !m_pDC)
+    if (!m_shown || !m_form.m_pDC)
         return 0;
-    XorLine(m_pDC, m_dragLineFrom, m_dragLineTo);
-    m_bDragLineShown = 0;
+    XorLine(m_form.m_pDC, m_from, m_to);
+    m_shown = 0;
     return 1;
 }
+
+void CRegularForm::DrawDragLine(int kind, int x, int y) { m_pLineDrag->Draw(kind, x, y); }
+
+int CRegularForm::EraseDragLine() { return m_pLineDrag->Erase(); }
 
 int CRegularForm::MoveTableLine(int kind, int distance, int keep, int outerRow, int outerColumn)
 {

@@ -3,14 +3,14 @@
 // only points at; a binding the grid makes becomes the column's. Every
 // change is one undo step that names its column, so that undoing it leaves
 // the form and its rows as they are.
-#include "forms/RegularForm.h"
+#include "forms/RegularForm_p.h"
 
 #include "grid/BindingBytes.h"
 #include "grid/RecordHintValues.h"
 #include "grid/UnitPropertyGrid.h"
 #include "units/Unit.h"
 
-struct CRegularForm::ColumnBindingCopy {
+struct CRegularFormGridEdits::BindingCopy {
     int column = -1;
     BindingBytes definition; // empty: no field definition
     BindingBytes documentInfo;
@@ -26,9 +26,9 @@ BindingBytes ColumnDefinitionBytes(CUnitField* binding)
     return binding && binding->IsDefinition() ? DefinitionBytes(binding) : BindingBytes();
 }
 
-CRegularForm::ColumnBindingCopy CopyColumnBinding(int column, CUnitField* binding, CFormList* texts)
+CRegularFormGridEdits::BindingCopy CopyColumnBinding(int column, CUnitField* binding, CFormList* texts)
 {
-    CRegularForm::ColumnBindingCopy copy;
+    CRegularFormGridEdits::BindingCopy copy;
     copy.column = column;
     copy.definition = ColumnDefinitionBytes(binding);
     copy.documentInfo = DocumentInfoBytes(texts);
@@ -52,37 +52,37 @@ CUnit* CRegularForm::PropertyGridUnit(int* index)
 
 BOOL CRegularForm::ApplyGridEdits()
 {
-    return ApplyColumnEdits();
+    return CRegularFormGridEdits(*this).ApplyColumnEdits();
 }
 
-BOOL CRegularForm::ApplyColumnEdits()
+BOOL CRegularFormGridEdits::ApplyColumnEdits()
 {
     IUnitPropertyGrid* grid = GetUnitPropertyGrid();
     int column = -1;
-    CUnit* unit = GridShownUnit(grid, &column);
+    CUnit* unit = m_form.GridShownUnit(grid, &column);
     if (!unit)
         return FALSE;
-    const ColumnBindingCopy before = CopyColumnBinding(column, GetColumnBinding(column), PropertyTexts());
-    if (!grid->ApplyEdits(unit->BindingSlot(), FALSE, PropertyTexts()))
+    const BindingCopy before = CopyColumnBinding(column, m_form.GetColumnBinding(column), m_form.PropertyTexts());
+    if (!grid->ApplyEdits(unit->BindingSlot(), FALSE, m_form.PropertyTexts()))
         return FALSE;
-    AdoptUnitBinding();
-    ApplyColumnSourceEdits(before);
+    m_form.AdoptUnitBinding();
+    ApplySourceEdits(before);
     return TRUE;
 }
 
-int CRegularForm::ApplyColumnSourceEdits(const ColumnBindingCopy& before)
+int CRegularFormGridEdits::ApplySourceEdits(const BindingCopy& before)
 {
-    CUnitField* binding = GetColumnBinding(before.column);
+    CUnitField* binding = m_form.GetColumnBinding(before.column);
     const BindingBytes definition = ColumnDefinitionBytes(binding);
-    const BindingBytes info = DocumentInfoBytes(PropertyTexts());
+    const BindingBytes info = DocumentInfoBytes(m_form.PropertyTexts());
     const bool infoChanged = info != before.documentInfo;
     if (definition == before.definition && !infoChanged)
         return 0;
-    PushBindingRecord(before.column, before.definition, definition, infoChanged ? before.documentInfo : BindingBytes(),
-                      infoChanged ? info : BindingBytes());
+    m_form.PushBindingRecord(before.column, before.definition, definition,
+                             infoChanged ? before.documentInfo : BindingBytes(), infoChanged ? info : BindingBytes());
     const FieldDefinition* d = binding ? &binding->Definition() : nullptr;
     if (d && (d->textD != before.source || d->textF != before.second))
-        BindColumnsToSource(d->textD, d->textF);
+        m_form.BindColumnsToSource(d->textD, d->textF);
     return 1;
 }
 
@@ -99,7 +99,7 @@ BOOL CRegularForm::SaveUnitInputList()
     AdoptUnitBinding();
     const BindingBytes after = InputListBytes(GetColumnBinding(column));
     if (after != before)
-        PushInputListRecord(column, before, after);
+        CRegularFormBindingUndo(*this).PushInputList(column, before, after);
     return TRUE;
 }
 
@@ -115,18 +115,21 @@ void CRegularForm::AdoptUnitBinding()
 int CRegularForm::SetRecordHint(const CString* source, int flag, const CString* textA, const CString* textB,
                                 int value)
 {
-    return source && textA && textB ? SetRecordHintSource(*source, flag, *textA, *textB, value) : 0;
+    return source && textA && textB
+               ? CRegularFormGridEdits(*this).SetRecordHintSource(*source, flag, *textA, *textB, value)
+               : 0;
 }
 
-int CRegularForm::SetRecordHintSource(const CString& source, int flag, const CString& textA, const CString& textB,
-                                      int value)
+int CRegularFormGridEdits::SetRecordHintSource(const CString& source, int flag, const CString& textA,
+                                               const CString& textB, int value)
 {
-    BindUnitToColumn();
-    CUnitField* binding = GetColumnBinding(m_nCurCol);
-    if (!binding || !CanSetRecordHint())
+    m_form.BindUnitToColumn();
+    const int column = m_form.m_nCurCol;
+    CUnitField* binding = m_form.GetColumnBinding(column);
+    if (!binding || !m_form.CanSetRecordHint())
         return 0;
-    const ColumnBindingCopy before = CopyColumnBinding(m_nCurCol, binding, PropertyTexts());
+    const BindingCopy before = CopyColumnBinding(column, binding, m_form.PropertyTexts());
     if (!WriteRecordHintValues(binding->Definition(), source, flag, textA, textB, value))
         return 0;
-    return ApplyColumnSourceEdits(before);
+    return ApplySourceEdits(before);
 }

@@ -1,8 +1,7 @@
 // Record hints of a record-bound form: while a unit whose binding names a hint
 // is typed into, the hint's records show beside it, found by what is typed;
 // the record picked there fills the row.
-#include "forms/RecordHintRequest.h"
-#include "forms/RegularForm.h"
+#include "forms/RegularForm_p.h"
 
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
@@ -40,23 +39,23 @@ bool HintHasName(const CStringArray* names, int first, const CString& name)
 
 } // namespace
 
-CUnitField* CRegularForm::ActiveHintBinding() const
+CUnitField* CRegularFormRecordHint::ActiveBinding() const
 {
-    CUnitField* binding = GetColumnBinding(m_nCurCol);
-    if (!binding && m_pActiveUnit)
-        binding = m_pActiveUnit->GetBinding();
+    CUnitField* binding = m_form.GetColumnBinding(m_form.m_nCurCol);
+    if (!binding && m_form.m_pActiveUnit)
+        binding = m_form.m_pActiveUnit->GetBinding();
     return binding && binding->IsDefinition() ? binding : nullptr;
 }
 
 int CRegularForm::GetRecordHintSetting()
 {
-    const CUnitField* binding = ActiveHintBinding();
+    const CUnitField* binding = CRegularFormRecordHint(*this).ActiveBinding();
     return binding && binding->Definition().flag6 && !binding->Definition().textsJtoO[0].IsEmpty();
 }
 
 void CRegularForm::CancelRecordHint()
 {
-    if (CUnitField* binding = ActiveHintBinding()) {
+    if (CUnitField* binding = CRegularFormRecordHint(*this).ActiveBinding()) {
         binding->Definition().textsJtoO[0].Empty();
         binding->Definition().textsJtoO[1].Empty();
     }
@@ -82,7 +81,7 @@ int CRegularForm::ShowRecordHint(UINT key, int* result, int fromKeyDown, int key
     }
     CMsgBatch batch;
     RecordHintRequest request;
-    MakeRecordHintRequest(request);
+    CRegularFormRecordHint(*this).MakeRequest(request);
     if (ShowRecordHintPopup(request))
         return 1;
     CString texts;
@@ -97,61 +96,63 @@ int CRegularForm::ShowRecordHint(UINT key, int* result, int fromKeyDown, int key
     return 1;
 }
 
-COleVariant CRegularForm::TypedHintValue() const
+COleVariant CRegularFormRecordHint::TypedValue() const
 {
-    const CString text = m_pActiveUnit ? m_pActiveUnit->GetText() : CString();
-    const int field = m_nCurCol >= 0 && size_t(m_nCurCol) < m_aColumnField.size() ? m_aColumnField[size_t(m_nCurCol)]
-                                                                                   : -1;
+    const CString text = m_form.m_pActiveUnit ? m_form.m_pActiveUnit->GetText() : CString();
+    const int column = m_form.m_nCurCol;
+    const std::vector<int>& fields = m_form.m_aColumnField;
+    const int field = column >= 0 && size_t(column) < fields.size() ? fields[size_t(column)] : -1;
     short daoType = dbText;
-    if (field >= 0 && m_pFieldTypes && size_t(field) < m_pFieldTypes->size())
-        daoType = (*m_pFieldTypes)[size_t(field)];
-    else if (field >= 0 && size_t(field) < m_aFieldKinds.size())
-        daoType = short(FieldKindToDaoType(m_aFieldKinds[size_t(field)]));
+    if (field >= 0 && m_form.m_pFieldTypes && size_t(field) < m_form.m_pFieldTypes->size())
+        daoType = (*m_form.m_pFieldTypes)[size_t(field)];
+    else if (field >= 0 && size_t(field) < m_form.m_aFieldKinds.size())
+        daoType = short(FieldKindToDaoType(m_form.m_aFieldKinds[size_t(field)]));
     COleVariant value;
     // A text that is no value of its field yet is looked for as it stands.
-    if (text.IsEmpty() || !RefusalOfText(text, daoType, GetColumnFormat(m_nCurCol)).IsEmpty()
-        || !TextToVariant(text, value, daoType, CString(), GetColumnFormat(m_nCurCol), TRUE, FALSE))
+    const CString format = m_form.GetColumnFormat(column);
+    if (text.IsEmpty() || !RefusalOfText(text, daoType, format).IsEmpty()
+        || !TextToVariant(text, value, daoType, CString(), format, TRUE, FALSE))
         value = COleVariant(text);
     return value;
 }
 
-CRect CRegularForm::ActiveUnitScreenRect() const
+CRect CRegularFormRecordHint::UnitScreenRect() const
 {
     CRect rect;
-    if (!m_pActiveUnit)
+    if (!m_form.m_pActiveUnit)
         return rect;
     RECT outer;
-    m_pActiveUnit->GetOuterRect(&outer);
+    m_form.m_pActiveUnit->GetOuterRect(&outer);
     rect = outer;
-    if (m_pDC)
-        m_pDC->LPtoDP(&rect);
-    if (CWnd* wnd = GetFormWnd())
+    if (m_form.m_pDC)
+        m_form.m_pDC->LPtoDP(&rect);
+    if (CWnd* wnd = m_form.GetFormWnd())
         wnd->ClientToScreen(&rect);
     return rect;
 }
 
-void CRegularForm::MakeRecordHintRequest(RecordHintRequest& request)
+void CRegularFormRecordHint::MakeRequest(RecordHintRequest& request) const
 {
-    const FieldDefinition& d = ActiveHintBinding()->Definition();
-    CZarnDoc* doc = m_pProjectDb->m_pDoc;
+    const FieldDefinition& d = ActiveBinding()->Definition();
+    CZarnDoc* doc = m_form.m_pProjectDb->m_pDoc;
     RecordHintDefinition hint;
     const CString& chosen = d.textsJtoO[0];
-    const CString active = GetCurrentFieldName();
+    const CString active = m_form.GetCurrentFieldName();
     if (IsRecordHintStatement(chosen)) {
-        hint.statement = ExpandFieldReferences(chosen);
+        hint.statement = m_form.ExpandFieldReferences(chosen);
     } else {
         hint.table = chosen;
         hint.orderField = d.textsJtoO[1];
     }
     request.positionField = hint.orderField.IsEmpty() ? active : hint.orderField;
     request.sourceFields.Add(request.positionField);
-    request.targetColumns.push_back(m_nCurCol);
+    request.targetColumns.push_back(m_form.m_nCurCol);
     // The fields the hint's table shares with the form go along on a pick.
     const CStringArray* tableFields = doc && !hint.table.IsEmpty() ? doc->GetTableFields(hint.table) : nullptr;
-    for (int f = 0; m_pFieldNames && f < m_pFieldNames->GetSize(); ++f) {
-        const CString name = HintShortName(m_pFieldNames->GetAt(f));
-        const int column = size_t(f) < m_aFieldColumns.size() ? m_aFieldColumns[size_t(f)] : -1;
-        if (column < 0 || column == m_nCurCol || !HintHasName(tableFields, 1, name)
+    for (int f = 0; m_form.m_pFieldNames && f < m_form.m_pFieldNames->GetSize(); ++f) {
+        const CString name = HintShortName(m_form.m_pFieldNames->GetAt(f));
+        const int column = size_t(f) < m_form.m_aFieldColumns.size() ? m_form.m_aFieldColumns[size_t(f)] : -1;
+        if (column < 0 || column == m_form.m_nCurCol || !HintHasName(tableFields, 1, name)
             || HintHasName(&request.sourceFields, 0, name))
             continue;
         request.sourceFields.Add(name);
@@ -160,12 +161,12 @@ void CRegularForm::MakeRecordHintRequest(RecordHintRequest& request)
     if (d.intP == 1 && !hint.table.IsEmpty())
         hint.fields.Copy(request.sourceFields);
     CStringArray conditions;
-    conditions.Add(ExpandFieldReferences(d.recordHintSource));
+    conditions.Add(m_form.ExpandFieldReferences(d.recordHintSource));
     request.sql = BuildRecordHintSql(hint, conditions);
-    request.form = this;
+    request.form = &m_form;
     request.doc = doc;
-    request.value = TypedHintValue();
-    request.screen = ActiveUnitScreenRect();
+    request.value = TypedValue();
+    request.screen = UnitScreenRect();
     request.sourceKind = d.sourceKind;
     request.sourceText = d.tableName + "." + d.fieldName;
 }

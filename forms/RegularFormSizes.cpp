@@ -1,7 +1,7 @@
 // Row heights and column widths: of the selected rows and columns, of the
 // current row or column, and of every record row; the record area's outer
 // rectangle; and how far the mouse may go while a line of the area is dragged.
-#include "forms/RegularForm.h"
+#include "forms/RegularForm_p.h"
 
 #include "forms/UpdateGuard.h"
 #include "grid/FormHostView.h"
@@ -162,79 +162,58 @@ void CRegularForm::GetRecordAreaRect(RECT* rect, POINT* origin, POINT* outerOrig
         *rect = RECT{outer.x, outer.y, o.x + GetRecordAreaWidth() + wR - wR / 2, o.y + m_nAreaHeight + wB - wB / 2};
 }
 
-void CRegularForm::GetDragState(int* kind, int* position, int* clipExtended) const
+int CRegularFormLineDrag::ConfineCursor(int flags, int direction)
 {
-    if (kind)
-        *kind = m_nDragLine;
-    if (position)
-        *position = m_nTrackedLine;
-    if (clipExtended)
-        *clipExtended = s_bClipExtended;
-}
-
-int CRegularForm::ClipCursorForDrag(int flags, int direction, POINT mouse)
-{
-    const int m = std::max(1, GetMinGridPartSize());
-    const CRect area = GetRecordAreaBounds();
+    const int m = std::max(1, m_form.GetMinGridPartSize());
+    const CRect area = m_form.GetRecordAreaBounds();
     CRect limit = area;
     if (direction == kDirectionRows) {
-        const CRect cell = GetCellRect(m_cur.row, m_nCurCol);
+        const CRect cell = m_form.GetCellRect(m_form.m_cur.row, m_form.m_nCurCol);
         int above = 0, aboveHeight = 0;
-        GetRowTopAndHeight(m_cur.row - 1, &above, &aboveHeight);
-        switch (m_nDragLine) {
+        m_form.GetRowTopAndHeight(m_form.m_cur.row - 1, &above, &aboveHeight);
+        switch (line) {
         case kLineRowTop:
-            limit.top = (m_cur.row > m_top.row ? above : area.top) + m;
+            limit.top = (m_form.m_cur.row > m_form.m_top.row ? above : area.top) + m;
             limit.bottom = cell.bottom - m;
-            m_nTrackedLine = cell.top;
             break;
         case kLineRowBottom:
             limit.top = cell.top + m;
-            m_nTrackedLine = cell.bottom;
             break;
         case kLineAreaTop:
             limit.bottom = area.bottom - m;
-            m_nTrackedLine = area.top;
             break;
         case kLineAreaBottom:
-            limit.top = area.top + m_nRowHeight;
-            m_nTrackedLine = area.bottom;
+            limit.top = area.top + m_form.m_nRowHeight;
             break;
         default:
-            m_nTrackedLine = mouse.y;
             break;
         }
     } else {
-        const int c = m_nCurCol;
-        switch (m_nDragLine) {
+        const int c = m_form.m_nCurCol;
+        switch (line) {
         case kLineColumnLeft:
-            limit.left = c > 0 ? GetColumnLeft(c - 1) + m : 0;
-            limit.right = GetColumnRight(c) - m;
-            m_nTrackedLine = GetColumnLeft(c);
+            limit.left = c > 0 ? m_form.GetColumnLeft(c - 1) + m : 0;
+            limit.right = m_form.GetColumnRight(c) - m;
             break;
         case kLineColumnRight:
-            limit.left = GetColumnLeft(c) + m;
-            if (c + 1 < GetColumnCount())
-                limit.right = GetColumnRight(c + 1) - m;
-            m_nTrackedLine = GetColumnRight(c);
+            limit.left = m_form.GetColumnLeft(c) + m;
+            if (c + 1 < m_form.GetColumnCount())
+                limit.right = m_form.GetColumnRight(c + 1) - m;
             break;
         default:
-            m_nTrackedLine = mouse.x;
             break;
         }
     }
-    CWnd* wnd = GetFormWnd();
+    CWnd* wnd = m_form.GetFormWnd();
     if (!wnd || !wnd->GetSafeHwnd())
         return 0;
-    if (m_pDC)
-        m_pDC->LPtoDP(&limit);
+    if (m_form.m_pDC)
+        m_form.m_pDC->LPtoDP(&limit);
     CRect client;
     wnd->GetClientRect(&client);
-    s_bClipExtended = 0;
-    if (flags & kFlagToClientEdge) {
+    if (flags & kFlagToClientEdge)
         (direction == kDirectionRows ? limit.bottom : limit.right) =
             direction == kDirectionRows ? client.bottom : client.right;
-        s_bClipExtended = 1;
-    }
     limit.IntersectRect(&limit, &client);
     wnd->ClientToScreen(&limit);
     return ClipCursor(&limit);

@@ -483,9 +483,9 @@ int CRegularForm::ReplayRegularRecord(const BYTE* record, bool undo)
     case kOleObjectInserted:
         return ReplayCellValueRecord(record, undo);
     case kBindingEdit:
-        return undo ? UndoBinding(record) : RedoBinding(record);
+        return CRegularFormBindingUndo(*this).ReplayBinding(record, undo);
     case kInputListEdit:
-        return undo ? UndoInputList(record) : RedoInputList(record);
+        return CRegularFormBindingUndo(*this).ReplayInputList(record, undo);
     case kInsertColumns:
     case kInsertRows:
     case kDeleteRow:

@@ -2,6 +2,7 @@
 // helpers that keep a topic's state, and the types of its inner workings.
 #pragma once
 
+#include "forms/RecordHintRequest.h"
 #include "forms/RecordPrintJob.h"
 #include "forms/RegularForm.h"
 #include "platform/core/OleVariant.h"
@@ -15,6 +16,8 @@
 #include <chrono>
 #include <utility>
 #include <vector>
+
+struct SheetRow;
 
 // The cell-range selection as the undo records and the combined forms keep it.
 struct CellSelection {
@@ -173,4 +176,117 @@ private:
     CUIntArray m_masterColumns;
     CUIntArray m_masterNumbers;
     int m_refsBuilt = 0;
+};
+
+// The undo records of a column's binding and input list: they name the
+// column, so that a replay loads the binding back and leaves the rows alone.
+// Holds no state of its own: made where a record is written or replayed.
+class CRegularFormBindingUndo {
+public:
+    explicit CRegularFormBindingUndo(CRegularForm& form) : m_form(form) {}
+    CRegularFormBindingUndo(const CRegularFormBindingUndo&) = delete;
+    CRegularFormBindingUndo& operator=(const CRegularFormBindingUndo&) = delete;
+    // The input list's record (0x19C0); an empty list stands for none.
+    void PushInputList(int column, const std::vector<BYTE>& oldList, const std::vector<BYTE>& newList);
+    // Undo takes the old state, redo the new.
+    int ReplayBinding(const BYTE* record, bool undo);
+    int ReplayInputList(const BYTE* record, bool undo);
+
+private:
+    // The column's binding back to the blank one a new column has.
+    void Blank(int column);
+    void EndReplay(int column, bool activateOther);
+
+    CRegularForm& m_form;
+};
+
+// Record hints: the binding of the active column, the typed value, the unit
+// on the screen and the popup's request. Holds no state of its own.
+class CRegularFormRecordHint {
+public:
+    explicit CRegularFormRecordHint(CRegularForm& form) : m_form(form) {}
+    CRegularFormRecordHint(const CRegularFormRecordHint&) = delete;
+    CRegularFormRecordHint& operator=(const CRegularFormRecordHint&) = delete;
+    // The active column's binding when it is a field definition; else null.
+    CUnitField* ActiveBinding() const;
+    // The hint's statement and what a pick fills, for the active unit.
+    void MakeRequest(RecordHintRequest& request) const;
+
+private:
+    COleVariant TypedValue() const;
+    CRect UnitScreenRect() const;
+
+    CRegularForm& m_form;
+};
+
+// Dragging a line of the record area: the line a press caught, the cursor
+// kept where it can go, and the dotted line that follows the mouse.
+class CRegularFormLineDrag {
+public:
+    explicit CRegularFormLineDrag(CRegularForm& form) : m_form(form) {}
+    CRegularFormLineDrag(const CRegularFormLineDrag&) = delete;
+    CRegularFormLineDrag& operator=(const CRegularFormLineDrag&) = delete;
+    // The dotted line of a line of that kind at the mouse; drawn again it goes.
+    void Draw(int kind, int x, int y);
+    int Erase();
+    // The cursor kept inside what the caught line may reach (RegularFormSizes.cpp).
+    int ConfineCursor(int flags, int direction);
+
+    int line = kLineNone; // the line the press caught
+    int origin = 0;       // where the drag started, across the line
+
+private:
+    CRegularForm& m_form;
+    int m_shown = 0;
+    CPoint m_from;
+    CPoint m_to;
+};
+
+// Export rows: the block of one record as the area shows it, the titles, and
+// each cell as the sheet's value. Holds no state of its own.
+class CRegularFormExport {
+public:
+    explicit CRegularFormExport(CRegularForm& form) : m_form(form) {}
+    CRegularFormExport(const CRegularFormExport&) = delete;
+    CRegularFormExport& operator=(const CRegularFormExport&) = delete;
+    // The field read for the row, or the independent statistic filled into
+    // it; neither where the cell's text is all it holds (a union, a calculation).
+    struct Source {
+        int field = -1;
+        int statistic = -1;
+    };
+    // The columns a union shows in its first one.
+    static std::vector<bool> UnionMemberColumns(const CRegularForm& form);
+    void AddTitles(SheetRow& row, CDaoRecordset* rs, const std::vector<bool>* skipped) const;
+    std::vector<Source> Sources() const;
+    // The column's cell of the row: the stored value its source gives as
+    // the sheet's number or date under the column's format; else a number,
+    // amount or date read from its text; anything else as its text.
+    void AddCell(SheetRow& row, int column, const CString& text, const RecordRowLayout& layout,
+                 const Source& source) const;
+    void LoadRow(CUnitArray* block, CDaoRecordset* rs, const RecordRowLayout& layout, int statisticsRow);
+
+private:
+    CRegularForm& m_form;
+};
+
+// The property grid's edits of the current column's binding, each one undo
+// step. Holds no state of its own.
+class CRegularFormGridEdits {
+public:
+    explicit CRegularFormGridEdits(CRegularForm& form) : m_form(form) {}
+    CRegularFormGridEdits(const CRegularFormGridEdits&) = delete;
+    CRegularFormGridEdits& operator=(const CRegularFormGridEdits&) = delete;
+    // The grid's edits into the current column's binding.
+    BOOL ApplyColumnEdits();
+    int SetRecordHintSource(const CString& source, int flag, const CString& textA, const CString& textB, int value);
+    // The current column's binding as it stood before the grid's edits.
+    struct BindingCopy;
+
+private:
+    // The column's binding changed since `before`: its undo step, and the
+    // columns bound again when the source texts changed. 0 when unchanged.
+    int ApplySourceEdits(const BindingCopy& before);
+
+    CRegularForm& m_form;
 };

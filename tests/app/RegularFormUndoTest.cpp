@@ -3,6 +3,7 @@
 #include "view/ZarnView.h"
 #include "forms/RegularForm.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/StandardCommands.h"
 #include "res/ResourceIds.h"
 #include "tests/app/ShownDocument.h"
@@ -136,6 +137,48 @@ TEST(RegularFormUndo, AMovedLineGoesBackToWhereItWas)
     RunCommand(v.view, Cmd::kEditRedo);
     EXPECT_EQ(v.form->GetColumnWidth(0), 80);
     EXPECT_EQ(v.form->GetCurrentRowHeight(), 42);
+}
+
+// A line of the current cell dragged with the mouse moves by the drag, as
+// one undo step; the cursor is kept in bounds while the line is held.
+TEST(RegularFormUndo, ALineDraggedWithTheMouseMovesByTheDrag)
+{
+    struct Case {
+        const char* name;
+        bool column;
+        int distance;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {"column's right edge, wider", true, 20, 80, 30},
+        {"column's right edge, narrower", true, -15, 45, 30},
+        {"row's bottom edge, taller", false, 12, 60, 42},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownDocumentOf<CRegularForm> v(nullptr, 4);
+        WithDC(v, [&](CRegularForm* f) {
+            f->ActivateCell(1, 0, 0);
+            const CRect cell = f->GetCellRect(1, 0);
+            const CPoint from = c.column ? CPoint(cell.right, cell.CenterPoint().y)
+                                         : CPoint(cell.CenterPoint().x, cell.bottom);
+            const CPoint to = c.column ? CPoint(from.x + c.distance, from.y) : CPoint(from.x, from.y + c.distance);
+            ASSERT_EQ(f->OnLButtonDown(0, from.x, from.y), 1);
+            EXPECT_EQ(f->GetDragLine(), c.column ? kLineColumnRight : kLineRowBottom);
+            RECT clip{};
+            EXPECT_TRUE(CursorConfinement(&clip));
+            f->OnMouseDrag(MK_LBUTTON, to.x, to.y);
+            f->OnLButtonUp(0, to.x, to.y);
+            EXPECT_FALSE(CursorConfinement(&clip));
+            EXPECT_EQ(f->GetDragLine(), kLineNone);
+        });
+        EXPECT_EQ(v.form->GetColumnWidth(0), c.width);
+        EXPECT_EQ(v.form->GetCurrentRowHeight(), c.height);
+        RunCommand(v.view, Cmd::kEditUndo);
+        EXPECT_EQ(v.form->GetColumnWidth(0), 60);
+        EXPECT_EQ(v.form->GetCurrentRowHeight(), 30);
+    }
 }
 
 TEST(RegularFormUndo, SortedRowsGoBackToTheirOrder)
