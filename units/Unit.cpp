@@ -99,7 +99,7 @@ RunFormat* CUnit::NewRun(const LOGFONTA* font) const
 CUnit::~CUnit()
 {
     FreeTextModel();
-    CUnitBackground background(*this);
+    CUnitBackgroundPainter background(*this);
     background.DropBackgroundPicture();
     background.DropBackgroundMetafile();
     delete[] m_pEmbeddedPicture;

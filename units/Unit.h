@@ -657,7 +657,7 @@ private:
     friend class CUnitKeys;
     friend class CUnitUndoReplay;
     friend class CUnitTextPacker;
-    friend class CUnitBackground;
+    friend class CUnitBackgroundPainter;
     void AddToFirstLineHeight(int pixels);
     void CalcLineHeightAt(POSITION line);
     void RecalcLineHeights(POSITION first, POSITION last);

@@ -51,7 +51,7 @@ CFillPicture* MakeFillPicture(CDC* dc, const CString& path, int mode)
 
 } // namespace
 
-void CUnitBackground::DropBackgroundPicture()
+void CUnitBackgroundPainter::DropBackgroundPicture()
 {
     delete m_unit.m_pBackPicture;
     m_unit.m_pBackPicture = nullptr;
@@ -59,13 +59,13 @@ void CUnitBackground::DropBackgroundPicture()
     m_unit.m_strBackPicturePath.Empty();
 }
 
-void CUnitBackground::DropBackgroundMetafile()
+void CUnitBackgroundPainter::DropBackgroundMetafile()
 {
     delete m_unit.m_hBackMetafile;
     m_unit.m_hBackMetafile = nullptr;
 }
 
-void CUnitBackground::SetPictureFillWords(const CString& path, int mode)
+void CUnitBackgroundPainter::SetPictureFillWords(const CString& path, int mode)
 {
     m_unit.m_fill.style = 1;
     m_unit.m_fill.kind = kFillPicture;
@@ -79,7 +79,7 @@ int CUnit::SetFillStyle(CDC* dc, int style, int recordUndo)
         RecordUndo(kUnitUndoFillStyle, &style);
     if (m_fill.style < 0)
         m_fill.color = 0;
-    CUnitBackground background(*this);
+    CUnitBackgroundPainter background(*this);
     background.DropBackgroundPicture();
     background.DropBackgroundMetafile();
     m_fill.style = style;
@@ -94,7 +94,7 @@ int CUnit::SetFillBlock(CDC* dc, const FillBlock& block, int recordUndo)
     if (recordUndo)
         RecordUndo(kUnitUndoFillBlock, &block);
     m_fill = block;
-    CUnitBackground background(*this);
+    CUnitBackgroundPainter background(*this);
     background.DropBackgroundPicture();
     background.DropBackgroundMetafile();
     if (m_pContent)
@@ -137,7 +137,7 @@ int CUnit::SetBackgroundPicture(CDC* dc, const CString& path, int mode)
         if (m_pBackPicture->GetMode() == mode)
             return 0;
         SetBackgroundPictureMode(dc, mode);
-        CUnitBackground(*this).SetPictureFillWords(path, mode);
+        CUnitBackgroundPainter(*this).SetPictureFillWords(path, mode);
         return 1;
     }
     CFillPicture* picture = MakeFillPicture(dc, path, mode);
@@ -151,7 +151,7 @@ int CUnit::SetBackgroundPicture(CDC* dc, const CString& path, int mode)
     m_pBackPicture = picture;
     m_strBackPicturePath = path;
     m_nBackPictureMode = mode;
-    CUnitBackground background(*this);
+    CUnitBackgroundPainter background(*this);
     background.DropBackgroundMetafile();
     background.SetPictureFillWords(path, mode);
     RedrawUnit(this, dc);
@@ -183,7 +183,7 @@ int CUnit::SetDiagonalLines(CDC* dc, const DiagonalLineStyle& style)
     return 1;
 }
 
-void CUnitBackground::ClearPictureForMetafile()
+void CUnitBackgroundPainter::ClearPictureForMetafile()
 {
     if (!m_unit.m_pBackPicture)
         return;
@@ -198,10 +198,10 @@ void CUnit::SetBackgroundMetafileFromFile(CDC* dc, const char* path, int recordU
     if (metafile->LoadFile(path)) {
         if (recordUndo)
             RecordUndo(kUnitUndoBackMetafile, metafile.get());
-        CUnitBackground(*this).DropBackgroundMetafile();
+        CUnitBackgroundPainter(*this).DropBackgroundMetafile();
         m_hBackMetafile = metafile.release();
     }
-    CUnitBackground(*this).ClearPictureForMetafile();
+    CUnitBackgroundPainter(*this).ClearPictureForMetafile();
     RedrawUnit(this, dc);
 }
 
@@ -209,14 +209,14 @@ void CUnit::SetBackgroundMetafile(CDC* dc, CZarnMetaFile* metafile)
 {
     if (!metafile)
         return;
-    CUnitBackground background(*this);
+    CUnitBackgroundPainter background(*this);
     background.DropBackgroundMetafile();
     m_hBackMetafile = metafile;
     background.ClearPictureForMetafile();
     RedrawUnit(this, dc);
 }
 
-void CUnitBackground::ClearBackgroundMetafile(CDC* dc)
+void CUnitBackgroundPainter::ClearBackgroundMetafile(CDC* dc)
 {
     DropBackgroundMetafile();
     RedrawUnit(&m_unit, dc);

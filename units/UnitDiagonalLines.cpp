@@ -51,7 +51,7 @@ void DrawLinesFromCorner(CDC* dc, const DiagonalLineStyle& s, const CRect& r)
 
 } // namespace
 
-int CUnitBackground::DrawDiagonalLines(CDC* dc, const RECT* rect, BOOL print)
+int CUnitBackgroundPainter::DrawDiagonalLines(CDC* dc, const RECT* rect, BOOL print)
 {
     DiagonalLineStyle& style = m_unit.m_diagonal;
     if (!style.present || style.count < 1 || style.count > 3)

@@ -115,7 +115,7 @@ CRect EdgeLine(POINT from, POINT to, bool horizontal)
 
 } // namespace
 
-void CUnitBackground::EraseEdge(CDC* dc, const CRect& line, int margin)
+void CUnitBackgroundPainter::EraseEdge(CDC* dc, const CRect& line, int margin)
 {
     if (margin <= 0)
         m_unit.DrawBackgroundInRect(dc, line, 1);
@@ -125,25 +125,25 @@ void CUnitBackground::EraseEdge(CDC* dc, const CRect& line, int margin)
 
 void CUnit::EraseHorizontalEdge(CDC* dc, POINT from, POINT to)
 {
-    CUnitBackground(*this).EraseEdge(dc, EdgeLine(from, to, true), m_rcMargins.top);
+    CUnitBackgroundPainter(*this).EraseEdge(dc, EdgeLine(from, to, true), m_rcMargins.top);
 }
 
 void CUnit::EraseVerticalEdge(CDC* dc, POINT from, POINT to)
 {
-    CUnitBackground(*this).EraseEdge(dc, EdgeLine(from, to, false), m_rcMargins.left);
+    CUnitBackgroundPainter(*this).EraseEdge(dc, EdgeLine(from, to, false), m_rcMargins.left);
 }
 
 // Where the pattern starts, in the DC's device pixels: at the text's top
 // left corner, so that bands drawn apart and pixels moved with the text
 // show one pattern.
-CPoint CUnitBackground::TextBrushOrigin(CDC* dc) const
+CPoint CUnitBackgroundPainter::TextBrushOrigin(CDC* dc) const
 {
     CPoint org(m_unit.m_rcText.left, m_unit.m_nTextTop);
     dc->LPtoDP(&org);
     return CPoint(Mod8(org.x), Mod8(org.y));
 }
 
-void CUnitBackground::PaintGradient(CDC* dc, const FillBlock* fill, const RECT* band)
+void CUnitBackgroundPainter::PaintGradient(CDC* dc, const FillBlock* fill, const RECT* band)
 {
     const GradientPair value{WordAsFloat(fill->words4to9[2]), WordAsFloat(fill->words4to9[5])};
     const GradientPair saturation{WordAsFloat(fill->words4to9[1]), WordAsFloat(fill->words4to9[4])};
@@ -157,7 +157,7 @@ void CUnitBackground::PaintGradient(CDC* dc, const FillBlock* fill, const RECT* 
     dc->RestoreDC(saved);
 }
 
-void CUnitBackground::LoadBackgroundPicture(CDC* dc)
+void CUnitBackgroundPainter::LoadBackgroundPicture(CDC* dc)
 {
     if (m_unit.m_pBackPicture || m_unit.m_strBackPicturePath.IsEmpty() || m_unit.m_bBackPictureTried)
         return;
@@ -175,7 +175,7 @@ void CUnitBackground::LoadBackgroundPicture(CDC* dc)
     }
 }
 
-void CUnitBackground::PaintBackPicture(CDC* dc, const RECT* band)
+void CUnitBackgroundPainter::PaintBackPicture(CDC* dc, const RECT* band)
 {
     const CRect& text = m_unit.m_rcText;
     m_unit.m_pBackPicture->RenderCache(dc, text);
@@ -190,7 +190,7 @@ void CUnitBackground::PaintBackPicture(CDC* dc, const RECT* band)
     dc->RestoreDC(saved);
 }
 
-void CUnitBackground::PaintBand(CDC* dc, const RECT* band)
+void CUnitBackgroundPainter::PaintBand(CDC* dc, const RECT* band)
 {
     LoadBackgroundPicture(dc);
     if (m_unit.m_pBackPicture) {
@@ -235,7 +235,7 @@ int CUnit::DrawBackgroundBand(CDC* dc, const RECT* bandIn, int force, int bandAs
     band.right = std::min(band.right, m_rcText.right);
     if (!band.IsRectEmpty()) {
         const bool composed = m_hBackMetafile || m_pBackPicture || m_fill.style != -1 || m_diagonal.present || force;
-        CUnitBackground background(*this);
+        CUnitBackgroundPainter background(*this);
         if (composed)
             background.PaintBand(dc, band);
         else if (m_crBack != COLORREF(-1))
@@ -261,7 +261,7 @@ int CUnit::DrawBackgroundInRect(CDC* dc, const RECT* rect, int force)
     return DrawBackgroundBand(dc, band, force, 0);
 }
 
-int CUnitBackground::DrawRunBackground(CDC* dc, const RECT* rect, const RunFormat* run)
+int CUnitBackgroundPainter::DrawRunBackground(CDC* dc, const RECT* rect, const RunFormat* run)
 {
     if (run->backFill.style >= 0) {
         CBrush hatch(run->backFill.style, COLORREF(run->backFill.color));
@@ -304,7 +304,7 @@ void CUnit::DrawMarginBackground(CDC* dc)
     dc->ExcludeClipRect(m_rcText);
     const CRect savedText = m_rcText;
     m_rcText = outer;
-    CUnitBackground(*this).PaintBand(dc, outer);
+    CUnitBackgroundPainter(*this).PaintBand(dc, outer);
     m_rcText = savedText;
     dc->RestoreDC(saved);
 }
@@ -490,7 +490,7 @@ void CUnit::DrawLineRuns(CDC* dc, POSITION linePos, const LayoutLine* line, cons
             if (pass == 0) {
                 const CRect under(x, top, x + advance, top + height);
                 if (advance > 0)
-                    CUnitBackground(*this).DrawRunBackground(dc, under, run);
+                    CUnitBackgroundPainter(*this).DrawRunBackground(dc, under, run);
             } else {
                 TEXTMETRICA tm{};
                 dc->GetTextMetrics(&tm);
@@ -540,7 +540,7 @@ void CUnit::DrawPlain(CDC* dc)
 {
     if (!dc || !m_pLineList || !m_pTextList)
         return;
-    CUnitBackground(*this).PaintBand(dc, m_rcText);
+    CUnitBackgroundPainter(*this).PaintBand(dc, m_rcText);
     int y = m_rcText.top;
     const int h = GetTextHeight();
     if ((m_nVertAlign == 1 || m_nVertAlign == 2) && h < m_rcText.Height())
@@ -555,7 +555,7 @@ void CUnit::DrawPlain(CDC* dc)
         y = DrawPlainLine(dc, line, text, y);
     }
     if (m_diagonal.present)
-        CUnitBackground(*this).DrawDiagonalLines(dc, m_rcText, FALSE);
+        CUnitBackgroundPainter(*this).DrawDiagonalLines(dc, m_rcText, FALSE);
     dc->RestoreDC(saved);
 }
 
@@ -599,12 +599,12 @@ int CUnit::DrawLine(CDC* dc, int, int followSelection, int skipEmpty, const RECT
     mem.SetWindowOrg(m_rcText.left, visTop);
     const CRect band(originX, top, m_rcText.right, top + height);
     mem.FillSolidRect(band, RGB(255, 255, 255));
-    CUnitBackground(*this).PaintBand(&mem, band);
+    CUnitBackgroundPainter(*this).PaintBand(&mem, band);
 
     DrawLineRuns(&mem, m_posLine, line, text, place, top, TRUE);
 
     if (m_diagonal.present)
-        CUnitBackground(*this).DrawDiagonalLines(&mem, m_rcText, FALSE);
+        CUnitBackgroundPainter(*this).DrawDiagonalLines(&mem, m_rcText, FALSE);
     if (line->selected)
         InvertSelectedSpan(&mem, line, text, top, height, followSelection);
     if (m_bMarked)

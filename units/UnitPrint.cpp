@@ -384,7 +384,7 @@ int CUnit::DrawObjects(CDC* target, CDC* reference, int left, int top, int right
         dc = &memory;
     }
 
-    CUnitBackground painter(*this);
+    CUnitBackgroundPainter painter(*this);
     if (background && GetUnitPrintOptions().printUnitBackground) {
         const CRect savedRect = m_rcText;
         m_rcText = backRect;

@@ -601,7 +601,7 @@ void CUnit::LoadLayout(CArchive& ar, int embed, int pooled, CArchiveRecordPool* 
         m_pEmbeddedPicture = picture.release();
         m_nEmbeddedPictureSize = pictureSize;
     }
-    CUnitBackground background(*this);
+    CUnitBackgroundPainter background(*this);
     background.DropBackgroundPicture();
     background.DropBackgroundMetafile();
     m_hBackMetafile = metafile.release();

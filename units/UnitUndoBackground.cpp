@@ -92,7 +92,7 @@ int CUnitUndoReplay::ReplayBackground(CDC* dc, const BYTE* r, bool undo)
         if (RecordInt(r, field + kMetafileLength) > 0)
             RestoreMetafile(dc, r, field);
         else
-            CUnitBackground(m_unit).ClearBackgroundMetafile(dc);
+            CUnitBackgroundPainter(m_unit).ClearBackgroundMetafile(dc);
         break;
     }
     case kUnitUndoDiagonalLines: {

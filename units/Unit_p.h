@@ -119,9 +119,9 @@ private:
 // The background's picture and metafile holders, and the painting of a band
 // of it with the diagonal lines over it (units/UnitDraw.cpp,
 // UnitBackground.cpp, UnitDiagonalLines.cpp).
-class CUnitBackground {
+class CUnitBackgroundPainter {
 public:
-    explicit CUnitBackground(CUnit& unit) : m_unit(unit) {}
+    explicit CUnitBackgroundPainter(CUnit& unit) : m_unit(unit) {}
 
     void DropBackgroundPicture();
     void DropBackgroundMetafile();
