@@ -47,7 +47,8 @@ void MakeTable(CDaoDatabase& db, const char* name)
 bool CopyRowByRow(const std::string& source, const std::string& target, const char* from, const char* to)
 {
     sqlite3* db = nullptr;
-    sqlite3_open(target.c_str(), &db);
+    // Without a per-call mutex, as the layer's connections.
+    sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     // The tables' checks call the engine's own functions and collation.
     jet::RegisterCollation(db);
     jet::RegisterFunctions(db);

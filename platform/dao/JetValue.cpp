@@ -65,13 +65,14 @@ void ReadCells(sqlite3_stmt* st, int first, std::vector<JetCell>& row)
         ValueInto(sqlite3_column_value(st, i), row[size_t(i - first)]); // see ReadCell
 }
 
-void BindCell(sqlite3_stmt* st, int index, const JetCell& c)
+void BindCell(sqlite3_stmt* st, int index, const JetCell& c, bool held)
 {
+    const sqlite3_destructor_type bytes = held ? SQLITE_STATIC : SQLITE_TRANSIENT;
     switch (c.type) {
     case SQLITE_INTEGER: sqlite3_bind_int64(st, index, c.i); break;
     case SQLITE_FLOAT: sqlite3_bind_double(st, index, c.d); break;
-    case SQLITE_TEXT: sqlite3_bind_text(st, index, c.s.data(), int(c.s.size()), SQLITE_TRANSIENT); break;
-    case SQLITE_BLOB: sqlite3_bind_blob(st, index, c.s.data(), int(c.s.size()), SQLITE_TRANSIENT); break;
+    case SQLITE_TEXT: sqlite3_bind_text(st, index, c.s.data(), int(c.s.size()), bytes); break;
+    case SQLITE_BLOB: sqlite3_bind_blob(st, index, c.s.data(), int(c.s.size()), bytes); break;
     default: sqlite3_bind_null(st, index); break;
     }
 }
@@ -239,6 +240,12 @@ void ColumnToVariant(sqlite3_stmt* st, int col, short type, COleVariant& out)
             return;
         }
         break;
+    case dbCurrency:
+        if (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER) {
+            Reset(out, VT_CY).cyVal = CURRENCY{LONGLONG(std::llround(sqlite3_value_double(value) * 10000.0))};
+            return;
+        }
+        break;
     case dbDouble:
     case dbDate:
         if (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER) { // whole numbers may be kept as integers
@@ -299,9 +306,20 @@ bool VariantNumber(const VARIANT& v, double& out)
 
 long VariantToCell(const VARIANT& v, short type, long size, JetCell& out)
 {
-    out = JetCell();
+    out.Clear();
     if (v.vt == VT_EMPTY || v.vt == VT_NULL)
         return 0;
+    // A value of its field's own kind (as most written are) goes across as it is.
+    if (v.vt == VT_I4 && type == dbLong) {
+        out.type = SQLITE_INTEGER;
+        out.i = v.lVal;
+        return 0;
+    }
+    if (v.vt == VT_R8 && type == dbDouble) {
+        out.type = SQLITE_FLOAT;
+        out.d = v.dblVal;
+        return 0;
+    }
     const bool bytes = v.vt == (VT_ARRAY | VT_UI1);
     double n = 0;
     switch (type) {
@@ -382,22 +400,23 @@ long VariantToCell(const VARIANT& v, short type, long size, JetCell& out)
     }
     // Text, memo, GUID and untyped values.
     if (type == dbText || type == dbMemo || type == dbGUID || type == dbChar) {
-        CString text;
+        CString converted;
+        const CString* text = &converted;
         if (v.vt == VT_BSTR) {
-            text = v.bstrVal;
+            text = &v.bstrVal;
         } else if (bytes) {
             return 13;
         } else {
             COleVariant copy(v);
             if (FAILED(copy.ChangeType(VT_BSTR)))
                 return 13;
-            text = copy.bstrVal;
+            converted = copy.bstrVal;
         }
         // Sizes count GBK bytes, as the text is held in memory.
-        if (type == dbText && size > 0 && text.GetLength() > size)
+        if (type == dbText && size > 0 && text->GetLength() > size)
             return 3163;
         out.type = SQLITE_TEXT;
-        out.s = text.ToUtf8();
+        GbkToUtf8(text->GetString(), size_t(text->GetLength()), out.s);
         return 0;
     }
     switch (v.vt) {

@@ -41,11 +41,30 @@ std::string Q(const std::string& utf8) { return JetSqlTranslator::QuoteIdent(utf
 
 bool SameName(const std::string& a, const std::string& b) { return GbkOf(a).CompareNoCase(GbkOf(b)) == 0; }
 
+// Bit by bit through the index: std::equal walks a vector<bool> several
+// times slower, and an INSERT's columns are compared for every record.
+bool SameMarks(const std::vector<bool>& a, const std::vector<bool>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+void EncodeInto(int64_t v, std::string& s)
+{
+    s.resize(8);
+    char* bytes = s.data();
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = char((uint64_t(v) >> (8 * i)) & 0xFF);
+}
+
 std::string Encode(int64_t v)
 {
-    std::string s(8, '\0');
-    for (int i = 0; i < 8; ++i)
-        s[size_t(i)] = char((uint64_t(v) >> (8 * i)) & 0xFF);
+    std::string s;
+    EncodeInto(v, s);
     return s;
 }
 
@@ -1720,9 +1739,11 @@ void RecordCursor::TypeComputedColumns()
 // ---------------------------------------------------------------------------
 // Writes
 
-std::vector<JetCell> RecordCursor::NewRow()
+void RecordCursor::NewRow(std::vector<JetCell>& row)
 {
-    std::vector<JetCell> row(m_columns.size());
+    row.resize(m_columns.size());
+    for (JetCell& cell : row)
+        cell.Clear();
     for (size_t i = 0; i < m_columns.size(); ++i) {
         const Column& col = m_columns[i];
         if (col.base < 0)
@@ -1750,7 +1771,6 @@ std::vector<JetCell> RecordCursor::NewRow()
             }
         }
     }
-    return row;
 }
 
 sqlite3_stmt* RecordCursor::WriteStatement(const std::string& sql, Guard guard, const WriteContext& ctx)
@@ -1795,19 +1815,25 @@ const RecordCursor::InsertText& RecordCursor::InsertTextOf(size_t b, const std::
     if (m_insertTexts.size() <= b)
         m_insertTexts.resize(b + 1);
     InsertText& text = m_insertTexts[b];
-    if (!text.sql.empty() && text.dirty == dirty)
+    if (text.st && SameMarks(text.dirty, dirty))
         return text;
     std::string cols, marks;
-    text.binds = 0;
+    int binds = 0;
     for (size_t i = 0; i < m_columns.size(); ++i) {
         if (m_columns[i].base != int(b) || !dirty[i])
             continue;
-        cols += (text.binds ? ", " : "") + Q(m_columns[i].baseColumn);
-        marks += (text.binds ? ", ?" : "?");
-        ++text.binds;
+        cols += (binds ? ", " : "") + Q(m_columns[i].baseColumn);
+        marks += (binds ? ", ?" : "?");
+        ++binds;
     }
-    text.sql = text.binds ? "INSERT INTO " + m_plan->BaseTarget(b) + " (" + cols + ") VALUES (" + marks + ")"
-                          : "INSERT INTO " + m_plan->BaseTarget(b) + " DEFAULT VALUES";
+    std::string sql = binds ? "INSERT INTO " + m_plan->BaseTarget(b) + " (" + cols + ") VALUES (" + marks + ")"
+                            : "INSERT INTO " + m_plan->BaseTarget(b) + " DEFAULT VALUES";
+    WriteContext ctx{WriteContext::Insert, m_plan->baseTables[b]};
+    // Prepared before anything is kept: a failed preparation keeps nothing.
+    text.st = m_c.Prepare(sql, Guard::Action, ctx);
+    text.sql = std::move(sql);
+    text.ctx = std::move(ctx);
+    text.binds = binds;
     text.dirty = dirty;
     return text;
 }
@@ -1827,13 +1853,14 @@ void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<
             const InsertText& text = InsertTextOf(b, dirty);
             if (text.binds == 0 && nBase > 1)
                 continue;
-            WriteContext ctx{WriteContext::Insert, m_plan->baseTables[b]};
-            sqlite3_stmt* st = WriteStatement(text.sql, Guard::Action, ctx);
+            sqlite3_stmt* st = text.st.get();
             int bound = 0;
+            // The record's cells stay as they are until the step is done, and
+            // every parameter is bound again before the next.
             for (size_t i = 0; i < m_columns.size(); ++i)
                 if (m_columns[i].base == int(b) && dirty[i])
-                    BindCell(st, ++bound, values[i]);
-            Step(m_c, st, ctx);
+                    BindCell(st, ++bound, values[i], true);
+            Step(m_c, st, text.ctx);
             sqlite3_reset(st);
             m_insertKeys[b] = sqlite3_last_insert_rowid(m_c.Handle());
         }
@@ -1842,12 +1869,14 @@ void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<
     } catch (...) {
         for (auto& kept : m_writes)
             sqlite3_reset(kept.second.get());
+        for (auto& text : m_insertTexts)
+            sqlite3_reset(text.st.get());
         if (together)
             sqlite3_exec(m_c.Handle(), "ROLLBACK TO jet_write; RELEASE jet_write", nullptr, nullptr, nullptr);
         throw;
     }
     if (m_kind == Kind::Table) {
-        m_lastModified = Encode(m_insertKeys[0]);
+        EncodeInto(m_insertKeys[0], m_lastModified);
         return;
     }
     const int64_t id = kAppendBase + int64_t(m_appended.size() / std::max<size_t>(1, nBase));
@@ -1856,7 +1885,7 @@ void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<
     // Only a fill still to come can meet the row again.
     if (!m_complete)
         m_appendedFirst.insert(m_insertKeys[0]);
-    m_lastModified = Encode(id);
+    EncodeInto(id, m_lastModified);
 }
 
 void RecordCursor::UpdateCurrent(const std::vector<JetCell>& values, const std::vector<bool>& dirty)

@@ -70,6 +70,9 @@ private:
 struct EditBuffer {
     std::vector<JetCell> values;
     std::vector<bool> dirty;
+    // A value set is converted here first, so that a refused one leaves the
+    // field as it was; swapped in, the two cells keep their text buffers.
+    JetCell spare;
 };
 
 enum class CursorKind { Table, Dynaset, Snapshot };
@@ -182,7 +185,8 @@ public:
         else
             ValueNotOnFill(column, type, out);
     }
-    std::vector<JetCell> NewRow();
+    // The cells of a record to be added, in `row` (its cells' buffers reused).
+    void NewRow(std::vector<JetCell>& row);
     void Insert(const std::vector<JetCell>& values, const std::vector<bool>& dirty);
     void UpdateCurrent(const std::vector<JetCell>& values, const std::vector<bool>& dirty);
     void DeleteCurrent();
@@ -220,12 +224,14 @@ private:
     sqlite3_stmt* WriteStatement(const std::string& sql, Guard guard, const WriteContext& ctx = {});
     // Runs a statement without parameters kept by WriteStatement.
     void StepKept(const std::string& sql);
-    // A base table's INSERT of the columns marked dirty, made once: record
-    // after record sets the same columns.
+    // A base table's INSERT of the columns marked dirty, made and prepared
+    // once: record after record sets the same columns, and binds every one.
     struct InsertText {
         std::vector<bool> dirty;
         std::string sql;
         int binds = 0;
+        Stmt st;
+        WriteContext ctx;
     };
     const InsertText& InsertTextOf(size_t base, const std::vector<bool>& dirty);
     bool EnsureFetched(int64_t count);
