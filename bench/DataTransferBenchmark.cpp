@@ -154,13 +154,21 @@ int main(int argc, char** argv)
         const auto byPlain = [&] { return CopyRowByRow(source, target, "s", byRowTable.c_str()); };
         std::pair<bool, long> engineResult;
         bool byRowOk = false;
-        // Who goes first changes from turn to turn.
+        // Who goes first changes from turn to turn; each starts on a settled heap.
+        const auto engineTurn = [&] {
+            SettleHeap();
+            engine = std::min(engine, Time([&] { engineResult = byEngine(); }, 1));
+        };
+        const auto plainTurn = [&] {
+            SettleHeap();
+            byRow = std::min(byRow, Time([&] { byRowOk = byPlain(); }, 1));
+        };
         if (turn % 2 == 0) {
-            engine = std::min(engine, Time([&] { engineResult = byEngine(); }, 1));
-            byRow = std::min(byRow, Time([&] { byRowOk = byPlain(); }, 1));
+            engineTurn();
+            plainTurn();
         } else {
-            byRow = std::min(byRow, Time([&] { byRowOk = byPlain(); }, 1));
-            engine = std::min(engine, Time([&] { engineResult = byEngine(); }, 1));
+            plainTurn();
+            engineTurn();
         }
         copied(engineTable, engineResult.second, engineResult.first);
         copied(byRowTable, byRowOk ? rows : 0, byRowOk);

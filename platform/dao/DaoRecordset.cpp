@@ -348,8 +348,9 @@ void CDaoRecordset::AddNew()
     c.NewRow(b.values);
     b.dirty.assign(b.values.size(), false);
     // The autonumber shown now is the one stored.
-    for (size_t i = 0; i < c.Columns().size(); ++i)
-        if ((c.Columns()[i].info.m_lAttributes & dbAutoIncrField) && !b.values[i].IsNull())
+    const std::vector<jet::Column>& columns = c.Columns();
+    for (size_t i = 0; i < columns.size(); ++i)
+        if ((columns[i].info.m_lAttributes & dbAutoIncrField) && !b.values[i].IsNull())
             b.dirty[i] = true;
     m_nEditMode = dbEditAdd;
 }

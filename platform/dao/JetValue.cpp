@@ -112,9 +112,13 @@ int64_t CellInteger(const CellView& c)
 }
 
 // out emptied and given the type; the caller sets the value. An empty
-// variant (the usual target) holds nothing to free.
+// variant (the usual target) holds nothing to free, nor does one read into
+// again with a value of its type (a copy reads record after record into the
+// same variants); its text is replaced by SetText.
 COleVariant& Reset(COleVariant& out, VARTYPE vt)
 {
+    if (out.vt == vt && !out.parray && vt != VT_DECIMAL)
+        return out;
     if (out.vt != VT_EMPTY || out.parray)
         out.Clear();
     out.vt = vt;

@@ -1741,11 +1741,12 @@ void RecordCursor::TypeComputedColumns()
 
 void RecordCursor::NewRow(std::vector<JetCell>& row)
 {
-    row.resize(m_columns.size());
+    const std::vector<Column>& columns = m_columns.All();
+    row.resize(columns.size());
     for (JetCell& cell : row)
         cell.Clear();
-    for (size_t i = 0; i < m_columns.size(); ++i) {
-        const Column& col = m_columns[i];
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const Column& col = columns[i];
         if (col.base < 0)
             continue;
         if ((col.info.m_lAttributes & dbAutoIncrField) && col.info.m_nType == dbLong) {
@@ -1857,8 +1858,9 @@ void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<
             int bound = 0;
             // The record's cells stay as they are until the step is done, and
             // every parameter is bound again before the next.
-            for (size_t i = 0; i < m_columns.size(); ++i)
-                if (m_columns[i].base == int(b) && dirty[i])
+            const std::vector<Column>& columns = m_columns.All();
+            for (size_t i = 0; i < columns.size(); ++i)
+                if (columns[i].base == int(b) && dirty[i])
                     BindCell(st, ++bound, values[i], true);
             Step(m_c, st, text.ctx);
             sqlite3_reset(st);
