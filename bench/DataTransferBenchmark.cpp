@@ -93,7 +93,9 @@ long CountRows(const std::string& path, const char* table)
 int main(int argc, char** argv)
 {
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-    char folder[] = "/tmp/QelXchBenchXXXXXX";
+    // In memory: the disk's flushes at each side's commit and close, alike
+    // in number but as slow as other work keeps the disk, stay out of both.
+    char folder[] = "/dev/shm/QelXchBenchXXXXXX";
     if (!mkdtemp(folder))
         return 1;
     const std::string source = std::string(folder) + "/source.mdb";

@@ -41,21 +41,10 @@ std::string Q(const std::string& utf8) { return JetSqlTranslator::QuoteIdent(utf
 
 bool SameName(const std::string& a, const std::string& b) { return GbkOf(a).CompareNoCase(GbkOf(b)) == 0; }
 
-// Bit by bit through the index: std::equal walks a vector<bool> several
-// times slower, and an INSERT's columns are compared for every record.
-bool SameMarks(const std::vector<bool>& a, const std::vector<bool>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
 void EncodeInto(int64_t v, std::string& s)
 {
-    s.resize(8);
+    if (s.size() != 8)
+        s.assign(8, '\0');
     char* bytes = s.data();
     for (int i = 0; i < 8; ++i)
         bytes[i] = char((uint64_t(v) >> (8 * i)) & 0xFF);
@@ -1811,30 +1800,28 @@ void RecordCursor::CheckTablesWritable()
         m_c.CheckWritable(m_plan->baseTables[b], this, BaseSource(b));
 }
 
-const RecordCursor::InsertText& RecordCursor::InsertTextOf(size_t b, const std::vector<bool>& dirty)
+const RecordCursor::InsertText& RecordCursor::MakeInsertText(size_t b, const std::vector<bool>& dirty)
 {
     if (m_insertTexts.size() <= b)
         m_insertTexts.resize(b + 1);
     InsertText& text = m_insertTexts[b];
-    if (text.st && SameMarks(text.dirty, dirty))
-        return text;
     std::string cols, marks;
-    int binds = 0;
+    std::vector<size_t> bound;
     for (size_t i = 0; i < m_columns.size(); ++i) {
         if (m_columns[i].base != int(b) || !dirty[i])
             continue;
-        cols += (binds ? ", " : "") + Q(m_columns[i].baseColumn);
-        marks += (binds ? ", ?" : "?");
-        ++binds;
+        cols += (bound.empty() ? "" : ", ") + Q(m_columns[i].baseColumn);
+        marks += (bound.empty() ? "?" : ", ?");
+        bound.push_back(i);
     }
-    std::string sql = binds ? "INSERT INTO " + m_plan->BaseTarget(b) + " (" + cols + ") VALUES (" + marks + ")"
-                            : "INSERT INTO " + m_plan->BaseTarget(b) + " DEFAULT VALUES";
+    std::string sql = !bound.empty() ? "INSERT INTO " + m_plan->BaseTarget(b) + " (" + cols + ") VALUES (" + marks + ")"
+                                     : "INSERT INTO " + m_plan->BaseTarget(b) + " DEFAULT VALUES";
     WriteContext ctx{WriteContext::Insert, m_plan->baseTables[b]};
     // Prepared before anything is kept: a failed preparation keeps nothing.
     text.st = m_c.Prepare(sql, Guard::Action, ctx);
     text.sql = std::move(sql);
     text.ctx = std::move(ctx);
-    text.binds = binds;
+    text.bound = std::move(bound);
     text.dirty = dirty;
     return text;
 }
@@ -1852,16 +1839,13 @@ void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<
     try {
         for (size_t b = 0; b < nBase; ++b) {
             const InsertText& text = InsertTextOf(b, dirty);
-            if (text.binds == 0 && nBase > 1)
+            if (text.bound.empty() && nBase > 1)
                 continue;
             sqlite3_stmt* st = text.st.get();
-            int bound = 0;
             // The record's cells stay as they are until the step is done, and
             // every parameter is bound again before the next.
-            const std::vector<Column>& columns = m_columns.All();
-            for (size_t i = 0; i < columns.size(); ++i)
-                if (columns[i].base == int(b) && dirty[i])
-                    BindCell(st, ++bound, values[i], true);
+            for (size_t k = 0; k < text.bound.size(); ++k)
+                BindCell(st, int(k) + 1, values[text.bound[k]], true);
             Step(m_c, st, text.ctx);
             sqlite3_reset(st);
             m_insertKeys[b] = sqlite3_last_insert_rowid(m_c.Handle());

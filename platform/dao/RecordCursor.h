@@ -229,11 +229,28 @@ private:
     struct InsertText {
         std::vector<bool> dirty;
         std::string sql;
-        int binds = 0;
+        std::vector<size_t> bound; // the columns bound, in order
         Stmt st;
         WriteContext ctx;
     };
-    const InsertText& InsertTextOf(size_t base, const std::vector<bool>& dirty);
+    const InsertText& InsertTextOf(size_t base, const std::vector<bool>& dirty)
+    {
+        if (base < m_insertTexts.size() && m_insertTexts[base].st && SameMarks(m_insertTexts[base].dirty, dirty))
+            return m_insertTexts[base];
+        return MakeInsertText(base, dirty);
+    }
+    const InsertText& MakeInsertText(size_t base, const std::vector<bool>& dirty);
+    // An INSERT's columns are compared for every record: walked by iterators,
+    // without the division an index into a vector<bool> costs.
+    static bool SameMarks(const std::vector<bool>& a, const std::vector<bool>& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (auto ia = a.cbegin(), ib = b.cbegin(); ia != a.cend(); ++ia, ++ib)
+            if (*ia != *ib)
+                return false;
+        return true;
+    }
     bool EnsureFetched(int64_t count);
     void ResumeFill();
     int64_t FillKey(size_t base) const; // the fill statement's key of a base table
