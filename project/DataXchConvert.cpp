@@ -441,12 +441,10 @@ CString CutTextOnCharacter(const CString& text, int size)
     return size <= 0 ? CString() : text.Left(size);
 }
 
-int CDataXch::ConvertFieldValue(COleVariant* value, short daoType, LONG size, const CString* rule, CString* note)
+namespace {
+
+[[gnu::noinline]] Result ConvertOtherKind(COleVariant* value, short daoType, LONG size, const CString* rule, CString* note)
 {
-    if (!value)
-        return kNone;
-    if (IsOwnKind(value->vt, daoType))
-        return kDone;
     switch (value->vt) {
     case VT_EMPTY:
     case VT_NULL: return kNone;
@@ -461,4 +459,15 @@ int CDataXch::ConvertFieldValue(COleVariant* value, short daoType, LONG size, co
     case VT_DECIMAL: return FromDecimal(*value, daoType, rule, note);
     default: return kNone;
     }
+}
+
+} // namespace
+
+int CDataXch::ConvertFieldValue(COleVariant* value, short daoType, LONG size, const CString* rule, CString* note)
+{
+    if (!value)
+        return kNone;
+    if (IsOwnKind(value->vt, daoType))
+        return kDone;
+    return ConvertOtherKind(value, daoType, size, rule, note);
 }

@@ -346,12 +346,12 @@ void CDaoRecordset::AddNew()
         CancelUpdate();
     jet::EditBuffer& b = c.Buffer();
     c.NewRow(b.values);
-    b.dirty.assign(b.values.size(), false);
+    b.dirty.assign(b.values.size(), 0);
     // The autonumber shown now is the one stored.
     const std::vector<jet::Column>& columns = c.Columns();
     for (size_t i = 0; i < columns.size(); ++i)
         if ((columns[i].info.m_lAttributes & dbAutoIncrField) && !b.values[i].IsNull())
-            b.dirty[i] = true;
+            b.dirty[i] = 1;
     m_nEditMode = dbEditAdd;
 }
 
@@ -363,7 +363,7 @@ void CDaoRecordset::Edit()
         CancelUpdate();
     jet::EditBuffer& b = c.Buffer();
     b.values = c.Row();
-    b.dirty.assign(b.values.size(), false);
+    b.dirty.assign(b.values.size(), 0);
     m_nEditMode = dbEditInProgress;
 }
 
@@ -478,7 +478,7 @@ void CDaoRecordset::SetFieldValue(int nIndex, const COleVariant& varValue)
         ThrowDaoError(rc);
     if (&into != &field)
         field.Swap(b.spare);
-    b.dirty[size_t(nIndex)] = true;
+    b.dirty[size_t(nIndex)] = 1;
 }
 
 void CDaoRecordset::SetFieldValue(const char* lpszName, const COleVariant& varValue) { SetFieldValue(ColumnIndex(lpszName), varValue); }

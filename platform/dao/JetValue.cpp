@@ -308,22 +308,22 @@ bool VariantNumber(const VARIANT& v, double& out)
 
 } // namespace
 
-long VariantToCell(const VARIANT& v, short type, long size, JetCell& out)
+namespace {
+
+// A text into a text field's cell; 3163 when it is longer than the field.
+long TextToCell(const CString& text, short type, long size, JetCell& out)
 {
-    out.Clear();
-    if (v.vt == VT_EMPTY || v.vt == VT_NULL)
-        return 0;
-    // A value of its field's own kind (as most written are) goes across as it is.
-    if (v.vt == VT_I4 && type == dbLong) {
-        out.type = SQLITE_INTEGER;
-        out.i = v.lVal;
-        return 0;
-    }
-    if (v.vt == VT_R8 && type == dbDouble) {
-        out.type = SQLITE_FLOAT;
-        out.d = v.dblVal;
-        return 0;
-    }
+    // Sizes count GBK bytes, as the text is held in memory.
+    if (type == dbText && size > 0 && text.GetLength() > size)
+        return 3163;
+    out.type = SQLITE_TEXT;
+    GbkToUtf8(text.GetString(), size_t(text.GetLength()), out.s);
+    return 0;
+}
+
+// VariantToCell of the other pairs, out cleared.
+[[gnu::noinline]] long OtherVariantToCell(const VARIANT& v, short type, long size, JetCell& out)
+{
     const bool bytes = v.vt == (VT_ARRAY | VT_UI1);
     double n = 0;
     switch (type) {
@@ -416,12 +416,7 @@ long VariantToCell(const VARIANT& v, short type, long size, JetCell& out)
                 return 13;
             converted = copy.bstrVal;
         }
-        // Sizes count GBK bytes, as the text is held in memory.
-        if (type == dbText && size > 0 && text->GetLength() > size)
-            return 3163;
-        out.type = SQLITE_TEXT;
-        GbkToUtf8(text->GetString(), size_t(text->GetLength()), out.s);
-        return 0;
+        return TextToCell(*text, type, size, out);
     }
     switch (v.vt) {
     case VT_BSTR: out.type = SQLITE_TEXT; out.s = v.bstrVal.ToUtf8(); return 0;
@@ -443,6 +438,37 @@ long VariantToCell(const VARIANT& v, short type, long size, JetCell& out)
         out.i = v.vt == VT_I8 ? v.llVal : int64_t(n);
         return 0;
     }
+}
+
+} // namespace
+
+long VariantToCell(const VARIANT& v, short type, long size, JetCell& out)
+{
+    out.Clear();
+    // A value of its field's own kind (as most written are) goes across as it
+    // is, without the general conversion's setting up.
+    switch (v.vt) {
+    case VT_EMPTY:
+    case VT_NULL: return 0;
+    case VT_I4:
+        if (type != dbLong)
+            break;
+        out.type = SQLITE_INTEGER;
+        out.i = v.lVal;
+        return 0;
+    case VT_R8:
+        if (type != dbDouble)
+            break;
+        out.type = SQLITE_FLOAT;
+        out.d = v.dblVal;
+        return 0;
+    case VT_BSTR:
+        if (type != dbText && type != dbMemo)
+            break;
+        return TextToCell(v.bstrVal, type, size, out);
+    default: break;
+    }
+    return OtherVariantToCell(v, type, size, out);
 }
 
 long FieldSizeOf(short type)

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <strings.h>
 #include <functional>
@@ -43,11 +44,16 @@ bool SameName(const std::string& a, const std::string& b) { return GbkOf(a).Comp
 
 void EncodeInto(int64_t v, std::string& s)
 {
-    if (s.size() != 8)
-        s.assign(8, '\0');
-    char* bytes = s.data();
-    for (int i = 0; i < 8; ++i)
-        bytes[i] = char((uint64_t(v) >> (8 * i)) & 0xFF);
+    char bytes[8];
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes, &v, sizeof bytes);
+    } else {
+        for (int i = 0; i < 8; ++i)
+            bytes[i] = char((uint64_t(v) >> (8 * i)) & 0xFF);
+    }
+    if (s.size() != sizeof bytes)
+        s.assign(sizeof bytes, '\0');
+    std::memcpy(s.data(), bytes, sizeof bytes);
 }
 
 std::string Encode(int64_t v)
@@ -1800,7 +1806,7 @@ void RecordCursor::CheckTablesWritable()
         m_c.CheckWritable(m_plan->baseTables[b], this, BaseSource(b));
 }
 
-const RecordCursor::InsertText& RecordCursor::MakeInsertText(size_t b, const std::vector<bool>& dirty)
+const RecordCursor::InsertText& RecordCursor::MakeInsertText(size_t b, const std::vector<char>& dirty)
 {
     if (m_insertTexts.size() <= b)
         m_insertTexts.resize(b + 1);
@@ -1826,7 +1832,7 @@ const RecordCursor::InsertText& RecordCursor::MakeInsertText(size_t b, const std
     return text;
 }
 
-void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<bool>& dirty)
+void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<char>& dirty)
 {
     EndWalk(); // a row read alongside may be the one written
     CheckTablesWritable();
@@ -1874,7 +1880,7 @@ void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<
     EncodeInto(id, m_lastModified);
 }
 
-void RecordCursor::UpdateCurrent(const std::vector<JetCell>& values, const std::vector<bool>& dirty)
+void RecordCursor::UpdateCurrent(const std::vector<JetCell>& values, const std::vector<char>& dirty)
 {
     EndWalk(); // a row read alongside may be the one written
     CheckTablesWritable();

@@ -69,7 +69,9 @@ private:
 // The record being added or edited; kept after a failed Update.
 struct EditBuffer {
     std::vector<JetCell> values;
-    std::vector<bool> dirty;
+    // Non-zero for a field set since the edit began: bytes rather than bits,
+    // as they are set and read for every field of every record added.
+    std::vector<char> dirty;
     // A value set is converted here first, so that a refused one leaves the
     // field as it was; swapped in, the two cells keep their text buffers.
     JetCell spare;
@@ -187,8 +189,8 @@ public:
     }
     // The cells of a record to be added, in `row` (its cells' buffers reused).
     void NewRow(std::vector<JetCell>& row);
-    void Insert(const std::vector<JetCell>& values, const std::vector<bool>& dirty);
-    void UpdateCurrent(const std::vector<JetCell>& values, const std::vector<bool>& dirty);
+    void Insert(const std::vector<JetCell>& values, const std::vector<char>& dirty);
+    void UpdateCurrent(const std::vector<JetCell>& values, const std::vector<char>& dirty);
     void DeleteCurrent();
 
     std::vector<IndexMeta> Indexes();
@@ -227,30 +229,19 @@ private:
     // A base table's INSERT of the columns marked dirty, made and prepared
     // once: record after record sets the same columns, and binds every one.
     struct InsertText {
-        std::vector<bool> dirty;
+        std::vector<char> dirty;
         std::string sql;
         std::vector<size_t> bound; // the columns bound, in order
         Stmt st;
         WriteContext ctx;
     };
-    const InsertText& InsertTextOf(size_t base, const std::vector<bool>& dirty)
+    const InsertText& InsertTextOf(size_t base, const std::vector<char>& dirty)
     {
-        if (base < m_insertTexts.size() && m_insertTexts[base].st && SameMarks(m_insertTexts[base].dirty, dirty))
+        if (base < m_insertTexts.size() && m_insertTexts[base].st && m_insertTexts[base].dirty == dirty)
             return m_insertTexts[base];
         return MakeInsertText(base, dirty);
     }
-    const InsertText& MakeInsertText(size_t base, const std::vector<bool>& dirty);
-    // An INSERT's columns are compared for every record: walked by iterators,
-    // without the division an index into a vector<bool> costs.
-    static bool SameMarks(const std::vector<bool>& a, const std::vector<bool>& b)
-    {
-        if (a.size() != b.size())
-            return false;
-        for (auto ia = a.cbegin(), ib = b.cbegin(); ia != a.cend(); ++ia, ++ib)
-            if (*ia != *ib)
-                return false;
-        return true;
-    }
+    const InsertText& MakeInsertText(size_t base, const std::vector<char>& dirty);
     bool EnsureFetched(int64_t count);
     void ResumeFill();
     int64_t FillKey(size_t base) const; // the fill statement's key of a base table
