@@ -4,6 +4,11 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <malloc.h>
+
+// Merges the chunks earlier work freed, outside the time taken: otherwise the
+// first large allocation of whichever run comes next pays for them.
+inline void SettleHeap() { malloc_trim(0); }
 
 // Best of `runs` runs, in milliseconds.
 inline double Time(const std::function<void()>& work, int runs = 5)

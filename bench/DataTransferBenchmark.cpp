@@ -47,7 +47,8 @@ void MakeTable(CDaoDatabase& db, const char* name)
 bool CopyRowByRow(const std::string& source, const std::string& target, const char* from, const char* to)
 {
     sqlite3* db = nullptr;
-    sqlite3_open(target.c_str(), &db);
+    // Without a per-call mutex, as the layer's connections.
+    sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     // The tables' checks call the engine's own functions and collation.
     jet::RegisterCollation(db);
     jet::RegisterFunctions(db);
@@ -92,7 +93,9 @@ long CountRows(const std::string& path, const char* table)
 int main(int argc, char** argv)
 {
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-    char folder[] = "/tmp/QelXchBenchXXXXXX";
+    // In memory: the disk's flushes at each side's commit and close, alike
+    // in number but as slow as other work keeps the disk, stay out of both.
+    char folder[] = "/dev/shm/QelXchBenchXXXXXX";
     if (!mkdtemp(folder))
         return 1;
     const std::string source = std::string(folder) + "/source.mdb";
@@ -153,13 +156,21 @@ int main(int argc, char** argv)
         const auto byPlain = [&] { return CopyRowByRow(source, target, "s", byRowTable.c_str()); };
         std::pair<bool, long> engineResult;
         bool byRowOk = false;
-        // Who goes first changes from turn to turn.
+        // Who goes first changes from turn to turn; each starts on a settled heap.
+        const auto engineTurn = [&] {
+            SettleHeap();
+            engine = std::min(engine, Time([&] { engineResult = byEngine(); }, 1));
+        };
+        const auto plainTurn = [&] {
+            SettleHeap();
+            byRow = std::min(byRow, Time([&] { byRowOk = byPlain(); }, 1));
+        };
         if (turn % 2 == 0) {
-            engine = std::min(engine, Time([&] { engineResult = byEngine(); }, 1));
-            byRow = std::min(byRow, Time([&] { byRowOk = byPlain(); }, 1));
+            engineTurn();
+            plainTurn();
         } else {
-            byRow = std::min(byRow, Time([&] { byRowOk = byPlain(); }, 1));
-            engine = std::min(engine, Time([&] { engineResult = byEngine(); }, 1));
+            plainTurn();
+            engineTurn();
         }
         copied(engineTable, engineResult.second, engineResult.first);
         copied(byRowTable, byRowOk ? rows : 0, byRowOk);

@@ -108,13 +108,16 @@ int Measure(const std::string& path, const std::string& folder, int rows)
     const std::function<void()> plainTextTurn = [&] {
         plainTextMs = std::min(plainTextMs, Time([&] { failed |= PlainText(path, plainText) != rows; }, 1));
     };
-    // Who goes first changes from turn to turn: what one side leaves behind
-    // (a workbook's freed cells in the heap) meets each side alike.
+    // Who goes first changes from turn to turn, and each starts on a settled
+    // heap: what one side leaves behind (a workbook's freed cells) is paid
+    // by neither.
     for (int turn = 0; turn < kTurns; ++turn) {
         const bool listFirst = turn % 2 == 0;
         for (const std::function<void()>* work : {listFirst ? &listSheet : &plainSheetTurn, listFirst ? &plainSheetTurn : &listSheet,
-                                                  listFirst ? &listText : &plainTextTurn, listFirst ? &plainTextTurn : &listText})
+                                                  listFirst ? &listText : &plainTextTurn, listFirst ? &plainTextTurn : &listText}) {
+            SettleHeap();
             (*work)();
+        }
     }
     if (failed)
         std::fprintf(stderr, "an export failed\n");

@@ -17,6 +17,7 @@ BOOL CDlgProgress::OnInitDialog()
 void CDlgProgress::InitRange(int total)
 {
     m_bar.SetRange(0, 100);
+    m_nShownPercent = -1;
     m_nTotal = total;
 }
 
@@ -25,7 +26,12 @@ void CDlgProgress::SetPos(int step, int base)
     m_nStep = step;
     if (m_nTotal <= 0) // no total yet: nothing to divide by
         return;
-    m_bar.SetPos(int(base + (100LL - base) * step / m_nTotal));
+    // Record after record mostly gives the percent the bar already shows.
+    const int percent = int(base + (100LL - base) * step / m_nTotal);
+    if (percent == m_nShownPercent)
+        return;
+    m_nShownPercent = percent;
+    m_bar.SetPos(percent);
 }
 
 void CDlgProgress::SetText(const CString& text)

@@ -33,4 +33,5 @@ private:
     CWnd* m_pParent = nullptr;
     CString m_strText;
     int m_nStep = 0;
+    int m_nShownPercent = -1; // what the bar was last given
 };

@@ -336,6 +336,14 @@ Result TextToDate(COleVariant& value, const CString& s, const CString* rule, CSt
 
 Result FromText(COleVariant& value, short type, LONG size, const CString* rule, CString* note)
 {
+    // Text into text needs no copy of the text, record after record.
+    if (type == dbMemo)
+        return kDone;
+    if (type == dbText) {
+        if (size < value.bstrVal.GetLength())
+            value = CutTextOnCharacter(value.bstrVal, size);
+        return kDone;
+    }
     const CString s = value.bstrVal;
     double v = 0;
     switch (type) {
@@ -366,11 +374,6 @@ Result FromText(COleVariant& value, short type, LONG size, const CString* rule, 
         return kDone;
     }
     case dbDate: return TextToDate(value, s, rule, note);
-    case dbText:
-        if (size < s.GetLength())
-            value = CutTextOnCharacter(s, size);
-        return kDone;
-    case dbMemo: return kDone;
     case dbDecimal: return StoreDecimalText(value, s, rule, note);
     default: return kNone;
     }
@@ -422,6 +425,14 @@ Result FromDecimal(COleVariant& value, short type, const CString* rule, CString*
     }
 }
 
+// A value already of its field's own kind stays as it is (no rule applies
+// to it): most fields of a copy are such.
+bool IsOwnKind(VARTYPE vt, short daoType)
+{
+    return (vt == VT_I4 && daoType == dbLong) || (vt == VT_I2 && daoType == dbInteger) ||
+           (vt == VT_R8 && daoType == dbDouble);
+}
+
 } // namespace
 
 CString CutTextOnCharacter(const CString& text, int size)
@@ -430,10 +441,10 @@ CString CutTextOnCharacter(const CString& text, int size)
     return size <= 0 ? CString() : text.Left(size);
 }
 
-int CDataXch::ConvertFieldValue(COleVariant* value, short daoType, LONG size, const CString* rule, CString* note)
+namespace {
+
+[[gnu::noinline]] Result ConvertOtherKind(COleVariant* value, short daoType, LONG size, const CString* rule, CString* note)
 {
-    if (!value)
-        return kNone;
     switch (value->vt) {
     case VT_EMPTY:
     case VT_NULL: return kNone;
@@ -448,4 +459,15 @@ int CDataXch::ConvertFieldValue(COleVariant* value, short daoType, LONG size, co
     case VT_DECIMAL: return FromDecimal(*value, daoType, rule, note);
     default: return kNone;
     }
+}
+
+} // namespace
+
+int CDataXch::ConvertFieldValue(COleVariant* value, short daoType, LONG size, const CString* rule, CString* note)
+{
+    if (!value)
+        return kNone;
+    if (IsOwnKind(value->vt, daoType))
+        return kDone;
+    return ConvertOtherKind(value, daoType, size, rule, note);
 }

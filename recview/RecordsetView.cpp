@@ -776,11 +776,16 @@ CString CRecordsetView::ValueText(int column, const COleVariant& value) const
 {
     if (IsDescribedColumn(column))
         return value.GetByteData() ? DescribeLongBinary(value.GetByteData(), value.GetByteCount()) : CString();
+    return VariantToCellText(value, ShownFormat(column));
+}
+
+CString CRecordsetView::ShownFormat(int column) const
+{
     const CString format = UnitFormat(column);
     const DWORD type = m_arrDaoTypes[column];
     if (format.IsEmpty() && (type == dbSingle || type == dbDouble))
-        return VariantToCellText(value, GetDefaultFormatForDaoType(int(type)));
-    return VariantToCellText(value, format);
+        return GetDefaultFormatForDaoType(int(type));
+    return format;
 }
 
 // ---- drawing ----

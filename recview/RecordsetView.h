@@ -603,6 +603,9 @@ private:
     std::vector<std::unique_ptr<CUnit>> m_arrEditUnits;
     // A stored value as its cell shows it.
     CString ValueText(int column, const COleVariant& value) const;
+    // The format a column's values show through: its unit's, or a floating
+    // column's default one.
+    CString ShownFormat(int column) const;
     // The format a column's unit takes: a yes/no column without its two
     // words takes the words its value is read with.
     CString UnitFormat(int column) const;

@@ -6,6 +6,7 @@
 
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
+#include "calc/VariantText.h"
 #include "db/DlgListExcelRange.h"
 #include "db/FromSheetor.h"
 #include "db/ProgressHolder.h"
@@ -15,6 +16,7 @@
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/TextCodec.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoReadHold.h"
 #include "platform/dao/DaoRecordset.h"
@@ -28,6 +30,8 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -52,10 +56,13 @@ constexpr size_t kTextWriteSize = 1 << 16;
 // text, each record's cells as the list shows them.
 class CRecordListExport {
 public:
-    explicit CRecordListExport(const CRecordsetView& view) : m_view(view) {}
+    explicit CRecordListExport(const CRecordsetView& view);
 
     void AddExportTitles(SheetRow& row) const;
-    CString ExportCellText(int column) const;
+    // The current record's text of a column as the list shows it, in UTF-8
+    // after `out` (the sequence column has none); `value` is the variant
+    // it is read into. A value that cannot be read throws its error.
+    void AppendCellText(int column, COleVariant& value, std::string& out) const;
     // Hands on the records from the record set's position, at most `count`
     // (-1 all), each as a row at its sheet row with its sequence number; the
     // records sent.
@@ -69,7 +76,20 @@ private:
     void AddExportCell(SheetRow& row, int column) const;
 
     const CRecordsetView& m_view;
+    // By column, worked out once: the format its values show through, and
+    // whether they are described rather than shown.
+    std::vector<CString> m_shownFormats;
+    std::vector<bool> m_described;
 };
+
+CRecordListExport::CRecordListExport(const CRecordsetView& view) : m_view(view)
+{
+    for (int c = 0; c < m_view.GetColumnCount(); ++c) {
+        const bool field = m_view.FieldOfColumn(c) >= 0;
+        m_shownFormats.push_back(field ? m_view.ShownFormat(c) : CString());
+        m_described.push_back(field && m_view.IsDescribedColumn(c));
+    }
+}
 
 void CRecordsetView::MapExportCommands()
 {
@@ -103,12 +123,26 @@ void CRecordListExport::AddExportTitles(SheetRow& row) const
             row.AddText(m_view.m_arrTitles[c]);
 }
 
-// The current record's text of a column as the list shows it; the sequence
-// column has none. A value that cannot be read throws its error.
-CString CRecordListExport::ExportCellText(int column) const
+// The values most cells hold, shown without a format, are written as they
+// are: record after record makes no string for them.
+void CRecordListExport::AppendCellText(int column, COleVariant& value, std::string& out) const
 {
     const int field = m_view.FieldOfColumn(column);
-    return field < 0 ? CString() : m_view.ValueText(column, m_view.m_pRecordset->GetFieldValue(field));
+    if (field < 0)
+        return;
+    m_view.m_pRecordset->GetFieldValue(field, value);
+    if (m_described[size_t(column)]) {
+        out += m_view.ValueText(column, value).ToUtf8();
+        return;
+    }
+    // ValueText's text, the column's format worked out once.
+    const char* format = m_shownFormats[size_t(column)].GetString();
+    char buffer[kScientificChars];
+    std::string_view plain;
+    if (PlainCellText(value, format, buffer, plain))
+        TextCodec::AppendGbkAsUtf8(plain, out);
+    else
+        TextCodec::AppendGbkAsUtf8(VariantToCellText(value, format).str(), out);
 }
 
 // The stored value under the sheet's form of the column's format; its text
@@ -281,12 +315,13 @@ BOOL CRecordsetView::WriteTextFile(const CString& path, BOOL withLineBreaks)
     BOOL whole = TRUE;
     const CRecordListExport exported(*this);
     std::string lines;
+    COleVariant value;
     try {
         const CDaoReadHold hold(m_pRecordset->m_pDatabase);
         m_pRecordset->MoveFirst();
         for (int record = 0; !m_pRecordset->IsEOF(); ++record) {
             for (int c = 0; c < GetColumnCount(); ++c)
-                lines += exported.ExportCellText(c).ToUtf8(); // the desktop's text files are UTF-8
+                exported.AppendCellText(c, value, lines); // the desktop's text files are UTF-8
             if (withLineBreaks)
                 lines += kLineBreak;
             if (lines.size() >= kTextWriteSize) {

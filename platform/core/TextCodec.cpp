@@ -190,6 +190,14 @@ std::string GbkToUtf8(std::string_view gbk, bool* lossy)
     return Convert(GbkUtf8, gbk.data(), gbk.size(), GbkBadLength, kQuestion8, lossy);
 }
 
+void AppendGbkAsUtf8(std::string_view gbk, std::string& out)
+{
+    if (IsAscii(gbk))
+        out.append(gbk);
+    else
+        out += Convert(GbkUtf8, gbk.data(), gbk.size(), GbkBadLength, kQuestion8, nullptr);
+}
+
 std::string Utf8ToGbk(std::string_view utf8, bool* lossy)
 {
     if (IsAscii(utf8)) {

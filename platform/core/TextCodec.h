@@ -14,6 +14,9 @@
 namespace TextCodec {
 
 std::string GbkToUtf8(std::string_view gbk, bool* lossy = nullptr);
+// GbkToUtf8's text appended to out, without a string made for it when the
+// text is ASCII.
+void AppendGbkAsUtf8(std::string_view gbk, std::string& out);
 std::string Utf8ToGbk(std::string_view utf8, bool* lossy = nullptr);
 std::u16string GbkToUtf16(std::string_view gbk, bool* lossy = nullptr);
 std::string Utf16ToGbk(std::u16string_view utf16, bool* lossy = nullptr);

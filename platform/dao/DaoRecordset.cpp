@@ -345,12 +345,13 @@ void CDaoRecordset::AddNew()
     if (m_nEditMode != dbEditNone)
         CancelUpdate();
     jet::EditBuffer& b = c.Buffer();
-    b.values = c.NewRow();
-    b.dirty.assign(b.values.size(), false);
+    c.NewRow(b.values);
+    b.dirty.assign(b.values.size(), 0);
     // The autonumber shown now is the one stored.
-    for (size_t i = 0; i < c.Columns().size(); ++i)
-        if ((c.Columns()[i].info.m_lAttributes & dbAutoIncrField) && !b.values[i].IsNull())
-            b.dirty[i] = true;
+    const std::vector<jet::Column>& columns = c.Columns();
+    for (size_t i = 0; i < columns.size(); ++i)
+        if ((columns[i].info.m_lAttributes & dbAutoIncrField) && !b.values[i].IsNull())
+            b.dirty[i] = 1;
     m_nEditMode = dbEditAdd;
 }
 
@@ -362,7 +363,7 @@ void CDaoRecordset::Edit()
         CancelUpdate();
     jet::EditBuffer& b = c.Buffer();
     b.values = c.Row();
-    b.dirty.assign(b.values.size(), false);
+    b.dirty.assign(b.values.size(), 0);
     m_nEditMode = dbEditInProgress;
 }
 
@@ -377,9 +378,8 @@ void CDaoRecordset::Update()
         c.Insert(b.values, b.dirty);
     else
         c.UpdateCurrent(b.values, b.dirty);
+    // The cells stay for the next record added, unread until then.
     m_nEditMode = dbEditNone;
-    b.values.clear();
-    b.dirty.clear();
 }
 
 void CDaoRecordset::CancelUpdate()
@@ -468,13 +468,17 @@ void CDaoRecordset::SetFieldValue(int nIndex, const COleVariant& varValue)
     const jet::Column& col = c.Columns()[size_t(nIndex)];
     if (col.base < 0 || (col.info.m_lAttributes & dbAutoIncrField))
         ThrowDaoError(daoerr::FieldNotUpdatable, CString::FromUtf8("不能更新字段“") + col.info.m_strName + CString::FromUtf8("”。"));
-    jet::JetCell cell;
-    const long rc = jet::VariantToCell(varValue, col.info.m_nType, col.info.m_lSize, cell);
+    jet::EditBuffer& b = c.Buffer();
+    jet::JetCell& field = b.values[size_t(nIndex)];
+    // A null field (as most are in a record being added) takes the value in
+    // place: a refused value leaves it null.
+    jet::JetCell& into = field.IsNull() ? field : b.spare;
+    const long rc = jet::VariantToCell(varValue, col.info.m_nType, col.info.m_lSize, into);
     if (rc)
         ThrowDaoError(rc);
-    jet::EditBuffer& b = c.Buffer();
-    b.values[size_t(nIndex)] = cell;
-    b.dirty[size_t(nIndex)] = true;
+    if (&into != &field)
+        field.Swap(b.spare);
+    b.dirty[size_t(nIndex)] = 1;
 }
 
 void CDaoRecordset::SetFieldValue(const char* lpszName, const COleVariant& varValue) { SetFieldValue(ColumnIndex(lpszName), varValue); }

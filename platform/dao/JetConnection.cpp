@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <functional>
 #include <mutex>
@@ -995,6 +996,9 @@ struct DenyEntry {
 
 std::mutex g_denyMutex;
 std::vector<DenyEntry> g_denied;
+// Whether g_denied holds any entry, set under the lock: a write checked when
+// none does (the usual case, record after record) takes no lock.
+std::atomic<bool> g_anyDenied{false};
 
 std::string FileKey(const CString& path)
 {
@@ -1023,6 +1027,7 @@ void JetConnection::DenyWrites(const std::string& table, const void* owner, cons
         if (e.file == file && e.table == key && e.owner != owner)
             ThrowDaoError(daoerr::TableLocked);
     g_denied.push_back({file, key, owner});
+    g_anyDenied = true;
 }
 
 bool JetConnection::SharesFileWith(const JetConnection& other) const
@@ -1035,10 +1040,13 @@ void JetConnection::ReleaseWrites(const void* owner)
     std::lock_guard<std::mutex> lock(g_denyMutex);
     g_denied.erase(std::remove_if(g_denied.begin(), g_denied.end(), [&](const DenyEntry& e) { return e.owner == owner; }),
                    g_denied.end());
+    g_anyDenied = !g_denied.empty();
 }
 
 void JetConnection::CheckWritable(const std::string& table, const void* writer, const std::string& source)
 {
+    if (!g_anyDenied)
+        return;
     std::lock_guard<std::mutex> lock(g_denyMutex);
     if (g_denied.empty())
         return;

@@ -65,13 +65,14 @@ void ReadCells(sqlite3_stmt* st, int first, std::vector<JetCell>& row)
         ValueInto(sqlite3_column_value(st, i), row[size_t(i - first)]); // see ReadCell
 }
 
-void BindCell(sqlite3_stmt* st, int index, const JetCell& c)
+void BindCell(sqlite3_stmt* st, int index, const JetCell& c, bool held)
 {
+    const sqlite3_destructor_type bytes = held ? SQLITE_STATIC : SQLITE_TRANSIENT;
     switch (c.type) {
     case SQLITE_INTEGER: sqlite3_bind_int64(st, index, c.i); break;
     case SQLITE_FLOAT: sqlite3_bind_double(st, index, c.d); break;
-    case SQLITE_TEXT: sqlite3_bind_text(st, index, c.s.data(), int(c.s.size()), SQLITE_TRANSIENT); break;
-    case SQLITE_BLOB: sqlite3_bind_blob(st, index, c.s.data(), int(c.s.size()), SQLITE_TRANSIENT); break;
+    case SQLITE_TEXT: sqlite3_bind_text(st, index, c.s.data(), int(c.s.size()), bytes); break;
+    case SQLITE_BLOB: sqlite3_bind_blob(st, index, c.s.data(), int(c.s.size()), bytes); break;
     default: sqlite3_bind_null(st, index); break;
     }
 }
@@ -111,9 +112,13 @@ int64_t CellInteger(const CellView& c)
 }
 
 // out emptied and given the type; the caller sets the value. An empty
-// variant (the usual target) holds nothing to free.
+// variant (the usual target) holds nothing to free, nor does one read into
+// again with a value of its type (a copy reads record after record into the
+// same variants); its text is replaced by SetText.
 COleVariant& Reset(COleVariant& out, VARTYPE vt)
 {
+    if (out.vt == vt && !out.parray && vt != VT_DECIMAL)
+        return out;
     if (out.vt != VT_EMPTY || out.parray)
         out.Clear();
     out.vt = vt;
@@ -239,6 +244,12 @@ void ColumnToVariant(sqlite3_stmt* st, int col, short type, COleVariant& out)
             return;
         }
         break;
+    case dbCurrency:
+        if (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER) {
+            Reset(out, VT_CY).cyVal = CURRENCY{LONGLONG(std::llround(sqlite3_value_double(value) * 10000.0))};
+            return;
+        }
+        break;
     case dbDouble:
     case dbDate:
         if (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER) { // whole numbers may be kept as integers
@@ -297,11 +308,22 @@ bool VariantNumber(const VARIANT& v, double& out)
 
 } // namespace
 
-long VariantToCell(const VARIANT& v, short type, long size, JetCell& out)
+namespace {
+
+// A text into a text field's cell; 3163 when it is longer than the field.
+long TextToCell(const CString& text, short type, long size, JetCell& out)
 {
-    out = JetCell();
-    if (v.vt == VT_EMPTY || v.vt == VT_NULL)
-        return 0;
+    // Sizes count GBK bytes, as the text is held in memory.
+    if (type == dbText && size > 0 && text.GetLength() > size)
+        return 3163;
+    out.type = SQLITE_TEXT;
+    GbkToUtf8(text.GetString(), size_t(text.GetLength()), out.s);
+    return 0;
+}
+
+// VariantToCell of the other pairs, out cleared.
+[[gnu::noinline]] long OtherVariantToCell(const VARIANT& v, short type, long size, JetCell& out)
+{
     const bool bytes = v.vt == (VT_ARRAY | VT_UI1);
     double n = 0;
     switch (type) {
@@ -382,23 +404,19 @@ long VariantToCell(const VARIANT& v, short type, long size, JetCell& out)
     }
     // Text, memo, GUID and untyped values.
     if (type == dbText || type == dbMemo || type == dbGUID || type == dbChar) {
-        CString text;
+        CString converted;
+        const CString* text = &converted;
         if (v.vt == VT_BSTR) {
-            text = v.bstrVal;
+            text = &v.bstrVal;
         } else if (bytes) {
             return 13;
         } else {
             COleVariant copy(v);
             if (FAILED(copy.ChangeType(VT_BSTR)))
                 return 13;
-            text = copy.bstrVal;
+            converted = copy.bstrVal;
         }
-        // Sizes count GBK bytes, as the text is held in memory.
-        if (type == dbText && size > 0 && text.GetLength() > size)
-            return 3163;
-        out.type = SQLITE_TEXT;
-        out.s = text.ToUtf8();
-        return 0;
+        return TextToCell(*text, type, size, out);
     }
     switch (v.vt) {
     case VT_BSTR: out.type = SQLITE_TEXT; out.s = v.bstrVal.ToUtf8(); return 0;
@@ -420,6 +438,37 @@ long VariantToCell(const VARIANT& v, short type, long size, JetCell& out)
         out.i = v.vt == VT_I8 ? v.llVal : int64_t(n);
         return 0;
     }
+}
+
+} // namespace
+
+long VariantToCell(const VARIANT& v, short type, long size, JetCell& out)
+{
+    out.Clear();
+    // A value of its field's own kind (as most written are) goes across as it
+    // is, without the general conversion's setting up.
+    switch (v.vt) {
+    case VT_EMPTY:
+    case VT_NULL: return 0;
+    case VT_I4:
+        if (type != dbLong)
+            break;
+        out.type = SQLITE_INTEGER;
+        out.i = v.lVal;
+        return 0;
+    case VT_R8:
+        if (type != dbDouble)
+            break;
+        out.type = SQLITE_FLOAT;
+        out.d = v.dblVal;
+        return 0;
+    case VT_BSTR:
+        if (type != dbText && type != dbMemo)
+            break;
+        return TextToCell(v.bstrVal, type, size, out);
+    default: break;
+    }
+    return OtherVariantToCell(v, type, size, out);
 }
 
 long FieldSizeOf(short type)

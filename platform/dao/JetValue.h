@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -21,6 +22,21 @@ struct JetCell {
     std::string s;
 
     bool IsNull() const { return type == 5; }
+    // Back to null, keeping the text buffer for the next value.
+    void Clear()
+    {
+        type = 5;
+        i = 0;
+        d = 0;
+        s.clear();
+    }
+    void Swap(JetCell& o) noexcept
+    {
+        std::swap(type, o.type);
+        std::swap(i, o.i);
+        std::swap(d, o.d);
+        s.swap(o.s);
+    }
     bool operator==(const JetCell& o) const;
 };
 
@@ -29,7 +45,9 @@ JetCell ReadCell(sqlite3_stmt* st, int col);
 // their text buffers reused).
 void ReadCells(sqlite3_stmt* st, int first, std::vector<JetCell>& row);
 JetCell ReadValue(sqlite3_value* v);
-void BindCell(sqlite3_stmt* st, int index, const JetCell& cell);
+// held: the cell's bytes stay unchanged until the statement's next step is
+// done, so they are bound without a copy.
+void BindCell(sqlite3_stmt* st, int index, const JetCell& cell, bool held = false);
 void BindVariant(sqlite3_stmt* st, int index, const VARIANT& v);
 
 // The variant of a stored value for a field of the given type (0: by the

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <strings.h>
 #include <functional>
@@ -41,11 +42,24 @@ std::string Q(const std::string& utf8) { return JetSqlTranslator::QuoteIdent(utf
 
 bool SameName(const std::string& a, const std::string& b) { return GbkOf(a).CompareNoCase(GbkOf(b)) == 0; }
 
+void EncodeInto(int64_t v, std::string& s)
+{
+    char bytes[8];
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes, &v, sizeof bytes);
+    } else {
+        for (int i = 0; i < 8; ++i)
+            bytes[i] = char((uint64_t(v) >> (8 * i)) & 0xFF);
+    }
+    if (s.size() != sizeof bytes)
+        s.assign(sizeof bytes, '\0');
+    std::memcpy(s.data(), bytes, sizeof bytes);
+}
+
 std::string Encode(int64_t v)
 {
-    std::string s(8, '\0');
-    for (int i = 0; i < 8; ++i)
-        s[size_t(i)] = char((uint64_t(v) >> (8 * i)) & 0xFF);
+    std::string s;
+    EncodeInto(v, s);
     return s;
 }
 
@@ -1720,11 +1734,14 @@ void RecordCursor::TypeComputedColumns()
 // ---------------------------------------------------------------------------
 // Writes
 
-std::vector<JetCell> RecordCursor::NewRow()
+void RecordCursor::NewRow(std::vector<JetCell>& row)
 {
-    std::vector<JetCell> row(m_columns.size());
-    for (size_t i = 0; i < m_columns.size(); ++i) {
-        const Column& col = m_columns[i];
+    const std::vector<Column>& columns = m_columns.All();
+    row.resize(columns.size());
+    for (JetCell& cell : row)
+        cell.Clear();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const Column& col = columns[i];
         if (col.base < 0)
             continue;
         if ((col.info.m_lAttributes & dbAutoIncrField) && col.info.m_nType == dbLong) {
@@ -1750,7 +1767,6 @@ std::vector<JetCell> RecordCursor::NewRow()
             }
         }
     }
-    return row;
 }
 
 sqlite3_stmt* RecordCursor::WriteStatement(const std::string& sql, Guard guard, const WriteContext& ctx)
@@ -1790,29 +1806,33 @@ void RecordCursor::CheckTablesWritable()
         m_c.CheckWritable(m_plan->baseTables[b], this, BaseSource(b));
 }
 
-const RecordCursor::InsertText& RecordCursor::InsertTextOf(size_t b, const std::vector<bool>& dirty)
+const RecordCursor::InsertText& RecordCursor::MakeInsertText(size_t b, const std::vector<char>& dirty)
 {
     if (m_insertTexts.size() <= b)
         m_insertTexts.resize(b + 1);
     InsertText& text = m_insertTexts[b];
-    if (!text.sql.empty() && text.dirty == dirty)
-        return text;
     std::string cols, marks;
-    text.binds = 0;
+    std::vector<size_t> bound;
     for (size_t i = 0; i < m_columns.size(); ++i) {
         if (m_columns[i].base != int(b) || !dirty[i])
             continue;
-        cols += (text.binds ? ", " : "") + Q(m_columns[i].baseColumn);
-        marks += (text.binds ? ", ?" : "?");
-        ++text.binds;
+        cols += (bound.empty() ? "" : ", ") + Q(m_columns[i].baseColumn);
+        marks += (bound.empty() ? "?" : ", ?");
+        bound.push_back(i);
     }
-    text.sql = text.binds ? "INSERT INTO " + m_plan->BaseTarget(b) + " (" + cols + ") VALUES (" + marks + ")"
-                          : "INSERT INTO " + m_plan->BaseTarget(b) + " DEFAULT VALUES";
+    std::string sql = !bound.empty() ? "INSERT INTO " + m_plan->BaseTarget(b) + " (" + cols + ") VALUES (" + marks + ")"
+                                     : "INSERT INTO " + m_plan->BaseTarget(b) + " DEFAULT VALUES";
+    WriteContext ctx{WriteContext::Insert, m_plan->baseTables[b]};
+    // Prepared before anything is kept: a failed preparation keeps nothing.
+    text.st = m_c.Prepare(sql, Guard::Action, ctx);
+    text.sql = std::move(sql);
+    text.ctx = std::move(ctx);
+    text.bound = std::move(bound);
     text.dirty = dirty;
     return text;
 }
 
-void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<bool>& dirty)
+void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<char>& dirty)
 {
     EndWalk(); // a row read alongside may be the one written
     CheckTablesWritable();
@@ -1825,15 +1845,14 @@ void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<
     try {
         for (size_t b = 0; b < nBase; ++b) {
             const InsertText& text = InsertTextOf(b, dirty);
-            if (text.binds == 0 && nBase > 1)
+            if (text.bound.empty() && nBase > 1)
                 continue;
-            WriteContext ctx{WriteContext::Insert, m_plan->baseTables[b]};
-            sqlite3_stmt* st = WriteStatement(text.sql, Guard::Action, ctx);
-            int bound = 0;
-            for (size_t i = 0; i < m_columns.size(); ++i)
-                if (m_columns[i].base == int(b) && dirty[i])
-                    BindCell(st, ++bound, values[i]);
-            Step(m_c, st, ctx);
+            sqlite3_stmt* st = text.st.get();
+            // The record's cells stay as they are until the step is done, and
+            // every parameter is bound again before the next.
+            for (size_t k = 0; k < text.bound.size(); ++k)
+                BindCell(st, int(k) + 1, values[text.bound[k]], true);
+            Step(m_c, st, text.ctx);
             sqlite3_reset(st);
             m_insertKeys[b] = sqlite3_last_insert_rowid(m_c.Handle());
         }
@@ -1842,12 +1861,14 @@ void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<
     } catch (...) {
         for (auto& kept : m_writes)
             sqlite3_reset(kept.second.get());
+        for (auto& text : m_insertTexts)
+            sqlite3_reset(text.st.get());
         if (together)
             sqlite3_exec(m_c.Handle(), "ROLLBACK TO jet_write; RELEASE jet_write", nullptr, nullptr, nullptr);
         throw;
     }
     if (m_kind == Kind::Table) {
-        m_lastModified = Encode(m_insertKeys[0]);
+        EncodeInto(m_insertKeys[0], m_lastModified);
         return;
     }
     const int64_t id = kAppendBase + int64_t(m_appended.size() / std::max<size_t>(1, nBase));
@@ -1856,10 +1877,10 @@ void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<
     // Only a fill still to come can meet the row again.
     if (!m_complete)
         m_appendedFirst.insert(m_insertKeys[0]);
-    m_lastModified = Encode(id);
+    EncodeInto(id, m_lastModified);
 }
 
-void RecordCursor::UpdateCurrent(const std::vector<JetCell>& values, const std::vector<bool>& dirty)
+void RecordCursor::UpdateCurrent(const std::vector<JetCell>& values, const std::vector<char>& dirty)
 {
     EndWalk(); // a row read alongside may be the one written
     CheckTablesWritable();

@@ -69,7 +69,12 @@ private:
 // The record being added or edited; kept after a failed Update.
 struct EditBuffer {
     std::vector<JetCell> values;
-    std::vector<bool> dirty;
+    // Non-zero for a field set since the edit began: bytes rather than bits,
+    // as they are set and read for every field of every record added.
+    std::vector<char> dirty;
+    // A value set is converted here first, so that a refused one leaves the
+    // field as it was; swapped in, the two cells keep their text buffers.
+    JetCell spare;
 };
 
 enum class CursorKind { Table, Dynaset, Snapshot };
@@ -182,9 +187,10 @@ public:
         else
             ValueNotOnFill(column, type, out);
     }
-    std::vector<JetCell> NewRow();
-    void Insert(const std::vector<JetCell>& values, const std::vector<bool>& dirty);
-    void UpdateCurrent(const std::vector<JetCell>& values, const std::vector<bool>& dirty);
+    // The cells of a record to be added, in `row` (its cells' buffers reused).
+    void NewRow(std::vector<JetCell>& row);
+    void Insert(const std::vector<JetCell>& values, const std::vector<char>& dirty);
+    void UpdateCurrent(const std::vector<JetCell>& values, const std::vector<char>& dirty);
     void DeleteCurrent();
 
     std::vector<IndexMeta> Indexes();
@@ -220,14 +226,22 @@ private:
     sqlite3_stmt* WriteStatement(const std::string& sql, Guard guard, const WriteContext& ctx = {});
     // Runs a statement without parameters kept by WriteStatement.
     void StepKept(const std::string& sql);
-    // A base table's INSERT of the columns marked dirty, made once: record
-    // after record sets the same columns.
+    // A base table's INSERT of the columns marked dirty, made and prepared
+    // once: record after record sets the same columns, and binds every one.
     struct InsertText {
-        std::vector<bool> dirty;
+        std::vector<char> dirty;
         std::string sql;
-        int binds = 0;
+        std::vector<size_t> bound; // the columns bound, in order
+        Stmt st;
+        WriteContext ctx;
     };
-    const InsertText& InsertTextOf(size_t base, const std::vector<bool>& dirty);
+    const InsertText& InsertTextOf(size_t base, const std::vector<char>& dirty)
+    {
+        if (base < m_insertTexts.size() && m_insertTexts[base].st && m_insertTexts[base].dirty == dirty)
+            return m_insertTexts[base];
+        return MakeInsertText(base, dirty);
+    }
+    const InsertText& MakeInsertText(size_t base, const std::vector<char>& dirty);
     bool EnsureFetched(int64_t count);
     void ResumeFill();
     int64_t FillKey(size_t base) const; // the fill statement's key of a base table

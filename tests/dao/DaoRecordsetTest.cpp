@@ -190,6 +190,41 @@ TEST_F(DaoRecordsetTest, FailedUpdateKeepsTheEditBuffer)
     EXPECT_EQ(DaoErrorOf([&] { rs.SetFieldValue(G("名称"), COleVariant(G("x"))); }), 3020);
 }
 
+// Record after record through one set, as a transfer adds them: each stores
+// the values set for it alone, and a refused value leaves its field as it was.
+TEST_F(DaoRecordsetTest, RecordsAddedInTurnStoreOnlyTheirOwnValues)
+{
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, G("SELECT * FROM [商品]"), dbAppendOnly);
+    rs.AddNew();
+    rs.SetFieldValue(G("编号"), COleVariant(LONG(20)));
+    rs.SetFieldValue(G("名称"), COleVariant(G("甲乙")));
+    rs.SetFieldValue(G("类别"), COleVariant(G("水果")));
+    rs.SetFieldValue(G("价格"), COleVariant(1.5));
+    rs.Update();
+    rs.AddNew(); // nothing of the record before
+    rs.SetFieldValue(G("编号"), COleVariant(LONG(21)));
+    EXPECT_EQ(rs.GetFieldValue(G("名称")).vt, VT_NULL);
+    rs.Update();
+    rs.AddNew();
+    rs.SetFieldValue(G("编号"), COleVariant(LONG(22)));
+    rs.SetFieldValue(G("名称"), COleVariant(G("丙")));
+    EXPECT_EQ(DaoErrorOf([&] { rs.SetFieldValue(G("名称"), COleVariant(G("一二三四五六七八九十一"))); }), 3163);
+    EXPECT_EQ(DaoErrorOf([&] { rs.SetFieldValue(G("类别"), COleVariant(G("一二三四五六"))); }), 3163);
+    EXPECT_EQ(DaoErrorOf([&] { rs.SetFieldValue(G("价格"), COleVariant(G("abc"))); }), 13);
+    EXPECT_EQ(U(rs.GetFieldValue(G("名称")).bstrVal), "丙");
+    EXPECT_EQ(rs.GetFieldValue(G("类别")).vt, VT_NULL);
+    rs.Update();
+    rs.AddNew(); // the same fields as the first record, other values
+    rs.SetFieldValue(G("编号"), COleVariant(LONG(23)));
+    rs.SetFieldValue(G("名称"), COleVariant(G("丁")));
+    rs.SetFieldValue(G("类别"), COleVariant(G("蔬菜")));
+    rs.SetFieldValue(G("价格"), COleVariant(2.25));
+    rs.Update();
+    EXPECT_EQ(Rows("SELECT [编号],[名称],[类别],[价格],Len([名称]) FROM [商品] WHERE [编号]>=20 ORDER BY [编号]"),
+              "20|甲乙|水果|1.5000|2;21|NULL|NULL|NULL|NULL;22|丙|NULL|NULL|1;23|丁|蔬菜|2.2500|1;");
+}
+
 TEST_F(DaoRecordsetTest, RowDeletedElsewhereReadsAsDeleted)
 {
     CDaoRecordset rs(&m_db);
