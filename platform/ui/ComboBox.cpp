@@ -145,7 +145,11 @@ private:
 QWidget* CComboBox::CreateHostWidget(QWidget* parent, const CREATESTRUCT&)
 {
     auto* box = new ClosingComboBox([this] { Notify(CBN_CLOSEUP); }, parent);
-    box->setEditable((m_dwCreateStyle & CBS_DROPDOWNLIST) == CBS_DROPDOWN);
+    // An edit field given directly makes the box editable without making
+    // its list, as setEditable would; the list, made when it first opens,
+    // takes the editable box's look then.
+    if ((m_dwCreateStyle & CBS_DROPDOWNLIST) == CBS_DROPDOWN)
+        box->setLineEdit(new QLineEdit(box));
     box->setInsertPolicy(QComboBox::NoInsert);
     box->hide(); // until shown, or it would show with its parent
     QObject::connect(box, &QComboBox::activated, box, [this] { Notify(CBN_SELENDOK); });
