@@ -110,14 +110,25 @@ private:
     CComboBox* m_box;
 };
 
-// A box made in code tells its owner when its list closes.
+// A box made in code tells its owner when its list closes. Its list is made
+// when it first opens: a delegate given before then waits for that.
 class ClosingComboBox : public QComboBox {
 public:
     ClosingComboBox(std::function<void()> closed, QWidget* parent) : QComboBox(parent), m_closed(std::move(closed)) {}
+    void SetListDelegate(QAbstractItemDelegate* delegate) { m_listDelegate = delegate; }
+    void showPopup() override
+    {
+        if (m_listDelegate) {
+            setItemDelegate(m_listDelegate);
+            m_listDelegate = nullptr;
+        }
+        m_bListMade = true;
+        QComboBox::showPopup();
+    }
     // Only a list that was open closes: hiding the box calls this too.
     void hidePopup() override
     {
-        const bool open = view() && view()->isVisible();
+        const bool open = m_bListMade && view()->isVisible();
         QComboBox::hidePopup();
         if (open)
             m_closed();
@@ -125,6 +136,8 @@ public:
 
 private:
     std::function<void()> m_closed;
+    QAbstractItemDelegate* m_listDelegate = nullptr; // owned by the box
+    bool m_bListMade = false;
 };
 
 } // namespace
@@ -132,7 +145,11 @@ private:
 QWidget* CComboBox::CreateHostWidget(QWidget* parent, const CREATESTRUCT&)
 {
     auto* box = new ClosingComboBox([this] { Notify(CBN_CLOSEUP); }, parent);
-    box->setEditable((m_dwCreateStyle & CBS_DROPDOWNLIST) == CBS_DROPDOWN);
+    // An edit field given directly makes the box editable without making
+    // its list, as setEditable would; the list, made when it first opens,
+    // takes the editable box's look then.
+    if ((m_dwCreateStyle & CBS_DROPDOWNLIST) == CBS_DROPDOWN)
+        box->setLineEdit(new QLineEdit(box));
     box->setInsertPolicy(QComboBox::NoInsert);
     box->hide(); // until shown, or it would show with its parent
     QObject::connect(box, &QComboBox::activated, box, [this] { Notify(CBN_SELENDOK); });
@@ -163,7 +180,11 @@ void CComboBox::OnControlAttached()
     QComboBox* box = Box();
     if (!box || !(GetStyle() & CBS_OWNERDRAWFIXED))
         return;
-    box->setItemDelegate(new OwnerDrawDelegate(this, box));
+    auto* delegate = new OwnerDrawDelegate(this, box);
+    if (auto* made = dynamic_cast<ClosingComboBox*>(box))
+        made->SetListDelegate(delegate);
+    else
+        box->setItemDelegate(delegate);
     // An edit field shows its own text.
     if (!box->isEditable())
         box->installEventFilter(new OwnerDrawField(this, box));
