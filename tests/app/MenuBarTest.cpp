@@ -103,6 +103,9 @@ constexpr UINT kRecentDatabases = 426;
     QMenuBar* bar = Screen::MenuBar(frame);
     if (!bar || !bar->isVisible())
         return ::testing::AssertionFailure() << "no menu bar in sight";
+    // A title the bar points at has its menu's items made; it stays closed.
+    for (QAction* title : bar->actions())
+        title->hover();
     std::vector<std::pair<UINT, QString>> shown;
     CollectShown(bar->actions(), shown);
     std::string missing;
