@@ -154,4 +154,22 @@ TEST_F(MenuBarLoad, ProgramReachesItemsBeforeAPersonOpensTheMenu)
     EXPECT_EQ(seen[1][2], "Paste " + std::to_string(kFirst + 5));
 }
 
+TEST_F(MenuBarLoad, AMenuOpenedByItsKeyShowsItsItems)
+{
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenuBar(IDR_BAR));
+    frame->SetMenu(&menu);
+    SpinEvents();
+    QTest::keyClick(frame->GetWidget()->window(), Qt::Key_E, Qt::AltModifier);
+    QApplication::processEvents();
+    auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(open, nullptr) << "Alt+E opened 编辑";
+    QStringList texts;
+    for (QAction* a : open->actions())
+        texts << a->text();
+    EXPECT_EQ(texts, QStringList({QString::fromUtf8("复制(&C)"), QString::fromUtf8("一个相当长的条目，把菜单撑宽(&W)")}));
+    open->close();
+    frame->SetMenu(nullptr);
+}
+
 } // namespace menu_bar_load
