@@ -27,7 +27,7 @@ HMENU CDocTemplate::GetSharedMenu()
 {
     if (!m_hMenuShared && HasMenuResource(m_nIDResource)) {
         CMenu menu;
-        if (menu.LoadMenu(m_nIDResource))
+        if (menu.LoadMenuBar(m_nIDResource))
             m_hMenuShared = menu.Detach();
     }
     return m_hMenuShared;

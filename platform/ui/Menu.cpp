@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,6 +45,18 @@ std::map<QMenu*, CMenu*>& Wrappers()
 }
 
 QMenu* AsMenu(HMENU h) { return static_cast<QMenu*>(h); }
+
+// A pop-up whose items are not made yet: its part of the menu's table.
+struct PendingItems {
+    std::vector<StoredItem> items;
+    int depth;
+};
+
+std::map<QMenu*, PendingItems>& PendingMenus()
+{
+    static std::map<QMenu*, PendingItems> map;
+    return map;
+}
 
 QString ToQ(const char* gbk) { return gbk ? CString(gbk).ToQString() : QString(); }
 
@@ -79,7 +92,23 @@ void ShowPrompt(QMenu* menu, UINT id)
         frame->SetMessageText(id);
 }
 
-void BuildFromTemplate(QMenu* menu, const std::vector<StoredItem>& items, size_t& i, int depth)
+void FillPending(QMenu* menu);
+
+// The pop-up's items, from `i` to the end of its part of the table, wait
+// until the pop-up is first reached.
+void DeferItems(QMenu* sub, const std::vector<StoredItem>& items, size_t& i, int depth)
+{
+    const size_t first = i;
+    while (i < items.size() && items[i].depth >= depth)
+        ++i;
+    const auto begin = items.begin();
+    std::vector<StoredItem> part(begin + std::ptrdiff_t(first), begin + std::ptrdiff_t(i));
+    PendingMenus()[sub] = PendingItems{std::move(part), depth};
+    // A menu bar points at its entry before it measures and opens the pop-up.
+    QObject::connect(sub->menuAction(), &QAction::hovered, sub, [sub] { FillPending(sub); });
+}
+
+void BuildFromTemplate(QMenu* menu, const std::vector<StoredItem>& items, size_t& i, int depth, bool deferPopups)
 {
     while (i < items.size() && items[i].depth >= depth) {
         const StoredItem& it = items[i];
@@ -92,12 +121,27 @@ void BuildFromTemplate(QMenu* menu, const std::vector<StoredItem>& items, size_t
         const CString text = CString::FromUtf8(it.text);
         if (it.flags & MF_POPUP) {
             QMenu* sub = NewMenuObject();
-            BuildFromTemplate(sub, items, i, depth + 1);
+            if (deferPopups)
+                DeferItems(sub, items, i, depth + 1);
+            else
+                BuildFromTemplate(sub, items, i, depth + 1, false);
             wrapper->AppendMenu(it.flags, reinterpret_cast<UINT_PTR>(static_cast<HMENU>(sub)), text);
         } else {
             wrapper->AppendMenu(it.flags, it.id, it.flags & MF_SEPARATOR ? nullptr : text.GetString());
         }
     }
+}
+
+void FillPending(QMenu* menu)
+{
+    auto& pending = PendingMenus();
+    auto it = pending.find(menu);
+    if (it == pending.end())
+        return;
+    const PendingItems items = std::move(it->second);
+    pending.erase(it);
+    size_t i = 0;
+    BuildFromTemplate(menu, items.items, i, items.depth, false);
 }
 
 } // namespace
@@ -124,6 +168,7 @@ QMenu* NewMenuObject()
 {
     auto* menu = new QMenu;
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
+        FillPending(menu);
         CWnd* owner = CMenu::OwnerOf(menu);
         if (!owner)
             return;
@@ -138,6 +183,7 @@ QMenu* NewMenuObject()
     });
     QObject::connect(menu, &QMenu::aboutToHide, menu, [menu] { ShowPrompt(menu, 0); });
     QObject::connect(menu, &QObject::destroyed, [menu] {
+        PendingMenus().erase(menu);
         auto& w = Wrappers();
         auto it = w.find(menu);
         if (it == w.end())
@@ -195,7 +241,11 @@ CMenu* CMenu::FromHandle(HMENU hMenu)
     return wrapper;
 }
 
-QMenu* CMenu::GetQMenu() const { return AsMenu(m_hMenu); }
+QMenu* CMenu::GetQMenu() const
+{
+    FillPending(AsMenu(m_hMenu));
+    return AsMenu(m_hMenu);
+}
 
 BOOL CMenu::CreateMenu() { return CreatePopupMenu(); }
 
@@ -206,13 +256,17 @@ BOOL CMenu::CreatePopupMenu()
     return Attach(NewMenuObject());
 }
 
-BOOL CMenu::LoadMenu(UINT nIDResource)
+BOOL CMenu::LoadMenu(UINT nIDResource) { return Load(nIDResource, false); }
+
+BOOL CMenu::LoadMenuBar(UINT nIDResource) { return Load(nIDResource, true); }
+
+BOOL CMenu::Load(UINT nIDResource, bool deferPopups)
 {
     auto it = MenuResources().find(nIDResource);
     if (it == MenuResources().end() || !CreateMenu())
         return FALSE;
     size_t i = 0;
-    BuildFromTemplate(GetQMenu(), it->second, i, 0);
+    BuildFromTemplate(GetQMenu(), it->second, i, 0, deferPopups);
     return TRUE;
 }
 
@@ -432,8 +486,10 @@ UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const
     UINT state = a->isEnabled() ? 0 : MF_GRAYED;
     if (a->isChecked())
         state |= MF_CHECKED;
-    if (QMenu* sub = a->menu())
+    if (QMenu* sub = a->menu()) {
+        FillPending(sub);
         state |= MF_POPUP | (UINT(sub->actions().size() & 0xFF) << 8);
+    }
     return state;
 }
 

@@ -85,6 +85,9 @@ public:
     BOOL CreateMenu();
     BOOL CreatePopupMenu();
     BOOL LoadMenu(UINT nIDResource);
+    // A menu bar's menu: each pop-up's items are made when it is first
+    // reached (pointed at, opened, or asked about through this class).
+    BOOL LoadMenuBar(UINT nIDResource);
     BOOL DestroyMenu();
     BOOL Attach(HMENU hMenu);
     HMENU Detach();
@@ -132,6 +135,7 @@ public:
     static void RunWhenMenusClosed(CWnd* owner, std::function<void()> run);
 
 private:
+    BOOL Load(UINT nIDResource, bool deferPopups);
     QAction* ItemAt(UINT nPosition, UINT nFlags, QMenu** container = nullptr) const;
     QAction* MakeItem(UINT nFlags, UINT_PTR nIDNewItem, const char* lpszNewItem);
     bool m_bTemporary = false;

@@ -362,8 +362,14 @@ TEST_F(DesignerNewcomerScreen, TheFontBoxesMenusAndStatusLineReadRight)
             tips << b->toolTip();
     EXPECT_TRUE(tips.contains(Screen::Text("增加列于表左"))) << tips.join('|').toStdString();
 
-    // 查看: every entry its own key.
-    QMenu* look = Screen::Entry(Screen::MenuBar(frame)->actions(), Screen::Text("查看"))->menu();
+    // 查看, opened by its title: every entry its own key.
+    QMenuBar* bar = Screen::MenuBar(frame);
+    QAction* lookTitle = Screen::Entry(bar->actions(), Screen::Text("查看"));
+    ASSERT_NE(lookTitle, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(lookTitle).center());
+    QApplication::processEvents();
+    QMenu* look = lookTitle->menu();
+    ASSERT_TRUE(look->isVisible()) << "查看 opened";
     QStringList keys;
     for (QAction* a : look->actions()) {
         const int at = a->text().indexOf('&');
@@ -372,6 +378,8 @@ TEST_F(DesignerNewcomerScreen, TheFontBoxesMenusAndStatusLineReadRight)
     }
     EXPECT_EQ(keys.removeDuplicates(), 0) << keys.join(' ').toStdString();
     EXPECT_TRUE(keys.contains("R")) << "标尺(&R)";
+    Screen::CloseMenus();
+    QApplication::processEvents();
 
     ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
     Screen::Settle();

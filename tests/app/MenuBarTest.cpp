@@ -3,6 +3,8 @@
 // new project and with a project file opened, and the runtime browsing a
 // database. A command listed and not shown is a command nobody can click.
 #include "examples/ExampleProject.h"
+#include "explorer/ZarnDockWnd.h"
+#include "platform/ui/MDIChildWnd.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"
@@ -103,6 +105,9 @@ constexpr UINT kRecentDatabases = 426;
     QMenuBar* bar = Screen::MenuBar(frame);
     if (!bar || !bar->isVisible())
         return ::testing::AssertionFailure() << "no menu bar in sight";
+    // A title the bar points at has its menu's items made; it stays closed.
+    for (QAction* title : bar->actions())
+        title->hover();
     std::vector<std::pair<UINT, QString>> shown;
     CollectShown(bar->actions(), shown);
     std::string missing;
@@ -160,6 +165,24 @@ TEST_F(MenuBarInSight, TheDesignersNewProjectShowsTheDocumentMenuAndClosingItSho
     ASSERT_TRUE(Screen::Choose(frame, {"文件", "新建"}));
     Screen::Settle();
     EXPECT_TRUE(ShowsEveryCommand(frame, kDocument, true)) << "a second project brings the document menu back";
+}
+
+// The document menu's items are made as its menus are reached; its keys
+// answer before any menu was ever opened.
+TEST_F(MenuBarInSight, TheDesignersKeysWorkBeforeAnyMenuWasOpened)
+{
+    CMainFrame* frame = Start(CProgramVariant::Designer());
+    ASSERT_NE(frame, nullptr);
+    Screen::Settle();
+    CMDIChildWnd* child = frame->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(child->GetActiveView(), nullptr);
+    ASSERT_NE(frame->GetProjectWindow(), nullptr);
+    ASSERT_TRUE(frame->GetProjectWindow()->GetWidget()->isVisible());
+    Screen::Key(child->GetActiveView(), Qt::Key_D, Qt::ControlModifier);
+    Screen::Settle();
+    EXPECT_FALSE(frame->GetProjectWindow() && frame->GetProjectWindow()->GetWidget()->isVisible())
+        << "Ctrl+D hid the project window";
 }
 
 TEST_F(MenuBarInSight, TheDesignerStartedWithAProjectFileShowsTheDocumentMenu)
