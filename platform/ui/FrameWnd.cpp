@@ -259,7 +259,10 @@ void CFrameWnd::RebuildMenuBar()
     const QList<QAction*> items = menu ? menu->actions() : QList<QAction*>();
     // The same items again need nothing: their texts and pop-ups follow the
     // actions. Clearing and adding them anew relays the bar out each time.
-    if (bar->actions() != items) {
+    // Two empty lists are not compared: Qt's comparison walks them from a
+    // null start, which the sanitizer stops.
+    const QList<QAction*> shown = bar->actions();
+    if (shown.isEmpty() != items.isEmpty() || (!items.isEmpty() && shown != items)) {
         bar->clear();
         bar->addActions(items);
     }

@@ -172,4 +172,21 @@ TEST_F(MenuBarLoad, AMenuOpenedByItsKeyShowsItsItems)
     frame->SetMenu(nullptr);
 }
 
+TEST_F(MenuBarLoad, AMenuTakenAwayTwiceLeavesNoBar)
+{
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(IDR_BAR));
+    frame->SetMenu(&menu);
+    frame->SetMenu(nullptr);
+    frame->SetMenu(nullptr);
+    auto* main = qobject_cast<QMainWindow*>(frame->GetWidget());
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->menuBar()->actions().isEmpty());
+    EXPECT_FALSE(main->menuBar()->isVisible());
+    frame->SetMenu(&menu);
+    EXPECT_GT(menu.GetMenuItemCount(), 0);
+    EXPECT_EQ(main->menuBar()->actions().size(), menu.GetMenuItemCount()) << "the bar shows the menu again";
+    frame->SetMenu(nullptr);
+}
+
 } // namespace menu_bar_load
