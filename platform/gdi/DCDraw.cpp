@@ -341,7 +341,7 @@ void CDC::BrushFill(const QRegion& area, const std::shared_ptr<BrushHandle>& bru
         const QRegion clipped = area & EffectiveClip();
         const POINT org = s.brushOrg;
         if (rop == PATCOPY && pattern.isNull()) {
-            DCPixels::ForEach(*img, clipped, [&](QRgb& px, int, int) { px = solid | 0xFF000000; });
+            DCPixels::Fill(*img, clipped, solid | 0xFF000000);
         } else {
             DCPixels::ForEach(*img, clipped, [&](QRgb& px, int x, int y) {
                 const QRgb p = DCPixels::BrushPixel(pattern, solid, org, x, y);

@@ -4,6 +4,7 @@
 #include "platform/gdi/DCState_p.h"
 
 #include <cmath>
+#include <cwchar>
 
 // A source for a transfer: exactly the source rectangle's pixels, and how
 // they convert between monochrome and colour.
@@ -22,19 +23,48 @@ public:
     template <class F>
     static void ForEach(QImage& img, const QRegion& area, F f)
     {
+        if (area.isEmpty())
+            return;
         const double dpr = img.devicePixelRatio();
         const QRect bounds = img.rect();
+        // One detach check for the whole area, not one per row.
+        uchar* const bits = img.bits();
+        const qsizetype stride = img.bytesPerLine();
         for (const QRect& r : area) {
-            const QRect phys = QRect(QPoint(PhysStart(r.left(), dpr), PhysStart(r.top(), dpr)),
-                                     QPoint(PhysStart(r.right() + 1, dpr) - 1, PhysStart(r.bottom() + 1, dpr) - 1)) &
-                               bounds;
+            const QRect phys = PhysRect(r, dpr) & bounds;
             for (int y = phys.top(); y <= phys.bottom(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+                auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
                 const int dy = dpr == 1.0 ? y : LogicalOf(y, dpr);
                 for (int x = phys.left(); x <= phys.right(); ++x)
                     f(line[x], dpr == 1.0 ? x : LogicalOf(x, dpr), dy);
             }
         }
+    }
+    // Sets every surface pixel of `area` (device units, already clipped) to
+    // `color`, row by row. wmemset stores 32-bit units as the C library's
+    // wide, vectorised loop: a window's background is most of what it paints.
+    static void Fill(QImage& img, const QRegion& area, QRgb color)
+    {
+        static_assert(sizeof(wchar_t) == sizeof(QRgb));
+        if (area.isEmpty())
+            return;
+        const double dpr = img.devicePixelRatio();
+        const QRect bounds = img.rect();
+        uchar* const bits = img.bits();
+        const qsizetype stride = img.bytesPerLine();
+        for (const QRect& r : area) {
+            const QRect phys = PhysRect(r, dpr) & bounds;
+            for (int y = phys.top(); y <= phys.bottom(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+                std::wmemset(reinterpret_cast<wchar_t*>(line + phys.left()), wchar_t(color), size_t(phys.width()));
+            }
+        }
+    }
+    // The surface pixels of a rectangle in device units.
+    static QRect PhysRect(const QRect& r, double dpr)
+    {
+        return QRect(QPoint(PhysStart(r.left(), dpr), PhysStart(r.top(), dpr)),
+                     QPoint(PhysStart(r.right() + 1, dpr) - 1, PhysStart(r.bottom() + 1, dpr) - 1));
     }
     // Logical pixel x covers surface pixels [PhysStart(x), PhysStart(x + 1)):
     // the blocks never overlap, so XOR stays exact at fractional ratios.

@@ -313,6 +313,7 @@ INT_PTR CDialog::DoModal()
     const bool ended = m_nModalResult != -1;
     if (!ended && m_hWnd) {
         CWinApp::PushModal(this);
+        CWinApp::LayOutPendingWindows();
         Host()->exec();
         CWinApp::PopModal(this);
     }

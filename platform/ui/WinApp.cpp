@@ -66,10 +66,13 @@ int CWinApp::Run()
 {
     IdlePump::Instance().NoteInput();
     g_running = true;
+    LayOutPendingWindows();
     QApplication::exec();
     g_running = false;
     return ExitInstance();
 }
+
+void CWinApp::LayOutPendingWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); }
 
 BOOL CWinApp::OnIdle(LONG lCount)
 {

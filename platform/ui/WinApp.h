@@ -56,6 +56,10 @@ public:
     static void NoteInput();
     // The idle count the next OnIdle call gets; -1 while idle processing rests.
     static LONG PendingIdleCount();
+    // Lays out what windows still wait to lay out, before an event loop
+    // starts: a window's first paint then shows its settled layout and is
+    // not painted again once the layouts catch up.
+    static void LayOutPendingWindows();
     // Modal dialogs get WM_KICKIDLE in place of the application's OnIdle.
     static void PushModal(CWnd* pDialog);
     static void PopModal(CWnd* pDialog);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -301,6 +302,42 @@ TEST(Blt, ScrollDCTakesLogicalRectanglesAndReportsClientUnits)
 } // namespace
 
 namespace {
+
+// A solid fill covers exactly the surface blocks of the logical pixels
+// left by the clip region, whatever the ratio.
+TEST(HighDensitySurface, SolidFillCoversTheClippedPixelsBlocks)
+{
+    for (const double ratio : {1.0, 1.5, 2.0}) {
+        QImage surface = RasterSurface::Create(QSize(20, 20), ratio, RGB(255, 255, 255));
+        for (int y = 0; y < surface.height(); ++y)
+            for (int x = 0; x < surface.width(); ++x)
+                surface.setPixel(x, y, qRgb(x * 4, y * 4, 77));
+        const QImage before = surface.copy();
+        CDC dc;
+        dc.AttachSurface(&surface);
+        CRgn a, b;
+        a.CreateRectRgn(2, 3, 9, 7);
+        b.CreateRectRgn(5, 7, 16, 12);
+        a.CombineRgn(&a, &b, RGN_OR);
+        dc.SelectClipRgn(&a);
+        dc.FillSolidRect(0, 0, 14, 20, RGB(10, 20, 30));
+        const auto inside = [](int lx, int ly) {
+            return (lx >= 2 && lx < 9 && ly >= 3 && ly < 7) || (lx >= 5 && lx < 14 && ly >= 7 && ly < 12);
+        };
+        // Logical pixel l covers surface pixels [floor(l * ratio), floor((l + 1) * ratio)).
+        const auto logical = [ratio](int p) {
+            int l = 0;
+            while (std::floor((l + 1) * ratio) <= p)
+                ++l;
+            return l;
+        };
+        for (int y = 0; y < surface.height(); ++y)
+            for (int x = 0; x < surface.width(); ++x) {
+                const QRgb want = inside(logical(x), logical(y)) ? qRgb(10, 20, 30) : before.pixel(x, y);
+                ASSERT_EQ(surface.pixel(x, y), want) << ratio << " at " << x << "," << y;
+            }
+    }
+}
 
 TEST(HighDensitySurface, FractionalRatioKeepsXorExact)
 {
