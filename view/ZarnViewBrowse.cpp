@@ -155,6 +155,8 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
     const BOOL titled = browse && !request.m_strTitle.IsEmpty();
     doc->SetMainWindowTitle(titled ? request.m_strTitle : request.m_strSource);
     GoToNewRecordRowIfAsked(request);
+    // The rulers start where the form just placed stands.
+    MoveRulerOrigin();
     Invalidate();
     return result;
 }

@@ -5,6 +5,10 @@
 #include "app/MainFrame.h"
 #include "app/RulerBar.h"
 #include "app/RulerDigits.h"
+#include "examples/ExampleProject.h"
+#include "grid/FormList.h"
+#include "grid/TableForm.h"
+#include "project/ViewRequest.h"
 #include "view/ZarnView.h"
 #include "project/ZarnDoc.h"
 #include "explorer/ZarnListView.h"
@@ -19,6 +23,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -84,6 +89,42 @@ protected:
 private:
     CRulerBar::Clock m_previousClock;
 };
+
+// The runtime browsing a table: the rulers count from its first form's corner
+// as soon as the form stands, not from the bare view it replaced.
+class BrowseRulerTest : public AppTest::ProgramTest {};
+
+TEST_F(BrowseRulerTest, TheRulersOfABrowsedTableStartAtItsFirstForm)
+{
+    QTemporaryDir dir;
+    CStringArray messages;
+    const CString folder = CString::FromUtf8(dir.path().toStdString());
+    ASSERT_TRUE(MakeExampleProject(folder, messages));
+    CMainFrame* frame = StartOn(CProgramVariant::Runtime(), folder + "/" + ExampleProjectName());
+    ASSERT_NE(frame, nullptr);
+    QApplication::processEvents();
+    auto* view = dynamic_cast<CZarnView*>(frame->GetBrowseView());
+    ASSERT_NE(view, nullptr);
+    CViewRequest request;
+    request.m_strSource = CString::FromUtf8("商品");
+    request.m_strProjectPath = view->GetDocument()->GetProjectPath();
+    ASSERT_EQ(view->OpenBrowseForm(request, 1), 1);
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->Rulers().IsShown());
+    CFormList* list = view->GetFormList();
+    ASSERT_TRUE(list && !list->IsEmpty());
+    POSITION pos = list->GetHeadPosition();
+    CPoint corner = list->GetNext(pos)->GetOrigin();
+    view->ClientToScreen(&corner);
+    for (CRulerBar* ruler : {frame->GetHorzRuler(), frame->GetVertRuler()}) {
+        const bool horizontal = ruler == frame->GetHorzRuler();
+        const CRect work = ruler->GetWorkRect();
+        CPoint zero(work.left + (horizontal ? ruler->GetOrigin() : 0), work.top + (horizontal ? 0 : ruler->GetOrigin()));
+        ruler->ClientToScreen(&zero);
+        EXPECT_EQ(horizontal ? zero.x : zero.y, horizontal ? corner.x : corner.y)
+            << (horizontal ? "across" : "down") << ": the ruler's 0 stands at the form's corner";
+    }
+}
 
 } // namespace
 
