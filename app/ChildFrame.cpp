@@ -39,6 +39,9 @@ void CChildFrame::ActivateFrame(int nCmdShow)
     const bool maximise = app && app->GetMaximizeChildFrames();
     CMDIChildWnd::ActivateFrame(maximise ? SW_SHOWMAXIMIZED : nCmdShow);
     MDIActivate();
+    // The rulers count as shown only once the frame is: the view made
+    // before gave them no room.
+    RecalcLayout();
 }
 
 BOOL CChildFrame::DestroyWindow()

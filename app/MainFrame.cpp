@@ -587,9 +587,12 @@ void CMainFrame::ResetStatusBar(int mode)
 {
     if (mode < 0 || mode > 2 || !m_wndStatusBar.GetSafeHwnd())
         return;
-    m_wndStatusBar.SetIndicators(kIndicators, int(std::size(kIndicators)));
-    m_wndStatusBar.SetPaneText(1, LoadStringById(ResId::kIndicatorPane1));
-    m_wndStatusBar.SetPaneText(2, kFourBlanks);
+    // Each pane given its text at once, the prompt kept until it is set
+    // again: a pane that keeps its text does not lay the bar out anew.
+    const CString prompt = m_wndStatusBar.GetPaneText(0);
+    const CString pane1 = LoadStringById(ResId::kIndicatorPane1);
+    const char* const texts[std::size(kIndicators)] = {prompt.GetString(), pane1.GetString(), kFourBlanks};
+    m_wndStatusBar.SetIndicators(kIndicators, int(std::size(kIndicators)), texts);
     SetMessageText(UINT(0));
 }
 

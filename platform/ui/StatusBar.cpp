@@ -67,6 +67,15 @@ private:
     QLayout* m_layout;
 };
 
+// Even the same frame again would lay the bar out and paint it.
+void SetFrame(QLabel& label, QFrame::Shape shape, QFrame::Shadow shadow)
+{
+    if (label.frameShape() != shape)
+        label.setFrameShape(shape);
+    if (label.frameShadow() != shadow)
+        label.setFrameShadow(shadow);
+}
+
 } // namespace
 
 QWidget* CStatusBar::CreateHostWidget(QWidget*, const CREATESTRUCT&)
@@ -90,35 +99,67 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
     return TRUE;
 }
 
-BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
+BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount, const char* const* texts)
 {
     auto* bar = qobject_cast<QStatusBar*>(GetWidget());
     if (!bar)
         return FALSE;
     const WindowLayoutHold hold(bar);
+    const auto text = [texts](int i) { return texts && texts[i] ? CString(texts[i]).ToQString() : QString(); };
+    // The same indicators again keep their labels: made anew, they would lay
+    // the window out (and paint it) once more.
+    if (SameIndicators(lpIDArray, nIDCount)) {
+        for (int i = 0; i < nIDCount; ++i)
+            ResetPane(m_panes[size_t(i)], text(i));
+        return TRUE;
+    }
     for (Pane& p : m_panes)
         delete p.label;
     m_panes.clear();
-    for (int i = 0; i < nIDCount; ++i) {
-        Pane p;
-        p.id = lpIDArray ? lpIDArray[i] : 0;
-        p.label = new QLabel(bar);
-        p.label->setFrameShape(QFrame::Panel);
-        p.label->setFrameShadow(QFrame::Sunken);
-        if (p.id == 0) {
-            p.style = SBPS_NOBORDERS | SBPS_STRETCH;
-            p.label->setFrameShape(QFrame::NoFrame);
-            bar->addWidget(p.label, 1);
-        } else {
-            // The indicator's string gives the pane its width.
-            const QString sample = LoadStringById(p.id).ToQString();
-            p.width = QFontMetrics(p.label->font()).horizontalAdvance(sample);
-            p.label->setMinimumWidth(p.width);
-            bar->addPermanentWidget(p.label);
-        }
-        m_panes.push_back(p);
-    }
+    for (int i = 0; i < nIDCount; ++i)
+        m_panes.push_back(MakePane(bar, lpIDArray ? lpIDArray[i] : 0, text(i)));
     return TRUE;
+}
+
+bool CStatusBar::SameIndicators(const UINT* lpIDArray, int nIDCount) const
+{
+    if (nIDCount != GetPaneCount())
+        return false;
+    for (int i = 0; i < nIDCount; ++i)
+        if (m_panes[size_t(i)].id != (lpIDArray ? lpIDArray[i] : 0))
+            return false;
+    return true;
+}
+
+CStatusBar::Pane CStatusBar::MakePane(QStatusBar* bar, UINT id, const QString& text)
+{
+    Pane p;
+    p.id = id;
+    p.label = new QLabel(bar);
+    ResetPane(p, text); // framed before the bar lays it out
+    if (id == 0)
+        bar->addWidget(p.label, 1);
+    else
+        bar->addPermanentWidget(p.label);
+    return p;
+}
+
+// A pane as new, showing `text`: the style of its kind, an indicator as wide
+// as its string. What a pane already has is left alone, since each change
+// lays the bar out and paints it again.
+void CStatusBar::ResetPane(Pane& p, const QString& text)
+{
+    const bool message = p.id == 0;
+    p.style = message ? SBPS_NOBORDERS | SBPS_STRETCH : SBPS_NORMAL;
+    p.width = message ? 0 : QFontMetrics(p.label->font()).horizontalAdvance(LoadStringById(p.id).ToQString());
+    QLabel& label = *p.label;
+    label.setProperty("paneText", text);
+    label.setText(text); // the same text does nothing
+    SetFrame(label, message ? QFrame::NoFrame : QFrame::Panel, QFrame::Sunken);
+    if (label.minimumWidth() != p.width)
+        label.setMinimumWidth(p.width);
+    if (label.maximumWidth() != QWIDGETSIZE_MAX)
+        label.setMaximumWidth(QWIDGETSIZE_MAX);
 }
 
 int CStatusBar::CommandToIndex(UINT nIDFind) const
@@ -198,8 +239,9 @@ void CStatusBar::SetPaneStyle(int nIndex, UINT nStyle)
         return;
     Pane& p = m_panes[size_t(nIndex)];
     p.style = nStyle;
-    p.label->setFrameShape((nStyle & SBPS_NOBORDERS) ? QFrame::NoFrame : QFrame::Panel);
-    p.label->setFrameShadow((nStyle & SBPS_POPOUT) ? QFrame::Raised : QFrame::Sunken);
+    // The idle update sets every pane's style each time.
+    SetFrame(*p.label, (nStyle & SBPS_NOBORDERS) ? QFrame::NoFrame : QFrame::Panel,
+             (nStyle & SBPS_POPOUT) ? QFrame::Raised : QFrame::Sunken);
     // A disabled pane shows no text; its text comes back when it is enabled.
     p.label->setText((nStyle & SBPS_DISABLED) ? QString() : p.label->property("paneText").toString());
 }

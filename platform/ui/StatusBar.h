@@ -9,6 +9,7 @@
 
 class QStatusBar;
 class QLabel;
+class QString;
 
 constexpr UINT SBPS_NORMAL = 0x0000;
 constexpr UINT SBPS_NOBORDERS = 0x0100;
@@ -20,7 +21,8 @@ class CStatusBar : public CControlBar {
     DECLARE_DYNAMIC(CStatusBar)
 public:
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT nID = 0xE801);
-    BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
+    // Panes as new; `texts`, when given, holds each pane's text (else none).
+    BOOL SetIndicators(const UINT* lpIDArray, int nIDCount, const char* const* texts = nullptr);
     int CommandToIndex(UINT nIDFind) const;
     UINT GetItemID(int nIndex) const;
     // The pane's rectangle in the bar's client coordinates.
@@ -46,4 +48,9 @@ protected:
         QLabel* label = nullptr;
     };
     std::vector<Pane> m_panes;
+
+private:
+    bool SameIndicators(const UINT* lpIDArray, int nIDCount) const;
+    static Pane MakePane(QStatusBar* bar, UINT id, const QString& text);
+    static void ResetPane(Pane& p, const QString& text);
 };

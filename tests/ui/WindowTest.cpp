@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QImage>
+#include <QLabel>
 #include <QDropEvent>
 #include <QMdiArea>
 #include <QMimeData>
@@ -270,6 +271,46 @@ TEST(StatusBarTest, PanesShowPromptsAndUpdateAtIdle)
     ASSERT_TRUE(bar.SetIndicators(one, 1));
     EXPECT_EQ(bar.GetPaneCount(), 1);
     EXPECT_EQ(bar.CommandToIndex(ID_INDICATOR_MODE), -1);
+    frame->DestroyWindow();
+    app.m_pMainWnd = nullptr;
+}
+
+TEST(StatusBarTest, IndicatorsSetAgainKeepTheirPanesAndShowNewTexts)
+{
+    CWinApp app;
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "f"));
+    app.m_pMainWnd = frame;
+    CStatusBar bar;
+    ASSERT_TRUE(bar.Create(frame));
+    const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_MODE};
+    const char* const texts[] = {"ready", "RW"};
+    ASSERT_TRUE(bar.SetIndicators(indicators, 2, texts));
+    EXPECT_EQ(bar.GetPaneText(0), CString("ready"));
+    EXPECT_EQ(bar.GetPaneText(1), CString("RW"));
+    frame->ShowWindow(SW_SHOW);
+    QApplication::processEvents();
+    const QList<QLabel*> panes = bar.GetWidget()->findChildren<QLabel*>();
+    ASSERT_EQ(panes.size(), 2);
+    const int height = bar.GetWidget()->height();
+
+    // As a view taking the focus and the idle update do: the same panes,
+    // texts and styles again. Panes made anew would lay the window out again.
+    ASSERT_TRUE(bar.SetIndicators(indicators, 2, texts));
+    bar.SetPaneStyle(1, bar.GetPaneStyle(1));
+    QApplication::processEvents();
+    EXPECT_EQ(bar.GetWidget()->findChildren<QLabel*>(), panes) << "the same panes";
+    EXPECT_EQ(bar.GetWidget()->height(), height);
+    EXPECT_EQ(bar.GetPaneText(1), CString("RW"));
+
+    const char* const other[] = {"ready", "RO"};
+    ASSERT_TRUE(bar.SetIndicators(indicators, 2, other));
+    QApplication::processEvents();
+    EXPECT_EQ(bar.GetPaneText(1), CString("RO"));
+    EXPECT_EQ(panes[1]->text(), QString("RO")) << "a changed text is shown";
+    const UINT fewer[] = {ID_SEPARATOR};
+    ASSERT_TRUE(bar.SetIndicators(fewer, 1));
+    EXPECT_EQ(bar.GetPaneCount(), 1) << "other indicators make the panes anew";
     frame->DestroyWindow();
     app.m_pMainWnd = nullptr;
 }
