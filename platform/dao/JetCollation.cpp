@@ -1,7 +1,5 @@
 #include "platform/dao/JetCollation.h"
 
-#include "platform/core/TextCodec.h"
-
 #include <sqlite3.h>
 
 #include <cstring>
@@ -146,14 +144,6 @@ void Utf8ToGbk(const char* utf8, size_t len, std::string& out)
         return;
     out.reserve(len);
     AppendGbkOf(p + ascii, p + len, out);
-}
-
-void GbkToUtf8(const char* gbk, size_t len, std::string& out)
-{
-    if (AsciiPrefix(reinterpret_cast<const unsigned char*>(gbk), len) == len)
-        out.assign(gbk, len);
-    else
-        out = TextCodec::GbkToUtf8(std::string_view(gbk, len));
 }
 
 std::string Utf8ToGbk(const char* utf8, size_t len)

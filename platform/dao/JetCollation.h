@@ -30,9 +30,6 @@ uint32_t CollationKey(uint32_t codePoint);
 std::string Utf8ToGbk(const char* utf8, size_t len);
 // The same into out (its buffer reused).
 void Utf8ToGbk(const char* utf8, size_t len, std::string& out);
-// GBK to UTF-8 into out (its buffer reused for ASCII, the most stored text),
-// as CString::ToUtf8.
-void GbkToUtf8(const char* gbk, size_t len, std::string& out);
 
 // Decodes one UTF-8 character at p (advancing p); malformed bytes decode as
 // themselves so every input is consumed.

@@ -1,6 +1,7 @@
 #include "platform/dao/JetValue.h"
 
 #include "platform/core/NumberParse.h"
+#include "platform/core/TextCodec.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/JetCollation.h"
 #include "platform/dao/JetDate.h"
@@ -317,7 +318,9 @@ long TextToCell(const CString& text, short type, long size, JetCell& out)
     if (type == dbText && size > 0 && text.GetLength() > size)
         return 3163;
     out.type = SQLITE_TEXT;
-    GbkToUtf8(text.GetString(), size_t(text.GetLength()), out.s);
+    // The cell's buffer is kept for the text, most often ASCII.
+    out.s.clear();
+    TextCodec::AppendGbkAsUtf8(std::string_view(text.GetString(), size_t(text.GetLength())), out.s);
     return 0;
 }
 

@@ -23,6 +23,28 @@ public:
     template <class F>
     static void ForEach(QImage& img, const QRegion& area, F f)
     {
+        const double dpr = img.devicePixelRatio();
+        ForEachRow(img, area, [&](QRgb* line, const QRect& phys, int y) {
+            const int dy = dpr == 1.0 ? y : LogicalOf(y, dpr);
+            for (int x = phys.left(); x <= phys.right(); ++x)
+                f(line[x], dpr == 1.0 ? x : LogicalOf(x, dpr), dy);
+        });
+    }
+    // Sets every surface pixel of `area` (device units, already clipped) to
+    // `color`, row by row. wmemset stores 32-bit units as the C library's
+    // wide, vectorised loop: a window's background is most of what it paints.
+    static void Fill(QImage& img, const QRegion& area, QRgb color)
+    {
+        static_assert(sizeof(wchar_t) == sizeof(QRgb));
+        ForEachRow(img, area, [color](QRgb* line, const QRect& phys, int) {
+            std::wmemset(reinterpret_cast<wchar_t*>(line + phys.left()), wchar_t(color), size_t(phys.width()));
+        });
+    }
+    // Calls row(line, physicalRect, y) for each surface row of each rectangle
+    // of `area` (device units) within the surface.
+    template <class R>
+    static void ForEachRow(QImage& img, const QRegion& area, R row)
+    {
         if (area.isEmpty())
             return;
         const double dpr = img.devicePixelRatio();
@@ -32,32 +54,8 @@ public:
         const qsizetype stride = img.bytesPerLine();
         for (const QRect& r : area) {
             const QRect phys = PhysRect(r, dpr) & bounds;
-            for (int y = phys.top(); y <= phys.bottom(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
-                const int dy = dpr == 1.0 ? y : LogicalOf(y, dpr);
-                for (int x = phys.left(); x <= phys.right(); ++x)
-                    f(line[x], dpr == 1.0 ? x : LogicalOf(x, dpr), dy);
-            }
-        }
-    }
-    // Sets every surface pixel of `area` (device units, already clipped) to
-    // `color`, row by row. wmemset stores 32-bit units as the C library's
-    // wide, vectorised loop: a window's background is most of what it paints.
-    static void Fill(QImage& img, const QRegion& area, QRgb color)
-    {
-        static_assert(sizeof(wchar_t) == sizeof(QRgb));
-        if (area.isEmpty())
-            return;
-        const double dpr = img.devicePixelRatio();
-        const QRect bounds = img.rect();
-        uchar* const bits = img.bits();
-        const qsizetype stride = img.bytesPerLine();
-        for (const QRect& r : area) {
-            const QRect phys = PhysRect(r, dpr) & bounds;
-            for (int y = phys.top(); y <= phys.bottom(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
-                std::wmemset(reinterpret_cast<wchar_t*>(line + phys.left()), wchar_t(color), size_t(phys.width()));
-            }
+            for (int y = phys.top(); y <= phys.bottom(); ++y)
+                row(reinterpret_cast<QRgb*>(bits + y * stride), phys, y);
         }
     }
     // The surface pixels of a rectangle in device units.
