@@ -276,7 +276,11 @@ TEST_F(PlainSelectTest, StatementsOffTheOnePassPlanGiveTheirRows)
         {"SELECT id FROM T WHERE d = #2021-03-04#", "2;"},                           // date literal
         {"SELECT id FROM T WHERE id =< 1", "1;"},                                    // operator rewritten
         {"SELECT id FROM 前两个 WHERE id > 1", "2;"},                                // a stored query
+        {"SELECT id FROM Q1 AS q WHERE q.id > 1", "2;"},                             // one of a name like a table's
     };
+    CDaoQueryDef stored(&m_db);
+    stored.Create("Q1", "SELECT * FROM T WHERE id < 3");
+    stored.Append();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
         EXPECT_FALSE(Scanned(c.sql));
