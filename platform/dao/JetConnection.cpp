@@ -686,7 +686,9 @@ Stmt JetConnection::Prepare(const std::string& sql, Guard guard, const WriteCont
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
     m_guard = guard;
-    const int rc = sqlite3_prepare_v3(m_db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
+    // The length with the text's ending zero: SQLite then parses it in place
+    // rather than copying it first.
+    const int rc = sqlite3_prepare_v3(m_db, sql.c_str(), int(sql.size() + 1), SQLITE_PREPARE_PERSISTENT, &st, &tail);
     m_guard = Guard::Internal;
     if (rc != SQLITE_OK) {
         sqlite3_finalize(st);

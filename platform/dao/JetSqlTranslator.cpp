@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <string_view>
 
 namespace jet {
@@ -872,6 +873,135 @@ bool JetSqlTranslator::TranslatePlainSelect(const CString& jetSql, Translation& 
     out.tokens = std::move(v);
     out.plain = true;
     return true;
+}
+
+namespace {
+
+using ScanToken = PlainSelectScan::Token;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsAsciiWordByte(char c) { return unsigned((c | 0x20) - 'a') < 26 || unsigned(c - '0') < 10 || c == '_'; }
+
+// A word as TranslatePlainSelect reads it, a keyword or a name; false for
+// one that keeps the statement off the scan.
+bool ScanWord(std::string_view word, PlainSelectScan& out, ScanToken::Kind& kind)
+{
+    char buffer[kLongestPlainWord];
+    std::string_view up;
+    if (word.size() <= sizeof buffer) {
+        for (size_t k = 0; k < word.size(); ++k)
+            buffer[k] = word[k] >= 'a' && word[k] <= 'z' ? char(word[k] - 32) : word[k];
+        up = std::string_view(buffer, word.size());
+    }
+    if (!IsKeyword(up)) {
+        kind = ScanToken::Ident;
+        return !(up == "TRUE" || up == "FALSE" || up == "NULL" || up == "MOD" || up == "DISTINCTROW");
+    }
+    kind = ScanToken::Keyword;
+    const size_t here = out.tokens.size();
+    if (up == "FROM") {
+        if (out.from)
+            return false;
+        out.from = here;
+    } else if (up == "WHERE") {
+        if (!out.from || out.where)
+            return false;
+        out.where = here;
+    } else if (!(up == "AS" || up == "AND" || up == "OR" || up == "NOT")) {
+        return false;
+    }
+    return true;
+}
+
+// The operator at s[i] and its length (0: none the scan passes on).
+size_t ScanOp(const char* s, size_t i, size_t n, const PlainSelectScan& out, ScanToken::Kind& kind)
+{
+    const char c = s[i], d = i + 1 < n ? s[i + 1] : '\0';
+    kind = ScanToken::Op;
+    switch (c) {
+    case ',': kind = ScanToken::Comma; return 1;
+    case '.': return unsigned(d - '0') < 10 ? 0 : 1; // ".5" is a number
+    case '=': return d == '<' || d == '>' ? 0 : 1;   // "=<" is rewritten
+    case '<': return d == '=' || d == '>' ? 2 : 1;
+    case '>': return d == '=' ? 2 : 1;
+    case '*': {
+        // Only the select list's star: after SELECT or a name's dot.
+        const bool first = out.tokens.empty();
+        const ScanToken* last = first ? nullptr : &out.tokens.back();
+        return first || (last->kind == ScanToken::Op && last->size == 1 && s[last->at] == '.') ? 1 : 0;
+    }
+    default: return 0;
+    }
+}
+
+// FROM names one table, with or without an alias, and only WHERE (with a
+// condition) may follow.
+bool FromNamesOneTableScanned(const char* s, const PlainSelectScan& out)
+{
+    const std::vector<ScanToken>& v = out.tokens;
+    const size_t from = out.from;
+    if (!from || from + 1 >= v.size() || v[from + 1].kind != ScanToken::Ident)
+        return false;
+    size_t k = from + 2;
+    const bool as = k < v.size() && v[k].kind == ScanToken::Keyword && v[k].size == 2 && strncasecmp(s + v[k].at, "AS", 2) == 0;
+    if (as)
+        ++k;
+    if (k < v.size() && v[k].kind == ScanToken::Ident)
+        ++k;
+    else if (as)
+        return false;
+    return k == out.where && (k == v.size() || k + 1 < v.size());
+}
+
+} // namespace
+
+bool JetSqlTranslator::ScanPlainSelect(const CString& jetSql, PlainSelectScan& out)
+{
+    const char* s = jetSql.GetString();
+    const size_t n = size_t(jetSql.GetLength());
+    size_t i = 0;
+    while (i < n && IsBlank(s[i]))
+        ++i;
+    if (n - i < 7 || strncasecmp(s + i, "SELECT", 6) != 0 || IsAsciiWordByte(s[i + 6]) || (unsigned char)s[i + 6] >= 0x80)
+        return false;
+    i += 6;
+    out.tokens.clear();
+    out.tokens.reserve(16);
+    out.from = out.where = 0;
+    while (true) {
+        while (i < n && IsBlank(s[i]))
+            ++i;
+        if (i == n)
+            break;
+        const char c = s[i];
+        size_t j = i;
+        ScanToken::Kind kind;
+        if (unsigned((c | 0x20) - 'a') < 26 || c == '_') {
+            while (j < n && IsAsciiWordByte(s[j]))
+                ++j;
+            if (j < n && (unsigned char)s[j] >= 0x80)
+                return false; // a name of other characters
+            if (!ScanWord(std::string_view(s + i, j - i), out, kind))
+                return false;
+        } else if (unsigned(c - '0') < 10) {
+            while (j < n && unsigned(s[j] - '0') < 10)
+                ++j;
+            // Fractions, exponents and numbers run into a name go the general way.
+            if (j < n && (IsAsciiWordByte(s[j]) || s[j] == '.' || (unsigned char)s[j] >= 0x80))
+                return false;
+            kind = ScanToken::Number;
+        } else {
+            const size_t length = ScanOp(s, i, n, out, kind);
+            if (!length)
+                return false;
+            j = i + length;
+        }
+        out.tokens.push_back({kind, unsigned(i), unsigned(j - i)});
+        i = j;
+    }
+    if (!out.where)
+        out.where = out.tokens.size();
+    return FromNamesOneTableScanned(s, out);
 }
 
 SelectParts JetSqlTranslator::SplitSelect(const std::vector<SqlToken>& v)

@@ -78,6 +78,19 @@ struct SelectParts {
 // `declared`. Throws TranslateError for a part the engine does not read.
 size_t ReadParametersPart(const std::vector<JetToken>& tokens, std::vector<ParameterDecl>& declared);
 
+// The tokens of a one-table SELECT of the simplest kind, as places in its
+// text: ASCII names, whole numbers, comparisons, AND, OR, NOT and WHERE.
+struct PlainSelectScan {
+    struct Token {
+        enum Kind : unsigned char { Keyword, Ident, Number, Op, Comma };
+        Kind kind;
+        unsigned at, size;
+    };
+    std::vector<Token> tokens; // from the select list on
+    size_t from = 0;           // FROM's token
+    size_t where = 0;          // WHERE's token; tokens.size() without one
+};
+
 class JetSqlTranslator {
 public:
     // Names treated as parameters although not declared (implicit parameters
@@ -108,6 +121,10 @@ public:
     // arithmetic, joins, subqueries and the dialect's own constructs all go
     // through Translate.
     static bool TranslatePlainSelect(const CString& jetSql, Translation& out);
+    // The simplest of those (no ORDER BY, no quoted name or text, no
+    // fraction, nothing but ASCII) read in one pass, without a token copied:
+    // the tokens TranslatePlainSelect gives it; false for any other statement.
+    static bool ScanPlainSelect(const CString& jetSql, PlainSelectScan& out);
     // An expression alone (criteria, rules, defaults); throws TranslateError.
     std::vector<SqlToken> TranslateExpression(const CString& jetExpr);
 

@@ -709,16 +709,27 @@ std::unique_ptr<RecordCursor> RecordCursor::OpenStatement(JetConnection& c, cons
     if (JetConnection::Plan known = c.KeptPlan(key))
         if (std::unique_ptr<RecordCursor> r = Instantiate(c, known, true, readOnly, appendOnly, params))
             return r;
-    const auto open = [&](Translation& t) {
-        JetConnection::Plan plan = std::make_shared<const CursorPlan>(MakePlan(c, t, wanted, params));
+    const auto start = [&](JetConnection::Plan plan) {
         std::unique_ptr<RecordCursor> r = Instantiate(c, plan, false, readOnly, appendOnly, params);
         if (plan->keep)
             c.KeepPlan(key, std::move(plan));
         return r;
     };
-    // A plain one-table SELECT skips the general translation. A name SQLite
-    // does not know may be a parameter the person is asked for: that, and any
-    // other failure, is left to the general path, which reports it.
+    const auto open = [&](Translation& t) { return start(std::make_shared<const CursorPlan>(MakePlan(c, t, wanted, params))); };
+    // A plain one-table SELECT skips the general translation; the simplest
+    // are read and worked out in one pass. A name SQLite does not know may be
+    // a parameter the person is asked for: that, and any other failure, is
+    // left to the general path, which reports it.
+    if (wanted == Kind::Dynaset && params.empty()) {
+        auto plan = std::make_shared<CursorPlan>();
+        if (PlanPlainSelect(c, jetSql, *plan)) {
+            try {
+                return start(std::move(plan));
+            } catch (CException* e) {
+                e->Delete();
+            }
+        }
+    }
     Translation plain;
     if (JetSqlTranslator::TranslatePlainSelect(jetSql, plain)) {
         try {
@@ -799,6 +810,130 @@ CursorPlan RecordCursor::MakePlan(JetConnection& c, Translation& t, Kind wanted,
                          !parts.hasAggregate && !parts.hasUnion;
     PlanSelect(c, t, RunsOf(parts), keyable, params.size(), p);
     return p;
+}
+
+namespace {
+
+using ScanToken = PlainSelectScan::Token;
+
+// A scanned statement's tokens rendered as AppendRendered renders the
+// tokens TranslatePlainSelect gives it: names quoted, keywords in capitals,
+// no blank on either side of a dot or before a comma.
+class ScanRenderer {
+public:
+    ScanRenderer(const char* text, const std::vector<ScanToken>& tokens) : m_text(text), m_v(tokens) {}
+
+    std::string_view Text(size_t i) const { return std::string_view(m_text + m_v[i].at, m_v[i].size); }
+    bool IsDot(size_t i) const { return m_v[i].kind == ScanToken::Op && m_v[i].size == 1 && m_text[m_v[i].at] == '.'; }
+    // A name that qualifies a column ("x" of "x.id").
+    bool Qualifies(size_t i, size_t last) const { return m_v[i].kind == ScanToken::Ident && i + 1 < last && IsDot(i + 1); }
+
+    void Space(std::string& out, size_t i, size_t first) const
+    {
+        if (i > first && !IsDot(i) && !IsDot(i - 1) && m_v[i].kind != ScanToken::Comma)
+            out += ' ';
+    }
+    void Token(std::string& out, size_t i) const
+    {
+        const std::string_view text = Text(i);
+        switch (m_v[i].kind) {
+        case ScanToken::Ident: out.append(1, '"').append(text).append(1, '"'); break; // ASCII names hold no quote
+        case ScanToken::Keyword:
+            for (char c : text)
+                out += c >= 'a' && c <= 'z' ? char(c - 32) : c;
+            break;
+        default: out.append(text); break;
+        }
+    }
+    void Run(std::string& out, size_t first, size_t last) const
+    {
+        for (size_t i = first; i < last; ++i) {
+            Space(out, i, first);
+            Token(out, i);
+        }
+    }
+    // As Run, the whole numbers bound as parameters ?1.. (BindWhereLiterals).
+    void BoundRun(std::string& out, size_t first, size_t last, std::vector<JetCell>& values) const
+    {
+        for (size_t i = first; i < last; ++i) {
+            Space(out, i, first);
+            JetCell cell;
+            if (m_v[i].kind == ScanToken::Number &&
+                ParseInteger(std::string(Text(i)).c_str(), cell.i, INT64_MIN, INT64_MAX) == NumberParse::Ok) {
+                cell.type = SQLITE_INTEGER;
+                values.push_back(std::move(cell));
+                out.append(1, '?').append(std::to_string(values.size()));
+            } else {
+                Token(out, i);
+            }
+        }
+    }
+    // As Run, each name that stands for the table's alias (a qualifier, or
+    // the alias given in FROM) written as its number (DescribeShape).
+    void NumberedRun(std::string& out, size_t first, size_t last, std::string_view alias, bool from) const
+    {
+        for (size_t i = first; i < last; ++i) {
+            Space(out, i, first);
+            const bool naming = from && i > first && (m_v[i - 1].kind == ScanToken::Ident || m_v[i - 1].kind == ScanToken::Keyword);
+            const std::string_view text = Text(i);
+            if ((Qualifies(i, last) || (naming && m_v[i].kind == ScanToken::Ident)) && text.size() == alias.size() &&
+                strncasecmp(text.data(), alias.data(), alias.size()) == 0)
+                out.append("\x01" "0");
+            else
+                Token(out, i);
+        }
+    }
+
+private:
+    const char* m_text;
+    const std::vector<ScanToken>& m_v;
+};
+
+} // namespace
+
+bool RecordCursor::PlanPlainSelect(JetConnection& c, const CString& jetSql, CursorPlan& p)
+{
+    PlainSelectScan scan;
+    if (!JetSqlTranslator::ScanPlainSelect(jetSql, scan))
+        return false;
+    const ScanRenderer r(jetSql.GetString(), scan.tokens);
+    const size_t from = scan.from, where = scan.where, end = scan.tokens.size();
+    // The table's name, its alias the last token before WHERE.
+    const std::string table(r.Text(from + 1));
+    const CString name(table.c_str()); // ASCII: the same in both encodings
+    if (!c.TableExists(name) || JetConnection::IsSystemTable(name))
+        return false;
+    const std::string_view alias = where - 1 > from + 1 ? r.Text(where - 1) : r.Text(from + 1);
+    p.kind = Kind::Dynaset;
+    p.keep = true;
+    p.tableName = name;
+    p.baseTables.push_back(table);
+    p.baseAliases.push_back(Q(std::string(alias)));
+    const bool star = from == 1 ? r.Text(0) == "*" : from == 3 && r.IsDot(1) && r.Text(2) == "*";
+    if (star)
+        p.starOfSource = table;
+    // As PlanSelect builds it.
+    std::string& sql = p.fillSql;
+    CursorPlan::FillParts& at = p.fillParts;
+    sql.reserve(size_t(jetSql.GetLength()) + 32 + 3 * end);
+    sql.append("SELECT +rowid, ");
+    at.columns = sql.size();
+    r.Run(sql, 0, from);
+    at.from = sql.size();
+    sql.append(" FROM ");
+    r.Run(sql, from + 1, where);
+    at.hintAt.push_back(sql.size());
+    at.clauses = sql.size();
+    if (where < end)
+        r.BoundRun(sql.append(" WHERE "), where + 1, end, p.literals);
+    at.keysOnly = true;
+    std::string& shape = p.describeKey;
+    shape.reserve(at.clauses - at.columns + 16);
+    shape.append("\x02SELECT ");
+    r.NumberedRun(shape, 0, from, alias, false);
+    shape.append(" FROM ");
+    r.NumberedRun(shape, from + 1, where, alias, true);
+    return true;
 }
 
 // The texts of a SELECT's plan; `keyable`: a keyset may serve it, when its

@@ -142,6 +142,10 @@ public:
                                                        bool appendOnly, const std::vector<COleVariant>& params);
     // What opening the translated statement works out.
     static CursorPlan MakePlan(JetConnection& c, Translation& t, Kind wanted, const std::vector<COleVariant>& params);
+    // The keyset plan MakePlan gives the simplest SELECT of one table
+    // (JetSqlTranslator::ScanPlainSelect), made in one pass over its text;
+    // false, with `p` unusable, for any other statement.
+    static bool PlanPlainSelect(JetConnection& c, const CString& jetSql, CursorPlan& p);
     ~RecordCursor();
     void Park() override;
 

@@ -9,6 +9,8 @@
 #include "platform/dao/JetSqlTranslator.h"
 #include "platform/dao/RecordCursor.h"
 
+#include <sqlite3.h>
+
 #include <string>
 #include <vector>
 
@@ -36,7 +38,14 @@ protected:
 
     jet::JetConnection& Conn() { return *m_db.Connection(); }
     void ExpectSameAsGeneral(const std::string& sql, bool open);
-    int m_plain = 0; // statements the plain path took
+    bool Scanned(const char* utf8Sql)
+    {
+        jet::CursorPlan p;
+        return jet::RecordCursor::PlanPlainSelect(Conn(), G(utf8Sql), p);
+    }
+    std::string MovesAndWrites(const char* sql);
+    int m_plain = 0;   // statements the plain path took
+    int m_scanned = 0; // of those, statements planned in one pass
 
     static std::string Tokens(const jet::Translation& t)
     {
@@ -105,13 +114,25 @@ void PlainSelectTest::ExpectSameAsGeneral(const std::string& sql, bool open)
 {
     SCOPED_TRACE(sql);
     jet::Translation plain;
-    if (!jet::JetSqlTranslator::TranslatePlainSelect(G(sql.c_str()), plain))
+    jet::CursorPlan scanned;
+    const bool oneTable = jet::RecordCursor::PlanPlainSelect(Conn(), G(sql.c_str()), scanned);
+    if (!jet::JetSqlTranslator::TranslatePlainSelect(G(sql.c_str()), plain)) {
+        EXPECT_FALSE(oneTable) << "planned in one pass, yet not plain";
         return;
+    }
     ++m_plain;
     jet::Translation general;
     long generalError = DaoErrorOf([&] { general = Conn().TranslateStatement(G(sql.c_str())); });
+    if (oneTable) {
+        ++m_scanned;
+        EXPECT_EQ(generalError, 0);
+    }
     if (generalError == 0) {
         EXPECT_EQ(plain.Sql(), general.Sql());
+        if (oneTable) {
+            jet::Translation t = general; // MakePlan binds its values
+            EXPECT_EQ(PlanText(scanned), PlanText(jet::RecordCursor::MakePlan(Conn(), t, jet::CursorKind::Dynaset, {})));
+        }
         for (jet::CursorKind kind : {jet::CursorKind::Dynaset, jet::CursorKind::Snapshot}) {
             std::string plainPlan, generalPlan;
             const long plainError = DaoErrorOf([&] { plainPlan = PlanText(jet::RecordCursor::MakePlan(Conn(), plain, kind, {})); });
@@ -146,6 +167,7 @@ TEST_F(PlainSelectTest, EveryCombinationOfPlainClausesGivesTheGeneralPlan)
                         ExpectSameAsGeneral(sql, true);
                     }
     EXPECT_GT(m_plain, 500);
+    EXPECT_GT(m_scanned, 50);
 }
 
 TEST_F(PlainSelectTest, ClausesOutOfPlaceGiveTheGeneralPlanAndError)
@@ -174,7 +196,8 @@ TEST_F(PlainSelectTest, ShuffledStatementsGiveTheGeneralPlan)
     // Statements made of plain words in any order (a fixed seed): whichever
     // the plain path takes must give the general path's plan and outcome.
     const char* words[] = {"SELECT", "*", "id", "name", "x", "T", "U", "[单 价]", "客户", ".", ",", "AS", "FROM", "WHERE",
-                           "ORDER", "BY", "ASC", "DESC", "AND", "OR", "NOT", "=", "<", ">=", "<>", "1", "2.5", "'a''b'"};
+                           "ORDER", "BY", "ASC", "DESC", "AND", "OR", "NOT", "=", "<", ">=", "<>", "1", "2.5", "'a''b'",
+                           "007", "x.id", "id>", "<=2", "1e3", ".5", "_u"};
     const char* heads[] = {"SELECT * FROM T", "SELECT id FROM T x", "SELECT x.* FROM T AS x", "SELECT * FROM 客户"};
     uint32_t seed = 12345;
     const auto next = [&seed](uint32_t n) {
@@ -188,6 +211,7 @@ TEST_F(PlainSelectTest, ShuffledStatementsGiveTheGeneralPlan)
         ExpectSameAsGeneral(sql, k % 10 == 0);
     }
     EXPECT_GT(m_plain, 300);
+    EXPECT_GT(m_scanned, 100);
 }
 
 TEST_F(PlainSelectTest, StatementsTheTranslatorRewritesTakeTheGeneralPath)
@@ -229,24 +253,138 @@ TEST_F(PlainSelectTest, StatementsTheTranslatorRewritesTakeTheGeneralPath)
     for (const char* sql : statements) {
         jet::Translation t;
         EXPECT_FALSE(jet::JetSqlTranslator::TranslatePlainSelect(G(sql), t)) << sql;
+        EXPECT_FALSE(Scanned(sql)) << sql;
     }
+}
+
+TEST_F(PlainSelectTest, StatementsOffTheOnePassPlanGiveTheirRows)
+{
+    struct Case {
+        const char* sql;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {"SELECT id FROM T WHERE id > 1 ORDER BY id DESC", "3;2;"},                  // sorted
+        {"SELECT [id] FROM T WHERE id = 2", "2;"},                                   // bracketed name
+        {"SELECT id FROM T WHERE name = 'c'", "3;"},                                 // text literal
+        {"SELECT id FROM T WHERE id > 1.5", "2;3;"},                                 // fraction
+        {"SELECT id FROM T WHERE id < 1e1 AND id > 2", "3;"},                        // exponent
+        {"SELECT 编号 FROM 客户 WHERE 编号 > 2", "3;"},                              // other characters
+        {"SELECT T.id FROM T INNER JOIN U ON T.id = U.id", "2;"},                    // join
+        {"SELECT Count(*) FROM T WHERE id > 1", "2;"},                               // aggregate
+        {"SELECT id FROM T WHERE id = 1 + 1", "2;"},                                 // arithmetic
+        {"SELECT id FROM T WHERE d = #2021-03-04#", "2;"},                           // date literal
+        {"SELECT id FROM T WHERE id =< 1", "1;"},                                    // operator rewritten
+        {"SELECT id FROM 前两个 WHERE id > 1", "2;"},                                // a stored query
+        {"SELECT id FROM Q1 AS q WHERE q.id > 1", "2;"},                             // one of a name like a table's
+    };
+    CDaoQueryDef stored(&m_db);
+    stored.Create("Q1", "SELECT * FROM T WHERE id < 3");
+    stored.Append();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_FALSE(Scanned(c.sql));
+        EXPECT_EQ(Rows(c.sql, dbOpenDynaset), c.rows);
+    }
+    // Parameters: the statement goes the general way and binds them.
+    CDaoQueryDef q(&m_db);
+    q.Create(G("参数"), G("PARAMETERS p Long; SELECT id FROM T WHERE id > p"));
+    q.SetParamValue(G("p"), COleVariant(LONG(2)));
+    CDaoRecordset rs(&m_db);
+    rs.Open(&q, dbOpenDynaset);
+    ASSERT_FALSE(rs.IsEOF());
+    EXPECT_EQ(rs.GetFieldValue(0).lVal, 3);
+    rs.MoveNext();
+    EXPECT_TRUE(rs.IsEOF());
+}
+
+// Moves, bookmarks, an edit and a delete on a set, with rows changed by
+// another program between the moves; the log of what the set shows.
+std::string PlainSelectTest::MovesAndWrites(const char* sql)
+{
+    Exec("DELETE FROM T");
+    for (int id = 1; id <= 80; ++id)
+        Exec(("INSERT INTO T (id, d) VALUES (" + std::to_string(id) + ", " + std::to_string(id) + ")").c_str());
+    std::string log;
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, G(sql));
+    const auto show = [&] {
+        std::string row;
+        const long error = DaoErrorOf([&] { row = Text(rs.GetFieldValue("id")) + "|" + Text(rs.GetFieldValue("d")); });
+        log += (error ? "error " + std::to_string(error) : row) + ";";
+    };
+    const auto move = [&](int steps) {
+        for (; steps > 0; --steps)
+            rs.MoveNext();
+        for (; steps < 0; ++steps)
+            rs.MovePrev();
+        show();
+    };
+    show();
+    move(1);
+    const COleVariant second = rs.GetBookmark();
+    move(1);
+    rs.Edit();
+    rs.SetFieldValue("name", COleVariant(G("edited")));
+    rs.Update();
+    move(3);
+    rs.Delete(); // 6
+    // Written by the database meanwhile, not through the set.
+    Exec("UPDATE T SET d = 100 WHERE id IN (1, 4, 7)");
+    Exec("DELETE FROM T WHERE id IN (2, 5)");
+    move(-1); // 5, gone
+    move(-1); // 4, changed
+    move(-2); // 2, gone
+    move(-1); // 1, changed
+    move(6);  // 7, changed and not read before
+    rs.SetBookmark(second);
+    show();
+    move(1); // 3
+    move(3); // 6, deleted through the set
+    rs.MoveLast();
+    log += std::to_string(rs.GetRecordCount()) + ";";
+    show();
+    log += Rows("SELECT name FROM T WHERE id = 3");
+    log += Rows("SELECT Count(*) FROM T");
+    return log;
+}
+
+TEST_F(PlainSelectTest, MovesOverRowsChangedMeanwhileShowTheRowsAsTheyAre)
+{
+    const char* sql = "SELECT * FROM T AS a WHERE a.id > 0";
+    ASSERT_TRUE(Scanned(sql));
+    // Gone rows read as 3167, changed ones with their new values, the row
+    // deleted through the set is passed over, the edit is stored.
+    const std::string expected = "1|1;2|2;3|3;6|6;error 3167;4|100;error 3167;1|100;8|8;error 3167;3|3;7|100;79;80|80;edited;77;";
+    EXPECT_EQ(MovesAndWrites(sql), expected);
+    // The same on the general path (an end mark keeps the statement off the others).
+    EXPECT_EQ(MovesAndWrites("SELECT * FROM T AS a WHERE a.id > 0;"), expected);
 }
 
 TEST_F(PlainSelectTest, UnknownNameStillAsksForItsParameter)
 {
     // Plain in form, but the name is no column: the general path finds the
     // implicit parameter and reports it missing, as before.
-    const char* sql = "SELECT * FROM T WHERE 年份 = 2";
-    jet::Translation t;
-    ASSERT_TRUE(jet::JetSqlTranslator::TranslatePlainSelect(G(sql), t));
-    EXPECT_EQ(DaoErrorOf([&] { Rows(sql, dbOpenDynaset); }), 3061);
-    // Given, the parameter is bound.
-    CDaoQueryDef q(&m_db);
-    q.Create(G("按年"), G(sql));
-    q.SetParamValue(G("年份"), COleVariant(LONG(2)));
-    CDaoRecordset rs(&m_db);
-    rs.Open(&q, dbOpenDynaset);
-    EXPECT_FALSE(rs.IsEOF());
+    struct Case {
+        const char* sql;
+        const char* name;
+        bool scanned; // planned in one pass, failing when it runs
+    };
+    const Case cases[] = {{"SELECT * FROM T WHERE 年份 = 2", "年份", false}, {"SELECT * FROM T AS x WHERE x.id > nian", "nian", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        jet::Translation t;
+        ASSERT_TRUE(jet::JetSqlTranslator::TranslatePlainSelect(G(c.sql), t));
+        EXPECT_EQ(Scanned(c.sql), c.scanned);
+        EXPECT_EQ(DaoErrorOf([&] { Rows(c.sql, dbOpenDynaset); }), 3061);
+        // Given, the parameter is bound.
+        CDaoQueryDef q(&m_db);
+        q.Create(G(c.name), G(c.sql));
+        q.SetParamValue(G(c.name), COleVariant(LONG(2)));
+        CDaoRecordset rs(&m_db);
+        rs.Open(&q, dbOpenDynaset);
+        EXPECT_FALSE(rs.IsEOF());
+    }
 }
 
 } // namespace
