@@ -87,15 +87,14 @@ void CFontNameCombo::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     } else {
         oldFont = static_cast<CFont*>(dc->SelectStockObject(ANSI_FIXED_FONT));
     }
-    CBitmap mark;
-    const bool trueType = known && m_pTypes && size_t(index) < m_pTypes->size()
-                          && (*m_pTypes)[size_t(index)] == kTrueTypeFont;
-    mark.LoadBitmap(trueType ? kTrueTypeMark : kRasterMark);
     if (index < 0 || !known) {
         if (oldFont)
             dc->SelectObject(oldFont);
         return;
     }
+    CBitmap mark;
+    const bool trueType = m_pTypes && size_t(index) < m_pTypes->size() && (*m_pTypes)[size_t(index)] == kTrueTypeFont;
+    mark.LoadBitmap(trueType ? kTrueTypeMark : kRasterMark);
     CRect text(lpDrawItemStruct->rcItem);
     text.left += kMarkWidth;
     const bool highlighted = ((lpDrawItemStruct->itemState & ODS_SELECTED) && m_bEditable)

@@ -20,10 +20,12 @@ const QString kSerif = QStringLiteral("Noto Serif CJK SC");
 const QString kSans = QStringLiteral("Noto Sans CJK SC");
 constexpr int kDefaultEm = 12;
 constexpr int kMaxStretch = 4000; // percent, Qt's own bound
+constexpr int kNormalStretch = 100;
 // Qt draws text under 64 pixels from its glyph cache, which crashes on some
 // glyphs stretched past about 1,700 pixels; such fonts are held to 1,024.
 constexpr int kCachedGlyphEm = 64;
 constexpr int kMaxCachedGlyphWidth = 1024;
+constexpr unsigned kFirstPrintable = 0x20;
 
 
 int BigEndian16(const QByteArray& t, int at)
@@ -41,25 +43,42 @@ struct VerticalMetrics {
     double descender = -0.12;
 };
 
-VerticalMetrics MetricsOf(const QFont& font)
+// The face's table, read at the font's own size (the table does not depend
+// on it; the engine loaded for it is then the one the text uses).
+bool TableMetrics(const QFont& font, VerticalMetrics& m)
 {
-    VerticalMetrics m;
     const QRawFont raw = QRawFont::fromFont(font);
     const QByteArray os2 = raw.isValid() ? raw.fontTable("OS/2") : QByteArray();
     const double upem = raw.isValid() ? raw.unitsPerEm() : 0;
-    if (os2.size() >= 74 && upem > 0) {
-        const int asc = BigEndian16(os2, 68);
-        const int desc = BigEndian16(os2, 70);
-        if (asc > 0 && desc <= 0) {
-            m.ascender = asc / upem;
-            m.descender = desc / upem;
-            return m;
-        }
+    if (os2.size() < 74 || upem <= 0)
+        return false;
+    const int asc = BigEndian16(os2, 68);
+    const int desc = BigEndian16(os2, 70);
+    if (asc <= 0 || desc > 0)
+        return false;
+    m.ascender = asc / upem;
+    m.descender = desc / upem;
+    return true;
+}
+
+// Per family and style: every size of a face shares them.
+VerticalMetrics MetricsOf(const QFont& font)
+{
+    static QHash<QString, VerticalMetrics> known;
+    const QString key = font.family() + QChar(u'/') + QString::number(font.weight()) + QChar(u'/')
+                        + QString::number(int(font.italic()));
+    auto it = known.constFind(key);
+    if (it != known.constEnd())
+        return *it;
+    VerticalMetrics m;
+    if (!TableMetrics(font, m)) {
+        QFont standard = font;
+        standard.setPixelSize(kDefaultEm);
+        const QFontMetricsF fm(standard);
+        m.ascender = fm.ascent() / kDefaultEm;
+        m.descender = -fm.descent() / kDefaultEm;
     }
-    const QFontMetricsF fm(font);
-    const double em = font.pixelSize() > 0 ? font.pixelSize() : kDefaultEm;
-    m.ascender = fm.ascent() / em;
-    m.descender = -fm.descent() / em;
+    known.insert(key, m);
     return m;
 }
 
@@ -103,6 +122,13 @@ QString FamilyOfFace(const QString& face, bool listed)
     return kSerif;
 }
 
+// The em a device height most likely comes to (a CJK face's cell is its em):
+// the size the face's metrics are first read at.
+int LikelyEm(int deviceHeight)
+{
+    return deviceHeight == 0 ? kDefaultEm : std::max(1, gdi_detail::ClampToDevice(std::abs(int64_t(deviceHeight))));
+}
+
 } // namespace
 
 QChar RealizedFont::CharOf(unsigned code)
@@ -130,7 +156,11 @@ int RealizedFont::Advance(unsigned code) const
     if (it != m_advances.end())
         return *it;
     const QFontMetricsF fm(font);
-    const int w = RoundToDevice(fm.horizontalAdvance(QString(CharOf(code))));
+    // A character's own advance needs no shaping (no text layout, no shaper
+    // set up per face); control characters keep the layout's measure (a tab
+    // reaches its stop, a line break has none).
+    const QChar ch = CharOf(code);
+    const int w = RoundToDevice(code < kFirstPrintable ? fm.horizontalAdvance(QString(ch)) : fm.horizontalAdvance(ch));
     m_advances.insert(code, w);
     return w;
 }
@@ -161,7 +191,7 @@ const RealizedFont& FontHandle::Realize(int deviceHeight, int deviceWidth) const
     f.setUnderline(lf.lfUnderline != 0);
     f.setStrikeOut(lf.lfStrikeOut != 0);
     f.setWeight(lf.lfWeight >= 600 ? QFont::Bold : QFont::Normal);
-    f.setPixelSize(kDefaultEm);
+    f.setPixelSize(LikelyEm(deviceHeight));
     const VerticalMetrics vm = MetricsOf(f);
     const double cellPerEm = vm.ascender - vm.descender;
     int em = kDefaultEm;
@@ -189,7 +219,9 @@ const RealizedFont& FontHandle::Realize(int deviceHeight, int deviceWidth) const
     rf->underlinePos = std::max(1, RoundToDevice(fm.underlinePos()));
     rf->strikeOutPos = RoundToDevice(em * 0.3);
     rf->lineWidth = std::max(1, RoundToDevice(fm.lineWidth()));
-    if (!lf.lfItalic && deviceWidth <= 0)
+    // A width that comes out at the normal average stretches nothing.
+    const bool stretched = deviceWidth > 0 && f.stretch() != kNormalStretch;
+    if (!lf.lfItalic && !stretched)
         rf->raw = QRawFont::fromFont(f);
     if (m_cache.size() >= 4)
         m_cache.erase(m_cache.begin());

@@ -234,6 +234,31 @@ TEST(Fonts, WidthStretchesTheCharacters)
     EXPECT_NEAR(cv.dc.GetTextExtent(kZhong, 2).cx, 2 * n, 2);
 }
 
+// On the CJK faces a width equal to the normal average stretches nothing: the
+// same pixels and extents as no width at all (the font-name box draws so).
+TEST(Fonts, NormalAverageWidthDrawsAsNoWidth)
+{
+    const std::string s = std::string(kZhong) + "Ab1 " + kWen;
+    for (const char* face : {kSongTi, kHeiTi}) {
+        for (int height : {-16, 16, -13, 21}) {
+            LOGFONTA lf = Font(height, face);
+            Canvas cv;
+            CFont plain;
+            plain.CreateFontIndirect(&lf);
+            cv.dc.SelectObject(&plain);
+            TEXTMETRICA tm;
+            ASSERT_TRUE(cv.dc.GetTextMetrics(&tm));
+            const CSize plainExtent = cv.dc.GetTextExtent(s.c_str(), int(s.size()));
+            lf.lfWidth = tm.tmAveCharWidth;
+            CFont widthed;
+            widthed.CreateFontIndirect(&lf);
+            cv.dc.SelectObject(&widthed);
+            EXPECT_EQ(cv.dc.GetTextExtent(s.c_str(), int(s.size())), plainExtent) << face << " " << height;
+            EXPECT_EQ(Render(lf, s), Render(Font(height, face), s)) << face << " " << height;
+        }
+    }
+}
+
 // Qt's glyph cache crashed drawing this character at 45 pixels, bold,
 // stretched forty times: a small font keeps a width Qt can draw.
 TEST(Fonts, SmallFontStretchedFarDrawsAtAWidthQtCanDraw)
