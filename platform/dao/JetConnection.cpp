@@ -1358,7 +1358,8 @@ std::vector<CDaoRelationInfo> JetConnection::Relations()
     std::vector<CDaoRelationInfo> out;
     if (!HasCatalog())
         return out;
-    Stmt st = Prepare("SELECT name, table_name, foreign_table, attributes, fields FROM _jet_relations ORDER BY rowid");
+    // Asked once per relation where relations are walked by index.
+    CachedStmt st = Cached("SELECT name, table_name, foreign_table, attributes, fields FROM _jet_relations ORDER BY rowid");
     while (sqlite3_step(st.get()) == SQLITE_ROW) {
         CDaoRelationInfo r;
         r.m_strName = ColumnGbk(st.get(), 0);

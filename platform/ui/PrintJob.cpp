@@ -4,11 +4,11 @@
 #include "platform/ui/PdfTextMap.h"
 #include "platform/ui/PrintInfo.h"
 #include "platform/ui/PrintSetup.h"
+#include "platform/ui/PrinterDevice_p.h"
 #include "platform/ui/View.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QPrinter>
 
 #include <algorithm>
 
@@ -20,9 +20,9 @@ void CPrintJob::GetPageRange(const CPrintInfo& info, UINT* first, UINT* last)
 
 BOOL CPrintJob::GetPrinterInfo(CPrintSetup* printer, DeviceInfo* out)
 {
-    if (!printer || !printer->GetPrinter())
+    if (!printer || !printer->GetDevice())
         return FALSE;
-    *out = DeviceInfo::Of(*printer->GetPrinter(), true);
+    *out = DeviceInfo::Of(*printer->GetDevice()->PaintDevice(), true);
     return TRUE;
 }
 
@@ -30,20 +30,20 @@ int CPrintJob::Print(CView* view, CPrintInfo* info) { return Print(view, info, C
 
 int CPrintJob::Print(CView* view, CPrintInfo* info, CPrintSetup* setup)
 {
-    if (!setup || !setup->GetPrinter() || !view->OnPreparePrinting(info))
+    if (!setup || !setup->GetDevice() || !view->OnPreparePrinting(info))
         return -1;
     // The settings are chosen; a PDF printer now asks where the pages go.
     if (!setup->ChooseOutputFile(view))
         return -1;
-    QPrinter* printer = setup->GetPrinter();
+    PrinterDevice* printer = setup->GetDevice();
     QPainter painter;
-    if (!painter.begin(printer)) {
+    if (!painter.begin(printer->PaintDevice())) {
         setup->FinishJob();
         return -1;
     }
     CDC dc;
-    dc.AttachPainter(&painter, DeviceInfo::Of(*printer, true));
-    dc.SetNewPageHandler([printer] { printer->newPage(); });
+    dc.AttachPainter(&painter, DeviceInfo::Of(*printer->PaintDevice(), true));
+    dc.SetNewPageHandler([printer] { printer->NewPage(); });
     view->OnBeginPrinting(&dc, info);
     UINT first = 0, last = 0;
     GetPageRange(*info, &first, &last);
@@ -64,8 +64,8 @@ int CPrintJob::Print(CView* view, CPrintInfo* info, CPrintSetup* setup)
     view->OnEndPrinting(&dc, info);
     dc.DetachTarget();
     painter.end();
-    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
-        CPdfTextMap::MendFile(printer->outputFileName().toStdString());
+    if (printer->IsPdf() && !printer->OutputFileName().isEmpty())
+        CPdfTextMap::MendFile(printer->OutputFileName().toStdString());
     info->m_strOutputFile = setup->FinishJob();
     return printed;
 }

@@ -3,16 +3,12 @@
 #include "platform/ui/Wnd.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/core/ProgramLibrary.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/IdlePump_p.h"
-#include "platform/ui/PageSetupForm.h"
 #include "platform/ui/PrintInfo.h"
+#include "platform/ui/PrinterDevice_p.h"
 
-#include <QPageSetupDialog>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPageSize>
-#include <QPrinterInfo>
 #include <QWidget>
 
 #include <cmath>
@@ -21,66 +17,87 @@ namespace {
 
 constexpr const char* kPdfFilter = "PDF 文件 (*.pdf)|*.pdf||";
 
+// An entry of the printing module, loaded at the first call; null, said once,
+// when the module is missing.
+void* PrintModuleEntry(const char* entry)
+{
+    static CProgramLibrary* library = [] {
+        auto* loaded = new CProgramLibrary;
+        if (!loaded->Load(kPrintModule))
+            AfxMessageBox(CString::FromUtf8("无法加载程序库 ") + CProgramLibrary::PathOf(kPrintModule)
+                              + CString::FromUtf8("：打印需要它。"),
+                          MB_OK | MB_ICONSTOP);
+        return loaded;
+    }();
+    return library->Resolve(entry);
+}
+
+void Warn(const char* utf8) { AfxMessageBox(CString::FromUtf8(utf8).GetString(), MB_OK | MB_ICONEXCLAMATION); }
+
 } // namespace
 
 CPrintSetup::CPrintSetup() = default;
 
-CPrintSetup::CPrintSetup(QPrinter* printer) : m_printer(printer) {}
+CPrintSetup::CPrintSetup(QPrinter* printer)
+{
+    if (!printer)
+        return;
+    if (const auto wrap = reinterpret_cast<WrapPrinter>(PrintModuleEntry(kWrapPrinterEntry)))
+        m_device.reset(wrap(printer));
+}
 
 CPrintSetup::~CPrintSetup() = default;
 
+QPrinter* CPrintSetup::GetPrinter() const { return m_device ? m_device->Printer() : nullptr; }
+
 BOOL CPrintSetup::CreateDefault()
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
-        // No printer on this machine: pages still go to PDF files.
-        m_owned = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        m_owned->setOutputFormat(QPrinter::PdfFormat);
-        m_owned->setPageSize(QPageSize(QPageSize::A4));
-        m_bFileOnly = TRUE;
-    } else {
-        m_owned = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    }
-    m_printer = m_owned.get();
-    return m_printer->isValid() ? TRUE : FALSE;
+    const auto make = reinterpret_cast<MakeDefaultPrinter>(PrintModuleEntry(kMakeDefaultPrinterEntry));
+    if (!make)
+        return FALSE;
+    bool fileOnly = false;
+    m_device.reset(make(&fileOnly));
+    m_bOwned = TRUE;
+    m_bFileOnly = fileOnly ? TRUE : FALSE;
+    return m_device->IsValid() ? TRUE : FALSE;
 }
 
 BOOL CPrintSetup::ChooseOutputFile(CWnd* parent)
 {
-    if (!m_printer || m_printer->outputFormat() != QPrinter::PdfFormat || !m_printer->outputFileName().isEmpty())
-        return m_printer != nullptr;
+    if (!m_device || !m_device->IsPdf() || !m_device->OutputFileName().isEmpty())
+        return m_device != nullptr;
     CFileDialog box(FALSE, "pdf", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                     CString::FromUtf8(kPdfFilter), parent);
     if (box.DoModal() != IDOK)
         return FALSE;
-    m_printer->setOutputFileName(box.GetPathName().ToQString());
+    m_device->SetOutputFileName(box.GetPathName().ToQString());
     return TRUE;
 }
 
 CString CPrintSetup::FinishJob()
 {
-    if (!m_printer || m_printer->outputFormat() != QPrinter::PdfFormat)
+    if (!m_device || !m_device->IsPdf())
         return CString();
-    const CString written = CString::FromQString(m_printer->outputFileName());
+    const CString written = CString::FromQString(m_device->OutputFileName());
     // The program's own printer asks for the next job's file, also after a
     // setup turned a system printer into a PDF writer; a caller's keeps it.
-    if (m_owned)
-        m_printer->setOutputFileName(QString());
+    if (m_bOwned)
+        m_device->SetOutputFileName(QString());
     return written;
 }
 
 BOOL CPrintSetup::GetPage(PrinterPage* page) const
 {
-    if (!m_printer || !m_printer->isValid())
+    if (!m_device || !m_device->IsValid())
         return FALSE;
-    page->printerName = CString::FromQString(m_printer->printerName());
-    const QPageLayout layout = m_printer->pageLayout();
+    page->printerName = CString::FromQString(m_device->PrinterName());
+    const QPageLayout layout = m_device->PageLayout();
     page->landscape = layout.orientation() == QPageLayout::Landscape ? TRUE : FALSE;
     page->paperCode = short(layout.pageSize().windowsId());
     const QSizeF mm = layout.pageSize().size(QPageSize::Millimeter);
     page->paperWidthMm = mm.width();
     page->paperHeightMm = mm.height();
-    page->dpi = m_printer->resolution();
+    page->dpi = m_device->Resolution();
     const QRect printable = layout.paintRectPixels(page->dpi);
     page->printableWidth = printable.width();
     page->printableHeight = printable.height();
@@ -89,80 +106,69 @@ BOOL CPrintSetup::GetPage(PrinterPage* page) const
 
 BOOL CPrintSetup::DoPageSetup(CWnd* parent)
 {
-    if (!m_printer)
+    if (!m_device)
         return FALSE;
-    m_printer->setCopyCount(1);
+    m_device->SetCopyCount(1);
     QWidget* owner = parent ? parent->GetWidget() : nullptr;
-    // Qt's page setup serves only the system's printers; its PDF writer gets ours.
-    if (m_printer->outputFormat() != QPrinter::NativeFormat) {
-        PageSetupForm form(m_printer, owner);
-        return IdlePump::RunOwnLoop([&form] { return form.exec(); }) == QDialog::Accepted ? TRUE : FALSE;
-    }
-    QPageSetupDialog dialog(m_printer, owner);
-    return IdlePump::RunOwnLoop([&dialog] { return dialog.exec(); }) == QDialog::Accepted ? TRUE : FALSE;
+    return IdlePump::RunOwnLoop([this, owner] { return m_device->RunPageSetup(owner, Warn); }) ? TRUE : FALSE;
 }
 
 BOOL CPrintSetup::DoPrintDialog(CWnd* parent, CPrintInfo* info)
 {
-    if (!m_printer)
+    if (!m_device)
         return FALSE;
-    QPrintDialog dialog(m_printer, parent ? parent->GetWidget() : nullptr);
     DWORD& flags = info->m_pPD->m_pd.Flags;
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, !(flags & PD_NOSELECTION));
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, !(flags & PD_NOPAGENUMS));
-    if (flags & PD_SELECTION)
-        dialog.setPrintRange(QAbstractPrintDialog::Selection);
-    dialog.setMinMax(int(info->GetMinPage()), int(info->GetMaxPage()));
-    if (IdlePump::RunOwnLoop([&dialog] { return dialog.exec(); }) != QDialog::Accepted)
+    PrintRangeChoice choice;
+    choice.offerSelection = !(flags & PD_NOSELECTION);
+    choice.offerPageRange = !(flags & PD_NOPAGENUMS);
+    choice.selectionFirst = (flags & PD_SELECTION) != 0;
+    choice.minPage = int(info->GetMinPage());
+    choice.maxPage = int(info->GetMaxPage());
+    QWidget* owner = parent ? parent->GetWidget() : nullptr;
+    if (!IdlePump::RunOwnLoop([this, owner, &choice] { return m_device->RunPrintDialog(owner, choice); }))
         return FALSE;
     flags &= ~(PD_SELECTION | PD_PAGENUMS);
-    if (dialog.printRange() == QAbstractPrintDialog::Selection)
+    if (choice.range == PrintRangeChoice::Selection)
         flags |= PD_SELECTION;
-    if (dialog.printRange() == QAbstractPrintDialog::PageRange) {
+    if (choice.range == PrintRangeChoice::PageRange) {
         flags |= PD_PAGENUMS;
-        info->m_nFromPage = UINT(dialog.fromPage());
-        info->m_nToPage = UINT(dialog.toPage());
+        info->m_nFromPage = UINT(choice.fromPage);
+        info->m_nToPage = UINT(choice.toPage);
     }
-    if (m_printer->outputFormat() == QPrinter::PdfFormat)
+    if (m_device->IsPdf())
         flags |= PD_PRINTTOFILE;
     return TRUE;
 }
 
 BOOL CPrintSetup::SetPageLayout(BOOL landscape, short paperCode)
 {
-    if (!m_printer)
+    if (!m_device)
         return FALSE;
-    m_printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    m_device->SetOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     if (paperCode > 0) {
         const QPageSize size(QPageSize::id(int(paperCode)));
         if (size.isValid())
-            m_printer->setPageSize(size);
+            m_device->SetPageSize(size);
     }
     return TRUE;
 }
 
 BOOL CPrintSetup::SelectPrinter(const CString& name)
 {
-    if (!m_printer)
+    if (!m_device)
         return FALSE;
     if (name.IsEmpty()) {
-        if (m_printer->outputFormat() != QPrinter::PdfFormat)
-            m_printer->setOutputFormat(QPrinter::PdfFormat);
+        m_device->UsePdf();
         return TRUE;
     }
-    const QPrinterInfo info = QPrinterInfo::printerInfo(name.ToQString());
-    if (info.isNull())
-        return FALSE;
-    m_printer->setOutputFormat(QPrinter::NativeFormat);
-    m_printer->setPrinterName(info.printerName());
-    return TRUE;
+    return m_device->UseSystemPrinter(name.ToQString()) ? TRUE : FALSE;
 }
 
 CString CPrintSetup::GetSelectedName() const
 {
-    if (!m_printer || m_printer->outputFormat() == QPrinter::PdfFormat)
+    if (!m_device || m_device->IsPdf())
         return CString();
-    return CString::FromQString(m_printer->printerName());
+    return CString::FromQString(m_device->PrinterName());
 }
 
 namespace {
@@ -193,19 +199,18 @@ CPrintSetup* CPrintSetup::GetCurrentIfMade() { return g_currentPrinter; }
 
 BOOL CPrintSetup::DoPageSetupWithMargins(CWnd* parent, int margins[4])
 {
-    if (!m_printer)
+    if (!m_device)
         return FALSE;
     constexpr double kMmPerHundredth = 0.01;
     // The margins are the caller's, kept off the printer's page: printing
     // leaves them inside the printer's own printable area, and left on the
     // printer too they would count twice.
-    const QMarginsF device = m_printer->pageLayout().margins(QPageLayout::Millimeter);
-    m_printer->setPageMargins(QMarginsF(margins[0] * kMmPerHundredth, margins[1] * kMmPerHundredth,
-                                        margins[2] * kMmPerHundredth, margins[3] * kMmPerHundredth),
-                              QPageLayout::Millimeter);
+    const QMarginsF device = m_device->PageLayout().margins(QPageLayout::Millimeter);
+    m_device->SetMarginsMm(QMarginsF(margins[0] * kMmPerHundredth, margins[1] * kMmPerHundredth,
+                                     margins[2] * kMmPerHundredth, margins[3] * kMmPerHundredth));
     const BOOL ok = DoPageSetup(parent);
-    const QMarginsF m = m_printer->pageLayout().margins(QPageLayout::Millimeter);
-    m_printer->setPageMargins(device, QPageLayout::Millimeter);
+    const QMarginsF m = m_device->PageLayout().margins(QPageLayout::Millimeter);
+    m_device->SetMarginsMm(device);
     if (!ok)
         return FALSE;
     margins[0] = int(std::lround(m.left() * 100));
@@ -217,6 +222,6 @@ BOOL CPrintSetup::DoPageSetupWithMargins(CWnd* parent, int margins[4])
 
 void CPrintSetup::SetCopies(int copies)
 {
-    if (m_printer)
-        m_printer->setCopyCount(copies);
+    if (m_device)
+        m_device->SetCopyCount(copies);
 }

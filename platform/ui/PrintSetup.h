@@ -10,6 +10,7 @@
 
 class CWnd;
 class CPrintInfo;
+class PrinterDevice;
 class QPrinter;
 
 struct PrinterPage {
@@ -26,7 +27,8 @@ struct PrinterPage {
 class CPrintSetup {
 public:
     CPrintSetup();
-    // A printer the caller keeps (a preview's, a PDF writer's).
+    // A printer the caller keeps (a preview's, a PDF writer's); none when
+    // the printing module does not load.
     explicit CPrintSetup(QPrinter* printer);
     ~CPrintSetup();
     CPrintSetup(const CPrintSetup&) = delete;
@@ -43,7 +45,7 @@ public:
     // After a job: what it wrote (the PDF file's path; empty for a printer);
     // a printer made by CreateDefault asks for its file again next time.
     CString FinishJob();
-    BOOL HasPrinter() const { return m_printer != nullptr; }
+    BOOL HasPrinter() const { return m_device != nullptr; }
     // FALSE without a printer or for one that cannot print.
     BOOL GetPage(PrinterPage* page) const;
     // The page setup dialog over `parent` for one copy; TRUE on OK.
@@ -64,7 +66,8 @@ public:
     // right, bottom), taken back on OK.
     BOOL DoPageSetupWithMargins(CWnd* parent, int margins[4]);
     void SetCopies(int copies);
-    QPrinter* GetPrinter() const { return m_printer; }
+    QPrinter* GetPrinter() const;
+    PrinterDevice* GetDevice() const { return m_device.get(); }
 
     // The printer print jobs go to: the application's, or one a caller
     // (a test's PDF writer) installs. Null until one is set. Asking the
@@ -79,7 +82,7 @@ public:
     static CPrintSetup* GetCurrentIfMade();
 
 private:
-    std::unique_ptr<QPrinter> m_owned;
-    QPrinter* m_printer = nullptr;
+    std::unique_ptr<PrinterDevice> m_device;
+    BOOL m_bOwned = FALSE;
     BOOL m_bFileOnly = FALSE;
 };

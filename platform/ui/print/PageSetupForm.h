@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
 class QGridLayout;
 class QPageSize;
@@ -14,7 +16,8 @@ class QRadioButton;
 
 class PageSetupForm : public QDialog {
 public:
-    PageSetupForm(QPrinter* printer, QWidget* parent);
+    // `warn` shows why values are refused.
+    PageSetupForm(QPrinter* printer, QWidget* parent, std::function<void(const char*)> warn);
 
     void accept() override;
 
@@ -23,6 +26,7 @@ private:
     QDoubleSpinBox* AddMargin(QGridLayout* grid, int row, int column, const char* label, double mm);
 
     QPrinter* m_printer;
+    std::function<void(const char*)> m_warn;
     QComboBox* m_paper = nullptr;
     QRadioButton* m_portrait = nullptr;
     QRadioButton* m_landscape = nullptr;

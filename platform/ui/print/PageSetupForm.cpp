@@ -1,7 +1,4 @@
-#include "platform/ui/PageSetupForm.h"
-
-#include "platform/core/MessageBox.h"
-#include "platform/core/String.h"
+#include "platform/ui/print/PageSetupForm.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -30,7 +27,8 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 } // namespace
 
-PageSetupForm::PageSetupForm(QPrinter* printer, QWidget* parent) : QDialog(parent), m_printer(printer)
+PageSetupForm::PageSetupForm(QPrinter* printer, QWidget* parent, std::function<void(const char*)> warn)
+    : QDialog(parent), m_printer(printer), m_warn(std::move(warn))
 {
     setWindowTitle(Utf8("页面设置"));
     const QPageLayout layout = printer->pageLayout();
@@ -114,12 +112,12 @@ void PageSetupForm::accept()
     if (orientation == QPageLayout::Landscape)
         room.transpose();
     if (margins.left() + margins.right() >= room.width() || margins.top() + margins.bottom() >= room.height()) {
-        AfxMessageBox(CString::FromUtf8("页边距太大：纸张上没有留下打印的地方。").GetString(), MB_OK | MB_ICONEXCLAMATION);
+        m_warn("页边距太大：纸张上没有留下打印的地方。");
         return;
     }
     const QPageLayout layout(paper, orientation, margins, QPageLayout::Millimeter, QMarginsF());
     if (!m_printer->setPageLayout(layout)) {
-        AfxMessageBox(CString::FromUtf8("打印机不接受这样的纸张和页边距。").GetString(), MB_OK | MB_ICONEXCLAMATION);
+        m_warn("打印机不接受这样的纸张和页边距。");
         return;
     }
     QDialog::accept();
