@@ -748,6 +748,12 @@ void JetConnection::ParkReaders()
         r->Park();
 }
 
+void JetConnection::ParkOpenReads()
+{
+    if (sqlite3_get_autocommit(m_db) && sqlite3_txn_state(m_db, nullptr) == SQLITE_TXN_READ)
+        ParkReaders();
+}
+
 void JetConnection::StepCached(const char* sql)
 {
     CachedStmt st = Cached(sql);
@@ -1107,9 +1113,9 @@ void JetConnection::BeginTrans(bool deferred)
 {
     // A deferred transaction would go on with the read a record set holds
     // open, on the file as it was then, and its first write could not take the
-    // file: the read is parked, the transaction reads the file as it is.
-    if (m_depth == 0 && deferred && sqlite3_txn_state(m_db, nullptr) == SQLITE_TXN_READ)
-        ParkReaders();
+    // file.
+    if (m_depth == 0 && deferred)
+        ParkOpenReads();
     if (m_depth == 0)
         Exec(deferred ? "BEGIN DEFERRED" : "BEGIN IMMEDIATE");
     else

@@ -134,6 +134,9 @@ public:
     void BeginWriteGroup();
     void EndWriteGroup();
     void UndoWriteGroup(); // raises nothing
+    // Outside a transaction, ends the reads record sets hold open, so that the
+    // next statement reads the file as it is now, not as it was when they began.
+    void ParkOpenReads();
     void AddReader(OpenReader* r) { m_readers.insert(r); }
     void RemoveReader(OpenReader* r) { m_readers.erase(r); }
     // Raises the DAO error of the connection's last failure.

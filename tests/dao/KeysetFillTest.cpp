@@ -714,3 +714,67 @@ TEST_F(KeysetFillTest, AJoinedSetAndATransactionWriteAfterAnotherProgramWrote)
         EXPECT_EQ(rs.GetFieldValue("id").lVal, c.action == AddNew ? added : SnapshotIds(c.sql).back()) << what;
     }
 }
+
+// A record added after another program added rows under the set's open read
+// takes the autonumber after theirs, the one it showed; no number is stored twice.
+TEST_F(KeysetFillTest, AnAdditionAfterAnotherProgramAddedTakesTheNextAutonumber)
+{
+    {
+        CDaoTableDef td(&m_db);
+        td.Create("A");
+        td.CreateField("no", dbLong, 4, dbAutoIncrField);
+        td.CreateField("v", dbLong, 4, 0);
+        td.Append();
+    }
+    Exec("INSERT INTO A (v) SELECT id FROM T");
+    CDaoWorkspace otherSession;
+    otherSession.Create("other", "", "");
+    CDaoDatabase otherProgram(&otherSession);
+    otherProgram.Open(m_path);
+    sqlite3* file = nullptr;
+    const int opened = sqlite3_open_v2(m_path.ToUtf8().c_str(), &file, SQLITE_OPEN_READONLY, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closeFile(file, sqlite3_close);
+    ASSERT_EQ(opened, SQLITE_OK);
+    struct Case {
+        int otherRows, setRows;
+    };
+    const Case cases[] = {{1, 1}, {3, 2}};
+    LONG v = 0; // the values added, each once
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.otherRows) + " by the other program, " + std::to_string(c.setRows) + " by the set";
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, "SELECT * FROM A");
+        rs.Move(4);
+        const LONG current = rs.GetFieldValue("no").lVal;
+        ASSERT_FALSE(rs.IsRecordCountFinal()) << what << ": the read is still open";
+        for (int i = 0; i < c.otherRows; ++i)
+            otherProgram.Execute(CString(("INSERT INTO A (v) VALUES (" + std::to_string(--v) + ")").c_str()), dbFailOnError);
+        std::map<LONG, std::string> expected = StoredRows(file, "SELECT no, v FROM A");
+        for (int i = 0; i < c.setRows; ++i) {
+            --v;
+            LONG shown = 0;
+            EXPECT_EQ(DaoErrorOf([&] {
+                          rs.AddNew();
+                          shown = rs.GetFieldValue("no").lVal;
+                          rs.SetFieldValue("v", COleVariant(v));
+                          rs.Update();
+                      }),
+                      0)
+                << what;
+            EXPECT_EQ(shown, expected.rbegin()->first + 1) << what;
+            expected[shown] = std::to_string(v);
+        }
+        EXPECT_EQ(StoredRows(file, "SELECT no, v FROM A"), expected) << what;
+        const sqlite3_int64 distinct = [&] {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(file, "SELECT count(DISTINCT no) = count(*) FROM A", -1, &st, nullptr);
+            const sqlite3_int64 all = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+            sqlite3_finalize(st);
+            return all;
+        }();
+        EXPECT_EQ(distinct, 1) << what << ": every number once";
+        EXPECT_EQ(rs.GetFieldValue("no").lVal, current) << what;
+        rs.MoveNext();
+        EXPECT_EQ(rs.GetFieldValue("no").lVal, current + 1) << what;
+    }
+}
