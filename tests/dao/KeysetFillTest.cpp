@@ -475,6 +475,66 @@ std::vector<std::string> RecordsOf(CDaoRecordset& rs)
     return out;
 }
 
+using FileHandle = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
+
+// The file opened for reading as another program would, null when it cannot be.
+FileHandle OpenToRead(const CString& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.ToUtf8().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    return FileHandle(db, sqlite3_close);
+}
+
+// The record a set stands on, its fifth, and the one after it.
+struct Standing {
+    LONG current = 0, next = 0;
+};
+
+// Opens a dynaset on its fifth record; its read stays open.
+Standing OpenOnFifth(CDaoRecordset& rs, const char* sql)
+{
+    rs.Open(dbOpenDynaset, sql);
+    rs.Move(4);
+    Standing s;
+    s.current = rs.GetFieldValue("id").lVal;
+    rs.MoveNext();
+    s.next = rs.GetFieldValue("id").lVal;
+    rs.MovePrev();
+    return s;
+}
+
+enum Action { Edit, AddNew, Delete };
+
+// Edit sets name (and a joined set's note) to "edited"; AddNew adds the
+// record id, k, "added" (with its Half row when joined).
+void WriteThrough(CDaoRecordset& rs, Action action, LONG id, LONG k, bool joined)
+{
+    switch (action) {
+    case Edit:
+        rs.Edit();
+        rs.SetFieldValue("name", COleVariant(CString("edited")));
+        if (joined)
+            rs.SetFieldValue("note", COleVariant(CString("edited")));
+        rs.Update();
+        break;
+    case AddNew:
+        rs.AddNew();
+        rs.SetFieldValue("id", COleVariant(id));
+        rs.SetFieldValue("k", COleVariant(k));
+        rs.SetFieldValue("name", COleVariant(CString("added")));
+        if (joined) {
+            rs.SetFieldValue("hid", COleVariant(id));
+            rs.SetFieldValue("note", COleVariant(CString("added")));
+        }
+        rs.Update();
+        break;
+    case Delete: rs.Delete(); break;
+    }
+}
+
 } // namespace
 
 // Another program writes the file while a set's read is open, so the set's
@@ -484,7 +544,6 @@ std::vector<std::string> RecordsOf(CDaoRecordset& rs)
 // the other's change of fields it did not touch; a row gone is 3167.
 TEST_F(KeysetFillTest, ASetWritesAfterAnotherProgramWroteUnderItsOpenRead)
 {
-    enum Action { Edit, AddNew, Delete };
     struct Case {
         const char* what;
         const char* other; // %d: a row ahead of the read; %c: the set's current row
@@ -508,22 +567,15 @@ TEST_F(KeysetFillTest, ASetWritesAfterAnotherProgramWroteUnderItsOpenRead)
     };
     CDaoDatabase writer; // the other program
     writer.Open(m_path);
-    sqlite3* file = nullptr; // reads what the file holds
-    const int opened = sqlite3_open_v2(m_path.ToUtf8().c_str(), &file, SQLITE_OPEN_READONLY, nullptr);
-    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closeFile(file, sqlite3_close);
-    ASSERT_EQ(opened, SQLITE_OK);
+    const FileHandle file = OpenToRead(m_path);
+    ASSERT_NE(file, nullptr);
     int round = 0;
     for (const char* sql : {"SELECT * FROM T", "SELECT * FROM T WHERE k >= 0"}) {
         for (const Case& c : cases) {
             const std::string what = std::string(sql) + ": " + c.what;
             ++round;
             CDaoRecordset rs(&m_db);
-            rs.Open(dbOpenDynaset, sql);
-            rs.Move(4);
-            const LONG current = rs.GetFieldValue("id").lVal;
-            rs.MoveNext();
-            const LONG next = rs.GetFieldValue("id").lVal;
-            rs.MovePrev();
+            const auto [current, next] = OpenOnFifth(rs, sql);
             ASSERT_FALSE(rs.IsRecordCountFinal()) << what << ": the read is still open";
 
             // Rows ahead of the read: well past what the set has taken.
@@ -534,26 +586,10 @@ TEST_F(KeysetFillTest, ASetWritesAfterAnotherProgramWroteUnderItsOpenRead)
             for (size_t p; (p = write.find("%c")) != std::string::npos;)
                 write.replace(p, 2, std::to_string(current));
             writer.Execute(CString(write.c_str()), dbFailOnError);
-            std::map<LONG, std::string> expected = StoredRows(file);
+            std::map<LONG, std::string> expected = StoredRows(file.get());
 
             const LONG added = 20000 + round;
-            const long error = DaoErrorOf([&] {
-                switch (c.action) {
-                case Edit:
-                    rs.Edit();
-                    rs.SetFieldValue("name", COleVariant(CString("edited")));
-                    rs.Update();
-                    break;
-                case AddNew:
-                    rs.AddNew();
-                    rs.SetFieldValue("id", COleVariant(added));
-                    rs.SetFieldValue("k", COleVariant(LONG(200000 + round)));
-                    rs.SetFieldValue("name", COleVariant(CString("added")));
-                    rs.Update();
-                    break;
-                case Delete: rs.Delete(); break;
-                }
-            });
+            const long error = DaoErrorOf([&] { WriteThrough(rs, c.action, added, 200000 + round, false); });
             EXPECT_EQ(error, c.error) << what;
             if (error == 0) {
                 switch (c.action) {
@@ -568,7 +604,7 @@ TEST_F(KeysetFillTest, ASetWritesAfterAnotherProgramWroteUnderItsOpenRead)
             }
             if (c.action == Edit && error != 0)
                 rs.CancelUpdate();
-            EXPECT_EQ(StoredRows(file), expected) << what;
+            EXPECT_EQ(StoredRows(file.get()), expected) << what;
 
             // The set stands where it stood and goes on from there.
             if (c.action == Delete && error == 0) {
@@ -607,7 +643,6 @@ TEST_F(KeysetFillTest, AJoinedSetAndATransactionWriteAfterAnotherProgramWrote)
     Exec("INSERT INTO Half (hid, note) SELECT id, 'h' FROM T WHERE id MOD 2 = 0");
     const char* joined = "SELECT T.id, T.k, T.name, Half.hid, Half.note FROM T INNER JOIN Half ON T.id = Half.hid";
     const char* halfRows = "SELECT hid, note FROM Half";
-    enum Action { Edit, AddNew, Delete };
     enum Transaction { None, Own, Shared };
     struct Case {
         const char* sql;
@@ -625,10 +660,8 @@ TEST_F(KeysetFillTest, AJoinedSetAndATransactionWriteAfterAnotherProgramWrote)
     otherSession.Create("other", "", "");
     CDaoDatabase otherProgram(&otherSession);
     otherProgram.Open(m_path);
-    sqlite3* file = nullptr; // reads what the file holds
-    const int opened = sqlite3_open_v2(m_path.ToUtf8().c_str(), &file, SQLITE_OPEN_READONLY, nullptr);
-    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closeFile(file, sqlite3_close);
-    ASSERT_EQ(opened, SQLITE_OK);
+    const FileHandle file = OpenToRead(m_path);
+    ASSERT_NE(file, nullptr);
     int round = 0;
     for (const Case& c : cases) {
         ++round;
@@ -643,43 +676,18 @@ TEST_F(KeysetFillTest, AJoinedSetAndATransactionWriteAfterAnotherProgramWrote)
         }
         CDaoDatabase& writer = neighbour ? *neighbour : otherProgram;
         CDaoRecordset rs(&m_db);
-        rs.Open(dbOpenDynaset, c.sql);
-        rs.Move(4);
-        const LONG current = rs.GetFieldValue("id").lVal;
-        rs.MoveNext();
-        const LONG next = rs.GetFieldValue("id").lVal;
-        rs.MovePrev();
+        const auto [current, next] = OpenOnFifth(rs, c.sql);
         ASSERT_FALSE(rs.IsRecordCountFinal()) << what << ": the read is still open";
 
         writer.Execute(CString(("UPDATE T SET name = 'other' WHERE id = " + std::to_string(3000 + 2 * round)).c_str()), dbFailOnError);
-        std::map<LONG, std::string> expected = StoredRows(file);
-        std::map<LONG, std::string> expectedHalf = StoredRows(file, halfRows);
+        std::map<LONG, std::string> expected = StoredRows(file.get());
+        std::map<LONG, std::string> expectedHalf = StoredRows(file.get(), halfRows);
 
         const LONG added = 20000 + round;
         const long error = DaoErrorOf([&] {
             if (c.transaction != None)
                 m_db.m_pWorkspace->BeginTrans();
-            switch (c.action) {
-            case Edit:
-                rs.Edit();
-                rs.SetFieldValue("name", COleVariant(CString("edited")));
-                if (isJoined)
-                    rs.SetFieldValue("note", COleVariant(CString("edited")));
-                rs.Update();
-                break;
-            case AddNew:
-                rs.AddNew();
-                rs.SetFieldValue("id", COleVariant(added));
-                rs.SetFieldValue("k", COleVariant(LONG(200000 + round)));
-                rs.SetFieldValue("name", COleVariant(CString("added")));
-                if (isJoined) {
-                    rs.SetFieldValue("hid", COleVariant(added));
-                    rs.SetFieldValue("note", COleVariant(CString("added")));
-                }
-                rs.Update();
-                break;
-            case Delete: rs.Delete(); break;
-            }
+            WriteThrough(rs, c.action, added, 200000 + round, isJoined);
             if (c.transaction != None)
                 m_db.m_pWorkspace->CommitTrans();
         });
@@ -699,8 +707,8 @@ TEST_F(KeysetFillTest, AJoinedSetAndATransactionWriteAfterAnotherProgramWrote)
             break;
         case Delete: (isJoined ? expectedHalf : expected).erase(current); break;
         }
-        EXPECT_EQ(StoredRows(file), expected) << what;
-        EXPECT_EQ(StoredRows(file, halfRows), expectedHalf) << what;
+        EXPECT_EQ(StoredRows(file.get()), expected) << what;
+        EXPECT_EQ(StoredRows(file.get(), halfRows), expectedHalf) << what;
 
         if (c.action == Delete) {
             EXPECT_TRUE(rs.IsDeleted()) << what;
@@ -731,10 +739,8 @@ TEST_F(KeysetFillTest, AnAdditionAfterAnotherProgramAddedTakesTheNextAutonumber)
     otherSession.Create("other", "", "");
     CDaoDatabase otherProgram(&otherSession);
     otherProgram.Open(m_path);
-    sqlite3* file = nullptr;
-    const int opened = sqlite3_open_v2(m_path.ToUtf8().c_str(), &file, SQLITE_OPEN_READONLY, nullptr);
-    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closeFile(file, sqlite3_close);
-    ASSERT_EQ(opened, SQLITE_OK);
+    const FileHandle file = OpenToRead(m_path);
+    ASSERT_NE(file, nullptr);
     struct Case {
         int otherRows, setRows;
     };
@@ -749,7 +755,7 @@ TEST_F(KeysetFillTest, AnAdditionAfterAnotherProgramAddedTakesTheNextAutonumber)
         ASSERT_FALSE(rs.IsRecordCountFinal()) << what << ": the read is still open";
         for (int i = 0; i < c.otherRows; ++i)
             otherProgram.Execute(CString(("INSERT INTO A (v) VALUES (" + std::to_string(--v) + ")").c_str()), dbFailOnError);
-        std::map<LONG, std::string> expected = StoredRows(file, "SELECT no, v FROM A");
+        std::map<LONG, std::string> expected = StoredRows(file.get(), "SELECT no, v FROM A");
         for (int i = 0; i < c.setRows; ++i) {
             --v;
             LONG shown = 0;
@@ -764,10 +770,10 @@ TEST_F(KeysetFillTest, AnAdditionAfterAnotherProgramAddedTakesTheNextAutonumber)
             EXPECT_EQ(shown, expected.rbegin()->first + 1) << what;
             expected[shown] = std::to_string(v);
         }
-        EXPECT_EQ(StoredRows(file, "SELECT no, v FROM A"), expected) << what;
+        EXPECT_EQ(StoredRows(file.get(), "SELECT no, v FROM A"), expected) << what;
         const sqlite3_int64 distinct = [&] {
             sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(file, "SELECT count(DISTINCT no) = count(*) FROM A", -1, &st, nullptr);
+            sqlite3_prepare_v2(file.get(), "SELECT count(DISTINCT no) = count(*) FROM A", -1, &st, nullptr);
             const sqlite3_int64 all = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
             sqlite3_finalize(st);
             return all;
