@@ -763,6 +763,8 @@ void DropQuery(JetConnection& c, const CString& name)
 
 long long NextAutoNumber(JetConnection& c, const CString& table, const CString& field, const std::string& schema)
 {
+    // Numbers another program gave since a set's read began are taken.
+    c.ParkOpenReads();
     Stmt st = c.Prepare(schema.empty() ? "SELECT jet_nextval(?1, ?2)" : "SELECT jet_nextval(?1, ?2, ?3)");
     Bind(st.get(), 1, table);
     Bind(st.get(), 2, field);

@@ -719,8 +719,7 @@ void JetConnection::Exec(const std::string& sql, const WriteContext& ctx)
         if (rc == SQLITE_OK)
             return;
         if (sqlite3_extended_errcode(m_db) == SQLITE_BUSY_SNAPSHOT && attempt == 0 && !m_readers.empty()) {
-            for (OpenReader* r : m_readers)
-                r->Park();
+            ParkReaders();
             continue;
         }
         Fail(sqlite3_extended_errcode(m_db), ctx);
@@ -732,11 +731,62 @@ int JetConnection::StepWrite(sqlite3_stmt* st)
     int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW && sqlite3_extended_errcode(m_db) == SQLITE_BUSY_SNAPSHOT && !m_readers.empty()) {
         sqlite3_reset(st);
-        for (OpenReader* r : m_readers)
-            r->Park();
+        ParkReaders();
+        if (m_groupIsTransaction) {
+            // The group's transaction holds the older state on after the
+            // parking. It has written nothing yet (a write takes the file at its
+            // newest state), so it begins again.
+            UndoWriteGroup();
+            BeginWriteGroup();
+        }
         rc = sqlite3_step(st);
     }
     return rc;
+}
+
+void JetConnection::ParkReaders()
+{
+    for (OpenReader* r : m_readers)
+        r->Park();
+}
+
+void JetConnection::ParkOpenReads()
+{
+    if (sqlite3_get_autocommit(m_db) && sqlite3_txn_state(m_db, nullptr) == SQLITE_TXN_READ)
+        ParkReaders();
+}
+
+void JetConnection::StepCached(const char* sql)
+{
+    CachedStmt st = Cached(sql);
+    if (sqlite3_step(st.get()) != SQLITE_DONE)
+        Fail(sqlite3_extended_errcode(m_db));
+}
+
+constexpr char kWriteGroup[] = "SAVEPOINT jet_write";
+constexpr char kWriteGroupRelease[] = "RELEASE jet_write";
+constexpr char kWriteGroupRollback[] = "ROLLBACK TO jet_write";
+
+void JetConnection::BeginWriteGroup()
+{
+    const bool outside = sqlite3_get_autocommit(m_db) != 0;
+    StepCached(kWriteGroup);
+    m_groupIsTransaction = outside;
+}
+
+void JetConnection::EndWriteGroup()
+{
+    StepCached(kWriteGroupRelease);
+    m_groupIsTransaction = false;
+}
+
+void JetConnection::UndoWriteGroup()
+{
+    m_groupIsTransaction = false;
+    for (const char* sql : {kWriteGroupRollback, kWriteGroupRelease}) {
+        CachedStmt st = Cached(sql);
+        sqlite3_step(st.get());
+    }
 }
 
 void JetConnection::AttachExternal(const ExternalSource& src)
@@ -1063,6 +1113,11 @@ void JetConnection::CheckWritable(const std::string& table, const void* writer, 
 
 void JetConnection::BeginTrans(bool deferred)
 {
+    // A deferred transaction would go on with the read a record set holds
+    // open, on the file as it was then, and its first write could not take the
+    // file.
+    if (m_depth == 0 && deferred)
+        ParkOpenReads();
     if (m_depth == 0)
         Exec(deferred ? "BEGIN DEFERRED" : "BEGIN IMMEDIATE");
     else

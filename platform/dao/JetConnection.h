@@ -127,6 +127,16 @@ public:
     // Steps a writing statement; a read of an older state held open by a record
     // set of this connection is parked first when it stands in the way.
     int StepWrite(sqlite3_stmt* st);
+    // Writes that go in together (one record of a record set): a savepoint.
+    // Outside a transaction it is the transaction, reading what the file held
+    // when it began; StepWrite starts it again when that keeps its first write
+    // from taking the file.
+    void BeginWriteGroup();
+    void EndWriteGroup();
+    void UndoWriteGroup(); // raises nothing
+    // Outside a transaction, ends the reads record sets hold open, so that the
+    // next statement reads the file as it is now, not as it was when they began.
+    void ParkOpenReads();
     void AddReader(OpenReader* r) { m_readers.insert(r); }
     void RemoveReader(OpenReader* r) { m_readers.erase(r); }
     // Raises the DAO error of the connection's last failure.
@@ -283,6 +293,9 @@ private:
     uint64_t m_readerTurn = 0;
     void ClearReaderPool() { m_readerPool.clear(); }
     std::set<OpenReader*> m_readers;
+    void ParkReaders();
+    void StepCached(const char* sql);
+    bool m_groupIsTransaction = false; // the write group began the transaction
     CatalogCache m_cache;
     std::vector<CDaoFieldInfo> m_fieldsScratch;
     int m_ddlDepth = 0;

@@ -1904,31 +1904,6 @@ void RecordCursor::NewRow(std::vector<JetCell>& row)
     }
 }
 
-sqlite3_stmt* RecordCursor::WriteStatement(const std::string& sql, Guard guard, const WriteContext& ctx)
-{
-    for (auto& [text, st] : m_writes)
-        if (text == sql) {
-            sqlite3_reset(st.get());
-            sqlite3_clear_bindings(st.get());
-            return st.get();
-        }
-    // A cursor writes a handful of different statements; more are not kept.
-    constexpr size_t kKeptWrites = 8;
-    if (m_writes.size() >= kKeptWrites)
-        m_writes.erase(m_writes.begin());
-    m_writes.emplace_back(sql, m_c.Prepare(sql, guard, ctx));
-    return m_writes.back().second.get();
-}
-
-void RecordCursor::StepKept(const std::string& sql)
-{
-    sqlite3_stmt* st = WriteStatement(sql, Guard::Internal);
-    const int rc = m_c.StepWrite(st);
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-        m_c.Fail(sqlite3_extended_errcode(m_c.Handle()));
-}
-
 const std::string& RecordCursor::BaseSource(size_t b) const
 {
     static const std::string own;
@@ -1976,7 +1951,7 @@ void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<
     // One INSERT is atomic by itself; the rows of a joined set go in together.
     const bool together = nBase > 1;
     if (together)
-        StepKept("SAVEPOINT jet_write");
+        m_c.BeginWriteGroup();
     try {
         for (size_t b = 0; b < nBase; ++b) {
             const InsertText& text = InsertTextOf(b, dirty);
@@ -1992,14 +1967,12 @@ void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<
             m_insertKeys[b] = sqlite3_last_insert_rowid(m_c.Handle());
         }
         if (together)
-            StepKept("RELEASE jet_write");
+            m_c.EndWriteGroup();
     } catch (...) {
-        for (auto& kept : m_writes)
-            sqlite3_reset(kept.second.get());
         for (auto& text : m_insertTexts)
             sqlite3_reset(text.st.get());
         if (together)
-            sqlite3_exec(m_c.Handle(), "ROLLBACK TO jet_write; RELEASE jet_write", nullptr, nullptr, nullptr);
+            m_c.UndoWriteGroup();
         throw;
     }
     if (m_kind == Kind::Table) {
@@ -2027,7 +2000,7 @@ void RecordCursor::UpdateCurrent(const std::vector<JetCell>& values, const std::
     } else {
         key = KeysOf(m_current);
     }
-    m_c.Exec("SAVEPOINT jet_write");
+    m_c.BeginWriteGroup();
     try {
         for (size_t b = 0; b < nBase; ++b) {
             std::string sets;
@@ -2051,9 +2024,9 @@ void RecordCursor::UpdateCurrent(const std::vector<JetCell>& values, const std::
             if (sqlite3_changes(m_c.Handle()) == 0)
                 ThrowDaoError(daoerr::RecordDeleted);
         }
-        m_c.Exec("RELEASE jet_write");
+        m_c.EndWriteGroup();
     } catch (...) {
-        sqlite3_exec(m_c.Handle(), "ROLLBACK TO jet_write; RELEASE jet_write", nullptr, nullptr, nullptr);
+        m_c.UndoWriteGroup();
         throw;
     }
     m_lastModified = Bookmark();

@@ -225,11 +225,6 @@ private:
                                                      bool appendOnly, const std::vector<COleVariant>& params);
     void Describe(sqlite3_stmt* st, int firstColumn);
     void StartFill();
-    // A write statement prepared once for the cursor and reset for each use:
-    // adding record after record parses its INSERT only once.
-    sqlite3_stmt* WriteStatement(const std::string& sql, Guard guard, const WriteContext& ctx = {});
-    // Runs a statement without parameters kept by WriteStatement.
-    void StepKept(const std::string& sql);
     // A base table's INSERT of the columns marked dirty, made and prepared
     // once: record after record sets the same columns, and binds every one.
     struct InsertText {
@@ -345,7 +340,6 @@ private:
     bool m_rowGone = false;
     std::string m_lastModified;
     EditBuffer m_edit;
-    std::vector<std::pair<std::string, Stmt>> m_writes; // by their SQL, see WriteStatement
     std::vector<InsertText> m_insertTexts; // per base table
     std::vector<int64_t> m_insertKeys;     // the rowids of the record being added
 };

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -434,4 +436,351 @@ TEST_F(KeysetFillTest, TheKnownCountGrowsWithoutMovingTheSet)
     EXPECT_EQ(all.GetKnownRecordCount(kAllRecords), kRows - 1) << "all of them at once";
     EXPECT_TRUE(all.IsRecordCountFinal());
     EXPECT_EQ(all.GetAbsolutePosition(), 0);
+}
+
+namespace {
+
+// The file's rows as another program reads them, by their first column:
+// for T, id -> "k|name".
+std::map<LONG, std::string> StoredRows(sqlite3* db, const char* sql = "SELECT id, k, name FROM T")
+{
+    std::map<LONG, std::string> rows;
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK) << sql;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        std::string row;
+        for (int i = 1; i < sqlite3_column_count(st); ++i) {
+            const unsigned char* text = sqlite3_column_text(st, i);
+            row += (i > 1 ? "|" : "") + std::string(text ? reinterpret_cast<const char*>(text) : "NULL");
+        }
+        rows[LONG(sqlite3_column_int64(st, 0))] = row;
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+// The set's records from the first on, as "id|k|name"; a record gone reads as "gone".
+std::vector<std::string> RecordsOf(CDaoRecordset& rs)
+{
+    std::vector<std::string> out;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+        std::string row;
+        if (DaoErrorOf([&] {
+                row = std::to_string(rs.GetFieldValue("id").lVal) + "|" + std::to_string(rs.GetFieldValue("k").lVal) + "|" +
+                      U(rs.GetFieldValue("name").bstrVal);
+            }) != 0)
+            row = "gone";
+        out.push_back(row);
+    }
+    return out;
+}
+
+using FileHandle = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
+
+// The file opened for reading as another program would, null when it cannot be.
+FileHandle OpenToRead(const CString& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.ToUtf8().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    return FileHandle(db, sqlite3_close);
+}
+
+// The record a set stands on, its fifth, and the one after it.
+struct Standing {
+    LONG current = 0, next = 0;
+};
+
+// Opens a dynaset on its fifth record; its read stays open.
+Standing OpenOnFifth(CDaoRecordset& rs, const char* sql)
+{
+    rs.Open(dbOpenDynaset, sql);
+    rs.Move(4);
+    Standing s;
+    s.current = rs.GetFieldValue("id").lVal;
+    rs.MoveNext();
+    s.next = rs.GetFieldValue("id").lVal;
+    rs.MovePrev();
+    return s;
+}
+
+enum Action { Edit, AddNew, Delete };
+
+// Edit sets name (and a joined set's note) to "edited"; AddNew adds the
+// record id, k, "added" (with its Half row when joined).
+void WriteThrough(CDaoRecordset& rs, Action action, LONG id, LONG k, bool joined)
+{
+    switch (action) {
+    case Edit:
+        rs.Edit();
+        rs.SetFieldValue("name", COleVariant(CString("edited")));
+        if (joined)
+            rs.SetFieldValue("note", COleVariant(CString("edited")));
+        rs.Update();
+        break;
+    case AddNew:
+        rs.AddNew();
+        rs.SetFieldValue("id", COleVariant(id));
+        rs.SetFieldValue("k", COleVariant(k));
+        rs.SetFieldValue("name", COleVariant(CString("added")));
+        if (joined) {
+            rs.SetFieldValue("hid", COleVariant(id));
+            rs.SetFieldValue("note", COleVariant(CString("added")));
+        }
+        rs.Update();
+        break;
+    case Delete: rs.Delete(); break;
+    }
+}
+
+} // namespace
+
+// Another program writes the file while a set's read is open, so the set's
+// connection reads an older state of it: the set's own edit, addition and
+// deletion still go into the file, and the set goes on from where it stood.
+// The same row changed or deleted by the other program: the set's edit keeps
+// the other's change of fields it did not touch; a row gone is 3167.
+TEST_F(KeysetFillTest, ASetWritesAfterAnotherProgramWroteUnderItsOpenRead)
+{
+    struct Case {
+        const char* what;
+        const char* other; // %d: a row ahead of the read; %c: the set's current row
+        Action action;
+        long error;
+        LONG renumbered = 0; // what the other program adds to the current row's id
+    };
+    const Case cases[] = {
+        {"changed ahead, edit", "UPDATE T SET name = 'other' WHERE id = %d", Edit, 0},
+        {"added, edit", "INSERT INTO T (id, k, name) VALUES (%d + 10000, 99000 + %d, 'other')", Edit, 0},
+        {"deleted ahead, edit", "DELETE FROM T WHERE id = %d", Edit, 0},
+        {"changed ahead, add", "UPDATE T SET name = 'other' WHERE id = %d", AddNew, 0},
+        {"added, add", "INSERT INTO T (id, k, name) VALUES (%d + 10000, 99000 + %d, 'other')", AddNew, 0},
+        {"deleted ahead, add", "DELETE FROM T WHERE id = %d", AddNew, 0},
+        {"changed ahead, delete", "UPDATE T SET name = 'other' WHERE id = %d", Delete, 0},
+        {"added, delete", "INSERT INTO T (id, k, name) VALUES (%d + 10000, 99000 + %d, 'other')", Delete, 0},
+        {"deleted ahead, delete", "DELETE FROM T WHERE id = %d", Delete, 0},
+        {"current changed, edit", "UPDATE T SET id = id + 50000 WHERE id = %c", Edit, 0, 50000},
+        {"current deleted, edit", "DELETE FROM T WHERE id = %c", Edit, daoerr::RecordDeleted},
+        {"current deleted, delete", "DELETE FROM T WHERE id = %c", Delete, daoerr::RecordDeleted},
+    };
+    CDaoDatabase writer; // the other program
+    writer.Open(m_path);
+    const FileHandle file = OpenToRead(m_path);
+    ASSERT_NE(file, nullptr);
+    int round = 0;
+    for (const char* sql : {"SELECT * FROM T", "SELECT * FROM T WHERE k >= 0"}) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(sql) + ": " + c.what;
+            ++round;
+            CDaoRecordset rs(&m_db);
+            const auto [current, next] = OpenOnFifth(rs, sql);
+            ASSERT_FALSE(rs.IsRecordCountFinal()) << what << ": the read is still open";
+
+            // Rows ahead of the read: well past what the set has taken.
+            const int ahead = 3000 + round;
+            std::string write = c.other;
+            for (size_t p; (p = write.find("%d")) != std::string::npos;)
+                write.replace(p, 2, std::to_string(ahead));
+            for (size_t p; (p = write.find("%c")) != std::string::npos;)
+                write.replace(p, 2, std::to_string(current));
+            writer.Execute(CString(write.c_str()), dbFailOnError);
+            std::map<LONG, std::string> expected = StoredRows(file.get());
+
+            const LONG added = 20000 + round;
+            const long error = DaoErrorOf([&] { WriteThrough(rs, c.action, added, 200000 + round, false); });
+            EXPECT_EQ(error, c.error) << what;
+            if (error == 0) {
+                switch (c.action) {
+                case Edit: {
+                    std::string& row = expected[current + c.renumbered];
+                    row = row.substr(0, row.find('|')) + "|edited";
+                    break;
+                }
+                case AddNew: expected[added] = std::to_string(200000 + round) + "|added"; break;
+                case Delete: expected.erase(current); break;
+                }
+            }
+            if (c.action == Edit && error != 0)
+                rs.CancelUpdate();
+            EXPECT_EQ(StoredRows(file.get()), expected) << what;
+
+            // The set stands where it stood and goes on from there.
+            if (c.action == Delete && error == 0) {
+                EXPECT_TRUE(rs.IsDeleted()) << what;
+            } else if (error == 0) {
+                const LONG id = current + c.renumbered;
+                EXPECT_EQ(rs.GetFieldValue("id").lVal, id) << what;
+                EXPECT_EQ(std::to_string(rs.GetFieldValue("k").lVal) + "|" + U(rs.GetFieldValue("name").bstrVal), expected[id]) << what;
+            }
+            rs.MoveNext();
+            EXPECT_EQ(rs.GetFieldValue("id").lVal, next) << what;
+            // Every record as a fresh read gives it; a row another program
+            // deleted under the set reads as gone in its place.
+            CDaoRecordset all(&m_db);
+            all.Open(dbOpenSnapshot, sql);
+            const std::vector<std::string> fresh = RecordsOf(all);
+            std::vector<std::string> seen = RecordsOf(rs);
+            if (c.error != 0) { // the current row, held by the set
+                const auto gone = std::find(seen.begin(), seen.end(), "gone");
+                EXPECT_NE(gone, seen.end()) << what;
+                if (gone != seen.end())
+                    seen.erase(gone);
+            }
+            EXPECT_EQ(seen, fresh) << what;
+        }
+    }
+}
+
+// The same for a record over two tables, whose rows go in together, and for
+// writes in a transaction begun after the other program wrote, or another
+// database of the session on the file (whose transaction waits for its first
+// write to take the file). A joined record is deleted from its last table.
+TEST_F(KeysetFillTest, AJoinedSetAndATransactionWriteAfterAnotherProgramWrote)
+{
+    MakeTable("Half", {{"hid", dbLong}, {"note", dbText}});
+    Exec("INSERT INTO Half (hid, note) SELECT id, 'h' FROM T WHERE id MOD 2 = 0");
+    const char* joined = "SELECT T.id, T.k, T.name, Half.hid, Half.note FROM T INNER JOIN Half ON T.id = Half.hid";
+    const char* halfRows = "SELECT hid, note FROM Half";
+    enum Transaction { None, Own, Shared };
+    struct Case {
+        const char* sql;
+        Transaction transaction;
+        Action action;
+    };
+    const Case cases[] = {
+        {joined, None, Edit}, {joined, None, AddNew}, {joined, None, Delete},
+        {"SELECT * FROM T", Own, Edit}, {"SELECT * FROM T", Own, AddNew}, {"SELECT * FROM T", Own, Delete},
+        {joined, Own, Edit}, {joined, Own, AddNew},
+        {"SELECT * FROM T", Shared, Edit}, {"SELECT * FROM T", Shared, AddNew}, {"SELECT * FROM T", Shared, Delete},
+        {joined, Shared, Edit}, {joined, Shared, AddNew},
+    };
+    CDaoWorkspace otherSession; // the other program's
+    otherSession.Create("other", "", "");
+    CDaoDatabase otherProgram(&otherSession);
+    otherProgram.Open(m_path);
+    const FileHandle file = OpenToRead(m_path);
+    ASSERT_NE(file, nullptr);
+    int round = 0;
+    for (const Case& c : cases) {
+        ++round;
+        const bool isJoined = c.sql == joined;
+        static const char* const transactions[] = {"", ", own transaction", ", session's transaction"};
+        static const char* const actions[] = {": edit", ": add", ": delete"};
+        const std::string what = std::string(c.sql) + transactions[c.transaction] + actions[c.action];
+        std::unique_ptr<CDaoDatabase> neighbour; // of this session
+        if (c.transaction == Shared) {
+            neighbour = std::make_unique<CDaoDatabase>();
+            neighbour->Open(m_path);
+        }
+        CDaoDatabase& writer = neighbour ? *neighbour : otherProgram;
+        CDaoRecordset rs(&m_db);
+        const auto [current, next] = OpenOnFifth(rs, c.sql);
+        ASSERT_FALSE(rs.IsRecordCountFinal()) << what << ": the read is still open";
+
+        writer.Execute(CString(("UPDATE T SET name = 'other' WHERE id = " + std::to_string(3000 + 2 * round)).c_str()), dbFailOnError);
+        std::map<LONG, std::string> expected = StoredRows(file.get());
+        std::map<LONG, std::string> expectedHalf = StoredRows(file.get(), halfRows);
+
+        const LONG added = 20000 + round;
+        const long error = DaoErrorOf([&] {
+            if (c.transaction != None)
+                m_db.m_pWorkspace->BeginTrans();
+            WriteThrough(rs, c.action, added, 200000 + round, isJoined);
+            if (c.transaction != None)
+                m_db.m_pWorkspace->CommitTrans();
+        });
+        EXPECT_EQ(error, 0) << what;
+        if (error != 0 && m_db.m_pWorkspace->GetTransactionDepth() > 0)
+            m_db.m_pWorkspace->Rollback();
+        switch (c.action) {
+        case Edit:
+            expected[current] = expected[current].substr(0, expected[current].find('|')) + "|edited";
+            if (isJoined)
+                expectedHalf[current] = "edited";
+            break;
+        case AddNew:
+            expected[added] = std::to_string(200000 + round) + "|added";
+            if (isJoined)
+                expectedHalf[added] = "added";
+            break;
+        case Delete: (isJoined ? expectedHalf : expected).erase(current); break;
+        }
+        EXPECT_EQ(StoredRows(file.get()), expected) << what;
+        EXPECT_EQ(StoredRows(file.get(), halfRows), expectedHalf) << what;
+
+        if (c.action == Delete) {
+            EXPECT_TRUE(rs.IsDeleted()) << what;
+        } else {
+            EXPECT_EQ(rs.GetFieldValue("id").lVal, current) << what;
+            EXPECT_EQ(std::to_string(rs.GetFieldValue("k").lVal) + "|" + U(rs.GetFieldValue("name").bstrVal), expected[current]) << what;
+        }
+        rs.MoveNext();
+        EXPECT_EQ(rs.GetFieldValue("id").lVal, next) << what;
+        rs.MoveLast();
+        EXPECT_EQ(rs.GetFieldValue("id").lVal, c.action == AddNew ? added : SnapshotIds(c.sql).back()) << what;
+    }
+}
+
+// A record added after another program added rows under the set's open read
+// takes the autonumber after theirs, the one it showed; no number is stored twice.
+TEST_F(KeysetFillTest, AnAdditionAfterAnotherProgramAddedTakesTheNextAutonumber)
+{
+    {
+        CDaoTableDef td(&m_db);
+        td.Create("A");
+        td.CreateField("no", dbLong, 4, dbAutoIncrField);
+        td.CreateField("v", dbLong, 4, 0);
+        td.Append();
+    }
+    Exec("INSERT INTO A (v) SELECT id FROM T");
+    CDaoWorkspace otherSession;
+    otherSession.Create("other", "", "");
+    CDaoDatabase otherProgram(&otherSession);
+    otherProgram.Open(m_path);
+    const FileHandle file = OpenToRead(m_path);
+    ASSERT_NE(file, nullptr);
+    struct Case {
+        int otherRows, setRows;
+    };
+    const Case cases[] = {{1, 1}, {3, 2}};
+    LONG v = 0; // the values added, each once
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.otherRows) + " by the other program, " + std::to_string(c.setRows) + " by the set";
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, "SELECT * FROM A");
+        rs.Move(4);
+        const LONG current = rs.GetFieldValue("no").lVal;
+        ASSERT_FALSE(rs.IsRecordCountFinal()) << what << ": the read is still open";
+        for (int i = 0; i < c.otherRows; ++i)
+            otherProgram.Execute(CString(("INSERT INTO A (v) VALUES (" + std::to_string(--v) + ")").c_str()), dbFailOnError);
+        std::map<LONG, std::string> expected = StoredRows(file.get(), "SELECT no, v FROM A");
+        for (int i = 0; i < c.setRows; ++i) {
+            --v;
+            LONG shown = 0;
+            EXPECT_EQ(DaoErrorOf([&] {
+                          rs.AddNew();
+                          shown = rs.GetFieldValue("no").lVal;
+                          rs.SetFieldValue("v", COleVariant(v));
+                          rs.Update();
+                      }),
+                      0)
+                << what;
+            EXPECT_EQ(shown, expected.rbegin()->first + 1) << what;
+            expected[shown] = std::to_string(v);
+        }
+        EXPECT_EQ(StoredRows(file.get(), "SELECT no, v FROM A"), expected) << what;
+        const sqlite3_int64 distinct = [&] {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(file.get(), "SELECT count(DISTINCT no) = count(*) FROM A", -1, &st, nullptr);
+            const sqlite3_int64 all = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+            sqlite3_finalize(st);
+            return all;
+        }();
+        EXPECT_EQ(distinct, 1) << what << ": every number once";
+        EXPECT_EQ(rs.GetFieldValue("no").lVal, current) << what;
+        rs.MoveNext();
+        EXPECT_EQ(rs.GetFieldValue("no").lVal, current + 1) << what;
+    }
 }
