@@ -224,7 +224,12 @@ struct CopyRun {
     void AddRecord()
     {
         target->AddNew();
+        // A field read by its position goes across as it is where that is what
+        // its conversion would give.
+        const bool byPosition = !options || !options->pSourceFields;
         for (int i = 0; i < int(values.size()); ++i) {
+            if (byPosition && target->CopyFieldValue(i, *source, i))
+                continue;
             COleVariant& value = values[size_t(i)];
             ReadSourceValue(i, value);
             const int result =

@@ -481,6 +481,26 @@ void CDaoRecordset::SetFieldValue(int nIndex, const COleVariant& varValue)
     b.dirty[size_t(nIndex)] = 1;
 }
 
+BOOL CDaoRecordset::CopyFieldValue(int nIndex, CDaoRecordset& source, int nSource)
+{
+    jet::RecordCursor& from = source.Cursor();
+    jet::RecordCursor& c = Cursor();
+    // Whatever is refused or to be converted is left to the general way.
+    if (m_nEditMode == dbEditNone || source.m_nEditMode != dbEditNone || nIndex < 0 ||
+        nIndex >= int(c.Columns().size()) || nSource < 0 || nSource >= int(from.Columns().size()))
+        return FALSE;
+    const jet::Column& col = c.Columns()[size_t(nIndex)];
+    if (col.base < 0 || (col.info.m_lAttributes & dbAutoIncrField) ||
+        col.info.m_nType != from.Columns()[size_t(nSource)].info.m_nType)
+        return FALSE;
+    sqlite3_value* value = from.ValueOnFill(size_t(nSource));
+    jet::EditBuffer& b = c.Buffer();
+    if (!value || !jet::SameKindCell(value, col.info.m_nType, col.info.m_lSize, b.values[size_t(nIndex)]))
+        return FALSE;
+    b.dirty[size_t(nIndex)] = 1;
+    return TRUE;
+}
+
 void CDaoRecordset::SetFieldValue(const char* lpszName, const COleVariant& varValue) { SetFieldValue(ColumnIndex(lpszName), varValue); }
 void CDaoRecordset::SetFieldValue(const char* lpszName, const char* lpszValue) { SetFieldValue(ColumnIndex(lpszName), COleVariant(lpszValue)); }
 void CDaoRecordset::SetFieldValue(int nIndex, const char* lpszValue) { SetFieldValue(nIndex, COleVariant(lpszValue)); }

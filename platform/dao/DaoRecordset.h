@@ -89,6 +89,12 @@ public:
     void SetFieldValue(int nIndex, const char* lpszValue);
     void SetFieldValueNull(const char* lpszName);
     void SetFieldValueNull(int nIndex);
+    // Field nIndex of the record being added or edited takes field nSource of
+    // the current record of `source` without a variant, when the fields are of
+    // one type and the value is one that reading and setting it would leave as
+    // it is (see jet::SameKindCell). FALSE, nothing changed, otherwise: the
+    // value then goes the general way.
+    BOOL CopyFieldValue(int nIndex, CDaoRecordset& source, int nSource);
 
     short GetFieldCount();
     void GetFieldInfo(int nIndex, CDaoFieldInfo& fieldInfo, DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO);

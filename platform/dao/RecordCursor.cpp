@@ -1791,6 +1791,11 @@ const std::vector<JetCell>& RecordCursor::Row()
     return m_row;
 }
 
+sqlite3_value* RecordCursor::ValueOnFill(size_t column)
+{
+    return OnFill() ? sqlite3_column_value(m_fill.get(), m_firstColumn + int(column)) : nullptr;
+}
+
 void RecordCursor::ValueNotOnFill(size_t column, short type, COleVariant& out)
 {
     // A snapshot's row is read from the copy kept.

@@ -185,12 +185,14 @@ public:
     void Value(size_t column, COleVariant& out)
     {
         const short type = m_columns[column].info.m_nType;
-        if (type != 0 && m_current == m_fillRowId && m_state == State::On && !m_rowLoaded && !m_currentDeleted &&
-            m_kind == Kind::Dynaset && m_fill)
+        if (type != 0 && OnFill())
             ColumnToVariant(m_fill.get(), m_firstColumn + int(column), type, out);
         else
             ValueNotOnFill(column, type, out);
     }
+    // The stored value of `column` in the row the fill statement stands on;
+    // null when the current row is read another way.
+    sqlite3_value* ValueOnFill(size_t column);
     // The cells of a record to be added, in `row` (its cells' buffers reused).
     void NewRow(std::vector<JetCell>& row);
     void Insert(const std::vector<JetCell>& values, const std::vector<char>& dirty);
@@ -256,6 +258,11 @@ private:
     void ReadHead();
     void TakeRowsNotHeld();
     bool HeldInHead(int64_t key);
+    bool OnFill() const
+    {
+        return m_current == m_fillRowId && m_state == State::On && !m_rowLoaded && !m_currentDeleted &&
+               m_kind == Kind::Dynaset && m_fill;
+    }
     bool OneTableFill() const
     {
         return m_kind == Kind::Dynaset && m_plan->baseTables.size() == 1 && m_appendedFirst.empty() && m_head.empty();
