@@ -9,6 +9,7 @@
 #include "platform/dao/JetValue.h"
 #include "platform/dao/RecordCursor.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -481,24 +482,37 @@ void CDaoRecordset::SetFieldValue(int nIndex, const COleVariant& varValue)
     b.dirty[size_t(nIndex)] = 1;
 }
 
-BOOL CDaoRecordset::CopyFieldValue(int nIndex, CDaoRecordset& source, int nSource)
+namespace {
+
+// A field of the record being edited takes the value of field i of the source
+// as it stands, where that is what its conversion would give.
+bool TakeAsItStands(const jet::Column& col, const jet::Column& from, jet::RecordCursor& source, size_t i,
+                    jet::JetCell& cell)
+{
+    if (col.base < 0 || (col.info.m_lAttributes & dbAutoIncrField) || col.info.m_nType != from.info.m_nType)
+        return false;
+    sqlite3_value* value = source.ValueOnFill(i);
+    return value && jet::SameKindCell(value, col.info.m_nType, col.info.m_lSize, cell);
+}
+
+} // namespace
+
+void CDaoRecordset::CopyFieldValues(CDaoRecordset& source, int count, std::vector<char>& copied)
 {
     jet::RecordCursor& from = source.Cursor();
     jet::RecordCursor& c = Cursor();
+    copied.resize(size_t(std::max(count, 0)));
+    const std::vector<jet::Column>& to = c.Columns();
+    const std::vector<jet::Column>& of = from.Columns();
     // Whatever is refused or to be converted is left to the general way.
-    if (m_nEditMode == dbEditNone || source.m_nEditMode != dbEditNone || nIndex < 0 ||
-        nIndex >= int(c.Columns().size()) || nSource < 0 || nSource >= int(from.Columns().size()))
-        return FALSE;
-    const jet::Column& col = c.Columns()[size_t(nIndex)];
-    if (col.base < 0 || (col.info.m_lAttributes & dbAutoIncrField) ||
-        col.info.m_nType != from.Columns()[size_t(nSource)].info.m_nType)
-        return FALSE;
-    sqlite3_value* value = from.ValueOnFill(size_t(nSource));
+    const size_t n =
+        m_nEditMode != dbEditNone && source.m_nEditMode == dbEditNone ? std::min(to.size(), of.size()) : 0;
     jet::EditBuffer& b = c.Buffer();
-    if (!value || !jet::SameKindCell(value, col.info.m_nType, col.info.m_lSize, b.values[size_t(nIndex)]))
-        return FALSE;
-    b.dirty[size_t(nIndex)] = 1;
-    return TRUE;
+    for (size_t i = 0; i < copied.size(); ++i) {
+        copied[i] = i < n && TakeAsItStands(to[i], of[i], from, i, b.values[i]);
+        if (copied[i])
+            b.dirty[i] = 1;
+    }
 }
 
 void CDaoRecordset::SetFieldValue(const char* lpszName, const COleVariant& varValue) { SetFieldValue(ColumnIndex(lpszName), varValue); }
