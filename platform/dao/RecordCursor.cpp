@@ -1791,11 +1791,6 @@ const std::vector<JetCell>& RecordCursor::Row()
     return m_row;
 }
 
-sqlite3_value* RecordCursor::ValueOnFill(size_t column)
-{
-    return OnFill() ? sqlite3_column_value(m_fill.get(), m_firstColumn + int(column)) : nullptr;
-}
-
 void RecordCursor::ValueNotOnFill(size_t column, short type, COleVariant& out)
 {
     // A snapshot's row is read from the copy kept.
@@ -1874,14 +1869,17 @@ void RecordCursor::TypeComputedColumns()
 // ---------------------------------------------------------------------------
 // Writes
 
-void RecordCursor::NewRow(std::vector<JetCell>& row)
+void RecordCursor::NewRow(EditBuffer& edit)
 {
     const std::vector<Column>& columns = m_columns.All();
+    std::vector<JetCell>& row = edit.values;
     row.resize(columns.size());
     for (JetCell& cell : row)
         cell.Clear();
+    edit.dirty.resize(columns.size());
     for (size_t i = 0; i < columns.size(); ++i) {
         const Column& col = columns[i];
+        edit.dirty[i] = 0;
         if (col.base < 0)
             continue;
         if ((col.info.m_lAttributes & dbAutoIncrField) && col.info.m_nType == dbLong) {
@@ -1906,6 +1904,8 @@ void RecordCursor::NewRow(std::vector<JetCell>& row)
                 e->Delete();
             }
         }
+        // The autonumber shown now is the one stored.
+        edit.dirty[i] = (col.info.m_lAttributes & dbAutoIncrField) && !row[i].IsNull();
     }
 }
 

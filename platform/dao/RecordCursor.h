@@ -190,11 +190,18 @@ public:
         else
             ValueNotOnFill(column, type, out);
     }
-    // The stored value of `column` in the row the fill statement stands on;
-    // null when the current row is read another way.
-    sqlite3_value* ValueOnFill(size_t column);
-    // The cells of a record to be added, in `row` (its cells' buffers reused).
-    void NewRow(std::vector<JetCell>& row);
+    // The fill statement while the current row is the one it stands on, its
+    // fields from column `first` on; null when the row is read another way.
+    sqlite3_stmt* FillRow(int& first) const
+    {
+        if (!OnFill())
+            return nullptr;
+        first = m_firstColumn;
+        return m_fill.get();
+    }
+    // The cells of a record to be added (their buffers reused), none set but
+    // its autonumber.
+    void NewRow(EditBuffer& edit);
     void Insert(const std::vector<JetCell>& values, const std::vector<char>& dirty);
     void UpdateCurrent(const std::vector<JetCell>& values, const std::vector<char>& dirty);
     void DeleteCurrent();
