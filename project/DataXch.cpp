@@ -147,6 +147,7 @@ struct CopyRun {
     std::vector<LONG> sizes;
     std::vector<COleVariant> values;
     std::vector<CString> fieldRules; // by target field, read once
+    std::vector<char> copied;        // by target field, of the record being added
     CUIntArray skipped;
     CString note;
     std::unique_ptr<CTriggerCheck> trigger;
@@ -224,7 +225,15 @@ struct CopyRun {
     void AddRecord()
     {
         target->AddNew();
+        // A field read by its position goes across as it is where that is what
+        // its conversion would give.
+        if (!options || !options->pSourceFields)
+            target->CopyFieldValues(*source, int(values.size()), copied);
+        else
+            copied.assign(values.size(), 0);
         for (int i = 0; i < int(values.size()); ++i) {
+            if (copied[size_t(i)])
+                continue;
             COleVariant& value = values[size_t(i)];
             ReadSourceValue(i, value);
             const int result =
@@ -403,7 +412,7 @@ int CDataXch::TransferTable(const CString& targetDb, const CString& sourceDb, co
 int CDataXch::CopyRecords(CDaoRecordset* source, CDaoRecordset* target, const CStringArray* rules, int* added,
                           CString* message, int* matched, CProgressCtrl* progress, const CXchAddOptions* options)
 {
-    CopyRun run{source, target, rules, options, {}, {}, {}, {}, {}, {}, {}, {}};
+    CopyRun run{source, target, rules, options, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     CString ignored;
     CString& text = message ? *message : ignored;
     int addedCount = 0, matchedCount = 0;

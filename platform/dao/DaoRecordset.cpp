@@ -9,6 +9,9 @@
 #include "platform/dao/JetValue.h"
 #include "platform/dao/RecordCursor.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -344,14 +347,7 @@ void CDaoRecordset::AddNew()
     RequireEditable();
     if (m_nEditMode != dbEditNone)
         CancelUpdate();
-    jet::EditBuffer& b = c.Buffer();
-    c.NewRow(b.values);
-    b.dirty.assign(b.values.size(), 0);
-    // The autonumber shown now is the one stored.
-    const std::vector<jet::Column>& columns = c.Columns();
-    for (size_t i = 0; i < columns.size(); ++i)
-        if ((columns[i].info.m_lAttributes & dbAutoIncrField) && !b.values[i].IsNull())
-            b.dirty[i] = 1;
+    c.NewRow(c.Buffer());
     m_nEditMode = dbEditAdd;
 }
 
@@ -479,6 +475,41 @@ void CDaoRecordset::SetFieldValue(int nIndex, const COleVariant& varValue)
     if (&into != &field)
         field.Swap(b.spare);
     b.dirty[size_t(nIndex)] = 1;
+}
+
+namespace {
+
+// A field of the record being edited takes the value of a source field in
+// column `column` of the source's row as it stands, where that is what its
+// conversion would give.
+bool TakeAsItStands(const jet::Column& col, const jet::Column& from, sqlite3_stmt* row, int column, jet::JetCell& cell)
+{
+    if (col.base < 0 || (col.info.m_lAttributes & dbAutoIncrField) || col.info.m_nType != from.info.m_nType)
+        return false;
+    return jet::SameKindCell(sqlite3_column_value(row, column), col.info.m_nType, col.info.m_lSize, cell);
+}
+
+} // namespace
+
+void CDaoRecordset::CopyFieldValues(CDaoRecordset& source, int count, std::vector<char>& copied)
+{
+    jet::RecordCursor& from = source.Cursor();
+    jet::RecordCursor& c = Cursor();
+    copied.resize(size_t(std::max(count, 0)));
+    const std::vector<jet::Column>& to = c.Columns();
+    const std::vector<jet::Column>& of = from.Columns();
+    int first = 0;
+    sqlite3_stmt* row = from.FillRow(first);
+    // Whatever is refused or to be converted is left to the general way.
+    const size_t n = row && m_nEditMode != dbEditNone && source.m_nEditMode == dbEditNone
+                         ? std::min(to.size(), of.size())
+                         : 0;
+    jet::EditBuffer& b = c.Buffer();
+    for (size_t i = 0; i < copied.size(); ++i) {
+        copied[i] = i < n && TakeAsItStands(to[i], of[i], row, first + int(i), b.values[i]);
+        if (copied[i])
+            b.dirty[i] = 1;
+    }
 }
 
 void CDaoRecordset::SetFieldValue(const char* lpszName, const COleVariant& varValue) { SetFieldValue(ColumnIndex(lpszName), varValue); }

@@ -10,6 +10,7 @@
 #include "platform/dao/DaoInfos.h"
 
 #include <memory>
+#include <vector>
 
 class CDaoDatabase;
 class CDaoQueryDef;
@@ -89,6 +90,13 @@ public:
     void SetFieldValue(int nIndex, const char* lpszValue);
     void SetFieldValueNull(const char* lpszName);
     void SetFieldValueNull(int nIndex);
+    // Fields 0 to count-1 of the record being added or edited take the values
+    // of the same fields of the current record of `source` without a variant
+    // where the two fields are of one type and the value is one that reading
+    // and setting it would leave as it is (see jet::SameKindCell). copied[i]
+    // is non-zero for each field that took its value; the others are left as
+    // they were, for the general way.
+    void CopyFieldValues(CDaoRecordset& source, int count, std::vector<char>& copied);
 
     short GetFieldCount();
     void GetFieldInfo(int nIndex, CDaoFieldInfo& fieldInfo, DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO);

@@ -83,10 +83,7 @@ int CompareText(const char* a, size_t lenA, const char* b, size_t lenB)
     return 0;
 }
 
-namespace {
-
-// How many bytes of the text are ASCII before its first other byte; looked
-// for eight bytes at a time, the last eight of a longer text in one look.
+// Looked for eight bytes at a time, the last eight of a longer text in one look.
 size_t AsciiPrefix(const unsigned char* p, size_t len)
 {
     constexpr uint64_t kHigh = 0x8080808080808080ull;
@@ -106,6 +103,8 @@ size_t AsciiPrefix(const unsigned char* p, size_t len)
         ++i;
     return i;
 }
+
+namespace {
 
 // The rest of a text that is not all ASCII, character by character.
 [[gnu::noinline]] void AppendGbkOf(const unsigned char* p, const unsigned char* end, std::string& out)

@@ -30,6 +30,8 @@ uint32_t CollationKey(uint32_t codePoint);
 std::string Utf8ToGbk(const char* utf8, size_t len);
 // The same into out (its buffer reused).
 void Utf8ToGbk(const char* utf8, size_t len, std::string& out);
+// How many bytes of the text are ASCII before its first other byte.
+size_t AsciiPrefix(const unsigned char* p, size_t len);
 
 // Decodes one UTF-8 character at p (advancing p); malformed bytes decode as
 // themselves so every input is consumed.

@@ -107,6 +107,19 @@ double CellNumber(const CellView& c)
     }
 }
 
+// A currency's ten-thousandths as a variant holds them.
+LONGLONG CurrencyUnits(double d) { return std::llround(d * 10000.0); }
+
+// A currency written: false when out of the field's range, else rounded to
+// its ten-thousandths.
+bool StoredCurrency(double& n)
+{
+    if (std::fabs(n) > 922337203685477.0)
+        return false;
+    n = std::nearbyint(n * 10000.0) / 10000.0;
+    return true;
+}
+
 int64_t CellInteger(const CellView& c)
 {
     return c.type == SQLITE_INTEGER ? c.i : int64_t(std::llround(CellNumber(c)));
@@ -143,7 +156,7 @@ inline void ViewToVariant(const CellView& c, short type, COleVariant& out)
     case dbByte: Reset(out, VT_UI1).bVal = BYTE(CellInteger(c)); return;
     case dbInteger: Reset(out, VT_I2).iVal = SHORT(CellInteger(c)); return;
     case dbLong: Reset(out, VT_I4).lVal = LONG(CellInteger(c)); return;
-    case dbCurrency: Reset(out, VT_CY).cyVal = CURRENCY{LONGLONG(std::llround(CellNumber(c) * 10000.0))}; return;
+    case dbCurrency: Reset(out, VT_CY).cyVal = CURRENCY{CurrencyUnits(CellNumber(c))}; return;
     case dbSingle: Reset(out, VT_R4).fltVal = float(CellNumber(c)); return;
     case dbDouble: Reset(out, VT_R8).dblVal = CellNumber(c); return;
     case dbDate: {
@@ -247,7 +260,7 @@ void ColumnToVariant(sqlite3_stmt* st, int col, short type, COleVariant& out)
         break;
     case dbCurrency:
         if (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER) {
-            Reset(out, VT_CY).cyVal = CURRENCY{LONGLONG(std::llround(sqlite3_value_double(value) * 10000.0))};
+            Reset(out, VT_CY).cyVal = CURRENCY{CurrencyUnits(sqlite3_value_double(value))};
             return;
         }
         break;
@@ -361,11 +374,8 @@ long TextToCell(const CString& text, short type, long size, JetCell& out)
     case dbDecimal:
         if (bytes || !VariantNumber(v, n))
             return 13;
-        if (type == dbCurrency) {
-            if (std::fabs(n) > 922337203685477.0)
-                return 3349;
-            n = std::nearbyint(n * 10000.0) / 10000.0;
-        }
+        if (type == dbCurrency && !StoredCurrency(n))
+            return 3349;
         if (type == dbSingle) {
             if (std::fabs(n) > 3.402823466e38)
                 return 3349;
@@ -472,6 +482,56 @@ long VariantToCell(const VARIANT& v, short type, long size, JetCell& out)
     default: break;
     }
     return OtherVariantToCell(v, type, size, out);
+}
+
+bool SameKindCell(sqlite3_value* v, short type, long size, JetCell& out)
+{
+    const int stored = sqlite3_value_type(v);
+    const bool number = stored == SQLITE_INTEGER || stored == SQLITE_FLOAT;
+    switch (type) {
+    case dbLong: {
+        // A long reads as 32 bits: a wider value takes the general way.
+        const int64_t i = sqlite3_value_int64(v);
+        if (stored != SQLITE_INTEGER || i < INT32_MIN || i > INT32_MAX)
+            return false;
+        out.Clear();
+        out.type = SQLITE_INTEGER;
+        out.i = i;
+        return true;
+    }
+    case dbDouble:
+        if (!number)
+            return false;
+        out.Clear();
+        out.type = SQLITE_FLOAT;
+        out.d = sqlite3_value_double(v);
+        return true;
+    case dbCurrency: {
+        // Read into ten-thousandths, written back as a number of them.
+        double n = number ? double(CurrencyUnits(sqlite3_value_double(v))) / 10000.0 : 0;
+        if (!number || !StoredCurrency(n))
+            return false;
+        out.Clear();
+        out.type = SQLITE_FLOAT;
+        out.d = n;
+        return true;
+    }
+    case dbText:
+    case dbMemo: {
+        // ASCII is the same bytes in GBK; a text is cut to its field's size.
+        if (stored != SQLITE_TEXT)
+            return false;
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const size_t n = size_t(sqlite3_value_bytes(v));
+        if ((type == dbText && long(n) > size) || AsciiPrefix(reinterpret_cast<const unsigned char*>(p), n) != n)
+            return false;
+        out.Clear();
+        out.type = SQLITE_TEXT;
+        out.s.assign(p, n);
+        return true;
+    }
+    default: return false;
+    }
 }
 
 long FieldSizeOf(short type)

@@ -63,6 +63,13 @@ void ColumnToVariant(sqlite3_stmt* st, int col, short daoType, COleVariant& out)
 // code (13 mismatch, 3163 too long, 3349 overflow) on failure, 0 on success.
 long VariantToCell(const VARIANT& v, short daoType, long size, JetCell& out);
 
+// A stored value of a field of `daoType` into the cell of another field of
+// that type and `size`, when it is what reading it as a variant and writing
+// that back gives (whole numbers of a long, numbers of a double or currency,
+// ASCII text that fits): a copy then spares the variant. False, `out`
+// untouched, for any other value.
+bool SameKindCell(sqlite3_value* v, short daoType, long size, JetCell& out);
+
 // The fixed size of a field type in bytes (text: its default size).
 long FieldSizeOf(short daoType);
 

@@ -1869,14 +1869,17 @@ void RecordCursor::TypeComputedColumns()
 // ---------------------------------------------------------------------------
 // Writes
 
-void RecordCursor::NewRow(std::vector<JetCell>& row)
+void RecordCursor::NewRow(EditBuffer& edit)
 {
     const std::vector<Column>& columns = m_columns.All();
+    std::vector<JetCell>& row = edit.values;
     row.resize(columns.size());
     for (JetCell& cell : row)
         cell.Clear();
+    edit.dirty.resize(columns.size());
     for (size_t i = 0; i < columns.size(); ++i) {
         const Column& col = columns[i];
+        edit.dirty[i] = 0;
         if (col.base < 0)
             continue;
         if ((col.info.m_lAttributes & dbAutoIncrField) && col.info.m_nType == dbLong) {
@@ -1901,6 +1904,8 @@ void RecordCursor::NewRow(std::vector<JetCell>& row)
                 e->Delete();
             }
         }
+        // The autonumber shown now is the one stored.
+        edit.dirty[i] = (col.info.m_lAttributes & dbAutoIncrField) && !row[i].IsNull();
     }
 }
 

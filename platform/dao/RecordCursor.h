@@ -185,14 +185,23 @@ public:
     void Value(size_t column, COleVariant& out)
     {
         const short type = m_columns[column].info.m_nType;
-        if (type != 0 && m_current == m_fillRowId && m_state == State::On && !m_rowLoaded && !m_currentDeleted &&
-            m_kind == Kind::Dynaset && m_fill)
+        if (type != 0 && OnFill())
             ColumnToVariant(m_fill.get(), m_firstColumn + int(column), type, out);
         else
             ValueNotOnFill(column, type, out);
     }
-    // The cells of a record to be added, in `row` (its cells' buffers reused).
-    void NewRow(std::vector<JetCell>& row);
+    // The fill statement while the current row is the one it stands on, its
+    // fields from column `first` on; null when the row is read another way.
+    sqlite3_stmt* FillRow(int& first) const
+    {
+        if (!OnFill())
+            return nullptr;
+        first = m_firstColumn;
+        return m_fill.get();
+    }
+    // The cells of a record to be added (their buffers reused), none set but
+    // its autonumber.
+    void NewRow(EditBuffer& edit);
     void Insert(const std::vector<JetCell>& values, const std::vector<char>& dirty);
     void UpdateCurrent(const std::vector<JetCell>& values, const std::vector<char>& dirty);
     void DeleteCurrent();
@@ -251,6 +260,11 @@ private:
     void ReadHead();
     void TakeRowsNotHeld();
     bool HeldInHead(int64_t key);
+    bool OnFill() const
+    {
+        return m_current == m_fillRowId && m_state == State::On && !m_rowLoaded && !m_currentDeleted &&
+               m_kind == Kind::Dynaset && m_fill;
+    }
     bool OneTableFill() const
     {
         return m_kind == Kind::Dynaset && m_plan->baseTables.size() == 1 && m_appendedFirst.empty() && m_head.empty();

@@ -1,6 +1,6 @@
 // The transfer engine on real SQLite files: conversions of values between
-// field types, and copies between tables with refused records, conditions
-// and counted ranges.
+// field types, and copies between tables with refused records, conditions,
+// counted ranges and the values stored.
 #include "project/DataXch.h"
 
 #include "platform/core/Decimal.h"
@@ -8,6 +8,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTableDef.h"
+#include "tests/StoredFields.h"
 #include "tests/calc/MessageRecorder.h"
 
 #include <QDir>
@@ -346,4 +347,83 @@ TEST_F(DataXchTest, ADbaseFileIsReadAsASource)
     EXPECT_EQ(Transfer("乙", "源", "", file), 1) << U(message);
     EXPECT_EQ(added, 2);
     EXPECT_EQ(Count("SELECT SUM([值]) FROM [乙]"), 150);
+}
+
+// A field takes its source field's value without the variant where that
+// gives the same value. The same records copied by field name (always through
+// the variant) must store the very same values, each with its storage class.
+TEST_F(DataXchTest, FieldsOfOneTypeStoreWhatTheirConversionGives)
+{
+    const auto make = [this](const char* name, LONG textSize, bool withDefault) {
+        CDaoTableDef td(&m_db);
+        td.Create(G(name));
+        td.CreateField(G("号"), dbLong, 4);
+        td.CreateField(G("长"), dbLong, 4);
+        td.CreateField(G("双"), dbDouble, 8);
+        td.CreateField(G("钱"), dbCurrency, 8);
+        td.CreateField(G("文"), dbText, textSize);
+        td.CreateField(G("备"), dbMemo, 0);
+        if (withDefault) {
+            CDaoFieldInfo unset;
+            unset.m_strName = G("缺");
+            unset.m_nType = dbLong;
+            unset.m_lSize = 4;
+            unset.m_strDefaultValue = "5";
+            td.CreateField(unset);
+        }
+        td.Append();
+    };
+    make("源", 20, false);
+    make("乙", 4, true);
+    make("丙", 4, true);
+    // The source text's own sizes differ from the target's, which cuts.
+    const char* rows[] = {
+        "1, 7, 1.5, 2.71828, 'abc', 'memo'",
+        "2, -2147483648, 0.1, -0.00005, 'abcd', 'x中y'",
+        "3, 2147483647, 1e300, 922337203685477, 'abcdefgh', '中文'",
+        "4, NULL, NULL, NULL, NULL, NULL",
+        "5, 0, 2, 3, '中文字', 'a''b'",
+    };
+    for (const char* row : rows)
+        m_db.Execute(G("INSERT INTO [源] VALUES (") + G(row) + ")");
+    const CStringArray fields = Fields({"号", "长", "双", "钱", "文", "备"});
+    CStringArray rules;
+    rules.SetSize(fields.GetSize());
+    CDataXch xch;
+    ASSERT_EQ(xch.TransferTable(m_path, m_path, "", "", G("乙"), G("源"), "", "", fields, fields, "", rules, &added,
+                                message, &matched, nullptr, nullptr, nullptr),
+              1)
+        << U(message);
+    EXPECT_EQ(added, 5);
+    {
+        CDaoRecordset source(&m_db), target(&m_db);
+        source.Open(dbOpenDynaset, CDataXch::BuildSelectText(fields, G("源")), dbReadOnly);
+        target.Open(dbOpenDynaset, CDataXch::BuildSelectText(fields, G("丙")), dbAppendOnly);
+        CStringArray byName = Fields({"号", "长", "双", "钱", "文", "备"});
+        CXchAddOptions options;
+        options.pSourceFields = &byName;
+        ASSERT_EQ(CDataXch::CopyRecords(&source, &target, &rules, &added, &message, &matched, nullptr, &options), 1)
+            << U(message);
+        EXPECT_EQ(added, 5);
+    }
+    m_db.Close();
+    const std::string path = U(m_path);
+    const auto stored = [&path](const char* table, int key) {
+        return StoredFields(path, ("SELECT 长, 双, 钱, 文, 备, 缺 FROM " + std::string(table) + " WHERE 号 = " +
+                                   std::to_string(key)).c_str());
+    };
+    // What the person gets, as SQLite reads the same values written out (a
+    // whole amount of money keeps as an integer).
+    const char* expected[] = {
+        "SELECT 7, 1.5, 2.7183, 'abc', 'memo', 5",
+        "SELECT -2147483648, 0.1, -0.0001, 'abcd', 'x中y', 5",
+        "SELECT 2147483647, 1e300, 922337203685477, 'abcd', '中文', 5",
+        "SELECT NULL, NULL, NULL, NULL, NULL, 5",
+        "SELECT 0, 2.0, 3, '中文', 'a''b', 5",
+    };
+    for (int key = 1; key <= 5; ++key) {
+        EXPECT_EQ(stored("乙", key), StoredFields(path, expected[key - 1])) << "record " << key;
+        EXPECT_EQ(stored("乙", key), stored("丙", key)) << "record " << key;
+    }
+    m_db.Open(m_path);
 }
