@@ -50,12 +50,6 @@ void CRuleInputForm::BuildRowTables()
     ShowRowTable(*m_ruleTable);
 }
 
-void CRuleInputForm::MeasureRows()
-{
-    const CSize size = MeasureSampleChar();
-    SetRowMetrics(size.cy + 1, 2 * size.cx + 2);
-}
-
 void CRuleInputForm::GetHelpText(int) {}
 
 void CRuleInputForm::FillRuleChoices(CStringList& choices) const

@@ -41,7 +41,7 @@ public:
 
 protected:
     void BuildRowTables() override;
-    void MeasureRows() override;
+    int LabelWidthFor(int charWidth) const override { return 2 * charWidth + 2; }
     void OfferChoices() override;
 
 private:

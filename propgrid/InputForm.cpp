@@ -67,32 +67,41 @@ int CInputForm::OnCreate(LPCREATESTRUCT cs)
         font->GetObject(sizeof(m_font), &m_font);
     else
         GetObject(GetStockObject(DEFAULT_GUI_FONT), sizeof(m_font), &m_font);
-    MeasureRows();
+    MeasureRowHeight();
     const CRect small(0, 0, 10, 10);
     m_pEditor = std::make_unique<CMaxLengthTextUnit>(small, this, &m_font, kUnitFlags);
     m_pPainter = std::make_unique<CMaxLengthTextUnit>(small, this, &m_font, kUnitFlags);
     return 0;
 }
 
-CSize CInputForm::MeasureSampleChar()
+void CInputForm::MeasureInCellFont(const std::function<void(CDC&)>& measure)
 {
-    // The text units take the font's height as points: rows and the label
-    // column are measured in the size they draw, or the labels wrap out of sight.
     LOGFONT drawn = m_font;
     drawn.lfHeight = -(std::abs(m_font.lfHeight) * kScreenLogPixels + kPointsPerInch / 2) / kPointsPerInch;
     CClientDC dc(this);
     CFont font;
     font.CreateFontIndirect(&drawn);
     CFont* old = dc.SelectObject(&font);
-    const CSize size = dc.GetTextExtent(CString::FromUtf8("长"));
+    measure(dc);
     dc.SelectObject(old);
-    return size;
 }
 
-void CInputForm::MeasureRows()
+// The row height comes from the font's metrics alone; the label column's
+// width needs a glyph measured, which waits until rows are shown.
+void CInputForm::MeasureRowHeight()
 {
-    const CSize size = MeasureSampleChar();
-    SetRowMetrics(size.cy + 1, 5 * size.cx);
+    MeasureInCellFont([this](CDC& dc) {
+        TEXTMETRIC tm;
+        dc.GetTextMetrics(&tm);
+        m_nRowHeight = tm.tmHeight + 1;
+    });
+}
+
+void CInputForm::Activate()
+{
+    if (m_nLabelWidth < 0)
+        MeasureInCellFont([this](CDC& dc) { m_nLabelWidth = LabelWidthFor(dc.GetTextExtent(CString::FromUtf8("长")).cx); });
+    m_bActive = TRUE;
 }
 
 void CInputForm::ShowRowTable(InputRowTable& table)
@@ -105,7 +114,7 @@ void CInputForm::ShowRowTable(InputRowTable& table)
     m_nCurCol = 1;
     m_nTopRow = 0;
     m_nObjectKind = kObjectNone;
-    m_bActive = TRUE;
+    Activate();
     UpdateScrollBar(FALSE);
 }
 

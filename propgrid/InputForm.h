@@ -288,14 +288,8 @@ protected:
     virtual void BuildRowTables();
     void BuildFieldRows(InputRowTable& table);
     void BuildListItemRows();
-    virtual void MeasureRows();
-    // The size of "长" in the font the cells are drawn in.
-    CSize MeasureSampleChar();
-    void SetRowMetrics(int rowHeight, int labelWidth)
-    {
-        m_nRowHeight = rowHeight;
-        m_nLabelWidth = labelWidth;
-    }
+    // The label column's width for the width of "长" in the cells' font.
+    virtual int LabelWidthFor(int charWidth) const { return 5 * charWidth; }
     // Offers the current value cell's choices through the drop button.
     virtual void OfferChoices();
 
@@ -497,6 +491,12 @@ private:
     void CommitSingleStatUnitType(const CString& chosen);
     BOOL IsSingleStatChart() const { return (m_nSubkind & 0xFFF0) == 0x2110; }
     void ClearLookups();
+    // A DC holding the font the cells are drawn in: the text units take the
+    // font's height as points, so rows and labels are measured in that size.
+    void MeasureInCellFont(const std::function<void(CDC&)>& measure);
+    void MeasureRowHeight();
+    // Rows are shown: the label column gets its width the first time.
+    void Activate();
     void RedrawRow(int row);
     CString& Value(int row) { return *m_pCells[row * 2 + 1].pText; }
     InputCell& ValueCell(int row) { return m_pCells[row * 2 + 1]; }
@@ -533,7 +533,7 @@ private:
     int m_nUnit = -1;
     CChoiceListWnd m_choiceList;
     int m_nRowHeight = 18;
-    int m_nLabelWidth = 60;
+    int m_nLabelWidth = -1; // measured when rows are first shown
     std::unique_ptr<CMaxLengthTextUnit> m_pEditor;
     std::unique_ptr<CMaxLengthTextUnit> m_pPainter;
     CSpinButton m_dropButton;

@@ -72,7 +72,7 @@ void CInputForm::BuildRowTables()
         m_nCurRow = 0;
         m_nCurCol = 1;
     }
-    m_bActive = TRUE;
+    Activate();
     m_nObjectKind = kObjectNone;
 }
 

@@ -89,7 +89,7 @@ static void DrawGlyphs(QPainter& p, const RealizedFont& rf, const TextRun& run, 
 {
     QList<quint32> glyphs;
     QList<QPointF> positions;
-    bool direct = rf.raw.isValid();
+    bool direct = rf.Raw().isValid();
     double at = left;
     for (size_t i = 0; i < run.codes.size() && direct; ++i) {
         const unsigned code = run.codes[i];
@@ -103,7 +103,7 @@ static void DrawGlyphs(QPainter& p, const RealizedFont& rf, const TextRun& run, 
     }
     if (direct) {
         QGlyphRun gr;
-        gr.setRawFont(rf.raw);
+        gr.setRawFont(rf.Raw());
         gr.setGlyphIndexes(glyphs);
         gr.setPositions(positions);
         p.drawGlyphRun(QPointF(0, 0), gr);
@@ -172,9 +172,9 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rc, const char* tex
     p->setPen(ink);
     DrawGlyphs(*p, rf, run, left, baseline);
     if (s.font->lf.lfUnderline)
-        p->fillRect(QRect(left, baseline + rf.underlinePos, run.width, rf.lineWidth), ink);
+        p->fillRect(QRect(left, baseline + rf.UnderlinePos(), run.width, rf.LineWidth()), ink);
     if (s.font->lf.lfStrikeOut)
-        p->fillRect(QRect(left, baseline - rf.strikeOutPos, run.width, rf.lineWidth), ink);
+        p->fillRect(QRect(left, baseline - rf.strikeOutPos, run.width, rf.LineWidth()), ink);
     QTransform toDevice;
     toDevice.translate(ref.x, ref.y);
     if (turn != 0)

@@ -7,6 +7,8 @@
 #include "platform/gdi/DeviceCoords.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QFontMetricsF>
 #include <QRawFont>
 #include <cmath>
@@ -43,11 +45,23 @@ struct VerticalMetrics {
     double descender = -0.12;
 };
 
-// The face's table, read at the font's own size (the table does not depend
-// on it; the engine loaded for it is then the one the text uses).
+// The font the face's table is read through: the table does not depend on
+// the size, so the program's own font when it is this face (its engine is
+// loaded already), else the font itself (its engine is the one the text uses).
+QFont TableReader(const QFont& font)
+{
+    const QFontInfo program(QGuiApplication::font());
+    if (program.family() != font.family() || program.weight() != font.weight() || program.italic() != font.italic()
+        || program.pixelSize() <= 0)
+        return font;
+    QFont reader = font;
+    reader.setPixelSize(program.pixelSize());
+    return reader;
+}
+
 bool TableMetrics(const QFont& font, VerticalMetrics& m)
 {
-    const QRawFont raw = QRawFont::fromFont(font);
+    const QRawFont raw = QRawFont::fromFont(TableReader(font));
     const QByteArray os2 = raw.isValid() ? raw.fontTable("OS/2") : QByteArray();
     const double upem = raw.isValid() ? raw.unitsPerEm() : 0;
     if (os2.size() < 74 || upem <= 0)
@@ -171,12 +185,42 @@ quint32 RealizedFont::Glyph(unsigned code) const
     if (it != m_glyphs.end())
         return *it;
     quint32 g = 0;
-    if (raw.isValid()) {
-        const QList<quint32> glyphs = raw.glyphIndexesForString(QString(CharOf(code)));
+    if (Raw().isValid()) {
+        const QList<quint32> glyphs = Raw().glyphIndexesForString(QString(CharOf(code)));
         g = glyphs.size() == 1 ? glyphs[0] : 0;
     }
     m_glyphs.insert(code, g);
     return g;
+}
+
+void RealizedFont::LoadSized() const
+{
+    if (m_sizedLoaded)
+        return;
+    m_sizedLoaded = true;
+    const QFontMetricsF fm(font);
+    m_underlinePos = std::max(1, RoundToDevice(fm.underlinePos()));
+    m_lineWidth = std::max(1, RoundToDevice(fm.lineWidth()));
+    if (fromFace)
+        m_raw = QRawFont::fromFont(font);
+}
+
+const QRawFont& RealizedFont::Raw() const
+{
+    LoadSized();
+    return m_raw;
+}
+
+int RealizedFont::UnderlinePos() const
+{
+    LoadSized();
+    return m_underlinePos;
+}
+
+int RealizedFont::LineWidth() const
+{
+    LoadSized();
+    return m_lineWidth;
 }
 
 const RealizedFont& FontHandle::Realize(int deviceHeight, int deviceWidth) const
@@ -215,14 +259,10 @@ const RealizedFont& FontHandle::Realize(int deviceHeight, int deviceWidth) const
     const double stretch = deviceWidth > 0 ? f.stretch() / 100.0 : 1.0;
     rf->aveCharWidth = deviceWidth > 0 ? std::abs(deviceWidth) : normalAverage;
     rf->maxCharWidth = RoundToDevice(em * stretch);
-    const QFontMetricsF fm(f);
-    rf->underlinePos = std::max(1, RoundToDevice(fm.underlinePos()));
     rf->strikeOutPos = RoundToDevice(em * 0.3);
-    rf->lineWidth = std::max(1, RoundToDevice(fm.lineWidth()));
     // A width that comes out at the normal average stretches nothing.
     const bool stretched = deviceWidth > 0 && f.stretch() != kNormalStretch;
-    if (!lf.lfItalic && !stretched)
-        rf->raw = QRawFont::fromFont(f);
+    rf->fromFace = !lf.lfItalic && !stretched;
     if (m_cache.size() >= 4)
         m_cache.erase(m_cache.begin());
     m_cache.push_back(Sized{deviceHeight, deviceWidth, std::move(rf)});

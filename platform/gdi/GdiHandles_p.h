@@ -47,9 +47,10 @@ struct RealizedFont {
     int internalLeading = 0;
     int aveCharWidth = 0;
     int maxCharWidth = 0;
-    int underlinePos = 0;   // below the baseline
     int strikeOutPos = 0;   // above the baseline
-    int lineWidth = 1;
+    // The underline's place below the baseline and the lines' width.
+    int UnderlinePos() const;
+    int LineWidth() const;
     // Advance in device pixels of one GBK character (code < 0x100: one byte,
     // else lead << 8 | trail).
     int Advance(unsigned code) const;
@@ -57,11 +58,19 @@ struct RealizedFont {
     static QChar CharOf(unsigned code);
     // The glyph of a code in `raw`, 0 when the face has none.
     quint32 Glyph(unsigned code) const;
-    // Set when glyphs can be drawn straight from the face (no synthesized
+    // Valid when glyphs can be drawn straight from the face (no synthesized
     // slant or stretch): a whole run then goes out in one call.
-    QRawFont raw;
+    const QRawFont& Raw() const;
+    bool fromFace = false; // no synthesized slant or stretch
 
 private:
+    // The face at this size is loaded when text is drawn or measured, not
+    // when only the metrics are asked (a layout's row height).
+    void LoadSized() const;
+    mutable bool m_sizedLoaded = false;
+    mutable QRawFont m_raw;
+    mutable int m_underlinePos = 0;
+    mutable int m_lineWidth = 1;
     mutable QHash<unsigned, int> m_advances;
     mutable QHash<unsigned, quint32> m_glyphs;
 };

@@ -144,6 +144,53 @@ TEST(TextOut, OpaqueBackgroundFillsTheTextCellOnly)
     EXPECT_EQ(cv.Ink(), QRect(10, 5, ext.cx, ext.cy));
 }
 
+// The rows where ink runs across the whole of [left, left + width): only a
+// drawn line does, a glyph's strokes stop short of its advance.
+std::vector<int> FullWidthRows(const Canvas& cv, int left, int width)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < cv.image.height(); ++y) {
+        bool full = true;
+        for (int x = left; x < left + width && full; ++x)
+            full = cv.At(x, y) != RGB(255, 255, 255);
+        if (full)
+            rows.push_back(y);
+    }
+    return rows;
+}
+
+// A font asked only for its metrics first (a layout) still draws its lines
+// where they belong once it draws.
+TEST(TextOut, UnderlineBelowAndStrikeOutAboveTheBaseline)
+{
+    constexpr int kTop = 4, kLeft = 6;
+    for (const char* face : {kSongTi, kHeiTi})
+        for (bool strike : {false, true}) {
+            SCOPED_TRACE(std::string(face == kSongTi ? "serif" : "sans") + (strike ? ", strike-out" : ", underline"));
+            Canvas cv(80, 48);
+            LOGFONTA lf = Font(-24, face);
+            (strike ? lf.lfStrikeOut : lf.lfUnderline) = 1;
+            CFont font;
+            font.CreateFontIndirect(&lf);
+            cv.dc.SelectObject(&font);
+            TEXTMETRICA tm;
+            ASSERT_TRUE(cv.dc.GetTextMetrics(&tm));
+            cv.dc.SetBkMode(TRANSPARENT);
+            cv.dc.TextOut(kLeft, kTop, kZhong, 2);
+            const int baseline = kTop + tm.tmAscent;
+            const std::vector<int> rows = FullWidthRows(cv, kLeft, cv.dc.GetTextExtent(kZhong, 2).cx);
+            ASSERT_FALSE(rows.empty()) << "no line across the text";
+            if (strike) {
+                EXPECT_LT(rows.back(), baseline);
+                EXPECT_GT(rows.front(), kTop + tm.tmInternalLeading);
+            } else {
+                // Below the baseline, about the descent's depth down.
+                EXPECT_GT(rows.front(), baseline);
+                EXPECT_LE(rows.back(), kTop + tm.tmHeight);
+            }
+        }
+}
+
 TEST(TextOut, EscapementTurnsTheLine)
 {
     const std::string s = std::string(kZhong) + kWen + kZi + kZhong;
