@@ -157,8 +157,9 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     if (!pParentWnd)
         PlaceOnScreen(GetWidget());
     if (HasMenuResource(nIDResource)) {
+        // A person opens one pop-up at a time, if any: each fills when first reached.
         CMenu menu;
-        if (menu.LoadMenu(nIDResource)) {
+        if (menu.LoadMenuBar(nIDResource)) {
             SetMenu(&menu);
             menu.Detach();
         }
