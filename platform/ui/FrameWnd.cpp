@@ -264,6 +264,9 @@ void CFrameWnd::RebuildMenuBar()
     // null start, which the sanitizer stops.
     const QList<QAction*> shown = bar->actions();
     if (shown.isEmpty() != items.isEmpty() || (!items.isEmpty() && shown != items)) {
+        // A shown bar measures all its titles again for each one added;
+        // hidden while they change, it measures them once as it shows again.
+        bar->hide();
         bar->clear();
         bar->addActions(items);
     }
