@@ -40,6 +40,25 @@ struct Channel {
     }
 };
 
+// A 24-bit row, four pixels (three words) at a time: blue, green and red
+// already lie in the order a QRgb holds them.
+void TrueColourRow(const BYTE* src, int width, QRgb* out)
+{
+    constexpr QRgb kOpaque = 0xFF000000u;
+    int x = 0;
+    for (; x + 4 <= width; x += 4, src += 12) {
+        const DWORD a = ReadLE<DWORD>(src);
+        const DWORD b = ReadLE<DWORD>(src + 4);
+        const DWORD c = ReadLE<DWORD>(src + 8);
+        out[x] = kOpaque | (a & 0xFFFFFFu);
+        out[x + 1] = kOpaque | (a >> 24) | ((b & 0xFFFFu) << 8);
+        out[x + 2] = kOpaque | (b >> 16) | ((c & 0xFFu) << 16);
+        out[x + 3] = kOpaque | (c >> 8);
+    }
+    for (; x < width; ++x, src += 3)
+        out[x] = Quad(src);
+}
+
 Channel ChannelOf(DWORD mask)
 {
     Channel c;
@@ -247,8 +266,7 @@ QImage CDib::Decode(const void* info, std::ptrdiff_t infoBytes, const void* bits
             }
             break;
         case 24:
-            for (int x = 0; x < w; ++x)
-                out[x] = Quad(src + 3 * x);
+            TrueColourRow(src, w, out);
             break;
         default:
             for (int x = 0; x < w; ++x) {

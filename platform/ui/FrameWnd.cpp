@@ -157,8 +157,9 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     if (!pParentWnd)
         PlaceOnScreen(GetWidget());
     if (HasMenuResource(nIDResource)) {
+        // A person opens one pop-up at a time, if any: each fills when first reached.
         CMenu menu;
-        if (menu.LoadMenu(nIDResource)) {
+        if (menu.LoadMenuBar(nIDResource)) {
             SetMenu(&menu);
             menu.Detach();
         }
@@ -263,6 +264,9 @@ void CFrameWnd::RebuildMenuBar()
     // null start, which the sanitizer stops.
     const QList<QAction*> shown = bar->actions();
     if (shown.isEmpty() != items.isEmpty() || (!items.isEmpty() && shown != items)) {
+        // A shown bar measures all its titles again for each one added;
+        // hidden while they change, it measures them once as it shows again.
+        bar->hide();
         bar->clear();
         bar->addActions(items);
     }

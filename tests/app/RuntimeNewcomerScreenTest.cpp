@@ -15,6 +15,8 @@
 
 #include <QFileDialog>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -111,11 +113,22 @@ TEST_F(RuntimeNewcomerScreen, ARightClickedPictureCellTakesAPngAndShowsIt)
 TEST_F(RuntimeNewcomerScreen, TheInsertMenuNamesPicturesAsTheDesignerDoes)
 {
     ASSERT_TRUE(OpenInNavigator("商品"));
-    QMenu* data = Screen::Entry(Screen::MenuBar(frame)->actions(), Screen::Text("数据"))->menu();
-    QMenu* insert = Screen::Entry(data->actions(), Screen::Text("插入"))->menu();
+    // Opened as a person opens them: 数据 by its title, then 插入.
+    QMenuBar* bar = Screen::MenuBar(frame);
+    QAction* dataTitle = Screen::Entry(bar->actions(), Screen::Text("数据"));
+    ASSERT_NE(dataTitle, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(dataTitle).center());
+    QApplication::processEvents();
+    QMenu* data = dataTitle->menu();
+    ASSERT_TRUE(data->isVisible()) << "数据 opened";
+    QAction* insertEntry = Screen::Entry(data->actions(), Screen::Text("插入"));
+    ASSERT_NE(insertEntry, nullptr);
+    ASSERT_TRUE(Screen::OpenSubMenu(data, insertEntry)) << "插入 opened";
     QStringList texts;
-    for (QAction* a : insert->actions())
+    for (QAction* a : insertEntry->menu()->actions())
         texts << Screen::Shown(a->text());
+    Screen::CloseMenus();
+    QApplication::processEvents();
     EXPECT_TRUE(texts.contains(Screen::Text("图像..."))) << texts.join('|').toStdString();
     EXPECT_FALSE(texts.join(' ').contains(Screen::Text("图象")));
 }

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -122,6 +123,38 @@ TEST_P(DepthTest, DecodesColoursAndRowOrder)
 
 INSTANTIATE_TEST_SUITE_P(Depths, DepthTest, ::testing::ValuesIn(Depths()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// 24-bit rows are read several pixels at a time: every pixel keeps its own
+// bytes, whatever the width and padding, and bits that end their buffer are
+// not read past (they lie alone in a buffer of their size).
+TEST(Dib, TwentyFourBitRowsKeepEveryPixel)
+{
+    const struct {
+        int width;
+        bool topDown;
+    } cases[] = {{1, false}, {3, false}, {4, false}, {4, true}, {5, true}, {7, false}, {8, true}, {9, false}};
+    constexpr int kHeight = 3;
+    const auto colour = [](int x, int y) { return qRgb(10 * x + y, 200 - 7 * x, 30 * y + x + 1); };
+    for (const auto& c : cases) {
+        std::vector<std::vector<BYTE>> rows;
+        for (int y = 0; y < kHeight; ++y) {
+            std::vector<BYTE> row;
+            for (int x = 0; x < c.width; ++x) {
+                const QRgb px = colour(x, y);
+                row.insert(row.end(), {BYTE(qBlue(px)), BYTE(qGreen(px)), BYTE(qRed(px))});
+            }
+            rows.push_back(row);
+        }
+        const QByteArray dib = MakeDib(c.width, kHeight, 24, {}, rows, c.topDown);
+        const std::vector<char> bits(dib.begin() + 40, dib.end());
+        QString error;
+        const QImage img = CDib::Decode(dib.constData(), 40, bits.data(), std::ptrdiff_t(bits.size()), &error);
+        ASSERT_EQ(img.size(), QSize(c.width, kHeight)) << c.width << ": " << error.toStdString();
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < c.width; ++x)
+                EXPECT_EQ(img.pixel(x, y), colour(x, y)) << "width " << c.width << " at " << x << "," << y;
+    }
+}
 
 TEST(Dib, RunLengthEncodedEightBit)
 {
