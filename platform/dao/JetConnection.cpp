@@ -119,12 +119,12 @@ namespace {
 // new statements starts over now and then rather than growing without end.
 constexpr size_t kMostKept = 256;
 
-template <class Map, class Value>
-void Keep(Map& map, const std::string& key, Value value)
+template <class Map, class Key, class Value>
+void Keep(Map& map, Key&& key, Value value)
 {
     if (map.size() >= kMostKept)
         map.clear();
-    map[key] = std::move(value);
+    map.insert_or_assign(std::forward<Key>(key), std::move(value));
 }
 
 template <class Map>
@@ -152,10 +152,10 @@ JetConnection::Plan JetConnection::KeptPlan(const std::string& key) const
     return m_ddlDepth == 0 ? Find(m_cache.plans, key) : nullptr;
 }
 
-void JetConnection::KeepPlan(const std::string& key, Plan plan)
+void JetConnection::KeepPlan(std::string key, Plan plan)
 {
     if (m_ddlDepth == 0)
-        Keep(m_cache.plans, key, std::move(plan));
+        Keep(m_cache.plans, std::move(key), std::move(plan));
 }
 
 bool JetConnection::UseCache(bool* unchanged)
@@ -170,7 +170,7 @@ bool JetConnection::UseCache(bool* unchanged)
     // statement.
     unsigned dataVersion = 0;
     const bool reading = sqlite3_get_autocommit(m_db) && sqlite3_txn_state(m_db, "main") == SQLITE_TXN_READ &&
-                         sqlite3_file_control(m_db, "main", SQLITE_FCNTL_DATA_VERSION, &dataVersion) == SQLITE_OK;
+                         sqlite3_file_control(m_db, nullptr, SQLITE_FCNTL_DATA_VERSION, &dataVersion) == SQLITE_OK; // main
     if (reading && m_cache.version >= 0 && m_cache.dataVersion == int64_t(dataVersion)) {
         if (unchanged)
             *unchanged = true;
