@@ -838,11 +838,19 @@ public:
     {
         const std::string_view text = Text(i);
         switch (m_v[i].kind) {
-        case ScanToken::Ident: out.append(1, '"').append(text).append(1, '"'); break; // ASCII names hold no quote
-        case ScanToken::Keyword:
-            for (char c : text)
-                out += c >= 'a' && c <= 'z' ? char(c - 32) : c;
+        case ScanToken::Ident: // ASCII names hold no quote
+            out += '"';
+            out.append(text);
+            out += '"';
             break;
+        case ScanToken::Keyword: {
+            const size_t at = out.size();
+            out.append(text);
+            for (size_t k = at; k < out.size(); ++k)
+                if (out[k] >= 'a' && out[k] <= 'z')
+                    out[k] = char(out[k] - 32);
+            break;
+        }
         default: out.append(text); break;
         }
     }
@@ -863,7 +871,8 @@ public:
                 ParseInteger(std::string(Text(i)).c_str(), cell.i, INT64_MIN, INT64_MAX) == NumberParse::Ok) {
                 cell.type = SQLITE_INTEGER;
                 values.push_back(std::move(cell));
-                out.append(1, '?').append(std::to_string(values.size()));
+                out += '?';
+                out.append(std::to_string(values.size()));
             } else {
                 Token(out, i);
             }
@@ -879,7 +888,7 @@ public:
             const std::string_view text = Text(i);
             if ((Qualifies(i, last) || (naming && m_v[i].kind == ScanToken::Ident)) && text.size() == alias.size() &&
                 strncasecmp(text.data(), alias.data(), alias.size()) == 0)
-                out.append("\x01" "0");
+                out.append("\x01" "0", 2);
             else
                 Token(out, i);
         }
