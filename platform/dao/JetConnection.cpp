@@ -558,9 +558,10 @@ int JetConnection::Authorize(void* self, int action, const char* a, const char*,
     case SQLITE_READ:
     case SQLITE_SELECT:
     case SQLITE_RECURSIVE:
-        // Called for every column a statement reads: looked up without making a string.
-        if (action == SQLITE_READ && c->m_guard == Guard::ReadOnly && a && c->m_denied.count(std::string_view(a)) &&
-            (!db || std::strcmp(db, "main") == 0))
+        // Called for every column a statement reads: looked up without making
+        // a string, and only when some table is denied at all.
+        if (action == SQLITE_READ && c->m_guard == Guard::ReadOnly && a && !c->m_denied.empty() &&
+            c->m_denied.count(std::string_view(a)) && (!db || std::strcmp(db, "main") == 0))
             return SQLITE_DENY;
         return SQLITE_OK;
     case SQLITE_TRANSACTION:
