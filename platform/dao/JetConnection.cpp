@@ -1090,6 +1090,10 @@ bool JetConnection::SharesFileWith(const JetConnection& other) const
 
 void JetConnection::ReleaseWrites(const void* owner)
 {
+    // Every set closing asks: none holds anything most of the time. An
+    // owner's own entries keep the flag set until it releases them.
+    if (!g_anyDenied)
+        return;
     std::lock_guard<std::mutex> lock(g_denyMutex);
     g_denied.erase(std::remove_if(g_denied.begin(), g_denied.end(), [&](const DenyEntry& e) { return e.owner == owner; }),
                    g_denied.end());
