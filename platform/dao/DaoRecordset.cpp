@@ -1,5 +1,6 @@
 #include "platform/dao/DaoRecordset.h"
 
+#include "platform/dao/ColumnVariant.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoQueryDef.h"
@@ -63,15 +64,17 @@ bool IsStatement(const CString& source)
     return false;
 }
 
-// Blanks and semicolons after the statement cut off. A statement rarely ends
-// in them: its last byte says so without walking the characters.
+// A statement ending in blanks or semicolons, which are cut off. A statement
+// rarely does: its last byte says so without walking the characters.
+bool EndsInCut(const CString& sql)
+{
+    const int n = sql.GetLength();
+    return n > 0 && (IsSpace(sql[n - 1]) || sql[n - 1] == ';');
+}
+
 void TrimStatementEnd(CString& sql)
 {
-    const auto endsInCut = [&] {
-        const int n = sql.GetLength();
-        return n > 0 && (IsSpace(sql[n - 1]) || sql[n - 1] == ';');
-    };
-    if (!endsInCut())
+    if (!EndsInCut(sql))
         return;
     sql.TrimRight();
     while (!sql.IsEmpty() && sql[sql.GetLength() - 1] == ';') {
@@ -118,7 +121,7 @@ void CDaoRecordset::Close()
         m_pDatabase->RemoveRecordset(this);
 }
 
-void CDaoRecordset::OpenCursor(int type, const CString& source, int options, const CDaoQueryDef* queryDef)
+void CDaoRecordset::OpenCursor(int type, CString source, int options, const CDaoQueryDef* queryDef)
 {
     if (!m_pDatabase)
         ThrowDaoError(daoerr::ObjectClosed);
@@ -136,27 +139,35 @@ void CDaoRecordset::OpenCursor(int type, const CString& source, int options, con
         m_cursor = jet::RecordCursor::OpenTable(c, meta.name, readOnly);
         m_strSQL = meta.name;
         m_strName = meta.name;
+        m_bTextIsSource = false;
+        m_bSqlIsSource = false;
     } else if (type == dbOpenDynaset || type == dbOpenSnapshot || type == dbOpenForwardOnly) {
-        CString sql = source;
-        if (!queryDef && !IsStatement(sql)) {
-            // A table or stored query named alone.
-            sql = "SELECT * FROM " + jet::BracketName(StripBrackets(sql));
-        }
-        TrimStatementEnd(sql);
-        if (!queryDef) {
-            if (!m_strFilter.IsEmpty())
-                sql += " WHERE " + m_strFilter;
-            if (!m_strSort.IsEmpty())
-                sql += " ORDER BY " + m_strSort;
+        // Most statements run as they were given: their text is not copied.
+        const bool asGiven =
+            !EndsInCut(source) && (queryDef || (IsStatement(source) && m_strFilter.IsEmpty() && m_strSort.IsEmpty()));
+        CString sql;
+        if (!asGiven) {
+            // A table or stored query named alone is read whole.
+            sql = queryDef || IsStatement(source) ? source : "SELECT * FROM " + jet::BracketName(StripBrackets(source));
+            TrimStatementEnd(sql);
+            if (!queryDef) {
+                if (!m_strFilter.IsEmpty())
+                    sql += " WHERE " + m_strFilter;
+                if (!m_strSort.IsEmpty())
+                    sql += " ORDER BY " + m_strSort;
+            }
         }
         std::vector<COleVariant> params;
         if (queryDef)
             for (const CDaoParameterInfo& p : queryDef->Parameters())
                 params.push_back(p.m_varValue);
         const auto kind = type == dbOpenDynaset ? jet::RecordCursor::Kind::Dynaset : jet::RecordCursor::Kind::Snapshot;
-        m_cursor = jet::RecordCursor::OpenStatement(c, sql, kind, readOnly || type != dbOpenDynaset, (options & dbAppendOnly) != 0, params);
+        m_cursor = jet::RecordCursor::OpenStatement(c, asGiven ? source : sql, kind, readOnly || type != dbOpenDynaset,
+                                                    (options & dbAppendOnly) != 0, params);
         m_strSQL = std::move(sql);
-        m_strName = queryDef ? queryDef->GetName() : source.Left(256);
+        m_strName = queryDef ? queryDef->GetName() : CString();
+        m_bTextIsSource = !queryDef;
+        m_bSqlIsSource = asGiven;
     } else {
         ThrowDaoError(3001, CString::FromUtf8("无效的记录集类型。"));
     }
@@ -170,7 +181,7 @@ void CDaoRecordset::OpenCursor(int type, const CString& source, int options, con
     m_nOpenType = m_cursor->GetKind() == jet::RecordCursor::Kind::Table ? dbOpenTable
                   : m_cursor->GetKind() == jet::RecordCursor::Kind::Dynaset ? dbOpenDynaset : dbOpenSnapshot;
     m_nOptions = options;
-    m_strSource = source;
+    m_strSource = std::move(source);
     m_bOpenedOnQueryDef = queryDef != nullptr;
     m_nEditMode = dbEditNone;
 }
@@ -182,7 +193,7 @@ void CDaoRecordset::Open(int nOpenType, const char* lpszSQL, int nOptions)
         source = GetDefaultSQL();
     m_pQueryDef = nullptr;
     m_pTableDef = nullptr;
-    OpenCursor(nOpenType, source, nOptions, nullptr);
+    OpenCursor(nOpenType, std::move(source), nOptions, nullptr);
 }
 
 void CDaoRecordset::Open(CDaoQueryDef* pQueryDef, int nOpenType, int nOptions)
@@ -212,7 +223,7 @@ void CDaoRecordset::Open(CDaoTableDef* pTableDef, int nOpenType, int nOptions)
         name.Replace("]", "]]");
         source = "SELECT * FROM [" + name + "]";
     }
-    OpenCursor(nOpenType, source, nOptions, nullptr);
+    OpenCursor(nOpenType, std::move(source), nOptions, nullptr);
 }
 
 void CDaoRecordset::Requery()
@@ -429,10 +440,19 @@ int CDaoRecordset::ColumnIndex(const char* lpszName) const
 void CDaoRecordset::GetFieldValue(int nIndex, COleVariant& varValue)
 {
     jet::RecordCursor& c = Cursor();
-    if (nIndex < 0 || nIndex >= int(c.Columns().size())) [[unlikely]]
+    const std::vector<jet::Column>& columns = c.Columns();
+    if (size_t(unsigned(nIndex)) >= columns.size()) [[unlikely]]
         ThrowNoSuchField();
+    const short type = columns[size_t(nIndex)].info.m_nType;
     if (m_nEditMode != dbEditNone) {
-        jet::CellToVariant(c.Buffer().values[size_t(nIndex)], c.Columns()[size_t(nIndex)].info.m_nType, varValue);
+        jet::CellToVariant(c.Buffer().values[size_t(nIndex)], type, varValue);
+        return;
+    }
+    // Grids and forms read every field of every row shown: the row the fill
+    // statement stands on is read from it in place.
+    int first = 0;
+    if (sqlite3_stmt* row = type != 0 ? c.FillRow(first) : nullptr) {
+        jet::ColumnToVariant(row, first + nIndex, type, varValue);
         return;
     }
     c.Value(size_t(nIndex), varValue);

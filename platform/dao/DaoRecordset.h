@@ -127,8 +127,8 @@ public:
     BOOL FindNext(const char* lpszFilter) { return Find(AFX_DAO_NEXT, lpszFilter); }
     BOOL FindPrev(const char* lpszFilter) { return Find(AFX_DAO_PREV, lpszFilter); }
 
-    CString GetSQL() const { return m_strSQL; }
-    CString GetName() const { return m_strName; }
+    CString GetSQL() const { return m_bSqlIsSource ? m_strSource : m_strSQL; }
+    CString GetName() const { return m_bTextIsSource ? m_strSource.Left(256) : m_strName; }
     short GetType() const { return short(m_nOpenType); }
     CString GetValidationRule();
     CString GetValidationText();
@@ -143,7 +143,7 @@ public:
     int m_nParams = 0;
 
 private:
-    void OpenCursor(int type, const CString& source, int options, const CDaoQueryDef* queryDef);
+    void OpenCursor(int type, CString source, int options, const CDaoQueryDef* queryDef);
     jet::RecordCursor& Cursor() const;
     // The field's information as the cursor keeps it; ItemNotFound outside the fields.
     const CDaoFieldInfo& KeptFieldInfo(int nIndex);
@@ -154,6 +154,10 @@ private:
     CString m_strSQL;
     CString m_strName;
     CString m_strSource; // what was opened: statement or table name
+    // The name is the source's text, and so is the statement run (most
+    // openings): neither is copied.
+    bool m_bTextIsSource = false;
+    bool m_bSqlIsSource = false;
     int m_nOpenType = 0;
     int m_nOptions = 0;
     short m_nEditMode = dbEditNone;

@@ -104,10 +104,8 @@ size_t AsciiPrefix(const unsigned char* p, size_t len)
     return i;
 }
 
-namespace {
-
-// The rest of a text that is not all ASCII, character by character.
-[[gnu::noinline]] void AppendGbkOf(const unsigned char* p, const unsigned char* end, std::string& out)
+// Character by character.
+void AppendGbkOf(const unsigned char* p, const unsigned char* end, std::string& out)
 {
     while (p < end) {
         if (*p < 0x80) {
@@ -128,21 +126,6 @@ namespace {
             out += char(g >> 8);
         }
     }
-}
-
-} // namespace
-
-void Utf8ToGbk(const char* utf8, size_t len, std::string& out)
-{
-    // Pure ASCII (most stored text) is the same bytes in GBK.
-    const auto p = reinterpret_cast<const unsigned char*>(utf8);
-    const size_t ascii = AsciiPrefix(p, len);
-    out.clear(); // then appended: a plain copy into the buffer held
-    out.append(utf8, ascii);
-    if (ascii == len)
-        return;
-    out.reserve(len);
-    AppendGbkOf(p + ascii, p + len, out);
 }
 
 std::string Utf8ToGbk(const char* utf8, size_t len)

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 struct sqlite3;
@@ -25,13 +26,37 @@ int RegisterCollation(sqlite3* db);
 // The sort key of one code point (exposed for the LIKE matcher).
 uint32_t CollationKey(uint32_t codePoint);
 
-// UTF-8 to GBK through the collation's table (the hot path of every text a
-// record set hands out); characters GBK lacks become '?'.
-std::string Utf8ToGbk(const char* utf8, size_t len);
-// The same into out (its buffer reused).
-void Utf8ToGbk(const char* utf8, size_t len, std::string& out);
 // How many bytes of the text are ASCII before its first other byte.
 size_t AsciiPrefix(const unsigned char* p, size_t len);
+// A text of 8 to 16 bytes (most field values are) all ASCII, in two
+// overlapping looks.
+inline bool ShortAscii(const unsigned char* p, size_t len)
+{
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    uint64_t head, tail;
+    std::memcpy(&head, p, 8);
+    std::memcpy(&tail, p + len - 8, 8);
+    return ((head | tail) & kHigh) == 0;
+}
+// The UTF-8 text from p to end appended to out as GBK.
+void AppendGbkOf(const unsigned char* p, const unsigned char* end, std::string& out);
+
+// UTF-8 to GBK through the collation's table (the hot path of every text a
+// record set hands out, inline); characters GBK lacks become '?'.
+std::string Utf8ToGbk(const char* utf8, size_t len);
+// The same into out (its buffer reused).
+inline void Utf8ToGbk(const char* utf8, size_t len, std::string& out)
+{
+    // Pure ASCII (most stored text) is the same bytes in GBK.
+    const auto p = reinterpret_cast<const unsigned char*>(utf8);
+    const size_t ascii = len >= 8 && len <= 16 && ShortAscii(p, len) ? len : AsciiPrefix(p, len);
+    out.clear(); // then appended: a plain copy into the buffer held
+    out.append(utf8, ascii);
+    if (ascii == len)
+        return;
+    out.reserve(len);
+    AppendGbkOf(p + ascii, p + len, out);
+}
 
 // Decodes one UTF-8 character at p (advancing p); malformed bytes decode as
 // themselves so every input is consumed.

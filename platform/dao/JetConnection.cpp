@@ -119,12 +119,12 @@ namespace {
 // new statements starts over now and then rather than growing without end.
 constexpr size_t kMostKept = 256;
 
-template <class Map, class Value>
-void Keep(Map& map, const std::string& key, Value value)
+template <class Map, class Key, class Value>
+void Keep(Map& map, Key&& key, Value value)
 {
     if (map.size() >= kMostKept)
         map.clear();
-    map[key] = std::move(value);
+    map.insert_or_assign(std::forward<Key>(key), std::move(value));
 }
 
 template <class Map>
@@ -152,10 +152,10 @@ JetConnection::Plan JetConnection::KeptPlan(const std::string& key) const
     return m_ddlDepth == 0 ? Find(m_cache.plans, key) : nullptr;
 }
 
-void JetConnection::KeepPlan(const std::string& key, Plan plan)
+void JetConnection::KeepPlan(std::string key, Plan plan)
 {
     if (m_ddlDepth == 0)
-        Keep(m_cache.plans, key, std::move(plan));
+        Keep(m_cache.plans, std::move(key), std::move(plan));
 }
 
 bool JetConnection::UseCache(bool* unchanged)
@@ -170,7 +170,7 @@ bool JetConnection::UseCache(bool* unchanged)
     // statement.
     unsigned dataVersion = 0;
     const bool reading = sqlite3_get_autocommit(m_db) && sqlite3_txn_state(m_db, "main") == SQLITE_TXN_READ &&
-                         sqlite3_file_control(m_db, "main", SQLITE_FCNTL_DATA_VERSION, &dataVersion) == SQLITE_OK;
+                         sqlite3_file_control(m_db, nullptr, SQLITE_FCNTL_DATA_VERSION, &dataVersion) == SQLITE_OK; // main
     if (reading && m_cache.version >= 0 && m_cache.dataVersion == int64_t(dataVersion)) {
         if (unchanged)
             *unchanged = true;
@@ -558,9 +558,10 @@ int JetConnection::Authorize(void* self, int action, const char* a, const char*,
     case SQLITE_READ:
     case SQLITE_SELECT:
     case SQLITE_RECURSIVE:
-        // Called for every column a statement reads: looked up without making a string.
-        if (action == SQLITE_READ && c->m_guard == Guard::ReadOnly && a && c->m_denied.count(std::string_view(a)) &&
-            (!db || std::strcmp(db, "main") == 0))
+        // Called for every column a statement reads: looked up without making
+        // a string, and only when some table is denied at all.
+        if (action == SQLITE_READ && c->m_guard == Guard::ReadOnly && a && !c->m_denied.empty() &&
+            c->m_denied.count(std::string_view(a)) && (!db || std::strcmp(db, "main") == 0))
             return SQLITE_DENY;
         return SQLITE_OK;
     case SQLITE_TRANSACTION:
@@ -1089,6 +1090,10 @@ bool JetConnection::SharesFileWith(const JetConnection& other) const
 
 void JetConnection::ReleaseWrites(const void* owner)
 {
+    // Every set closing asks: none holds anything most of the time. An
+    // owner's own entries keep the flag set until it releases them.
+    if (!g_anyDenied)
+        return;
     std::lock_guard<std::mutex> lock(g_denyMutex);
     g_denied.erase(std::remove_if(g_denied.begin(), g_denied.end(), [&](const DenyEntry& e) { return e.owner == owner; }),
                    g_denied.end());

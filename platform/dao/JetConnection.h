@@ -10,6 +10,7 @@
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/JetSqlTranslator.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -137,8 +138,21 @@ public:
     // Outside a transaction, ends the reads record sets hold open, so that the
     // next statement reads the file as it is now, not as it was when they began.
     void ParkOpenReads();
-    void AddReader(OpenReader* r) { m_readers.insert(r); }
-    void RemoveReader(OpenReader* r) { m_readers.erase(r); }
+    // Every opening adds its set and every closing takes it away: the few
+    // open at a time are kept in a vector, which allocates nothing once grown.
+    void AddReader(OpenReader* r)
+    {
+        if (std::find(m_readers.begin(), m_readers.end(), r) == m_readers.end())
+            m_readers.push_back(r);
+    }
+    void RemoveReader(OpenReader* r)
+    {
+        const auto it = std::find(m_readers.begin(), m_readers.end(), r);
+        if (it == m_readers.end())
+            return;
+        *it = m_readers.back();
+        m_readers.pop_back();
+    }
     // Raises the DAO error of the connection's last failure.
     [[noreturn]] void Fail(int rc, const WriteContext& ctx = {});
 
@@ -222,7 +236,7 @@ public:
     Description KeptDescription(const std::string& key) const;
     void KeepDescription(const std::string& key, Description columns);
     Plan KeptPlan(const std::string& key) const;
-    void KeepPlan(const std::string& key, Plan plan);
+    void KeepPlan(std::string key, Plan plan);
     // Brings the catalog cache up to the schema; false when it cannot be used
     // now. unchanged: nothing kept was dropped.
     bool CheckCatalog(bool& unchanged);
@@ -292,7 +306,7 @@ private:
     std::vector<PooledReader> m_readerPool;
     uint64_t m_readerTurn = 0;
     void ClearReaderPool() { m_readerPool.clear(); }
-    std::set<OpenReader*> m_readers;
+    std::vector<OpenReader*> m_readers;
     void ParkReaders();
     void StepCached(const char* sql);
     bool m_groupIsTransaction = false; // the write group began the transaction

@@ -1,5 +1,7 @@
 #include "platform/dao/JetValue.h"
 
+#include "platform/dao/ColumnVariant.h"
+
 #include "platform/core/NumberParse.h"
 #include "platform/core/TextCodec.h"
 #include "platform/dao/DaoConstants.h"
@@ -125,47 +127,27 @@ int64_t CellInteger(const CellView& c)
     return c.type == SQLITE_INTEGER ? c.i : int64_t(std::llround(CellNumber(c)));
 }
 
-// out emptied and given the type; the caller sets the value. An empty
-// variant (the usual target) holds nothing to free, nor does one read into
-// again with a value of its type (a copy reads record after record into the
-// same variants); its text is replaced by SetText.
-COleVariant& Reset(COleVariant& out, VARTYPE vt)
-{
-    if (out.vt == vt && !out.parray && vt != VT_DECIMAL)
-        return out;
-    if (out.vt != VT_EMPTY || out.parray)
-        out.Clear();
-    out.vt = vt;
-    return out;
-}
-
-// Text into out; clearing keeps the string's buffer for the new text.
-void SetText(COleVariant& out, const char* utf8, size_t n)
-{
-    Utf8ToGbk(utf8, n, Reset(out, VT_BSTR).bstrVal.str());
-}
-
 inline void ViewToVariant(const CellView& c, short type, COleVariant& out)
 {
     if (c.type == SQLITE_NULL) {
-        Reset(out, VT_NULL);
+        ResetVariant(out, VT_NULL);
         return;
     }
     switch (type) {
-    case dbBoolean: Reset(out, VT_BOOL).boolVal = CellNumber(c) != 0 ? VARIANT_TRUE : VARIANT_FALSE; return;
-    case dbByte: Reset(out, VT_UI1).bVal = BYTE(CellInteger(c)); return;
-    case dbInteger: Reset(out, VT_I2).iVal = SHORT(CellInteger(c)); return;
-    case dbLong: Reset(out, VT_I4).lVal = LONG(CellInteger(c)); return;
-    case dbCurrency: Reset(out, VT_CY).cyVal = CURRENCY{CurrencyUnits(CellNumber(c))}; return;
-    case dbSingle: Reset(out, VT_R4).fltVal = float(CellNumber(c)); return;
-    case dbDouble: Reset(out, VT_R8).dblVal = CellNumber(c); return;
+    case dbBoolean: ResetVariant(out, VT_BOOL).boolVal = CellNumber(c) != 0 ? VARIANT_TRUE : VARIANT_FALSE; return;
+    case dbByte: ResetVariant(out, VT_UI1).bVal = BYTE(CellInteger(c)); return;
+    case dbInteger: ResetVariant(out, VT_I2).iVal = SHORT(CellInteger(c)); return;
+    case dbLong: ResetVariant(out, VT_I4).lVal = LONG(CellInteger(c)); return;
+    case dbCurrency: ResetVariant(out, VT_CY).cyVal = CURRENCY{CurrencyUnits(CellNumber(c))}; return;
+    case dbSingle: ResetVariant(out, VT_R4).fltVal = float(CellNumber(c)); return;
+    case dbDouble: ResetVariant(out, VT_R8).dblVal = CellNumber(c); return;
     case dbDate: {
         double d = 0;
         if (c.type == SQLITE_TEXT)
             ParseDateText(std::string(c.p, c.n), d);
         else
             d = CellNumber(c);
-        Reset(out, VT_DATE).date = d;
+        ResetVariant(out, VT_DATE).date = d;
         return;
     }
     case dbDecimal: {
@@ -173,7 +155,7 @@ inline void ViewToVariant(const CellView& c, short type, COleVariant& out)
         if (DecimalFromDouble(CellNumber(c), d))
             out = COleVariant(d);
         else
-            Reset(out, VT_R8).dblVal = CellNumber(c);
+            ResetVariant(out, VT_R8).dblVal = CellNumber(c);
         return;
     }
     case dbBinary:
@@ -186,7 +168,7 @@ inline void ViewToVariant(const CellView& c, short type, COleVariant& out)
     case dbGUID:
     case dbChar:
         if (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB) {
-            SetText(out, c.p, c.n);
+            SetVariantText(out, c.p, c.n);
             return;
         }
         break;
@@ -196,12 +178,12 @@ inline void ViewToVariant(const CellView& c, short type, COleVariant& out)
     switch (c.type) {
     case SQLITE_INTEGER:
         if (c.i >= INT32_MIN && c.i <= INT32_MAX)
-            Reset(out, VT_I4).lVal = LONG(c.i);
+            ResetVariant(out, VT_I4).lVal = LONG(c.i);
         else
-            Reset(out, VT_R8).dblVal = double(c.i);
+            ResetVariant(out, VT_R8).dblVal = double(c.i);
         return;
-    case SQLITE_FLOAT: Reset(out, VT_R8).dblVal = c.d; return;
-    case SQLITE_TEXT: SetText(out, c.p, c.n); return;
+    case SQLITE_FLOAT: ResetVariant(out, VT_R8).dblVal = c.d; return;
+    case SQLITE_TEXT: SetVariantText(out, c.p, c.n); return;
     default: out = COleVariant(reinterpret_cast<const BYTE*>(c.p), ULONG(c.n)); return;
     }
 }
@@ -220,10 +202,12 @@ COleVariant CellToVariant(const JetCell& c, short type)
     return v;
 }
 
-namespace {
+void SetVariantText(COleVariant& out, const char* utf8, size_t n)
+{
+    Utf8ToGbk(utf8, n, ResetVariant(out, VT_BSTR).bstrVal.str());
+}
 
-// Any value into any field type, the general way (see ViewToVariant).
-[[gnu::noinline]] void ValueToVariant(sqlite3_value* value, int stored, short type, COleVariant& out)
+void ValueToVariant(sqlite3_value* value, int stored, short type, COleVariant& out)
 {
     CellView v{stored, 0, 0, nullptr, 0};
     switch (stored) {
@@ -240,53 +224,6 @@ namespace {
     default: break;
     }
     ViewToVariant(v, type, out);
-}
-
-} // namespace
-
-void ColumnToVariant(sqlite3_stmt* st, int col, short type, COleVariant& out)
-{
-    sqlite3_value* value = sqlite3_column_value(st, col); // see ReadCell
-    const int stored = sqlite3_value_type(value);
-    // A value in the class its field's type is stored as goes straight across
-    // (the common case: grids read every field of every row shown); nothing
-    // else is set up for it.
-    switch (type) {
-    case dbLong:
-        if (stored == SQLITE_INTEGER) {
-            Reset(out, VT_I4).lVal = LONG(sqlite3_value_int64(value));
-            return;
-        }
-        break;
-    case dbCurrency:
-        if (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER) {
-            Reset(out, VT_CY).cyVal = CURRENCY{CurrencyUnits(sqlite3_value_double(value))};
-            return;
-        }
-        break;
-    case dbDouble:
-    case dbDate:
-        if (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER) { // whole numbers may be kept as integers
-            const double d = sqlite3_value_double(value);
-            if (type == dbDate)
-                Reset(out, VT_DATE).date = d;
-            else
-                Reset(out, VT_R8).dblVal = d;
-            return;
-        }
-        break;
-    case dbText:
-    case dbMemo:
-        if (stored == SQLITE_TEXT) {
-            const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-            SetText(out, text, size_t(sqlite3_value_bytes(value)));
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    ValueToVariant(value, stored, type, out);
 }
 
 COleVariant ColumnToVariant(sqlite3_stmt* st, int col, short type)

@@ -55,9 +55,9 @@ void BindVariant(sqlite3_stmt* st, int index, const VARIANT& v);
 COleVariant CellToVariant(const JetCell& cell, short daoType);
 // The same straight from a statement's current row (no copy of the value).
 COleVariant ColumnToVariant(sqlite3_stmt* st, int col, short daoType);
-// The same into an existing variant, whose text buffer is reused.
+// The same into an existing variant, whose text buffer is reused (a
+// column's: ColumnVariant.h).
 void CellToVariant(const JetCell& cell, short daoType, COleVariant& out);
-void ColumnToVariant(sqlite3_stmt* st, int col, short daoType, COleVariant& out);
 
 // Converts a variant for a field of the given type and size; the DAO error
 // code (13 mismatch, 3163 too long, 3349 overflow) on failure, 0 on success.

@@ -6,15 +6,16 @@ namespace jet {
 
 size_t KeyColumn::RunOf(int64_t row) const
 {
-    const size_t n = m_runs.size();
+    const size_t n = RunCount();
     const size_t last = m_lastRun < n ? m_lastRun : 0;
-    const auto holds = [&](size_t r) { return m_runs[r].row <= row && (r + 1 == n || row < m_runs[r + 1].row); };
+    const auto holds = [&](size_t r) { return RunAt(r).row <= row && (r + 1 == n || row < RunAt(r + 1).row); };
     if (holds(last))
         return last;
     if (last + 1 < n && holds(last + 1))
         return last + 1;
-    const auto after = std::upper_bound(m_runs.begin(), m_runs.end(), row, [](int64_t r, const Run& run) { return r < run.row; });
-    return size_t(after - m_runs.begin()) - 1;
+    // The run of m_more[k - 1] is run k.
+    const auto after = std::upper_bound(m_more.begin(), m_more.end(), row, [](int64_t r, const Run& run) { return r < run.row; });
+    return size_t(after - m_more.begin());
 }
 
 int64_t KeyColumn::At(int64_t row) const
@@ -22,7 +23,7 @@ int64_t KeyColumn::At(int64_t row) const
     if (m_single)
         return m_keys[size_t(row)];
     m_lastRun = RunOf(row);
-    const Run& run = m_runs[m_lastRun];
+    const Run& run = RunAt(m_lastRun);
     return int64_t(uint64_t(run.key) + uint64_t(row - run.row));
 }
 
@@ -33,10 +34,13 @@ void KeyColumn::AddNotFollowing(int64_t key)
         ++m_rows;
         return;
     }
-    if (m_runs.empty() || !Follows(key, m_runs.back().key, m_rows - m_runs.back().row))
-        m_runs.push_back({m_rows, key});
+    if (m_rows == 0)
+        m_first = {0, key};
+    else if (!Follows(key, LastRun().key, m_rows - LastRun().row))
+        m_more.push_back({m_rows, key});
     ++m_rows;
-    if (m_runs.size() >= kRunsBeforeChecking && int64_t(m_runs.size()) * kLeastRowsPerRun > m_rows)
+    const size_t runs = RunCount();
+    if (runs >= kRunsBeforeChecking && int64_t(runs) * kLeastRowsPerRun > m_rows)
         ToSingleKeys();
 }
 
@@ -45,7 +49,7 @@ void KeyColumn::ToSingleKeys()
     m_keys.reserve(size_t(m_rows));
     for (int64_t row = 0; row < m_rows; ++row)
         m_keys.push_back(At(row));
-    m_runs = std::vector<Run>();
+    m_more = std::vector<Run>();
     m_single = true;
 }
 
@@ -58,8 +62,9 @@ void KeyColumn::Truncate(int64_t rows)
         m_keys.resize(size_t(rows));
         return;
     }
-    while (!m_runs.empty() && m_runs.back().row >= rows)
-        m_runs.pop_back();
+    // No rows left: the first run goes with them (RunCount).
+    while (!m_more.empty() && m_more.back().row >= rows)
+        m_more.pop_back();
     m_lastRun = 0;
 }
 
@@ -68,35 +73,37 @@ void KeyColumn::Clear()
     m_rows = 0;
     m_single = false;
     m_keys.clear();
-    m_runs.clear();
+    m_more.clear();
     m_lastRun = 0;
 }
 
 void KeySet::Reset(size_t bases)
 {
-    m_columns.resize(bases);
-    for (KeyColumn& column : m_columns)
+    m_bases = bases;
+    m_first.Clear();
+    m_others.resize(bases > 1 ? bases - 1 : 0);
+    for (KeyColumn& column : m_others)
         column.Clear();
 }
 
 void KeySet::Add(const int64_t* keys)
 {
-    for (size_t b = 0; b < m_columns.size(); ++b)
-        m_columns[b].Add(keys[b]);
+    for (size_t b = 0; b < m_bases; ++b)
+        Column(b).Add(keys[b]);
 }
 
 std::vector<int64_t> KeySet::Row(int64_t row) const
 {
-    std::vector<int64_t> keys(m_columns.size());
-    for (size_t b = 0; b < m_columns.size(); ++b)
-        keys[b] = m_columns[b].At(row);
+    std::vector<int64_t> keys(m_bases);
+    for (size_t b = 0; b < m_bases; ++b)
+        keys[b] = Column(b).At(row);
     return keys;
 }
 
 void KeySet::Truncate(int64_t rows)
 {
-    for (KeyColumn& column : m_columns)
-        column.Truncate(rows);
+    for (size_t b = 0; b < m_bases; ++b)
+        Column(b).Truncate(rows);
 }
 
 } // namespace jet

@@ -20,7 +20,7 @@ public:
     // counts the row: the fill adds a key per row read.
     void Add(int64_t key)
     {
-        if (!m_single && !m_runs.empty() && Follows(key, m_runs.back().key, m_rows - m_runs.back().row))
+        if (!m_single && m_rows > 0 && Follows(key, LastRun().key, m_rows - LastRun().row))
             ++m_rows;
         else
             AddNotFollowing(key);
@@ -44,29 +44,43 @@ private:
     void AddNotFollowing(int64_t key);
     void ToSingleKeys();
     size_t RunOf(int64_t row) const;
+    // Runs while not m_single: there is one from the first row on.
+    size_t RunCount() const { return m_rows == 0 ? 0 : 1 + m_more.size(); }
+    const Run& RunAt(size_t r) const { return r == 0 ? m_first : m_more[r - 1]; }
+    const Run& LastRun() const { return m_more.empty() ? m_first : m_more.back(); }
 
     int64_t m_rows = 0;
     bool m_single = false;
     std::vector<int64_t> m_keys; // one per row, once m_single
-    std::vector<Run> m_runs;
+    // The first run in place: a table read in its own order is one run, and
+    // a set opened allocates nothing for it.
+    Run m_first{};
+    std::vector<Run> m_more;
     mutable size_t m_lastRun = 0; // reads go mostly forward: the run read last is tried first
 };
 
 class KeySet {
 public:
     void Reset(size_t bases);
-    size_t Bases() const { return m_columns.size(); }
-    int64_t Rows() const { return m_columns.empty() ? 0 : m_columns[0].Rows(); }
+    size_t Bases() const { return m_bases; }
+    int64_t Rows() const { return m_first.Rows(); } // none without a base table
     bool Empty() const { return Rows() == 0; }
-    int64_t Key(int64_t row, size_t base) const { return m_columns[base].At(row); }
+    int64_t Key(int64_t row, size_t base) const { return Column(base).At(row); }
     // The keys of one row, one per base table.
     void Add(const int64_t* keys);
-    void Add(int64_t key) { m_columns[0].Add(key); } // a one-table keyset
+    void Add(int64_t key) { m_first.Add(key); } // a one-table keyset
     std::vector<int64_t> Row(int64_t row) const;
     void Truncate(int64_t rows);
 
 private:
-    std::vector<KeyColumn> m_columns;
+    const KeyColumn& Column(size_t base) const { return base == 0 ? m_first : m_others[base - 1]; }
+    KeyColumn& Column(size_t base) { return base == 0 ? m_first : m_others[base - 1]; }
+
+    // The first table's keys in place (most sets read one table), a join's
+    // other tables' after them.
+    size_t m_bases = 0;
+    KeyColumn m_first;
+    std::vector<KeyColumn> m_others;
 };
 
 } // namespace jet

@@ -1,6 +1,7 @@
 #include "platform/dao/RecordCursor.h"
 
 #include "platform/core/NumberParse.h"
+#include "platform/dao/ColumnVariant.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/JetCatalog.h"
@@ -712,7 +713,7 @@ std::unique_ptr<RecordCursor> RecordCursor::OpenStatement(JetConnection& c, cons
     const auto start = [&](JetConnection::Plan plan) {
         std::unique_ptr<RecordCursor> r = Instantiate(c, plan, false, readOnly, appendOnly, params);
         if (plan->keep)
-            c.KeepPlan(key, std::move(plan));
+            c.KeepPlan(std::move(key), std::move(plan));
         return r;
     };
     const auto open = [&](Translation& t) { return start(std::make_shared<const CursorPlan>(MakePlan(c, t, wanted, params))); };
@@ -837,11 +838,19 @@ public:
     {
         const std::string_view text = Text(i);
         switch (m_v[i].kind) {
-        case ScanToken::Ident: out.append(1, '"').append(text).append(1, '"'); break; // ASCII names hold no quote
-        case ScanToken::Keyword:
-            for (char c : text)
-                out += c >= 'a' && c <= 'z' ? char(c - 32) : c;
+        case ScanToken::Ident: // ASCII names hold no quote
+            out += '"';
+            out.append(text);
+            out += '"';
             break;
+        case ScanToken::Keyword: {
+            const size_t at = out.size();
+            out.append(text);
+            for (size_t k = at; k < out.size(); ++k)
+                if (out[k] >= 'a' && out[k] <= 'z')
+                    out[k] = char(out[k] - 32);
+            break;
+        }
         default: out.append(text); break;
         }
     }
@@ -862,7 +871,8 @@ public:
                 ParseInteger(std::string(Text(i)).c_str(), cell.i, INT64_MIN, INT64_MAX) == NumberParse::Ok) {
                 cell.type = SQLITE_INTEGER;
                 values.push_back(std::move(cell));
-                out.append(1, '?').append(std::to_string(values.size()));
+                out += '?';
+                out.append(std::to_string(values.size()));
             } else {
                 Token(out, i);
             }
@@ -878,7 +888,7 @@ public:
             const std::string_view text = Text(i);
             if ((Qualifies(i, last) || (naming && m_v[i].kind == ScanToken::Ident)) && text.size() == alias.size() &&
                 strncasecmp(text.data(), alias.data(), alias.size()) == 0)
-                out.append("\x01" "0");
+                out.append("\x01" "0", 2);
             else
                 Token(out, i);
         }
@@ -893,7 +903,8 @@ private:
 
 bool RecordCursor::PlanPlainSelect(JetConnection& c, const CString& jetSql, CursorPlan& p)
 {
-    PlainSelectScan scan;
+    // Every new statement is scanned: its tokens go where the last one's went.
+    thread_local PlainSelectScan scan;
     if (!JetSqlTranslator::ScanPlainSelect(jetSql, scan))
         return false;
     const ScanRenderer r(jetSql.GetString(), scan.tokens);
@@ -1288,7 +1299,8 @@ bool RecordCursor::HeldInHead(int64_t key)
 
 // The common case (one table, nothing added yet): one step of the fill
 // statement, one key. Nothing is skipped, so the rows read are the keys held.
-bool RecordCursor::FetchNextKey()
+// Every move on through a new set takes it: inline in this file's callers.
+[[gnu::always_inline]] inline bool RecordCursor::FetchNextKey()
 {
     sqlite3_stmt* st = m_fill.get();
     const int rc = sqlite3_step(st);
@@ -1482,18 +1494,6 @@ void RecordCursor::EndWalk()
     m_walking = false;
     m_fillRowId = -1;
     sqlite3_reset(m_fill.get());
-}
-
-void RecordCursor::SetCurrent(int64_t id)
-{
-    FollowWithFill(id);
-    m_empty = false;
-    m_current = id;
-    m_state = State::On;
-    m_rowLoaded = false;
-    m_currentDeleted = false;
-    // A fetched row is its own place: no call on the walk through the rows.
-    m_maxVisited = std::max(m_maxVisited, id < kAppendBase ? id : LogicalIndex(id));
 }
 
 bool RecordCursor::LoadRow(int64_t id, std::vector<JetCell>& row)
@@ -1791,8 +1791,14 @@ const std::vector<JetCell>& RecordCursor::Row()
     return m_row;
 }
 
-void RecordCursor::ValueNotOnFill(size_t column, short type, COleVariant& out)
+void RecordCursor::Value(size_t column, COleVariant& out)
 {
+    const short type = m_columns[column].info.m_nType;
+    int first = 0;
+    if (sqlite3_stmt* st = type != 0 ? FillRow(first) : nullptr) {
+        ColumnToVariant(st, first + int(column), type, out);
+        return;
+    }
     // A snapshot's row is read from the copy kept.
     if (type != 0 && m_state == State::On && !m_rowLoaded && !m_currentDeleted && m_kind == Kind::Snapshot) {
         CellToVariant(m_rows[size_t(m_current)][column], type, out);

@@ -77,7 +77,7 @@ struct EditBuffer {
     JetCell spare;
 };
 
-enum class CursorKind { Table, Dynaset, Snapshot };
+enum class CursorKind : uint8_t { Table, Dynaset, Snapshot };
 
 // A SELECT's clauses as runs of tokens (the plan's texts are built from them).
 struct SelectRuns;
@@ -179,17 +179,8 @@ public:
 
     // The current row (3021 without one, 3167 when it is gone).
     const std::vector<JetCell>& Row();
-    // One value of the current row as a variant of its field's type. Grids
-    // and forms read every field of every row shown: the row the fill
-    // statement stands on is read from it directly, without a call more.
-    void Value(size_t column, COleVariant& out)
-    {
-        const short type = m_columns[column].info.m_nType;
-        if (type != 0 && OnFill())
-            ColumnToVariant(m_fill.get(), m_firstColumn + int(column), type, out);
-        else
-            ValueNotOnFill(column, type, out);
-    }
+    // One value of the current row as a variant of its field's type.
+    void Value(size_t column, COleVariant& out);
     // The fill statement while the current row is the one it stands on, its
     // fields from column `first` on; null when the row is read another way.
     sqlite3_stmt* FillRow(int& first) const
@@ -220,7 +211,7 @@ public:
     void Claim(bool denyWrite);
 
 private:
-    enum class State { Bof, On, Eof };
+    enum class State : uint8_t { Bof, On, Eof };
     static constexpr int64_t kAppendBase = int64_t(1) << 40;
     // Rows read with all their columns before a long read goes on with keys alone.
     static constexpr int64_t kRowsBeforeKeysOnly = 4096;
@@ -286,13 +277,23 @@ private:
     int64_t NextId(int64_t id);
     int64_t PrevId(int64_t id);
     int64_t LogicalIndex(int64_t id) const;
-    void SetCurrent(int64_t id);
+    void SetCurrent(int64_t id)
+    {
+        if (m_complete) // a complete set's fill may walk along
+            FollowWithFill(id);
+        m_empty = false;
+        m_current = id;
+        m_state = State::On;
+        m_rowLoaded = false;
+        m_currentDeleted = false;
+        // A fetched row is its own place: no call on the walk through the rows.
+        m_maxVisited = std::max(m_maxVisited, id < kAppendBase ? id : LogicalIndex(id));
+    }
     void FollowWithFill(int64_t id);
     void EndWalk();
     // The base tables' keys of a fetched or added row.
     std::vector<int64_t> KeysOf(int64_t id) const;
     void ReadCurrentAgain();
-    void ValueNotOnFill(size_t column, short type, COleVariant& out);
     void BindParams(sqlite3_stmt* st) const;
     // The parameters and the WHERE clause's values, for the fill statement and its kin.
     void BindFillParams(sqlite3_stmt* st) const;
@@ -345,12 +346,13 @@ private:
     Stmt m_first, m_last, m_next, m_prev, m_byRowid;
     std::map<int, Stmt> m_seeks; // by comparison and key count
 
+    // Every field read asks for these four (OnFill): side by side.
     State m_state = State::Bof;
+    bool m_rowLoaded = false;
+    bool m_currentDeleted = false;
     bool m_empty = false; // the last First or Last found no record
     int64_t m_current = -1;
-    bool m_currentDeleted = false;
     std::vector<JetCell> m_row;
-    bool m_rowLoaded = false;
     bool m_rowGone = false;
     std::string m_lastModified;
     EditBuffer m_edit;

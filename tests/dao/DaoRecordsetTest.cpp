@@ -4,6 +4,7 @@
 #include "tests/dao/DaoTestSupport.h"
 
 #include "platform/core/Decimal.h"
+#include "platform/dao/DaoQueryDef.h"
 
 #include <cstring>
 #include <string>
@@ -116,9 +117,10 @@ TEST_F(DaoRecordsetTest, SourcesOpenAsStatementsOrTablesNamedAlone)
     selection.CreateField("n", dbLong, 4, 0);
     selection.Append();
     Exec("INSERT INTO selections (n) VALUES (7)");
+    const std::string longStatement = "SELECT * FROM [商品] WHERE [编号] IN (" + std::string(300, ' ') + "1, 2)";
     const struct {
-        const char* source;
-        const char* sql; // as the set keeps it
+        std::string source;
+        std::string sql; // as the set keeps it
         long count;
     } cases[] = {
         {"商品", "SELECT * FROM [商品]", 5},
@@ -126,15 +128,44 @@ TEST_F(DaoRecordsetTest, SourcesOpenAsStatementsOrTablesNamedAlone)
         {"selections", "SELECT * FROM [selections]", 1},
         {"\t select * from [商品] where [编号] > 3 ; ;\n", "\t select * from [商品] where [编号] > 3", 2},
         {"SELECT * FROM [商品] WHERE [名称] = \"梨\";", "SELECT * FROM [商品] WHERE [名称] = \"梨\"", 1},
+        {"SELECT * FROM [商品] WHERE [编号] < 3", "SELECT * FROM [商品] WHERE [编号] < 3", 2},
+        {longStatement, longStatement, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
         CDaoRecordset rs(&m_db);
-        rs.Open(dbOpenDynaset, G(c.source));
+        rs.Open(dbOpenDynaset, G(c.source.c_str()));
         EXPECT_EQ(U(rs.GetSQL()), c.sql);
+        // The set is named by what was opened, up to its first 256 bytes.
+        EXPECT_EQ(U(rs.GetName()), U(G(c.source.c_str()).Left(256)));
         rs.MoveLast();
         EXPECT_EQ(rs.GetRecordCount(), c.count);
     }
+    // Opened again with a filter, the statement run is the one filtered; the
+    // name stays what was opened.
+    CDaoRecordset filtered(&m_db);
+    filtered.Open(dbOpenDynaset, G("SELECT * FROM [商品]"));
+    filtered.m_strFilter = G("[编号] = 4");
+    filtered.Requery();
+    EXPECT_EQ(U(filtered.GetSQL()), "SELECT * FROM [商品] WHERE [编号] = 4");
+    EXPECT_EQ(U(filtered.GetName()), "SELECT * FROM [商品]");
+    EXPECT_EQ(IdOf(filtered), 4);
+    // A stored query is named by its name, and runs its statement without
+    // the blanks and semicolons after it; a table type set is named by its
+    // table.
+    CDaoQueryDef query(&m_db);
+    query.Create(G("贵的"), G("SELECT * FROM [商品] WHERE [价格] > 3 ;  "));
+    query.Append();
+    CDaoRecordset stored(&m_db);
+    stored.Open(&query, dbOpenDynaset);
+    EXPECT_EQ(U(stored.GetName()), "贵的");
+    EXPECT_EQ(U(stored.GetSQL()), "SELECT * FROM [商品] WHERE [价格] > 3");
+    stored.MoveLast();
+    EXPECT_EQ(stored.GetRecordCount(), 2);
+    CDaoRecordset whole(&m_db);
+    whole.Open(dbOpenTable, G("[商品]"));
+    EXPECT_EQ(U(whole.GetName()), "商品");
+    EXPECT_EQ(U(whole.GetSQL()), "商品");
     CDaoRecordset table(&m_db);
     EXPECT_NE(DaoErrorOf([&] { table.Open(dbOpenTable, G("  Select * FROM [商品]")); }), 0);
 }
@@ -171,6 +202,34 @@ TEST_F(DaoRecordsetTest, BookmarksAndLastModified)
     rs.SetBookmark(rs.GetLastModifiedBookmark());
     EXPECT_EQ(IdOf(rs), 3);
     EXPECT_EQ(rs.GetFieldValue(G("价格")).cyVal.int64, 20000);
+}
+
+// Fields are read from the row the set's statement stands on while it walks
+// on: each move shows its own record, an edited record its new values.
+TEST_F(DaoRecordsetTest, FieldsReadOnTheWalkAreTheCurrentRecords)
+{
+    const auto record = [&](CDaoRecordset& rs) {
+        const COleVariant price = rs.GetFieldValue(3);
+        return std::to_string(rs.GetFieldValue(0).lVal) + " " + U(rs.GetFieldValue(1).bstrVal) + " " +
+               (price.vt == VT_NULL ? std::string("null") : std::to_string(price.cyVal.int64));
+    };
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, G("SELECT * FROM [商品] WHERE [编号] > 0"));
+    std::string walk;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        walk += record(rs) + ";";
+    EXPECT_EQ(walk, "1 苹果 35000;2 香蕉 22500;3 白菜 10000;4 apple 99900;5 梨 null;");
+
+    CDaoRecordset edited(&m_db);
+    edited.Open(dbOpenDynaset, G("SELECT * FROM [商品] WHERE [编号] > 1"));
+    edited.Edit();
+    edited.SetFieldValue(1, COleVariant(G("香蕉二")));
+    edited.Update();
+    EXPECT_EQ(record(edited), "2 香蕉二 22500");
+    edited.MoveNext();
+    EXPECT_EQ(record(edited), "3 白菜 10000");
+    edited.MovePrev();
+    EXPECT_EQ(record(edited), "2 香蕉二 22500");
 }
 
 TEST_F(DaoRecordsetTest, FailedUpdateKeepsTheEditBuffer)

@@ -36,4 +36,24 @@ TEST(JetCollation, EveryBmpCharacterConvertsAsTheCodecConvertsIt)
     EXPECT_EQ(mismatches, 0);
 }
 
+// Texts of every length up to 40 bytes, all ASCII or with one other
+// character at any place (short texts are looked at a word at a time), read
+// into a buffer that held another text.
+TEST(JetCollation, TextsOfEveryLengthConvertWhereverTheirOtherCharacterStands)
+{
+    std::string out = "an earlier value, longer than any text below";
+    for (size_t length = 0; length <= 40; ++length) {
+        const std::string ascii(length, 'a');
+        jet::Utf8ToGbk(ascii.data(), ascii.size(), out);
+        ASSERT_EQ(out, ascii) << length << " ASCII bytes";
+        for (const char* other : {"\xC3\xA9" /* é */, "\xE4\xB8\xAD" /* 中 */}) {
+            for (size_t at = 0; at <= length; ++at) {
+                const std::string utf8 = ascii.substr(0, at) + other + ascii.substr(at);
+                jet::Utf8ToGbk(utf8.data(), utf8.size(), out);
+                ASSERT_EQ(out, TextCodec::Utf8ToGbk(utf8)) << length << " ASCII bytes, the other character at " << at;
+            }
+        }
+    }
+}
+
 } // namespace
