@@ -217,8 +217,13 @@ public:
     void SetRedraw(BOOL bRedraw = TRUE);
     // The surface (device pixels; devicePixelRatio set); null before creation.
     QImage* GetSurface();
-    // Whether the window has drawn yet (a window without a surface shows white).
+    // Whether the window has drawn on pixels yet (a window without a surface
+    // shows white, or the solid fills it kept).
     bool HasSurface() const { return m_surface != nullptr; }
+    // Keeps a solid fill of `area` (client pixels, clipped) as a shape while
+    // the window has no surface; false when it cannot, and the fill is drawn
+    // on the surface.
+    bool KeepSolidFill(const QRegion& area, COLORREF color);
     // Copies the given client rectangle of the surface to the screen soon.
     void PresentRect(const RECT& rc);
 

@@ -350,15 +350,16 @@ void DrawSurface(QPainter& p, const QImage& surface, const QRegion& region)
     }
 }
 
-// A window that never drew: white, as a new surface, under its picture if it has one.
-void DrawPicture(QPainter& p, const QImage& picture, const QRegion& region)
+// A window that never drew on pixels: its picture if it has one, beyond it the
+// blank colour (white, as a new surface) and the solid fills it kept.
+void DrawWithoutSurface(QPainter& p, const WndUpdate& update, const QRegion& region)
 {
+    const QImage& picture = update.picture;
     const QRegion shown = region & picture.rect();
     if (!shown.isEmpty() && !CopyToBackingStore(p, picture, shown))
         for (const QRect& r : shown)
             p.drawImage(r.topLeft(), picture, r);
-    for (const QRect& rest : region - shown)
-        p.fillRect(rest, Qt::white);
+    update.PaintFills(p, region - shown);
 }
 
 } // namespace
@@ -379,7 +380,7 @@ void WndHost::paintEvent(QPaintEvent* event)
     if (surface)
         DrawSurface(p, *surface, event->region());
     else
-        DrawPicture(p, wnd->m_update->picture, event->region());
+        DrawWithoutSurface(p, *wnd->m_update, event->region());
     Caret::Instance().PaintOver(wnd, p);
     PaintPreedit(p);
 }
