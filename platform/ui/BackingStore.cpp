@@ -102,3 +102,10 @@ bool FillOnBackingStore(QPainter& painter, const QRegion& region, QRgb color)
             std::wmemset(reinterpret_cast<wchar_t*>(StoreRow(*target, y) + r.left()), wchar_t(color), size_t(r.width()));
     return true;
 }
+
+bool PaintsOnBackingStore(QPainter& painter, const QWidget* widget)
+{
+    QBackingStore* store = widget ? widget->window()->backingStore() : nullptr;
+    const QPaintEngine* engine = painter.paintEngine();
+    return store && engine && engine->paintDevice() == store->paintDevice();
+}

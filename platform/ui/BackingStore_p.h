@@ -28,3 +28,7 @@ bool CopyToBackingStore(QPainter& painter, const QImage& surface, const QRegion&
 // the painter of a widget's paint draws on, as CopyToBackingStore copies;
 // false when it cannot.
 bool FillOnBackingStore(QPainter& painter, const QRegion& region, QRgb color);
+
+// Whether the painter draws on the backing store of the widget's window (a
+// grab draws elsewhere).
+bool PaintsOnBackingStore(QPainter& painter, const QWidget* widget);

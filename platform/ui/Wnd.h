@@ -198,6 +198,9 @@ public:
     // of painting: no paint messages come, and no surface of its own is kept
     // until a DC draws over it. Null goes back to painting.
     void ShowPicture(const CBitmap* picture);
+    // As ShowPicture, but the window lets go of the picture once the screen
+    // holds it: a later paint of the window comes as WM_PAINT.
+    void ShowPictureOnce(const CBitmap* picture);
     BOOL RedrawWindow(LPCRECT lpRectUpdate = nullptr, CRgn* prgnUpdate = nullptr,
                       UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     BOOL GetUpdateRect(LPRECT lpRect, BOOL bErase = FALSE);

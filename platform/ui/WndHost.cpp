@@ -369,6 +369,12 @@ void WndHost::paintEvent(QPaintEvent* event)
     CWnd* wnd = Wnd();
     if (!wnd)
         return;
+    WndUpdate& state = *wnd->m_update;
+    if (state.pictureGone && !wnd->m_surface) {
+        // Only the screen held the picture: the window paints all of itself anew.
+        state.region += rect();
+        state.erase = true;
+    }
     const QRegion extra = wnd->RenderInvalid() - event->region();
     if (!extra.isEmpty())
         update(extra);
@@ -379,8 +385,16 @@ void WndHost::paintEvent(QPaintEvent* event)
     const QImage* surface = wnd->m_surface.get();
     if (surface)
         DrawSurface(p, *surface, event->region());
-    else
-        DrawWithoutSurface(p, *wnd->m_update, event->region());
+    else {
+        DrawWithoutSurface(p, state, event->region());
+        // The screen holds all of a picture shown once: the window lets go of it.
+        if (state.pictureOnce && PaintsOnBackingStore(p, this)
+            && (QRegion(state.picture.rect()) - event->region()).isEmpty()) {
+            state.picture = QImage();
+            state.pictureOnce = false;
+            state.pictureGone = true;
+        }
+    }
     Caret::Instance().PaintOver(wnd, p);
     PaintPreedit(p);
 }

@@ -101,10 +101,18 @@ void WndUpdate::PaintFills(QPainter& p, const QRegion& region) const
         fill(f.area & region, f.color);
 }
 
+void CWnd::ShowPictureOnce(const CBitmap* picture)
+{
+    ShowPicture(picture);
+    m_update->pictureOnce = !m_update->picture.isNull();
+}
+
 void CWnd::ShowPicture(const CBitmap* picture)
 {
     const QImage* image = picture ? picture->Image() : nullptr;
     m_update->picture = image ? *image : QImage();
+    m_update->pictureOnce = false;
+    m_update->pictureGone = false;
     CopyPicture(m_surface.get(), m_update->picture);
     Invalidate(FALSE);
 }

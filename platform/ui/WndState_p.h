@@ -24,6 +24,10 @@ struct WndUpdate {
     std::shared_ptr<QImage> surfaceStore;
     // What the client shows in place of painting (ShowPicture); shares the bitmap's pixels.
     QImage picture;
+    // The picture goes once the screen holds it (ShowPictureOnce); once it
+    // went, the window paints again, the first time all of it.
+    bool pictureOnce = false;
+    bool pictureGone = false;
     // Until it has a surface, a window shows its blank colour under the solid
     // fills it kept, the later over the earlier.
     struct SolidFill {

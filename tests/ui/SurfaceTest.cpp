@@ -549,4 +549,40 @@ TEST(SurfaceOnScreen, TheBackingStoreHoldsEachChildsSurfaceAtItsPlace)
     top.DestroyWindow();
 }
 
+// A picture shown once goes when the screen holds all of it: the screen
+// keeps showing it, and a paint the screen asks for later comes as WM_PAINT.
+TEST(SurfaceOnScreen, APictureShownOnceIsLetGoWhenTheScreenHoldsIt)
+{
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(qRgb(0, 128, 128));
+    CBitmap picture;
+    ASSERT_TRUE(picture.CreateFromImage(image));
+    PaintCounter wnd; // paints blue
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "once", WS_OVERLAPPED, CRect(0, 0, 60, 40), nullptr, 0));
+    wnd.ShowPictureOnce(&picture);
+    picture.DeleteObject(); // the window's is the only copy
+    QWidget* client = wnd.GetClientWidget();
+    EXPECT_EQ(client->grab().toImage().pixel(5, 5) & 0xFFFFFF, 0x008080u) << "a grab leaves the picture";
+
+    wnd.ShowWindow(SW_SHOW);
+    wnd.UpdateWindow();
+    QApplication::processEvents();
+    QWidget* window = client->window();
+    auto screenAt = [window, client](int x, int y) {
+        QPaintDevice* device = window->backingStore()->paintDevice();
+        EXPECT_EQ(device->devType(), QInternal::Image);
+        return static_cast<QImage*>(device)->pixel(QPoint(x, y) + client->mapTo(window, QPoint(0, 0))) & 0xFFFFFF;
+    };
+    EXPECT_EQ(wnd.paints, 0);
+    EXPECT_EQ(screenAt(5, 5), 0x008080u);
+    EXPECT_EQ(screenAt(45, 30), 0xFFFFFFu) << "beyond the picture";
+    EXPECT_FALSE(wnd.HasSurface());
+
+    client->repaint(); // the screen's own request, as after it lost its pixels
+    EXPECT_EQ(wnd.paints, 1);
+    EXPECT_EQ(screenAt(5, 5), 0x0000FFu);
+    EXPECT_EQ(screenAt(45, 30), 0x0000FFu);
+    wnd.DestroyWindow();
+}
+
 } // namespace
