@@ -2,6 +2,8 @@
 
 #include "app/ZarnApp.h"
 #include "platform/core/AppPaths.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/PaintDC.h"
 #include "platform/ui/WinApp.h"
 
 namespace {
@@ -63,10 +65,28 @@ int CSplashWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (CWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
     CenterWindow();
-    // Shown straight from the decoded picture, without a painted copy of it.
-    ShowPicture(&m_picture);
+    // Shown straight from the decoded picture, without a painted copy of it,
+    // which the window keeps only until the screen holds it.
+    ShowPictureOnce(&m_picture);
+    m_picture.DeleteObject();
     SetTimer(kTimerId, kShowMs);
     return 0;
+}
+
+// Painted again (the screen lost the picture): read once more.
+void CSplashWnd::OnPaint()
+{
+    CPaintDC dc(this);
+    CBitmap picture;
+    if (!picture.LoadProgramBitmapFile(PicturePath()))
+        return;
+    BITMAP bm;
+    picture.GetBitmap(&bm);
+    CDC memory;
+    memory.CreateCompatibleDC(&dc);
+    CBitmap* old = memory.SelectObject(&picture);
+    dc.BitBlt(0, 0, bm.bmWidth, bm.bmHeight, &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
 }
 
 void CSplashWnd::OnTimer(UINT_PTR) { Close(); }

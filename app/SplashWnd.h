@@ -25,6 +25,7 @@ public:
     void Close();
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnPaint() override;
     void OnTimer(UINT_PTR nIDEvent) override;
     void PostNcDestroy() override;
 
@@ -33,5 +34,6 @@ private:
     ~CSplashWnd() override;
     BOOL Create(CWnd* parent);
 
+    // The picture until the window shows it.
     CBitmap m_picture;
 };

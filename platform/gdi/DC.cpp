@@ -630,14 +630,16 @@ QRegion CDC::DeviceBounds() const
     return QRegion();
 }
 
-QRegion CDC::EffectiveClip() const
+QRegion CDC::EffectiveClip() const { return ClipOnly(DeviceBounds()); }
+
+QRegion CDC::ClipOnly(const QRegion& r) const
 {
-    QRegion r = DeviceBounds();
+    QRegion clipped = r;
     if (m_device->hasSystemClip)
-        r &= m_device->systemClip;
+        clipped &= m_device->systemClip;
     if (m_state->hasClip)
-        r &= m_state->clip;
-    return r;
+        clipped &= m_state->clip;
+    return clipped;
 }
 
 int CDC::ApplyClip(const QRegion& r, int mode)

@@ -290,9 +290,10 @@ protected:
     // Called before the DC draws or asks for its bounds; the window layer's
     // DCs use it to follow a surface that was replaced.
     virtual void PrepareTarget() {}
-    // True while the DC's window has never drawn: it shows white everywhere,
-    // so filling it white draws nothing (and needs no surface yet).
-    virtual bool TargetShowsBlankWhite() const { return false; }
+    // True when the DC's window, having no pixels of its own yet, keeps this
+    // solid fill (`area`: device units, clipped) as a shape instead: a window
+    // that only fills rectangles needs no surface.
+    virtual bool TargetKeepsSolidFill(const QRegion& /*area*/, COLORREF /*color*/) { return false; }
     // The surface attached so far, as it is.
     QImage* AttachedSurface() const { return m_surface; }
 
@@ -312,6 +313,8 @@ private:
     // clipping
     QRegion DeviceBounds() const;
     QRegion EffectiveClip() const;
+    // `r` within the clip regions only: it asks the target nothing.
+    QRegion ClipOnly(const QRegion& r) const;
     int ApplyClip(const QRegion& r, int mode);
     // drawing helpers
     bool InPath() const;

@@ -32,8 +32,6 @@ const std::vector<int>& DashPattern(int style)
 // A multiple of every pattern's length: the position in a pattern is kept
 // modulo it, so that no count of steps can overflow.
 constexpr int64_t kStyleCycle = 24;
-constexpr COLORREF kRgbMask = 0x00FFFFFF;
-constexpr COLORREF kWhiteColor = RGB(255, 255, 255);
 
 // Whether step `n` of a dash pattern is on.
 bool DashOn(const std::vector<int>& pattern, int n)
@@ -332,7 +330,9 @@ void CDC::BrushFill(const QRegion& area, const std::shared_ptr<BrushHandle>& bru
 {
     if (!brush || brush->style == BS_NULL || area.isEmpty())
         return;
-    if (rop == PATCOPY && brush->style == BS_SOLID && (brush->color & kRgbMask) == kWhiteColor && TargetShowsBlankWhite())
+    // A window's DC that has not drawn on pixels yet may keep the fill as a shape.
+    if (rop == PATCOPY && brush->style == BS_SOLID && !m_surface && !m_painter
+        && TargetKeepsSolidFill(ClipOnly(area), brush->color))
         return;
     const State& s = *m_state;
     if (QImage* img = DCPixels::Target(*this)) {

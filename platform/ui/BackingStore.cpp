@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstring>
+#include <cwchar>
 
 void PopulateBackingStore(QWidget* window)
 {
@@ -38,31 +39,73 @@ bool StraightCopyFormat(QImage::Format f)
 
 } // namespace
 
-bool CopyToBackingStore(QPainter& painter, const QImage& surface, const QRegion& region)
+namespace {
+
+// The image a widget's painter draws on, when it is a backing store's image
+// of surface depth the painter only translates; `area` (widget pixels) comes
+// back clipped to it, in its pixels.
+QImage* StoreImage(QPainter& painter, QRegion& area)
 {
     QPaintEngine* engine = painter.paintEngine();
     QPaintDevice* device = engine ? engine->paintDevice() : nullptr; // the widget's painter draws on its store
-    if (!device || device->devType() != QInternal::Image || surface.format() != QImage::Format_RGB32)
-        return false;
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
     auto* target = static_cast<QImage*>(device);
     const QTransform toDevice = painter.deviceTransform();
-    if (!StraightCopyFormat(target->format()) || target->devicePixelRatio() != 1 || surface.devicePixelRatio() != 1
+    if (!StraightCopyFormat(target->format()) || target->devicePixelRatio() != 1
         || toDevice.type() > QTransform::TxTranslate || painter.hasClipping())
-        return false;
-    const QPoint offset(qRound(toDevice.dx()), qRound(toDevice.dy()));
-    QRegion area = region.translated(offset) & target->rect() & surface.rect().translated(offset);
+        return nullptr;
+    area = area.translated(qRound(toDevice.dx()), qRound(toDevice.dy())) & target->rect();
     if (const QRegion clip = engine->systemClip(); !clip.isEmpty())
         area &= clip;
-    // Written through the const pointer: a detach of the image the painter
-    // is open on would leave the painter drawing on the old copy.
-    auto* pixels = const_cast<uchar*>(target->constBits());
-    const qsizetype stride = target->bytesPerLine();
-    for (const QRect& r : area) {
-        const qsizetype rowBytes = qsizetype(r.width()) * qsizetype(sizeof(QRgb));
+    return target;
+}
+
+// Row `y` of the store's image, written through the const pointer: a detach
+// of the image the painter is open on would leave the painter drawing on the
+// old copy.
+QRgb* StoreRow(QImage& target, int y)
+{
+    return reinterpret_cast<QRgb*>(const_cast<uchar*>(target.constBits()) + qsizetype(y) * target.bytesPerLine());
+}
+
+} // namespace
+
+bool CopyToBackingStore(QPainter& painter, const QImage& surface, const QRegion& region)
+{
+    if (surface.format() != QImage::Format_RGB32 || surface.devicePixelRatio() != 1)
+        return false;
+    const QTransform toDevice = painter.deviceTransform();
+    const QPoint offset(qRound(toDevice.dx()), qRound(toDevice.dy()));
+    QRegion area = region & surface.rect();
+    QImage* target = StoreImage(painter, area);
+    if (!target)
+        return false;
+    for (const QRect& r : area)
         for (int y = r.top(); y <= r.bottom(); ++y)
-            std::memcpy(pixels + y * stride + qsizetype(r.left()) * qsizetype(sizeof(QRgb)),
+            std::memcpy(StoreRow(*target, y) + r.left(),
                         surface.constScanLine(y - offset.y()) + qsizetype(r.left() - offset.x()) * qsizetype(sizeof(QRgb)),
-                        size_t(rowBytes));
-    }
+                        size_t(r.width()) * sizeof(QRgb));
     return true;
+}
+
+bool FillOnBackingStore(QPainter& painter, const QRegion& region, QRgb color)
+{
+    QRegion area = region;
+    QImage* target = StoreImage(painter, area);
+    if (!target)
+        return false;
+    // wmemset stores 32-bit units in the C library's vectorised loop.
+    static_assert(sizeof(wchar_t) == sizeof(QRgb));
+    for (const QRect& r : area)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::wmemset(reinterpret_cast<wchar_t*>(StoreRow(*target, y) + r.left()), wchar_t(color), size_t(r.width()));
+    return true;
+}
+
+bool PaintsOnBackingStore(QPainter& painter, const QWidget* widget)
+{
+    QBackingStore* store = widget ? widget->window()->backingStore() : nullptr;
+    const QPaintEngine* engine = painter.paintEngine();
+    return store && engine && engine->paintDevice() == store->paintDevice();
 }

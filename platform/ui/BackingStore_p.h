@@ -2,6 +2,8 @@
 // paint, and window surfaces copied into it. Internal to the window layer.
 #pragma once
 
+#include <QRgb>
+
 class QWidget;
 
 // Called as a top-level window is shown: its backing store is given the
@@ -21,3 +23,12 @@ class QRegion;
 // hands large copies to its thread pool, whose wake-ups cost more than the
 // copy itself.
 bool CopyToBackingStore(QPainter& painter, const QImage& surface, const QRegion& region);
+
+// Fills `region` (widget pixels) with an opaque colour straight on the image
+// the painter of a widget's paint draws on, as CopyToBackingStore copies;
+// false when it cannot.
+bool FillOnBackingStore(QPainter& painter, const QRegion& region, QRgb color);
+
+// Whether the painter draws on the backing store of the widget's window (a
+// grab draws elsewhere).
+bool PaintsOnBackingStore(QPainter& painter, const QWidget* widget);

@@ -3,6 +3,7 @@
 #include "platform/ui/Wnd.h"
 
 #include <QImage>
+#include <QRegion>
 
 namespace {
 std::function<void(const CRect&)> Presenter(CWnd* wnd)
@@ -34,9 +35,14 @@ CClientDC::CClientDC(CWnd* pWnd) : m_pWnd(pWnd)
 
 CClientDC::~CClientDC() = default;
 
-bool CClientDC::TargetShowsBlankWhite() const
+bool CClientDC::TargetKeepsSolidFill(const QRegion& area, COLORREF color)
 {
-    return m_pWnd && CWnd::FromHandle(m_pWnd->m_hWnd) && !m_pWnd->HasSurface();
+    if (!m_pWnd || !CWnd::FromHandle(m_pWnd->m_hWnd) || !m_pWnd->KeepSolidFill(area, color))
+        return false;
+    const QRect r = area.boundingRect();
+    if (!r.isEmpty())
+        m_pWnd->PresentRect(CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1));
+    return true;
 }
 
 void CClientDC::PrepareTarget()

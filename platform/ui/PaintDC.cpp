@@ -30,9 +30,10 @@ void CPaintDC::PrepareTarget()
         AttachSurface(m_pWnd->GetSurface(), {});
 }
 
-bool CPaintDC::TargetShowsBlankWhite() const
+// What the paint fills shows with the paint that follows.
+bool CPaintDC::TargetKeepsSolidFill(const QRegion& area, COLORREF color)
 {
-    return m_pWnd && CWnd::FromHandle(m_pWnd->m_hWnd) && !m_pWnd->HasSurface();
+    return m_pWnd && CWnd::FromHandle(m_pWnd->m_hWnd) && m_pWnd->KeepSolidFill(area, color);
 }
 
 CPaintDC::~CPaintDC()

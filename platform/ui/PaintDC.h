@@ -21,6 +21,6 @@ public:
 
 protected:
     void PrepareTarget() override;
-    bool TargetShowsBlankWhite() const override;
+    bool TargetKeepsSolidFill(const QRegion& area, COLORREF color) override;
     CWnd* m_pWnd;
 };

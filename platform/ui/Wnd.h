@@ -198,6 +198,9 @@ public:
     // of painting: no paint messages come, and no surface of its own is kept
     // until a DC draws over it. Null goes back to painting.
     void ShowPicture(const CBitmap* picture);
+    // As ShowPicture, but the window lets go of the picture once the screen
+    // holds it: a later paint of the window comes as WM_PAINT.
+    void ShowPictureOnce(const CBitmap* picture);
     BOOL RedrawWindow(LPCRECT lpRectUpdate = nullptr, CRgn* prgnUpdate = nullptr,
                       UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     BOOL GetUpdateRect(LPRECT lpRect, BOOL bErase = FALSE);
@@ -217,8 +220,13 @@ public:
     void SetRedraw(BOOL bRedraw = TRUE);
     // The surface (device pixels; devicePixelRatio set); null before creation.
     QImage* GetSurface();
-    // Whether the window has drawn yet (a window without a surface shows white).
+    // Whether the window has drawn on pixels yet (a window without a surface
+    // shows white, or the solid fills it kept).
     bool HasSurface() const { return m_surface != nullptr; }
+    // Keeps a solid fill of `area` (client pixels, clipped) as a shape while
+    // the window has no surface; false when it cannot, and the fill is drawn
+    // on the surface.
+    bool KeepSolidFill(const QRegion& area, COLORREF color);
     // Copies the given client rectangle of the surface to the screen soon.
     void PresentRect(const RECT& rc);
 

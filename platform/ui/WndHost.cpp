@@ -350,15 +350,16 @@ void DrawSurface(QPainter& p, const QImage& surface, const QRegion& region)
     }
 }
 
-// A window that never drew: white, as a new surface, under its picture if it has one.
-void DrawPicture(QPainter& p, const QImage& picture, const QRegion& region)
+// A window that never drew on pixels: its picture if it has one, beyond it the
+// blank colour (white, as a new surface) and the solid fills it kept.
+void DrawWithoutSurface(QPainter& p, const WndUpdate& update, const QRegion& region)
 {
+    const QImage& picture = update.picture;
     const QRegion shown = region & picture.rect();
     if (!shown.isEmpty() && !CopyToBackingStore(p, picture, shown))
         for (const QRect& r : shown)
             p.drawImage(r.topLeft(), picture, r);
-    for (const QRect& rest : region - shown)
-        p.fillRect(rest, Qt::white);
+    update.PaintFills(p, region - shown);
 }
 
 } // namespace
@@ -368,6 +369,12 @@ void WndHost::paintEvent(QPaintEvent* event)
     CWnd* wnd = Wnd();
     if (!wnd)
         return;
+    WndUpdate& state = *wnd->m_update;
+    if (state.pictureGone && !wnd->m_surface) {
+        // Only the screen held the picture: the window paints all of itself anew.
+        state.region += rect();
+        state.erase = true;
+    }
     const QRegion extra = wnd->RenderInvalid() - event->region();
     if (!extra.isEmpty())
         update(extra);
@@ -378,8 +385,16 @@ void WndHost::paintEvent(QPaintEvent* event)
     const QImage* surface = wnd->m_surface.get();
     if (surface)
         DrawSurface(p, *surface, event->region());
-    else
-        DrawPicture(p, wnd->m_update->picture, event->region());
+    else {
+        DrawWithoutSurface(p, state, event->region());
+        // The screen holds all of a picture shown once: the window lets go of it.
+        if (state.pictureOnce && PaintsOnBackingStore(p, this)
+            && (QRegion(state.picture.rect()) - event->region()).isEmpty()) {
+            state.picture = QImage();
+            state.pictureOnce = false;
+            state.pictureGone = true;
+        }
+    }
     Caret::Instance().PaintOver(wnd, p);
     PaintPreedit(p);
 }

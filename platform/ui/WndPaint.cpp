@@ -3,6 +3,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/core/PopulatePages.h"
 #include "platform/gdi/Rgn.h"
+#include "platform/ui/BackingStore_p.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/ClientDC.h"
 #include "platform/ui/WndHost_p.h"
@@ -30,21 +31,88 @@ void CopyPicture(QImage* surface, const QImage& picture)
     p.drawImage(0, 0, picture);
 }
 
+// A new surface takes what the window showed without one: its blank colour and kept fills.
+void CopyFills(QImage* surface, WndUpdate& update)
+{
+    if (!surface)
+        return;
+    if (update.blank != WndUpdate::kBlankPixel || !update.fills.empty()) {
+        QPainter p(surface);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        update.PaintFills(p, QRect(QPoint(0, 0), surface->deviceIndependentSize().toSize()));
+    }
+    update.fills.clear();
+}
+
 } // namespace
 
 QImage* CWnd::GetSurface()
 {
     if (!m_surface && GetClientWidget()) {
         ResizeSurface();
+        CopyFills(m_surface.get(), *m_update);
         CopyPicture(m_surface.get(), m_update->picture);
     }
     return m_surface.get();
+}
+
+bool CWnd::KeepSolidFill(const QRegion& area, COLORREF color)
+{
+    QWidget* c = GetClientWidget();
+    // Kept fills are shown in client pixels: a scaled screen draws on the surface.
+    if (m_surface || !m_update->picture.isNull() || !c || c->devicePixelRatioF() != 1)
+        return false;
+    return m_update->KeepFill(area, qRgb(GetRValue(color), GetGValue(color), GetBValue(color)), c->size());
+}
+
+bool WndUpdate::KeepFill(const QRegion& area, QRgb color, const QSize& client)
+{
+    const QRect all(QPoint(0, 0), client);
+    const QRegion shown = area & all;
+    if (shown.isEmpty())
+        return true;
+    if ((QRegion(all) - shown).isEmpty()) {
+        fills.clear();
+        blank = color;
+        return true;
+    }
+    // What the fill covers of earlier ones no longer shows.
+    for (SolidFill& f : fills)
+        f.area -= shown;
+    fills.erase(std::remove_if(fills.begin(), fills.end(), [](const SolidFill& f) { return f.area.isEmpty(); }),
+                fills.end());
+    if (color == blank)
+        return true;
+    if (fills.size() >= kMostFills)
+        return false;
+    fills.push_back({shown, color});
+    return true;
+}
+
+void WndUpdate::PaintFills(QPainter& p, const QRegion& region) const
+{
+    const auto fill = [&p](const QRegion& area, QRgb color) {
+        if (!FillOnBackingStore(p, area, color))
+            for (const QRect& r : area)
+                p.fillRect(r, QColor(color));
+    };
+    fill(region, blank);
+    for (const SolidFill& f : fills)
+        fill(f.area & region, f.color);
+}
+
+void CWnd::ShowPictureOnce(const CBitmap* picture)
+{
+    ShowPicture(picture);
+    m_update->pictureOnce = !m_update->picture.isNull();
 }
 
 void CWnd::ShowPicture(const CBitmap* picture)
 {
     const QImage* image = picture ? picture->Image() : nullptr;
     m_update->picture = image ? *image : QImage();
+    m_update->pictureOnce = false;
+    m_update->pictureGone = false;
     CopyPicture(m_surface.get(), m_update->picture);
     Invalidate(FALSE);
 }

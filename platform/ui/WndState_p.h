@@ -10,8 +10,11 @@
 #include <QRegion>
 #include <QSize>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
+
+class QPainter;
 
 struct WndUpdate {
     QRegion region;
@@ -21,6 +24,28 @@ struct WndUpdate {
     std::shared_ptr<QImage> surfaceStore;
     // What the client shows in place of painting (ShowPicture); shares the bitmap's pixels.
     QImage picture;
+    // The picture goes once the screen holds it (ShowPictureOnce); once it
+    // went, the window paints again, the first time all of it.
+    bool pictureOnce = false;
+    bool pictureGone = false;
+    // Until it has a surface, a window shows its blank colour under the solid
+    // fills it kept, the later over the earlier.
+    struct SolidFill {
+        QRegion area;
+        QRgb color;
+    };
+    QRgb blank = kBlankPixel;
+    std::vector<SolidFill> fills;
+
+    static constexpr QRgb kBlankPixel = 0xFFFFFFFF; // white, as a new surface
+    // More fills than this make the surface: each paint replays them all.
+    static constexpr std::size_t kMostFills = 32;
+
+    // Keeps a solid fill of `area` (client pixels) while the window has no
+    // surface; false when it cannot (the caller draws on pixels instead).
+    bool KeepFill(const QRegion& area, QRgb color, const QSize& client);
+    // Shows the blank colour and the kept fills in `region` of `p`.
+    void PaintFills(QPainter& p, const QRegion& region) const;
 };
 
 struct CWnd::PaintState {

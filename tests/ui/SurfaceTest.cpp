@@ -193,10 +193,14 @@ TEST(SurfaceWithoutDrawing, ShowsWhiteUntilSomethingDraws)
         CDC* dc = blank.GetDC();
         CRect r(0, 0, 10, 10);
         dc->FillSolidRect(&r, RGB(255, 0, 0));
+        EXPECT_FALSE(blank.HasSurface()) << "a solid fill is kept as such";
+        dc->MoveTo(0, 30);
+        dc->LineTo(80, 30);
         blank.ReleaseDC(dc);
         EXPECT_TRUE(blank.HasSurface());
         const QImage drawn = blank.GetClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(drawn.pixel(5, 5) & 0xFFFFFF, 0xFF0000u);
+        EXPECT_EQ(drawn.pixel(40, 30) & 0xFFFFFF, 0x000000u);
         EXPECT_EQ(drawn.pixel(40, 20) & 0xFFFFFF, 0xFFFFFFu);
 
         // Once it has a surface, a white fill paints over what was drawn.
@@ -205,6 +209,82 @@ TEST(SurfaceWithoutDrawing, ShowsWhiteUntilSomethingDraws)
         const QImage repainted = blank.GetClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(repainted.pixel(5, 5) & 0xFFFFFF, eraseWhite ? 0xFFFFFFu : 0xFF0000u);
         blank.DestroyWindow();
+    }
+}
+
+// A window that only fills rectangles shows, without a surface, what the same
+// paints show on one; a surface made later (a DC that draws more, a read of
+// its pixels) starts from what was shown.
+TEST(SurfaceWithoutDrawing, SolidFillsShowAsOnASurface)
+{
+    struct Fill {
+        CRect rect;
+        COLORREF color;
+    };
+    class Filler : public CWnd {
+    public:
+        std::vector<Fill> fills;
+        CRect clip; // empty: none
+        void OnPaint() override
+        {
+            CPaintDC dc(this);
+            if (!clip.IsRectEmpty())
+                dc.IntersectClipRect(&clip);
+            for (const Fill& f : fills)
+                dc.FillSolidRect(&f.rect, f.color);
+        }
+        BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    };
+    const COLORREF face = RGB(212, 208, 200), shadow = RGB(128, 128, 128), light = RGB(255, 255, 255);
+    const CRect all(0, 0, 90, 50);
+    std::vector<Fill> many;
+    for (int i = 0; i < 45; ++i)
+        many.push_back({CRect(i * 2, i % 7, i * 2 + 3, 40 - i % 5), RGB(i * 5, 255 - i * 5, i * 3)});
+    struct Case {
+        const char* name;
+        std::vector<Fill> fills;
+        CRect clip;
+        bool keeps; // no surface needed
+    };
+    const std::vector<Case> cases{
+        {"a face with edges", {{all, face}, {CRect(0, 0, 90, 1), shadow}, {CRect(0, 0, 1, 50), shadow},
+                               {CRect(1, 1, 90, 2), light}, {CRect(86, 1, 87, 48), light}}, CRect(), true},
+        {"fills over fills", {{CRect(10, 10, 60, 40), shadow}, {CRect(20, 0, 30, 50), face}, {CRect(0, 20, 90, 25), light},
+                              {CRect(25, 15, 35, 45), shadow}}, CRect(), true},
+        {"clipped (a clip takes the surface)", {{all, face}, {CRect(5, 5, 80, 45), shadow}}, CRect(20, 10, 50, 30), false},
+        {"more fills than kept", many, CRect(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Filler kept, drawn;
+        for (Filler* w : {&kept, &drawn}) {
+            w->fills = c.fills;
+            w->clip = c.clip;
+            ASSERT_TRUE(w->CreateEx(0, nullptr, "fills", WS_OVERLAPPED, all, nullptr, 0));
+        }
+        ASSERT_NE(drawn.GetSurface(), nullptr); // paints on pixels from the start
+        auto shown = [](Filler& w) {
+            w.ShowWindow(SW_SHOW);
+            w.UpdateWindow();
+            return w.GetClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage expected = shown(drawn);
+        ASSERT_EQ(expected.size(), QSize(90, 50));
+        EXPECT_EQ(shown(kept), expected);
+        EXPECT_EQ(kept.HasSurface(), !c.keeps);
+
+        // A paint of part of the window changes that part only.
+        for (Filler* w : {&kept, &drawn}) {
+            w->fills = {{all, RGB(0, 0, 160)}, {CRect(30, 12, 40, 22), RGB(200, 0, 0)}};
+            const CRect part(25, 10, 70, 30);
+            w->InvalidateRect(&part, FALSE);
+        }
+        const QImage repainted = shown(drawn);
+        EXPECT_EQ(shown(kept), repainted);
+        ASSERT_NE(kept.GetSurface(), nullptr);
+        EXPECT_EQ(*kept.GetSurface(), *drawn.GetSurface()) << "the surface made now holds what was shown";
+        kept.DestroyWindow();
+        drawn.DestroyWindow();
     }
 }
 
@@ -467,6 +547,42 @@ TEST(SurfaceOnScreen, TheBackingStoreHoldsEachChildsSurfaceAtItsPlace)
         EXPECT_EQ(screenAt(c.at), expected) << c.what << " at " << c.at.x() << "," << c.at.y();
     }
     top.DestroyWindow();
+}
+
+// A picture shown once goes when the screen holds all of it: the screen
+// keeps showing it, and a paint the screen asks for later comes as WM_PAINT.
+TEST(SurfaceOnScreen, APictureShownOnceIsLetGoWhenTheScreenHoldsIt)
+{
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(qRgb(0, 128, 128));
+    CBitmap picture;
+    ASSERT_TRUE(picture.CreateFromImage(image));
+    PaintCounter wnd; // paints blue
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "once", WS_OVERLAPPED, CRect(0, 0, 60, 40), nullptr, 0));
+    wnd.ShowPictureOnce(&picture);
+    picture.DeleteObject(); // the window's is the only copy
+    QWidget* client = wnd.GetClientWidget();
+    EXPECT_EQ(client->grab().toImage().pixel(5, 5) & 0xFFFFFF, 0x008080u) << "a grab leaves the picture";
+
+    wnd.ShowWindow(SW_SHOW);
+    wnd.UpdateWindow();
+    QApplication::processEvents();
+    QWidget* window = client->window();
+    auto screenAt = [window, client](int x, int y) {
+        QPaintDevice* device = window->backingStore()->paintDevice();
+        EXPECT_EQ(device->devType(), QInternal::Image);
+        return static_cast<QImage*>(device)->pixel(QPoint(x, y) + client->mapTo(window, QPoint(0, 0))) & 0xFFFFFF;
+    };
+    EXPECT_EQ(wnd.paints, 0);
+    EXPECT_EQ(screenAt(5, 5), 0x008080u);
+    EXPECT_EQ(screenAt(45, 30), 0xFFFFFFu) << "beyond the picture";
+    EXPECT_FALSE(wnd.HasSurface());
+
+    client->repaint(); // the screen's own request, as after it lost its pixels
+    EXPECT_EQ(wnd.paints, 1);
+    EXPECT_EQ(screenAt(5, 5), 0x0000FFu);
+    EXPECT_EQ(screenAt(45, 30), 0x0000FFu);
+    wnd.DestroyWindow();
 }
 
 } // namespace
