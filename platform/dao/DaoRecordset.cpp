@@ -455,7 +455,7 @@ void CDaoRecordset::GetFieldValue(int nIndex, COleVariant& varValue)
         jet::ColumnToVariant(row, first + nIndex, type, varValue);
         return;
     }
-    c.Value(size_t(nIndex), varValue);
+    c.ValueOffFill(size_t(nIndex), varValue);
 }
 
 void CDaoRecordset::GetFieldValue(const char* lpszName, COleVariant& varValue) { GetFieldValue(ColumnIndex(lpszName), varValue); }

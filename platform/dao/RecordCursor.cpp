@@ -1791,14 +1791,9 @@ const std::vector<JetCell>& RecordCursor::Row()
     return m_row;
 }
 
-void RecordCursor::Value(size_t column, COleVariant& out)
+void RecordCursor::ValueOffFill(size_t column, COleVariant& out)
 {
     const short type = m_columns[column].info.m_nType;
-    int first = 0;
-    if (sqlite3_stmt* st = type != 0 ? FillRow(first) : nullptr) {
-        ColumnToVariant(st, first + int(column), type, out);
-        return;
-    }
     // A snapshot's row is read from the copy kept.
     if (type != 0 && m_state == State::On && !m_rowLoaded && !m_currentDeleted && m_kind == Kind::Snapshot) {
         CellToVariant(m_rows[size_t(m_current)][column], type, out);

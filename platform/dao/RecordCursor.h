@@ -179,8 +179,10 @@ public:
 
     // The current row (3021 without one, 3167 when it is gone).
     const std::vector<JetCell>& Row();
-    // One value of the current row as a variant of its field's type.
-    void Value(size_t column, COleVariant& out);
+    // One value of the current row as a variant of its field's type, when
+    // the fill statement does not stand on it (FillRow gives null, or the
+    // field's type is unknown): the caller reads the fill's row in place.
+    void ValueOffFill(size_t column, COleVariant& out);
     // The fill statement while the current row is the one it stands on, its
     // fields from column `first` on; null when the row is read another way.
     sqlite3_stmt* FillRow(int& first) const
