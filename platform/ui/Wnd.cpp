@@ -244,6 +244,8 @@ void CWnd::ReleaseWidgets()
         dialog->Forget();
     m_surface.reset();
     m_update->surfaceStore.reset();
+    // A window made again with this object shows white until it paints, as a new one.
+    m_update->ForgetShown();
 }
 
 BOOL CWnd::DestroyWindow()

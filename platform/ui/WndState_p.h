@@ -46,6 +46,13 @@ struct WndUpdate {
     bool KeepFill(const QRegion& area, QRgb color, const QSize& client);
     // Shows the blank colour and the kept fills in `region` of `p`.
     void PaintFills(QPainter& p, const QRegion& region) const;
+    // The window's pixels are gone with it: no fills kept, nothing to paint anew.
+    void ForgetShown()
+    {
+        fills.clear();
+        blank = kBlankPixel;
+        pictureGone = false;
+    }
 };
 
 struct CWnd::PaintState {

@@ -286,6 +286,22 @@ TEST(SurfaceWithoutDrawing, SolidFillsShowAsOnASurface)
         kept.DestroyWindow();
         drawn.DestroyWindow();
     }
+
+    // Made again, a window shows white until it paints, not the fills of its last life.
+    Filler again;
+    again.fills = {{all, face}, {CRect(10, 10, 40, 30), shadow}};
+    for (int life = 0; life < 2; ++life) {
+        ASSERT_TRUE(again.CreateEx(0, nullptr, "fills", WS_OVERLAPPED, all, nullptr, 0));
+        again.ShowWindow(SW_SHOW);
+        again.UpdateWindow();
+        EXPECT_FALSE(again.HasSurface());
+        const QImage shown = again.GetClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb middle = life == 0 ? shadow : RGB(255, 255, 255), side = life == 0 ? face : RGB(255, 255, 255);
+        EXPECT_EQ(shown.pixel(20, 20) & 0xFFFFFF, qRgb(GetRValue(middle), GetGValue(middle), GetBValue(middle)) & 0xFFFFFFu) << life;
+        EXPECT_EQ(shown.pixel(60, 5) & 0xFFFFFF, qRgb(GetRValue(side), GetGValue(side), GetBValue(side)) & 0xFFFFFFu) << life;
+        again.DestroyWindow();
+        again.fills.clear(); // the next life paints nothing
+    }
 }
 
 // A window showing a picture shows its pixels, white beyond them, without
