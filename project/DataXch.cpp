@@ -227,10 +227,19 @@ struct CopyRun {
         target->AddNew();
         // A field read by its position goes across as it is where that is what
         // its conversion would give.
+        int taken = 0;
         if (!options || !options->pSourceFields)
-            target->CopyFieldValues(*source, int(values.size()), copied);
+            taken = target->CopyFieldValues(*source, int(values.size()), copied);
         else
             copied.assign(values.size(), 0);
+        if (taken < int(values.size()))
+            ConvertOthers();
+        target->Update();
+    }
+
+    // The fields that did not go across as they are, each through its conversion.
+    void ConvertOthers()
+    {
         for (int i = 0; i < int(values.size()); ++i) {
             if (copied[size_t(i)])
                 continue;
@@ -244,7 +253,6 @@ struct CopyRun {
             }
             target->SetFieldValue(i, value);
         }
-        target->Update();
     }
 
     // A record the database refused after the passive records were added:

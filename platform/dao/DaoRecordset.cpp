@@ -511,7 +511,7 @@ bool TakeAsItStands(const jet::Column& col, const jet::Column& from, sqlite3_stm
 
 } // namespace
 
-void CDaoRecordset::CopyFieldValues(CDaoRecordset& source, int count, std::vector<char>& copied)
+int CDaoRecordset::CopyFieldValues(CDaoRecordset& source, int count, std::vector<char>& copied)
 {
     jet::RecordCursor& from = source.Cursor();
     jet::RecordCursor& c = Cursor();
@@ -525,11 +525,22 @@ void CDaoRecordset::CopyFieldValues(CDaoRecordset& source, int count, std::vecto
                          ? std::min(to.size(), of.size())
                          : 0;
     jet::EditBuffer& b = c.Buffer();
-    for (size_t i = 0; i < copied.size(); ++i) {
-        copied[i] = i < n && TakeAsItStands(to[i], of[i], row, first + int(i), b.values[i]);
-        if (copied[i])
-            b.dirty[i] = 1;
+    // Walked by pointer: the calls within leave every vector as it is.
+    jet::JetCell* cells = b.values.data();
+    char* dirty = b.dirty.data();
+    char* marks = copied.data();
+    const jet::Column* toCol = to.data();
+    const jet::Column* ofCol = of.data();
+    int taken = 0;
+    for (size_t i = 0, all = copied.size(); i < all; ++i) {
+        const bool took = i < n && TakeAsItStands(toCol[i], ofCol[i], row, first + int(i), cells[i]);
+        marks[i] = took;
+        if (took) {
+            dirty[i] = 1;
+            ++taken;
+        }
     }
+    return taken;
 }
 
 void CDaoRecordset::SetFieldValue(const char* lpszName, const COleVariant& varValue) { SetFieldValue(ColumnIndex(lpszName), varValue); }

@@ -95,8 +95,8 @@ public:
     // where the two fields are of one type and the value is one that reading
     // and setting it would leave as it is (see jet::SameKindCell). copied[i]
     // is non-zero for each field that took its value; the others are left as
-    // they were, for the general way.
-    void CopyFieldValues(CDaoRecordset& source, int count, std::vector<char>& copied);
+    // they were, for the general way. The number of fields that took theirs.
+    int CopyFieldValues(CDaoRecordset& source, int count, std::vector<char>& copied);
 
     short GetFieldCount();
     void GetFieldInfo(int nIndex, CDaoFieldInfo& fieldInfo, DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO);

@@ -1100,6 +1100,8 @@ void JetConnection::ReleaseWrites(const void* owner)
     g_anyDenied = !g_denied.empty();
 }
 
+bool JetConnection::AnyWritesDenied() { return g_anyDenied; }
+
 void JetConnection::CheckWritable(const std::string& table, const void* writer, const std::string& source)
 {
     if (!g_anyDenied)

@@ -226,6 +226,9 @@ public:
     void DenyWrites(const std::string& table, const void* owner, const std::string& source = std::string());
     void ReleaseWrites(const void* owner);
     void CheckWritable(const std::string& table, const void* writer, const std::string& source = std::string());
+    // Whether any set keeps writes off a table now: a writer checks its
+    // tables only then.
+    static bool AnyWritesDenied();
 
     // Record sets' column descriptions by the text of their select list and
     // FROM clause, and their plans by statement text, dropped with the

@@ -464,7 +464,7 @@ bool SameKindCell(sqlite3_value* v, short type, long size, JetCell& out)
             return false;
         out.Clear();
         out.type = SQLITE_TEXT;
-        out.s.assign(p, n);
+        out.s.append(p, n); // onto the cleared text: no overlap to look for
         return true;
     }
     default: return false;

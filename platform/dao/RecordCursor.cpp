@@ -1873,41 +1873,50 @@ void RecordCursor::TypeComputedColumns()
 void RecordCursor::NewRow(EditBuffer& edit)
 {
     const std::vector<Column>& columns = m_columns.All();
+    const size_t n = columns.size();
     std::vector<JetCell>& row = edit.values;
-    row.resize(columns.size());
-    for (JetCell& cell : row)
-        cell.Clear();
-    edit.dirty.resize(columns.size());
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const Column& col = columns[i];
-        edit.dirty[i] = 0;
-        if (col.base < 0)
-            continue;
-        if ((col.info.m_lAttributes & dbAutoIncrField) && col.info.m_nType == dbLong) {
-            row[i].type = SQLITE_INTEGER;
-            const size_t b = size_t(col.base);
-            row[i].i = NextAutoNumber(m_c, GbkOf(m_plan->baseTables[b]), GbkOf(col.baseColumn),
-                                      b < m_plan->baseSchemas.size() ? m_plan->baseSchemas[b] : std::string());
-        } else if (!col.info.m_strDefaultValue.IsEmpty()) {
-            CString expr = col.info.m_strDefaultValue;
-            expr.Trim();
-            if (expr.GetLength() > 0 && expr[0] == '=')
-                expr = expr.Mid(1);
-            try {
-                Stmt st = m_c.Prepare("SELECT " + JetSqlTranslator::Render(m_c.TranslateExpression(expr)), Guard::ReadOnly);
-                if (sqlite3_step(st.get()) == SQLITE_ROW) {
-                    JetCell raw = ReadCell(st.get(), 0);
-                    JetCell typed;
-                    if (VariantToCell(CellToVariant(raw, 0), col.info.m_nType, 0, typed) == 0)
-                        row[i] = typed;
-                }
-            } catch (CDaoException* e) {
-                e->Delete();
-            }
-        }
-        // The autonumber shown now is the one stored.
-        edit.dirty[i] = (col.info.m_lAttributes & dbAutoIncrField) && !row[i].IsNull();
+    row.resize(n);
+    edit.dirty.resize(n);
+    // Walked by pointer: filling a cell leaves every vector as it is.
+    JetCell* cells = row.data();
+    char* dirty = edit.dirty.data();
+    const Column* cols = columns.data();
+    for (size_t i = 0; i < n; ++i) {
+        cells[i].Clear();
+        const Column& col = cols[i];
+        // Most fields start null: only an autonumber or a default fills one.
+        const bool filled =
+            col.base >= 0 && ((col.info.m_lAttributes & dbAutoIncrField) || !col.info.m_strDefaultValue.IsEmpty());
+        dirty[i] = filled ? FillNewCell(col, cells[i]) : 0;
     }
+}
+
+char RecordCursor::FillNewCell(const Column& col, JetCell& cell)
+{
+    if ((col.info.m_lAttributes & dbAutoIncrField) && col.info.m_nType == dbLong) {
+        cell.type = SQLITE_INTEGER;
+        const size_t b = size_t(col.base);
+        cell.i = NextAutoNumber(m_c, GbkOf(m_plan->baseTables[b]), GbkOf(col.baseColumn),
+                                b < m_plan->baseSchemas.size() ? m_plan->baseSchemas[b] : std::string());
+    } else if (!col.info.m_strDefaultValue.IsEmpty()) {
+        CString expr = col.info.m_strDefaultValue;
+        expr.Trim();
+        if (expr.GetLength() > 0 && expr[0] == '=')
+            expr = expr.Mid(1);
+        try {
+            Stmt st = m_c.Prepare("SELECT " + JetSqlTranslator::Render(m_c.TranslateExpression(expr)), Guard::ReadOnly);
+            if (sqlite3_step(st.get()) == SQLITE_ROW) {
+                JetCell raw = ReadCell(st.get(), 0);
+                JetCell typed;
+                if (VariantToCell(CellToVariant(raw, 0), col.info.m_nType, 0, typed) == 0)
+                    cell = typed;
+            }
+        } catch (CDaoException* e) {
+            e->Delete();
+        }
+    }
+    // The autonumber shown now is the one stored.
+    return (col.info.m_lAttributes & dbAutoIncrField) && !cell.IsNull();
 }
 
 const std::string& RecordCursor::BaseSource(size_t b) const
@@ -1918,6 +1927,8 @@ const std::string& RecordCursor::BaseSource(size_t b) const
 
 void RecordCursor::CheckTablesWritable()
 {
+    if (!JetConnection::AnyWritesDenied())
+        return;
     for (size_t b = 0; b < m_plan->baseTables.size(); ++b)
         m_c.CheckWritable(m_plan->baseTables[b], this, BaseSource(b));
 }
@@ -1953,7 +1964,9 @@ void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<
     EndWalk(); // a row read alongside may be the one written
     CheckTablesWritable();
     const size_t nBase = m_plan->baseTables.size();
-    m_insertKeys.assign(nBase, INT64_MIN);
+    // Filled in place: an assign is a call of its own, record after record.
+    m_insertKeys.resize(nBase);
+    std::fill(m_insertKeys.begin(), m_insertKeys.end(), INT64_MIN);
     // One INSERT is atomic by itself; the rows of a joined set go in together.
     const bool together = nBase > 1;
     if (together)

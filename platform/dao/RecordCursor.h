@@ -243,6 +243,8 @@ private:
         return MakeInsertText(base, dirty);
     }
     const InsertText& MakeInsertText(size_t base, const std::vector<char>& dirty);
+    // A new record's autonumber or default in `cell`: its set mark.
+    char FillNewCell(const Column& col, JetCell& cell);
     bool EnsureFetched(int64_t count);
     void ResumeFill();
     int64_t FillKey(size_t base) const; // the fill statement's key of a base table
