@@ -363,6 +363,7 @@ TEST_F(DataXchTest, FieldsOfOneTypeStoreWhatTheirConversionGives)
         td.CreateField(G("钱"), dbCurrency, 8);
         td.CreateField(G("文"), dbText, textSize);
         td.CreateField(G("备"), dbMemo, 0);
+        td.CreateField(G("日"), dbDate, 8);
         if (withDefault) {
             CDaoFieldInfo unset;
             unset.m_strName = G("缺");
@@ -377,16 +378,17 @@ TEST_F(DataXchTest, FieldsOfOneTypeStoreWhatTheirConversionGives)
     make("乙", 4, true);
     make("丙", 4, true);
     // The source text's own sizes differ from the target's, which cuts.
+    // A date always takes the general way, beside fields that go across as they are.
     const char* rows[] = {
-        "1, 7, 1.5, 2.71828, 'abc', 'memo'",
-        "2, -2147483648, 0.1, -0.00005, 'abcd', 'x中y'",
-        "3, 2147483647, 1e300, 922337203685477, 'abcdefgh', '中文'",
-        "4, NULL, NULL, NULL, NULL, NULL",
-        "5, 0, 2, 3, '中文字', 'a''b'",
+        "1, 7, 1.5, 2.71828, 'abc', 'memo', 46027.5",
+        "2, -2147483648, 0.1, -0.00005, 'abcd', 'x中y', 0.25",
+        "3, 2147483647, 1e300, 922337203685477, 'abcdefgh', '中文', 2958465.75",
+        "4, NULL, NULL, NULL, NULL, NULL, NULL",
+        "5, 0, 2, 3, '中文字', 'a''b', 46027",
     };
     for (const char* row : rows)
         m_db.Execute(G("INSERT INTO [源] VALUES (") + G(row) + ")");
-    const CStringArray fields = Fields({"号", "长", "双", "钱", "文", "备"});
+    const CStringArray fields = Fields({"号", "长", "双", "钱", "文", "备", "日"});
     CStringArray rules;
     rules.SetSize(fields.GetSize());
     CDataXch xch;
@@ -399,7 +401,7 @@ TEST_F(DataXchTest, FieldsOfOneTypeStoreWhatTheirConversionGives)
         CDaoRecordset source(&m_db), target(&m_db);
         source.Open(dbOpenDynaset, CDataXch::BuildSelectText(fields, G("源")), dbReadOnly);
         target.Open(dbOpenDynaset, CDataXch::BuildSelectText(fields, G("丙")), dbAppendOnly);
-        CStringArray byName = Fields({"号", "长", "双", "钱", "文", "备"});
+        CStringArray byName = Fields({"号", "长", "双", "钱", "文", "备", "日"});
         CXchAddOptions options;
         options.pSourceFields = &byName;
         ASSERT_EQ(CDataXch::CopyRecords(&source, &target, &rules, &added, &message, &matched, nullptr, &options), 1)
@@ -421,9 +423,16 @@ TEST_F(DataXchTest, FieldsOfOneTypeStoreWhatTheirConversionGives)
         "SELECT NULL, NULL, NULL, NULL, NULL, 5",
         "SELECT 0, 2.0, 3, '中文', 'a''b', 5",
     };
+    const auto storedDate = [&path](const char* table, int key) {
+        return StoredFields(path, ("SELECT 日 FROM " + std::string(table) + " WHERE 号 = " + std::to_string(key)).c_str());
+    };
+    const char* expectedDates[] = {"SELECT 46027.5", "SELECT 0.25", "SELECT 2958465.75", "SELECT NULL", "SELECT 46027"};
     for (int key = 1; key <= 5; ++key) {
         EXPECT_EQ(stored("乙", key), StoredFields(path, expected[key - 1])) << "record " << key;
         EXPECT_EQ(stored("乙", key), stored("丙", key)) << "record " << key;
+        EXPECT_EQ(storedDate("源", key), StoredFields(path, expectedDates[key - 1])) << "record " << key;
+        EXPECT_EQ(storedDate("乙", key), storedDate("源", key)) << "record " << key;
+        EXPECT_EQ(storedDate("丙", key), storedDate("源", key)) << "record " << key;
     }
     m_db.Open(m_path);
 }
