@@ -1978,9 +1978,12 @@ void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<
                 continue;
             sqlite3_stmt* st = text.st.get();
             // The record's cells stay as they are until the step is done, and
-            // every parameter is bound again before the next.
-            for (size_t k = 0; k < text.bound.size(); ++k)
-                BindCell(st, int(k) + 1, values[text.bound[k]], true);
+            // every parameter is bound again before the next. Walked by
+            // pointer: binding leaves both vectors as they are.
+            const size_t* bound = text.bound.data();
+            const JetCell* cells = values.data();
+            for (size_t k = 0, n = text.bound.size(); k < n; ++k)
+                BindCell(st, int(k) + 1, cells[bound[k]], true);
             Step(m_c, st, text.ctx);
             sqlite3_reset(st);
             m_insertKeys[b] = sqlite3_last_insert_rowid(m_c.Handle());
