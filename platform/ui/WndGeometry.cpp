@@ -16,6 +16,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QResizeEvent>
+#include <QWindow>
 #include <QLayout>
 #include <QScreen>
 #include <algorithm>
@@ -198,6 +200,39 @@ BOOL CWnd::SetPicture(const CBitmap* pBitmap)
     return TRUE;
 }
 
+namespace {
+
+// A hidden top-level window to show maximised takes the geometry the window
+// system gives that state before it shows: laid out once, at that size, not
+// first at its normal size and again when the window system's report of the
+// new size arrives. The report, once it comes, finds the size already taken.
+// A window system that leaves the size to a window manager (which resizes
+// the window after it shows) reports the normal geometry: nothing changes.
+void ShowMaximized(QWidget* w)
+{
+    if (!w->isWindow() || w->isVisible()) {
+        w->showMaximized();
+        return;
+    }
+    w->ensurePolished();
+    w->setWindowState((w->windowState() & ~(Qt::WindowMinimized | Qt::WindowFullScreen)) | Qt::WindowMaximized);
+    if (QWindow* window = w->windowHandle()) {
+        const QRect given = window->geometry();
+        const QRect now = w->geometry();
+        if (given.size() != now.size()) {
+            QResizeEvent resized(given.size(), now.size());
+            QCoreApplication::sendEvent(window, &resized);
+        }
+        if (given.topLeft() != now.topLeft()) {
+            QMoveEvent moved(given.topLeft(), now.topLeft());
+            QCoreApplication::sendEvent(window, &moved);
+        }
+    }
+    w->setVisible(true);
+}
+
+} // namespace
+
 BOOL CWnd::ShowWindow(int nCmdShow)
 {
     if (!m_pWidget)
@@ -208,7 +243,7 @@ BOOL CWnd::ShowWindow(int nCmdShow)
         SendMessage(WM_SHOWWINDOW, show, 0);
     switch (nCmdShow) {
     case SW_HIDE: m_pWidget->hide(); break;
-    case SW_SHOWMAXIMIZED: m_pWidget->showMaximized(); break;
+    case SW_SHOWMAXIMIZED: ShowMaximized(m_pWidget); break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE: m_pWidget->showMinimized(); break;
     case SW_RESTORE: m_pWidget->showNormal(); break;

@@ -5,6 +5,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Document.h"
+#include "platform/ui/FrameWnd.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/WaitCursor.h"
@@ -17,9 +18,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QDropEvent>
+#include <QResizeEvent>
 #include <QMdiArea>
 #include <QMimeData>
 #include <QUrl>
+#include <QtTest/QTest>
 
 #include <string>
 #include <vector>
@@ -152,6 +155,42 @@ TEST(WindowTest, AChildMadeHiddenStaysHiddenWhenItsParentShows)
     hidden.ShowWindow(SW_SHOW);
     EXPECT_TRUE(hidden.IsWindowVisible());
     top.DestroyWindow();
+}
+
+// A frame shown maximised is laid out once, at the size the window system
+// gives that state; it ends where the toolkit's own maximised window ends and
+// keeps its normal place for a later restore.
+TEST(WindowTest, AFrameShownMaximisedIsLaidOutOnceAtItsMaximisedSize)
+{
+    struct SizeLog : QObject {
+        std::vector<QSize> sizes;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Resize)
+                sizes.push_back(static_cast<QResizeEvent*>(e)->size());
+            return false;
+        }
+    } log;
+    auto* frame = new CFrameWnd; // a frame deletes itself as its window goes
+    ASSERT_TRUE(frame->CreateEx(0, nullptr, "frame", WS_OVERLAPPEDWINDOW, CRect(40, 30, 440, 330), nullptr, 0));
+    QWidget* w = frame->GetWidget();
+    const QRect normal = w->geometry();
+    QWidget plain;
+    plain.setGeometry(normal);
+    frame->GetClientWidget()->installEventFilter(&log);
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    plain.showMaximized();
+    // The window system reports in order: the plain window's report comes after the frame's.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plain.geometry() != normal; }, 5000))
+        << "the window system's report of the plain window's maximised size";
+    EXPECT_TRUE(w->isMaximized());
+    EXPECT_EQ(w->geometry(), plain.geometry());
+    EXPECT_EQ(w->normalGeometry(), normal);
+    const QSize client = frame->GetClientWidget()->size();
+    EXPECT_EQ(client, w->size());
+    for (const QSize& size : log.sizes)
+        EXPECT_EQ(size, client) << "laid out at " << size.width() << "x" << size.height();
+    frame->DestroyWindow();
 }
 
 TEST(WindowTest, CaptureAndPostedMessages)
