@@ -16,9 +16,7 @@ namespace jet {
 // same variants); its text is replaced by SetVariantText.
 inline COleVariant& ResetVariant(COleVariant& out, VARTYPE vt)
 {
-    if (out.vt == vt && !out.parray && vt != VT_DECIMAL)
-        return out;
-    if (out.vt != VT_EMPTY || out.parray)
+    if (out.parray || (out.vt != VT_EMPTY && (out.vt != vt || vt == VT_DECIMAL)))
         out.Clear();
     out.vt = vt;
     return out;
@@ -30,7 +28,7 @@ void SetVariantText(COleVariant& out, const char* utf8, size_t n);
 // Any stored value into any field type, the general way.
 void ValueToVariant(sqlite3_value* value, int stored, short type, COleVariant& out);
 
-inline void ColumnToVariant(sqlite3_stmt* st, int col, short type, COleVariant& out)
+[[gnu::always_inline]] inline void ColumnToVariant(sqlite3_stmt* st, int col, short type, COleVariant& out)
 {
     // Through the value interface: one call into the engine instead of two
     // (see ReadCell).

@@ -439,17 +439,30 @@ int CDaoRecordset::ColumnIndex(const char* lpszName) const
 
 void CDaoRecordset::GetFieldValue(int nIndex, COleVariant& varValue)
 {
+    // Grids and forms read every field of every row shown: the row the fill
+    // statement stands on is read from it in place, with no call before the
+    // engine's (nothing to keep across it).
     jet::RecordCursor& c = Cursor();
-    const std::vector<jet::Column>& columns = c.Columns();
-    if (size_t(unsigned(nIndex)) >= columns.size()) [[unlikely]]
+    const short type = c.KeptColumnType(size_t(unsigned(nIndex)));
+    int first = 0;
+    sqlite3_stmt* row = nullptr;
+    if (type > 0 && m_nEditMode == dbEditNone && (row = c.FillRow(first)) != nullptr) {
+        jet::ColumnToVariant(row, first + nIndex, type, varValue);
+        return;
+    }
+    FieldValueAnyWay(nIndex, varValue);
+}
+
+void CDaoRecordset::FieldValueAnyWay(int nIndex, COleVariant& varValue)
+{
+    jet::RecordCursor& c = Cursor();
+    const short type = c.ColumnType(size_t(unsigned(nIndex)));
+    if (type == jet::ColumnList::kNoColumn)
         ThrowNoSuchField();
-    const short type = columns[size_t(nIndex)].info.m_nType;
     if (m_nEditMode != dbEditNone) {
         jet::CellToVariant(c.Buffer().values[size_t(nIndex)], type, varValue);
         return;
     }
-    // Grids and forms read every field of every row shown: the row the fill
-    // statement stands on is read from it in place.
     int first = 0;
     if (sqlite3_stmt* row = type != 0 ? c.FillRow(first) : nullptr) {
         jet::ColumnToVariant(row, first + nIndex, type, varValue);

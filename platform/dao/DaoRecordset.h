@@ -149,6 +149,9 @@ private:
     const CDaoFieldInfo& KeptFieldInfo(int nIndex);
     int ColumnIndex(const char* name) const;
     void RequireEditable() const;
+    // GetFieldValue's every other case: outside the fields, while editing,
+    // the columns changed, or a row the fill does not stand on.
+    [[gnu::noinline]] void FieldValueAnyWay(int nIndex, COleVariant& varValue);
 
     std::unique_ptr<jet::RecordCursor> m_cursor;
     CString m_strSQL;

@@ -128,6 +128,17 @@ void AppendGbkOf(const unsigned char* p, const unsigned char* end, std::string& 
     }
 }
 
+void AppendGbkOfText(const char* utf8, size_t len, std::string& out)
+{
+    const auto p = reinterpret_cast<const unsigned char*>(utf8);
+    const size_t ascii = AsciiPrefix(p, len);
+    out.append(utf8, ascii);
+    if (ascii == len)
+        return;
+    out.reserve(out.size() + (len - ascii));
+    AppendGbkOf(p + ascii, p + len, out);
+}
+
 std::string Utf8ToGbk(const char* utf8, size_t len)
 {
     std::string out;

@@ -40,6 +40,8 @@ inline bool ShortAscii(const unsigned char* p, size_t len)
 }
 // The UTF-8 text from p to end appended to out as GBK.
 void AppendGbkOf(const unsigned char* p, const unsigned char* end, std::string& out);
+// The same for any text: its ASCII run copied whole.
+void AppendGbkOfText(const char* utf8, size_t len, std::string& out);
 
 // UTF-8 to GBK through the collation's table (the hot path of every text a
 // record set hands out, inline); characters GBK lacks become '?'.
@@ -47,15 +49,14 @@ std::string Utf8ToGbk(const char* utf8, size_t len);
 // The same into out (its buffer reused).
 inline void Utf8ToGbk(const char* utf8, size_t len, std::string& out)
 {
-    // Pure ASCII (most stored text) is the same bytes in GBK.
-    const auto p = reinterpret_cast<const unsigned char*>(utf8);
-    const size_t ascii = len >= 8 && len <= 16 && ShortAscii(p, len) ? len : AsciiPrefix(p, len);
+    // Pure ASCII (most stored text) is the same bytes in GBK: a short one is
+    // copied here, anything else out of line, so that this keeps nothing
+    // across a call.
     out.clear(); // then appended: a plain copy into the buffer held
-    out.append(utf8, ascii);
-    if (ascii == len)
-        return;
-    out.reserve(len);
-    AppendGbkOf(p + ascii, p + len, out);
+    if (len >= 8 && len <= 16 && ShortAscii(reinterpret_cast<const unsigned char*>(utf8), len))
+        out.append(utf8, len);
+    else
+        AppendGbkOfText(utf8, len, out);
 }
 
 // Decodes one UTF-8 character at p (advancing p); malformed bytes decode as

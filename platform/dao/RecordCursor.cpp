@@ -622,6 +622,16 @@ void RecordCursor::Describe(sqlite3_stmt* st, int first)
             }
 }
 
+short ColumnList::TypeAfterChange(size_t column) const
+{
+    const std::vector<Column>& all = All();
+    m_types.resize(all.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        m_types[i] = all[i].info.m_nType;
+    m_typeCount = all.size();
+    return column < m_typeCount ? m_types[column] : kNoColumn;
+}
+
 std::string CursorPlan::BaseTarget(size_t b) const
 {
     const std::string table = Q(baseTables[b]);
@@ -677,7 +687,7 @@ std::unique_ptr<RecordCursor> RecordCursor::OpenTable(JetConnection& c, const CS
 {
     std::unique_ptr<RecordCursor> r(new RecordCursor(c));
     const TableMeta meta = c.TableInfo(table);
-    r->m_kind = Kind::Table;
+    r->m_at.kind = Kind::Table;
     auto plan = std::make_shared<CursorPlan>();
     plan->kind = Kind::Table;
     plan->tableName = meta.name;
@@ -1041,7 +1051,7 @@ std::unique_ptr<RecordCursor> RecordCursor::Instantiate(JetConnection& c, const 
             ThrowDaoError(daoerr::TooFewParameters);
     std::unique_ptr<RecordCursor> r(new RecordCursor(c));
     r->m_params = params;
-    r->m_kind = p.kind;
+    r->m_at.kind = p.kind;
     r->m_updatable = p.kind == Kind::Dynaset && !readOnly && !c.IsReadOnly();
     r->m_plan = plan;
     r->m_appendOnly = appendOnly;
@@ -1074,7 +1084,7 @@ std::unique_ptr<RecordCursor> RecordCursor::Instantiate(JetConnection& c, const 
     if (appendOnly) {
         r->m_fill.reset();
         r->m_complete = true;
-        r->m_state = State::Eof;
+        r->m_at.state = State::Eof;
         return r;
     }
     r->First();
@@ -1089,7 +1099,7 @@ void RecordCursor::StartFill()
     m_walking = false;
     m_c.AddReader(this);
     m_parked = false;
-    m_keys.Reset(m_kind == Kind::Dynaset ? m_plan->baseTables.size() : 0);
+    m_keys.Reset(m_at.kind == Kind::Dynaset ? m_plan->baseTables.size() : 0);
     m_rows.clear();
     m_appended.clear();
     // Sets cleared only when they hold anything: a set that opens holds
@@ -1154,7 +1164,7 @@ bool RecordCursor::EnsureFetched(int64_t count)
             continue;
         }
         ++m_skipped;
-        if (m_kind == Kind::Snapshot) {
+        if (m_at.kind == Kind::Snapshot) {
             std::vector<JetCell> row;
             const int n = sqlite3_column_count(st);
             row.reserve(size_t(n));
@@ -1191,7 +1201,7 @@ void RecordCursor::ResumeFill()
 {
     m_parked = false;
     const size_t nBase = m_plan->baseTables.size();
-    if (m_kind == Kind::Snapshot) {
+    if (m_at.kind == Kind::Snapshot) {
         if (!m_fillIsRestart)
             m_c.GiveBackReader(m_plan->fillSql, std::move(m_fill));
         m_fill = m_c.Prepare("SELECT * FROM (" + m_plan->fillSql + ") LIMIT -1 OFFSET " + std::to_string(m_skipped), Guard::ReadOnly);
@@ -1260,7 +1270,7 @@ void RecordCursor::TakeRowsNotHeld()
 // The full read, when a move needs it, passes over these keys once.
 void RecordCursor::ReadHead()
 {
-    if (m_plan->headSql.empty() || m_kind != Kind::Dynaset)
+    if (m_plan->headSql.empty() || m_at.kind != Kind::Dynaset)
         return;
     Stmt head = m_c.TakeReader(m_plan->headSql);
     sqlite3_stmt* st = head.get();
@@ -1317,7 +1327,7 @@ bool RecordCursor::HeldInHead(int64_t key)
 void RecordCursor::FetchAll()
 {
     // A long read of a one-table keyset goes on with the keys alone.
-    if (!m_complete && !m_plan->KeysHead().empty() && m_kind == Kind::Dynaset && m_appendedFirst.empty() && m_head.empty()) {
+    if (!m_complete && !m_plan->KeysHead().empty() && m_at.kind == Kind::Dynaset && m_appendedFirst.empty() && m_head.empty()) {
         EnsureFetched(Fetched() + kRowsBeforeKeysOnly);
         if (!m_complete && FetchRestByKeys())
             return;
@@ -1471,7 +1481,7 @@ std::vector<int64_t> RecordCursor::KeysOf(int64_t id) const
 // reads as current as a lookup; a move elsewhere ends the walk.
 void RecordCursor::FollowWithFill(int64_t id)
 {
-    if (!m_complete || m_kind != Kind::Dynaset || !m_fill || m_plan->baseTables.size() != 1)
+    if (!m_complete || m_at.kind != Kind::Dynaset || !m_fill || m_plan->baseTables.size() != 1)
         return;
     const bool next = m_walking ? id == m_fillRowId + 1 : id == 0;
     if (!next || id >= m_keys.Rows() || m_c.TransactionDepth() == 0) {
@@ -1498,7 +1508,7 @@ void RecordCursor::EndWalk()
 
 bool RecordCursor::LoadRow(int64_t id, std::vector<JetCell>& row)
 {
-    if (m_kind == Kind::Snapshot) {
+    if (m_at.kind == Kind::Snapshot) {
         row = m_rows[size_t(id)];
         return true;
     }
@@ -1537,13 +1547,13 @@ bool RecordCursor::LoadRow(int64_t id, std::vector<JetCell>& row)
 
 void RecordCursor::First()
 {
-    if (m_kind == Kind::Table) {
+    if (m_at.kind == Kind::Table) {
         TableStep(true, false);
         return;
     }
     const int64_t id = NextId(-1);
     if (id < 0) {
-        m_state = State::Eof;
+        m_at.state = State::Eof;
         m_current = -1;
         m_empty = true;
         return;
@@ -1553,7 +1563,7 @@ void RecordCursor::First()
 
 void RecordCursor::Last()
 {
-    if (m_kind == Kind::Table) {
+    if (m_at.kind == Kind::Table) {
         TableStep(false, false);
         return;
     }
@@ -1561,7 +1571,7 @@ void RecordCursor::Last()
     const int64_t appended = AppendedCount();
     const int64_t id = PrevId(appended > 0 ? kAppendBase + appended : Fetched());
     if (id < 0) {
-        m_state = State::Bof;
+        m_at.state = State::Bof;
         m_current = -1;
         m_empty = true;
         return;
@@ -1572,25 +1582,25 @@ void RecordCursor::Last()
 
 void RecordCursor::Next()
 {
-    if (m_state == State::Eof) [[unlikely]]
+    if (m_at.state == State::Eof) [[unlikely]]
         ThrowNoCurrentRecord();
-    if (m_kind == Kind::Table) {
-        if (m_state == State::Bof)
+    if (m_at.kind == Kind::Table) {
+        if (m_at.state == State::Bof)
             TableStep(true, false);
         else
             TableStep(true, true);
         return;
     }
     // Walking on through a keyset filled as it goes: one more row of the fill.
-    if (m_state == State::On && m_current == m_fillRowId && m_deleted.empty() && !m_complete && !m_parked && OneTableFill() &&
+    if (m_at.state == State::On && m_current == m_fillRowId && m_deleted.empty() && !m_complete && !m_parked && OneTableFill() &&
         FetchNextKey()) {
         SetCurrent(m_current + 1);
         return;
     }
-    const int64_t id = NextId(m_state == State::Bof ? -1 : m_current);
+    const int64_t id = NextId(m_at.state == State::Bof ? -1 : m_current);
     if (id < 0) {
         EndWalk();
-        m_state = State::Eof;
+        m_at.state = State::Eof;
         return;
     }
     SetCurrent(id);
@@ -1598,24 +1608,24 @@ void RecordCursor::Next()
 
 void RecordCursor::Prev()
 {
-    if (m_state == State::Bof) [[unlikely]]
+    if (m_at.state == State::Bof) [[unlikely]]
         ThrowNoCurrentRecord();
-    if (m_kind == Kind::Table) {
-        if (m_state == State::Eof)
+    if (m_at.kind == Kind::Table) {
+        if (m_at.state == State::Eof)
             TableStep(false, false);
         else
             TableStep(false, true);
         return;
     }
     int64_t from = m_current;
-    if (m_state == State::Eof) {
+    if (m_at.state == State::Eof) {
         FetchAll();
         const int64_t appended = AppendedCount();
         from = appended > 0 ? kAppendBase + appended : Fetched();
     }
     const int64_t id = PrevId(from);
     if (id < 0) {
-        m_state = State::Bof;
+        m_at.state = State::Bof;
         return;
     }
     SetCurrent(id);
@@ -1624,18 +1634,18 @@ void RecordCursor::Prev()
 void RecordCursor::MoveBy(long rows)
 {
     if (rows == 0) {
-        if (m_state != State::On)
+        if (m_at.state != State::On)
             ThrowDaoError(daoerr::NoCurrentRecord);
         ReadCurrentAgain();
         return;
     }
-    if (m_state != State::On && ((rows > 0 && m_state == State::Eof) || (rows < 0 && m_state == State::Bof)))
+    if (m_at.state != State::On && ((rows > 0 && m_at.state == State::Eof) || (rows < 0 && m_at.state == State::Bof)))
         ThrowDaoError(daoerr::NoCurrentRecord);
     // A long move in a keyset jumps, as long as no row of it was deleted here.
-    if (m_kind != Kind::Table && m_deleted.empty() && m_current >= 0 && m_current < kAppendBase && m_state == State::On) {
+    if (m_at.kind != Kind::Table && m_deleted.empty() && m_current >= 0 && m_current < kAppendBase && m_at.state == State::On) {
         const int64_t target = m_current + rows;
         if (target < 0) {
-            m_state = State::Bof;
+            m_at.state = State::Bof;
             return;
         }
         if (EnsureFetched(target + 1)) {
@@ -1646,11 +1656,11 @@ void RecordCursor::MoveBy(long rows)
     for (long i = 0; i < (rows > 0 ? rows : -rows); ++i) {
         if (rows > 0) {
             Next();
-            if (m_state == State::Eof)
+            if (m_at.state == State::Eof)
                 return;
         } else {
             Prev();
-            if (m_state == State::Bof)
+            if (m_at.state == State::Bof)
                 return;
         }
     }
@@ -1661,16 +1671,16 @@ void RecordCursor::MoveBy(long rows)
 void RecordCursor::ReadCurrentAgain()
 {
     EndWalk();
-    m_rowLoaded = false;
+    m_at.rowLoaded = false;
     if (m_current == m_fillRowId)
         m_fillRowId = -1;
 }
 
-bool RecordCursor::CurrentDeleted() const { return m_state == State::On && m_currentDeleted; }
+bool RecordCursor::CurrentDeleted() const { return m_at.state == State::On && m_at.currentDeleted; }
 
 long RecordCursor::Count()
 {
-    if (m_kind == Kind::Table)
+    if (m_at.kind == Kind::Table)
         return TableCount(false);
     long visited = long(m_maxVisited + 1);
     long gone = 0;
@@ -1682,7 +1692,7 @@ long RecordCursor::Count()
 
 long RecordCursor::KnownCount(long atLeast)
 {
-    if (m_kind == Kind::Table)
+    if (m_at.kind == Kind::Table)
         return TableCount(false);
     if (atLeast >= kAllRecords)
         FetchAll(); // all of them, the quick way
@@ -1694,9 +1704,9 @@ long RecordCursor::KnownCount(long atLeast)
 
 long RecordCursor::Position()
 {
-    if (m_state != State::On)
+    if (m_at.state != State::On)
         return -1;
-    if (m_kind == Kind::Table)
+    if (m_at.kind == Kind::Table)
         return TableCount(true);
     return long(LogicalIndex(m_current));
 }
@@ -1705,11 +1715,11 @@ void RecordCursor::SetPosition(long position)
 {
     if (position < 0)
         ThrowDaoError(daoerr::NoCurrentRecord);
-    if (m_kind == Kind::Table) {
+    if (m_at.kind == Kind::Table) {
         TableStep(true, false);
-        for (long i = 0; i < position && m_state == State::On; ++i)
+        for (long i = 0; i < position && m_at.state == State::On; ++i)
             TableStep(true, true);
-        if (m_state != State::On)
+        if (m_at.state != State::On)
             ThrowDaoError(daoerr::NoCurrentRecord);
         return;
     }
@@ -1727,15 +1737,15 @@ void RecordCursor::SetPosition(long position)
 
 std::string RecordCursor::Bookmark() const
 {
-    if (m_state != State::On)
+    if (m_at.state != State::On)
         ThrowDaoError(daoerr::NoCurrentRecord);
-    return Encode(m_kind == Kind::Table ? m_rowid : m_current);
+    return Encode(m_at.kind == Kind::Table ? m_rowid : m_current);
 }
 
 void RecordCursor::GoTo(const std::string& bookmark)
 {
     const int64_t id = Decode(bookmark);
-    if (m_kind == Kind::Table) {
+    if (m_at.kind == Kind::Table) {
         sqlite3_stmt* st = m_byRowid.get();
         sqlite3_reset(st);
         sqlite3_bind_int64(st, 1, id);
@@ -1757,17 +1767,17 @@ void RecordCursor::GoTo(const std::string& bookmark)
     // changed it while the fill statement stood on it.
     ReadCurrentAgain();
     if (m_deleted.count(id))
-        m_currentDeleted = true;
+        m_at.currentDeleted = true;
 }
 
 const std::vector<JetCell>& RecordCursor::Row()
 {
-    if (m_state != State::On)
+    if (m_at.state != State::On)
         ThrowDaoError(daoerr::NoCurrentRecord);
-    if (m_currentDeleted)
+    if (m_at.currentDeleted)
         ThrowDaoError(daoerr::RecordDeleted);
-    if (!m_rowLoaded) {
-        if (m_kind == Kind::Table) {
+    if (!m_at.rowLoaded) {
+        if (m_at.kind == Kind::Table) {
             sqlite3_stmt* st = m_byRowid.get();
             sqlite3_reset(st);
             sqlite3_bind_int64(st, 1, m_rowid);
@@ -1779,7 +1789,7 @@ const std::vector<JetCell>& RecordCursor::Row()
         } else {
             m_rowGone = !LoadRow(m_current, m_row);
         }
-        m_rowLoaded = true;
+        m_at.rowLoaded = true;
         // A table changed under the set reads with fewer columns: those missing read as Null.
         if (!m_rowGone && m_row.size() < m_columns.size())
             m_row.resize(m_columns.size());
@@ -1795,7 +1805,7 @@ void RecordCursor::ValueOffFill(size_t column, COleVariant& out)
 {
     const short type = m_columns[column].info.m_nType;
     // A snapshot's row is read from the copy kept.
-    if (type != 0 && m_state == State::On && !m_rowLoaded && !m_currentDeleted && m_kind == Kind::Snapshot) {
+    if (type != 0 && m_at.state == State::On && !m_at.rowLoaded && !m_at.currentDeleted && m_at.kind == Kind::Snapshot) {
         CellToVariant(m_rows[size_t(m_current)][column], type, out);
         return;
     }
@@ -1997,7 +2007,7 @@ void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<
             m_c.UndoWriteGroup();
         throw;
     }
-    if (m_kind == Kind::Table) {
+    if (m_at.kind == Kind::Table) {
         EncodeInto(m_insertKeys[0], m_lastModified);
         return;
     }
@@ -2017,7 +2027,7 @@ void RecordCursor::UpdateCurrent(const std::vector<JetCell>& values, const std::
     Row();
     const size_t nBase = m_plan->baseTables.size();
     std::vector<int64_t> key(nBase);
-    if (m_kind == Kind::Table) {
+    if (m_at.kind == Kind::Table) {
         key[0] = m_rowid;
     } else {
         key = KeysOf(m_current);
@@ -2053,7 +2063,7 @@ void RecordCursor::UpdateCurrent(const std::vector<JetCell>& values, const std::
     }
     m_lastModified = Bookmark();
     ReadCurrentAgain();
-    if (m_kind == Kind::Table) {
+    if (m_at.kind == Kind::Table) {
         // A changed key moves the record within the index order.
         Row();
     }
@@ -2067,7 +2077,7 @@ void RecordCursor::DeleteCurrent()
     const size_t nBase = m_plan->baseTables.size();
     int64_t rowid = m_rowid;
     size_t base = 0;
-    if (m_kind != Kind::Table) {
+    if (m_at.kind != Kind::Table) {
         const std::vector<int64_t> k = KeysOf(m_current);
         // A joined row is removed from the last table it draws on (the "many" side).
         base = nBase - 1;
@@ -2081,14 +2091,14 @@ void RecordCursor::DeleteCurrent()
     Step(m_c, st.get(), ctx);
     if (sqlite3_changes(m_c.Handle()) == 0)
         ThrowDaoError(daoerr::RecordDeleted);
-    if (m_kind != Kind::Table)
+    if (m_at.kind != Kind::Table)
         m_deleted.insert(m_current);
-    m_currentDeleted = true;
+    m_at.currentDeleted = true;
 }
 
 void RecordCursor::Requery()
 {
-    if (m_kind == Kind::Table) {
+    if (m_at.kind == Kind::Table) {
         m_lastModified.clear();
         TableStep(true, false);
         return;
@@ -2100,7 +2110,7 @@ void RecordCursor::Requery()
     if (m_appendOnly) {
         m_fill.reset();
         m_complete = true;
-        m_state = State::Eof;
+        m_at.state = State::Eof;
         return;
     }
     First();

@@ -15,6 +15,7 @@
 #include "platform/dao/KeySet.h"
 
 #include <algorithm>
+#include <bit>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,18 +40,28 @@ public:
     const Column& operator[](size_t i) const { return All()[i]; }
     std::vector<Column>::const_iterator begin() const { return All().begin(); }
     std::vector<Column>::const_iterator end() const { return All().end(); }
+    // A column's field type; kNoColumn past the last one. Every field read
+    // asks: the types are kept in an array of their own, made again after
+    // any change to the columns.
+    static constexpr short kNoColumn = -1;
+    short TypeOf(size_t column) const { return column < m_typeCount ? m_types[column] : TypeAfterChange(column); }
+    // The same without making the types again: 0 (unknown) while they wait.
+    short KeptTypeOf(size_t column) const { return column < m_typeCount ? m_types[column] : 0; }
     void Share(std::shared_ptr<const std::vector<Column>> kept)
     {
         m_shared = std::move(kept);
         m_own.clear();
+        m_typeCount = 0;
     }
-    // The set's own columns, copied from the shared ones on the first change.
+    // The set's own columns, copied from the shared ones on the first change;
+    // changed before the next TypeOf.
     std::vector<Column>& Edit()
     {
         if (m_shared) {
             m_own = *m_shared;
             m_shared.reset();
         }
+        m_typeCount = 0;
         return m_own;
     }
     // Own columns to be described anew.
@@ -58,12 +69,18 @@ public:
     {
         m_shared.reset();
         m_own.clear();
+        m_typeCount = 0;
         return m_own;
     }
 
 private:
+    short TypeAfterChange(size_t column) const;
+
     std::shared_ptr<const std::vector<Column>> m_shared;
     std::vector<Column> m_own;
+    // The types while m_typeCount is the number of columns; 0 once they change.
+    mutable std::vector<short> m_types;
+    mutable size_t m_typeCount = 0;
 };
 
 // The record being added or edited; kept after a failed Update.
@@ -149,9 +166,11 @@ public:
     ~RecordCursor();
     void Park() override;
 
-    Kind GetKind() const { return m_kind; }
+    Kind GetKind() const { return m_at.kind; }
     bool Updatable() const { return m_updatable; }
     const std::vector<Column>& Columns() const { return m_columns.All(); }
+    short ColumnType(size_t column) const { return m_columns.TypeOf(column); }
+    short KeptColumnType(size_t column) const { return m_columns.KeptTypeOf(column); }
     const CString& TableName() const { return m_plan->tableName; }
 
     void First();
@@ -160,8 +179,8 @@ public:
     void Prev();
     void MoveBy(long rows);
     // An empty set is at both ends.
-    bool Bof() const { return m_state == State::Bof || (m_state == State::Eof && m_empty); }
-    bool Eof() const { return m_state == State::Eof || (m_state == State::Bof && m_empty); }
+    bool Bof() const { return m_at.state == State::Bof || (m_at.state == State::Eof && m_empty); }
+    bool Eof() const { return m_at.state == State::Eof || (m_at.state == State::Bof && m_empty); }
     bool CurrentDeleted() const;
     long Count();
     // Makes the set hold at least `atLeast` records (or all it has) without
@@ -169,7 +188,7 @@ public:
     // Complete() once it holds all.
     static constexpr long kAllRecords = INT32_MAX;
     long KnownCount(long atLeast);
-    bool Complete() const { return m_kind == Kind::Table || m_complete; }
+    bool Complete() const { return m_at.kind == Kind::Table || m_complete; }
     long Position();
     void SetPosition(long position);
 
@@ -257,18 +276,17 @@ private:
     bool HeldInHead(int64_t key);
     bool OnFill() const
     {
-        return m_current == m_fillRowId && m_state == State::On && !m_rowLoaded && !m_currentDeleted &&
-               m_kind == Kind::Dynaset && m_fill;
+        return m_current == m_fillRowId && Word(m_at) == Word({State::On, false, false, Kind::Dynaset}) && m_fill;
     }
     bool OneTableFill() const
     {
-        return m_kind == Kind::Dynaset && m_plan->baseTables.size() == 1 && m_appendedFirst.empty() && m_head.empty();
+        return m_at.kind == Kind::Dynaset && m_plan->baseTables.size() == 1 && m_appendedFirst.empty() && m_head.empty();
     }
     // Asked on every move and every record a page reads ahead: a one-table
     // keyset holds one key per row and needs no division.
     int64_t Fetched() const
     {
-        return m_kind == Kind::Snapshot ? int64_t(m_rows.size()) : m_keys.Rows();
+        return m_at.kind == Kind::Snapshot ? int64_t(m_rows.size()) : m_keys.Rows();
     }
     int64_t AppendedCount() const
     {
@@ -281,15 +299,15 @@ private:
     int64_t NextId(int64_t id);
     int64_t PrevId(int64_t id);
     int64_t LogicalIndex(int64_t id) const;
-    void SetCurrent(int64_t id)
+    [[gnu::always_inline]] void SetCurrent(int64_t id)
     {
         if (m_complete) // a complete set's fill may walk along
             FollowWithFill(id);
         m_empty = false;
         m_current = id;
-        m_state = State::On;
-        m_rowLoaded = false;
-        m_currentDeleted = false;
+        m_at.state = State::On;
+        m_at.rowLoaded = false;
+        m_at.currentDeleted = false;
         // A fetched row is its own place: no call on the walk through the rows.
         m_maxVisited = std::max(m_maxVisited, id < kAppendBase ? id : LogicalIndex(id));
     }
@@ -312,21 +330,24 @@ private:
     long TableCount(bool beforeCurrent);
     std::string SeekSql(const std::string& op, size_t keys) const;
 
+    // Flags sit beside the other small members: a set within the 1032 bytes
+    // the C library's per-thread cache serves is not carved from the heap at
+    // every opening.
     JetConnection& m_c;
-    Kind m_kind = Kind::Snapshot;
-    bool m_updatable = false;
-    bool m_appendOnly = false;
     ColumnList m_columns;
     std::shared_ptr<const CursorPlan> m_plan; // the statements and the tables written to
     std::vector<COleVariant> m_params;
     int m_firstColumn = 0;     // the fill statement's first field column (after the keys)
     bool m_allTyped = false;   // no computed column waits for its first value's type
+    bool m_updatable = false;
+    bool m_appendOnly = false;
 
     // Keyset and snapshot
     Stmt m_fill, m_rowStmt;
     bool m_complete = false;
     bool m_parked = false;              // the read was ended by a rollback or a write; ResumeFill goes on
     bool m_fillIsRestart = false;       // a snapshot's m_fill reads on after m_skipped rows (not the pooled text)
+    bool m_walking = false;             // a complete set's fill read again alongside a walk (FollowWithFill)
     int64_t m_skipped = 0;              // rows of the fill statement passed over (a snapshot re-runs after them)
     KeySet m_keys;                      // nBase rowids per fetched row
     std::vector<int64_t> m_keyRow;      // the keys of the row the fill stands on, as they are taken
@@ -337,7 +358,6 @@ private:
     size_t m_headMet = 0;               // of them, met by the full read since it began
     std::unordered_set<int64_t> m_deleted;
     int64_t m_fillRowId = -1;           // the id the fill statement is positioned on
-    bool m_walking = false;             // a complete set's fill read again alongside a walk (FollowWithFill)
     int64_t m_maxVisited = -1;
 
     // Table type
@@ -350,14 +370,20 @@ private:
     Stmt m_first, m_last, m_next, m_prev, m_byRowid;
     std::map<int, Stmt> m_seeks; // by comparison and key count
 
-    // Every field read asks for these four (OnFill): side by side.
-    State m_state = State::Bof;
-    bool m_rowLoaded = false;
-    bool m_currentDeleted = false;
+    // Where the set stands and what it is: every field read asks for all
+    // four (OnFill), as one word.
+    struct Standing {
+        State state = State::Bof;
+        bool rowLoaded = false;
+        bool currentDeleted = false;
+        Kind kind = Kind::Snapshot;
+    };
+    static constexpr uint32_t Word(Standing s) { return std::bit_cast<uint32_t>(s); }
+    Standing m_at;
     bool m_empty = false; // the last First or Last found no record
+    bool m_rowGone = false;
     int64_t m_current = -1;
     std::vector<JetCell> m_row;
-    bool m_rowGone = false;
     std::string m_lastModified;
     EditBuffer m_edit;
     std::vector<InsertText> m_insertTexts; // per base table

@@ -25,7 +25,7 @@ std::vector<IndexMeta> RecordCursor::Indexes()
 
 void RecordCursor::SetIndex(const CString& name)
 {
-    if (m_kind != Kind::Table)
+    if (m_at.kind != Kind::Table)
         ThrowDaoError(daoerr::NotSupportedForType);
     bool found = name.IsEmpty();
     for (const IndexMeta& ix : Indexes())
@@ -89,11 +89,11 @@ void RecordCursor::LoadTableRow(sqlite3_stmt* st)
     m_keyValues.resize(m_keyColumns.size());
     for (size_t k = 0; k < m_keyColumns.size(); ++k)
         m_keyValues[k] = m_row[size_t(m_keyColumns[k])];
-    m_state = State::On;
+    m_at.state = State::On;
     m_empty = false;
-    m_rowLoaded = true;
+    m_at.rowLoaded = true;
     m_rowGone = false;
-    m_currentDeleted = false;
+    m_at.currentDeleted = false;
 }
 
 // Steps st once and makes the row it lands on current; false at the end.
@@ -179,7 +179,7 @@ bool RecordCursor::TableStep(bool forward, bool fromCurrent)
     }
     if (StepToRow(st))
         return true;
-    m_state = forward ? State::Eof : State::Bof;
+    m_at.state = forward ? State::Eof : State::Bof;
     m_empty = !fromCurrent;
     return false;
 }
@@ -231,7 +231,7 @@ std::string RecordCursor::SeekSql(const std::string& op, size_t n) const
 
 bool RecordCursor::Seek(const char* op, const COleVariant* const* keys, size_t count)
 {
-    if (m_kind != Kind::Table)
+    if (m_at.kind != Kind::Table)
         ThrowDaoError(daoerr::NotSupportedForType);
     if (m_keyColumns.empty())
         ThrowDaoError(3019, CString::FromUtf8("没有当前索引，操作无效。"));
@@ -265,7 +265,7 @@ bool RecordCursor::Seek(const char* op, const COleVariant* const* keys, size_t c
 
 bool RecordCursor::Find(long direction, const CString& criteria)
 {
-    if (m_kind == Kind::Table)
+    if (m_at.kind == Kind::Table)
         ThrowDaoError(daoerr::NotSupportedForType);
     // Column names of the criteria become parameters bound to the row's values.
     std::vector<int> used;
@@ -309,9 +309,9 @@ bool RecordCursor::Find(long direction, const CString& criteria)
         FetchAll();
         const int64_t appended = AppendedCount();
         id = PrevId(appended > 0 ? kAppendBase + appended : Fetched());
-    } else if (m_state != State::On) {
+    } else if (m_at.state != State::On) {
         id = forward ? NextId(-1) : -1;
-        if (!forward && m_state == State::Eof) {
+        if (!forward && m_at.state == State::Eof) {
             FetchAll();
             const int64_t appended = AppendedCount();
             id = PrevId(appended > 0 ? kAppendBase + appended : Fetched());

@@ -507,6 +507,61 @@ TEST_F(DaoRecordsetTest, AColumnTypedByItsFirstValueIsTypedForEachSetAlone)
     }
 }
 
+// Every field of every record, each type and NULLs, read twice, walking
+// forward and back through each kind of set: each read gives the current
+// record's own value in its field's type. A computed column whose first
+// value is NULL takes its type from a later record.
+TEST_F(DaoRecordsetTest, EveryFieldReadsTheCurrentRecordInEveryKindOfSet)
+{
+    MakeTable("值", {{"n", dbLong}, {"t", dbText}, {"d", dbDouble}, {"w", dbDate}, {"c", dbCurrency}});
+    Exec("INSERT INTO [值] (n, t, d, w, c) VALUES (1, '一', 1.5, 45000.5, 2.5)");
+    Exec("INSERT INTO [值] (n) VALUES (2)");
+    Exec("INSERT INTO [值] (n, t, d, w, c) VALUES (3, 'abc', -0.25, 45001, 100)");
+    const auto record = [](CDaoRecordset& rs) {
+        std::string out;
+        for (int f = 0; f < rs.GetFieldCount(); ++f) {
+            const COleVariant first = rs.GetFieldValue(f);
+            const COleVariant again = rs.GetFieldValue(f);
+            EXPECT_EQ(first.vt, again.vt) << f;
+            out += (f ? "|" : "") + Text(first) + ":" + std::to_string(first.vt);
+        }
+        return out;
+    };
+    const std::vector<std::string> stored = {"1:3|一:8|1.5:5|45000.5:7|2.5000:6", "2:3|NULL:1|NULL:1|NULL:1|NULL:1",
+                                             "3:3|abc:8|-0.25:5|45001:7|100.0000:6"};
+    const std::vector<std::string> computed = {"|NULL:1", "|4:3", "|6:3"};
+    const char* select = "SELECT *, IIf(n = 1, Null, n * 2) AS k FROM [值] WHERE n > 0 ORDER BY n";
+    const struct {
+        int type;
+        const char* source;
+        bool withComputed;
+    } sets[] = {{dbOpenDynaset, select, true}, {dbOpenSnapshot, select, true}, {dbOpenTable, "值", false}};
+    for (const auto& set : sets) {
+        CDaoRecordset rs(&m_db);
+        rs.Open(set.type, G(set.source));
+        std::vector<std::string> expected = stored;
+        for (size_t r = 0; r < expected.size(); ++r)
+            expected[r] += set.withComputed ? computed[r] : "";
+        std::vector<std::string> forward, back;
+        for (; !rs.IsEOF(); rs.MoveNext())
+            forward.push_back(record(rs));
+        for (rs.MovePrev(); !rs.IsBOF(); rs.MovePrev())
+            back.insert(back.begin(), record(rs));
+        EXPECT_EQ(forward, expected) << set.source;
+        EXPECT_EQ(back, expected) << set.source;
+    }
+
+    // A record changed by another statement ahead of the walk reads as changed.
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, G(select));
+    EXPECT_EQ(record(rs), stored[0] + computed[0]);
+    Exec("UPDATE [值] SET t = 'xyz', c = NULL WHERE n = 3");
+    rs.MoveNext();
+    EXPECT_EQ(record(rs), stored[1] + computed[1]);
+    rs.MoveNext();
+    EXPECT_EQ(record(rs), "3:3|xyz:8|-0.25:5|45001:7|NULL:1" + computed[2]);
+}
+
 // Text is read as GBK with its ASCII run copied whole: a Chinese character at
 // any place of texts around eight and sixteen bytes long reads back intact.
 TEST_F(DaoRecordsetTest, TextWithAChineseCharacterAnywhereReadsBackIntact)
