@@ -1,9 +1,9 @@
 #include "platform/ui/ToolBar.h"
 
 #include "platform/core/StringTable.h"
+#include "platform/gdi/ProgramImages.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/FrameWnd.h"
-#include "platform/ui/ProgramImages_p.h"
 #include "platform/ui/WinApp.h"
 
 #include <QAction>
