@@ -5,22 +5,40 @@
 #include <QPointer>
 #include <QStyleOption>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
+
+// Asked for by every bar, docked window and document window as it is made,
+// and shown only when a bar runs out of room, a docked window has no title
+// bar of its own, or a document window's title bar or menu shows.
+constexpr QStyle::StandardPixmap kDeferred[] = {
+    QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
+    QStyle::SP_TitleBarNormalButton, QStyle::SP_TitleBarCloseButton, QStyle::SP_TitleBarMinButton,
+    QStyle::SP_TitleBarMaxButton, QStyle::SP_TitleBarMenuButton};
 
 bool IsDeferred(QStyle::StandardPixmap which)
 {
-    return which == QStyle::SP_ToolBarHorizontalExtensionButton || which == QStyle::SP_ToolBarVerticalExtensionButton;
+    return std::find(std::begin(kDeferred), std::end(kDeferred), which) != std::end(kDeferred);
 }
 
 // Asks the base style for the icon the first time a picture or a size is
-// wanted, with the layout direction of the time it was asked for, and answers
-// with it from then on.
+// wanted, with the option of the time it was asked for (or the layout
+// direction of then), and answers with it from then on.
 class DeferredStandardIcon : public QIconEngine {
 public:
-    DeferredStandardIcon(QStyle* base, QStyle::StandardPixmap which, Qt::LayoutDirection direction)
-        : m_base(base), m_which(which)
+    DeferredStandardIcon(QStyle* base, QStyle::StandardPixmap which, const QStyleOption* option, const QWidget* widget)
+        : m_base(base), m_which(which), m_widget(const_cast<QWidget*>(widget))
     {
-        m_option.direction = direction;
+        if (option) {
+            m_option = *option;
+            // Only the common part was kept: no subclass of it may be read.
+            m_option.type = QStyleOption::SO_Default;
+            m_option.version = QStyleOption::Version;
+        } else {
+            m_option.direction = QGuiApplication::layoutDirection();
+        }
     }
 
     QIconEngine* clone() const override { return new DeferredStandardIcon(*this); }
@@ -54,7 +72,7 @@ private:
     const QIcon& Made()
     {
         if (!m_made && m_base) {
-            m_icon = m_base->standardIcon(m_which, &m_option, nullptr);
+            m_icon = m_base->standardIcon(m_which, &m_option, m_widget);
             m_made = true;
         }
         return m_icon;
@@ -62,6 +80,7 @@ private:
 
     QPointer<QStyle> m_base;
     QStyle::StandardPixmap m_which;
+    QPointer<QWidget> m_widget; // null once gone
     QStyleOption m_option;
     QIcon m_icon;
     bool m_made = false;
@@ -75,8 +94,7 @@ QIcon DeferredIconStyle::standardIcon(StandardPixmap which, const QStyleOption* 
 {
     if (!IsDeferred(which))
         return QProxyStyle::standardIcon(which, option, widget);
-    const Qt::LayoutDirection direction = option ? option->direction : QGuiApplication::layoutDirection();
-    return QIcon(new DeferredStandardIcon(baseStyle(), which, direction));
+    return QIcon(new DeferredStandardIcon(baseStyle(), which, option, widget));
 }
 
 void InstallDeferredIconStyle()

@@ -1,7 +1,9 @@
-// The toolkit's style, except that the arrows of the extension buttons of menu
-// and tool bars are read when first drawn or measured. Every menu bar and tool
-// bar makes its button, and the first picture read loads all image plug-ins,
-// while the button only shows once a bar runs out of room.
+// The toolkit's style, except that the pictures of the extension buttons of
+// menu and tool bars and of the title-bar buttons of docked and document
+// windows are made when first drawn or measured. Every bar and such window
+// makes its buttons at once (some pictures are read from files, the first read
+// loading all image plug-ins), while they show only when a bar runs out of
+// room or the window's own title bar or menu shows.
 #pragma once
 
 #include <QProxyStyle>

@@ -1,13 +1,17 @@
-// The style whose extension-button arrows are read when first drawn: they
-// show what the toolkit's style shows, in both directions, and a bar that
-// runs out of room shows its extension button as under the toolkit's style.
+// The style whose bar extension arrows and docked windows' button pictures are
+// made when first drawn: they show what the toolkit's style shows, in both
+// directions, and a bar that runs out of room and a docked window with its
+// own buttons show them as under the toolkit's style.
 #include "UiTestSupport.h"
 
 #include "platform/ui/DeferredIconStyle_p.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QIcon>
+#include <QLabel>
+#include <QMainWindow>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QToolBar>
@@ -35,6 +39,20 @@ QImage ExtensionButtonOfAFullBar()
     return button ? button->grab().toImage() : QImage();
 }
 
+// A docked window with the toolkit's float and close buttons; its title.
+QImage TitleOfADockedWindow()
+{
+    QMainWindow window;
+    auto* dock = new QDockWidget(QStringLiteral("工程"), &window);
+    dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetFloatable);
+    dock->setWidget(new QLabel(QStringLiteral("表")));
+    window.addDockWidget(Qt::LeftDockWidgetArea, dock);
+    window.resize(300, 200);
+    window.show();
+    QApplication::processEvents();
+    return dock->grab(QRect(0, 0, dock->width(), 24)).toImage();
+}
+
 } // namespace
 
 TEST(DeferredIconStyle, TheArrowsAreTheToolkitStylesInBothDirections)
@@ -42,7 +60,10 @@ TEST(DeferredIconStyle, TheArrowsAreTheToolkitStylesInBothDirections)
     std::unique_ptr<QStyle> plain(QStyleFactory::create(QApplication::style()->name()));
     ASSERT_NE(plain, nullptr);
     DeferredIconStyle deferred(QStyleFactory::create(QApplication::style()->name()));
-    for (QStyle::StandardPixmap which : {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton})
+    for (QStyle::StandardPixmap which : {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
+                                         QStyle::SP_TitleBarNormalButton, QStyle::SP_TitleBarCloseButton,
+                                         QStyle::SP_TitleBarMinButton, QStyle::SP_TitleBarMaxButton,
+                                         QStyle::SP_TitleBarMenuButton})
         for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
             QStyleOption option;
             option.direction = direction;
@@ -57,12 +78,13 @@ TEST(DeferredIconStyle, TheArrowsAreTheToolkitStylesInBothDirections)
         }
 }
 
-TEST(DeferredIconStyle, AFullBarShowsItsExtensionButtonAsUnderTheToolkitStyle)
+TEST(DeferredIconStyle, BarsAndDockedWindowsShowTheirButtonsAsUnderTheToolkitStyle)
 {
-    const QImage plain = ExtensionButtonOfAFullBar();
+    const QImage plainBar = ExtensionButtonOfAFullBar();
+    const QImage plainDock = TitleOfADockedWindow();
     InstallDeferredIconStyle();
     ASSERT_NE(dynamic_cast<DeferredIconStyle*>(QApplication::style()), nullptr);
-    const QImage deferred = ExtensionButtonOfAFullBar();
-    ASSERT_FALSE(plain.isNull());
-    EXPECT_TRUE(deferred == plain);
+    ASSERT_FALSE(plainBar.isNull());
+    EXPECT_TRUE(ExtensionButtonOfAFullBar() == plainBar);
+    EXPECT_TRUE(TitleOfADockedWindow() == plainDock);
 }
