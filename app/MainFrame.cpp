@@ -212,7 +212,8 @@ int CMainFrame::CreateBrowseBar()
     m_wndBrowseToolBar.SetButtonWidth(kMinButtonWidth, kMaxButtonWidth);
     m_wndAnimate.Create(WS_CHILD | WS_VISIBLE | ACS_TRANSPARENT, CRect(0, 0, 10, 10), &m_wndBrowseReBar,
                         ResId::kBusyAnimationWnd);
-    if (!m_wndQueryBox.Create(WS_CHILD | CBS_DROPDOWN | CBS_AUTOHSCROLL, CRect(0, 0, 200, 120), this,
+    // Made in the bar, it has the bar's font from the start.
+    if (!m_wndQueryBox.Create(WS_CHILD | CBS_DROPDOWN | CBS_AUTOHSCROLL, CRect(0, 0, 200, 120), &m_wndBrowseReBar,
                               ResId::kQueryBox))
         return -1;
     if (!shown.empty()) {

@@ -4,6 +4,7 @@
 
 #include "platform/core/String.h"
 #include "platform/gdi/Dib.h"
+#include "platform/gdi/ProgramImages.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -216,6 +217,6 @@ BOOL CBitmap::LoadBitmap(UINT nIDResource)
     const auto found = BitmapResources().find(nIDResource);
     if (found == BitmapResources().end())
         return FALSE;
-    const QImage image(QStringLiteral(":/") + QString::fromStdString(found->second));
+    const QImage image = LoadProgramImage(found->second.c_str());
     return image.isNull() ? FALSE : CreateFromImage(image);
 }

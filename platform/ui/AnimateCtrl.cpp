@@ -2,9 +2,9 @@
 
 #include "platform/core/String.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/ProgramImages.h"
 #include "platform/gdi/StockObjects.h"
 #include "platform/ui/PaintDC.h"
-#include "platform/ui/ProgramImages_p.h"
 
 #include <QImage>
 #include <QImageReader>

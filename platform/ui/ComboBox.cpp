@@ -3,6 +3,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/String.h"
 #include "platform/gdi/DC.h"
+#include "platform/ui/ComboEditField_p.h"
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/FrameWnd.h"
 
@@ -145,11 +146,9 @@ private:
 QWidget* CComboBox::CreateHostWidget(QWidget* parent, const CREATESTRUCT&)
 {
     auto* box = new ClosingComboBox([this] { Notify(CBN_CLOSEUP); }, parent);
-    // An edit field given directly makes the box editable without making
-    // its list, as setEditable would; the list, made when it first opens,
-    // takes the editable box's look then.
+    // The list, made when it first opens, takes the editable box's look then.
     if ((m_dwCreateStyle & CBS_DROPDOWNLIST) == CBS_DROPDOWN)
-        box->setLineEdit(new QLineEdit(box));
+        GiveComboEditField(box);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->hide(); // until shown, or it would show with its parent
     QObject::connect(box, &QComboBox::activated, box, [this] { Notify(CBN_SELENDOK); });

@@ -2,6 +2,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/core/String.h"
+#include "platform/ui/ComboEditField_p.h"
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/FrameWnd.h"
 
@@ -47,12 +48,11 @@ private:
 
 QWidget* CComboBoxEx::CreateHostWidget(QWidget* parent, const CREATESTRUCT&)
 {
-    auto* box = new QComboBox;
-    // An edit field given rather than setEditable(true), which also makes the
-    // drop-down list at once: the list is made when it first opens.
-    box->setLineEdit(new QLineEdit(box));
+    // Made inside its parent, it starts with the parent's font: a font that
+    // changes later makes the drop-down list at once, to give it the font.
+    auto* box = new QComboBox(parent);
+    GiveComboEditField(box);
     box->setInsertPolicy(QComboBox::NoInsert);
-    box->setParent(parent);
     box->hide(); // until shown, or it would show with its parent
     QObject::connect(box, &QComboBox::activated, box, [this] {
         if (CWnd* target = OwnerOf(this))

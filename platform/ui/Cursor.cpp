@@ -1,6 +1,6 @@
 #include "platform/ui/Cursor.h"
 
-#include "platform/ui/ProgramImages_p.h"
+#include "platform/gdi/ProgramImages.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,13 +1,14 @@
 #include "platform/ui/ToolBar.h"
 
 #include "platform/core/StringTable.h"
+#include "platform/gdi/ProgramImages.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/FrameWnd.h"
-#include "platform/ui/ProgramImages_p.h"
 #include "platform/ui/WinApp.h"
 
 #include <QAction>
 #include <QEvent>
+#include <QIcon>
 #include <QImage>
 #include <QMenu>
 #include <QMainWindow>
@@ -87,9 +88,10 @@ QIcon IconFromStrip(const QImage& strip, CSize size, int index)
     QImage img = strip.copy(index * size.cx, 0, size.cx, std::min<int>(size.cy, strip.height()))
                      .convertToFormat(QImage::Format_ARGB32);
     // Magenta marks the transparent pixels of tool-bar images.
+    const int width = img.width();
     for (int y = 0; y < img.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x)
+        for (int x = 0; x < width; ++x)
             if ((line[x] & 0xFFFFFF) == 0xFF00FF)
                 line[x] = 0;
     }
@@ -152,7 +154,14 @@ void RegisterToolBarResource(UINT id, std::span<const UINT> buttons, const char*
     Resources()[id] = ToolBarResource{std::vector<UINT>(buttons.begin(), buttons.end()), QImage(), imageSize, stripName ? stripName : ""};
 }
 
-CToolBar::CToolBar() : m_strip(std::make_unique<QImage>()) {}
+// The bar's strip and the icons cut from it so far: the runtime's bar gives
+// its buttons their pictures twice, the second time in another order.
+struct CToolBar::ButtonPictures {
+    QImage strip;
+    std::map<int, QIcon> icons;
+};
+
+CToolBar::CToolBar() : m_pictures(std::make_unique<ButtonPictures>()) {}
 
 CToolBar::~CToolBar() = default;
 
@@ -198,23 +207,36 @@ BOOL CToolBar::LoadBitmap(UINT nIDResource)
     auto it = Resources().find(nIDResource);
     if (it == Resources().end())
         return FALSE;
-    *m_strip = it->second.Strip();
-    m_imageSize = it->second.imageSize;
+    SetStrip(it->second.Strip(), it->second.imageSize);
     return TRUE;
 }
 
 BOOL CToolBar::SetBitmap(const QImage& strip, CSize imageSize)
 {
-    *m_strip = strip;
-    m_imageSize = imageSize;
+    SetStrip(strip, imageSize);
     QToolBar* bar = Bar();
     if (!bar)
         return FALSE;
     bar->setIconSize(QSize(imageSize.cx, imageSize.cy));
     for (QAction* a : bar->actions())
         if (!a->isSeparator())
-            a->setIcon(IconFromStrip(*m_strip, m_imageSize, a->property(kImageProperty).toInt()));
+            a->setIcon(ButtonIcon(a->property(kImageProperty).toInt()));
     return TRUE;
+}
+
+void CToolBar::SetStrip(const QImage& strip, CSize imageSize)
+{
+    m_pictures->strip = strip;
+    m_pictures->icons.clear();
+    m_imageSize = imageSize;
+}
+
+QIcon CToolBar::ButtonIcon(int iImage)
+{
+    auto [it, isNew] = m_pictures->icons.try_emplace(iImage);
+    if (isNew)
+        it->second = IconFromStrip(m_pictures->strip, m_imageSize, iImage);
+    return it->second;
 }
 
 QAction* CToolBar::MakeButton(UINT nID, int iImage)
@@ -248,7 +270,7 @@ void CToolBar::SetButtonCommand(QAction* a, UINT nID, int iImage)
 {
     a->setData(uint(nID));
     a->setProperty(kImageProperty, iImage);
-    a->setIcon(IconFromStrip(*m_strip, m_imageSize, iImage));
+    a->setIcon(ButtonIcon(iImage));
     // The tool tip is the part of the command's string after '\n'; the part
     // before it is the prompt the frame's status bar shows while hovering.
     const CString text = LoadStringById(nID);

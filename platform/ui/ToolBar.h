@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 
+class QIcon;
 class QImage;
 
 class QToolBar;
@@ -86,7 +87,11 @@ protected:
     void AddDropDownArrow(int nIndex, QAction* a);
     void ApplyButtonWidths();
 
-    std::unique_ptr<QImage> m_strip;
+    struct ButtonPictures;
+    QIcon ButtonIcon(int iImage);
+    void SetStrip(const QImage& strip, CSize imageSize);
+
+    std::unique_ptr<ButtonPictures> m_pictures;
     CSize m_imageSize{16, 15};
     DWORD m_dwCtrlStyle = TBSTYLE_FLAT;
     int m_cxMinButton = 0;

@@ -1,5 +1,6 @@
 #include "platform/ui/WindowSystem.h"
 
+#include "platform/ui/DeferredIconStyle_p.h"
 #include "platform/ui/MessageBoxDialog.h"
 
 #include <QApplication>
@@ -46,6 +47,7 @@ CWindowSystem::CWindowSystem(int& argc, char** argv)
 {
     PreferChineseFaces();
     m_host = std::make_unique<Host>(argc, argv);
+    InstallDeferredIconStyle();
     MessageBoxDialog::Install();
     InstallToolkitTranslations();
 }

@@ -2,8 +2,8 @@
 // owner draws it (the designer's face and line boxes) shows what the owner
 // draws, closed and open, in rows of the height the owner gives, and the
 // owner hears that the list closed only after it was open; an editable box
-// (the designer's size and width boxes) opens its list as the toolkit's own
-// editable box does.
+// (the designer's size and width boxes) opens its list and completes what is
+// typed as the toolkit's own editable box does.
 #include "UiTestSupport.h"
 
 #include "platform/gdi/DC.h"
@@ -12,11 +12,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QCompleter>
 #include <QImage>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,8 +122,6 @@ TEST(ComboBoxList, AnEditableBoxsListOpensAsTheToolkitsEditableBoxDoes)
     reference->show();
     QApplication::processEvents();
     ASSERT_TRUE(combo->isEditable());
-    ASSERT_NE(combo->lineEdit()->completer(), nullptr) << "typing completes as in the toolkit's box";
-    EXPECT_EQ(combo->lineEdit()->completer()->completionMode(), reference->lineEdit()->completer()->completionMode());
 
     auto openList = [](QComboBox* c) {
         c->showPopup();
@@ -142,5 +140,21 @@ TEST(ComboBoxList, AnEditableBoxsListOpensAsTheToolkitsEditableBoxDoes)
     EXPECT_EQ(ours.size(), theirs.size());
     EXPECT_TRUE(ours == theirs) << "the open lists look alike";
     EXPECT_EQ(owner.CloseUps(), 1);
+
+    // Typing the start of an entry completes it in the field, the rest
+    // selected, as in the toolkit's box.
+    auto type = [](QComboBox* c, const char* keys) {
+        c->window()->activateWindow();
+        QApplication::setActiveWindow(c->window());
+        c->setFocus();
+        SpinEvents(10);
+        EXPECT_TRUE(c->hasFocus());
+        c->lineEdit()->selectAll(); // typing replaces the shown entry
+        QTest::keyClicks(c, keys);
+        return std::make_pair(c->lineEdit()->text(), c->lineEdit()->selectedText());
+    };
+    const auto ourField = type(combo, "2");
+    EXPECT_EQ(ourField, type(reference, "2"));
+    EXPECT_EQ(ourField.first, QStringLiteral("20")) << "the field completes what is typed";
     owner.DestroyWindow();
 }

@@ -1,5 +1,5 @@
 // The pictures of the program's resources (res/: tool-bar strips, animation
-// clips, cursor shapes), by name, for the window layer.
+// clips, cursor shapes, bitmaps), by name.
 #pragma once
 
 #include <QImage>
