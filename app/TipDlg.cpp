@@ -9,6 +9,7 @@
 #include "res/ResourceIds.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 constexpr int IDC_STARTUP = 1001;
@@ -57,6 +58,8 @@ CTipDlg::CTipDlg(const CString& tipsPath, const char* section, CWnd* pParent)
     : CDialog(IDD, pParent), m_strSection(section)
 {
     MapNotify(BN_CLICKED, IDC_NEXT, &CTipDlg::OnNextTip);
+    // The reads share one opening of the settings; it ends before a message waits on the user.
+    auto reads = std::make_unique<CProfileBatch>();
     m_bStartup = GetProfileInt(m_strSection, kStartUp, 0) == 0;
     m_nPos = int(GetProfileInt(m_strSection, kFilePos, 0));
     if (tipsPath.IsEmpty() || !ReadTipsFile(tipsPath, m_text)) {
@@ -69,6 +72,7 @@ CTipDlg::CTipDlg(const CString& tipsPath, const char* section, CWnd* pParent)
         WriteProfileString(m_strSection, kTimeStamp, stamp);
         m_nPos = 0;
     }
+    reads.reset();
     if (m_nPos < 0 || m_nPos > (long long)m_text.size()) {
         AfxMessageBox(IDS_TIPS_READ_ERROR);
         m_nPos = 0;

@@ -140,7 +140,9 @@ BOOL MatchingField(CDaoTableDef& definition, const CDaoFieldInfo& project, int i
     return FALSE;
 }
 
-BOOL RelationMatches(CDaoDatabase& database, const CStringArray& rows, int at, CString& databaseName, CString& message)
+// `relationCount` is the database's, asked once: each asking reads every relation.
+BOOL RelationMatches(CDaoDatabase& database, int relationCount, const CStringArray& rows, int at,
+                     CString& databaseName, CString& message)
 {
     auto cell = [&](int column) -> const CString& { return rows[at + column]; };
     const CString& name = cell(RelationRow::Name);
@@ -165,7 +167,7 @@ BOOL RelationMatches(CDaoDatabase& database, const CStringArray& rows, int at, C
         return FALSE;
     const LONG expected = RelationAttributes(rows, at);
     try {
-        for (int r = 0; r < database.GetRelationCount(); ++r) {
+        for (int r = 0; r < relationCount; ++r) {
             CDaoRelationInfo relation;
             database.GetRelationInfo(r, relation, AFX_DAO_ALL_INFO);
             if (relation.m_strTable != cell(RelationRow::MainTable)
@@ -207,13 +209,14 @@ int CheckRelations(CDaoDatabase& database, const ProjectDesign& design, CStringA
     if (design.relations.empty()
         || !ReadDesignRows(BlobData(design.relations), BlobSize(design.relations), RelationRow::Width, rows))
         return database.GetRelationCount() > 0 ? 1 : 0;
-    if (database.GetRelationCount() != rows.GetSize() / RelationRow::Width) {
+    const int relationCount = database.GetRelationCount();
+    if (relationCount != rows.GetSize() / RelationRow::Width) {
         CMsgBatch::AddDetail(U8("数据库中的关系数目与数据库项目中定义的关系数目不一致。"));
         return 1;
     }
     for (int at = 0; at + RelationRow::Width <= rows.GetSize(); at += RelationRow::Width) {
         CString databaseName, message;
-        if (!RelationMatches(database, rows, at, databaseName, message)) {
+        if (!RelationMatches(database, relationCount, rows, at, databaseName, message)) {
             if (!message.IsEmpty())
                 CMsgBatch::AddDetail(message);
             CMsgBatch::AddDetail(Fill("数据库与数据库项目中，关系“%”的定义不一致。", rows[at + RelationRow::Name]));
@@ -353,7 +356,8 @@ BOOL TableDiffers(CDaoDatabase& database, const ProjectTableDesign& table, const
 int UserTableCount(CDaoDatabase& database)
 {
     int count = 0;
-    for (int i = 0; i < database.GetTableDefCount(); ++i) {
+    const int tables = database.GetTableDefCount();
+    for (int i = 0; i < tables; ++i) {
         CDaoTableDefInfo info;
         // The attributes are primary information; the secondary counts every table's records.
         database.GetTableDefInfo(i, info, AFX_DAO_PRIMARY_INFO);
@@ -442,10 +446,11 @@ int CProjectDatabase::VerifyDesign(const CString& projectPath, const ProjectDesi
         } else {
             OpenWithPassword(databasePath, password, CString(), FALSE, FALSE);
         }
-        if (full && UserTableCount(m_db) != int(design.tables.size())) {
+        const int userTables = full ? UserTableCount(m_db) : 0;
+        if (full && userTables != int(design.tables.size())) {
             CString counts[2];
             counts[0].Format("%d", int(design.tables.size()));
-            counts[1].Format("%d", UserTableCount(m_db));
+            counts[1].Format("%d", userTables);
             CMsgBatch::AddDetail(Fill(LoadStringById(IDS_TABLE_COUNT), counts[0], counts[1]));
             result = 1;
         }

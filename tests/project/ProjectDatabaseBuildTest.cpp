@@ -406,6 +406,15 @@ TEST_F(ProjectDatabaseBuild, CheckingReportsTheFirstDifferingTableOnly)
     }
     EXPECT_EQ(verify("sales.ddp"),
               std::make_pair(1, std::string("数据库中的关系数目与数据库项目中定义的关系数目不一致。\n")));
+    // Back, but without its cascading deletes: the relation is found and its difference named.
+    {
+        CDaoDatabase db;
+        db.Open(path);
+        db.CreateRelation(G("客户订单"), G("客户"), G("订单"), 0, G("号"), G("客户号"));
+    }
+    EXPECT_EQ(verify("sales.ddp"),
+              std::make_pair(1, std::string("数据库项目定义的关系“客户订单”，其“级联删除”属性与数据库中的不一致。\n"
+                                            "数据库与数据库项目中，关系“客户订单”的定义不一致。\n")));
 
     // A decimal field where the project says double is no type difference.
     CZarnDoc asDecimal, asDouble;
