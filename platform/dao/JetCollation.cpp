@@ -104,7 +104,9 @@ size_t AsciiPrefix(const unsigned char* p, size_t len)
     return i;
 }
 
-// Character by character.
+namespace {
+
+// The rest of a text that is not all ASCII, character by character.
 void AppendGbkOf(const unsigned char* p, const unsigned char* end, std::string& out)
 {
     while (p < end) {
@@ -127,6 +129,8 @@ void AppendGbkOf(const unsigned char* p, const unsigned char* end, std::string& 
         }
     }
 }
+
+} // namespace
 
 void AppendGbkOfText(const char* utf8, size_t len, std::string& out)
 {

@@ -38,9 +38,7 @@ inline bool ShortAscii(const unsigned char* p, size_t len)
     std::memcpy(&tail, p + len - 8, 8);
     return ((head | tail) & kHigh) == 0;
 }
-// The UTF-8 text from p to end appended to out as GBK.
-void AppendGbkOf(const unsigned char* p, const unsigned char* end, std::string& out);
-// The same for any text: its ASCII run copied whole.
+// Any UTF-8 text appended to out as GBK, its ASCII run copied whole.
 void AppendGbkOfText(const char* utf8, size_t len, std::string& out);
 
 // UTF-8 to GBK through the collation's table (the hot path of every text a

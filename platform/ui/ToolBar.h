@@ -4,7 +4,7 @@
 // (255, 0, 255) pixels are transparent.
 //
 //     static const UINT kMainButtons[] = {57600, 57601, 0, 57634};
-//     RegisterToolBarResource(128, kMainButtons, QImage(":/res/toolbar128.png"), CSize(16, 15));
+//     RegisterToolBarResource(128, kMainButtons, "images/MainToolBar.png", CSize(16, 15));
 #pragma once
 
 #include "platform/ui/ControlBar.h"
