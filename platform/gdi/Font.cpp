@@ -56,6 +56,7 @@ QFont TableReader(const QFont& font)
         return font;
     QFont reader = font;
     reader.setPixelSize(program.pixelSize());
+    reader.setStretch(QGuiApplication::font().stretch());
     return reader;
 }
 
@@ -141,6 +142,15 @@ QString FamilyOfFace(const QString& face, bool listed)
 int LikelyEm(int deviceHeight)
 {
     return deviceHeight == 0 ? kDefaultEm : std::max(1, gdi_detail::ClampToDevice(std::abs(int64_t(deviceHeight))));
+}
+
+int NormalAverage(int em) { return std::max(1, (em + 1) / 2); }
+
+// The stretch that makes a face's average character `deviceWidth` wide.
+int StretchOf(int deviceWidth, int em)
+{
+    const int most = em < kCachedGlyphEm ? std::min(kMaxStretch, kMaxCachedGlyphWidth * 100 / em) : kMaxStretch;
+    return std::clamp(RoundToDevice(100.0 * std::abs(deviceWidth) / NormalAverage(em)), 1, most);
 }
 
 } // namespace
@@ -236,6 +246,11 @@ const RealizedFont& FontHandle::Realize(int deviceHeight, int deviceWidth) const
     f.setStrikeOut(lf.lfStrikeOut != 0);
     f.setWeight(lf.lfWeight >= 600 ? QFont::Bold : QFont::Normal);
     f.setPixelSize(LikelyEm(deviceHeight));
+    // A width that is the normal average at the likely em asks the normal
+    // stretch already: the face's table is then read through the engine the
+    // text uses, not one of its own.
+    if (deviceWidth > 0 && StretchOf(deviceWidth, f.pixelSize()) == kNormalStretch)
+        f.setStretch(kNormalStretch);
     const VerticalMetrics vm = MetricsOf(f);
     const double cellPerEm = vm.ascender - vm.descender;
     int em = kDefaultEm;
@@ -244,11 +259,9 @@ const RealizedFont& FontHandle::Realize(int deviceHeight, int deviceWidth) const
     else if (deviceHeight > 0)
         em = std::max(1, RoundToDevice(deviceHeight / cellPerEm));
     f.setPixelSize(std::max(1, em));
-    const int normalAverage = std::max(1, (em + 1) / 2);
-    if (deviceWidth > 0) {
-        const int most = em < kCachedGlyphEm ? std::min(kMaxStretch, kMaxCachedGlyphWidth * 100 / em) : kMaxStretch;
-        f.setStretch(std::clamp(RoundToDevice(100.0 * std::abs(deviceWidth) / normalAverage), 1, most));
-    }
+    const int normalAverage = NormalAverage(em);
+    if (deviceWidth > 0)
+        f.setStretch(StretchOf(deviceWidth, em));
 
     rf->font = f;
     rf->em = em;
