@@ -16,7 +16,7 @@ namespace {
 constexpr QStyle::StandardPixmap kDeferred[] = {
     QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
     QStyle::SP_TitleBarNormalButton, QStyle::SP_TitleBarCloseButton, QStyle::SP_TitleBarMinButton,
-    QStyle::SP_TitleBarMaxButton, QStyle::SP_TitleBarMenuButton};
+    QStyle::SP_TitleBarMaxButton};
 
 bool IsDeferred(QStyle::StandardPixmap which)
 {
@@ -66,7 +66,9 @@ public:
     {
         return Made().availableSizes(mode, state);
     }
-    bool isNull() override { return Made().isNull(); }
+    // The toolkit's style has a picture for each of these, so sizing a button
+    // by whether it has one needs none made.
+    bool isNull() override { return m_made && m_icon.isNull(); }
 
 private:
     const QIcon& Made()
@@ -86,12 +88,43 @@ private:
     bool m_made = false;
 };
 
+// The program shows no logo of the toolkit: a window's menu button shows the
+// window's own picture, and without one a blank of the size asked for. (A
+// document window is made with the toolkit's logo in its menu corner, which
+// its blank picture replaces at once: the logo cost a read of every image
+// plug-in.)
+class BlankMenuIcon : public QIconEngine {
+public:
+    QIconEngine* clone() const override { return new BlankMenuIcon; }
+    QString key() const override { return QStringLiteral("BlankMenuIcon"); }
+    void paint(QPainter*, const QRect&, QIcon::Mode, QIcon::State) override {}
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override { return Blank(size, 1.0); }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode, QIcon::State, qreal scale) override
+    {
+        return Blank(size, scale);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+    bool isNull() override { return false; }
+
+private:
+    // `size` in device pixels at `scale`.
+    static QPixmap Blank(const QSize& size, qreal scale)
+    {
+        QPixmap blank(size);
+        blank.fill(Qt::transparent);
+        blank.setDevicePixelRatio(scale);
+        return blank;
+    }
+};
+
 } // namespace
 
 DeferredIconStyle::DeferredIconStyle(QStyle* base) : QProxyStyle(base) {}
 
 QIcon DeferredIconStyle::standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const
 {
+    if (which == SP_TitleBarMenuButton)
+        return QIcon(new BlankMenuIcon);
     if (!IsDeferred(which))
         return QProxyStyle::standardIcon(which, option, widget);
     return QIcon(new DeferredStandardIcon(baseStyle(), which, option, widget));

@@ -3,7 +3,8 @@
 // windows are made when first drawn or measured. Every bar and such window
 // makes its buttons at once (some pictures are read from files, the first read
 // loading all image plug-ins), while they show only when a bar runs out of
-// room or the window's own title bar or menu shows.
+// room or the window's own title bar or menu shows. A window's menu button
+// without a picture of its own is blank: the program shows no toolkit logo.
 #pragma once
 
 #include <QProxyStyle>

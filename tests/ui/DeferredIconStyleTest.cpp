@@ -1,7 +1,8 @@
 // The style whose bar extension arrows and docked windows' button pictures are
 // made when first drawn: they show what the toolkit's style shows, in both
 // directions, and a bar that runs out of room and a docked window with its
-// own buttons show them as under the toolkit's style.
+// own buttons show them as under the toolkit's style. A window's menu button
+// without a picture of its own is blank, never the toolkit's logo.
 #include "UiTestSupport.h"
 
 #include "platform/ui/DeferredIconStyle_p.h"
@@ -12,6 +13,9 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QToolBar>
@@ -53,7 +57,58 @@ QImage TitleOfADockedWindow()
     return dock->grab(QRect(0, 0, dock->width(), 24)).toImage();
 }
 
+// The menu bar of a frame whose document window is maximised, with no picture
+// of its own or with a blank one: the window's menu button stands in the bar.
+QImage MenuBarOverAMaximisedDocument(bool blankPicture)
+{
+    QMainWindow frame;
+    frame.menuBar()->addMenu(QStringLiteral("文件"));
+    auto* area = new QMdiArea;
+    frame.setCentralWidget(area);
+    auto* sub = area->addSubWindow(new QLabel(QStringLiteral("表单")));
+    sub->setWindowTitle(QStringLiteral("销售"));
+    if (blankPicture) {
+        QPixmap blank(16, 16);
+        blank.fill(Qt::transparent);
+        sub->setWindowIcon(QIcon(blank));
+    }
+    frame.resize(400, 300);
+    frame.show();
+    sub->showMaximized();
+    QApplication::processEvents();
+    return frame.menuBar()->grab().toImage();
+}
+
+bool AllTransparent(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0)
+                return false;
+    return true;
+}
+
 } // namespace
+
+TEST(DeferredIconStyle, TheMenuButtonIsABlankOfTheToolkitsSizes)
+{
+    std::unique_ptr<QStyle> plain(QStyleFactory::create(QApplication::style()->name()));
+    ASSERT_NE(plain, nullptr);
+    DeferredIconStyle deferred(QStyleFactory::create(QApplication::style()->name()));
+    const QIcon ours = deferred.standardIcon(QStyle::SP_TitleBarMenuButton);
+    const QIcon theirs = plain->standardIcon(QStyle::SP_TitleBarMenuButton);
+    EXPECT_FALSE(ours.isNull());
+    for (int size : {8, 12, 16, 24, 32}) {
+        EXPECT_EQ(ours.actualSize(QSize(size, size)), theirs.actualSize(QSize(size, size))) << size;
+        const QImage picture = Picture(ours, size);
+        EXPECT_EQ(picture.size(), Picture(theirs, size).size()) << size;
+        EXPECT_TRUE(AllTransparent(picture)) << size;
+        EXPECT_FALSE(AllTransparent(Picture(theirs, size))) << "the toolkit's logo, " << size;
+    }
+    const QPixmap doubled = ours.pixmap(QSize(16, 16), 2.0);
+    EXPECT_EQ(doubled.deviceIndependentSize(), QSizeF(16, 16));
+    EXPECT_TRUE(AllTransparent(doubled.toImage()));
+}
 
 TEST(DeferredIconStyle, TheArrowsAreTheToolkitStylesInBothDirections)
 {
@@ -62,13 +117,13 @@ TEST(DeferredIconStyle, TheArrowsAreTheToolkitStylesInBothDirections)
     DeferredIconStyle deferred(QStyleFactory::create(QApplication::style()->name()));
     for (QStyle::StandardPixmap which : {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
                                          QStyle::SP_TitleBarNormalButton, QStyle::SP_TitleBarCloseButton,
-                                         QStyle::SP_TitleBarMinButton, QStyle::SP_TitleBarMaxButton,
-                                         QStyle::SP_TitleBarMenuButton})
+                                         QStyle::SP_TitleBarMinButton, QStyle::SP_TitleBarMaxButton})
         for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
             QStyleOption option;
             option.direction = direction;
             const QIcon ours = deferred.standardIcon(which, &option);
             const QIcon theirs = plain->standardIcon(which, &option);
+            EXPECT_FALSE(theirs.isNull()) << which;
             EXPECT_FALSE(ours.isNull());
             EXPECT_EQ(ours.availableSizes(), theirs.availableSizes()) << which << " " << direction;
             for (int size : {8, 12, 16, 24, 32}) {
@@ -78,13 +133,20 @@ TEST(DeferredIconStyle, TheArrowsAreTheToolkitStylesInBothDirections)
         }
 }
 
+// A document window without a picture shows a blank where the toolkit shows its logo.
 TEST(DeferredIconStyle, BarsAndDockedWindowsShowTheirButtonsAsUnderTheToolkitStyle)
 {
     const QImage plainBar = ExtensionButtonOfAFullBar();
     const QImage plainDock = TitleOfADockedWindow();
+    const QImage plainWithLogo = MenuBarOverAMaximisedDocument(false);
+    const QImage plainBlank = MenuBarOverAMaximisedDocument(true);
     InstallDeferredIconStyle();
     ASSERT_NE(dynamic_cast<DeferredIconStyle*>(QApplication::style()), nullptr);
     ASSERT_FALSE(plainBar.isNull());
     EXPECT_TRUE(ExtensionButtonOfAFullBar() == plainBar);
     EXPECT_TRUE(TitleOfADockedWindow() == plainDock);
+    ASSERT_FALSE(plainBlank.isNull());
+    EXPECT_FALSE(plainWithLogo == plainBlank) << "the toolkit shows its logo in the menu button";
+    EXPECT_TRUE(MenuBarOverAMaximisedDocument(false) == plainBlank);
+    EXPECT_TRUE(MenuBarOverAMaximisedDocument(true) == plainBlank);
 }
