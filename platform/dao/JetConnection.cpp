@@ -154,8 +154,19 @@ JetConnection::Plan JetConnection::KeptPlan(const std::string& key) const
 
 void JetConnection::KeepPlan(std::string key, Plan plan)
 {
-    if (m_ddlDepth == 0)
-        Keep(m_cache.plans, std::move(key), std::move(plan));
+    if (m_ddlDepth != 0)
+        return;
+    // A hash that two statements share only keeps the second one early.
+    const size_t hash = std::hash<std::string>{}(key);
+    auto& seen = m_cache.seenOnce;
+    const auto at = std::find(seen.begin(), seen.end(), hash);
+    if (at == seen.end()) {
+        seen[m_cache.seenOnceNext] = hash;
+        m_cache.seenOnceNext = (m_cache.seenOnceNext + 1) % seen.size();
+        return;
+    }
+    *at = 0;
+    Keep(m_cache.plans, std::move(key), std::move(plan));
 }
 
 bool JetConnection::UseCache(bool* unchanged)

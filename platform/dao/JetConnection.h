@@ -11,6 +11,7 @@
 #include "platform/dao/JetSqlTranslator.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -25,7 +26,7 @@ struct sqlite3_stmt;
 
 namespace jet {
 
-struct Column;
+struct KeptColumns;
 struct CursorPlan;
 
 struct StmtDeleter {
@@ -234,11 +235,12 @@ public:
     // FROM clause, and their plans by statement text, dropped with the
     // catalog cache (a changed schema or definition). What is found is valid
     // as of the last check: a record set checks once its read has begun.
-    using Description = std::shared_ptr<const std::vector<Column>>;
+    using Description = std::shared_ptr<const KeptColumns>;
     using Plan = std::shared_ptr<const CursorPlan>;
     Description KeptDescription(const std::string& key) const;
     void KeepDescription(const std::string& key, Description columns);
     Plan KeptPlan(const std::string& key) const;
+    // Kept from the statement's second opening on (see CatalogCache::seenOnce).
     void KeepPlan(std::string key, Plan plan);
     // Brings the catalog cache up to the schema; false when it cannot be used
     // now. unchanged: nothing kept was dropped.
@@ -259,6 +261,14 @@ private:
         std::map<std::string, TableMeta> tables;
         std::unordered_map<std::string, Description> descriptions;
         std::unordered_map<std::string, Plan> plans; // asked at every opening
+        // The hashes of the last statements planned once and not kept. A
+        // statement made up anew at each opening is never kept: kept, it
+        // would only push out the ones opened again, and the plans the full
+        // map lets go of all at once are freed in a heap the next ones are
+        // then carved from slowly.
+        static constexpr size_t kSeenOnce = 64;
+        std::array<size_t, kSeenOnce> seenOnce{};
+        size_t seenOnceNext = 0;
         std::map<std::string, FieldTypes> views;
     };
     FieldTypes ViewFieldTypes(const CString& name);

@@ -214,6 +214,11 @@ bool AnyExternal(const CursorPlan& p)
     return std::any_of(p.baseSchemas.begin(), p.baseSchemas.end(), [](const std::string& s) { return !s.empty(); });
 }
 
+// Every column of one table of this file is described by the table alone:
+// its alias, its WHERE and its order change no column. Marked apart from
+// the shapes of other statements (DescribeShape).
+std::string StarShape(const std::string& table) { return "\x02*" + table; }
+
 // SQLite literal of a stored value (for the pivot values of a cross tab).
 std::string CellLiteral(const JetCell& c)
 {
@@ -274,6 +279,11 @@ std::string PivotAggregate(const std::vector<SqlToken>& agg, const std::string& 
     return JetSqlTranslator::Render(out);
 }
 
+// The parameter of a WHERE value, the n-th (from 1) after the statement's
+// own `first`: bare while none comes before, as SQLite numbers it the same
+// then and keeps no name for it.
+std::string ValueParameter(size_t first, size_t n) { return first == 0 ? std::string("?") : "?" + std::to_string(first + n); }
+
 // The literal values of the top-level WHERE clause become parameters from
 // ?first+1 on, so that statements that differ only in their values share one
 // compiled statement: forms, grids and lookups open the same statement with
@@ -320,7 +330,7 @@ void BindWhereLiterals(std::vector<SqlToken>& v, size_t first, std::vector<JetCe
             cell.type = SQLITE_FLOAT;
         }
         values.push_back(std::move(cell));
-        t = SqlToken{SqlToken::Param, "?" + std::to_string(first + values.size()), std::string()};
+        t = SqlToken{SqlToken::Param, ValueParameter(first, values.size()), std::string()};
     }
 }
 
@@ -622,13 +632,25 @@ void RecordCursor::Describe(sqlite3_stmt* st, int first)
             }
 }
 
+namespace {
+
+std::vector<short> TypesOf(const std::vector<Column>& columns)
+{
+    std::vector<short> types(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i)
+        types[i] = columns[i].info.m_nType;
+    return types;
+}
+
+} // namespace
+
+KeptColumns::KeptColumns(std::vector<Column> described) : columns(std::move(described)), types(TypesOf(columns)) {}
+
 short ColumnList::TypeAfterChange(size_t column) const
 {
-    const std::vector<Column>& all = All();
-    m_types.resize(all.size());
-    for (size_t i = 0; i < all.size(); ++i)
-        m_types[i] = all[i].info.m_nType;
-    m_typeCount = all.size();
+    m_ownTypes = TypesOf(All());
+    m_types = m_ownTypes.data();
+    m_typeCount = m_ownTypes.size();
     return column < m_typeCount ? m_types[column] : kNoColumn;
 }
 
@@ -871,7 +893,8 @@ public:
             Token(out, i);
         }
     }
-    // As Run, the whole numbers bound as parameters ?1.. (BindWhereLiterals).
+    // As Run, the whole numbers bound as parameters (BindWhereLiterals; a
+    // plain SELECT has none of its own).
     void BoundRun(std::string& out, size_t first, size_t last, std::vector<JetCell>& values) const
     {
         for (size_t i = first; i < last; ++i) {
@@ -881,8 +904,7 @@ public:
                 ParseInteger(std::string(Text(i)).c_str(), cell.i, INT64_MIN, INT64_MAX) == NumberParse::Ok) {
                 cell.type = SQLITE_INTEGER;
                 values.push_back(std::move(cell));
-                out += '?';
-                out.append(std::to_string(values.size()));
+                out.append(ValueParameter(0, values.size()));
             } else {
                 Token(out, i);
             }
@@ -931,8 +953,6 @@ bool RecordCursor::PlanPlainSelect(JetConnection& c, const CString& jetSql, Curs
     p.baseTables.push_back(table);
     p.baseAliases.push_back(Q(std::string(alias)));
     const bool star = from == 1 ? r.Text(0) == "*" : from == 3 && r.IsDot(1) && r.Text(2) == "*";
-    if (star)
-        p.starOfSource = table;
     // As PlanSelect builds it.
     std::string& sql = p.fillSql;
     CursorPlan::FillParts& at = p.fillParts;
@@ -948,6 +968,11 @@ bool RecordCursor::PlanPlainSelect(JetConnection& c, const CString& jetSql, Curs
     if (where < end)
         r.BoundRun(sql.append(" WHERE "), where + 1, end, p.literals);
     at.keysOnly = true;
+    if (star) {
+        p.starOfSource = table;
+        p.describeKey = StarShape(table);
+        return true;
+    }
     std::string& shape = p.describeKey;
     shape.reserve(at.clauses - at.columns + 16);
     shape.append("\x02SELECT ");
@@ -1024,7 +1049,9 @@ void RecordCursor::PlanSelect(JetConnection& c, const Translation& t, const Sele
         AppendRun(sql.append(" LIMIT "), parts.limit, 0, parts.limit.size());
     at.keyParamsAfter = paramCount;
     at.keysOnly = parts.limit.empty();
-    p.describeKey = DescribeShape(parts, p.baseAliases, at.clauses - at.columns + 16);
+    p.describeKey = !p.starOfSource.empty() && p.baseTables.size() == 1 && !AnyExternal(p)
+                        ? StarShape(p.baseTables[0])
+                        : DescribeShape(parts, p.baseAliases, at.clauses - at.columns + 16);
     if (p.baseTables.size() == 1 && parts.limit.empty() && !parts.orderBy.empty() && SortsEveryRow(c, p.fillSql)) {
         // The keys alone when the order allows: the sort then holds small
         // records (the rows are read by key when shown).
@@ -1071,13 +1098,13 @@ std::unique_ptr<RecordCursor> RecordCursor::Instantiate(JetConnection& c, const 
     const size_t count = size_t(std::max(0, sqlite3_column_count(r->m_fill.get()) - r->m_firstColumn));
     if (!cache)
         p.columns.reset();
-    else if (!p.columns || p.columns->size() != count)
+    else if (!p.columns || p.columns->columns.size() != count)
         p.columns = c.KeptDescription(p.describeKey);
-    if (p.columns && p.columns->size() == count) {
+    if (p.columns && p.columns->columns.size() == count) {
         r->m_columns.Share(p.columns);
     } else {
         r->Describe(r->m_fill.get(), r->m_firstColumn);
-        p.columns = std::make_shared<const std::vector<Column>>(r->m_columns.All());
+        p.columns = std::make_shared<const KeptColumns>(r->m_columns.All());
         c.KeepDescription(p.describeKey, p.columns);
     }
     r->TypeFromStatement(p);

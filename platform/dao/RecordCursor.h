@@ -30,35 +30,47 @@ struct Column {
     std::string baseColumn; // UTF-8
 };
 
+// A statement's columns as described, kept for the sets opened on it, with
+// their field types apart (every field read asks for one).
+struct KeptColumns {
+    explicit KeptColumns(std::vector<Column> described);
+    std::vector<Column> columns;
+    std::vector<short> types;
+};
+
 // A record set's columns: shared with the statement's kept description until
 // the set types a column for itself (most never do), so that an opening
-// copies no column.
+// copies no column and makes no type array.
 class ColumnList {
 public:
-    const std::vector<Column>& All() const { return m_shared ? *m_shared : m_own; }
+    ColumnList() = default;
+    ColumnList(const ColumnList&) = delete; // its types may point into itself
+    ColumnList& operator=(const ColumnList&) = delete;
+    const std::vector<Column>& All() const { return m_shared ? m_shared->columns : m_own; }
     size_t size() const { return All().size(); }
     const Column& operator[](size_t i) const { return All()[i]; }
     std::vector<Column>::const_iterator begin() const { return All().begin(); }
     std::vector<Column>::const_iterator end() const { return All().end(); }
     // A column's field type; kNoColumn past the last one. Every field read
-    // asks: the types are kept in an array of their own, made again after
-    // any change to the columns.
+    // asks: the types are kept in an array of their own (the shared one's,
+    // or made again after any change to the set's own columns).
     static constexpr short kNoColumn = -1;
     short TypeOf(size_t column) const { return column < m_typeCount ? m_types[column] : TypeAfterChange(column); }
     // The same without making the types again: 0 (unknown) while they wait.
     short KeptTypeOf(size_t column) const { return column < m_typeCount ? m_types[column] : 0; }
-    void Share(std::shared_ptr<const std::vector<Column>> kept)
+    void Share(std::shared_ptr<const KeptColumns> kept)
     {
         m_shared = std::move(kept);
         m_own.clear();
-        m_typeCount = 0;
+        m_types = m_shared->types.data();
+        m_typeCount = m_shared->types.size();
     }
     // The set's own columns, copied from the shared ones on the first change;
     // changed before the next TypeOf.
     std::vector<Column>& Edit()
     {
         if (m_shared) {
-            m_own = *m_shared;
+            m_own = m_shared->columns;
             m_shared.reset();
         }
         m_typeCount = 0;
@@ -76,11 +88,12 @@ public:
 private:
     short TypeAfterChange(size_t column) const;
 
-    std::shared_ptr<const std::vector<Column>> m_shared;
+    std::shared_ptr<const KeptColumns> m_shared;
     std::vector<Column> m_own;
     // The types while m_typeCount is the number of columns; 0 once they change.
-    mutable std::vector<short> m_types;
+    mutable const short* m_types = nullptr;
     mutable size_t m_typeCount = 0;
+    mutable std::vector<short> m_ownTypes;
 };
 
 // The record being added or edited; kept after a failed Update.

@@ -487,6 +487,52 @@ TEST_F(DaoRecordsetTest, StatementsDifferingOnlyInTheirAliasesDescribeTheirOwnCo
     }
 }
 
+// Every column of one table is described by the table alone, whatever its
+// alias, WHERE or order; another table's, a list of the table's columns and
+// the table after a field was added are described as they are.
+TEST_F(DaoRecordsetTest, EveryColumnOfOneTableIsDescribedByTheTableAlone)
+{
+    MakeTable("类别表", {{"类别", dbText}, {"名称", dbText}});
+    Exec("INSERT INTO [类别表] ([类别],[名称]) VALUES (\"水果\", \"Fruit\")");
+    MakeTable("单位", {{"代号", dbLong}, {"说明", dbDate}}); // as many fields, others
+    Exec("INSERT INTO [单位] ([代号],[说明]) VALUES (7, 45000.5)");
+    const auto described = [&](const char* sql) {
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, G(sql));
+        std::string fields, values;
+        for (int i = 0; i < rs.GetFieldCount(); ++i) {
+            CDaoFieldInfo info;
+            rs.GetFieldInfo(i, info, AFX_DAO_SECONDARY_INFO);
+            fields += (i ? "|" : "") + U(info.m_strName) + ":" + std::to_string(info.m_nType) + ":" + U(info.m_strSourceTable);
+            values += (i ? "|" : "") + Text(rs.GetFieldValue(i));
+        }
+        return fields + " = " + values;
+    };
+    const std::string goods = "编号:4:商品|名称:10:商品|类别:10:商品|价格:5:商品|图片:11:商品 = ";
+    const std::string kinds = "类别:10:类别表|名称:10:类别表 = 水果|Fruit";
+    const struct {
+        const char* sql;
+        std::string expected;
+    } cases[] = {
+        {"SELECT * FROM [商品] AS a WHERE a.[编号] > 1", goods + "2|香蕉|水果|2.2500|NULL"},
+        {"SELECT * FROM [类别表]", kinds},
+        {"SELECT * FROM [单位] AS a WHERE a.[代号] > 1", "代号:4:单位|说明:8:单位 = 7|45000.5"},
+        {"SELECT b.* FROM [商品] b WHERE b.[编号] = 3", goods + "3|白菜|蔬菜|1.0000|NULL"},
+        {"SELECT [名称], [编号] FROM [商品] AS a WHERE a.[编号] > 1", "名称:10:商品|编号:4:商品 = 香蕉|2"},
+        {"SELECT * FROM [商品] ORDER BY [编号] DESC", goods + "5|梨|水果|NULL|NULL"},
+        {"SELECT * FROM [类别表] AS a WHERE a.[名称] = 'Fruit'", kinds},
+    };
+    for (int pass = 0; pass < 2; ++pass) // described, then from what was kept
+        for (const auto& c : cases)
+            EXPECT_EQ(described(c.sql), c.expected) << c.sql << " pass " << pass;
+    CDaoTableDef td(&m_db);
+    td.Open(G("商品"));
+    td.CreateField(G("备注"), dbMemo, 0, 0);
+    td.Close();
+    EXPECT_EQ(described("SELECT * FROM [商品] AS z WHERE z.[编号] = 1"),
+              "编号:4:商品|名称:10:商品|类别:10:商品|价格:5:商品|图片:11:商品|备注:12:商品 = 1|苹果|水果|3.5000|NULL|NULL");
+}
+
 // Sets of statements with one select list share its described columns; a
 // column the engine types by its first value is typed for each set alone.
 TEST_F(DaoRecordsetTest, AColumnTypedByItsFirstValueIsTypedForEachSetAlone)

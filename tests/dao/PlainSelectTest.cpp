@@ -103,6 +103,7 @@ TEST_F(PlainSelectTest, GivesTheGeneralPathsStatementPlanAndRows)
         const std::string rows = Rows(sql, dbOpenDynaset);
         EXPECT_FALSE(rows.empty());
         EXPECT_EQ(rows, Rows(generalSql.c_str(), dbOpenDynaset));
+        EXPECT_EQ(rows, Rows(sql, dbOpenDynaset)) << "opened again: its plan kept";
         EXPECT_EQ(rows, Rows(sql, dbOpenDynaset)) << "opened again from the kept plan";
     }
 }
@@ -359,6 +360,40 @@ TEST_F(PlainSelectTest, MovesOverRowsChangedMeanwhileShowTheRowsAsTheyAre)
     EXPECT_EQ(MovesAndWrites(sql), expected);
     // The same on the general path (an end mark keeps the statement off the others).
     EXPECT_EQ(MovesAndWrites("SELECT * FROM T AS a WHERE a.id > 0;"), expected);
+}
+
+// The values of a WHERE clause are bound in their order, on both paths, in
+// every kind of set, and after the parameters of a stored query.
+TEST_F(PlainSelectTest, WhereValuesAreBoundInTheirOrder)
+{
+    struct Case {
+        const char* sql;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {"SELECT id FROM T WHERE id > 1 AND id < 3", "2;"},
+        {"SELECT id FROM T AS x WHERE x.id < 3 AND x.id > 1 OR x.id = 3", "2;3;"},
+        {"SELECT id FROM T WHERE id < 3 AND name <> 'b' AND id > 0", "2;"}, // a text between the numbers
+        {"SELECT id FROM T WHERE id >= 2 AND id <= 3 ORDER BY id DESC", "3;2;"},
+    };
+    for (const Case& c : cases)
+        for (int type : {dbOpenDynaset, dbOpenSnapshot}) {
+            EXPECT_EQ(Rows(c.sql, type), c.rows) << c.sql << " " << type;
+            EXPECT_EQ(Rows((std::string(c.sql) + ";").c_str(), type), c.rows) << c.sql << " " << type;
+        }
+    CDaoQueryDef q(&m_db);
+    // A value before the parameter in the text: numbered after it all the same.
+    q.Create(G("从某号起"), G("PARAMETERS [起] Long; SELECT id FROM T WHERE id < 3 AND id >= [起] AND id <> 1"));
+    q.Append();
+    for (int type : {dbOpenDynaset, dbOpenSnapshot}) {
+        q.SetParamValue(G("起"), COleVariant(LONG(1)));
+        CDaoRecordset rs(&m_db);
+        rs.Open(&q, type);
+        std::string rows;
+        for (; !rs.IsEOF(); rs.MoveNext())
+            rows += Text(rs.GetFieldValue(0)) + ";";
+        EXPECT_EQ(rows, "2;") << type;
+    }
 }
 
 TEST_F(PlainSelectTest, UnknownNameStillAsksForItsParameter)
