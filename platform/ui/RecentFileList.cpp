@@ -36,6 +36,10 @@ void CRecentFileList::Add(const char* lpszPathName)
     if (named.IsEmpty() || m_nSize == 0)
         return;
     const CString path = FullPath(named);
+    // Opened again at the front (a returning user's start): the list and the
+    // settings stay as they are.
+    if (!m_names.empty() && m_names.front() == path)
+        return;
     std::erase(m_names, path);
     m_names.insert(m_names.begin(), path);
     if (GetCount() > m_nSize)

@@ -107,6 +107,16 @@ TEST_F(RecentFiles, SavedDocumentsShowInTheMenuNewestFirstAndComeBackFromTheSett
     EXPECT_EQ(stored[0], CString::FromUtf8("/data/四.ddp"));
     EXPECT_EQ(stored[2], CString::FromUtf8("/data/一.ddp"));
 
+    // The front file opened again changes nothing, so nothing is written: an
+    // entry another program stored meanwhile stays until the list changes.
+    WriteProfileString("Recent File List", "File3", CString::FromUtf8("/data/外.ddp"));
+    doc.SetPathName(CString::FromUtf8("/data/四.ddp"));
+    EXPECT_EQ(GetProfileString("Recent File List", "File3", ""), CString::FromUtf8("/data/外.ddp"));
+    EXPECT_EQ(OpenFileMenu()[2], QString("&1 /data/四.ddp"));
+    doc.SetPathName(CString::FromUtf8("/data/三.ddp"));
+    EXPECT_EQ(GetProfileString("Recent File List", "File1", ""), CString::FromUtf8("/data/三.ddp"));
+    EXPECT_EQ(GetProfileString("Recent File List", "File3", ""), CString::FromUtf8("/data/一.ddp"));
+
     app.GetRecentFileList()->Remove(0);
     app.GetRecentFileList()->Remove(0);
     app.GetRecentFileList()->Remove(0);
