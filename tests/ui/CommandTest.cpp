@@ -24,6 +24,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <functional>
 #include <string>
@@ -368,6 +370,35 @@ TEST_F(CommandTest, UpdateHandlerMayGiveItsButtonANewPicture)
         EXPECT_EQ(Button(ID_COPY)->isEnabled(), enabled != FALSE) << "picture " << repainter.image;
     }
     view->m_pDocument = &doc;
+}
+
+// The shown buttons follow the update handlers' states, and changes other
+// than a state still reach them afterwards.
+TEST_F(CommandTest, UpdateStatesAndLaterTextsReachTheShownButtons)
+{
+    const auto shown = [this](UINT id) {
+        auto* bar = qobject_cast<QToolBar*>(toolbar->GetWidget());
+        return qobject_cast<QToolButton*>(bar->widgetForAction(Button(id)));
+    };
+    doc.canPaste = FALSE;
+    Command(ID_BOLD);
+    app.OnIdle(0);
+    EXPECT_FALSE(shown(ID_PASTE)->isEnabled());
+    EXPECT_FALSE(shown(ID_ORPHAN)->isEnabled());
+    EXPECT_TRUE(shown(ID_COPY)->isEnabled());
+    EXPECT_TRUE(shown(ID_BOLD)->isCheckable());
+    EXPECT_TRUE(shown(ID_BOLD)->isChecked());
+
+    doc.canPaste = TRUE;
+    Command(ID_BOLD);
+    app.OnIdle(0);
+    EXPECT_TRUE(shown(ID_PASTE)->isEnabled());
+    EXPECT_FALSE(shown(ID_BOLD)->isChecked());
+
+    ASSERT_TRUE(toolbar->SetButtonText(toolbar->CommandToIndex(ID_PASTE), "Paste"));
+    EXPECT_EQ(shown(ID_PASTE)->text(), QString("Paste"));
+    Button(ID_PASTE)->setToolTip("tip");
+    EXPECT_EQ(shown(ID_PASTE)->toolTip(), QString("tip"));
 }
 
 // On a busy machine the phases may take longer than one short spin.
