@@ -3,6 +3,7 @@
 #include "platform/core/StringTable.h"
 #include "platform/gdi/ProgramImages.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/DeferredIcon_p.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/WinApp.h"
 
@@ -83,10 +84,13 @@ private:
     int m_index;
 };
 
+bool StripHolds(const QImage& strip, CSize size, int index)
+{
+    return !strip.isNull() && index >= 0 && size.cx > 0 && (index + 1) * size.cx <= strip.width();
+}
+
 QIcon IconFromStrip(const QImage& strip, CSize size, int index)
 {
-    if (strip.isNull() || index < 0 || size.cx <= 0 || (index + 1) * size.cx > strip.width())
-        return QIcon();
     QImage img = strip.copy(index * size.cx, 0, size.cx, std::min<int>(size.cy, strip.height()))
                      .convertToFormat(QImage::Format_ARGB32);
     // Magenta marks the transparent pixels of tool-bar images.
@@ -270,8 +274,12 @@ void CToolBar::SetStrip(const QImage& strip, CSize imageSize)
 QIcon CToolBar::ButtonIcon(int iImage)
 {
     auto [it, isNew] = m_pictures->icons.try_emplace(iImage);
-    if (isNew)
-        it->second = IconFromStrip(m_pictures->strip, m_imageSize, iImage);
+    if (isNew && StripHolds(m_pictures->strip, m_imageSize, iImage)) {
+        // Cut when first drawn: a bar made hidden, or a button given another
+        // picture before it shows, never draws it.
+        it->second = QIcon(new DeferredIcon(
+            [strip = m_pictures->strip, size = m_imageSize, iImage] { return IconFromStrip(strip, size, iImage); }));
+    }
     return it->second;
 }
 
