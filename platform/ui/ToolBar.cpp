@@ -3,10 +3,12 @@
 #include "platform/core/StringTable.h"
 #include "platform/gdi/ProgramImages.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/DeferredIcon_p.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/WinApp.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QEvent>
 #include <QIcon>
 #include <QImage>
@@ -63,15 +65,16 @@ public:
     void Enable(BOOL bOn) override
     {
         if (QAction* a = m_bar->ButtonAction(m_index))
-            a->setEnabled(bOn);
+            m_bar->ChangeButtonState(a, [a, bOn] { a->setEnabled(bOn); });
         m_bEnableChanged = TRUE;
     }
     void SetCheck(int nCheck) override
     {
-        if (QAction* a = m_bar->ButtonAction(m_index)) {
-            a->setCheckable(true);
-            a->setChecked(nCheck != 0);
-        }
+        if (QAction* a = m_bar->ButtonAction(m_index))
+            m_bar->ChangeButtonState(a, [a, nCheck] {
+                a->setCheckable(true);
+                a->setChecked(nCheck != 0);
+            });
     }
     void SetRadio(BOOL bOn) override { SetCheck(bOn ? 1 : 0); }
     void SetText(const char*) override {}
@@ -81,10 +84,13 @@ private:
     int m_index;
 };
 
+bool StripHolds(const QImage& strip, CSize size, int index)
+{
+    return !strip.isNull() && index >= 0 && size.cx > 0 && (index + 1) * size.cx <= strip.width();
+}
+
 QIcon IconFromStrip(const QImage& strip, CSize size, int index)
 {
-    if (strip.isNull() || index < 0 || size.cx <= 0 || (index + 1) * size.cx > strip.width())
-        return QIcon();
     QImage img = strip.copy(index * size.cx, 0, size.cx, std::min<int>(size.cy, strip.height()))
                      .convertToFormat(QImage::Format_ARGB32);
     // Magenta marks the transparent pixels of tool-bar images.
@@ -126,6 +132,40 @@ void RefreshButtonTip(HWND bar, QAction* a)
     if (a->toolTip() != tip.ToQString())
         a->setToolTip(tip.ToQString());
 }
+
+// While only an action's state changes, its button takes that state alone:
+// told of the change as a whole, the button takes its text and picture again
+// and is measured anew at the next layout.
+class ButtonStateOnly : public QObject {
+public:
+    ButtonStateOnly(QToolButton* button, QAction* action) : m_button(button), m_action(action)
+    {
+        if (m_button)
+            m_button->installEventFilter(this);
+    }
+    ~ButtonStateOnly() override
+    {
+        if (m_button)
+            m_button->removeEventFilter(this);
+    }
+    ButtonStateOnly(const ButtonStateOnly&) = delete;
+    ButtonStateOnly& operator=(const ButtonStateOnly&) = delete;
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched != m_button || e->type() != QEvent::ActionChanged
+            || static_cast<QActionEvent*>(e)->action() != m_action || m_button->defaultAction() != m_action)
+            return QObject::eventFilter(watched, e);
+        m_button->setCheckable(m_action->isCheckable());
+        m_button->setChecked(m_action->isChecked());
+        m_button->setEnabled(m_action->isEnabled());
+        return true;
+    }
+
+private:
+    QToolButton* m_button;
+    QAction* m_action;
+};
 
 // Leaving the bar gives the status bar its idle prompt back.
 class BarLeaveFilter : public QObject {
@@ -234,8 +274,12 @@ void CToolBar::SetStrip(const QImage& strip, CSize imageSize)
 QIcon CToolBar::ButtonIcon(int iImage)
 {
     auto [it, isNew] = m_pictures->icons.try_emplace(iImage);
-    if (isNew)
-        it->second = IconFromStrip(m_pictures->strip, m_imageSize, iImage);
+    if (isNew && StripHolds(m_pictures->strip, m_imageSize, iImage)) {
+        // Cut when first drawn: a bar made hidden, or a button given another
+        // picture before it shows, never draws it.
+        it->second = QIcon(new DeferredIcon(
+            [strip = m_pictures->strip, size = m_imageSize, iImage] { return IconFromStrip(strip, size, iImage); }));
+    }
     return it->second;
 }
 
@@ -298,6 +342,13 @@ BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount)
     }
     ApplyButtonWidths();
     return TRUE;
+}
+
+void CToolBar::ChangeButtonState(QAction* a, const std::function<void()>& change) const
+{
+    QToolBar* bar = Bar();
+    const ButtonStateOnly stateOnly(bar ? qobject_cast<QToolButton*>(bar->widgetForAction(a)) : nullptr, a);
+    change();
 }
 
 QAction* CToolBar::ButtonAction(int nIndex) const

@@ -9,6 +9,7 @@
 
 #include "platform/ui/ControlBar.h"
 
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -74,6 +75,8 @@ public:
     int GetButtonCount() const;
     // The Qt action of a button (tests and drop-down menus).
     QAction* ButtonAction(int nIndex) const;
+    // Runs `change`, which sets only the enabled or checked state of a button's action.
+    void ChangeButtonState(QAction* a, const std::function<void()>& change) const;
 
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 

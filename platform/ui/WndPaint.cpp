@@ -152,6 +152,8 @@ void CWnd::ResizeSurface()
     if (m_surface && m_surface->size() == device)
         return;
     const QSize old = m_surface ? m_surface->size() : QSize(0, 0);
+    // A new surface that GetSurface covers whole with the blank colour needs no white first.
+    const bool blankCovers = !m_surface && m_update->blank != WndUpdate::kBlankPixel && dpr == 1;
     const bool inStore = m_surface && m_update->surfaceStore && m_surface->constBits() == m_update->surfaceStore->constBits()
                          && m_update->surfaceStore->width() >= device.width() && m_update->surfaceStore->height() >= device.height();
     if (!inStore) {
@@ -164,7 +166,7 @@ void CWnd::ResizeSurface()
         PopulatePages(m_update->surfaceStore->bits(), std::size_t(m_update->surfaceStore->sizeInBytes()));
     }
     auto surface = SurfaceView(m_update->surfaceStore, device);
-    if (device.width() > old.width())
+    if (device.width() > old.width() && !blankCovers)
         FillWhite(*surface, QRect(old.width(), 0, device.width() - old.width(), device.height()));
     const int keptWidth = std::min(old.width(), device.width());
     if (device.height() > old.height() && keptWidth > 0)

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -128,6 +129,21 @@ TEST_F(Tips, WithoutAFileTheDialogSaysSoAndOffersNoNext)
     EXPECT_EQ(dlg.Tip(), CString::FromUtf8("没有找到包含提示信息的文件。"));
     ASSERT_TRUE(dlg.Create(CTipDlg::IDD));
     EXPECT_FALSE(dlg.GetDlgItem(1002)->GetWidget()->isEnabled());
+    dlg.DestroyWindow();
+}
+
+TEST_F(Tips, TheTipStandsOnTheWhiteBox)
+{
+    CTipDlg dlg(CString{});
+    ASSERT_TRUE(dlg.Create(CTipDlg::IDD));
+    QWidget* tip = dlg.GetDlgItem(1004)->GetWidget();
+    const QImage shown = dlg.GetWidget()->grab().toImage();
+    const QRect area = tip->geometry();
+    // The text stands at the top left: the corners and the foot of the tip's place are bare.
+    for (const QPoint& p : {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight(),
+                            QPoint(area.center().x(), area.bottom())})
+        EXPECT_EQ(shown.pixelColor(p), QColor(Qt::white)) << p.x() << "," << p.y();
+    EXPECT_NE(shown.pixelColor(2, 2), QColor(Qt::white)) << "the dialog itself is not white";
     dlg.DestroyWindow();
 }
 

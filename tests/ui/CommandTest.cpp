@@ -19,11 +19,16 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <functional>
 #include <string>
@@ -368,6 +373,64 @@ TEST_F(CommandTest, UpdateHandlerMayGiveItsButtonANewPicture)
         EXPECT_EQ(Button(ID_COPY)->isEnabled(), enabled != FALSE) << "picture " << repainter.image;
     }
     view->m_pDocument = &doc;
+}
+
+// The shown buttons follow the update handlers' states, and changes other
+// than a state still reach them afterwards.
+TEST_F(CommandTest, UpdateStatesAndLaterTextsReachTheShownButtons)
+{
+    const auto shown = [this](UINT id) {
+        auto* bar = qobject_cast<QToolBar*>(toolbar->GetWidget());
+        return qobject_cast<QToolButton*>(bar->widgetForAction(Button(id)));
+    };
+    doc.canPaste = FALSE;
+    Command(ID_BOLD);
+    app.OnIdle(0);
+    EXPECT_FALSE(shown(ID_PASTE)->isEnabled());
+    EXPECT_FALSE(shown(ID_ORPHAN)->isEnabled());
+    EXPECT_TRUE(shown(ID_COPY)->isEnabled());
+    EXPECT_TRUE(shown(ID_BOLD)->isCheckable());
+    EXPECT_TRUE(shown(ID_BOLD)->isChecked());
+
+    doc.canPaste = TRUE;
+    Command(ID_BOLD);
+    app.OnIdle(0);
+    EXPECT_TRUE(shown(ID_PASTE)->isEnabled());
+    EXPECT_FALSE(shown(ID_BOLD)->isChecked());
+
+    ASSERT_TRUE(toolbar->SetButtonText(toolbar->CommandToIndex(ID_PASTE), "Paste"));
+    EXPECT_EQ(shown(ID_PASTE)->text(), QString("Paste"));
+    Button(ID_PASTE)->setToolTip("tip");
+    EXPECT_EQ(shown(ID_PASTE)->toolTip(), QString("tip"));
+}
+
+// Each button shows its piece of the strip, magenta clear; a button past
+// the strip's end shows none.
+TEST_F(CommandTest, ButtonPicturesAreTheStripsPiecesWithMagentaClear)
+{
+    QImage strip(6, 1, QImage::Format_RGB32);
+    const QRgb pixels[] = {qRgb(255, 0, 255), qRgb(10, 20, 30), qRgb(40, 50, 60),
+                           qRgb(255, 0, 255), qRgb(70, 80, 90), qRgb(255, 0, 254)};
+    for (int x = 0; x < 6; ++x)
+        strip.setPixel(x, 0, pixels[x]);
+    ASSERT_TRUE(toolbar->SetBitmap(strip, CSize(2, 1)));
+    const auto picture = [this](UINT id) { return Button(id)->icon().pixmap(QSize(2, 1), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const struct {
+        UINT id;
+        QRgb left, right;
+    } cases[] = {
+        {ID_COPY, 0, qRgb(10, 20, 30)},
+        {ID_PASTE, qRgb(40, 50, 60), 0},
+        {ID_BOLD, qRgb(70, 80, 90), qRgb(255, 0, 254)},
+    };
+    for (const auto& c : cases) {
+        const QImage shown = picture(c.id);
+        ASSERT_EQ(shown.size(), QSize(2, 1)) << c.id;
+        EXPECT_EQ(shown.pixel(0, 0), c.left) << c.id;
+        EXPECT_EQ(shown.pixel(1, 0), c.right) << c.id;
+    }
+    EXPECT_TRUE(Button(ID_ORPHAN)->icon().isNull());
 }
 
 // On a busy machine the phases may take longer than one short spin.
