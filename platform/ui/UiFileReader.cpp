@@ -1,9 +1,12 @@
 #include "platform/ui/UiFileReader_p.h"
 
+#include "platform/ui/UiFileReaderTree.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,8 +23,9 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QTreeWidget>
-#include <QXmlStreamReader>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -54,33 +58,59 @@ QWidget* NewWidget(QStringView className, QWidget* parent)
     return nullptr;
 }
 
-// Reads one layout; any element or value it does not know ends the reading.
+using Element = UiFileReaderTree::Element;
+
+struct PreReadLayout {
+    UiFileReaderTree::Range fileName;
+    uint32_t root;
+};
+
+// kLayoutTexts, kLayoutNodes, kLayoutAttributes and kPreReadLayouts (sorted by
+// file name) of the program's layouts.
+#include "DialogLayouts.inc"
+
+constexpr UiFileReaderTree::Tables kLayoutTables{kLayoutTexts, kLayoutNodes, kLayoutAttributes};
+
+constexpr QStringView kProgramLayouts = u":/dialogs/";
+
+// The number an element holds; false in `ok` for anything else.
+int NumberOf(Element e, bool* ok)
+{
+    if (e.ChildCount() != 0) {
+        *ok = false;
+        return 0;
+    }
+    return e.Text().toInt(ok);
+}
+
+// Makes a form of a layout's elements; any element or value it does not know
+// ends the making.
 class Reader {
 public:
-    explicit Reader(QIODevice* device) : m_xml(device) {}
+    // A lasting tree's texts are used in place by the widgets.
+    explicit Reader(bool lasting) : m_lasting(lasting) {}
 
-    QWidget* Read()
+    QWidget* Read(const Element ui)
     {
-        if (!m_xml.readNextStartElement() || m_xml.name() != u"ui")
+        if (ui.Name() != u"ui")
             return nullptr;
-        while (m_xml.readNextStartElement()) {
-            if (m_xml.name() == u"class") {
-                m_xml.skipCurrentElement();
-            } else if (m_xml.name() == u"widget" && !m_root) {
-                m_root.reset(ReadWidget(nullptr));
+        for (const Element e : ui) {
+            if (e.Name() == u"class") {
+                continue;
+            } else if (e.Name() == u"widget" && !m_root) {
+                m_root.reset(ReadWidget(e, nullptr));
                 if (!m_root)
                     return nullptr;
-            } else if (m_xml.name() == u"tabstops") {
-                if (!ReadTabStops())
+            } else if (e.Name() == u"tabstops") {
+                if (!ReadTabStops(e))
                     return nullptr;
-            } else if (m_xml.name() == u"resources" || m_xml.name() == u"connections") {
-                if (!SkipToEnd()) // only when empty
-                    return nullptr;
-            } else {
+            } else if (e.Name() != u"resources" && e.Name() != u"connections") {
+                return nullptr;
+            } else if (e.ChildCount() != 0) { // only when empty
                 return nullptr;
             }
         }
-        if (m_xml.hasError() || !m_root)
+        if (!m_root)
             return nullptr;
         // A buddy may come after its label.
         for (const auto& [label, name] : m_buddies)
@@ -90,22 +120,26 @@ public:
     }
 
 private:
-    QWidget* ReadWidget(QWidget* parent)
+    QString Text(QStringView text) const
     {
-        const QXmlStreamAttributes attributes = m_xml.attributes();
-        std::unique_ptr<QWidget> owned(NewWidget(attributes.value(QLatin1StringView("class")), parent));
+        return m_lasting ? QString::fromRawData(text.data(), text.size()) : text.toString();
+    }
+
+    QWidget* ReadWidget(const Element e, QWidget* parent)
+    {
+        std::unique_ptr<QWidget> owned(NewWidget(e.Value(u"class"), parent));
         QWidget* w = owned.get();
         if (!w)
             return nullptr;
-        w->setObjectName(attributes.value(QLatin1StringView("name")).toString());
-        while (m_xml.readNextStartElement()) {
+        w->setObjectName(Text(e.Value(u"name")));
+        for (const Element child : e) {
             bool read = false;
-            if (m_xml.name() == u"property")
-                read = ReadProperty(w);
-            else if (m_xml.name() == u"widget")
-                read = ReadWidget(w) != nullptr;
-            else if (m_xml.name() == u"item")
-                read = ReadItem(w);
+            if (child.Name() == u"property")
+                read = ReadProperty(child, w);
+            else if (child.Name() == u"widget")
+                read = ReadWidget(child, w) != nullptr;
+            else if (child.Name() == u"item")
+                read = ReadItem(child, w);
             if (!read)
                 return nullptr;
         }
@@ -113,20 +147,20 @@ private:
     }
 
     // <property name="..." [stdset="0"]><type>value</type></property>
-    bool ReadProperty(QWidget* w)
+    bool ReadProperty(const Element property, QWidget* w)
     {
-        const QByteArray name = m_xml.attributes().value(QLatin1StringView("name")).toUtf8();
-        if (!m_xml.readNextStartElement())
+        if (property.ChildCount() != 1)
             return false;
-        const QString type = m_xml.name().toString();
+        const QByteArray name = property.Value(u"name").toUtf8();
+        const Element v = property.Child(0);
         QVariant value;
-        if (type == u"rect")
-            value = ReadRect();
-        else if (type == u"palette")
-            value = ReadPalette(w->palette());
-        else if (!ReadValue(w->metaObject(), name, type, &value))
+        if (v.Name() == u"rect")
+            value = ReadRect(v);
+        else if (v.Name() == u"palette")
+            value = ReadPalette(v, w->palette());
+        else if (!ReadValue(w->metaObject(), name, v, &value))
             return false;
-        if (!value.isValid() || !SkipToEnd())
+        if (!value.isValid())
             return false;
         if (name == "geometry" && !w->parentWidget())
             w->resize(value.toRect().size()); // the form's place is its host's
@@ -137,39 +171,39 @@ private:
         return true;
     }
 
-    bool ReadValue(const QMetaObject* meta, const QByteArray& name, const QString& type, QVariant* value)
+    bool ReadValue(const QMetaObject* meta, const QByteArray& name, const Element v, QVariant* value) const
     {
-        const QString text = m_xml.readElementText();
+        if (v.ChildCount() != 0)
+            return false;
         bool ok = true;
-        if (type == u"string" || type == u"cstring") {
-            *value = text;
-        } else if (type == u"bool") {
-            *value = text == u"true";
-        } else if (type == u"number") {
-            *value = text.toInt(&ok);
-        } else if (type == u"enum" || type == u"set") {
+        if (v.Name() == u"string" || v.Name() == u"cstring") {
+            *value = Text(v.Text());
+        } else if (v.Name() == u"bool") {
+            *value = v.Text() == u"true";
+        } else if (v.Name() == u"number") {
+            *value = v.Text().toInt(&ok);
+        } else if (v.Name() == u"enum" || v.Name() == u"set") {
             const int index = meta->indexOfProperty(name);
             if (index < 0)
                 return false;
             const QMetaEnum e = meta->property(index).enumerator();
-            const int v = type == u"enum" ? e.keyToValue(text.toUtf8(), &ok) : e.keysToValue(text.toUtf8(), &ok);
-            *value = v;
+            const QByteArray key = v.Text().toUtf8();
+            *value = v.Name() == u"enum" ? e.keyToValue(key, &ok) : e.keysToValue(key, &ok);
         } else {
             ok = false;
         }
         return ok;
     }
 
-    QVariant ReadRect()
+    static QVariant ReadRect(const Element rect)
     {
         int x = 0, y = 0, width = 0, height = 0;
-        while (m_xml.readNextStartElement()) {
+        for (const Element part : rect) {
             bool ok = false;
-            const int v = m_xml.readElementText().toInt(&ok);
+            const int v = NumberOf(part, &ok);
             if (!ok)
                 return {};
-            const QStringView part = m_xml.name();
-            (part == u"x" ? x : part == u"y" ? y : part == u"width" ? width : height) = v;
+            (part.Name() == u"x" ? x : part.Name() == u"y" ? y : part.Name() == u"width" ? width : height) = v;
         }
         return QRect(x, y, width, height);
     }
@@ -178,26 +212,27 @@ private:
     // <color><red>..</red><green>..</green><blue>..</blue></color></brush></colorrole>...
     // Roles not named keep the widget's colours. A palette instead of a style
     // sheet: a sheet puts a style of its own over the widget, slow to make and to paint.
-    QVariant ReadPalette(QPalette palette)
+    static QVariant ReadPalette(const Element colours, QPalette palette)
     {
         const QMetaEnum roles = QMetaEnum::fromType<QPalette::ColorRole>();
-        while (m_xml.readNextStartElement()) {
-            const QStringView group = m_xml.name();
-            const QPalette::ColorGroup g = group == u"active"     ? QPalette::Active
-                                           : group == u"inactive" ? QPalette::Inactive
-                                           : group == u"disabled" ? QPalette::Disabled
-                                                                  : QPalette::NColorGroups;
+        for (const Element group : colours) {
+            const QPalette::ColorGroup g = group.Name() == u"active"     ? QPalette::Active
+                                           : group.Name() == u"inactive" ? QPalette::Inactive
+                                           : group.Name() == u"disabled" ? QPalette::Disabled
+                                                                       : QPalette::NColorGroups;
             if (g == QPalette::NColorGroups)
                 return {};
-            while (m_xml.readNextStartElement()) {
+            for (const Element colorRole : group) {
                 bool ok = false;
-                const int role = roles.keyToValue(m_xml.attributes().value(QLatin1StringView("role")).toLatin1(), &ok);
-                if (!ok || m_xml.name() != u"colorrole" || !m_xml.readNextStartElement() || m_xml.name() != u"brush"
-                    || m_xml.attributes().value(QLatin1StringView("brushstyle")) != u"SolidPattern"
-                    || !m_xml.readNextStartElement() || m_xml.name() != u"color")
+                const int role = roles.keyToValue(colorRole.Value(u"role").toLatin1(), &ok);
+                if (!ok || colorRole.Name() != u"colorrole" || colorRole.ChildCount() != 1)
                     return {};
-                const QVariant colour = ReadColor();
-                if (!colour.isValid() || !SkipToEnd() || !SkipToEnd())
+                const Element brush = colorRole.Child(0);
+                if (brush.Name() != u"brush" || brush.Value(u"brushstyle") != u"SolidPattern"
+                    || brush.ChildCount() != 1 || brush.Child(0).Name() != u"color")
+                    return {};
+                const QVariant colour = ReadColor(brush.Child(0));
+                if (!colour.isValid())
                     return {};
                 palette.setColor(g, QPalette::ColorRole(role), colour.value<QColor>());
             }
@@ -206,19 +241,20 @@ private:
     }
 
     // <color alpha=".."><red>..</red><green>..</green><blue>..</blue></color>
-    QVariant ReadColor()
+    static QVariant ReadColor(const Element color)
     {
         bool ok = true;
-        const QStringView alpha = m_xml.attributes().value(QLatin1StringView("alpha"));
+        const QStringView alpha = color.Value(u"alpha");
         QColor colour(0, 0, 0, alpha.isEmpty() ? 255 : alpha.toInt(&ok));
-        while (ok && m_xml.readNextStartElement()) {
-            const QStringView part = m_xml.name();
-            const int v = m_xml.readElementText().toInt(&ok);
-            if (part == u"red")
+        for (const Element part : color) {
+            if (!ok)
+                break;
+            const int v = NumberOf(part, &ok);
+            if (part.Name() == u"red")
                 colour.setRed(v);
-            else if (part == u"green")
+            else if (part.Name() == u"green")
                 colour.setGreen(v);
-            else if (part == u"blue")
+            else if (part.Name() == u"blue")
                 colour.setBlue(v);
             else
                 ok = false;
@@ -226,42 +262,35 @@ private:
         return ok && colour.isValid() ? QVariant(colour) : QVariant();
     }
 
-    // Past the end of the element the reader stands in.
-    bool SkipToEnd()
-    {
-        if (m_xml.readNextStartElement())
-            return false;
-        return !m_xml.hasError();
-    }
-
     // <item><property name="text"><string>...</string></property></item> of a list or a combo box.
-    bool ReadItem(QWidget* w)
+    bool ReadItem(const Element item, QWidget* w) const
     {
-        if (!m_xml.readNextStartElement() || m_xml.name() != u"property"
-            || m_xml.attributes().value(QLatin1StringView("name")) != u"text" || !m_xml.readNextStartElement()
-            || m_xml.name() != u"string")
+        if (item.ChildCount() != 1)
             return false;
-        const QString text = m_xml.readElementText();
-        if (!SkipToEnd() || !SkipToEnd())
+        const Element property = item.Child(0);
+        if (property.Name() != u"property" || property.Value(u"name") != u"text" || property.ChildCount() != 1)
+            return false;
+        const Element string = property.Child(0);
+        if (string.Name() != u"string" || string.ChildCount() != 0)
             return false;
         if (auto* combo = qobject_cast<QComboBox*>(w))
-            combo->addItem(text);
+            combo->addItem(Text(string.Text()));
         else if (auto* list = qobject_cast<QListWidget*>(w))
-            new QListWidgetItem(text, list);
+            new QListWidgetItem(Text(string.Text()), list);
         else
             return false;
         return true;
     }
 
-    bool ReadTabStops()
+    bool ReadTabStops(const Element tabStops) const
     {
         if (!m_root)
             return false;
         QWidget* last = nullptr;
-        while (m_xml.readNextStartElement()) {
-            if (m_xml.name() != u"tabstop")
+        for (const Element stop : tabStops) {
+            if (stop.Name() != u"tabstop" || stop.ChildCount() != 0)
                 return false;
-            QWidget* next = m_root->findChild<QWidget*>(m_xml.readElementText());
+            QWidget* next = m_root->findChild<QWidget*>(Text(stop.Text()));
             if (!next)
                 continue;
             if (last)
@@ -271,11 +300,41 @@ private:
         return true;
     }
 
-    QXmlStreamReader m_xml;
+    const bool m_lasting;
     std::unique_ptr<QWidget> m_root;
     std::vector<std::pair<QLabel*, QString>> m_buddies;
 };
 
+// The program's layout the device reads, as the build read it.
+std::optional<Element> PreReadOf(QIODevice* device)
+{
+    const auto* file = qobject_cast<QFile*>(device);
+    if (!file)
+        return std::nullopt;
+    const QString path = file->fileName();
+    if (!path.startsWith(kProgramLayouts))
+        return std::nullopt;
+    return UiFileReader::PreRead(QStringView(path).mid(kProgramLayouts.size()));
+}
+
 } // namespace
 
-QWidget* UiFileReader::Read(QIODevice* device) { return Reader(device).Read(); }
+QWidget* UiFileReader::Read(QIODevice* device)
+{
+    if (const std::optional<Element> ui = PreReadOf(device))
+        return Reader(true).Read(*ui);
+    UiFileReaderTree tree;
+    return tree.Read(device) ? Reader(false).Read(tree.Root()) : nullptr;
+}
+
+std::optional<Element> UiFileReader::PreRead(QStringView fileName)
+{
+    const auto* end = std::end(kPreReadLayouts);
+    const auto* found = std::lower_bound(std::begin(kPreReadLayouts), end, fileName,
+                                         [](const PreReadLayout& l, QStringView name) {
+                                             return kLayoutTables.TextOf(l.fileName) < name;
+                                         });
+    if (found == end || kLayoutTables.TextOf(found->fileName) != fileName)
+        return std::nullopt;
+    return Element(kLayoutTables, kLayoutNodes + found->root);
+}

@@ -4,12 +4,21 @@
 // to the window layer.
 #pragma once
 
+#include "platform/ui/UiFileReaderTree.h"
+
+#include <optional>
+
 class QIODevice;
 class QWidget;
 
 class UiFileReader {
 public:
     // The form, with no parent; null when the layout holds anything this
-    // reader does not know (the caller then has QUiLoader read it).
+    // reader does not know (the caller then has QUiLoader read it). The
+    // program's own layouts (":/dialogs/<id>.ui") were read when it was built.
     static QWidget* Read(QIODevice* device);
+
+    // The top element of the program's layout `fileName` ("323.ui") as the
+    // build read it; none for a layout the program does not hold.
+    static std::optional<UiFileReaderTree::Element> PreRead(QStringView fileName);
 };

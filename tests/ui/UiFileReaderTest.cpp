@@ -1,6 +1,7 @@
 // Dialog layouts read without QUiLoader: every layout of the programs and of
 // the tests gives the same widgets, properties, items, buddies and tab order
-// as QUiLoader gives, and a layout the reader does not know is left to it.
+// as QUiLoader gives, and a layout the reader does not know is left to it. The
+// program's own layouts, read when it was built, give what their XML gives.
 #include "tests/SourceDir.h"
 #include "UiTestSupport.h"
 
@@ -96,6 +97,60 @@ TEST(UiFileReader, EveryLayoutReadsAsQUiLoaderReadsIt)
     }
 }
 
+void ExpectSameForms(QWidget* a, QWidget* b)
+{
+    const QStringList x = Describe(a), y = Describe(b);
+    EXPECT_EQ(x.size(), y.size());
+    for (qsizetype i = 0; i < std::min(x.size(), y.size()); ++i)
+        EXPECT_EQ(x[i].toStdString(), y[i].toStdString());
+}
+
+TEST(UiFileReader, EveryProgramLayoutReadAtBuildTimeGivesWhatItsXmlGives)
+{
+    const QDir dir(QString::fromUtf8(TestSourceDir()) + QLatin1StringView("/res/dialogs"));
+    const QStringList names = dir.entryList({QStringLiteral("*.ui")}, QDir::Files, QDir::Name);
+    ASSERT_GT(names.size(), 100);
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(UiFileReader::PreRead(name).has_value());
+        QFile built(QStringLiteral(":/dialogs/") + name), xml(dir.filePath(name));
+        ASSERT_TRUE(built.open(QIODevice::ReadOnly) && xml.open(QIODevice::ReadOnly));
+        std::unique_ptr<QWidget> fromBuild(UiFileReader::Read(&built)), fromXml(UiFileReader::Read(&xml));
+        ASSERT_NE(fromBuild, nullptr);
+        ASSERT_NE(fromXml, nullptr);
+        EXPECT_EQ(built.pos(), 0) << "the built layout was read, not the XML";
+        ExpectSameForms(fromBuild.get(), fromXml.get());
+    }
+    EXPECT_FALSE(UiFileReader::PreRead(u"0.ui").has_value());
+    EXPECT_FALSE(UiFileReader::PreRead(u"").has_value());
+}
+
+// A value's text is all the text of its element: entities, character
+// references and CDATA sections included, white space kept.
+TEST(UiFileReader, ATextIsReadWhole)
+{
+    const struct {
+        const char* string;
+        const char* text;
+    } cases[] = {
+        {"<string>a &amp; b</string>", "a & b"},
+        {"<string>&#x4e2d;1<![CDATA[<x/>]]></string>", "\xe4\xb8\xad" "1<x/>"},
+        {"<string> a\n b </string>", " a\n b "},
+        {"<string><!-- note -->a</string>", "a"},
+        {"<string/>", ""},
+    };
+    for (const auto& c : cases) {
+        const QByteArray layout = QByteArray(R"(<ui version="4.0"><widget class="QLabel" name="l"><property name="text">)")
+                                  + c.string + "</property></widget></ui>";
+        QByteArray bytes(layout);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        std::unique_ptr<QWidget> read(UiFileReader::Read(&buffer));
+        ASSERT_NE(read, nullptr) << c.string;
+        EXPECT_EQ(static_cast<QLabel*>(read.get())->text(), QString::fromUtf8(c.text)) << c.string;
+    }
+}
+
 TEST(UiFileReader, AnUnknownWidgetPropertyOrValueIsLeftToQUiLoader)
 {
     const char* const layouts[] = {
@@ -106,6 +161,10 @@ TEST(UiFileReader, AnUnknownWidgetPropertyOrValueIsLeftToQUiLoader)
         R"(<ui version="4.0"><widget class="QLabel" name="l"><property name="text"><string>a</string></widget></ui>)",
         R"(<ui version="4.0"><widget class="QTreeWidget" name="t"><item><property name="text"><string>a</string></property></item></widget></ui>)",
         R"(<ui version="4.0"><widget class="QLabel" name="l"><property name="palette"><palette><active><colorrole role="Window"><brush brushstyle="Dense4Pattern"><color><red>1</red></color></brush></colorrole></active></palette></property></widget></ui>)",
+        R"(<ui version="4.0"><widget class="QLabel" name="l"><property name="text"><string>a<b/></string></property></widget></ui>)",
+        R"(<ui version="4.0"><widget class="QLabel" name="l"><property name="text"><string>a</string><string>b</string></property></widget></ui>)",
+        R"(<ui version="4.0"><widget class="QDialog" name="d"><widget class="QLabel" name="l"></widget>)",
+        R"(<ui version="4.0"><widget class="QDialog" name="d"></widget><widget class="QDialog" name="e"></widget></ui>)",
     };
     for (const char* layout : layouts) {
         QByteArray bytes(layout);
