@@ -63,6 +63,14 @@ QStringList Describe(QWidget* form)
     return lines;
 }
 
+void ExpectSameForms(QWidget* a, QWidget* b)
+{
+    const QStringList x = Describe(a), y = Describe(b);
+    EXPECT_EQ(x.size(), y.size());
+    for (qsizetype i = 0; i < std::min(x.size(), y.size()); ++i)
+        EXPECT_EQ(x[i].toStdString(), y[i].toStdString());
+}
+
 QStringList LayoutFiles()
 {
     QStringList files;
@@ -90,19 +98,8 @@ TEST(UiFileReader, EveryLayoutReadsAsQUiLoaderReadsIt)
         }
         std::unique_ptr<QWidget> loaded(loader.load(&theirs));
         ASSERT_NE(loaded, nullptr);
-        const QStringList a = Describe(read.get()), b = Describe(loaded.get());
-        EXPECT_EQ(a.size(), b.size());
-        for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
-            EXPECT_EQ(a[i].toStdString(), b[i].toStdString());
+        ExpectSameForms(read.get(), loaded.get());
     }
-}
-
-void ExpectSameForms(QWidget* a, QWidget* b)
-{
-    const QStringList x = Describe(a), y = Describe(b);
-    EXPECT_EQ(x.size(), y.size());
-    for (qsizetype i = 0; i < std::min(x.size(), y.size()); ++i)
-        EXPECT_EQ(x[i].toStdString(), y[i].toStdString());
 }
 
 TEST(UiFileReader, EveryProgramLayoutReadAtBuildTimeGivesWhatItsXmlGives)
