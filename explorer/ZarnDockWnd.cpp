@@ -340,20 +340,25 @@ void CZarnDockWnd::FitPageTabs()
     constexpr int kSpareBesideTabs = 16;
     if (!m_wndTab.GetSafeHwnd() || m_nPageKind != kPageEmpty)
         return;
+    // Every change lays the shown tab row out again, so the input-list tab goes
+    // in once for all the pages that have it, and the first tab keeps its image:
+    // a tab is as wide for any of the strip's images.
     int widest = 0;
-    for (const PageSpec& page : kPages) {
+    const auto measure = [this, &widest](const PageSpec& page) {
         m_wndTab.SetItemText(0, CString::FromUtf8(page.text));
-        m_wndTab.SetItemImage(0, page.image);
-        if (page.inputList)
-            m_wndTab.InsertItem(1, CString::FromUtf8(kInputListTab), kInputListImage);
         CRect last(0, 0, 0, 0);
         m_wndTab.GetItemRect(m_wndTab.GetItemCount() - 1, &last);
         widest = std::max(widest, int(last.right));
-        while (m_wndTab.GetItemCount() > 1)
-            m_wndTab.DeleteItem(m_wndTab.GetItemCount() - 1);
-    }
-    m_wndTab.SetItemText(0, CString::FromUtf8(kPages[0].text));
-    m_wndTab.SetItemImage(0, kPages[0].image);
+    };
+    m_wndTab.InsertItem(1, CString::FromUtf8(kInputListTab), kInputListImage);
+    for (const PageSpec& page : kPages)
+        if (page.inputList)
+            measure(page);
+    m_wndTab.DeleteItem(1);
+    // Backwards, so that the empty page's text, the one shown, is set last.
+    for (auto page = kPages.rbegin(); page != kPages.rend(); ++page)
+        if (!page->inputList)
+            measure(*page);
     if (widest + kSpareBesideTabs > m_nWidth) {
         m_nWidth = widest + kSpareBesideTabs;
         SetDockedWidth(m_nWidth);

@@ -13,26 +13,31 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 namespace {
 
 struct DockFixture {
     CWnd frame;
     CZarnDockWnd dock;
-    explicit DockFixture(int height = 600, BOOL browse = FALSE)
+    explicit DockFixture(int height = 600, BOOL browse = FALSE, int width = CZarnDockWnd::kDefaultWidth)
     {
         EXPECT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, height + 40), nullptr, 0));
         dock.SetBrowseMode(browse);
-        EXPECT_TRUE(dock.Create(&frame));
-        dock.MoveWindow(0, 0, CZarnDockWnd::kDefaultWidth, height);
+        EXPECT_TRUE(dock.Create(&frame, width));
+        dock.MoveWindow(0, 0, width, height);
     }
     CRect Rect(CWnd& wnd)
     {
@@ -188,6 +193,79 @@ TEST(ProjectWindow, PageKindsSetTheTabs)
     EXPECT_FALSE(f.dock.GetEditBox().IsWindowVisible());
     EXPECT_EQ(tabs.GetItemText(0), G("关系属性"));
     EXPECT_EQ(tabs.GetItemImage(0), 4);
+}
+
+namespace {
+
+// What the empty page's tabs show, tab by tab, and which is current.
+struct TabsState {
+    std::vector<std::tuple<std::string, int, CRect>> tabs;
+    int current = -1;
+};
+
+TabsState StateOf(CTabCtrl& tabs)
+{
+    TabsState state;
+    for (int i = 0; i < tabs.GetItemCount(); ++i) {
+        CRect rc(0, 0, 0, 0);
+        tabs.GetItemRect(i, &rc);
+        state.tabs.emplace_back(U(tabs.GetItemText(i)), tabs.GetItemImage(i), rc);
+    }
+    state.current = tabs.GetCurSel();
+    return state;
+}
+
+// Counts the show and hide events the widgets get.
+class ShowHideCounter : public QObject {
+public:
+    explicit ShowHideCounter(std::initializer_list<QWidget*> widgets)
+    {
+        for (QWidget* widget : widgets)
+            widget->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Hide)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+// The window widens to the widest page's tabs as that page shows them, and
+// the person sees the empty page's tab as before: no flicker, no focus move.
+TEST(ProjectWindow, FittingThePageTabsWidensToTheWidestPageAsShown)
+{
+    constexpr int kSpareBesideTabs = 16;
+    DockFixture shown;
+    CTabCtrl& shownTabs = shown.dock.GetTabCtrl();
+    int widest = 0;
+    for (int kind = CZarnDockWnd::kPageEmpty; kind <= CZarnDockWnd::kPageStatistics; ++kind) {
+        shown.dock.SelectPage(kind);
+        CRect last(0, 0, 0, 0);
+        ASSERT_TRUE(shownTabs.GetItemRect(shownTabs.GetItemCount() - 1, &last)) << kind;
+        widest = std::max(widest, int(last.right));
+    }
+
+    DockFixture f(600, FALSE, CZarnDockWnd::kMinWidth);
+    CTabCtrl& tabs = f.dock.GetTabCtrl();
+    const TabsState before = StateOf(tabs);
+    CWnd* focus = CWnd::GetFocus();
+    // The row's own scroll arrows come and go as it lays the pages out, unseen.
+    auto* row = tabs.GetWidget()->findChild<QTabBar*>();
+    ASSERT_NE(row, nullptr);
+    ShowHideCounter shows{tabs.GetWidget(), row};
+    f.dock.FitPageTabs();
+    EXPECT_EQ(f.dock.GetWidth(), std::max(int(CZarnDockWnd::kMinWidth), widest + kSpareBesideTabs));
+    const TabsState after = StateOf(tabs);
+    EXPECT_EQ(after.tabs, before.tabs);
+    EXPECT_EQ(after.current, before.current);
+    EXPECT_EQ(CWnd::GetFocus(), focus);
+    EXPECT_EQ(shows.count, 0);
 }
 
 TEST(ProjectWindow, BrowseModeWithoutDatabasesHidesTheTabStrip)
