@@ -19,9 +19,10 @@ constexpr UINT IDS_SET_EXT = 591;     // "ddg"
 struct RecentMenu {
     UINT firstId;
     const char* placeholder; // UTF-8
+    CStringArray CZarnApp::*list;
 };
-constexpr RecentMenu kDatabaseMenu{Cmd::kRecentDatabases, "最近数据库"};
-constexpr RecentMenu kSetMenu{Cmd::kRecentSets, "最近数据库集"};
+constexpr RecentMenu kDatabaseMenu{Cmd::kRecentDatabases, "最近数据库", &CZarnApp::m_recentDatabases};
+constexpr RecentMenu kSetMenu{Cmd::kRecentSets, "最近数据库集", &CZarnApp::m_recentSets};
 
 // Entry i moved to the front; the caller rebuilds the menu when it moved.
 CString TakeRecent(CStringArray& list, int index, BOOL* moved)
@@ -45,20 +46,24 @@ CString RecentMenuText(const CString& path)
     return dot > 0 ? path.Left(dot) : path;
 }
 
-void RebuildRecentMenu(CMainFrame* frame, const RecentMenu& kind, const CStringArray& list, int previous)
+// Puts the application's list in its sub-menu of `file` in place of the
+// `previous` entries (-1: as many as the list has); FALSE without that sub-menu.
+BOOL FillRecentMenu(CMenu& file, const RecentMenu& kind, int previous)
 {
+    const CZarnApp* app = CZarnApp::Get();
+    if (!app)
+        return FALSE;
+    const CStringArray& list = app->*kind.list;
     if (previous < 0)
         previous = int(list.GetSize());
-    CMenu* bar = frame ? frame->GetMenu() : nullptr;
-    CMenu* file = bar ? bar->GetSubMenu(0) : nullptr;
     CMenu* sub = nullptr;
-    for (int i = 0; file && i < file->GetMenuItemCount() && !sub; ++i) {
-        CMenu* candidate = file->GetSubMenu(i);
+    for (int i = 0; i < file.GetMenuItemCount() && !sub; ++i) {
+        CMenu* candidate = file.GetSubMenu(i);
         if (candidate && candidate->GetMenuItemCount() > 0 && candidate->GetMenuItemID(0) == kind.firstId)
             sub = candidate;
     }
     if (!sub)
-        return;
+        return FALSE;
     if (previous == 0)
         sub->DeleteMenu(0, MF_BYPOSITION);
     for (int i = 0; i < previous && sub->GetMenuItemCount() > 0 && sub->GetMenuItemID(0) == kind.firstId + UINT(i);
@@ -68,7 +73,22 @@ void RebuildRecentMenu(CMainFrame* frame, const RecentMenu& kind, const CStringA
         sub->InsertMenu(0, MF_BYPOSITION | MF_STRING, kind.firstId, CString::FromUtf8(kind.placeholder));
     for (int i = 0; i < list.GetSize(); ++i)
         sub->InsertMenu(UINT(i), MF_BYPOSITION | MF_STRING, kind.firstId + UINT(i), RecentMenuText(list[i]));
-    frame->RebuildMenuBar();
+    return TRUE;
+}
+
+void RebuildRecentMenu(CMainFrame* frame, const RecentMenu& kind, int previous)
+{
+    CMenu* bar = frame ? frame->GetMenu() : nullptr;
+    CMenu* file = bar ? bar->GetSubMenu(0) : nullptr;
+    if (!file)
+        return;
+    // Nobody has reached the File menu yet: it is made, list and all, when somebody does.
+    if (!file->IsBuilt()) {
+        file->WhenBuilt([&kind](CMenu& built) { FillRecentMenu(built, kind, -1); });
+        return;
+    }
+    if (FillRecentMenu(*file, kind, previous))
+        frame->RebuildMenuBar();
 }
 
 // The text between `open` and `close` after position 0, cut out of the path with its tags.
@@ -131,10 +151,10 @@ void CZarnApp::RemoveRecentDatabase(int index)
 
 void CZarnApp::RebuildRecentDatabaseMenu(int previous)
 {
-    RebuildRecentMenu(MainFrame(), kDatabaseMenu, m_recentDatabases, previous);
+    RebuildRecentMenu(MainFrame(), kDatabaseMenu, previous);
 }
 
-void CZarnApp::RebuildRecentSetMenu(int previous) { RebuildRecentMenu(MainFrame(), kSetMenu, m_recentSets, previous); }
+void CZarnApp::RebuildRecentSetMenu(int previous) { RebuildRecentMenu(MainFrame(), kSetMenu, previous); }
 
 void CZarnApp::SplitLoginParts(CString& path, CString& userName, CString& password)
 {

@@ -50,6 +50,7 @@ QMenu* AsMenu(HMENU h) { return static_cast<QMenu*>(h); }
 struct PendingItems {
     std::vector<StoredItem> items;
     int depth;
+    std::vector<std::function<void(CMenu&)>> whenBuilt;
 };
 
 std::map<QMenu*, PendingItems>& PendingMenus()
@@ -103,7 +104,7 @@ void DeferItems(QMenu* sub, const std::vector<StoredItem>& items, size_t& i, int
         ++i;
     const auto begin = items.begin();
     std::vector<StoredItem> part(begin + std::ptrdiff_t(first), begin + std::ptrdiff_t(i));
-    PendingMenus()[sub] = PendingItems{std::move(part), depth};
+    PendingMenus()[sub] = PendingItems{std::move(part), depth, {}};
     // A menu bar points at its entry before it measures and opens the pop-up.
     QObject::connect(sub->menuAction(), &QAction::hovered, sub, [sub] { FillPending(sub); });
 }
@@ -142,6 +143,8 @@ void FillPending(QMenu* menu)
     pending.erase(it);
     size_t i = 0;
     BuildFromTemplate(menu, items.items, i, items.depth, false);
+    for (const auto& built : items.whenBuilt)
+        built(*CMenu::FromHandle(menu));
 }
 
 } // namespace
@@ -245,6 +248,19 @@ QMenu* CMenu::GetQMenu() const
 {
     FillPending(AsMenu(m_hMenu));
     return AsMenu(m_hMenu);
+}
+
+BOOL CMenu::IsBuilt() const { return m_hMenu && PendingMenus().count(AsMenu(m_hMenu)) == 0; }
+
+void CMenu::WhenBuilt(std::function<void(CMenu&)> built)
+{
+    if (!m_hMenu || !built)
+        return;
+    auto it = PendingMenus().find(AsMenu(m_hMenu));
+    if (it == PendingMenus().end())
+        built(*this);
+    else
+        it->second.whenBuilt.push_back(std::move(built));
 }
 
 BOOL CMenu::CreateMenu() { return CreatePopupMenu(); }

@@ -110,6 +110,11 @@ public:
     int GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const;
     int GetMenuString(UINT nIDItem, char* lpString, int nMaxCount, UINT nFlags) const;
     CMenu* GetSubMenu(int nPos) const;
+    // FALSE while a menu bar's pop-up waits to be first reached.
+    BOOL IsBuilt() const;
+    // Runs `built` on this menu once its items are made: at once when they
+    // are, else when the menu is first reached. Dropped with the menu.
+    void WhenBuilt(std::function<void(CMenu&)> built);
     BOOL SetDefaultItem(UINT uItem, BOOL fByPos = FALSE);
     // Changes only the text of the item at a position (update handlers).
     void SetItemText(UINT nPos, const char* lpszText);

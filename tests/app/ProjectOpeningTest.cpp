@@ -31,6 +31,7 @@
 #include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/MenuReading.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"
 #include "tests/project/ProjectDatabaseBuildSupport.h"
@@ -671,6 +672,25 @@ TEST_F(ProjectOpeningTest, RecentMenusShowThePathsWithoutExtensionsMostRecentFir
     EXPECT_EQ(m_app->m_recentSets.GetSize(), 0);
     EXPECT_EQ(submenuTexts(Cmd::kRecentSets), std::vector<std::string>{"33108 最近数据库集"});
     EXPECT_FALSE(Enabled(Cmd::kRecentSets));
+}
+
+// The start leaves the File menu unmade; a person opening it by its title
+// finds the recent lists there.
+TEST_F(ProjectOpeningTest, RecentListsShowWhenAPersonFirstOpensTheFileMenu)
+{
+    ASSERT_NE(Start(), nullptr);
+    Screen::Settle(); // the start's opening of the last project, with none to open
+    m_app->AddRecentDatabase("/a/x.ddp");
+    m_app->AddRecentDatabase("/a/y.ddp");
+    CMainFrame* frame = m_app->MainFrame();
+    EXPECT_FALSE(frame->GetMenu()->GetSubMenu(0)->IsBuilt()) << "nobody has opened the File menu yet";
+    std::map<QString, QStringList> recent;
+    for (const Screen::SeenEntry& entry : Screen::ReadMenuBar(frame)) {
+        if (entry.path.size() == 3 && entry.path[1].startsWith(Screen::Text("最近数据库")))
+            recent[entry.path[1]] << entry.path[2];
+    }
+    EXPECT_EQ(recent[Screen::Text("最近数据库")], QStringList({"/a/y", "/a/x"}));
+    EXPECT_EQ(recent[Screen::Text("最近数据库集")], QStringList({Screen::Text("最近数据库集")}));
 }
 
 TEST(CommandLineLogin, UserAndPasswordPartsAreCutOnlyBehindAPath)

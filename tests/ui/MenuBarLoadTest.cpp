@@ -154,6 +154,43 @@ TEST_F(MenuBarLoad, ProgramReachesItemsBeforeAPersonOpensTheMenu)
     EXPECT_EQ(seen[1][2], "Paste " + std::to_string(kFirst + 5));
 }
 
+// Work waiting for a pop-up's items runs when a person first opens it, once;
+// on a menu already made it runs at once, and it goes with a menu never reached.
+TEST_F(MenuBarLoad, WorkWaitingForAPopUpRunsWhenItIsFirstOpened)
+{
+    int runs = 0;
+    auto addItem = [&runs](CMenu& file) {
+        ++runs;
+        file.GetSubMenu(2)->AppendMenu(MF_STRING, kFirst + 7, CString::FromUtf8("丙"));
+    };
+    {
+        CMenu unreached;
+        ASSERT_TRUE(unreached.LoadMenuBar(IDR_BAR));
+        unreached.GetSubMenu(0)->WhenBuilt(addItem);
+    }
+    EXPECT_EQ(runs, 0) << "a menu destroyed before it was reached";
+
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenuBar(IDR_BAR));
+    frame->SetMenu(&menu);
+    CMenu* file = menu.GetSubMenu(0);
+    EXPECT_FALSE(file->IsBuilt());
+    file->WhenBuilt(addItem);
+    SpinEvents();
+    EXPECT_EQ(runs, 0) << "nobody has reached the file menu";
+    const std::vector<SeenMenu> seen = OpenEach();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(file->IsBuilt());
+    ASSERT_FALSE(seen.empty());
+    ASSERT_EQ(seen[0].size(), 9u);
+    EXPECT_EQ(seen[0][7], "丙 " + std::to_string(kFirst + 7)) << "shown at its first opening";
+
+    file->WhenBuilt(addItem);
+    EXPECT_EQ(runs, 2) << "a made menu runs it at once";
+    EXPECT_EQ(file->GetSubMenu(2)->GetMenuItemCount(), 4);
+    frame->SetMenu(nullptr);
+}
+
 TEST_F(MenuBarLoad, AMenuOpenedByItsKeyShowsItsItems)
 {
     CMenu menu;
