@@ -65,13 +65,13 @@ public:
     void Enable(BOOL bOn) override
     {
         if (QAction* a = m_bar->ButtonAction(m_index))
-            m_bar->ChangeButtonState(a, [a, bOn] { a->setEnabled(bOn); });
+            Change(a, a->isEnabled() == (bOn != FALSE), [a, bOn] { a->setEnabled(bOn); });
         m_bEnableChanged = TRUE;
     }
     void SetCheck(int nCheck) override
     {
         if (QAction* a = m_bar->ButtonAction(m_index))
-            m_bar->ChangeButtonState(a, [a, nCheck] {
+            Change(a, a->isCheckable() && a->isChecked() == (nCheck != 0), [a, nCheck] {
                 a->setCheckable(true);
                 a->setChecked(nCheck != 0);
             });
@@ -80,6 +80,15 @@ public:
     void SetText(const char*) override {}
 
 private:
+    // Most idle updates change nothing: the button then needs no guard.
+    void Change(QAction* a, bool unchanged, const std::function<void()>& change) const
+    {
+        if (unchanged)
+            change();
+        else
+            m_bar->ChangeButtonState(a, change);
+    }
+
     const CToolBar* m_bar;
     int m_index;
 };
