@@ -4,6 +4,7 @@
 // that first read loads every image plug-in to find one for the file. Run on
 // the offscreen platform.
 // Usage: StyleIconMaker <out.inc>
+#include "platform/gdi/maker/PixelArrayWriter.h"
 #include "platform/ui/StyleIconTable_p.h"
 
 #include <QApplication>
@@ -13,11 +14,10 @@
 #include <QStyleOption>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
-
-constexpr int kPerLine = 8;
 
 constexpr Qt::LayoutDirection kDirections[] = {Qt::LeftToRight, Qt::RightToLeft};
 constexpr QIcon::Mode kModes[] = {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected};
@@ -60,17 +60,6 @@ bool CollectPictures(QStyle::StandardPixmap which, Qt::LayoutDirection direction
     return any;
 }
 
-void WritePixels(FILE* out, size_t index, const QImage& image)
-{
-    std::fprintf(out, "const uint32_t kStyleIconPixels%zu[] = {", index);
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x, ++n)
-            std::fprintf(out, "%s0x%08x,", n % kPerLine ? " " : "\n    ", unsigned(line[x]));
-    }
-    std::fprintf(out, "\n};\n");
-}
 
 bool WriteTable(const char* path, const QString& style, const std::vector<Entry>& entries)
 {
@@ -80,7 +69,7 @@ bool WriteTable(const char* path, const QString& style, const std::vector<Entry>
     std::fprintf(out, "// Made by StyleIconMaker: pictures of the toolkit's style.\n");
     std::fprintf(out, "const char kStyleIconStyle[] = \"%s\";\n", style.toUtf8().constData());
     for (size_t i = 0; i < entries.size(); ++i)
-        WritePixels(out, i, entries[i].image);
+        WritePixelArray(out, "kStyleIconPixels" + std::to_string(i), entries[i].image);
     std::fprintf(out, "const StyleIconPicture kStyleIconPictures[] = {\n");
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
