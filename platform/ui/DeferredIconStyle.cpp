@@ -1,6 +1,7 @@
 #include "platform/ui/DeferredIconStyle_p.h"
 
 #include "platform/ui/DeferredIcon_p.h"
+#include "platform/ui/StyleIconTable_p.h"
 
 #include <QApplication>
 #include <QIconEngine>
@@ -12,17 +13,10 @@
 
 namespace {
 
-// Asked for by every bar, docked window and document window as it is made,
-// and shown only when a bar runs out of room, a docked window has no title
-// bar of its own, or a document window's title bar or menu shows.
-constexpr QStyle::StandardPixmap kDeferred[] = {
-    QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
-    QStyle::SP_TitleBarNormalButton, QStyle::SP_TitleBarCloseButton, QStyle::SP_TitleBarMinButton,
-    QStyle::SP_TitleBarMaxButton};
-
 bool IsDeferred(QStyle::StandardPixmap which)
 {
-    return std::find(std::begin(kDeferred), std::end(kDeferred), which) != std::end(kDeferred);
+    return std::find(std::begin(kDeferredStylePictures), std::end(kDeferredStylePictures), which) !=
+           std::end(kDeferredStylePictures);
 }
 
 // The program shows no logo of the toolkit: a window's menu button shows the
@@ -54,6 +48,22 @@ private:
     }
 };
 
+// The toolkit's style has a picture for each deferred one; the build has those
+// of the style it ran under.
+QIcon MadeIcon(const QPointer<QStyle>& base, QStyle::StandardPixmap which, const QStyleOption& option,
+               const QPointer<QWidget>& asker)
+{
+    if (!base)
+        return QIcon();
+    const StyleIconTable& table = StyleIconTable::Made();
+    if (table.IsOf(*base)) {
+        QIcon built = table.Icon(which, option.direction);
+        if (!built.isNull())
+            return built;
+    }
+    return base->standardIcon(which, &option, asker.data());
+}
+
 } // namespace
 
 DeferredIconStyle::DeferredIconStyle(QStyle* base) : QProxyStyle(base) {}
@@ -76,10 +86,7 @@ QIcon DeferredIconStyle::standardIcon(StandardPixmap which, const QStyleOption* 
     }
     const QPointer<QStyle> base = baseStyle();
     const QPointer<QWidget> asker = const_cast<QWidget*>(widget); // null once gone
-    // The toolkit's style has a picture for each of these.
-    return QIcon(new DeferredIcon([base, which, kept, asker] {
-        return base ? base->standardIcon(which, &kept, asker.data()) : QIcon();
-    }));
+    return QIcon(new DeferredIcon([base, which, kept, asker] { return MadeIcon(base, which, kept, asker); }));
 }
 
 void InstallDeferredIconStyle()

@@ -1,9 +1,10 @@
 // The toolkit's style, except that the pictures of the extension buttons of
 // menu and tool bars and of the title-bar buttons of docked and document
-// windows are made when first drawn or measured. Every bar and such window
-// makes its buttons at once (some pictures are read from files, the first read
-// loading all image plug-ins), while they show only when a bar runs out of
-// room or the window's own title bar or menu shows. A window's menu button
+// windows are made when first drawn or measured, from the pixels the build
+// took of the style when that style runs (the style reads some from files,
+// the first read loading all image plug-ins). Every bar and such window makes
+// its buttons at once, while they show only when a bar runs out of room or
+// the window's own title bar or menu shows. A window's menu button
 // without a picture of its own is blank: the program shows no toolkit logo.
 #pragma once
 

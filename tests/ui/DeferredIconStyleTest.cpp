@@ -2,7 +2,9 @@
 // made when first drawn: they show what the toolkit's style shows, in both
 // directions, and a bar that runs out of room and a docked window with its
 // own buttons show them as under the toolkit's style. A window's menu button
-// without a picture of its own is blank, never the toolkit's logo.
+// without a picture of its own is blank, never the toolkit's logo. A full
+// bar and a maximised document window show their buttons without loading an
+// image plug-in.
 #include "UiTestSupport.h"
 
 #include "platform/ui/DeferredIconStyle_p.h"
@@ -16,13 +18,18 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iostream>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -88,6 +95,22 @@ bool AllTransparent(const QImage& image)
     return true;
 }
 
+constexpr const char* kChildVariable = "ORVANE_DEFERRED_ICON_CHILD";
+constexpr int kChildWaitMs = 60000;
+
+// The image plug-ins this process has loaded, by file.
+std::string LoadedImagePlugIns()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line, loaded;
+    while (std::getline(maps, line)) {
+        const size_t at = line.find("/imageformats/");
+        if (at != std::string::npos && loaded.find(line.substr(at)) == std::string::npos)
+            loaded += line.substr(at) + " ";
+    }
+    return loaded;
+}
+
 } // namespace
 
 TEST(DeferredIconStyle, TheMenuButtonIsABlankOfTheToolkitsSizes)
@@ -110,27 +133,32 @@ TEST(DeferredIconStyle, TheMenuButtonIsABlankOfTheToolkitsSizes)
     EXPECT_TRUE(AllTransparent(doubled.toImage()));
 }
 
+// Under the program's style and under another one (whose title-bar pictures
+// the build did not make).
 TEST(DeferredIconStyle, TheArrowsAreTheToolkitStylesInBothDirections)
 {
-    std::unique_ptr<QStyle> plain(QStyleFactory::create(QApplication::style()->name()));
-    ASSERT_NE(plain, nullptr);
-    DeferredIconStyle deferred(QStyleFactory::create(QApplication::style()->name()));
-    for (QStyle::StandardPixmap which : {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
-                                         QStyle::SP_TitleBarNormalButton, QStyle::SP_TitleBarCloseButton,
-                                         QStyle::SP_TitleBarMinButton, QStyle::SP_TitleBarMaxButton})
-        for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
-            QStyleOption option;
-            option.direction = direction;
-            const QIcon ours = deferred.standardIcon(which, &option);
-            const QIcon theirs = plain->standardIcon(which, &option);
-            EXPECT_FALSE(theirs.isNull()) << which;
-            EXPECT_FALSE(ours.isNull());
-            EXPECT_EQ(ours.availableSizes(), theirs.availableSizes()) << which << " " << direction;
-            for (int size : {8, 12, 16, 24, 32}) {
-                EXPECT_EQ(ours.actualSize(QSize(size, size)), theirs.actualSize(QSize(size, size))) << which << " " << size;
-                EXPECT_TRUE(Picture(ours, size) == Picture(theirs, size)) << which << " " << direction << " " << size;
+    for (const QString& name : {QApplication::style()->name(), QStringLiteral("Windows")}) {
+        std::unique_ptr<QStyle> plain(QStyleFactory::create(name));
+        ASSERT_NE(plain, nullptr);
+        DeferredIconStyle deferred(QStyleFactory::create(name));
+        for (QStyle::StandardPixmap which : {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
+                                             QStyle::SP_TitleBarNormalButton, QStyle::SP_TitleBarCloseButton,
+                                             QStyle::SP_TitleBarMinButton, QStyle::SP_TitleBarMaxButton})
+            for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+                QStyleOption option;
+                option.direction = direction;
+                const QIcon ours = deferred.standardIcon(which, &option);
+                const QIcon theirs = plain->standardIcon(which, &option);
+                EXPECT_FALSE(theirs.isNull()) << which;
+                EXPECT_FALSE(ours.isNull());
+                EXPECT_EQ(ours.availableSizes(), theirs.availableSizes()) << which << " " << direction;
+                for (int size : {8, 12, 16, 24, 32}) {
+                    EXPECT_EQ(ours.actualSize(QSize(size, size)), theirs.actualSize(QSize(size, size))) << which << " " << size;
+                    EXPECT_TRUE(Picture(ours, size) == Picture(theirs, size))
+                        << name.toStdString() << " " << which << " " << direction << " " << size;
+                }
             }
-        }
+    }
 }
 
 // A document window without a picture shows a blank where the toolkit shows its logo.
@@ -149,4 +177,40 @@ TEST(DeferredIconStyle, BarsAndDockedWindowsShowTheirButtonsAsUnderTheToolkitSty
     EXPECT_FALSE(plainWithLogo == plainBlank) << "the toolkit shows its logo in the menu button";
     EXPECT_TRUE(MenuBarOverAMaximisedDocument(false) == plainBlank);
     EXPECT_TRUE(MenuBarOverAMaximisedDocument(true) == plainBlank);
+}
+
+// Run in a process of its own by the test below: a full bar's extension
+// button and the menu bar over a maximised document window drawn under the
+// program's style, the image plug-ins then loaded, and both drawn again under
+// the toolkit's style.
+TEST(DeferredIconStyleFreshProcess, FullBarAndMaximisedDocumentWindow)
+{
+    if (!qEnvironmentVariableIsSet(kChildVariable))
+        GTEST_SKIP() << "run by DeferredIconStyle.AFullBarAndAMaximisedDocumentWindowLoadNoImagePlugIn";
+    ASSERT_EQ(LoadedImagePlugIns(), "") << "none loaded before the windows";
+    const QString toolkit = QApplication::style()->name();
+    InstallDeferredIconStyle();
+    const QImage bar = ExtensionButtonOfAFullBar();
+    const QImage menuBar = MenuBarOverAMaximisedDocument(true);
+    std::cout << "LOADED:" << LoadedImagePlugIns() << std::endl;
+    QApplication::setStyle(toolkit);
+    std::cout << "SAME BAR:" << (!bar.isNull() && bar == ExtensionButtonOfAFullBar()) << std::endl;
+    std::cout << "SAME MENU BAR:" << (!menuBar.isNull() && menuBar == MenuBarOverAMaximisedDocument(true)) << std::endl;
+}
+
+TEST(DeferredIconStyle, AFullBarAndAMaximisedDocumentWindowLoadNoImagePlugIn)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kChildVariable, "1");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DeferredIconStyleFreshProcess.*"});
+    ASSERT_TRUE(child.waitForFinished(kChildWaitMs)) << "the process with the full bar and the document window finished";
+    const std::string out = child.readAllStandardOutput().toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << out;
+    EXPECT_NE(out.find("LOADED:\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("SAME BAR:1\n"), std::string::npos) << "the extension button draws as under the toolkit's style\n"
+                                                           << out;
+    EXPECT_NE(out.find("SAME MENU BAR:1\n"), std::string::npos)
+        << "the document window's buttons draw as under the toolkit's style\n" << out;
 }

@@ -2,16 +2,17 @@
 // decoded pixels: reading them as PNG when a program starts cost about half a
 // millisecond for the few pictures of its first window.
 // Usage: ProgramImageMaker <out.inc> <folder> <name>... (names relative to folder)
+#include "PixelArrayWriter.h"
+
 #include <QImage>
 #include <QImageReader>
 #include <QString>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
-
-constexpr int kPerLine = 8;
 
 // The pixels of `name` as the toolkit decodes them, in a 32-bit format; false
 // for a picture that is missing or decodes to another format.
@@ -21,18 +22,6 @@ bool ReadPicture(const QString& path, QImage& image)
     reader.setAutoDetectImageFormat(false);
     image = reader.read();
     return !image.isNull() && (image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32);
-}
-
-void WritePixels(FILE* out, int index, const QImage& image)
-{
-    std::fprintf(out, "const uint32_t kPixels%d[] = {", index);
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x, ++n)
-            std::fprintf(out, "%s0x%08x,", n % kPerLine ? " " : "\n    ", unsigned(line[x]));
-    }
-    std::fprintf(out, "\n};\n");
 }
 
 } // namespace
@@ -57,7 +46,7 @@ int main(int argc, char** argv)
         return 1;
     std::fprintf(out, "// Made by ProgramImageMaker: the program's pictures, decoded.\n");
     for (size_t i = 0; i < pictures.size(); ++i)
-        WritePixels(out, int(i), pictures[i]);
+        WritePixelArray(out, "kPixels" + std::to_string(i), pictures[i]);
     std::fprintf(out, "const ProgramPicture kProgramPictures[] = {\n");
     for (size_t i = 0; i < pictures.size(); ++i) {
         const QImage& p = pictures[i];
