@@ -81,7 +81,7 @@ BOOL CMainFrame::CreateDesignBar(CToolBar& bar, UINT resource, UINT windowId, UI
     bar.SetBarStyle(bar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
     bar.EnableDocking(CBRS_ALIGN_ANY);
     EnableDocking(CBRS_ALIGN_ANY);
-    DockControlBar(&bar);
+    // CreateEx docked the bar already: docking it again re-adds it to the frame's layout.
     return TRUE;
 }
 

@@ -52,7 +52,6 @@ std::map<UINT, ToolBarResource>& Resources()
     return table;
 }
 
-const char* const kImageProperty = "orvaneImage";
 const char* const kStyleProperty = "orvaneStyle";
 const char* const kLeaveFilterProperty = "orvaneLeaveFilter";
 
@@ -204,10 +203,19 @@ void RegisterToolBarResource(UINT id, std::span<const UINT> buttons, const char*
 }
 
 // The bar's strip and the icons cut from it so far: the runtime's bar gives
-// its buttons their pictures twice, the second time in another order.
+// its buttons their pictures twice, the second time in another order. The
+// image number of each button is kept here, not as a dynamic property of its
+// action: that costs a meta-object lookup and an event per button.
 struct CToolBar::ButtonPictures {
     QImage strip;
     std::map<int, QIcon> icons;
+    std::map<const QAction*, int> images;
+
+    int ImageOf(const QAction* a) const
+    {
+        const auto it = images.find(a);
+        return it != images.end() ? it->second : 0;
+    }
 };
 
 CToolBar::CToolBar() : m_pictures(std::make_unique<ButtonPictures>()) {}
@@ -269,7 +277,7 @@ BOOL CToolBar::SetBitmap(const QImage& strip, CSize imageSize)
     bar->setIconSize(QSize(imageSize.cx, imageSize.cy));
     for (QAction* a : bar->actions())
         if (!a->isSeparator())
-            a->setIcon(ButtonIcon(a->property(kImageProperty).toInt()));
+            a->setIcon(ButtonIcon(m_pictures->ImageOf(a)));
     return TRUE;
 }
 
@@ -322,7 +330,7 @@ QAction* CToolBar::MakeButton(UINT nID, int iImage)
 void CToolBar::SetButtonCommand(QAction* a, UINT nID, int iImage)
 {
     a->setData(uint(nID));
-    a->setProperty(kImageProperty, iImage);
+    m_pictures->images[a] = iImage;
     a->setIcon(ButtonIcon(iImage));
     // The tool tip is the part of the command's string after '\n'; the part
     // before it is the prompt the frame's status bar shows while hovering.
@@ -337,6 +345,7 @@ BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount)
     if (!bar)
         return FALSE;
     bar->clear();
+    m_pictures->images.clear();
     bar->setIconSize(QSize(m_imageSize.cx, m_imageSize.cy));
     if (!bar->property(kLeaveFilterProperty).toBool()) {
         bar->installEventFilter(new BarLeaveFilter(bar, m_hWnd));
@@ -349,7 +358,7 @@ BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount)
         if (id != ID_SEPARATOR)
             ++image;
     }
-    ApplyButtonWidths();
+    ApplyButtonWidthsToNew();
     return TRUE;
 }
 
@@ -454,7 +463,7 @@ void CToolBar::GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) c
     QAction* a = ButtonAction(nIndex);
     nID = GetItemID(nIndex);
     nStyle = GetButtonStyle(nIndex);
-    iImage = a ? a->property(kImageProperty).toInt() : -1;
+    iImage = a ? m_pictures->ImageOf(a) : -1;
 }
 
 void CToolBar::SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage)
@@ -482,10 +491,11 @@ void CToolBar::SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage)
         bar->insertAction(old, a);
     }
     bar->removeAction(old);
+    m_pictures->images.erase(old);
     old->deleteLater();
     if (!(nStyle & TBBS_SEPARATOR))
         SetButtonStyle(nIndex, nStyle);
-    ApplyButtonWidths();
+    ApplyButtonWidthsToNew();
 }
 
 BOOL CToolBar::HoldControl(int nIndex, CWnd* pControl)
@@ -523,6 +533,13 @@ void CToolBar::SetButtonWidth(int cxMin, int cxMax)
     m_cxMinButton = std::max(cxMin, 0);
     m_cxMaxButton = std::max(cxMax, 0);
     ApplyButtonWidths();
+}
+
+// A new button is made without width limits: only set limits need applying.
+void CToolBar::ApplyButtonWidthsToNew()
+{
+    if (m_cxMinButton > 0 || m_cxMaxButton > 0)
+        ApplyButtonWidths();
 }
 
 void CToolBar::ApplyButtonWidths()

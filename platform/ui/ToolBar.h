@@ -89,6 +89,7 @@ protected:
     void SetButtonCommand(QAction* a, UINT nID, int iImage);
     void AddDropDownArrow(int nIndex, QAction* a);
     void ApplyButtonWidths();
+    void ApplyButtonWidthsToNew();
 
     struct ButtonPictures;
     QIcon ButtonIcon(int iImage);

@@ -22,8 +22,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QToolBar>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <set>
@@ -213,6 +215,25 @@ TEST_F(MainFrame, DesignButtonsShowPicturesTipsAndPrompts)
         EXPECT_NE(frame->StatusBar().GetPaneText(0), hovered) << "leaving the bar ends its prompt";
     }
     EXPECT_EQ(buttons, 28 + 32);
+}
+
+// The designer's two design bars stand in the top area, the main tools first.
+TEST_F(MainFrame, DesignBarsStandAtTheTopMainToolsFirst)
+{
+    CMainFrame* frame = Start(CProgramVariant::Designer());
+    ASSERT_NE(frame, nullptr);
+    auto* window = qobject_cast<QMainWindow*>(frame->GetWidget());
+    auto* tools = qobject_cast<QToolBar*>(frame->MainToolBar().GetWidget());
+    auto* table = qobject_cast<QToolBar*>(frame->TableToolBar().GetWidget());
+    ASSERT_TRUE(window && tools && table);
+    EXPECT_EQ(window->toolBarArea(tools), Qt::TopToolBarArea);
+    EXPECT_EQ(window->toolBarArea(table), Qt::TopToolBarArea);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QRect first = tools->geometry();
+    const QRect second = table->geometry();
+    EXPECT_TRUE(first.bottom() < second.top() || (first.top() == second.top() && first.right() < second.left()))
+        << "main tools at " << first.x() << "," << first.y() << ", table tools at " << second.x() << ","
+        << second.y();
 }
 
 TEST_F(MainFrame, CommandsStillToComeAreGreyedAndPrintSetupWaitsForAPrinter)

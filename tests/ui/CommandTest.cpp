@@ -433,6 +433,60 @@ TEST_F(CommandTest, ButtonPicturesAreTheStripsPiecesWithMagentaClear)
     EXPECT_TRUE(Button(ID_ORPHAN)->icon().isNull());
 }
 
+// A button keeps the picture number it was given through a new command, and
+// a separator turned into a button takes its own: a new strip gives each
+// button the piece of that number.
+TEST_F(CommandTest, ButtonsKeepTheirPictureNumbersThroughNewCommandsAndStrips)
+{
+    toolbar->SetButtonInfo(toolbar->CommandToIndex(ID_PASTE), ID_PASTE, TBBS_BUTTON, 2);
+    toolbar->SetButtonInfo(2, ID_ABOUT, TBBS_BUTTON, 1); // the separator
+    QImage strip(8, 1, QImage::Format_RGB32);
+    const auto piece = [](int image) { return qRgb(10 + image, 20, 30); };
+    for (int x = 0; x < 8; ++x)
+        strip.setPixel(x, 0, piece(x / 2));
+    ASSERT_TRUE(toolbar->SetBitmap(strip, CSize(2, 1)));
+    const struct {
+        UINT id;
+        int image;
+    } cases[] = {{ID_COPY, 0}, {ID_PASTE, 2}, {ID_ABOUT, 1}, {ID_BOLD, 2}, {ID_ORPHAN, 3}};
+    for (const auto& c : cases) {
+        UINT id = 0, style = 0;
+        int image = -1;
+        toolbar->GetButtonInfo(toolbar->CommandToIndex(c.id), id, style, image);
+        EXPECT_EQ(image, c.image) << c.id;
+        const QImage shown = Button(c.id)->icon().pixmap(QSize(2, 1), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(shown.size(), QSize(2, 1)) << c.id;
+        EXPECT_EQ(shown.pixel(1, 0), piece(c.image)) << c.id;
+    }
+}
+
+// Width limits reach the buttons made after they were set, by a new button
+// list or by a separator turned into a button, and are lifted again.
+TEST_F(CommandTest, ButtonWidthLimitsReachButtonsMadeLater)
+{
+    auto* bar = qobject_cast<QToolBar*>(toolbar->GetWidget());
+    ASSERT_NE(bar, nullptr);
+    const struct {
+        int limit;
+        int shownMin, shownMax;
+    } cases[] = {{40, 40, 40}, {0, 0, QWIDGETSIZE_MAX}};
+    for (const auto& c : cases) {
+        toolbar->SetButtonWidth(c.limit, c.limit);
+        ASSERT_TRUE(toolbar->LoadToolBar(IDR_TEST));
+        toolbar->SetButtonInfo(2, ID_ABOUT, TBBS_BUTTON, 0); // the separator
+        QCoreApplication::sendPostedEvents(bar, QEvent::LayoutRequest);
+        for (const UINT id : {ID_COPY, ID_PASTE, ID_ABOUT, ID_BOLD, ID_ORPHAN}) {
+            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(Button(id)));
+            ASSERT_NE(button, nullptr) << id;
+            EXPECT_EQ(button->minimumWidth(), c.shownMin) << id << " limit " << c.limit;
+            EXPECT_EQ(button->maximumWidth(), c.shownMax) << id << " limit " << c.limit;
+            if (c.limit > 0) {
+                EXPECT_EQ(button->width(), c.limit) << id;
+            }
+        }
+    }
+}
+
 // On a busy machine the phases may take longer than one short spin.
 void SpinUntilIdleRests()
 {
