@@ -10,6 +10,8 @@
 #include "units/FontWidthText.h"
 
 #include <cstdlib>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -109,11 +111,13 @@ BOOL CMainFrame::CreateLineBoxes()
                                  &m_wndTableToolBar, ResId::kLineWidthBox))
         return FALSE;
     m_pLineWidthBox->SetItemHeight(-1, kSelectionFieldHeight);
+    std::vector<CString> widths;
     for (const float points : CZarnView::kLineBoxWidths) {
         CString text;
         text.Format("%g", double(points));
-        m_pLineWidthBox->AddString(text);
+        widths.push_back(text);
     }
+    m_pLineWidthBox->AddStrings(widths);
     m_wndTableToolBar.HoldControl(kLineWidthPlace.slot, m_pLineWidthBox.get());
     return TRUE;
 }
@@ -138,8 +142,7 @@ BOOL CMainFrame::CreateFontBoxes()
                                 ResId::kFontSizeBox))
         return FALSE;
     m_pFontSizeBox->SetItemHeight(-1, kSelectionFieldHeight);
-    for (const char* size : kSizes)
-        m_pFontSizeBox->AddString(size);
+    m_pFontSizeBox->AddStrings(std::vector<CString>(std::begin(kSizes), std::end(kSizes)));
     m_pFontSizeBox->SetCurSel(kFirstSize);
     m_wndMainToolBar.HoldControl(kSizePlace.slot, m_pFontSizeBox.get());
 
@@ -149,9 +152,9 @@ BOOL CMainFrame::CreateFontBoxes()
                                  ResId::kFontWidthBox))
         return FALSE;
     m_pFontWidthBox->SetItemHeight(-1, kSelectionFieldHeight);
-    m_pFontWidthBox->AddString(FaceWidthText());
-    for (const char* width : kWidths)
-        m_pFontWidthBox->AddString(width);
+    std::vector<CString> widths{FaceWidthText()};
+    widths.insert(widths.end(), std::begin(kWidths), std::end(kWidths));
+    m_pFontWidthBox->AddStrings(widths);
     m_pFontWidthBox->SetCurSel(kFirstWidth);
     m_wndMainToolBar.HoldControl(kWidthPlace.slot, m_pFontWidthBox.get());
 

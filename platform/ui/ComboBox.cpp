@@ -217,6 +217,20 @@ int CComboBox::AddString(const char* lpszString)
     return box->count() - 1;
 }
 
+int CComboBox::AddStrings(const std::vector<CString>& texts)
+{
+    QComboBox* box = Box();
+    if (!box || texts.empty())
+        return CB_ERR;
+    QStringList list;
+    list.reserve(qsizetype(texts.size()));
+    for (const CString& text : texts)
+        list.append(text.ToQString());
+    const QSignalBlocker quiet(box);
+    box->addItems(list);
+    return box->count() - 1;
+}
+
 void CComboBox::ResetContent()
 {
     if (QComboBox* box = Box()) {

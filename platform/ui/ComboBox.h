@@ -8,9 +8,12 @@
 // Enter in its edit field is the command IDOK to the same window.
 #pragma once
 
+#include "platform/core/String.h"
 #include "platform/ui/ComboBoxEx.h"
 #include "platform/ui/OwnerDraw.h"
 #include "platform/ui/Wnd.h"
+
+#include <vector>
 
 class QComboBox;
 
@@ -27,6 +30,9 @@ public:
 
     // Texts are GBK. The index of the new item.
     int AddString(const char* lpszString);
+    // The texts appended in one change of the list (the toolkit settles the
+    // box once, not per item); the index of the last, CB_ERR when none.
+    int AddStrings(const std::vector<CString>& texts);
     void ResetContent();
     int GetCount() const;
     int GetCurSel() const;

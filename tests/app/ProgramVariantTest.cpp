@@ -53,6 +53,16 @@ protected:
             ++n;
         return n;
     }
+    static std::vector<CString> BoxTexts(CComboBox* box)
+    {
+        std::vector<CString> texts;
+        for (int i = 0; i < box->GetCount(); ++i) {
+            CString text;
+            box->GetLBText(i, text);
+            texts.push_back(text);
+        }
+        return texts;
+    }
 };
 
 TEST_F(Variants, DesignerStartsMaximisedOnANewProjectWithItsOwnMenuBarsAndFontBoxes)
@@ -104,8 +114,18 @@ TEST_F(Variants, DesignerStartsMaximisedOnANewProjectWithItsOwnMenuBarsAndFontBo
     EXPECT_EQ(frame->FontNameBox()->GetCount(), int(app.m_screenFonts.size()));
     EXPECT_EQ(frame->FontSizeBox()->GetEditText(), CString("9"));
     EXPECT_EQ(frame->FontWidthBox()->GetEditText(), CString::FromUtf8("缺省"));
-    EXPECT_EQ(frame->FontSizeBox()->GetCount(), 17);
-    EXPECT_EQ(frame->FontWidthBox()->GetCount(), 22);
+    EXPECT_EQ(BoxTexts(frame->FontSizeBox()),
+              (std::vector<CString>{"8", "9", "10", "12", "14", "16", "18", "20", "22", "24", "26", "28", "30", "36",
+                                    "42", "44", "72"}));
+    EXPECT_EQ(BoxTexts(frame->FontWidthBox()),
+              (std::vector<CString>{CString::FromUtf8("缺省"), "8", "9", "10", "12", "14", "16", "18", "20", "22", "24",
+                                    "26", "28", "30", "32", "34", "36", "38", "40", "42", "44", "72"}));
+    EXPECT_EQ(frame->FontSizeBox()->GetCurSel(), 1);
+    EXPECT_EQ(frame->FontWidthBox()->GetCurSel(), 0);
+    ASSERT_NE(frame->LineWidthBox(), nullptr);
+    EXPECT_EQ(BoxTexts(frame->LineWidthBox()),
+              (std::vector<CString>{"0.25", "0.5", "1", "1.5", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(frame->LineWidthBox()->GetCurSel(), 0);
 }
 
 TEST_F(Variants, AfterTheFirstNewOnlyFramesAskedToBeMaximisedAre)

@@ -1,6 +1,7 @@
 // Printed Chinese reads back from the PDF as it was drawn: 金, not the
 // radical ⾦ the toolkit's writer names the shared glyph by; and the mended
 // file is still whole (every cross reference lands on its object).
+#include "platform/core/String.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/PdfTextMap.h"
 #include "tests/PrintPages.h"
