@@ -60,7 +60,6 @@ bool CollectPictures(QStyle::StandardPixmap which, Qt::LayoutDirection direction
     return any;
 }
 
-
 bool WriteTable(const char* path, const QString& style, const std::vector<Entry>& entries)
 {
     FILE* out = std::fopen(path, "w");
