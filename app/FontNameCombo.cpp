@@ -51,16 +51,18 @@ void CFontNameCombo::FillFromFontList(const CString& preferredFace)
     int select = 2;
     if (!m_pFonts)
         return;
-    for (size_t i = 0; i < m_pFonts->size(); ++i) {
-        // Entries the box holds already keep their items: item and list indexes agree.
-        if (int(i) < GetCount())
-            continue;
-        const char* face = (*m_pFonts)[i].elfLogFont.lfFaceName;
-        const int index = AddString(face);
-        SetItemData(index, reinterpret_cast<ULONG_PTR>(face));
-        if (preferredFace == face)
-            select = GetCount() - 1;
+    // Entries the box holds already keep their items: item and list indexes agree.
+    const size_t held = size_t(GetCount());
+    std::vector<CString> faces;
+    for (size_t i = held; i < m_pFonts->size(); ++i) {
+        faces.emplace_back((*m_pFonts)[i].elfLogFont.lfFaceName);
+        if (preferredFace == faces.back())
+            select = int(i);
     }
+    // In one go: the box settles once, not per face.
+    AddStrings(faces);
+    for (size_t i = held; i < m_pFonts->size(); ++i)
+        SetItemData(int(i), reinterpret_cast<ULONG_PTR>((*m_pFonts)[i].elfLogFont.lfFaceName));
     SetCurSel(select);
 }
 

@@ -38,6 +38,12 @@ CString LoadStringById(UINT id)
     return entry ? GbkText(*entry) : CString();
 }
 
+std::string_view StringTableUtf8(UINT id)
+{
+    const StringTableEntry* entry = FindEntry(id);
+    return entry ? std::string_view(entry->text) : std::string_view();
+}
+
 bool HasStringId(UINT id)
 {
     return FindEntry(id) != nullptr;

@@ -5,6 +5,7 @@
 #include "platform/core/Types.h"
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 class CString;
@@ -20,6 +21,9 @@ extern const size_t g_stringTableSize;
 
 // The text of `id` in GBK; empty when the table has no such id.
 CString LoadStringById(UINT id);
+// The text of `id` as the table holds it, UTF-8, for texts that go straight
+// to the screen; empty when the table has no such id.
+std::string_view StringTableUtf8(UINT id);
 // True when the table holds `id`.
 bool HasStringId(UINT id);
 // Every id of the table, ascending.

@@ -21,7 +21,9 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
@@ -110,6 +112,18 @@ QIcon IconFromStrip(const QImage& strip, CSize size, int index)
                 line[x] = 0;
     }
     return QIcon(QPixmap::fromImage(img));
+}
+
+// Tips go to the toolkit as the string table holds them, in UTF-8: by way
+// of GBK they would be converted there and back.
+QString FromTable(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+// A command's string is its status-bar prompt, then after '\n' its tool tip;
+// none when it has no '\n'.
+std::optional<QString> TipPart(std::string_view text)
+{
+    const size_t nl = text.find('\n');
+    return nl == std::string_view::npos ? std::nullopt : std::optional<QString>(FromTable(text.substr(nl + 1)));
 }
 
 // The frame that owns a bar; null for none.
@@ -332,11 +346,10 @@ void CToolBar::SetButtonCommand(QAction* a, UINT nID, int iImage)
     a->setData(uint(nID));
     m_pictures->images[a] = iImage;
     a->setIcon(ButtonIcon(iImage));
-    // The tool tip is the part of the command's string after '\n'; the part
-    // before it is the prompt the frame's status bar shows while hovering.
-    const CString text = LoadStringById(nID);
-    const int nl = text.Find('\n');
-    a->setToolTip((nl >= 0 ? text.Mid(nl + 1) : text).ToQString());
+    // A string without a tip part is the tip as a whole.
+    const std::string_view text = StringTableUtf8(nID);
+    const std::optional<QString> tip = TipPart(text);
+    a->setToolTip(tip ? *tip : FromTable(text));
 }
 
 BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount)
@@ -508,11 +521,9 @@ BOOL CToolBar::HoldControl(int nIndex, CWnd* pControl)
     control->setParent(room);
     control->move(0, 0);
     room->setFixedSize(control->width(), control->height());
-    // A control on the bar has its tip as the buttons have: the part of its
-    // id's string after '\n'.
-    const CString text = LoadStringById(UINT(pControl->GetDlgCtrlID()));
-    if (const int nl = text.Find('\n'); nl >= 0)
-        control->setToolTip(text.Mid(nl + 1).ToQString());
+    // A control on the bar has its tip as the buttons have; none without a tip part.
+    if (const std::optional<QString> tip = TipPart(StringTableUtf8(UINT(pControl->GetDlgCtrlID()))))
+        control->setToolTip(*tip);
     control->show();
     return TRUE;
 }

@@ -17,6 +17,9 @@
 #include "tests/calc/MessageRecorder.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <QDir>
@@ -24,6 +27,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -32,6 +36,9 @@ constexpr int kCellWidth = 60;
 constexpr int kCellHeight = 30;
 // What a drawn table line looks like: a dark pixel on the white page.
 constexpr int kDarkestBackground = 160;
+// A window the main tools do not fit, and a command among those they hide then.
+constexpr int kNarrowWidth = 420;
+constexpr UINT kBoldCommand = 32845;
 
 class DesignerNewcomerScreen : public AppTest::ProgramTest {
 protected:
@@ -47,6 +54,16 @@ protected:
             return nullptr;
         Screen::Settle();
         return Screen::ActiveFormView(frame);
+    }
+    // A new project with a new table (its dialog answered by the test), the
+    // table's first cell chosen: the font tools are offered then.
+    bool StartOnANewTablesCell()
+    {
+        CZarnView* view = StartNewProject();
+        if (!view || !Screen::ChooseNewTable(frame))
+            return false;
+        Screen::Click(view, QPoint(16 + kCellWidth / 2, 16 + kCellHeight / 2));
+        return Screen::WaitIdle();
     }
     QTreeWidget* Tree() const
     {
@@ -336,11 +353,7 @@ TEST_F(DesignerNewcomerScreen, TheFontBoxesMenusAndStatusLineReadRight)
             Screen::Press(d, "关闭");
     });
     MessageRecorder recorder;
-    CZarnView* view = StartNewProject();
-    ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(Screen::ChooseNewTable(frame));
-    Screen::Click(view, QPoint(16 + kCellWidth / 2, 16 + kCellHeight / 2));
-    Screen::WaitIdle();
+    ASSERT_TRUE(StartOnANewTablesCell());
 
     const struct {
         CComboBox* box;
@@ -388,6 +401,85 @@ TEST_F(DesignerNewcomerScreen, TheFontBoxesMenusAndStatusLineReadRight)
     ASSERT_TRUE(QFile::exists(dir.filePath("shop.mdb")));
     Screen::WaitIdle();
     EXPECT_EQ(U(frame->StatusBar().GetPaneText(0)), "如需帮助，请按F1键(鼠标右键单击弹出相关功能菜单)");
+}
+
+// Runs the program's events until `done` holds; false, with a failure naming
+// `what`, when it does not within the rest bound.
+bool RunUntil(const std::function<bool()>& done, const char* what)
+{
+    const QDeadlineTimer until(Screen::kRestBoundMs);
+    while (!done()) {
+        if (until.hasExpired()) {
+            ADD_FAILURE() << "waited " << Screen::kRestBoundMs << " ms for " << what;
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+// Whether `next` follows `prev` in reading order: to its right on its row,
+// or at the start of a row below it.
+bool Follows(const QRect& prev, const QRect& next)
+{
+    const bool sameRow = next.center().y() > prev.top() && next.center().y() < prev.bottom();
+    return sameRow ? next.left() > prev.right() : next.top() > prev.center().y() && next.left() < prev.left();
+}
+
+// The main tools in a window narrower than they are: the bar's extension
+// button shows exactly the buttons it had no room for, after the shown
+// ones, in order and with their pictures, and one of them, pressed, does
+// what it does from the full bar.
+TEST_F(DesignerNewcomerScreen, TheNarrowMainToolsShowTheirHiddenButtonsOnTheExtensionButton)
+{
+    ModalAnswers answers([&](QDialog* d) { Screen::AnswerNewTable(d, "货品", {1, 2, kCellHeight, kCellWidth}); });
+    MessageRecorder recorder;
+    ASSERT_TRUE(StartOnANewTablesCell());
+
+    auto* tools = qobject_cast<QToolBar*>(frame->MainToolBar().GetWidget());
+    ASSERT_NE(tools, nullptr);
+    auto* extension = tools->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_NE(extension, nullptr);
+    frame->GetWidget()->showNormal();
+    frame->MoveWindow(CRect(0, 0, kNarrowWidth, 500));
+    ASSERT_TRUE(RunUntil([&] { return extension->isVisible(); }, "the extension button of the narrowed bar"));
+    Screen::WaitIdle();
+
+    const QList<QAction*> actions = tools->actions();
+    const auto shown = [&](QAction* a) { return tools->widgetForAction(a)->isVisible(); };
+    const auto firstHidden = std::find_if_not(actions.begin(), actions.end(), shown);
+    ASSERT_NE(firstHidden, actions.end());
+    EXPECT_TRUE(std::none_of(firstHidden, actions.end(), shown)) << "the bar runs out of room once";
+    const QList<QAction*> hidden(firstHidden, actions.end());
+    QAction* bold = nullptr;
+    for (QAction* a : hidden)
+        if (a->data().toUInt() == kBoldCommand)
+            bold = a;
+    ASSERT_NE(bold, nullptr) << "黑体 is among the hidden buttons";
+    ASSERT_TRUE(bold->isEnabled());
+    EXPECT_FALSE(bold->isChecked());
+
+    QTest::mouseClick(extension, Qt::LeftButton);
+    ASSERT_TRUE(RunUntil([&] { return std::all_of(hidden.begin(), hidden.end(), shown); },
+                         "the hidden buttons on the opened extension"));
+    for (qsizetype i = 1; i < actions.size(); ++i)
+        EXPECT_TRUE(Follows(tools->widgetForAction(actions[i - 1])->geometry(),
+                            tools->widgetForAction(actions[i])->geometry()))
+            << "button " << i << " in its place";
+    for (QAction* a : hidden) {
+        auto* button = qobject_cast<QToolButton*>(tools->widgetForAction(a));
+        if (a->isSeparator() || !button)
+            continue; // separators and the font boxes' places
+        SCOPED_TRACE(a->toolTip().toStdString());
+        EXPECT_EQ(button->defaultAction(), a);
+        EXPECT_FALSE(a->toolTip().isEmpty());
+        EXPECT_EQ(button->icon().pixmap(16, 16).toImage(), a->icon().pixmap(16, 16).toImage());
+        EXPECT_FALSE(a->icon().pixmap(16, 16).isNull());
+    }
+
+    QTest::mouseClick(tools->widgetForAction(bold), Qt::LeftButton);
+    Screen::WaitIdle();
+    EXPECT_TRUE(bold->isChecked()) << "the cell is bold";
 }
 
 } // namespace

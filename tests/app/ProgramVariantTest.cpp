@@ -105,13 +105,23 @@ TEST_F(Variants, DesignerStartsMaximisedOnANewProjectWithItsOwnMenuBarsAndFontBo
     const bool hasSongti = std::any_of(app.m_screenFonts.begin(), app.m_screenFonts.end(), [](const auto& f) {
         return CString(f.elfLogFont.lfFaceName) == CString::FromUtf8("宋体");
     });
+    CFontNameCombo* names = frame->FontNameBox();
     CString face;
-    frame->FontNameBox()->GetLBText(frame->FontNameBox()->GetCurSel(), face);
+    names->GetLBText(names->GetCurSel(), face);
     if (hasSongti)
         EXPECT_EQ(face, CString::FromUtf8("宋体"));
     else
-        EXPECT_EQ(frame->FontNameBox()->GetCurSel(), 2) << "without 宋体 the third face";
-    EXPECT_EQ(frame->FontNameBox()->GetCount(), int(app.m_screenFonts.size()));
+        EXPECT_EQ(names->GetCurSel(), 2) << "without 宋体 the third face";
+    EXPECT_EQ(names->GetEditText(), face);
+    // Every screen font in the list's order, each item's data its face name.
+    std::vector<CString> faces;
+    for (const auto& font : app.m_screenFonts)
+        faces.emplace_back(font.elfLogFont.lfFaceName);
+    ASSERT_GT(faces.size(), 2u);
+    EXPECT_EQ(BoxTexts(names), faces);
+    for (size_t i = 0; i < faces.size(); ++i)
+        EXPECT_EQ(names->GetItemData(int(i)), reinterpret_cast<ULONG_PTR>(app.m_screenFonts[i].elfLogFont.lfFaceName))
+            << i;
     EXPECT_EQ(frame->FontSizeBox()->GetEditText(), CString("9"));
     EXPECT_EQ(frame->FontWidthBox()->GetEditText(), CString::FromUtf8("缺省"));
     EXPECT_EQ(BoxTexts(frame->FontSizeBox()),
