@@ -7,6 +7,7 @@
 #include "project/ZarnDoc.h"
 #include "explorer/PropertyPane.h"
 #include "grid/FormList.h"
+#include "grid/TableForm.h"
 #include "platform/ui/MessageBoxDialog.h"
 #include "platform/ui/StatusBar.h"
 #include "propgrid/InputForm.h"
@@ -15,6 +16,8 @@
 #include "tests/app/PropertyGridScreen.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"
+#include "units/RunFormat.h"
+#include "units/Unit.h"
 
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -39,6 +42,7 @@ constexpr int kDarkestBackground = 160;
 // A window the main tools do not fit, and a command among those they hide then.
 constexpr int kNarrowWidth = 420;
 constexpr UINT kBoldCommand = 32845;
+constexpr LONG kBoldWeight = 700;
 
 class DesignerNewcomerScreen : public AppTest::ProgramTest {
 protected:
@@ -64,6 +68,19 @@ protected:
             return false;
         Screen::Click(view, QPoint(16 + kCellWidth / 2, 16 + kCellHeight / 2));
         return Screen::WaitIdle();
+    }
+    // The unit of the cell StartOnANewTablesCell chose: the form's first.
+    CUnit* ChosenCell() const
+    {
+        CZarnView* view = Screen::ActiveFormView(frame);
+        CTableForm* form = view ? view->GetCurrentForm() : nullptr;
+        CUnit* unit = nullptr;
+        if (form)
+            form->ForEachNode([&](int, CGridNode& n) {
+                if (!unit && n.holdsUnit)
+                    unit = n.unit;
+            });
+        return unit;
     }
     QTreeWidget* Tree() const
     {
@@ -477,9 +494,14 @@ TEST_F(DesignerNewcomerScreen, TheNarrowMainToolsShowTheirHiddenButtonsOnTheExte
         EXPECT_FALSE(a->icon().pixmap(16, 16).isNull());
     }
 
+    CUnit* cell = ChosenCell();
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->GetCaretRun(), nullptr);
+    EXPECT_NE(cell->GetCaretRun()->font.lfWeight, kBoldWeight);
     QTest::mouseClick(tools->widgetForAction(bold), Qt::LeftButton);
     Screen::WaitIdle();
-    EXPECT_TRUE(bold->isChecked()) << "the cell is bold";
+    EXPECT_EQ(cell->GetCaretRun()->font.lfWeight, kBoldWeight) << "the cell is bold";
+    EXPECT_TRUE(bold->isChecked()) << "and its button says so";
 }
 
 } // namespace
