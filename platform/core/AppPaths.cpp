@@ -95,12 +95,27 @@ std::string StandardFolder(QStandardPaths::StandardLocation location)
     return QStandardPaths::writableLocation(location).toStdString();
 }
 
+// The standard folder with every missing parent made owner-only: a new user
+// may have no ~/.local yet.
+bool MakeFolderWithParents(const std::string& folder)
+{
+    const std::filesystem::path path(folder);
+    if (!path.is_absolute())
+        return false;
+    std::vector<std::string> parts;
+    for (const std::filesystem::path& part : path.relative_path())
+        if (!part.empty())
+            parts.push_back(part.string());
+    std::string made;
+    return MakeOwnerOnlyFolders(std::string(), parts, made);
+}
+
 std::string UserFolderUtf8(QStandardPaths::StandardLocation location)
 {
     const std::string base = StandardFolder(location);
     const std::string program = ProgramNameUtf8();
     std::string path;
-    if (base.empty() || program.empty() || (::mkdir(base.c_str(), 0700) != 0 && errno != EEXIST))
+    if (base.empty() || program.empty() || !MakeFolderWithParents(base))
         return std::string();
     return MakeOwnerOnlyFolders(base, {kCompany, program}, path) ? path : std::string();
 }

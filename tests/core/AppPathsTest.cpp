@@ -14,6 +14,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -64,6 +66,37 @@ TEST(AppPaths, UserDataFolderIsOwnerOnlyUnderTheCompany)
     EXPECT_EQ(folder.ToQString(), expected);
     EXPECT_EQ(Mode(folder), 0700u);
     EXPECT_EQ(ProgramName(), CString("iOrvane"));
+}
+
+// A new user's home holds nothing yet: every folder on the way is made.
+TEST(AppPaths, UserFoldersAreMadeInAnEmptyHome)
+{
+    QTemporaryDir home;
+    const char* kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
+    std::vector<std::pair<std::string, bool>> saved;
+    for (const char* variable : kVariables) {
+        const char* value = std::getenv(variable);
+        saved.emplace_back(value ? value : "", value != nullptr);
+        unsetenv(variable);
+    }
+    setenv("HOME", home.path().toUtf8().constData(), 1);
+    SetProgramName("iOrvane");
+
+    const CString data = UserDataFolder();
+    const CString scratch = UserDataPath("ODBCSYSDB.mdb");
+    const CString temp = TempFilesFolder();
+    RemoveTempFilesFolder();
+    for (size_t i = 0; i < saved.size(); ++i) {
+        if (saved[i].second)
+            setenv(kVariables[i], saved[i].first.c_str(), 1);
+        else
+            unsetenv(kVariables[i]);
+    }
+
+    EXPECT_EQ(data.ToQString(), home.path() + "/.local/share/Kestrin/iOrvane");
+    EXPECT_EQ(Mode(data), 0700u);
+    EXPECT_EQ(scratch.ToQString(), home.path() + "/.local/share/Kestrin/iOrvane/ODBCSYSDB.mdb");
+    EXPECT_TRUE(temp.ToQString().startsWith(home.path() + "/.cache/Kestrin/iOrvane/")) << temp.GetString();
 }
 
 TEST(AppPaths, WritablePathsStayInsideTheUserFolder)
