@@ -65,7 +65,7 @@ std::string TablePath(const IsamConnect& ic, const CString& table)
         file += ext;
     std::string path = FindFileNoCase(FolderPath(ic), file);
     if (path.empty())
-        throw OdbcError(OdbcCode::TableNotFound, "找不到表 '" + table + "'");
+        throw OdbcError(OdbcCode::TableNotFound, CString::FromUtf8("找不到表 '") + table + "'");
     return path;
 }
 
@@ -92,7 +92,7 @@ IsamConnect IsamConnect::Parse(const CString& connect)
             known = true;
         }
     if (!known)
-        throw OdbcError(OdbcCode::IsamNotFound, "找不到可安装的 ISAM（" + kind + "）");
+        throw OdbcError(OdbcCode::IsamNotFound, CString::FromUtf8("找不到可安装的 ISAM（") + kind + CString::FromUtf8("）"));
     ic.kindName = kind;
     OdbcConnectString cs = OdbcConnectString::Parse(semi < 0 ? CString() : connect.Mid(semi + 1), false);
     ic.folder = cs.database;
@@ -110,7 +110,7 @@ void CheckIsamSource(const CString& connect)
 {
     IsamConnect ic = IsamConnect::Parse(connect);
     if (!IsDirectory(FolderPath(ic)))
-        throw OdbcError(OdbcCode::PathNotFound, "'" + ic.folder + "' 不是一个有效的路径");
+        throw OdbcError(OdbcCode::PathNotFound, "'" + ic.folder + CString::FromUtf8("' 不是一个有效的路径"));
 }
 
 std::vector<CString> ListIsamTables(const CString& connect)

@@ -47,7 +47,7 @@ struct FileModule {
                 file += ext;
             std::string path = FindFileNoCase(folder, file);
             if (path.empty())
-                throw OdbcError(OdbcCode::TableNotFound, "找不到表 '" + CString::FromUtf8(table) + "'");
+                throw OdbcError(OdbcCode::TableNotFound, CString::FromUtf8("找不到表 '") + CString::FromUtf8(table) + "'");
             Reader reader(path);
             auto vt = std::make_unique<Vtab>();
             std::memset(static_cast<sqlite3_vtab*>(vt.get()), 0, sizeof(sqlite3_vtab));

@@ -311,7 +311,7 @@ bool OdbcConnectString::IsOdbc(const CString& connect)
 OdbcConnectString OdbcConnectString::Parse(const CString& connect, bool checkLength)
 {
     if (checkLength && connect.GetLength() > MaxLength)
-        throw OdbcError(OdbcCode::ConnectTooLong, "连接字串太长");
+        throw OdbcError(OdbcCode::ConnectTooLong, CString::FromUtf8("连接字串太长"));
     OdbcConnectString cs;
     int pos = IsOdbc(connect) ? 5 : 0;
     const std::string& s = connect.str();

@@ -44,7 +44,7 @@ SQLHENV OdbcConnection::Environment()
         return h;
     }();
     if (env == SQL_NULL_HENV)
-        throw OdbcError(OdbcCode::OdbcCallFailed, "无法初始化 ODBC 驱动程序管理器");
+        throw OdbcError(OdbcCode::OdbcCallFailed, CString::FromUtf8("无法初始化 ODBC 驱动程序管理器"));
     return env;
 }
 

@@ -37,7 +37,7 @@ void CheckJetFile(const CString& path)
     std::ifstream f(path.ToUtf8(), std::ios::binary);
     char head[32] = {0};
     if (!f || !f.read(head, sizeof head) || std::memcmp(head + 4, "Standard Jet DB", 15) != 0)
-        throw OdbcError(OdbcCode::UnrecognizedFormat, "无法识别的数据库格式 '" + path + "'");
+        throw OdbcError(OdbcCode::UnrecognizedFormat, CString::FromUtf8("无法识别的数据库格式 '") + path + "'");
 }
 
 CString JetFileConnect(const CString& path)
@@ -57,7 +57,7 @@ auto ThroughJetDriver(const CString& path, F f)
         return f(JetFileConnect(path));
     } catch (const OdbcError& e) {
         throw OdbcError(OdbcCode::UnrecognizedFormat,
-                        "无法识别的数据库格式 '" + path + "'（mdbtools：" + e.Text() + "）", e.SqlState());
+                        CString::FromUtf8("无法识别的数据库格式 '") + path + CString::FromUtf8("'（mdbtools：") + e.Text() + CString::FromUtf8("）"), e.SqlState());
     }
 }
 

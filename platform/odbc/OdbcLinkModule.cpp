@@ -607,9 +607,9 @@ int Update(sqlite3_vtab* v, int argc, sqlite3_value** argv, sqlite3_int64* rowid
     OdbcVtab* vt = Vt(v);
     return Guard(v, [&] {
         if (vt->readOnly)
-            throw OdbcError(OdbcCode::ReadOnly, "不能更新。数据库或对象为只读");
+            throw OdbcError(OdbcCode::ReadOnly, CString::FromUtf8("不能更新。数据库或对象为只读"));
         if (vt->table.primaryKey.empty())
-            throw OdbcError(OdbcCode::ReadOnly, "不能更新。数据库或对象为只读（链接表没有主键）");
+            throw OdbcError(OdbcCode::ReadOnly, CString::FromUtf8("不能更新。数据库或对象为只读（链接表没有主键）"));
         OdbcConnection& conn = Conn(vt);
         std::lock_guard lock(conn.Mutex());
         OdbcParams params;

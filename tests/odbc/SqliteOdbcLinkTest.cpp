@@ -58,6 +58,7 @@ TEST(SqliteOdbcLink, ReadsWritesAndRollsBackThroughTheDriver)
     auto e = OdbcError::ParseLinkMessage(sqlite3_errmsg(db));
     ASSERT_TRUE(e) << sqlite3_errmsg(db);
     EXPECT_EQ(e->DaoCode(), 3027);
+    EXPECT_EQ(e->Text().ToUtf8(), "不能更新。数据库或对象为只读");
     CloseOdbcConnections();
     sqlite3_close(db);
 
