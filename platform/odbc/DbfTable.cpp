@@ -7,9 +7,11 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -97,6 +99,34 @@ const char* CharsetOf(uint8_t mark)
     case 0xCB: return "CP1253";
     default: return nullptr; // 0x00, 0x4D, 0x7A and the unknown: GBK
     }
+}
+
+// The code page a .cpg file beside the table names, as an iconv name; empty
+// when there is none or it names nothing known, so the header's byte decides.
+std::string CpgCharset(const std::string& cpgPath)
+{
+    constexpr size_t kMaxCpgBytes = 64;
+    if (cpgPath.empty())
+        return std::string();
+    std::ifstream in(cpgPath);
+    std::string text(kMaxCpgBytes, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(size_t(in.gcount()));
+    text = Lower(text.substr(0, text.find_first_of("\r\n")));
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.pop_back();
+    text.erase(0, std::min(text.find_first_not_of(" \t"), text.size()));
+    if (text == "utf-8" || text == "utf8" || text == "65001")
+        return "UTF-8";
+    if (text.rfind("ansi ", 0) == 0)
+        text.erase(0, 5);
+    if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos)
+        return text == "936" ? std::string() : "CP" + text;
+    if (text == "gbk" || text == "gb2312" || text == "cp936")
+        return std::string();
+    if (text == "iso-8859-1" || text == "latin1")
+        return "ISO-8859-1";
+    return std::string();
 }
 
 std::string Trimmed(const char* p, size_t n)
@@ -204,7 +234,7 @@ DbfTable::DbfTable(const std::string& path) : m_path(path)
 {
     m_file = std::fopen(path.c_str(), "rb");
     if (!m_file)
-        throw OdbcError(OdbcCode::TableNotFound, "找不到文件 '" + CString::FromUtf8(path) + "'");
+        throw OdbcError(OdbcCode::TableNotFound, CString::FromUtf8("找不到文件 '") + CString::FromUtf8(path) + "'");
     try {
         ReadHeader();
     } catch (...) {
@@ -223,7 +253,7 @@ DbfTable::~DbfTable()
 void DbfTable::Corrupt(const char* why) const
 {
     throw OdbcError(OdbcCode::UnrecognizedFormat,
-                    "外部表 '" + CString::FromUtf8(m_path) + "' 不是预期的格式（" + CString::FromUtf8(why) + "）");
+                    CString::FromUtf8("外部表 '") + CString::FromUtf8(m_path) + CString::FromUtf8("' 不是预期的格式（") + CString::FromUtf8(why) + CString::FromUtf8("）"));
 }
 
 bool DbfTable::IsFoxPro() const
@@ -249,6 +279,7 @@ void DbfTable::ReadHeader()
     m_headerLength = Le16(h + kHeadHeaderLength);
     m_recordLength = Le16(h + kHeadRecordLength);
     m_codePage = h[kHeadLanguage];
+    m_charset = CpgCharset(SiblingFile(".cpg"));
     if (m_headerLength < kMinHeaderLength || m_headerLength > m_size || m_recordLength < kDeletionFlagBytes + 1)
         Corrupt("文件头长度");
     if (uint64_t(m_count) * m_recordLength > m_size - m_headerLength)
@@ -299,11 +330,8 @@ void DbfTable::ReadHeader()
     m_record.resize(m_recordLength);
 
     if (memo) {
-        std::string dir = m_path.substr(0, m_path.find_last_of('/') + 1);
-        std::string base = m_path.substr(dir.size());
-        base = base.substr(0, base.find_last_of('.'));
         bool fox = IsFoxPro();
-        std::string memoPath = FindFileNoCase(dir.empty() ? "." : dir.substr(0, dir.size() - 1), base + (fox ? ".fpt" : ".dbt"));
+        std::string memoPath = SiblingFile(fox ? ".fpt" : ".dbt");
         if (!memoPath.empty())
             m_memo = std::make_unique<DbfMemoFile>(memoPath, fox ? DbfMemoFile::Kind::FoxPro
                                                                  : m_version == 0x83 ? DbfMemoFile::Kind::Dbase3
@@ -353,7 +381,16 @@ bool DbfTable::ReadRecord(uint32_t n)
 
 std::string DbfTable::Decode(const char* p, size_t n) const
 {
-    return DecodeCodePage(CharsetOf(m_codePage), p, n);
+    return DecodeCodePage(m_charset.empty() ? CharsetOf(m_codePage) : m_charset.c_str(), p, n);
+}
+
+// The file beside the table with the same name and `extension`, any case; empty when none.
+std::string DbfTable::SiblingFile(const char* extension) const
+{
+    std::string dir = m_path.substr(0, m_path.find_last_of('/') + 1);
+    std::string base = m_path.substr(dir.size());
+    base = base.substr(0, base.find_last_of('.'));
+    return FindFileNoCase(dir.empty() ? "." : dir.substr(0, dir.size() - 1), base + extension);
 }
 
 LinkValue DbfTable::MemoValue(const Field& f, const char* p, bool text) const

@@ -42,6 +42,7 @@ public:
 private:
     void ReadHeader();
     std::string Decode(const char* p, size_t n) const;
+    std::string SiblingFile(const char* extension) const;
     LinkValue MemoValue(const Field& f, const char* p, bool text) const;
     bool IsFoxPro() const;
     [[noreturn]] void Corrupt(const char* why) const;
@@ -51,6 +52,7 @@ private:
     uint64_t m_size = 0;
     uint8_t m_version = 0;
     uint8_t m_codePage = 0;
+    std::string m_charset; // from a .cpg file beside the table; empty: the header's byte
     uint32_t m_count = 0;
     uint32_t m_headerLength = 0;
     uint32_t m_recordLength = 0;

@@ -19,8 +19,15 @@ SQLCHAR* Arg(const std::string& s)
     return reinterpret_cast<SQLCHAR*>(const_cast<char*>(s.c_str()));
 }
 
+// The catalog's own spelling of a table: a server may fold the name it was
+// asked for, and then knows the table only by its own.
+struct CatalogName {
+    std::string owner, name;
+    bool operator==(const CatalogName&) const = default;
+};
+
 void ReadColumns(OdbcConnection& conn, const std::string* owner, const std::string& name,
-                 std::vector<OdbcRemoteColumn>& out)
+                 std::vector<OdbcRemoteColumn>& out, std::vector<CatalogName>& tables)
 {
     OdbcStatement st(conn);
     // Names are taken literally, never as search patterns.
@@ -31,6 +38,10 @@ void ReadColumns(OdbcConnection& conn, const std::string* owner, const std::stri
     st.Check(rc, "SQLColumns");
     while (SQL_SUCCEEDED(rc = Odbc().SQLFetch(st.Handle()))) {
         std::string colName, typeName, text;
+        CatalogName table;
+        st.GetText(2, table.owner);
+        st.GetText(3, table.name);
+        tables.push_back(table);
         st.GetText(4, colName);
         st.GetText(6, typeName);
         int sqlType = st.GetText(5, text) ? std::atoi(text.c_str()) : 0;
@@ -124,24 +135,108 @@ LinkColumn MapOdbcColumn(int sqlType, const std::string& typeName, long columnSi
     return c;
 }
 
+namespace {
+
+[[noreturn]] void RefuseNamesDifferingInCase(const std::string& asked, const std::vector<CatalogName>& names)
+{
+    CString list;
+    for (const CatalogName& n : names)
+        list += (list.IsEmpty() ? "'" : CString::FromUtf8("、'")) + CString::FromUtf8(n.name) + "'";
+    throw OdbcError(OdbcCode::TableNotFound, CString::FromUtf8("表名 '") + CString::FromUtf8(asked)
+                    + CString::FromUtf8("' 不明确：数据源中有只是大小写不同的表 ") + list);
+}
+
+// The columns of the one table the catalog answered with: the one spelt as
+// asked, else the only one there is. Names that differ only in case are
+// refused, naming them, rather than guessed.
+void KeepOneTable(OdbcRemoteTable& t, std::vector<CatalogName>& tables)
+{
+    std::vector<CatalogName> distinct;
+    for (const CatalogName& n : tables)
+        if (std::find(distinct.begin(), distinct.end(), n) == distinct.end())
+            distinct.push_back(n);
+    auto chosen = std::find_if(distinct.begin(), distinct.end(), [&](const CatalogName& n) {
+        return n.name == t.name && (t.owner.empty() || n.owner == t.owner);
+    });
+    if (chosen == distinct.end() && distinct.size() == 1)
+        chosen = distinct.begin();
+    if (chosen == distinct.end())
+        RefuseNamesDifferingInCase(t.name, distinct);
+    const CatalogName keep = *chosen;
+    std::vector<OdbcRemoteColumn> columns;
+    for (size_t i = 0; i < t.columns.size(); ++i)
+        if (tables[i] == keep)
+            columns.push_back(std::move(t.columns[i]));
+    t.columns = std::move(columns);
+    t.name = keep.name;
+    if (!t.owner.empty())
+        t.owner = keep.owner;
+}
+
+// The catalog's tables (and views) whose owner and name equal the asked ones
+// but for the case of their letters: a server folds unquoted names.
+std::vector<CatalogName> TablesNamedIgnoringCase(OdbcConnection& conn, const std::string& owner, const std::string& name)
+{
+    OdbcStatement st(conn);
+    SQLRETURN rc = Odbc().SQLTables(st.Handle(), nullptr, 0, nullptr, 0, nullptr, 0, Arg("TABLE,VIEW"), SQL_NTS);
+    st.Check(rc, "SQLTables");
+    std::vector<CatalogName> found;
+    while (SQL_SUCCEEDED(rc = Odbc().SQLFetch(st.Handle()))) {
+        CatalogName n;
+        st.GetText(2, n.owner);
+        st.GetText(3, n.name);
+        if (Lower(n.name) == Lower(name) && (owner.empty() || Lower(n.owner) == Lower(owner)))
+            found.push_back(n);
+    }
+    if (rc != SQL_NO_DATA)
+        st.Check(rc, "SQLFetch");
+    return found;
+}
+
+void ReadTable(OdbcConnection& conn, OdbcRemoteTable& t, std::vector<CatalogName>& tables)
+{
+    tables.clear();
+    t.columns.clear();
+    ReadColumns(conn, t.owner.empty() ? nullptr : &t.owner, t.name, t.columns, tables);
+}
+
+} // namespace
+
 OdbcRemoteTable OdbcRemoteTable::Describe(OdbcConnection& conn, const std::string& qualified)
 {
     std::lock_guard lock(conn.Mutex());
     OdbcRemoteTable t;
+    std::vector<CatalogName> tables;
     size_t dot = qualified.find('.');
     if (dot != std::string::npos) {
         t.owner = qualified.substr(0, dot);
         t.name = qualified.substr(dot + 1);
-        ReadColumns(conn, &t.owner, t.name, t.columns);
+        ReadTable(conn, t, tables);
     }
     if (t.columns.empty()) {
         // A bare name, or a name holding a dot of its own.
         t.owner.clear();
         t.name = qualified;
-        ReadColumns(conn, nullptr, t.name, t.columns);
+        ReadTable(conn, t, tables);
     }
+    // A server that folded the name knows the table only by its own spelling.
+    auto byFoldedName = [&](const std::string& owner, const std::string& name) {
+        const std::vector<CatalogName> folded = TablesNamedIgnoringCase(conn, owner, name);
+        if (folded.size() > 1)
+            RefuseNamesDifferingInCase(name, folded);
+        if (folded.size() == 1) {
+            t.owner = owner.empty() ? std::string() : folded[0].owner;
+            t.name = folded[0].name;
+            ReadTable(conn, t, tables);
+        }
+    };
+    if (t.columns.empty() && dot != std::string::npos)
+        byFoldedName(qualified.substr(0, dot), qualified.substr(dot + 1));
     if (t.columns.empty())
-        throw OdbcError(OdbcCode::TableNotFound, "找不到表 '" + CString::FromUtf8(qualified) + "'");
+        byFoldedName(std::string(), qualified);
+    if (t.columns.empty())
+        throw OdbcError(OdbcCode::TableNotFound, CString::FromUtf8("找不到表 '") + CString::FromUtf8(qualified) + "'");
+    KeepOneTable(t, tables);
     ReadPrimaryKey(conn, t);
     return t;
 }

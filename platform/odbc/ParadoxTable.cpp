@@ -125,7 +125,7 @@ ParadoxTable::ParadoxTable(const std::string& path) : m_path(path)
     CheckHeader();
     m_doc = Px().PX_new2(OnError, nullptr, nullptr, nullptr);
     if (!m_doc)
-        throw OdbcError(OdbcCode::OdbcCallFailed, "内存不足");
+        throw OdbcError(OdbcCode::OdbcCallFailed, CString::FromUtf8("内存不足"));
     m_doc->errorhandler_user_data = &m_lastError;
     if (Px().PX_open_file(m_doc, path.c_str()) < 0) {
         Px().PX_delete(m_doc);
@@ -174,7 +174,7 @@ ParadoxTable::~ParadoxTable()
 void ParadoxTable::Corrupt(const char* why) const
 {
     throw OdbcError(OdbcCode::UnrecognizedFormat,
-                    "外部表 '" + CString::FromUtf8(m_path) + "' 不是预期的格式（" + CString::FromUtf8(why) + "）");
+                    CString::FromUtf8("外部表 '") + CString::FromUtf8(m_path) + CString::FromUtf8("' 不是预期的格式（") + CString::FromUtf8(why) + CString::FromUtf8("）"));
 }
 
 // The fixed part of the header, checked against the file's size.
@@ -182,7 +182,7 @@ void ParadoxTable::CheckHeader()
 {
     FILE* f = std::fopen(m_path.c_str(), "rb");
     if (!f)
-        throw OdbcError(OdbcCode::TableNotFound, "找不到文件 '" + CString::FromUtf8(m_path) + "'");
+        throw OdbcError(OdbcCode::TableNotFound, CString::FromUtf8("找不到文件 '") + CString::FromUtf8(m_path) + "'");
     unsigned char h[kHeadWithSecondBlock] = {0};
     size_t got = std::fread(h, 1, sizeof h, f);
     std::fseek(f, 0, SEEK_END);
@@ -224,7 +224,7 @@ void ParadoxTable::CheckHeader()
         Corrupt("文件头");
     bool encrypted = (encryption1 != 0 && encryption1 != 0xFF00FF00u) || (secondBlock && Le32(h + kHeadEncryption2) != 0);
     if (encrypted)
-        throw OdbcError(OdbcCode::BadPassword, "Paradox 表 '" + CString::FromUtf8(m_path) + "' 已加密，需要口令");
+        throw OdbcError(OdbcCode::BadPassword, CString::FromUtf8("Paradox 表 '") + CString::FromUtf8(m_path) + CString::FromUtf8("' 已加密，需要口令"));
     m_fileSize = size;
     CheckBlockChain(Le16(h + kHeadFirstBlock), usedBlocks, headerSize, blockKb * 1024L, recordSize);
 }
@@ -261,6 +261,11 @@ void ParadoxTable::CheckBlockChain(unsigned first, unsigned blocks, long headerS
         Corrupt(fault);
 }
 
+std::string ParadoxTable::Decode(const char* text, size_t length) const
+{
+    return DecodeCodePage(m_charset.empty() ? nullptr : m_charset.c_str(), text, length);
+}
+
 std::vector<LinkColumn> ParadoxTable::Columns() const
 {
     std::vector<LinkColumn> cols;
@@ -268,7 +273,9 @@ std::vector<LinkColumn> ParadoxTable::Columns() const
     int n = Px().PX_get_num_fields(m_doc);
     for (int i = 0; i < n; ++i) {
         LinkColumn c;
-        c.name = CString::FromUtf8(f[i].px_fname ? f[i].px_fname : "");
+        // Names are stored in the table's code page, as its values are.
+        const char* name = f[i].px_fname ? f[i].px_fname : "";
+        c.name = CString::FromUtf8(Decode(name, std::strlen(name)));
         c.sourceType = CString(std::to_string(int(f[i].px_ftype)));
         switch (f[i].px_ftype) {
         case pxfAlpha: c.daoType = LinkType::Text; c.size = f[i].px_flen; break;
@@ -303,8 +310,8 @@ bool ParadoxTable::ReadRecord(int n)
             switch (f[i].px_ftype) {
             case pxfAlpha: case pxfMemoBLOb: case pxfFmtMemoBLOb: case pxfBCD:
                 if (v->value.str.val)
-                    out = LinkValue::Text(DecodeCodePage(m_charset.empty() ? nullptr : m_charset.c_str(), v->value.str.val,
-                                                         strnlen(v->value.str.val, size_t(std::max(0, v->value.str.len)))));
+                    out = LinkValue::Text(
+                        Decode(v->value.str.val, strnlen(v->value.str.val, size_t(std::max(0, v->value.str.len)))));
                 if (f[i].px_ftype == pxfBCD && out.kind == LinkValue::Kind::Text)
                     out = LinkValue::Real(TextToDouble(out.s.c_str()));
                 break;

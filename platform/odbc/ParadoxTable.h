@@ -24,6 +24,7 @@ public:
     const LinkValue& Value(size_t field) const { return m_values[field]; }
 
 private:
+    std::string Decode(const char* text, size_t length) const; // to UTF-8, from the table's code page
     void CheckHeader();
     void CheckBlockChain(unsigned first, unsigned blocks, long headerSize, long blockSize, long recordSize) const;
     [[noreturn]] void Corrupt(const char* why) const;

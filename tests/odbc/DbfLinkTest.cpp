@@ -2,6 +2,7 @@
 #include "platform/odbc/OdbcError.h"
 
 #include "platform/core/String.h"
+#include "tests/SourceDir.h"
 #include "tests/odbc/SqliteRows.h"
 
 #include <gmock/gmock.h>
@@ -283,4 +284,21 @@ TEST_F(DbfLinkTest, ConnectKindsAndFolders)
     EXPECT_FALSE(IsamConnect::IsIsam("ODBC;;;;DSN=x"));
     EXPECT_FALSE(IsamConnect::IsIsam(";pwd=x"));
     EXPECT_FALSE(IsamConnect::IsIsam("/data/a.mdb"));
+}
+
+// A table GDAL wrote in UTF-8, saying so in the .cpg file beside it (its
+// language byte says nothing): names and text read as written.
+TEST(DbfCodePageFile, AUtf8TableOfGdalReadsAsWritten)
+{
+    QTemporaryDir dir;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() + "/local.mdb").toUtf8().constData(), &db), SQLITE_OK);
+    const CString connect = "dBase IV;DATABASE=" + CString::FromUtf8(std::string(TestSourceDir()) + "/tests/odbc/gdal");
+    std::vector<std::string> names;
+    for (const LinkColumn& c : ListIsamColumns(connect, "goods"))
+        names.push_back(c.name.ToUtf8());
+    EXPECT_THAT(names, ElementsAre("编号", "名称", "城市"));
+    ASSERT_NO_THROW(CreateIsamLinkedTable(db, "main", "goods", connect, "goods"));
+    EXPECT_THAT(SqliteRows(db, "SELECT 编号, 名称, 城市 FROM goods"), ElementsAre("1|螺丝钉|北京", "2|扳手|上海"));
+    sqlite3_close(db);
 }

@@ -6,7 +6,9 @@
 
 #include <gmock/gmock.h>
 
+using ::testing::AllOf;
 using ::testing::ElementsAre;
+using ::testing::StartsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -184,6 +186,36 @@ TEST_F(OdbcLinkTest, LinkReconnectsAfterTheServerDroppedItsConnection)
     EXPECT_EQ(ServerValue("SELECT name FROM " + m_table + " WHERE id = 1"), "重连");
 }
 
+// The server folds an unquoted name; the project keeps the spelling it was
+// given. The link reads and writes the table the catalog names.
+TEST_F(OdbcLinkTest, ATableNameTheServerFoldedLinksByTheCatalogsName)
+{
+    const std::string folded = m_table + "_货品b";
+    Server("DROP TABLE IF EXISTS " + folded);
+    Server("CREATE TABLE " + m_table + "_货品B (id integer PRIMARY KEY, name varchar(10))");
+    Server("INSERT INTO " + folded + " VALUES (1, '甲')");
+    CreateOdbcLinkedTable(m_db, "main", "goods", CString(m_connect), CString::FromUtf8("public." + m_table + "_货品B"));
+    EXPECT_THAT(Rows("SELECT name FROM goods"), ElementsAre("甲"));
+    ASSERT_EQ(Exec("UPDATE goods SET name = '乙' WHERE id = 1"), SQLITE_OK) << m_error;
+    EXPECT_EQ(ServerValue("SELECT name FROM " + folded + " WHERE id = 1"), "乙");
+
+    // Two tables whose names differ only in case: neither is guessed.
+    const std::string lower = "\"" + m_table + "_ab\"", upper = "\"" + m_table + "_AB\"";
+    Server("CREATE TABLE " + lower + " (id integer PRIMARY KEY)");
+    Server("CREATE TABLE " + upper + " (id integer PRIMARY KEY)");
+    std::string shown;
+    try {
+        CreateOdbcLinkedTable(m_db, "main", "twice", CString(m_connect), CString("public." + m_table + "_Ab"));
+    } catch (const OdbcError& e) {
+        shown = e.Text().ToUtf8();
+    }
+    Server("DROP TABLE " + folded);
+    Server("DROP TABLE " + lower);
+    Server("DROP TABLE " + upper);
+    EXPECT_THAT(shown, AllOf(StartsWith("表名 '" + m_table + "_Ab' 不明确：数据源中有只是大小写不同的表 "),
+                             HasSubstr("'" + m_table + "_ab'"), HasSubstr("'" + m_table + "_AB'")));
+}
+
 TEST_F(OdbcLinkTest, TableWithoutKeyIsReadOnlyAndRowsKeyedByTextWork)
 {
     Server("CREATE TABLE " + m_table + " (code varchar(10), qty integer, tag char(4))");
@@ -196,6 +228,7 @@ TEST_F(OdbcLinkTest, TableWithoutKeyIsReadOnlyAndRowsKeyedByTextWork)
     auto e = OdbcError::ParseLinkMessage(m_error.c_str());
     ASSERT_TRUE(e) << m_error;
     EXPECT_EQ(e->DaoCode(), 3027);
+    EXPECT_EQ(e->Text().ToUtf8(), "不能更新。数据库或对象为只读（链接表没有主键）");
 
     Server("ALTER TABLE " + m_table + " ADD PRIMARY KEY (code)");
     Link("keyed");

@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include <QTemporaryDir>
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -39,17 +40,20 @@ struct Row {
 };
 
 // A Paradox 5 table written through pxlib itself, GBK code page.
-void MakeParadox(const std::string& path, const std::vector<Row>& rows)
+// Field names are given in UTF-8 and stored in the table's code page.
+void MakeParadox(const std::string& path, const std::vector<Row>& rows,
+                 const std::array<const char*, 5>& names = {"Name", "Qty", "Amount", "Born", "Ok"})
 {
     pxdoc_t* doc = PX_new();
     ASSERT_NE(doc, nullptr);
     const int n = 5;
     auto* f = static_cast<pxfield_t*>(doc->malloc(doc, n * sizeof(pxfield_t), "test"));
-    f[0] = {Dup(doc, "Name"), pxfAlpha, 20, 0};
-    f[1] = {Dup(doc, "Qty"), pxfShort, 2, 0};
-    f[2] = {Dup(doc, "Amount"), pxfNumber, 8, 0};
-    f[3] = {Dup(doc, "Born"), pxfDate, 4, 0};
-    f[4] = {Dup(doc, "Ok"), pxfLogical, 1, 0};
+    auto name = [&](int i) { return Dup(doc, CString::FromUtf8(names[size_t(i)]).str().c_str()); };
+    f[0] = {name(0), pxfAlpha, 20, 0};
+    f[1] = {name(1), pxfShort, 2, 0};
+    f[2] = {name(2), pxfNumber, 8, 0};
+    f[3] = {name(3), pxfDate, 4, 0};
+    f[4] = {name(4), pxfLogical, 1, 0};
     ASSERT_EQ(PX_create_file(doc, f, n, path.c_str(), pxfFileTypNonIndexDB), 0);
     doc->px_head->px_doscodepage = 936;
     for (const Row& r : rows) {
@@ -97,6 +101,25 @@ TEST(ParadoxLink, TableWrittenByPxlibReadsBack)
         cols.push_back(c.name.ToUtf8() + ":" + std::to_string(c.daoType));
     EXPECT_THAT(cols, ElementsAre("Name:10", "Qty:3", "Amount:7", "Born:8", "Ok:1"));
     EXPECT_THAT(ListIsamTables(connect), ElementsAre(CString::FromUtf8("库存")));
+    sqlite3_close(db);
+}
+
+// Chinese field names are stored in the table's code page, as its values.
+TEST(ParadoxLink, ChineseFieldNamesReadInTheTablesCodePage)
+{
+    QTemporaryDir dir;
+    std::string folder = dir.path().toStdString();
+    MakeParadox(folder + "/货品.db", {{"螺丝钉", 120, 0.5, 2005, 12, 31, true}},
+                {"名称", "数量", "金额", "日期", "合格"});
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder + "/local.mdb").c_str(), &db), SQLITE_OK);
+    CString connect = "Paradox 5.x;DATABASE=" + CString::FromUtf8(folder);
+    std::vector<std::string> cols;
+    for (const LinkColumn& c : ListIsamColumns(connect, CString::FromUtf8("货品")))
+        cols.push_back(c.name.ToUtf8());
+    EXPECT_THAT(cols, ElementsAre("名称", "数量", "金额", "日期", "合格"));
+    ASSERT_NO_THROW(CreateIsamLinkedTable(db, "main", CString::FromUtf8("货品"), connect, CString::FromUtf8("货品")));
+    EXPECT_THAT(SqliteRows(db, "SELECT 名称, 数量 FROM 货品"), ElementsAre("螺丝钉|120"));
     sqlite3_close(db);
 }
 
