@@ -418,6 +418,22 @@ size_t ReadParametersPart(const std::vector<JetToken>& raw, std::vector<Paramete
 
 namespace {
 
+// IN "folder" [FoxPro 3.0;]: a file source's folder may stand outside the
+// brackets; it is the source's database unless the brackets name one.
+CString ConnectNamingFolder(const std::string& connect, const std::string& folder)
+{
+    std::string lower = connect;
+    for (char& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    const bool odbc = lower.rfind("odbc;", 0) == 0;
+    if (folder.empty() || odbc || lower.find("database=") != std::string::npos)
+        return CString::FromUtf8(connect);
+    std::string named = connect;
+    if (named.empty() || named.back() != ';')
+        named += ';';
+    return CString::FromUtf8(named + "DATABASE=" + folder);
+}
+
 void AppendQuotedIdent(std::string& out, const std::string& s)
 {
     out += '"';
@@ -632,7 +648,8 @@ Translation JetSqlTranslator::Translate(const CString& jetSql)
         size_t drop = 2;
         if (i + 3 < v.size() && (v[i + 3].kind == SqlToken::Ident ||
                                  (v[i + 3].kind == SqlToken::Literal && !v[i + 3].text.empty() && v[i + 3].text[0] == '\''))) {
-            src.connect = CString::FromUtf8(v[i + 3].kind == SqlToken::Ident ? v[i + 3].text : v[i + 3].qualifierHint);
+            src.connect = ConnectNamingFolder(
+                v[i + 3].kind == SqlToken::Ident ? v[i + 3].text : v[i + 3].qualifierHint, v[i + 2].qualifierHint);
             drop = 3;
         }
         int index = -1;

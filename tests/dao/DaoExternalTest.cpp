@@ -92,6 +92,11 @@ TEST_F(DaoExternalTest, InClauseNamesAnotherKindOfSource)
 {
     const std::string sql = "SELECT NAME FROM ITEMS IN \"\" [" + m_connect + "] WHERE QTY < 5";
     EXPECT_EQ(Rows(sql.c_str()), "apple;");
+    // The usual form: the folder outside the brackets, the kind inside.
+    for (const char* kind : {"dBase III;", "dBase III", "FoxPro 3.0;"}) {
+        const std::string usual = "SELECT NAME FROM ITEMS IN \"" + m_folder + "\" [" + kind + "] WHERE QTY < 5";
+        EXPECT_EQ(Rows(usual.c_str()), "apple;") << kind;
+    }
 }
 
 } // namespace
