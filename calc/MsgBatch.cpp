@@ -146,6 +146,9 @@ void CMsgBatch::AddDaoError(const CDaoException* e)
     LONG code = e->m_pErrorInfo->m_lErrorCode;
     AddText(GetDaoExceptionText(e, FALSE, code != DAO_VALIDATION_FAILED));
     State().daoCodes.Add(UINT(code));
+    // The entries after the first hold the server's or driver's own reason.
+    for (int i = 1; i < e->GetErrorCount(); ++i)
+        AddDetail(e->ErrorAt(i).m_strDescription);
 }
 
 void CMsgBatch::MoveTextsToDetails()

@@ -22,6 +22,8 @@ public:
     short GetErrorCount() const { return short(m_errors.size()); }
     // Fills m_pErrorInfo with entry `index` of the collection.
     void GetErrorInfo(int index);
+    // Entry `index` of the collection, leaving m_pErrorInfo as it is.
+    const CDaoErrorInfo& ErrorAt(int index) const { return m_errors.at(size_t(index)); }
 
     // Adds one entry; the first added becomes m_pErrorInfo.
     void AddError(const CDaoErrorInfo& info);

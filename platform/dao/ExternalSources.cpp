@@ -11,9 +11,14 @@
 namespace jet {
 namespace {
 
+// The class of SQL states that says the connection to the server is gone.
+constexpr char kConnectionStateClass[] = "08";
+
 [[noreturn]] void Raise(const OdbcError& e)
 {
     std::vector<CString> detail;
+    if (e.SqlState().Left(2) == kConnectionStateClass)
+        detail.push_back(CString::FromUtf8("与数据库服务器的连接已断开，未能保存的修改没有写入。"));
     if (!e.Text().IsEmpty() && e.DaoCode() == 3146)
         detail.push_back(e.Text());
     ThrowDaoError(e.DaoCode(), e.DaoCode() == 3146 ? CString() : e.Text(), detail);

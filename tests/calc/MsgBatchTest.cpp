@@ -201,6 +201,25 @@ TEST_F(MsgBatchTest, ConnectPasswordsNeverReachTheUser)
     }
 }
 
+// The server's reason rides behind the general ODBC text: the person finds
+// it under the details.
+TEST_F(MsgBatchTest, TheServersReasonIsShownInTheDetails)
+{
+    std::string details;
+    {
+        CMsgBatch scope;
+        CDaoException* e = DaoError(3146, "ODBC调用失败。");
+        CDaoErrorInfo server;
+        server.m_lErrorCode = 3146;
+        server.m_strDescription = G("ERROR: value too long for type character varying(10)");
+        e->AddError(server);
+        CMsgBatch::AddDaoError(e);
+        e->Delete();
+        CMsgBatch::SetDetailsPresenter([&](const CString&, const CString& d) { details = U(d); });
+    }
+    EXPECT_NE(details.find("value too long for type character varying(10)"), std::string::npos) << details;
+}
+
 TEST(BusyAnimGuard, NestedGuardsStartAndStopTheAnimationOnce)
 {
     std::vector<bool> calls;

@@ -315,6 +315,40 @@ TEST_F(DaoOdbcSourceTest, AKeyedTableIsWrittenOnTheServer)
     EXPECT_EQ(ServerRows(), "1|pen|50;3|nib|NULL;");
 }
 
+// A write the server refuses carries the server's own reason after the
+// general text, and the record stays as it was on the server.
+TEST_F(DaoOdbcSourceTest, ARefusedWriteCarriesTheServersReason)
+{
+    m_server->ExecDirect("ALTER TABLE dao_src_keyed ADD CONSTRAINT qty_not_negative CHECK (qty >= 0)");
+    struct Case {
+        const char* field;
+        COleVariant value;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"name", COleVariant(CString('x', 30)), "value too long"},
+        {"qty", COleVariant(LONG(-1)), "qty_not_negative"},
+        {"name", COleVariant(), "null value in column"},
+    };
+    m_server->ExecDirect("ALTER TABLE dao_src_keyed ALTER COLUMN name SET NOT NULL");
+    for (const Case& c : cases) {
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, Sql("SELECT id, name, qty", "dao_src_keyed") + " ORDER BY id");
+        rs.Edit();
+        rs.SetFieldValue(c.field, c.value);
+        std::string reasons;
+        try {
+            rs.Update();
+        } catch (CDaoException* e) {
+            for (int i = 1; i < e->GetErrorCount(); ++i)
+                reasons += e->ErrorAt(i).m_strDescription.ToUtf8() + "\n";
+            e->Delete();
+        }
+        EXPECT_NE(reasons.find(c.reason), std::string::npos) << c.reason << " in: " << reasons;
+    }
+    EXPECT_EQ(ServerRows(), "1|pen|5;2|ink|6;");
+}
+
 TEST_F(DaoOdbcSourceTest, ATableWithoutKeyStaysReadOnly)
 {
     CDaoRecordset rs(&m_db);
