@@ -44,6 +44,18 @@ private:
     std::unique_ptr<QTemporaryDir> m_home;
 };
 
+// A run in which every selected test skipped passed nothing: it ends with the
+// code the caller asks for in ORVANE_TEST_SKIP_CODE (CTest's entries do, to
+// show such a suite as skipped, not passed). A failure keeps its own code.
+int SkipAwareResult(int result)
+{
+    const char* code = std::getenv("ORVANE_TEST_SKIP_CODE");
+    const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
+    if (result != 0 || !code || run.successful_test_count() != 0 || run.skipped_test_count() == 0)
+        return result;
+    return std::atoi(code);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -68,5 +80,5 @@ int main(int argc, char** argv)
 #else
     QCoreApplication app(argc, argv);
 #endif
-    return RUN_ALL_TESTS();
+    return SkipAwareResult(RUN_ALL_TESTS());
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -36,9 +37,12 @@ CString PlainNumber(const CString& text, const CString& format)
 
 // A yes/no text as a literal: a whole number stays itself (not 0 is yes);
 // True, Yes, On, False, No, Off and the words of the field's format become
-// True or False.
+// True or False. A word compared only up to a NUL would take a key that is
+// no yes/no value for one.
 bool BooleanLiteralOf(const CString& typed, const CString& format, CString& literal)
 {
+    if (typed.str().find('\0') != std::string::npos)
+        return false;
     CString text = typed;
     text.Trim();
     int64_t n = 0;

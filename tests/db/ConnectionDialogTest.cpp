@@ -9,13 +9,14 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QLockFile>
 #include <QTemporaryDir>
 
-#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,56 +25,82 @@ namespace {
 
 using D = CDlgSetOdbcConnectStr;
 
-// Adds our own user and system sources to the test service's lists while it
-// lives. The driver manager keeps the lists' paths from its first use, so the
-// files it was started with are extended, and put back afterwards. Test
-// processes running side by side take turns, or one would extend the lists
-// another already extended.
-class PrivateSources {
+// The driver manager's lists of this process: a copy of the test service's
+// (when it runs) with our own user and system sources added. The driver
+// manager keeps the lists' paths from its first use, so the process is pointed
+// at the copy before any test runs, and only when these tests run: the
+// service's own files are read by other test programs at the same time and
+// are never written.
+class PrivateSourceLists : public ::testing::Environment {
 public:
-    PrivateSources()
+    void SetUp() override
     {
-        const char* user = std::getenv("ODBCINI");
-        const char* system = std::getenv("ODBCSYSINI");
-        if (!user || !system)
+        if (!SuiteRuns())
             return;
-        m_lock = std::make_unique<QLockFile>(QString::fromLocal8Bit(system) + "/sources.lock");
-        m_lock->setStaleLockTime(0);
-        if (!m_lock->lock())
-            return;
-        m_ready = true;
-        Extend(QString::fromLocal8Bit(system) + "/odbc.ini",
-               "\n[both]\nDriver=PgSystemDriver\n[access]\nDriver=MDBTools Access Driver\n"
-               "[plain]\nDriver=PgSystemDriver\n");
-        Extend(QString::fromLocal8Bit(user), "\n[both]\nDriver=PgUserDriver\n[mine]\nDriver=SQLite3\n");
+        m_dir = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(m_dir->isValid());
+        const QString system = m_dir->path() + "/system";
+        const QString user = m_dir->path() + "/user-odbc.ini";
+        ASSERT_TRUE(QDir().mkpath(system));
+        const QString serviceSystem = QString::fromLocal8Bit(qgetenv(kSystemVariable));
+        Write(system + "/odbcinst.ini", Service(serviceSystem, "/odbcinst.ini"), "");
+        Write(system + "/odbc.ini", Service(serviceSystem, "/odbc.ini"),
+              "\n[both]\nDriver=PgSystemDriver\n[access]\nDriver=MDBTools Access Driver\n"
+              "[plain]\nDriver=PgSystemDriver\n");
+        Write(user, Service(QString::fromLocal8Bit(qgetenv(kUserVariable)), ""),
+              "\n[both]\nDriver=PgUserDriver\n[mine]\nDriver=SQLite3\n");
+        Point(kSystemVariable, system);
+        Point(kUserVariable, user);
     }
-    // The test service's private lists are there to extend.
-    bool Ready() const { return m_ready; }
-    ~PrivateSources()
+    void TearDown() override
     {
-        for (const auto& [path, old] : m_kept) {
-            QFile f(path);
-            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                f.write(old);
-        }
+        for (const auto& [variable, old] : m_kept)
+            old ? qputenv(variable, *old) : qunsetenv(variable);
+        m_kept.clear();
+        m_dir.reset();
     }
 
 private:
-    void Extend(const QString& path, const char* text)
+    static constexpr const char* kSystemVariable = "ODBCSYSINI";
+    static constexpr const char* kUserVariable = "ODBCINI";
+
+    static bool SuiteRuns()
+    {
+        const ::testing::UnitTest& all = *::testing::UnitTest::GetInstance();
+        for (int i = 0; i < all.total_test_suite_count(); ++i)
+            if (std::string(all.GetTestSuite(i)->name()) == "ConnectionDialog")
+                return all.GetTestSuite(i)->should_run();
+        return false;
+    }
+    // A file of the service's lists, read only; none without the service.
+    static QByteArray Service(const QString& place, const char* name)
+    {
+        if (place.isEmpty())
+            return {};
+        QFile f(place + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void Write(const QString& path, const QByteArray& service, const char* ours)
     {
         QFile f(path);
-        QByteArray old;
-        if (f.open(QIODevice::ReadOnly))
-            old = f.readAll();
-        f.close();
-        m_kept.emplace_back(path, old);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(old + text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        ASSERT_EQ(f.write(service + ours), service.size() + qsizetype(std::strlen(ours)));
     }
-    std::unique_ptr<QLockFile> m_lock;
-    bool m_ready = false;
-    std::vector<std::pair<QString, QByteArray>> m_kept;
+    void Point(const char* variable, const QString& path)
+    {
+        std::optional<QByteArray> old;
+        if (qEnvironmentVariableIsSet(variable))
+            old = qgetenv(variable);
+        m_kept.emplace_back(variable, old);
+        qputenv(variable, path.toLocal8Bit());
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> m_kept;
 };
+
+[[maybe_unused]] ::testing::Environment* const kPrivateSourceLists =
+    ::testing::AddGlobalTestEnvironment(new PrivateSourceLists);
 
 QLineEdit* Edit(CDialog& dlg, int id) { return qobject_cast<QLineEdit*>(dlg.GetDlgItem(id)->GetWidget()); }
 QComboBox* Combo(CDialog& dlg) { return qobject_cast<QComboBox*>(dlg.GetDlgItem(D::IDC_DATA_SOURCE)->GetWidget()); }
@@ -92,9 +119,6 @@ void Choose(CDialog& dlg, const char* source)
 
 TEST(ConnectionDialog, SourcesListedOnceAndAUserSourceShowsItsOwnDriver)
 {
-    PrivateSources sources;
-    if (!sources.Ready())
-        GTEST_SKIP() << "the test service's data source lists are not set";
     D dlg;
     ASSERT_TRUE(dlg.Create(D::IDD));
     QComboBox* combo = Combo(dlg);
@@ -116,9 +140,6 @@ TEST(ConnectionDialog, SourcesListedOnceAndAUserSourceShowsItsOwnDriver)
 
 TEST(ConnectionDialog, TheDriverOfADatabaseFileIsRefusedThroughOdbc)
 {
-    PrivateSources sources;
-    if (!sources.Ready())
-        GTEST_SKIP() << "the test service's data source lists are not set";
     MessageRecorder recorder;
     bool stayedOpen = false;
     ModalAnswers person([&](QDialog* dialog) {
@@ -139,9 +160,6 @@ TEST(ConnectionDialog, TheDriverOfADatabaseFileIsRefusedThroughOdbc)
 
 TEST(ConnectionDialog, ConnectStringsWrittenAreReadBackIntoTheSameFields)
 {
-    PrivateSources sources;
-    if (!sources.Ready())
-        GTEST_SKIP() << "the test service's data source lists are not set";
     struct Case {
         const char* database;
         const char* user;
@@ -178,9 +196,6 @@ TEST(ConnectionDialog, ConnectStringsWrittenAreReadBackIntoTheSameFields)
 
 TEST(ConnectionDialog, ADatabaseFileKeepsItsPathAndPasswordAndSwitchesTheControls)
 {
-    PrivateSources sources;
-    if (!sources.Ready())
-        GTEST_SKIP() << "the test service's data source lists are not set";
     D dlg;
     dlg.m_strConnect = G("/数据/进销存.mdb");
     dlg.m_strAccessPassword = "pw";

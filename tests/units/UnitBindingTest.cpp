@@ -187,6 +187,18 @@ TEST_F(UnitBinding, ValuesAsSqlLiterals)
         CString value(std::string("12\0 OR 1=1", 10));
         EXPECT_EQ(u.QuoteValueForSql(&value, kind, "", 0), 0) << kind;
     }
+    // Nor is a yes/no key whose word ends at a NUL, a word of its own or of the format.
+    const struct {
+        const char* word;
+        const char* after;
+        const char* format;
+    } yesNoWithNul[] = {{"On", " OR 1=1", ""}, {"No", "", ""}, {"True", "x", ""}, {"是", "", "是/否"}};
+    for (const auto& k : yesNoWithNul) {
+        const std::string typed = Gbk(k.word).str() + '\0' + k.after;
+        CString value(typed);
+        EXPECT_EQ(u.QuoteValueForSql(&value, 6, Gbk(k.format), 0), 0) << k.word;
+        EXPECT_EQ(value.str(), typed) << "the refused key stays as typed";
+    }
     // Nor is a text key with a NUL made into a literal the statement would cut.
     for (int quote : {0, 1}) {
         CString value(std::string("\0", 1));
