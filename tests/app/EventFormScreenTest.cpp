@@ -11,6 +11,8 @@
 #include "platform/core/StringTable.h"
 #include "platform/ui/Menu.h"
 #include "res/ResourceIds.h"
+#include "tests/FileSizeLimit.h"
+#include "tests/StoredFields.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ProgramPdfPrinter.h"
 #include "tests/app/RespondButtonOnScreen.h"
@@ -660,4 +662,29 @@ TEST_F(ConditionalChangeEventTest, EverySelectedLineChangesThoughASingleFieldPri
     ASSERT_EQ(shownDetails.size(), 1u) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
     EXPECT_NE(shownDetails[0].find("更新成功。数据表“订单明细”中共有2个记录被更新。"), std::string::npos)
         << shownDetails[0];
+}
+
+// 条件更改 raises the price of the 墨水 lines by a tenth: 8.8 * 1.1 is the
+// double 9.680000000000001, stored as the 9.68 shown, so that a search for
+// 9.68 finds the line; the other lines keep their prices.
+TEST_F(ConditionalChangeEventTest, AStatementsMoneyIsFoundByItsShownValue)
+{
+    for (const char* sql : {"INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5, 0.1)",
+                            "INSERT INTO [订单明细] VALUES (4, 1002, 3, 5, 8.8, 0.1)"})
+        Execute(sql);
+    OpenInNavigator("改明细数量");
+    auto* form = dynamic_cast<CEventForm*>(view->GetBrowseForm());
+    ASSERT_NE(form, nullptr) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    ClickCell(form, 0, ConditionColumn(form));
+    Type(G("SET 单价 = 单价 * 1.1 WHERE 商品号 = 3"));
+    recorder.boxes.clear();
+    Command(Cmd::kRespond);
+    ASSERT_EQ(shownDetails.size(), 1u) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    EXPECT_NE(shownDetails[0].find("共有1个记录被更新。"), std::string::npos) << shownDetails[0];
+    const std::string path = ProjectDatabasePath(project).ToUtf8();
+    EXPECT_EQ(StoredFields(path, "SELECT 单价 FROM 订单明细 WHERE 明细号 = 4").front(), "real 9.6799999999999997 (40235c28f5c28f5c)")
+        << "the nearest double to 9.68";
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单明细 WHERE 单价 = 9.68"), 1) << "found by the value shown";
+    EXPECT_EQ(Stored("SELECT 明细号 FROM 订单明细 WHERE 单价 = 9.68"), 4);
+    EXPECT_EQ(StoredFields(path, "SELECT 单价 FROM 订单明细 WHERE 明细号 = 1").front(), "real 12.5 (4029000000000000)");
 }
