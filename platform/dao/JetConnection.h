@@ -284,6 +284,9 @@ private:
     void TakeOpeningLock();
     void SwitchToWal();
     static int Authorize(void* self, int action, const char* a, const char* b, const char* db, const char* trigger);
+    // After each commit: the log checkpointed once it is long, as SQLite
+    // does by itself, with this connection's open reads ended first.
+    static int OnLogWritten(void* self, sqlite3* db, const char* schema, int pages);
     // The schema name of an attached file, or the one it will take.
     std::string AliasOfFile(const std::string& path) const;
     void AttachExternal(const ExternalSource& src);

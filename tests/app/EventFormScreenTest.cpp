@@ -104,6 +104,45 @@ TEST_F(EventFormScreenTest, TheConditionalDeleteRemovesTheSelectedLinesThroughTh
     EXPECT_NE(shownDetails[0].find("删除成功。数据表“订单明细”中共有2个记录被删除。"), std::string::npos) << shownDetails[0];
 }
 
+// 删除订单明细 with 数量>0 on 2,048 lines, no file allowed past 12 MB: the
+// lines go record after record through their delete trigger, each its own
+// commit, and the log starts over rather than growing by each record's pages
+// (beyond 40 MB). Every line goes, the summary says so, and each goods has
+// its stock back.
+TEST_F(EventFormScreenTest, ALongConditionalDeleteFitsOnASmallDisk)
+{
+    constexpr int kLines = 2048;
+    constexpr size_t kLargestFile = 12u << 20;
+    constexpr long kStock = 5000;
+    Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 1, 12.5)");
+    Execute("INSERT INTO [订单明细] VALUES (2, 1002, 2, 1, 6)");
+    // Doubled until there are 2,048 lines, half of goods 1 and half of goods 2.
+    for (int lines = 2; lines < kLines; lines *= 2)
+        Execute(("INSERT INTO [订单明细] SELECT [明细号] + " + std::to_string(lines)
+                 + ", [订单号], [商品号], [数量], [单价] FROM [订单明细]")
+                    .c_str());
+    Execute(("UPDATE [商品] SET [库存] = " + std::to_string(kStock - kLines / 2) + " WHERE [商品号] <= 2").c_str());
+    ASSERT_EQ(Stored("SELECT COUNT(*) FROM 订单明细"), kLines);
+    OpenInNavigator("删除订单明细");
+    auto* form = dynamic_cast<CEventForm*>(view->GetBrowseForm());
+    ASSERT_NE(form, nullptr) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    ClickCell(form, 0, ConditionColumn(form));
+    Type(G("数量>0"));
+    recorder.boxes.clear();
+    {
+        const FileSizeLimit smallDisk(kLargestFile);
+        Command(Cmd::kRespond);
+    }
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单明细"), 0);
+    EXPECT_EQ(Stock(1), kStock);
+    EXPECT_EQ(Stock(2), kStock);
+    EXPECT_EQ(Stock(3), 50);
+    ASSERT_EQ(shownDetails.size(), 1u) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    EXPECT_NE(shownDetails[0].find("删除成功。数据表“订单明细”中共有" + std::to_string(kLines) + "个记录被删除。"),
+              std::string::npos)
+        << shownDetails[0];
+}
+
 // The one condition cell keeps the cell whatever key moves it: the row has
 // no cell to its right and no record row below.
 TEST_F(EventFormScreenTest, TheKeysDoNotLeaveTheConditionRow)
