@@ -1111,9 +1111,11 @@ void JetConnection::DenyWrites(const std::string& table, const void* owner, cons
     g_anyDenied = true;
 }
 
-bool JetConnection::SharesFileWith(const JetConnection& other) const
+bool JetConnection::SharesFileWith(const JetConnection& other) const { return IsOnFile(other.m_path); }
+
+bool JetConnection::IsOnFile(const CString& path) const
 {
-    return !m_path.IsEmpty() && !other.m_path.IsEmpty() && FileKey(m_path) == FileKey(other.m_path);
+    return !m_path.IsEmpty() && !path.IsEmpty() && FileKey(m_path) == FileKey(path);
 }
 
 void JetConnection::ReleaseWrites(const void* owner)

@@ -182,6 +182,8 @@ public:
     void BeginTrans(bool deferred = false);
     // Both connections are open on the same file.
     bool SharesFileWith(const JetConnection& other) const;
+    // The connection is open on the file `path` names (links and relative names resolved).
+    bool IsOnFile(const CString& path) const;
     void CommitTrans();
     void Rollback();
     int TransactionDepth() const { return m_depth; }
