@@ -58,6 +58,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 // The idle phases of the rulers, the navigator's tree tips and the hover tip.
@@ -409,9 +410,26 @@ void CZarnApp::OnRepairDatabase()
 // Not asked yet counts as there: without a device pages still go to PDF files.
 void CZarnApp::OnUpdateFilePrintSetup(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bPrinterReady != 0); }
 
+// The projects of the document windows and of browse mode, whose document is its own.
+std::vector<CZarnDoc*> CZarnApp::OpenProjects()
+{
+    std::vector<CZarnDoc*> projects;
+    if (CDocTemplate* docTemplate = GetFirstDocTemplate())
+        for (POSITION pos = docTemplate->GetFirstDocPosition(); pos;)
+            if (auto* doc = dynamic_cast<CZarnDoc*>(docTemplate->GetNextDoc(pos)))
+                projects.push_back(doc);
+    auto* browse = MainFrame() ? dynamic_cast<CView*>(MainFrame()->GetBrowseView()) : nullptr;
+    if (auto* doc = browse ? dynamic_cast<CZarnDoc*>(browse->GetDocument()) : nullptr)
+        if (std::find(projects.begin(), projects.end(), doc) == projects.end())
+            projects.push_back(doc);
+    return projects;
+}
+
 void CZarnApp::OnDataTransfer()
 {
+    std::vector<CZarnDoc*> projects = OpenProjects();
     CDlgDataExch dialog;
+    dialog.SetOpenProjects(std::move(projects));
     dialog.DoModal();
 }
 

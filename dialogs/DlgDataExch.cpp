@@ -520,6 +520,7 @@ void CDlgDataExch::OnOK()
     int added = 0, matched = 0;
     CString message;
     CDataXch xch;
+    xch.SetOpenProjects(m_projects);
     xch.TransferTable(targetName, sourceName, m_target.password, m_source.password, targetTable, sourceTable,
                       m_target.isOdbc ? CString() : m_target.defs.m_strConnect,
                       m_source.isOdbc ? CString() : m_source.defs.m_strConnect, targetFields, sourceFields,

@@ -16,6 +16,8 @@
 
 #include <vector>
 
+class CZarnDoc;
+
 class CDlgDataExch : public CDialog {
 public:
     static constexpr UINT IDD = 300;
@@ -50,6 +52,8 @@ public:
     };
 
     explicit CDlgDataExch(CWnd* pParent = nullptr);
+    // The projects open in the program, whose own tables take transfers through their triggers.
+    void SetOpenProjects(std::vector<CZarnDoc*> projects) { m_projects = std::move(projects); }
     BOOL OnInitDialog() override;
     // 导入.
     void OnOK() override;
@@ -98,5 +102,6 @@ private:
     Side m_target;
     Side m_source;
     CStringArray m_userSources, m_userDrivers, m_systemSources, m_systemDrivers;
+    std::vector<CZarnDoc*> m_projects;
     int m_nRun = 1;
 };

@@ -9,6 +9,7 @@
 #include "db/ProjectDatabase.h"
 #include "db/ZarnRecordset.h"
 #include "project/TriggerCheck.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
@@ -105,6 +106,17 @@ void OpenIsamSource(CProjectDatabase& database, const CString& path, const CStri
             ++kind;
         }
     }
+}
+
+// The target of a transfer opened for it: the file, or a scratch database
+// over an ODBC source with `table` linked into it.
+void OpenTargetDatabase(CProjectDatabase& database, const CString& path, const CString& password,
+                        const CString& connect, const CString& table)
+{
+    if (!connect.IsEmpty())
+        OpenLinkedScratch(database, connect, table);
+    else
+        database.GetDaoDatabase().Open(path, FALSE, FALSE, ";pwd=" + password);
 }
 
 void OpenSourceDatabase(CProjectDatabase& database, const CString& path, const CString& password,
@@ -355,6 +367,16 @@ CString CDataXch::AppendCondition(const CString& sql, const CString& condition)
     return sql + (head.Left(5) == "WHERE" ? " " : " WHERE ") + condition;
 }
 
+CZarnDoc* CDataXch::ProjectOpenOn(const CString& path) const
+{
+    for (CZarnDoc* doc : m_projects) {
+        IProjectDatabase* database = doc ? doc->GetDatabase() : nullptr;
+        if (database && !database->IsClosed() && database->GetDaoDatabase().IsOpenOn(path))
+            return doc;
+    }
+    return nullptr;
+}
+
 int CDataXch::TransferTable(const CString& targetDb, const CString& sourceDb, const CString& targetPassword,
                             const CString& sourcePassword, const CString& targetTable, const CString& sourceTable,
                             const CString& targetConnect, const CString& sourceConnect,
@@ -367,34 +389,46 @@ int CDataXch::TransferTable(const CString& targetDb, const CString& sourceDb, co
         message = CString::FromUtf8(kSameTable);
         return 0;
     }
-    std::unique_ptr<CProjectDatabase> target = std::make_unique<CProjectDatabase>();
+    // A project's own database takes the records through its open connection,
+    // on which its triggers write; any other target is opened here.
+    CZarnDoc* project = targetOdbc || !targetConnect.IsEmpty() ? nullptr : ProjectOpenOn(targetDb);
+    std::unique_ptr<CProjectDatabase> target;
     std::unique_ptr<CProjectDatabase> source;
     std::unique_ptr<CopyTransaction> transaction;
     std::unique_ptr<CZarnRecordset> targetRs, sourceRs;
     int result = 0;
     try {
-        const CString targetLink = targetOdbc ? targetOdbc->GetConnectString() : targetConnect;
-        if (!targetLink.IsEmpty())
-            OpenLinkedScratch(*target, targetLink, targetTable);
-        else
-            target->GetDaoDatabase().Open(targetDb, FALSE, FALSE, ";pwd=" + targetPassword);
-        CProjectDatabase* sourceDatabase = target.get();
-        if (sourceOdbc || targetDb != sourceDb) {
+        CDaoDatabase* targetDao = project ? &project->GetDatabase()->GetDaoDatabase() : nullptr;
+        if (!targetDao) {
+            target = std::make_unique<CProjectDatabase>();
+            OpenTargetDatabase(*target, targetDb, targetPassword,
+                               targetOdbc ? targetOdbc->GetConnectString() : targetConnect, targetTable);
+            targetDao = &target->GetDaoDatabase();
+        }
+        CDaoDatabase* sourceDao = targetDao;
+        // The project's connection reads what its user may read: the source
+        // is read as before, on a connection of its own.
+        if (sourceOdbc || targetDb != sourceDb || project) {
             source = std::make_unique<CProjectDatabase>();
             OpenSourceDatabase(*source, sourceDb, sourcePassword,
                                sourceOdbc ? sourceOdbc->GetConnectString() : sourceConnect, sourceTable);
-            sourceDatabase = source.get();
+            sourceDao = &source->GetDaoDatabase();
         }
-        transaction = std::make_unique<CopyTransaction>(target->GetDaoDatabase());
-        targetRs = std::make_unique<CZarnRecordset>(&target->GetDaoDatabase());
+        transaction = std::make_unique<CopyTransaction>(*targetDao);
+        targetRs = std::make_unique<CZarnRecordset>(targetDao);
         targetRs->Open(dbOpenDynaset, BuildSelectText(targetFields, targetTable), kXchTargetOptions);
         const CString sourceSql = AppendCondition(BuildSelectText(sourceFields, sourceTable), condition);
         // A source of its own is only read: one read for the whole copy.
-        const CDaoReadHold sourceRead(source ? &source->GetDaoDatabase() : nullptr);
+        const CDaoReadHold sourceRead(source ? sourceDao : nullptr);
         CXchAddOptions counted;
         counted.bUseCount = TRUE;
-        counted.nCount = CountSourceRecords(sourceDatabase->GetDaoDatabase(), sourceTable, condition);
-        sourceRs = std::make_unique<CZarnRecordset>(&sourceDatabase->GetDaoDatabase());
+        counted.nCount = CountSourceRecords(*sourceDao, sourceTable, condition);
+        if (project) {
+            counted.pDoc = project;
+            counted.strTable = targetTable;
+            counted.bTriggers = IsTriggerField(targetTable, project, kTriggerAdd);
+        }
+        sourceRs = std::make_unique<CZarnRecordset>(sourceDao);
         sourceRs->Open(dbOpenDynaset, sourceSql, kXchSourceOptions);
         result = CopyRecords(sourceRs.get(), targetRs.get(), &rules, added, &message, matched, progress, &counted);
     } catch (CException* e) {

@@ -11,6 +11,7 @@
 #include "platform/core/StringArray.h"
 
 #include <functional>
+#include <vector>
 
 class CDaoRecordset;
 class CODBCPreConnect;
@@ -30,6 +31,11 @@ struct CXchAddOptions {
 class CDataXch : public CObject {
     DECLARE_DYNCREATE(CDataXch)
 public:
+    // The projects open in the program: a transfer into a table of one's own
+    // database goes through that database and runs the table's triggers, as
+    // adding to a table does.
+    void SetOpenProjects(std::vector<CZarnDoc*> projects) { m_projects = std::move(projects); }
+
     // Asks whether to skip a record the database refused (Yes) or stop (No).
     using RefusalPrompt = std::function<BOOL(const CString& question, const CString& details)>;
     static RefusalPrompt SetRefusalPrompt(RefusalPrompt prompt);
@@ -67,6 +73,12 @@ public:
     // The select text with the person's condition: a condition beginning with
     // WHERE (any case, after blanks) follows one blank, any other " WHERE ".
     static CString AppendCondition(const CString& sql, const CString& condition);
+
+private:
+    // The open project whose own database is the file `path` names; null for none.
+    CZarnDoc* ProjectOpenOn(const CString& path) const;
+
+    std::vector<CZarnDoc*> m_projects;
 };
 
 // Text cut to at most `size` bytes without splitting a double-byte character.

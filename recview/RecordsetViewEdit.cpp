@@ -206,6 +206,9 @@ BOOL CRecordsetView::WriteRow(BOOL adding)
         return TRUE;
     CMsgBatch batch;
     const BOOL hadRecords = HasRecords();
+    // The triggers read the old values of the record the set stands on: the edited one.
+    if (!adding && !MoveToCurrentRow())
+        return FALSE;
     CTriggerCheck check(1);
     if (!m_bExternalSql
         && !check.PrepareChecked(m_strBaseTable, GetOwnerDoc(), m_pRecordset.get(),
@@ -220,8 +223,6 @@ BOOL CRecordsetView::WriteRow(BOOL adding)
     BOOL written = FALSE;
     try {
         if (!adding) {
-            if (!MoveToCurrentRow())
-                return FALSE;
             kept = m_pRecordset->GetBookmark();
             marked = true;
             m_pRecordset->Edit();

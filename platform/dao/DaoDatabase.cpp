@@ -26,6 +26,8 @@ CDaoDatabase::~CDaoDatabase()
 
 jet::JetConnection* CDaoDatabase::Connection() const { return m_conn.get(); }
 
+BOOL CDaoDatabase::IsOpenOn(const char* path) const { return m_conn && path && m_conn->IsOnFile(CString(path)); }
+
 jet::JetConnection& CDaoDatabase::Live() const
 {
     if (!m_conn)

@@ -37,6 +37,8 @@ public:
     BOOL CanTransact() const { return IsOpen(); }
     CString GetName() const { return m_strName; }
     CString GetConnect() const { return m_strConnect; }
+    // Open on the database file `path` names, however the name is written.
+    BOOL IsOpenOn(const char* path) const;
     CString GetVersion() const { return CString("4.0"); }
 
     // Runs one action statement (UPDATE, INSERT, DELETE). With dbFailOnError a

@@ -291,6 +291,8 @@ std::string FileUri(const std::string& path)
 constexpr int kBusyWaitMs = 5000;
 // How long an opening waits for a program that is just closing the file.
 constexpr int kOpeningWaitMs = 200;
+// The log's length in pages from which a commit checkpoints it (SQLite's own default).
+constexpr int kCheckpointPages = 1000;
 // Takes the file's exclusive lock and keeps it until the connection closes.
 constexpr char kHoldExclusive[] = "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT";
 
@@ -474,6 +476,7 @@ void JetConnection::Setup()
         Fail(sqlite3_errcode(m_db));
     RegisterExternalModules(m_db);
     sqlite3_set_authorizer(m_db, &JetConnection::Authorize, this);
+    sqlite3_wal_hook(m_db, &JetConnection::OnLogWritten, this);
     Exec("PRAGMA foreign_keys=ON");
     if (m_readOnly)
         Exec("PRAGMA query_only=ON");
@@ -760,6 +763,20 @@ void JetConnection::ParkReaders()
 {
     for (OpenReader* r : m_readers)
         r->Park();
+}
+
+// A read a record set holds open keeps every checkpoint of this connection
+// from running, and the log from starting over: a run of commits under it (a
+// deletion record by record) would grow the log by each record's pages, far
+// beyond the data. The sets read on from their keys when next moved.
+int JetConnection::OnLogWritten(void* self, sqlite3* db, const char* schema, int pages)
+{
+    if (pages < kCheckpointPages)
+        return SQLITE_OK;
+    if (sqlite3_txn_state(db, schema) != SQLITE_TXN_NONE)
+        static_cast<JetConnection*>(self)->ParkReaders();
+    sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;
 }
 
 void JetConnection::ParkOpenReads()
@@ -1094,9 +1111,11 @@ void JetConnection::DenyWrites(const std::string& table, const void* owner, cons
     g_anyDenied = true;
 }
 
-bool JetConnection::SharesFileWith(const JetConnection& other) const
+bool JetConnection::SharesFileWith(const JetConnection& other) const { return IsOnFile(other.m_path); }
+
+bool JetConnection::IsOnFile(const CString& path) const
 {
-    return !m_path.IsEmpty() && !other.m_path.IsEmpty() && FileKey(m_path) == FileKey(other.m_path);
+    return !m_path.IsEmpty() && !path.IsEmpty() && FileKey(m_path) == FileKey(path);
 }
 
 void JetConnection::ReleaseWrites(const void* owner)

@@ -182,6 +182,8 @@ public:
     void BeginTrans(bool deferred = false);
     // Both connections are open on the same file.
     bool SharesFileWith(const JetConnection& other) const;
+    // The connection is open on the file `path` names (links and relative names resolved).
+    bool IsOnFile(const CString& path) const;
     void CommitTrans();
     void Rollback();
     int TransactionDepth() const { return m_depth; }
@@ -284,6 +286,9 @@ private:
     void TakeOpeningLock();
     void SwitchToWal();
     static int Authorize(void* self, int action, const char* a, const char* b, const char* db, const char* trigger);
+    // After each commit: the log checkpointed once it is long, as SQLite
+    // does by itself, with this connection's open reads ended first.
+    static int OnLogWritten(void* self, sqlite3* db, const char* schema, int pages);
     // The schema name of an attached file, or the one it will take.
     std::string AliasOfFile(const std::string& path) const;
     void AttachExternal(const ExternalSource& src);

@@ -3,6 +3,7 @@
 #include "platform/core/NumberParse.h"
 #include "platform/dao/JetCollation.h"
 #include "platform/dao/JetDate.h"
+#include "platform/dao/JetValue.h"
 
 #include <sqlite3.h>
 
@@ -814,6 +815,27 @@ void FnCCur(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_double(ctx, RoundHalfEven(v, 4));
 }
 
+// A value written into a currency field by a statement: a number is kept to
+// the ten-thousandths as a record's write keeps it; anything else is left to
+// the field.
+void FnMoney(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double v = 0;
+    const int type = sqlite3_value_type(argv[0]);
+    const bool fraction = type == SQLITE_FLOAT || (type == SQLITE_TEXT && ParseNumber(Text(argv[0]), v));
+    if (!fraction) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    if (type == SQLITE_FLOAT)
+        v = sqlite3_value_double(argv[0]);
+    if (!StoredCurrency(v)) {
+        sqlite3_result_error(ctx, "JET3349 overflow", -1);
+        return;
+    }
+    sqlite3_result_double(ctx, v);
+}
+
 void FnCBool(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (IsNull(argv[0])) { sqlite3_result_error(ctx, "JET94 invalid use of Null", -1); return; }
@@ -1288,6 +1310,7 @@ const Scalar kScalars[] = {
     {nullptr, "jet_like", 2, FnLike, true},
     {nullptr, "like", 2, FnLike, true},
     {nullptr, "jet_gbklen", 1, FnGbkLength, true},
+    {nullptr, "jet_money", 1, FnMoney, true},
 };
 
 struct Aggregate {

@@ -3,6 +3,7 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/JetDate.h"
 #include "platform/dao/JetFunctions.h"
+#include "platform/dao/JetMoneyWrites.h"
 #include "platform/dao/JetTyper.h"
 
 #include <algorithm>
@@ -772,6 +773,7 @@ Translation JetSqlTranslator::Translate(const CString& jetSql)
         out.kind = Eq(w, "CREATE") ? StatementKind::Create : Eq(w, "DROP") ? StatementKind::Drop
                  : Eq(w, "ALTER") ? StatementKind::Alter : StatementKind::Other;
     }
+    JetMoneyWrites::Round(out, m_fields);
     return out;
 }
 

@@ -112,16 +112,6 @@ double CellNumber(const CellView& c)
 // A currency's ten-thousandths as a variant holds them.
 LONGLONG CurrencyUnits(double d) { return std::llround(d * 10000.0); }
 
-// A currency written: false when out of the field's range, else rounded to
-// its ten-thousandths.
-bool StoredCurrency(double& n)
-{
-    if (std::fabs(n) > 922337203685477.0)
-        return false;
-    n = std::nearbyint(n * 10000.0) / 10000.0;
-    return true;
-}
-
 int64_t CellInteger(const CellView& c)
 {
     return c.type == SQLITE_INTEGER ? c.i : int64_t(std::llround(CellNumber(c)));
@@ -503,6 +493,14 @@ std::string DeclaredType(short type, long size)
     case dbDecimal: return "DECIMAL";
     default: return "";
     }
+}
+
+bool StoredCurrency(double& n)
+{
+    if (std::fabs(n) > 922337203685477.0)
+        return false;
+    n = std::nearbyint(n * 10000.0) / 10000.0;
+    return true;
 }
 
 } // namespace jet

@@ -70,6 +70,10 @@ long VariantToCell(const VARIANT& v, short daoType, long size, JetCell& out);
 // untouched, for any other value.
 bool SameKindCell(sqlite3_value* v, short daoType, long size, JetCell& out);
 
+// A currency to be written: false when out of the field's range, else
+// rounded to its ten-thousandths.
+bool StoredCurrency(double& n);
+
 // The fixed size of a field type in bytes (text: its default size).
 long FieldSizeOf(short daoType);
 

@@ -121,6 +121,23 @@ protected:
                                              "INSERT INTO [明细存档] VALUES (13, 1002, 1, 5, 12.5)"}));
         DataTransferScreen::SetUp();
     }
+    // In the open dialog: 订单明细 as the target (and `source` as the source
+    // table when given), every field matched by its own name, then `button`
+    // and 关闭; `report` takes what the dialog reported.
+    static void IntoOrderLines(QDialog* d, const char* source, const char* button, std::string& report)
+    {
+        Pick(d, "目标表", "订单明细");
+        if (source)
+            Pick(d, "源表", source);
+        auto* map = ChildById<QTreeWidget>(d, 1304);
+        ASSERT_EQ(map->topLevelItemCount(), 5);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(map->topLevelItem(i)->text(3), map->topLevelItem(i)->text(0)) << "the same fields match";
+        ASSERT_TRUE(Screen::Press(d, button));
+        Screen::Settle();
+        report = ChildById<QPlainTextEdit>(d, 1307)->toPlainText().toStdString();
+        EXPECT_TRUE(Screen::Press(d, "关闭"));
+    }
     // 打开(栅格) from the navigator's menu of the table.
     void OpenInGrid(const char* table)
     {
@@ -451,15 +468,7 @@ TEST_F(AddToOrderLinesScreen, ThreeArchivedLinesReachTheOrderLinesThroughTheStoc
                 open->reject();
         });
         ASSERT_EQ(d->windowTitle(), Screen::Text("添加到数据表"));
-        Pick(d, "目标表", "订单明细");
-        auto* map = ChildById<QTreeWidget>(d, 1304);
-        ASSERT_EQ(map->topLevelItemCount(), 5);
-        for (int i = 0; i < 5; ++i)
-            EXPECT_EQ(map->topLevelItem(i)->text(3), map->topLevelItem(i)->text(0)) << "the same fields match";
-        ASSERT_TRUE(Screen::Press(d, "添加"));
-        Screen::Settle();
-        report = ChildById<QPlainTextEdit>(d, 1307)->toPlainText().toStdString();
-        EXPECT_TRUE(Screen::Press(d, "关闭"));
+        IntoOrderLines(d, nullptr, "添加", report);
     });
     ASSERT_TRUE(Screen::Choose(frame, {"数据", "添加到..."}));
     Screen::Settle();
@@ -471,6 +480,41 @@ TEST_F(AddToOrderLinesScreen, ThreeArchivedLinesReachTheOrderLinesThroughTheStoc
     EXPECT_EQ(Stored("SELECT [库存] FROM [商品] WHERE [商品号] = 1"), 92) << "100 less 3 and 5";
     EXPECT_EQ(Stored("SELECT [库存] FROM [商品] WHERE [商品号] = 2"), 196) << "200 less 4";
     EXPECT_EQ(Stored("SELECT [库存] FROM [商品] WHERE [商品号] = 3"), 50);
+}
+
+// 数据传递... from the archive into the project's own 订单明细 runs the
+// stock trigger of each line, as 添加到 does: the report counts the three
+// lines, and each goods' stock and its lines still add up to what they did.
+TEST_F(AddToOrderLinesScreen, ATransferIntoTheProjectsOwnLinesRunsTheirStockTrigger)
+{
+    const auto stockWithLines = [&](int goods) {
+        const std::string g = std::to_string(goods);
+        const std::string sql = "SELECT 库存 + (SELECT IIf(IsNull(SUM(数量)), 0, SUM(数量)) FROM 订单明细 WHERE 商品号 = "
+                                + g + ") FROM 商品 WHERE 商品号 = " + g;
+        return Stored(sql.c_str());
+    };
+    const long before[] = {stockWithLines(1), stockWithLines(2), stockWithLines(3)};
+    const std::string path = ProjectDatabasePath(project).ToUtf8();
+    std::string report;
+    ModalAnswers answers([&](QDialog* d) {
+        std::unique_ptr<QDialog, void (*)(QDialog*)> closer(d, [](QDialog* open) {
+            if (open->isVisible())
+                open->reject();
+        });
+        ASSERT_TRUE(Screen::TypeInto(d, "目标数据库", path.c_str()));
+        ASSERT_TRUE(Screen::TypeInto(d, "源数据库", path.c_str()));
+        IntoOrderLines(d, "明细存档", "导入", report);
+    });
+    ASSERT_TRUE(Screen::Choose(frame, {"工具", "数据传递..."}));
+    Screen::Settle();
+    ASSERT_EQ(answers.seen, 1);
+    EXPECT_NE(report.find("导入个数:  3个记录被导入。"), std::string::npos) << report;
+    EXPECT_EQ(report.find("提示信息"), std::string::npos) << report;
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM [订单明细] WHERE [明细号] > 10"), 3);
+    EXPECT_EQ(Stored("SELECT [库存] FROM [商品] WHERE [商品号] = 1"), 92) << "100 less 3 and 5";
+    EXPECT_EQ(Stored("SELECT [库存] FROM [商品] WHERE [商品号] = 2"), 196) << "200 less 4";
+    for (int goods = 1; goods <= 3; ++goods)
+        EXPECT_EQ(stockWithLines(goods), before[goods - 1]) << "goods " << goods;
 }
 
 // The lines are added; the stock trigger's alarm, raised by the second and

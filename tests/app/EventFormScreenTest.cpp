@@ -11,6 +11,8 @@
 #include "platform/core/StringTable.h"
 #include "platform/ui/Menu.h"
 #include "res/ResourceIds.h"
+#include "tests/FileSizeLimit.h"
+#include "tests/StoredFields.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ProgramPdfPrinter.h"
 #include "tests/app/RespondButtonOnScreen.h"
@@ -100,6 +102,45 @@ TEST_F(EventFormScreenTest, TheConditionalDeleteRemovesTheSelectedLinesThroughTh
     ASSERT_GE(shown.size(), std::string("删除成功。").size());
     EXPECT_EQ(shown.substr(shown.size() - std::string("删除成功。").size()), "删除成功。") << shown;
     EXPECT_NE(shownDetails[0].find("删除成功。数据表“订单明细”中共有2个记录被删除。"), std::string::npos) << shownDetails[0];
+}
+
+// 删除订单明细 with 数量>0 on 2,048 lines, no file allowed past 12 MB: the
+// lines go record after record through their delete trigger, each its own
+// commit, and the log starts over rather than growing by each record's pages
+// (beyond 40 MB). Every line goes, the summary says so, and each goods has
+// its stock back.
+TEST_F(EventFormScreenTest, ALongConditionalDeleteFitsOnASmallDisk)
+{
+    constexpr int kLines = 2048;
+    constexpr size_t kLargestFile = 12u << 20;
+    constexpr long kStock = 5000;
+    Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 1, 12.5)");
+    Execute("INSERT INTO [订单明细] VALUES (2, 1002, 2, 1, 6)");
+    // Doubled until there are 2,048 lines, half of goods 1 and half of goods 2.
+    for (int lines = 2; lines < kLines; lines *= 2)
+        Execute(("INSERT INTO [订单明细] SELECT [明细号] + " + std::to_string(lines)
+                 + ", [订单号], [商品号], [数量], [单价] FROM [订单明细]")
+                    .c_str());
+    Execute(("UPDATE [商品] SET [库存] = " + std::to_string(kStock - kLines / 2) + " WHERE [商品号] <= 2").c_str());
+    ASSERT_EQ(Stored("SELECT COUNT(*) FROM 订单明细"), kLines);
+    OpenInNavigator("删除订单明细");
+    auto* form = dynamic_cast<CEventForm*>(view->GetBrowseForm());
+    ASSERT_NE(form, nullptr) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    ClickCell(form, 0, ConditionColumn(form));
+    Type(G("数量>0"));
+    recorder.boxes.clear();
+    {
+        const FileSizeLimit smallDisk(kLargestFile);
+        Command(Cmd::kRespond);
+    }
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单明细"), 0);
+    EXPECT_EQ(Stock(1), kStock);
+    EXPECT_EQ(Stock(2), kStock);
+    EXPECT_EQ(Stock(3), 50);
+    ASSERT_EQ(shownDetails.size(), 1u) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    EXPECT_NE(shownDetails[0].find("删除成功。数据表“订单明细”中共有" + std::to_string(kLines) + "个记录被删除。"),
+              std::string::npos)
+        << shownDetails[0];
 }
 
 // The one condition cell keeps the cell whatever key moves it: the row has
@@ -660,4 +701,29 @@ TEST_F(ConditionalChangeEventTest, EverySelectedLineChangesThoughASingleFieldPri
     ASSERT_EQ(shownDetails.size(), 1u) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
     EXPECT_NE(shownDetails[0].find("更新成功。数据表“订单明细”中共有2个记录被更新。"), std::string::npos)
         << shownDetails[0];
+}
+
+// 条件更改 raises the price of the 墨水 lines by a tenth: 8.8 * 1.1 is the
+// double 9.680000000000001, stored as the 9.68 shown, so that a search for
+// 9.68 finds the line; the other lines keep their prices.
+TEST_F(ConditionalChangeEventTest, AStatementsMoneyIsFoundByItsShownValue)
+{
+    for (const char* sql : {"INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5, 0.1)",
+                            "INSERT INTO [订单明细] VALUES (4, 1002, 3, 5, 8.8, 0.1)"})
+        Execute(sql);
+    OpenInNavigator("改明细数量");
+    auto* form = dynamic_cast<CEventForm*>(view->GetBrowseForm());
+    ASSERT_NE(form, nullptr) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    ClickCell(form, 0, ConditionColumn(form));
+    Type(G("SET 单价 = 单价 * 1.1 WHERE 商品号 = 3"));
+    recorder.boxes.clear();
+    Command(Cmd::kRespond);
+    ASSERT_EQ(shownDetails.size(), 1u) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    EXPECT_NE(shownDetails[0].find("共有1个记录被更新。"), std::string::npos) << shownDetails[0];
+    const std::string path = ProjectDatabasePath(project).ToUtf8();
+    EXPECT_EQ(StoredFields(path, "SELECT 单价 FROM 订单明细 WHERE 明细号 = 4").front(), "real 9.6799999999999997 (40235c28f5c28f5c)")
+        << "the nearest double to 9.68";
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单明细 WHERE 单价 = 9.68"), 1) << "found by the value shown";
+    EXPECT_EQ(Stored("SELECT 明细号 FROM 订单明细 WHERE 单价 = 9.68"), 4);
+    EXPECT_EQ(StoredFields(path, "SELECT 单价 FROM 订单明细 WHERE 明细号 = 1").front(), "real 12.5 (4029000000000000)");
 }

@@ -1,12 +1,14 @@
 // Money in statements: sums, averages and arithmetic over currency fields come
 // back as currency, exact to four decimals, typed so in the field infos.
 #include "tests/dao/DaoTestSupport.h"
+#include "tests/StoredFields.h"
 
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoQueryDef.h"
 #include "platform/dao/JetSqlTranslator.h"
 #include "platform/dao/JetTyper.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -153,6 +155,54 @@ TEST_F(MoneyTest, StoredQueriesKeepTheirMoneyTypes)
     }
     EXPECT_EQ(Typed("SELECT Sum([合计]) FROM [组合计]"), "cy:12345688901");
     EXPECT_EQ(Typed("SELECT [合计]*2 FROM [组合计] WHERE [组]='a'"), "cy:6000");
+}
+
+// Money a statement writes is kept to four decimals, as a record's write
+// keeps it: 8.8 * 1.1 is the double 9.680000000000001, stored as 9.68 and
+// found by the 9.68 shown. A double keeps what the statement gives it.
+TEST_F(MoneyTest, StatementsWriteMoneyToFourDecimals)
+{
+    MakeTable("来源", {{"组", dbText}, {"金额", dbDouble}, {"数量", dbLong}, {"折扣", dbDouble}});
+    const double product = 8.8 * 1.1;
+    ASSERT_NE(product, 9.68) << "the double the rounding is about";
+    // The double nearest to 9.68, as the file holds it.
+    const char* const k968 = "real 9.6799999999999997 (40235c28f5c28f5c)";
+    struct WriteCase {
+        const char* statement; // writes group 'd'
+        const char* money;     // its 金额 in the file afterwards
+    };
+    const WriteCase cases[] = {
+        {"UPDATE [账目] SET [金额] = [金额] * 1.1 WHERE [组] = 'd'", k968},
+        {"UPDATE 账目 SET 数量 = 数量 + 1, 金额 = 金额 * 1.1, 折扣 = 折扣 WHERE 组 = 'd'", k968},
+        {"UPDATE [账目] SET [金额] = Null WHERE [组] = 'd'", "null"},
+        {"UPDATE [账目] SET [金额] = 3 WHERE [组] = 'd'", "integer 3"},
+        {"INSERT INTO [账目] ([组], [金额]) VALUES ('d', 8.8 * 1.1)", k968},
+        {"INSERT INTO [账目] ([金额], [组]) VALUES ('9.680000000000001', 'd')", k968},
+        {"INSERT INTO [账目] VALUES ('d', 8.8 * 1.1, 1, 0.5)", k968},
+        {"INSERT INTO [账目] ([组], [金额]) SELECT 'd', [金额] FROM [来源]", k968},
+        {"INSERT INTO [账目] SELECT DISTINCT 'd', [金额], [数量], [折扣] FROM [来源]", k968},
+        {"INSERT INTO [账目] SELECT * FROM [来源] WHERE [组] = 'd'", k968},
+        {"INSERT INTO [账目] SELECT * FROM [来源] WHERE [组] = 'd' UNION SELECT * FROM [来源] WHERE [组] = 'x'",
+         k968},
+    };
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.statement);
+        Exec("DELETE FROM [账目] WHERE [组] = 'd'");
+        Exec("DELETE FROM [来源]");
+        Exec("INSERT INTO [来源] VALUES ('d', 8.8 * 1.1, 1, 0.5)");
+        if (std::string(c.statement).rfind("UPDATE", 0) == 0)
+            Exec("INSERT INTO [账目] VALUES ('d', 8.8, 1, 0.5)");
+        Exec(c.statement);
+        const std::string stored =
+            StoredFields(U(m_path), "SELECT 金额 FROM 账目 WHERE 组 = 'd' COLLATE BINARY").front();
+        EXPECT_EQ(stored, c.money);
+        if (std::string(c.money) == k968) {
+            EXPECT_EQ(Rows("SELECT [组] FROM [账目] WHERE [金额] = 9.68"), "d;") << "found by its shown value";
+        }
+    }
+    EXPECT_EQ(Rows("SELECT Count(*) FROM [来源] WHERE [金额] = 8.8 * 1.1"), "1;") << "a double keeps every digit";
+    EXPECT_EQ(Rows("SELECT Count(*) FROM [来源] WHERE [金额] = 9.68"), "0;");
+    EXPECT_EQ(DaoErrorOf([&] { Exec("UPDATE [账目] SET [金额] = 1E16 WHERE [组] = 'd'"); }), daoerr::NumericOverflow);
 }
 
 // The typing alone, on a statement's tokens: names through FROM and aliases,

@@ -148,6 +148,7 @@ protected:
         int added = -1, matched = 0;
         CString message;
         CDataXch xch;
+        xch.SetOpenProjects({&doc});
         const CString path = PathOf("project.mdb");
         xch.TransferTable(path, path, CString(), CString(), G("入库"), G("待入"), CString(), CString(), fields, fields,
                           CString(), rules, &added, message, &matched, nullptr, nullptr, nullptr);
@@ -246,7 +247,8 @@ TEST_F(ReportedCountsTest, EveryReportedCountIsWhatTheDatabaseChanged)
          },
          1, 6},
         {"数据传递", {}, "入库", [&] { return Transfer(); }, 3},
-        {"数据传递 runs no trigger", {kTakeAdded}, "入库", [&] { return Transfer(); }, 3},
+        {"数据传递 into the project's own table stops at the receipt the stock cannot give", {kTakeAdded}, "入库",
+         [&] { return Transfer(); }, 2, 2},
         {"数据迁移 skips the receipt the relation refuses", {}, "入库", [&] { return Migrate(); }, 1},
         {"数据迁移 runs no trigger", {kTakeAdded}, "入库", [&] { return Migrate(); }, 1},
         {"条件更改 by key, with a single-precision field", {}, "出库",

@@ -415,10 +415,11 @@ TEST_F(DataXchTest, FieldsOfOneTypeStoreWhatTheirConversionGives)
                                    std::to_string(key)).c_str());
     };
     // What the person gets, as SQLite reads the same values written out (a
-    // whole amount of money keeps as an integer).
+    // whole amount of money keeps as an integer; the statement that stored
+    // the source's -0.00005 kept it to four decimals, half to even: 0).
     const char* expected[] = {
         "SELECT 7, 1.5, 2.7183, 'abc', 'memo', 5",
-        "SELECT -2147483648, 0.1, -0.0001, 'abcd', 'x中y', 5",
+        "SELECT -2147483648, 0.1, 0, 'abcd', 'x中y', 5",
         "SELECT 2147483647, 1e300, 922337203685477, 'abcd', '中文', 5",
         "SELECT NULL, NULL, NULL, NULL, NULL, 5",
         "SELECT 0, 2.0, 3, '中文', 'a''b', 5",
