@@ -307,6 +307,30 @@ TEST_F(RecordEditsTest, NavigatorOpeningsDoWhatTheirItemsSay)
     EXPECT_TRUE(form->IsOnAppendRow()) << "opened ready to add a record";
 }
 
+// Pane 2 of the status bar says whether the form shown takes edits, form
+// after form, whatever the one before it said.
+TEST_F(RecordEditsTest, PaneTwoSaysWhetherTheShownFormTakesEdits)
+{
+    const struct {
+        const char* item;
+        const char* command; // empty: opened by a double click
+        const char* pane;
+    } steps[] = {
+        {"商品", "打开(更新)", "更新"}, {"商品", "打开(只读)", "只读"}, {"订单", "打开(更新、排他)", "更新"},
+        {"商品销量", "", "只读"},       {"订单", "打开(更新)", "更新"}, {"订单", "打开(只读)", "只读"},
+        {"订单及明细", "", "更新"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.item) + " " + step.command);
+        if (*step.command)
+            NavigatorCommand(step.item, step.command);
+        else
+            ASSERT_TRUE(OpenInNavigator(step.item));
+        ASSERT_NE(view->GetBrowseForm(), nullptr);
+        EXPECT_EQ(U(frame->StatusBar().GetPaneText(2)), step.pane);
+    }
+}
+
 // A view without its design cannot be shown: opening one, from the navigator
 // or through a design query on it, says so and keeps the form that is shown.
 TEST_F(RecordEditsTest, AViewThatCannotOpenAsAFormSaysWhy)
