@@ -13,6 +13,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/WinApp.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -345,6 +346,21 @@ BOOL CNavTree::SetItemImageByFullPath(const CString& fullPath, int category, DWO
     CString leaf;
     SplitLeaf(fullPath, folders, leaf);
     return SetItemImageByPath(folders, leaf, category, image);
+}
+
+void CNavTree::ShowSavedObject(int kind, const CString& oldName, DWORD oldImage, const CString& name, DWORD image)
+{
+    const auto info = std::find_if(kKinds.begin(), kKinds.end(), [kind](const KindInfo& k) { return k.kind == kind; });
+    if (info == kKinds.end())
+        return;
+    if (oldName == name) {
+        if (oldImage != image)
+            SetItemImageByFullPath(name, info->category, image);
+        return;
+    }
+    if (!oldName.IsEmpty())
+        RemoveItemByFullPath(oldName, info->category);
+    AddItemByFullPath(name, kind, int(image));
 }
 
 BOOL CNavTree::SetItemImageByPath(const CString& folderPath, const CString& name, int category, DWORD image)

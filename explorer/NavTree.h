@@ -60,6 +60,10 @@ public:
     // By the object's full name, split into folders and leaf as listed.
     BOOL AddItemByFullPath(const CString& fullPath, int kind, int image);
     BOOL SetItemImageByFullPath(const CString& fullPath, int category, DWORD image);
+    // A stored object of `kind` (trend chart, record list, saved query) just
+    // saved as `name` with `image`, earlier `oldName` (empty when new) with
+    // `oldImage`: its item follows at once.
+    void ShowSavedObject(int kind, const CString& oldName, DWORD oldImage, const CString& name, DWORD image);
     CString GetItemPath(HTREEITEM item) const;
     HTREEITEM FindChildItem(HTREEITEM parent, const CString& text, BOOL foldersOnly, int category) const;
     int GetItemCategory(HTREEITEM item) const;

@@ -74,6 +74,7 @@ void CDataViewForm::RefreshMasterCells()
         if (shown && read)
             shown->CopyFrom(*read);
     }
+    row->TakeShownRecord(*fresh);
     RecalcReadRow(row);
     InvalidateCellRange(m_cur.row, m_cur.row, 0, GetColumnCount() - 1);
 }

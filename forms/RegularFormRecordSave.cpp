@@ -33,6 +33,8 @@ constexpr UINT kIdsNoMemory = 235;
 constexpr UINT kIdsRequiredEmpty = 362;
 constexpr UINT kIdsDeleteFailed = 718;
 constexpr UINT kIdsDeleteFailedDetail = 717;
+constexpr char kChangedElsewhere[] =
+    "其他用户或记录集已经更改了本记录，您的更改没有保存。\n现在显示的是更改后的记录。";
 
 LONG DaoCode(const CDaoException* e) { return e && e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : 0; }
 
@@ -311,6 +313,15 @@ int CRegularForm::SaveRecord()
         CUnitArray* block = BlockAt(m_cur.block);
         const RecordRowLayout layout = MakeRowLayout();
         m_pRecordset->Edit();
+        if (!block->ShowsStoredRecord(m_pRecordset, layout)) {
+            m_pRecordset->CancelUpdate();
+            if (trigger.check)
+                trigger.check->Reset(TRUE, TRUE);
+            // Nothing is written over: the row shows the record as it is stored now.
+            CancelRecordEdit(1);
+            AfxMessageBox(CString::FromUtf8(kChangedElsewhere).GetString(), MB_OK | MB_ICONEXCLAMATION);
+            return 0;
+        }
         block->WriteFields(m_pRecordset, layout, CUnitArray::kChangedColumns);
         UpdateAddingPassiveRecords(*m_pRecordset, trigger.check ? trigger.check->GetAddPart() : nullptr);
         result = 1;

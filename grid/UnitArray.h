@@ -115,6 +115,13 @@ public:
     // cell renewed.
     int LoadFromRecord(CDaoRecordset* recordset, const RecordRowLayout& layout, CDaoDatabase* database,
                        const std::vector<CellStart>* starts = nullptr);
+    // Whether the record set's current record (its edit buffer once an edit
+    // began) still holds the values this block was last filled from, so that
+    // writing it replaces nothing another program or record set stored since.
+    // True for a block filled from no record.
+    bool ShowsStoredRecord(CDaoRecordset* recordset, const RecordRowLayout& layout) const;
+    // The cells were copied from `fresh`, just filled from the record.
+    void TakeShownRecord(const CUnitArray& fresh) { m_shownRecord = fresh.m_shownRecord; }
     // Every cell renewed from its column's start.
     void RenewCells(const std::vector<CellStart>& starts);
     CContentBlock* SetCellFromVariant(const COleVariant& value, int cell, const CString& format, int fieldKind,
@@ -141,8 +148,12 @@ public:
                          WrittenColumns which);
 
 private:
-    // The row's values into layout.rowValues, the lookups run.
-    static void ReadRowValues(CDaoRecordset* recordset, const RecordRowLayout& layout, CDaoDatabase* database);
+    // The row's values into layout.rowValues, the lookups run; answers the
+    // record's fingerprint (RecordFingerprint).
+    static size_t ReadRowValues(CDaoRecordset* recordset, const RecordRowLayout& layout, CDaoDatabase* database);
+    // The read columns' values into `values`, the others cleared.
+    static void ReadFieldValues(CDaoRecordset* recordset, const RecordRowLayout& layout,
+                                std::vector<COleVariant>& values);
     // The cells from layout.rowValues; with starts, renewed as they are filled.
     void FillCells(const RecordRowLayout& layout);
     void FillCellsRenewing(const RecordRowLayout& layout, const std::vector<CellStart>& starts);
@@ -157,6 +168,8 @@ private:
     int m_nHeight;
     int m_nFurtherRows = 0;
     CLineStyle m_lineStyle;
+    // The fingerprint of the record the block was last filled from; 0 for none.
+    size_t m_shownRecord = 0;
 };
 
 // Values folded one by one into the aggregate of a kind (numbered as below);

@@ -18,6 +18,8 @@
 #include "units/TextToVariant.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 namespace {
 
@@ -78,18 +80,56 @@ bool PlainValueText(const COleVariant& value, const CString& format, int fieldKi
            PlainCellText(value, format.GetString(), buffer, text);
 }
 
+// Equal values (as COleVariant's == sees them) hash alike.
+size_t ValueHash(const COleVariant& v)
+{
+    const auto bytes = [](const void* data, size_t n) {
+        return std::hash<std::string_view>{}(std::string_view(static_cast<const char*>(data), n));
+    };
+    size_t value = 0;
+    switch (v.vt) {
+    case VT_EMPTY: case VT_NULL: break;
+    case VT_I1: value = size_t(v.cVal); break;
+    case VT_UI1: value = v.bVal; break;
+    case VT_I2: value = size_t(v.iVal); break;
+    case VT_I4: case VT_ERROR: value = size_t(v.lVal); break;
+    case VT_BOOL: value = size_t(v.boolVal); break;
+    // Zero of either sign is one value.
+    case VT_R4: value = v.fltVal == 0 ? 0 : bytes(&v.fltVal, sizeof v.fltVal); break;
+    case VT_R8: value = v.dblVal == 0 ? 0 : bytes(&v.dblVal, sizeof v.dblVal); break;
+    case VT_DATE: value = v.date == 0 ? 0 : bytes(&v.date, sizeof v.date); break;
+    case VT_CY: value = size_t(v.cyVal.int64); break;
+    case VT_BSTR: value = bytes(v.bstrVal.GetString(), size_t(v.bstrVal.GetLength())); break;
+    case VT_DECIMAL: value = size_t(v.decVal.Lo64) ^ (size_t(v.decVal.Hi32) << 1) ^ v.decVal.scale; break;
+    case VT_ARRAY | VT_UI1: value = v.parray ? bytes(v.parray->pvData, SafeArrayByteCount(v.parray)) : 0; break;
+    default: value = size_t(v.llVal); break;
+    }
+    return value * 31 + v.vt;
+}
+
+// The record's values as one number, never 0: equal values give equal
+// numbers, and a changed value another one but by the rarest chance.
+size_t RecordFingerprint(const std::vector<COleVariant>& values)
+{
+    size_t fingerprint = 17;
+    for (const COleVariant& value : values)
+        fingerprint = fingerprint * 1000003 ^ ValueHash(value);
+    return fingerprint | 1;
+}
+
 } // namespace
 
 int CUnitArray::LoadFromRecord(CDaoRecordset* recordset, const RecordRowLayout& layout, CDaoDatabase* database,
                                const std::vector<CellStart>* starts)
 {
+    m_shownRecord = 0;
     if (!starts) {
-        ReadRowValues(recordset, layout, database);
+        m_shownRecord = ReadRowValues(recordset, layout, database);
         FillCells(layout);
         return 1;
     }
     try {
-        ReadRowValues(recordset, layout, database);
+        m_shownRecord = ReadRowValues(recordset, layout, database);
     } catch (...) {
         RenewCells(*starts); // the row shows empty, as a block made for it would
         throw;
@@ -106,12 +146,31 @@ void CUnitArray::RenewCells(const std::vector<CellStart>& starts)
             cell->Renew(starts[size_t(c)]);
 }
 
-void CUnitArray::ReadRowValues(CDaoRecordset* recordset, const RecordRowLayout& layout, CDaoDatabase* database)
+bool CUnitArray::ShowsStoredRecord(CDaoRecordset* recordset, const RecordRowLayout& layout) const
+{
+    if (!m_shownRecord)
+        return true;
+    std::vector<COleVariant> stored;
+    ReadFieldValues(recordset, layout, stored);
+    return RecordFingerprint(stored) == m_shownRecord;
+}
+
+size_t CUnitArray::ReadRowValues(CDaoRecordset* recordset, const RecordRowLayout& layout, CDaoDatabase* database)
+{
+    ReadFieldValues(recordset, layout, layout.rowValues);
+    // Taken before the lookups put other tables' values beside the record's.
+    const size_t fingerprint = RecordFingerprint(layout.rowValues);
+    if (!layout.lookups.empty())
+        RunLookups(layout, database, layout.rowValues);
+    return fingerprint;
+}
+
+void CUnitArray::ReadFieldValues(CDaoRecordset* recordset, const RecordRowLayout& layout,
+                                 std::vector<COleVariant>& values)
 {
     // Every row of every page comes here: the layout's lists are looked up
     // once for the row, not again after each call that reads or sets a value.
     const size_t columns = layout.columnKinds.size();
-    std::vector<COleVariant>& values = layout.rowValues;
     values.resize(columns);
     COleVariant* value = values.data();
     const int* read = layout.columnRead.data();
@@ -123,8 +182,6 @@ void CUnitArray::ReadRowValues(CDaoRecordset* recordset, const RecordRowLayout& 
         else
             value[j].Clear();
     }
-    if (!layout.lookups.empty())
-        RunLookups(layout, database, values);
 }
 
 void CUnitArray::FillCells(const RecordRowLayout& layout)

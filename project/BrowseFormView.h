@@ -16,4 +16,6 @@ public:
     virtual void CloseBrowseForm() = 0;
     // The view shows a query: it has a current form.
     virtual BOOL IsShowingQuery() = 0;
+    // Pane 2 of the status bar says whether the form shown takes edits.
+    virtual void ShowFormUpdateState() = 0;
 };

@@ -134,7 +134,9 @@ BOOL DeleteSavedQuery(const CString& projectPath, const CString& name, int kind)
     std::vector<BYTE> bytes;
     CFileException error;
     if (!ReadRecordRunFile(path, bytes, &error)) {
-        ReportRecordFileError(error);
+        // A project's first save deletes its old record from a file not made yet.
+        if (error.m_cause != CFileException::fileNotFound)
+            ReportRecordFileError(error);
         return FALSE;
     }
     RecordHead found;

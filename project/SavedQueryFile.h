@@ -33,7 +33,8 @@ BOOL ReadSavedQueryList(const CString& projectPath, CStringArray& names, CString
 BOOL SavedQueryExists(const CString& projectPath, int kind, const CString& name);
 // Appends a record; a name already stored with that kind is refused.
 BOOL WriteSavedQuery(const CString& projectPath, const CString& name, int kind, const BYTE* body, int length);
-// Removes the first record of that name and kind.
+// Removes the first record of that name and kind; without the file there is
+// none, and nothing is reported.
 BOOL DeleteSavedQuery(const CString& projectPath, const CString& name, int kind);
 // The body of the first record of that name and kind; FALSE when the file
 // cannot be read (reported) or holds no such record (silent).

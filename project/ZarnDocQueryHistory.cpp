@@ -295,5 +295,8 @@ void CZarnDoc::OnQueryHistoryDropDown(NMHDR* header, intptr_t* result)
     menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, corner.x, corner.y, main);
 }
 
-// Forms with record sets report their update state; the plain forms have none.
-void CZarnDoc::ShowCurrentFormUpdateState() {}
+void CZarnDoc::ShowCurrentFormUpdateState()
+{
+    if (IBrowseFormView* view = GetBrowseFormView())
+        view->ShowFormUpdateState();
+}

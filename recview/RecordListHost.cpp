@@ -1,5 +1,7 @@
 #include "recview/RecordListHost.h"
 
+#include "explorer/NavTree.h"
+
 #include <utility>
 
 namespace {
@@ -18,3 +20,10 @@ RecordListHost SetRecordListHost(RecordListHost host)
 }
 
 const RecordListHost& GetRecordListHost() { return InstalledRecordListHost(); }
+
+CNavTree* ShownNavigatorTree()
+{
+    const RecordListHost& host = GetRecordListHost();
+    CNavTree* tree = host.navigatorTree ? host.navigatorTree() : nullptr;
+    return tree && tree->GetSafeHwnd() ? tree : nullptr;
+}

@@ -46,3 +46,5 @@ struct RecordListHost {
 // Installs `host`; returns the one installed before.
 RecordListHost SetRecordListHost(RecordListHost host);
 const RecordListHost& GetRecordListHost();
+// The host's navigator tree once it is made as a window; null before and without one.
+CNavTree* ShownNavigatorTree();

@@ -40,13 +40,6 @@ using LayoutBlock = std::unique_ptr<BYTE, FreeBlock>;
 // The navigator's category of saved record lists.
 constexpr int kListCategory = 6;
 
-CNavTree* NavigatorTree()
-{
-    const RecordListHost& host = GetRecordListHost();
-    CNavTree* tree = host.navigatorTree ? host.navigatorTree() : nullptr;
-    return tree && tree->GetSafeHwnd() ? tree : nullptr;
-}
-
 } // namespace
 
 void CRecordsetView::StoreLayoutInHistory()
@@ -291,7 +284,7 @@ BOOL CRecordsetView::ReopenHistoryEntry(CViewRequest& request)
 {
     const BOOL opened = OpenRequestLayout(request, request.m_pBlob, request.m_nBlobSize, TRUE);
     // The list was deleted or renamed since: the layout stays, unnamed.
-    CNavTree* tree = NavigatorTree();
+    CNavTree* tree = ShownNavigatorTree();
     if (opened && !m_strListName.IsEmpty() && tree && !tree->HasItemAtPath(m_strListName, kListCategory))
         m_strListName.Empty();
     return opened;
@@ -333,15 +326,6 @@ void CRecordsetView::SaveRecordListAs()
 
 void CRecordsetView::UpdateNavigatorAfterSave(const CString& oldName, WORD oldIcon)
 {
-    CNavTree* tree = NavigatorTree();
-    if (!tree)
-        return;
-    if (oldName == m_strListName) {
-        if (oldIcon != m_nListIcon)
-            tree->SetItemImageByFullPath(m_strListName, kListCategory, m_nListIcon);
-        return;
-    }
-    if (!oldName.IsEmpty())
-        tree->RemoveItemByFullPath(oldName, kListCategory);
-    tree->AddItemByFullPath(m_strListName, CNavTree::kRecordList, m_nListIcon);
+    if (CNavTree* tree = ShownNavigatorTree())
+        tree->ShowSavedObject(CNavTree::kRecordList, oldName, oldIcon, m_strListName, m_nListIcon);
 }

@@ -35,13 +35,6 @@ struct FreeImage {
 };
 using TrendImage = std::unique_ptr<BYTE, FreeImage>;
 
-CNavTree* TrendNavigatorTree()
-{
-    const RecordListHost& host = GetRecordListHost();
-    CNavTree* tree = host.navigatorTree ? host.navigatorTree() : nullptr;
-    return tree && tree->GetSafeHwnd() ? tree : nullptr;
-}
-
 void ShowImageError(const CString& text)
 {
     if (!text.IsEmpty())
@@ -168,7 +161,7 @@ int CTrendView::LoadFromViewRequest(CViewRequest* request)
         return 0;
     const int loaded = LoadDefinitionFromMemory(request->m_pBlob, request->m_nBlobSize, 1, 0);
     // Deleted or renamed since: the chart shows unsaved.
-    CNavTree* tree = TrendNavigatorTree();
+    CNavTree* tree = ShownNavigatorTree();
     if (loaded && !m_strName.IsEmpty() && tree && !tree->HasItemAtPath(m_strName, kTrendCategory)) {
         m_strName.Empty();
         doc->SetMainWindowTitle(CString());
@@ -231,15 +224,6 @@ void CTrendView::OnSaveAs()
 
 void CTrendView::UpdateNavigatorAfterSave(const CString& oldName, WORD oldIcon)
 {
-    CNavTree* tree = TrendNavigatorTree();
-    if (!tree)
-        return;
-    if (oldName == m_strName) {
-        if (oldIcon != m_nIcon)
-            tree->SetItemImageByFullPath(m_strName, kTrendCategory, m_nIcon);
-        return;
-    }
-    if (!oldName.IsEmpty())
-        tree->RemoveItemByFullPath(oldName, kTrendCategory);
-    tree->AddItemByFullPath(m_strName, CNavTree::kTrendChart, m_nIcon);
+    if (CNavTree* tree = ShownNavigatorTree())
+        tree->ShowSavedObject(CNavTree::kTrendChart, oldName, oldIcon, m_strName, m_nIcon);
 }

@@ -80,6 +80,7 @@ public:
     // Cancel and for a save that failed: the form and its row stay.
     BOOL SettlePendingRow();
     BOOL IsShowingQuery() override { return m_pBrowseForm != nullptr; }
+    void ShowFormUpdateState() override;
     // The table, view, statistics or event shown; null for none.
     CRegularForm* GetBrowseForm() const;
     // The table or view shown; null for other forms.

@@ -155,10 +155,18 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
     const BOOL titled = browse && !request.m_strTitle.IsEmpty();
     doc->SetMainWindowTitle(titled ? request.m_strTitle : request.m_strSource);
     GoToNewRecordRowIfAsked(request);
+    // The pane may still speak of the form shown before.
+    ShowFormUpdateState();
     // The rulers start where the form just placed stands.
     MoveRulerOrigin();
     Invalidate();
     return result;
+}
+
+void CZarnView::ShowFormUpdateState()
+{
+    if (m_pBrowseForm)
+        m_pBrowseForm->ShowUpdatableState();
 }
 
 void CZarnView::GoToNewRecordRowIfAsked(const CViewRequest& request)

@@ -5,6 +5,7 @@
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
 #include "dialogs/DlgNameQuery.h"
+#include "explorer/NavTree.h"
 #include "project/SavedQueryFile.h"
 #include "project/ViewRequest.h"
 #include "project/ZarnDoc.h"
@@ -14,6 +15,7 @@
 #include "platform/core/MemFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/CmdUI.h"
+#include "recview/RecordListHost.h"
 
 #include <cstdlib>
 
@@ -119,6 +121,8 @@ void CZarnView::OnSaveQuery()
     doc->AddSavedQueryName(newName, dialog.m_strTip, WORD(dialog.m_nIcon));
     if (!SaveCurrentQuery(*this))
         doc->m_currentRequest.m_strQueryName = oldName;
+    else if (CNavTree* tree = ShownNavigatorTree())
+        tree->ShowSavedObject(CNavTree::kSavedQuery, oldName, oldIcon, newName, WORD(dialog.m_nIcon));
     doc->SetMainWindowTitle(doc->GetCurrentQueryName());
 }
 

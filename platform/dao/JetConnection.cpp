@@ -8,6 +8,7 @@
 #include "platform/dao/JetFunctions.h"
 #include "platform/dao/JetValue.h"
 #include "platform/dao/PasswordVerifier.h"
+#include "platform/dao/TableLockFile.h"
 #include "platform/odbc/OdbcConnectString.h"
 
 #include <sqlite3.h>
@@ -908,7 +909,7 @@ bool JetConnection::FindExternalTable(const std::string& quoted, ExternalTableRe
         // This very file named through IN would be written past the rights
         // its own tables are checked by: it is read only that way.
         const std::string file = FileKey(GbkOf(path));
-        ref = {alias, table, file, sqlite3_db_readonly(m_db, alias.c_str()) == 0 && file != FileKey(m_path)};
+        ref = {alias, table, file, sqlite3_db_readonly(m_db, alias.c_str()) == 0 && file != OwnFileKey()};
         return true;
     }
     return false;
@@ -1073,6 +1074,7 @@ namespace {
 struct DenyEntry {
     std::string file, table;
     const void* owner;
+    std::unique_ptr<TableLockFile> otherPrograms; // null where no program but this one can be kept off
 };
 
 std::mutex g_denyMutex;
@@ -1098,16 +1100,41 @@ std::string TableKey(const std::string& table)
     return k;
 }
 
+// Other programs reach a database file, not a data source's table.
+bool IsDatabaseFile(const std::string& file) { return !file.empty() && file.compare(0, 5, "odbc:") != 0; }
+
+// The holder of a table in this process; null when none holds it.
+const DenyEntry* HolderInProcess(const std::string& file, const std::string& table)
+{
+    for (const DenyEntry& e : g_denied)
+        if (e.file == file && e.table == table)
+            return &e;
+    return nullptr;
+}
+
 } // namespace
+
+const std::string& JetConnection::OwnFileKey() const
+{
+    if (m_fileKey.empty() && !m_path.IsEmpty())
+        m_fileKey = FileKey(m_path);
+    return m_fileKey;
+}
 
 void JetConnection::DenyWrites(const std::string& table, const void* owner, const std::string& source)
 {
-    const std::string file = source.empty() ? FileKey(m_path) : source, key = TableKey(table);
+    const std::string& file = source.empty() ? OwnFileKey() : source;
+    const std::string key = TableKey(table);
     std::lock_guard<std::mutex> lock(g_denyMutex);
-    for (const DenyEntry& e : g_denied)
-        if (e.file == file && e.table == key && e.owner != owner)
+    if (const DenyEntry* holder = HolderInProcess(file, key)) {
+        if (holder->owner != owner)
             ThrowDaoError(daoerr::TableLocked);
-    g_denied.push_back({file, key, owner});
+        return; // a set naming the table twice holds it once
+    }
+    std::unique_ptr<TableLockFile> held;
+    if (IsDatabaseFile(file) && TableLockFile::Take(file, key, held) == TableLockFile::Outcome::HeldElsewhere)
+        ThrowDaoError(daoerr::TableLocked);
+    g_denied.push_back({file, key, owner, std::move(held)});
     g_anyDenied = true;
 }
 
@@ -1115,7 +1142,7 @@ bool JetConnection::SharesFileWith(const JetConnection& other) const { return Is
 
 bool JetConnection::IsOnFile(const CString& path) const
 {
-    return !m_path.IsEmpty() && !path.IsEmpty() && FileKey(m_path) == FileKey(path);
+    return !m_path.IsEmpty() && !path.IsEmpty() && OwnFileKey() == FileKey(path);
 }
 
 void JetConnection::ReleaseWrites(const void* owner)
@@ -1130,19 +1157,21 @@ void JetConnection::ReleaseWrites(const void* owner)
     g_anyDenied = !g_denied.empty();
 }
 
-bool JetConnection::AnyWritesDenied() { return g_anyDenied; }
-
 void JetConnection::CheckWritable(const std::string& table, const void* writer, const std::string& source)
 {
-    if (!g_anyDenied)
-        return;
-    std::lock_guard<std::mutex> lock(g_denyMutex);
-    if (g_denied.empty())
-        return;
-    const std::string file = source.empty() ? FileKey(m_path) : source, key = TableKey(table);
-    for (const DenyEntry& e : g_denied)
-        if (e.file == file && e.table == key && e.owner != writer)
-            ThrowDaoError(daoerr::TableLocked);
+    const std::string& file = source.empty() ? OwnFileKey() : source;
+    const std::string key = TableKey(table);
+    if (g_anyDenied) {
+        std::lock_guard<std::mutex> lock(g_denyMutex);
+        // A table this process holds is held off every other program.
+        if (const DenyEntry* holder = HolderInProcess(file, key)) {
+            if (holder->owner != writer)
+                ThrowDaoError(daoerr::TableLocked);
+            return;
+        }
+    }
+    if (IsDatabaseFile(file) && TableLockFile::HeldElsewhere(file, key))
+        ThrowDaoError(daoerr::TableLocked);
 }
 
 // ---------------------------------------------------------------------------

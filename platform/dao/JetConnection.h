@@ -223,15 +223,13 @@ public:
     static bool IsSystemTable(const CString& name);
 
     // Tables a record set opened with dbDenyWrite keeps others from writing,
-    // across every connection of the process (3008 for the others).
+    // across every connection of the process and every other program on the
+    // file (3008 for the others).
     // `source` names another database's table (ExternalTableRef::source);
     // empty for this file's own.
     void DenyWrites(const std::string& table, const void* owner, const std::string& source = std::string());
     void ReleaseWrites(const void* owner);
     void CheckWritable(const std::string& table, const void* writer, const std::string& source = std::string());
-    // Whether any set keeps writes off a table now: a writer checks its
-    // tables only then.
-    static bool AnyWritesDenied();
 
     // Record sets' column descriptions by the text of their select list and
     // FROM clause, and their plans by statement text, dropped with the
@@ -294,8 +292,12 @@ private:
     void AttachExternal(const ExternalSource& src);
     void LinkExternalTables(Translation& t, const ExternalSource& src);
 
+    // The file's resolved path, once asked.
+    const std::string& OwnFileKey() const;
+
     sqlite3* m_db = nullptr;
     CString m_path;
+    mutable std::string m_fileKey;
     bool m_exclusive = false;
     bool m_readOnly = false;
     int m_depth = 0;

@@ -1964,8 +1964,6 @@ const std::string& RecordCursor::BaseSource(size_t b) const
 
 void RecordCursor::CheckTablesWritable()
 {
-    if (!JetConnection::AnyWritesDenied())
-        return;
     for (size_t b = 0; b < m_plan->baseTables.size(); ++b)
         m_c.CheckWritable(m_plan->baseTables[b], this, BaseSource(b));
 }

@@ -12,16 +12,11 @@
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ShownDocument.h"
 #include "tests/ModalAnswers.h"
+#include "tests/SecondProgram.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QProcess>
-#include <QProcessEnvironment>
-#include <QThread>
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -31,8 +26,6 @@ constexpr const char* kDesignerProject = "ORVANE_DESIGNER_PROJECT";
 // The second process ends when this file appears.
 constexpr const char* kDesignerEnds = "ORVANE_DESIGNER_ENDS";
 constexpr const char* kItemOpen = "ITEM-OPEN";
-constexpr int kChildWaitMs = 60000;
-constexpr int kPollMs = 20;
 
 class DesignerBesideRuntimeTest : public ExampleProgramTest {
 protected:
@@ -92,15 +85,7 @@ TEST_F(DesignerBesideRuntimeTest, DesignerWithAnItemOpenAsTheSecondProcess)
     ASSERT_NE(designer, nullptr);
     Screen::Settle();
     ASSERT_NE(Screen::OpenDesignItem(designer, "商品"), nullptr);
-    std::printf("%s\n", kItemOpen);
-    std::fflush(stdout);
-    const QString ends = QString::fromLocal8Bit(qgetenv(kDesignerEnds));
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(ends) && waited.elapsed() < kChildWaitMs) {
-        QCoreApplication::processEvents();
-        QThread::msleep(kPollMs);
-    }
+    SecondProgram::SayDoneAndWait(kItemOpen, QString::fromLocal8Bit(qgetenv(kDesignerEnds)));
 }
 
 TEST_F(DesignerBesideRuntimeTest, ALineGoesThroughItsTriggerWhileTheDesignerProgramHasAnItemOpen)
@@ -109,24 +94,14 @@ TEST_F(DesignerBesideRuntimeTest, ALineGoesThroughItsTriggerWhileTheDesignerProg
         GTEST_SKIP() << "the second process runs only the designer";
     const QString ends = m_dir.filePath("designer-ends");
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kDesignerProject, QString::fromUtf8(project.ToUtf8().c_str()));
-    env.insert(kDesignerEnds, ends);
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=DesignerBesideRuntimeTest.DesignerWithAnItemOpenAsTheSecondProcess"});
-    QByteArray out;
-    QElapsedTimer waited;
-    waited.start();
-    while (!out.contains(kItemOpen) && child.state() != QProcess::NotRunning && waited.elapsed() < kChildWaitMs) {
-        child.waitForReadyRead(kPollMs);
-        out += child.readAllStandardOutput();
-    }
-    ASSERT_TRUE(out.contains(kItemOpen)) << out.toStdString() << child.readAllStandardError().toStdString();
+    std::string said;
+    ASSERT_TRUE(SecondProgram::Start(child, "DesignerBesideRuntimeTest.DesignerWithAnItemOpenAsTheSecondProcess",
+                                     {{kDesignerProject, QString::fromUtf8(project.ToUtf8().c_str())},
+                                      {kDesignerEnds, ends}},
+                                     kItemOpen, said))
+        << said;
 
     CommitLine();
 
-    QFile(ends).open(QIODevice::WriteOnly);
-    ASSERT_TRUE(child.waitForFinished(kChildWaitMs));
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << child.readAllStandardOutput().toStdString();
+    EXPECT_TRUE(SecondProgram::End(child, ends)) << child.readAllStandardOutput().toStdString();
 }

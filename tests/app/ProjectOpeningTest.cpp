@@ -717,11 +717,16 @@ TEST(CommandLineLogin, UserAndPasswordPartsAreCutOnlyBehindAPath)
     }
 }
 
+// The navigator lists a saved query at once, and the project's first save
+// leaves no message behind for a later command.
 TEST_F(ProjectOpeningTest, ShownRequestIsSavedUnderANameAndOpensAgain)
 {
     const CString project = MakeProject("sales.ddp", false);
-    ASSERT_NE(Start(), nullptr);
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
     Doc()->OpenProjectByPath(project, nullptr, nullptr);
+    CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
+    ASSERT_NE(AppTest::FindTreeItem(nav, nav.GetRootItem(), "订单"), nullptr) << "the navigator shows the project";
     CZarnDoc* doc = Doc();
     EXPECT_FALSE(Enabled(Cmd::kSave));
     ASSERT_TRUE(Open("订单", "[金额] > 100"));
@@ -733,11 +738,16 @@ TEST_F(ProjectOpeningTest, ShownRequestIsSavedUnderANameAndOpensAgain)
             AppTest::DialogControl<QPushButton>(d, IDOK)->click();
         };
     };
+    recorder.boxes.clear();
     {
         AppTest::ModalAnswers answers(typing("月报\\大单", "金额过百"));
         Command(Cmd::kSave);
         EXPECT_EQ(answers.seen, 1);
     }
+    EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+    HTREEITEM saved = AppTest::FindTreeItem(nav, nav.GetRootItem(), "大单");
+    ASSERT_NE(saved, nullptr) << "the navigator lists the query as soon as it is saved";
+    EXPECT_EQ(U(nav.GetItemPath(saved)), "月报\\大单");
     CStringArray names;
     ASSERT_TRUE(ReadSavedQueryList(project, names, nullptr, nullptr, nullptr, TRUE));
     EXPECT_EQ(Texts(names), std::vector<std::string>{"月报\\大单"});
@@ -762,6 +772,7 @@ TEST_F(ProjectOpeningTest, ShownRequestIsSavedUnderANameAndOpensAgain)
     // 删除保存的查询... takes it out of the file and lets go of the form showing it.
     ASSERT_TRUE(View()->OpenSavedQuery(kSavedQueryKind, G("月报\\大单"), 1));
     EXPECT_TRUE(Enabled(Cmd::kDeleteSavedQuery));
+    recorder.boxes.clear();
     {
         AppTest::ModalAnswers answers([](QDialog* d) {
             AppTest::DialogControl<QPushButton>(d, CDlgDelTrend::IDC_DELETE)->click();
@@ -775,6 +786,8 @@ TEST_F(ProjectOpeningTest, ShownRequestIsSavedUnderANameAndOpensAgain)
     EXPECT_EQ(names.GetSize(), 0);
     EXPECT_EQ(doc->m_savedQueryNames.GetSize(), 0);
     EXPECT_FALSE(View()->IsShowingQuery());
+    EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+    EXPECT_EQ(AppTest::FindTreeItem(nav, nav.GetRootItem(), "大单"), nullptr);
 }
 
 TEST_F(ProjectOpeningTest, NavigatorOpensTablesAndKeepsItsExpandedFolders)

@@ -1,6 +1,7 @@
 // The runtime on the bundled example, offscreen: what is typed into a record
 // form is undone only within its own row, saved rows show what the database
 // keeps, and unsaved rows are asked about before the form or the program goes.
+#include "app/DlgPrompt.h"
 #include "app/MainFrame.h"
 #include "app/NavigatorHost.h"
 #include "recview/RecordsetView.h"
@@ -17,27 +18,69 @@
 #include "platform/ui/StandardCommands.h"
 #include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
+#include "tests/SecondProgram.h"
+#include "tests/StoredFields.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ShownDocument.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
 const char kOrderNumber[] = "订单号";
+const char kName[] = "名称";
 constexpr UINT kNavTableMenu = 345;
+// Set for the second program: the project it opens, what it does there
+// (kCommits or kHolds), and the file whose appearance ends it.
+constexpr const char* kOtherProject = "ORVANE_OTHER_PROJECT";
+constexpr const char* kOtherDoes = "ORVANE_OTHER_DOES";
+constexpr const char* kOtherEnds = "ORVANE_OTHER_ENDS";
+constexpr const char* kCommits = "commits";
+constexpr const char* kHolds = "holds";
+constexpr const char* kOtherDone = "OTHER-DONE";
 
 using AppTest::MenuCommand;
 const char kCustomer[] = "客户";
 
 class RecordEditsTest : public ExampleProgramTest {
 protected:
+    // The second program works on the first one's project.
+    void BeforeStart() override
+    {
+        if (qEnvironmentVariableIsSet(kOtherProject))
+            project = CString::FromUtf8(qgetenv(kOtherProject).constData());
+    }
+    // This test program started again as a second runtime on the project,
+    // doing `does`; returns once it has done it, the program left running
+    // until `ends` appears.
+    void StartOtherProgram(QProcess& other, const char* does, const QString& ends)
+    {
+        std::string said;
+        ASSERT_TRUE(SecondProgram::Start(other, "RecordEditsTest.AsTheOtherProgram",
+                                         {{kOtherProject, QString::fromUtf8(project.ToUtf8().c_str())},
+                                          {kOtherDoes, does},
+                                          {kOtherEnds, ends}},
+                                         kOtherDone, said))
+            << said;
+    }
+    // The first goods' name typed anew over the one shown.
+    void RetypeName(CRegularForm* form, const char* name)
+    {
+        ClickCell(form, 0, FieldColumn(form, kName));
+        Key(VK_END);
+        for (size_t i = Cell(form, kName).size(); i > 0; --i)
+            Key(VK_BACK);
+        Type(name);
+        EXPECT_EQ(Cell(form, kName), name);
+    }
     CRegularForm* OpenForm(const char* table)
     {
         return Open(table) == 1 ? view->GetBrowseForm() : nullptr;
@@ -155,7 +198,6 @@ TEST_F(RecordEditsTest, TypedTextInRecordCellsIsUndoneAndRedone)
 // button stored it, without leaving the row, as a fresh opening shows it.
 TEST_F(RecordEditsTest, ASavedRowShowsWhatTheDatabaseKept)
 {
-    const char kName[] = "名称";
     {
         // The engine's own trigger: Jet's statements have none.
         CDaoDatabase db;
@@ -169,12 +211,7 @@ TEST_F(RecordEditsTest, ASavedRowShowsWhatTheDatabaseKept)
     m_app->m_bMoveNext = FALSE; // the respond button stores and stays
     CRegularForm* form = OpenForm("商品");
     ASSERT_NE(form, nullptr);
-    ClickCell(form, 0, FieldColumn(form, kName));
-    Key(VK_END);
-    for (size_t i = Cell(form, kName).size(); i > 0; --i)
-        Key(VK_BACK);
-    Type("pen");
-    EXPECT_EQ(Cell(form, kName), "pen");
+    RetypeName(form, "pen");
     Command(Cmd::kRespond);
     EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品 WHERE 商品号 = 1 AND 名称 = '*pen'"), 1);
@@ -305,6 +342,30 @@ TEST_F(RecordEditsTest, NavigatorOpeningsDoWhatTheirItemsSay)
     CRegularForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->IsOnAppendRow()) << "opened ready to add a record";
+}
+
+// Pane 2 of the status bar says whether the form shown takes edits, form
+// after form, whatever the one before it said.
+TEST_F(RecordEditsTest, PaneTwoSaysWhetherTheShownFormTakesEdits)
+{
+    const struct {
+        const char* item;
+        const char* command; // empty: opened by a double click
+        const char* pane;
+    } steps[] = {
+        {"商品", "打开(更新)", "更新"}, {"商品", "打开(只读)", "只读"}, {"订单", "打开(更新、排他)", "更新"},
+        {"商品销量", "", "只读"},       {"订单", "打开(更新)", "更新"}, {"订单", "打开(只读)", "只读"},
+        {"订单及明细", "", "更新"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.item) + " " + step.command);
+        if (*step.command)
+            NavigatorCommand(step.item, step.command);
+        else
+            ASSERT_TRUE(OpenInNavigator(step.item));
+        ASSERT_NE(view->GetBrowseForm(), nullptr);
+        EXPECT_EQ(U(frame->StatusBar().GetPaneText(2)), step.pane);
+    }
 }
 
 // A view without its design cannot be shown: opening one, from the navigator
@@ -448,4 +509,112 @@ TEST_F(RecordEditsTest, TheNavigatorReopensTheListAndATypedRowIsCommittedWhenThe
     EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品 WHERE 商品号 = 4 AND 名称 = '橡皮'"), 1);
     EXPECT_EQ(frame->GetHostedView(), dynamic_cast<CView*>(view));
+}
+
+// Run by the next tests as their second program: a runtime on their project
+// that commits a new name for the first goods in its form, or holds 订单
+// with 打开(更新、排他) until told to end.
+TEST_F(RecordEditsTest, AsTheOtherProgram)
+{
+    if (!qEnvironmentVariableIsSet(kOtherProject))
+        GTEST_SKIP() << "only as the second program";
+    if (qgetenv(kOtherDoes) == kCommits) {
+        m_app->m_bMoveNext = FALSE;
+        CRegularForm* form = OpenForm("商品");
+        ASSERT_NE(form, nullptr);
+        RetypeName(form, "other");
+        Command(Cmd::kRespond);
+        ASSERT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+        ASSERT_EQ(Stored("SELECT COUNT(*) FROM 商品 WHERE 商品号 = 1 AND 名称 = 'other'"), 1);
+    } else {
+        NavigatorCommand("订单", "打开(更新、排他)");
+        ASSERT_NE(view->GetBrowseForm(), nullptr);
+        ASSERT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+    }
+    SecondProgram::SayDoneAndWait(kOtherDone, QString::fromLocal8Bit(qgetenv(kOtherEnds)));
+}
+
+// Two runtimes on one record: the first shows it, the second commits a new
+// name, then the first commits its own. The first is told, the second's name
+// stays, and the first's row shows it; a commit made after that goes through.
+TEST_F(RecordEditsTest, ARecordAnotherProgramChangedIsNotWrittenOver)
+{
+    if (qEnvironmentVariableIsSet(kOtherProject))
+        GTEST_SKIP() << "the second program runs only its own part";
+    // Every stored field but the first goods' name, as the SQLite file holds it.
+    const auto others = [&] {
+        return StoredFields(ProjectDatabasePath(project).ToUtf8(),
+                            "SELECT group_concat(quote(商品号) || quote(单价) || quote(库存) || "
+                            "CASE WHEN 商品号 = 1 THEN '' ELSE quote(名称) END, ';') FROM 商品");
+    };
+    const std::vector<std::string> before = others();
+    m_app->m_bMoveNext = FALSE;
+    CRegularForm* form = OpenForm("商品");
+    ASSERT_NE(form, nullptr);
+    const std::string price = Cell(form, "单价");
+    {
+        const QString ends = m_dir.filePath("other-ends");
+        QProcess other;
+        StartOtherProgram(other, kCommits, ends);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(SecondProgram::End(other, ends)) << other.readAllStandardOutput().toStdString();
+    }
+    EXPECT_EQ(Cell(form, kName), "钢笔") << "the first program still shows what it read";
+
+    RetypeName(form, "mine");
+    recorder.boxes.clear();
+    Command(Cmd::kRespond);
+    ASSERT_EQ(recorder.boxes.size(), 1u) << "the first program is told";
+    EXPECT_EQ(U(recorder.boxes[0].text),
+              "其他用户或记录集已经更改了本记录，您的更改没有保存。\n现在显示的是更改后的记录。");
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品 WHERE 商品号 = 1 AND 名称 = 'other'"), 1) << "nothing written over";
+    EXPECT_EQ(Cell(form, kName), "other") << "the row shows the record as stored";
+    EXPECT_EQ(Cell(form, "单价"), price);
+    EXPECT_FALSE(form->IsDocumentModified());
+
+    RetypeName(form, "mine");
+    Command(Cmd::kRespond);
+    EXPECT_EQ(recorder.boxes.size(), 1u) << (recorder.boxes.size() > 1 ? U(recorder.boxes[1].text) : "");
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品 WHERE 商品号 = 1 AND 名称 = 'mine'"), 1);
+    EXPECT_EQ(others(), before) << "no other field changed";
+}
+
+// 打开(更新、排他) in one runtime keeps a second runtime from opening the
+// table for update, exclusively or not, with the system's text; reading it
+// goes on, and once the first program ends the table opens for update.
+TEST_F(RecordEditsTest, ATableHeldByAnotherProgramOpensForNoUpdate)
+{
+    if (qEnvironmentVariableIsSet(kOtherProject))
+        GTEST_SKIP() << "the second program runs only its own part";
+    const QString ends = m_dir.filePath("other-ends");
+    QProcess other;
+    StartOtherProgram(other, kHolds, ends);
+    if (HasFatalFailure())
+        return;
+    // The summaries of the prompts a navigator command shows, each closed.
+    const auto promptsOf = [this](const char* command) {
+        std::vector<std::string> summaries;
+        AppTest::ModalAnswers answers([&summaries](QDialog* d) {
+            auto* summary = ChildById<QPlainTextEdit>(d, CDlgPrompt::IDC_SUMMARY);
+            summaries.push_back(summary ? summary->toPlainText().toStdString() : "a dialog without a summary");
+            d->reject();
+        });
+        NavigatorCommand("订单", command);
+        return summaries;
+    };
+    for (const char* command : {"打开(更新、排他)", "打开(更新)"}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(promptsOf(command), std::vector<std::string>{"有其他用户或记录集以排他方式使用创建本结果集的基表。\n"
+                                                               "本结果集不能建立。"});
+    }
+    EXPECT_EQ(promptsOf("打开(只读)"), std::vector<std::string>{});
+    ASSERT_NE(view->GetBrowseForm(), nullptr) << "reading goes on";
+    EXPECT_EQ(U(view->GetDocument()->m_currentRequest.m_strSource), "订单");
+
+    ASSERT_TRUE(SecondProgram::End(other, ends)) << other.readAllStandardOutput().toStdString();
+    EXPECT_EQ(promptsOf("打开(更新、排他)"), std::vector<std::string>{});
+    EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+    ASSERT_NE(view->GetBrowseForm(), nullptr);
+    EXPECT_TRUE(view->GetBrowseForm()->CanAddRecord()) << "open for update";
 }

@@ -1,0 +1,119 @@
+#include "platform/dao/TableLockFile.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace jet {
+
+namespace {
+
+constexpr char kSuffix[] = "-lock";
+// A program letting go of the file's last lock holds the whole file for a
+// moment while it removes it; a taker meeting that tries again.
+constexpr int kAttempts = 200;
+constexpr auto kRetryPause = std::chrono::milliseconds(1);
+
+std::string LockPath(const std::string& database) { return database + kSuffix; }
+
+// The table's byte, placed by a hash of its name over a range so wide that two
+// names of one database meet by chance practically never.
+off_t ByteOf(const std::string& table)
+{
+    uint64_t h = 14695981039346656037ull; // FNV-1a
+    for (const unsigned char ch : table) {
+        h ^= ch;
+        h *= 1099511628211ull;
+    }
+    return off_t(h >> 2) | 1;
+}
+
+struct flock Range(short type, off_t start, off_t length)
+{
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = start;
+    fl.l_len = length;
+    return fl;
+}
+
+// The lock that keeps `byte` from being taken for writing; F_UNLCK when none.
+struct flock Blocking(int fd, off_t byte)
+{
+    struct flock fl = Range(F_WRLCK, byte, 1);
+    if (fcntl(fd, F_OFD_GETLK, &fl) != 0)
+        fl.l_type = F_UNLCK;
+    return fl;
+}
+
+// The whole file held, by a program removing it.
+bool IsRemoval(const struct flock& fl) { return fl.l_type != F_UNLCK && fl.l_start == 0 && fl.l_len == 0; }
+
+bool SameFile(int fd, const std::string& path)
+{
+    struct stat opened {}, named {};
+    return fstat(fd, &opened) == 0 && stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
+}
+
+} // namespace
+
+TableLockFile::Outcome TableLockFile::Take(const std::string& database, const std::string& table,
+                                           std::unique_ptr<TableLockFile>& lock)
+{
+    const std::string path = LockPath(database);
+    const off_t byte = ByteOf(table);
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return Outcome::NotPossible;
+        struct flock fl = Range(F_WRLCK, byte, 1);
+        if (fcntl(fd, F_OFD_SETLK, &fl) == 0) {
+            // A file removed after it was opened holds nobody off: take the new one.
+            if (SameFile(fd, path)) {
+                lock.reset(new TableLockFile(fd, path));
+                return Outcome::Held;
+            }
+            close(fd);
+            continue;
+        }
+        const int error = errno;
+        const bool removal = IsRemoval(Blocking(fd, byte));
+        close(fd);
+        if (error != EAGAIN && error != EACCES)
+            return Outcome::NotPossible;
+        if (!removal)
+            return Outcome::HeldElsewhere;
+        std::this_thread::sleep_for(kRetryPause);
+    }
+    return Outcome::HeldElsewhere;
+}
+
+bool TableLockFile::HeldElsewhere(const std::string& database, const std::string& table)
+{
+    // Every record written asks: without the file (nobody held a table since
+    // the last one let go) that is one failed open.
+    const int fd = open(LockPath(database).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const struct flock fl = Blocking(fd, ByteOf(table));
+    close(fd);
+    return fl.l_type != F_UNLCK && !IsRemoval(fl);
+}
+
+TableLockFile::~TableLockFile()
+{
+    // The whole file can be held only when nobody else holds a byte of it:
+    // then it goes, while still held, so that no taker keeps the removed one.
+    struct flock all = Range(F_WRLCK, 0, 0);
+    if (fcntl(m_fd, F_OFD_SETLK, &all) == 0 && SameFile(m_fd, m_path))
+        unlink(m_path.c_str());
+    close(m_fd);
+}
+
+} // namespace jet

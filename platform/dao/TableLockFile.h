@@ -1,0 +1,34 @@
+// A table of a database file held against writing by other programs: an
+// advisory lock on one byte of a file beside the database, the byte placed by
+// the table's name. The lock belongs to the open file, so it ends with the
+// program however the program ends; the file itself goes with the last lock.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace jet {
+
+class TableLockFile {
+public:
+    // `database` is the database file's resolved path, `table` the table's
+    // name as the holders of one process compare it.
+    enum class Outcome { Held, HeldElsewhere, NotPossible };
+    // Held: the lock is in `lock`. NotPossible (no file can be made beside the
+    // database): nobody can hold the table that way, and nothing is held.
+    static Outcome Take(const std::string& database, const std::string& table, std::unique_ptr<TableLockFile>& lock);
+    // Whether another program (another open of the file) holds the table now.
+    static bool HeldElsewhere(const std::string& database, const std::string& table);
+
+    TableLockFile(const TableLockFile&) = delete;
+    TableLockFile& operator=(const TableLockFile&) = delete;
+    ~TableLockFile();
+
+private:
+    TableLockFile(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
+
+    int m_fd;
+    std::string m_path;
+};
+
+} // namespace jet
