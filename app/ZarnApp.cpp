@@ -136,7 +136,7 @@ void CZarnApp::ReadScreenMetrics()
 }
 
 // The start-up without the parts that have no host here (OLE, automation,
-// embedding) and without those that are not built (browse mode).
+// embedding).
 BOOL CZarnApp::InitInstance()
 {
     m_bStarted = 1;

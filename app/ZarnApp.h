@@ -280,7 +280,6 @@ protected:
     void OnUpdateRecentFile(CCmdUI* pCmdUI) { OnUpdateRecentFileMenu(pCmdUI); }
     void OnOpenRecentFile(UINT nID);
     void OnUpdateFilePrintSetup(CCmdUI* pCmdUI);
-    // Commands that are not built stay greyed.
     // 33005 数据传递... and 33176 数据迁移...: dialogs 300 and 505.
     void OnDataTransfer();
     std::vector<CZarnDoc*> OpenProjects();

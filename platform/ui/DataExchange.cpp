@@ -3,6 +3,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/NumberParse.h"
+#include "platform/ui/LineEditText_p.h"
 #include "platform/ui/Wnd.h"
 
 #include <QAbstractButton>
@@ -59,7 +60,7 @@ QString ControlText(QWidget* w)
 void SetControlText(QWidget* w, const QString& text)
 {
     if (auto* e = qobject_cast<QLineEdit*>(w))
-        e->setText(text);
+        SetLineEditText(e, text);
     else if (auto* t = qobject_cast<QTextEdit*>(w))
         t->setPlainText(text);
     else if (auto* p = qobject_cast<QPlainTextEdit*>(w))

@@ -4,10 +4,14 @@
 
 #include "platform/core/StringTable.h"
 #include "platform/image/PictureFile.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/FrameHost_p.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/StandardCommands.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WndHost_p.h"
+
+#include <algorithm>
 
 #include <QBrush>
 #include <QColor>
@@ -118,6 +122,54 @@ void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate)
     if (QMdiSubWindow* sub = SubOf(pWndActivate))
         MdiArea()->setActiveSubWindow(sub);
     OnUpdateFrameMenu();
+}
+
+CMDIFrameWnd::CMDIFrameWnd()
+{
+    MapCommandRange(Cmd::kWindowArrange, Cmd::kWindowTile, &CMDIFrameWnd::OnWindowCommand);
+    MapUpdateUIRange(Cmd::kWindowArrange, Cmd::kWindowTile, &CMDIFrameWnd::OnUpdateWindowCommand);
+}
+
+void CMDIFrameWnd::OnWindowCommand(UINT nID)
+{
+    if (!HasMdiClient())
+        return;
+    if (nID == Cmd::kWindowCascade)
+        MDICascade();
+    else if (nID == Cmd::kWindowTile)
+        MDITile();
+    else
+        MDIIconArrange();
+}
+
+void CMDIFrameWnd::OnUpdateWindowCommand(CCmdUI* pCmdUI)
+{
+    if (!HasMdiClient() || !MDIGetActive()) {
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    if (pCmdUI->m_nID != Cmd::kWindowArrange) {
+        pCmdUI->Enable(TRUE);
+        return;
+    }
+    // Arranging is offered when there is a minimised window to arrange.
+    const QList<QMdiSubWindow*> windows = MdiArea()->subWindowList();
+    pCmdUI->Enable(std::any_of(windows.begin(), windows.end(), [](QMdiSubWindow* w) { return w->isMinimized(); }));
+}
+
+void CMDIFrameWnd::MDIIconArrange()
+{
+    QMdiArea* area = MdiArea();
+    int x = 0;
+    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->isMinimized() || !sub->isVisible())
+            continue;
+        const QSize size = sub->size();
+        if (x > 0 && x + size.width() > area->viewport()->width())
+            x = 0; // a row too long starts again at the left, over the first
+        sub->move(x, area->viewport()->height() - size.height());
+        x += size.width();
+    }
 }
 
 void CMDIFrameWnd::MDINext() { MdiArea()->activateNextSubWindow(); }

@@ -11,12 +11,15 @@ class QMdiArea;
 class CMDIFrameWnd : public CFrameWnd {
     DECLARE_DYNAMIC(CMDIFrameWnd)
 public:
+    CMDIFrameWnd();
     CMDIChildWnd* MDIGetActive(BOOL* pbMaximized = nullptr) const;
     void MDIActivate(CWnd* pWndActivate);
     void MDINext();
     void MDIPrev();
     void MDICascade();
     void MDITile(int nType = 0);
+    // The minimised document windows side by side along the area's bottom edge.
+    void MDIIconArrange();
     void MDIMaximize(CWnd* pWnd);
     void MDIRestore(CWnd* pWnd);
     void MDIDestroy(CWnd* pWnd);
@@ -46,6 +49,11 @@ public:
     void RecalcLayout(BOOL bNotify = TRUE) override;
 
 protected:
+    // 窗口's commands: offered while a document window is open, arranging
+    // while one of them is minimised.
+    void OnWindowCommand(UINT nID);
+    void OnUpdateWindowCommand(CCmdUI* pCmdUI);
+
     QWidget* CreateHostWidget(QWidget* parent, const CREATESTRUCT& cs) override;
     QWidget* ClientOf(QWidget* outer) override;
 };

@@ -6,6 +6,7 @@
 #include "platform/gdi/Rgn.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/LineEditText_p.h"
 #include "platform/ui/WndHost_p.h"
 #include "platform/ui/WndRegistry.h"
 #include "platform/ui/WndState_p.h"
@@ -586,7 +587,7 @@ namespace {
 bool WidgetText(QWidget* w, QString* get, const QString* set)
 {
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        if (set) e->setText(*set); else *get = e->text();
+        if (set) SetLineEditText(e, *set); else *get = e->text();
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         if (set) b->setText(*set); else *get = b->text();
     } else if (auto* l = qobject_cast<QLabel*>(w)) {

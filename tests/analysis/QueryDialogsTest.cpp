@@ -403,6 +403,8 @@ TEST_F(QueryDialogsTest, TheRecordsetInfoDialogShowsTheLinesGiven)
     CDlgRecordsetInfo dlg(&lines, nullptr, G("select * from 人员"));
     ModalAnswers answers([&](QDialog* dialog) {
         EXPECT_EQ(ChildById<QLineEdit>(dialog, CDlgRecordsetInfo::IDC_FIRST_LINE + 1)->text().toStdString(), "人员");
+        // A kind longer than its box reads from its start.
+        EXPECT_EQ(ChildById<QLineEdit>(dialog, CDlgRecordsetInfo::IDC_FIRST_LINE)->cursorPosition(), 0);
         EXPECT_EQ(ChildById<QLineEdit>(dialog, CDlgRecordsetInfo::IDC_FIRST_LINE + 3)->text().toStdString(), "");
         EXPECT_EQ(ChildById<QPlainTextEdit>(dialog, CDlgRecordsetInfo::IDC_QUERY)->toPlainText().remove('\r').toStdString(),
                   "当前查询为: \n  SELECT * FROM 人员");
