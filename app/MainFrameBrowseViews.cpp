@@ -276,14 +276,15 @@ void CMainFrame::FindInHostedView(const CString& text, BOOL wholeText)
     CView* view = GetHostedView();
     int found = 1;
     if (m_nViewKind == kKindRecordList) {
-        // The list names what it looked for when it found nothing.
+        // The list names what it looked for when it found nothing; a form's
+    // search of its records tells a failure of its own.
         found = m_pRecordList->FindRecord(text, AFX_DAO_NEXT, TRUE) || !CMsgBatch::IsEmpty();
         m_pRecordList->SetFocus();
     } else if (m_nViewKind == kKindTrend) {
         if (!wholeText)
             AfxMessageBox(IDS_NO_FIND_IN_TREND, MB_OK);
     } else if (auto* form = dynamic_cast<CZarnView*>(view)) {
-        found = form->FindText(text);
+        found = form->FindText(text) || !CMsgBatch::IsEmpty();
         form->SetFocus();
     }
     // A find that stops without a word would look like one not run.

@@ -862,6 +862,9 @@ public:
     int GetCurrentRowHeight() const;
     int FindTextInTable(const CString& text, int forward, int fromCurrent);
     int FindTextInColumn(const CString& text, int forward, int fromCurrent);
+    // The text in the shown cells from the current one on, then in the
+    // records the form has not loaded (RegularFormSortFind.cpp); 1 when found.
+    int FindTextInRecords(const CString& text);
     // 1 when the cell may be edited; *locked tells a column kept read-only.
     int CanEditCell(int row, int column, int* locked = nullptr) const;
 
@@ -1407,6 +1410,7 @@ protected:
     int MoveToFoundRecord(LONG position);
     int SortBy(const CString& sort);
     CString BuildFindCondition(const CString& text, int* refused);
+    CString BuildTextCondition(const CString& text);
     CString BuildAutoFillCondition(const AutoFillRule& rule, int* involvesCurrent);
 
     // The topics' helpers work on the form's own.

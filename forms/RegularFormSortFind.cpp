@@ -1,8 +1,8 @@
 // Sorting the record set by a column or a typed sort, finding a record by a
-// value of the current column or by a condition, and filling cells of the
-// current row from related main tables. A typed value reaches the SQL only
-// as a literal of its field's kind: text that is no value of the kind is
-// refused, never pasted into the statement.
+// value of the current column, by a condition or by a text its fields hold,
+// and filling cells of the current row from related main tables. A typed
+// value reaches the SQL only as a literal of its field's kind: text that is
+// no value of the kind is refused, never pasted into the statement.
 #include "forms/RegularForm.h"
 
 #include "calc/MsgBatch.h"
@@ -15,7 +15,9 @@
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoInfos.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/dao/JetLiteral.h"
 #include "units/FieldType.h"
 #include "units/Unit.h"
 
@@ -237,6 +239,54 @@ int CRegularForm::FindRecord(const CString& text, LONG direction, int byColumn)
     } catch (CDaoException* e) {
         CMsgBatch::AddDaoError(e);
         CMsgBatch::AddDetail(LoadStringById(kIdsConditionLine) + condition);
+        e->Delete();
+    } catch (CMemoryException* e) {
+        CMsgBatch::AddStringId(kIdsNoMemory);
+        e->Delete();
+    }
+    return 0;
+}
+
+// Every field the form shows as text or as a number, holding the text
+// somewhere in its value; empty when the form shows no such field.
+CString CRegularForm::BuildTextCondition(const CString& text)
+{
+    CString condition;
+    const CString literal = jet::TextLiteral(text);
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        const int field = c < int(m_aColumnField.size()) ? m_aColumnField[size_t(c)] : -1;
+        if (!IsFieldPresent(field) || IsLongBinaryKind(m_aFieldKinds[size_t(field)]))
+            continue;
+        CDaoFieldInfo info;
+        m_pRecordset->GetFieldInfo(GetFieldToRecordset(field), info);
+        const CString term = "InStr(" + BracketName(info.m_strName) + ", " + literal + ") > 0";
+        if (condition.Find(term) < 0)
+            condition += (condition.IsEmpty() ? "" : " OR ") + term;
+    }
+    return condition;
+}
+
+// A form shows only the records in sight: the rest are looked for in the
+// record set, as the record list does, after the current record and then
+// from the first.
+int CRegularForm::FindTextInRecords(const CString& text)
+{
+    if (FindTextInTable(text, 1, 1))
+        return 1;
+    if (!m_pRecordset || IsTableType() || text.IsEmpty() || IsRecordSetEmpty())
+        return 0;
+    try {
+        const CString condition = BuildTextCondition(text);
+        if (condition.IsEmpty())
+            return 0;
+        if (m_nCurRecord < m_nRowCount - m_nAppendRows)
+            m_pRecordset->SetAbsolutePosition(m_nCurRecord);
+        if (!m_pRecordset->Find(AFX_DAO_NEXT, condition) && !m_pRecordset->Find(AFX_DAO_FIRST, condition))
+            return 0;
+        const LONG position = m_pRecordset->GetAbsolutePosition();
+        return position == m_nCurRecord ? 1 : MoveToFoundRecord(position);
+    } catch (CDaoException* e) {
+        CMsgBatch::AddDaoError(e);
         e->Delete();
     } catch (CMemoryException* e) {
         CMsgBatch::AddStringId(kIdsNoMemory);

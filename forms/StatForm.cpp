@@ -11,6 +11,7 @@
 #include "forms/CellMenus.h"
 #include "forms/SqlLiterals.h"
 #include "forms/StatCondValues.h"
+#include "forms/StatFormSql.h"
 #include "grid/FormHostView.h"
 #include "grid/FormList.h"
 #include "grid/FormListTexts.h"
@@ -131,6 +132,37 @@ int StatKindFamily(int kind)
     }
 }
 
+// The type the project's design gives the field `content` names ("field",
+// "table.field", bracketed or not), looked for in the tables `tables`
+// names; -1 when no such table defines it.
+int DesignedFieldKind(CZarnDoc& doc, const CString& tables, const CString& content)
+{
+    CString name = content;
+    name.Remove('[');
+    name.Remove(']');
+    name.Trim();
+    CString table;
+    const int dot = name.ReverseFind('.');
+    if (dot >= 0) {
+        table = name.Left(dot);
+        name = name.Mid(dot + 1);
+    }
+    for (int t = 0; t < doc.m_tables.GetCount(); ++t) {
+        const CString& candidate = doc.m_tables.m_names[t];
+        if (table.IsEmpty() ? tables.Find(candidate) < 0 : candidate.CompareNoCase(table) != 0)
+            continue;
+        CStringArray names;
+        CWordArray kinds;
+        if (!doc.GetTableFieldDefs(candidate, &names, nullptr, nullptr, nullptr, nullptr, &kinds, nullptr, nullptr,
+                                   nullptr, nullptr, nullptr, nullptr, nullptr))
+            continue;
+        for (int f = 0; f < names.GetSize() && f < kinds.GetSize(); ++f)
+            if (names[f].CompareNoCase(name) == 0)
+                return int(kinds[f]);
+    }
+    return -1;
+}
+
 } // namespace
 
 CStatForm::CStatForm(IFormHostView* view, CDC* dc, float zoom) : CDataViewForm(view, dc, zoom)
@@ -247,10 +279,33 @@ void CStatForm::ReadColumns()
 {
     m_columns = ColumnsOf(*this);
     // A multi-query row reads no record fields: its cells run queries of their own.
-    if (IsMultiQueryStatCode(m_nTypeCode))
+    if (IsMultiQueryStatCode(m_nTypeCode)) {
         for (StatColumn& c : m_columns)
             if ((c.kind & kFormKindMask) != kFormStatisticKind && c.kind != kFormIndependentKind)
                 c.content.Empty();
+        return;
+    }
+    TypeGroupingColumns();
+}
+
+// A statistic cell that shows a grouping field shows that field's values:
+// it takes the field's type, which the designer gives a statistic no way to set.
+void CStatForm::TypeGroupingColumns()
+{
+    if (!m_pDoc)
+        return;
+    const std::vector<CString> items = SplitStatGroupingItems(m_strGrouping);
+    for (StatColumn& c : m_columns) {
+        if ((c.kind & kFormKindMask) != kFormStatisticKind)
+            continue;
+        const bool grouped = std::any_of(items.begin(), items.end(),
+                                         [&](const CString& item) { return IsSameStatContent(c.content, item); });
+        const int kind = grouped ? DesignedFieldKind(*m_pDoc, m_strTable, c.content) : -1;
+        if (kind < 0 || StatKindFamily(kind) == StatKindFamily(c.fieldKind))
+            continue;
+        c.fieldKind = kind;
+        c.format.Empty(); // a number's format says nothing of another kind
+    }
 }
 
 int CStatForm::BindContents(CRegularForm& form, const std::vector<StatColumn>& columns)

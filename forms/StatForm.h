@@ -192,6 +192,7 @@ private:
     BOOL OpenStatistics(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows, BOOL header);
     BOOL ReadDefinition(CZarnDoc& doc);
     void ReadColumns();
+    void TypeGroupingColumns();
     std::vector<StatColumn> ColumnsOf(const CRegularForm& form) const;
     StatColumn ColumnOf(const CUnitField* binding) const;
     // The columns that show a content become the record fields: the

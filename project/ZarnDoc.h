@@ -493,8 +493,6 @@ public:
     // margins, clipped, with the page-number line drawn. The saved state,
     // for RestoreDC when the page is done.
     static int StartMarginedPage(CView* view, CDC* dc, CPrintInfo* info, const CRect& margins);
-    // 0 left, 1 centred, other values right.
-    int m_nPageNumberAlign = 0;
     // The print zoom in percent; -1 after fitting to the page.
     int m_nPrintZoomPercent = 100;
     // The picture file behind the forms, printed as the page background when

@@ -15,6 +15,7 @@
 #include "platform/ui/PrintInfo.h"
 #include "platform/ui/View.h"
 #include "units/DefaultContentText.h"
+#include "units/ScreenScale.h"
 #include "units/FieldType.h"
 
 #include <cstdlib>
@@ -38,7 +39,9 @@ constexpr int kColumnPadding = 4;
 // with a time, or its format's own text when that is wider.
 const char kWidestDateTime[] = "2026-12-28 23:59:59";
 constexpr int kPageNumberPadding = 4;
-constexpr int kPointsPerInch = 72;
+// Where the page number stands in its line, as the page-number dialog offers it.
+constexpr int kPageNumberLeft = 0;
+constexpr int kPageNumberCentre = 1;
 constexpr DWORD kRelationViewKind = 0x1200;
 constexpr UINT IDS_PAGE_NUMBER = 308;  // "[页码]"
 constexpr UINT IDS_PAGE_COUNT = 309;   // "[总页码]"
@@ -223,10 +226,11 @@ BOOL CZarnDoc::CreatePageNumberFont(CFont& font, CString* format) const
     const PageNumberSettings settings = GetPageNumberSettings();
     if (settings.format.IsEmpty())
         return FALSE;
+    // The stored size is in pixels of the screen, whatever prints it.
     LOGFONTA lf = settings.font;
-    lf.lfHeight = PointsToPixelsY(float(std::abs(lf.lfHeight)) * kPointsPerInch / float(m_nLogPixelsY));
+    lf.lfHeight = PointsToPixelsY(CScreenScale::PixelsToPointsY(std::abs(int(lf.lfHeight))));
     if (lf.lfWidth != 0)
-        lf.lfWidth = PointsToPixelsX(float(std::abs(lf.lfWidth)) * kPointsPerInch / float(m_nLogPixelsX));
+        lf.lfWidth = PointsToPixelsX(CScreenScale::PixelsToPointsX(std::abs(int(lf.lfWidth))));
     if (format)
         *format = settings.format;
     return font.CreateFontIndirect(&lf);
@@ -263,7 +267,8 @@ void CZarnDoc::DrawPageNumberText(CDC* dc, CPrintInfo* info)
     CString text;
     if (!CreatePageNumberFont(font, &text))
         return;
-    const UINT align = m_nPageNumberAlign == 0 ? DT_LEFT : m_nPageNumberAlign == 1 ? DT_CENTER : DT_RIGHT;
+    const int position = GetPageNumberSettings().position;
+    const UINT align = position == kPageNumberLeft ? DT_LEFT : position == kPageNumberCentre ? DT_CENTER : DT_RIGHT;
     const UINT pages = info->GetMaxPage() - info->GetMinPage() + 1;
     text.Replace(LoadStringById(IDS_PAGE_COUNT), FormatString("%u", pages));
     text.Replace(LoadStringById(IDS_PAGE_NUMBER), FormatString("%u", info->m_nCurPage));

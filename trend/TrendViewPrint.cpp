@@ -137,8 +137,6 @@ BOOL CTrendView::RunPrintDialog(BOOL preview)
         m_print.lastBucket = last;
     }
     m_print.startPage = int(std::max(dlg.m_nStartPage, 1u));
-    if (auto* doc = dynamic_cast<CZarnDoc*>(GetDocument()))
-        doc->m_nPageNumberAlign = dlg.m_nPageNumberPos;
     return TRUE;
 }
 

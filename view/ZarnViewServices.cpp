@@ -277,7 +277,7 @@ int CZarnView::FindText(const CString& text)
     if (!form || text.IsEmpty())
         return 0;
     FormDC dc(this);
-    return form->FindTextInTable(text, 1, 1);
+    return form->FindTextInRecords(text);
 }
 
 // ---- design items ------------------------------------------------------------------------

@@ -1,14 +1,20 @@
 #include "platform/ui/PdfTextMap.h"
 
+#include "platform/core/TextCodec.h"
+
 #include <QFile>
+#include <QFontDatabase>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -39,14 +45,114 @@ std::string Hex(uint32_t code)
     return buffer;
 }
 
+// The code point a map names a glyph by, as the text that drew it holds it.
+using Reading = std::function<uint32_t(uint32_t)>;
+
+// The PostScript name in a font's naming table; empty when it has none.
+std::string PostScriptName(const QRawFont& font)
+{
+    constexpr int kPostScriptNameId = 6;
+    constexpr int kWindowsPlatform = 3;
+    const QByteArray table = font.fontTable("name");
+    const auto word = [&](qsizetype at) {
+        return at + 2 <= table.size() ? (uchar(table[at]) << 8) | uchar(table[at + 1]) : -1;
+    };
+    const int count = word(2), strings = word(4);
+    for (int i = 0; i < count; ++i) {
+        const qsizetype record = 6 + qsizetype(i) * 12;
+        if (word(record + 6) != kPostScriptNameId)
+            continue;
+        const int length = word(record + 8), offset = word(record + 10);
+        if (length < 0 || offset < 0 || strings < 0 || strings + offset + length > table.size())
+            continue;
+        const QByteArray bytes = table.mid(strings + offset, length);
+        if (word(record) != kWindowsPlatform)
+            return bytes.toStdString();
+        QString name;
+        for (qsizetype k = 0; k + 1 < bytes.size(); k += 2)
+            name += QChar(char16_t((uchar(bytes[k]) << 8) | uchar(bytes[k + 1])));
+        return name.toStdString();
+    }
+    return {};
+}
+
+// The installed font of that PostScript name; an invalid one when none is.
+QRawFont InstalledFont(const std::string& postscriptName)
+{
+    static std::map<std::string, QFont> known;
+    if (known.empty())
+        for (const QString& family : QFontDatabase::families())
+            for (const QString& style : QFontDatabase::styles(family)) {
+                const QFont font = QFontDatabase::font(family, style, 12);
+                known.emplace(PostScriptName(QRawFont::fromFont(font)), font);
+            }
+    const auto found = known.find(postscriptName);
+    return found == known.end() ? QRawFont() : QRawFont::fromFont(found->second);
+}
+
+// How much of the programs' text holds a code point: 2 for the code page's
+// common two-byte area (both bytes 0xA1 or above) and ASCII, 1 for the rest
+// of it, 0 for a code point it does not hold.
+int HeldBy(uint32_t code)
+{
+    bool lossy = false;
+    const std::string bytes = TextCodec::Utf16ToGbk(std::u16string(1, char16_t(code)), &lossy);
+    if (lossy || bytes.empty())
+        return 0;
+    return bytes.size() == 1 || (uchar(bytes[0]) >= 0xA1 && uchar(bytes[1]) >= 0xA1) ? 2 : 1;
+}
+
+// A font draws some code points with one glyph, and the writer names the
+// glyph by the lowest of them: 户 as the radical ⼾, 胶 as 㬵, 〈 as U+2329.
+// The text drawn is the code page's: of the code points sharing the glyph,
+// the one the code page holds best stands for it (the lowest of those).
+// Without the font the radicals and strokes read as Unicode's equivalents.
+class GlyphReading {
+public:
+    explicit GlyphReading(const std::string& postscriptName) : m_font(InstalledFont(postscriptName))
+    {
+        if (!m_font.isValid())
+            return;
+        std::vector<QChar> codes(kLastBmpCode + 1);
+        for (uint32_t c = 0; c <= kLastBmpCode; ++c)
+            codes[c] = QChar::isSurrogate(c) ? QChar() : QChar(char16_t(c));
+        m_glyphs.assign(codes.size(), 0);
+        int count = int(codes.size());
+        if (!m_font.glyphIndexesForChars(codes.data(), int(codes.size()), m_glyphs.data(), &count))
+            m_glyphs.clear();
+        for (uint32_t c = 0; c < m_glyphs.size(); ++c)
+            if (m_glyphs[c] != 0)
+                m_sharing[m_glyphs[c]].push_back(c);
+    }
+
+    uint32_t Read(uint32_t code) const
+    {
+        if (code >= m_glyphs.size() || m_glyphs[code] == 0)
+            return CPdfTextMap::Ideograph(code);
+        uint32_t best = code;
+        int held = HeldBy(code);
+        for (uint32_t other : m_sharing.at(m_glyphs[code]))
+            if (const int h = HeldBy(other); h > held) {
+                best = other;
+                held = h;
+            }
+        return held > 0 ? best : CPdfTextMap::Ideograph(code);
+    }
+
+private:
+    QRawFont m_font;
+    std::vector<quint32> m_glyphs;
+    std::unordered_map<quint32, std::vector<uint32_t>> m_sharing;
+};
+
 // A destination `<XXXX>` mended; any other kept as it is.
-std::string MendedDestination(const std::string& token)
+std::string MendedDestination(const std::string& token, const Reading& read)
 {
     if (token.size() != kCodeDigits + 2)
         return token;
     const uint32_t code = uint32_t(std::stoul(token.substr(1, kCodeDigits), nullptr, 16));
-    const uint32_t ideograph = CPdfTextMap::Ideograph(code);
-    return ideograph == code || ideograph > kLastBmpCode ? token : "<" + Hex(ideograph) + ">";
+    const uint32_t drawn = read(code);
+    return drawn == code || drawn > kLastBmpCode ? token : "<" + Hex(drawn) + ">";
 }
 
 // The tokens of a section of a map: <hex>, [ and ].
@@ -68,18 +174,18 @@ std::vector<std::string> Tokens(const std::string& section)
 }
 
 // A bfchar section's pairs, each destination mended.
-std::string MendedChars(const std::string& section)
+std::string MendedChars(const std::string& section, const Reading& read)
 {
     const std::vector<std::string> t = Tokens(section);
     std::string out = "\n";
     for (size_t i = 0; i + 1 < t.size(); i += 2)
-        out += t[i] + " " + MendedDestination(t[i + 1]) + "\n";
+        out += t[i] + " " + MendedDestination(t[i + 1], read) + "\n";
     return out;
 }
 
 // A bfrange section's ranges, each destination mended; a range counting up
 // from one code becomes the list of its codes when one of them is mended.
-std::string MendedRanges(const std::string& section)
+std::string MendedRanges(const std::string& section, const Reading& read)
 {
     const std::vector<std::string> t = Tokens(section);
     std::string out = "\n";
@@ -103,7 +209,7 @@ std::string MendedRanges(const std::string& section)
                                        - uint32_t(std::stoul(low.substr(1), nullptr, 16)) + 1;
                 bool mends = false;
                 for (uint32_t k = 0; k < count; ++k)
-                    mends = mends || CPdfTextMap::Ideograph(first + k) != first + k;
+                    mends = mends || read(first + k) != first + k;
                 if (mends)
                     for (uint32_t k = 0; k < count; ++k)
                         destinations.push_back("<" + Hex(first + k) + ">");
@@ -115,7 +221,7 @@ std::string MendedRanges(const std::string& section)
         }
         out += "[";
         for (const std::string& d : destinations)
-            out += MendedDestination(d) + " ";
+            out += MendedDestination(d, read) + " ";
         out += "]\n";
     }
     return out;
@@ -123,7 +229,7 @@ std::string MendedRanges(const std::string& section)
 
 // The map's text with every section between `begin` and `end` mended.
 std::string MendedSections(std::string map, const std::string& begin, const std::string& end,
-                           std::string (*mend)(const std::string&))
+                           const std::function<std::string(const std::string&)>& mend)
 {
     for (size_t at = map.find(begin); at != std::string::npos; at = map.find(begin, at)) {
         const size_t from = at + begin.size();
@@ -137,26 +243,37 @@ std::string MendedSections(std::string map, const std::string& begin, const std:
     return map;
 }
 
-std::string MendedMap(const std::string& map)
+std::string MendedMap(const std::string& map, const Reading& read)
 {
-    return MendedSections(MendedSections(map, "beginbfchar", "endbfchar", MendedChars), "beginbfrange", "endbfrange",
-                          MendedRanges);
+    const auto chars = [&](const std::string& section) { return MendedChars(section, read); };
+    const auto ranges = [&](const std::string& section) { return MendedRanges(section, read); };
+    return MendedSections(MendedSections(map, "beginbfchar", "endbfchar", chars), "beginbfrange", "endbfrange",
+                          ranges);
 }
 
-// The objects the fonts name as their glyph-to-text maps.
-std::set<int> TextMapObjects(const std::string& pdf)
+// The objects the fonts name as their glyph-to-text maps, each with the
+// PostScript name of its font (empty when the font's entry gives none).
+std::map<int, std::string> TextMapObjects(const std::string& pdf)
 {
     static const QRegularExpression reference(QStringLiteral("/ToUnicode\\s+(\\d+)\\s+0\\s+R"));
-    std::set<int> out;
-    auto it = reference.globalMatch(QString::fromLatin1(pdf.data(), qsizetype(pdf.size())));
-    while (it.hasNext())
-        out.insert(it.next().captured(1).toInt());
+    static const QRegularExpression baseFont(QStringLiteral("/BaseFont\\s*/([^\\s/<>\\[\\]()]+)"));
+    const QString text = QString::fromLatin1(pdf.data(), qsizetype(pdf.size()));
+    std::map<int, std::string> out;
+    auto it = reference.globalMatch(text);
+    while (it.hasNext()) {
+        const auto found = it.next();
+        // The font's entry: from its "<<" to the reference.
+        const qsizetype start = text.lastIndexOf(QStringLiteral(" 0 obj"), found.capturedStart());
+        const qsizetype entry = std::max<qsizetype>(0, start);
+        const auto name = baseFont.match(text.mid(entry, found.capturedStart() - entry));
+        out.emplace(found.captured(1).toInt(), name.hasMatch() ? name.captured(1).toStdString() : std::string());
+    }
     return out;
 }
 
 // The edit that mends object `number`'s stream; none when it is not a plain
 // stream of a direct length or needs nothing.
-bool MendObject(const std::string& pdf, int number, Edit* edit)
+bool MendObject(const std::string& pdf, int number, const Reading& read, Edit* edit)
 {
     const std::string head = "\n" + std::to_string(number) + " 0 obj";
     const size_t object = pdf.find(head);
@@ -176,7 +293,7 @@ bool MendObject(const std::string& pdf, int number, Edit* edit)
     const size_t size = length.captured(1).toULongLong();
     if (data + size > pdf.size())
         return false;
-    const std::string mended = MendedMap(pdf.substr(data, size));
+    const std::string mended = MendedMap(pdf.substr(data, size), read);
     if (mended == pdf.substr(data, size))
         return false;
     *edit = Edit{dictionary, data + size - dictionary,
@@ -244,9 +361,10 @@ uint32_t CPdfTextMap::Ideograph(uint32_t code)
 std::string CPdfTextMap::Mended(const std::string& pdf)
 {
     std::vector<Edit> edits;
-    for (int number : TextMapObjects(pdf)) {
+    for (const auto& [number, font] : TextMapObjects(pdf)) {
+        const GlyphReading glyphs(font);
         Edit edit;
-        if (MendObject(pdf, number, &edit))
+        if (MendObject(pdf, number, [&](uint32_t code) { return glyphs.Read(code); }, &edit))
             edits.push_back(std::move(edit));
     }
     if (edits.empty())

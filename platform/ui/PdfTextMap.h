@@ -1,10 +1,11 @@
 // The text a PDF written by the toolkit gives back when it is searched or
 // copied. The toolkit names each glyph by the lowest code point the font
-// draws with it, and the CJK fonts draw a radical (⾦ U+2FA6) and its
-// ideograph (金 U+91D1) with one glyph, so printed ideographs read back as
-// radicals. The programs' text is GBK, which holds no radicals and no
-// strokes: every such name in a written file stands for the equivalent
-// ideograph, and is put right in the file's glyph-to-text maps.
+// draws with it, and the CJK fonts draw several code points with one glyph:
+// a radical (⾦ U+2FA6) and its ideograph (金 U+91D1), but also ⼾ and 户,
+// 㬵 and 胶, U+2329 and 〈; so printed text reads back as other characters.
+// The programs' text is GBK: every such name in a written file stands for
+// the code point of the glyph that GBK holds, found in the installed font
+// the file names, and is put right in the file's glyph-to-text maps.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 class CPdfTextMap {
 public:
     // The ideograph a radical or stroke `code` stands for; `code` itself
-    // when it is none of those.
+    // when it is none of those. Used where the file's font is not installed.
     static uint32_t Ideograph(uint32_t code);
     // `pdf` with the glyph-to-text maps of its fonts put right (the file's
     // cross references moved with them); as it was when nothing needs it.

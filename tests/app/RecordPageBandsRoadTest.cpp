@@ -38,6 +38,14 @@ constexpr int kRecords = 60;
 constexpr double kMargin = 72;
 // The foot of a page: its last tenth above the bottom margin.
 constexpr double kFootBand = 84;
+// The page number's font as the page-number dialog offers it: 黑体 9. A
+// word's box reads from the file as tall as the CJK font's line: 1.448 of
+// its size.
+constexpr double kNumberPoints = 9;
+constexpr double kLineBoxPerPoint = 1.448;
+constexpr double kBoxSlack = 0.5;
+// How far the middle of a centred line may stand from the page's middle.
+constexpr double kCentreSlack = 2;
 
 std::string RecordName(int n) { return "R" + std::to_string(100 + n); }
 
@@ -75,7 +83,7 @@ void ExpectEveryRecordOnce(const PdfPages& pages)
 
 // The words each page prints: the header above its first record, at the
 // page top; at its foot, below its last record, the footer of the design or
-// else the page's number (页 may come back as its radical's look-alike).
+// else the page's number, read at its size and in its place.
 void ExpectBandsOnEveryPage(const PdfPages& pages, bool withFooter)
 {
     const auto spans = RecordSpans(pages);
@@ -91,10 +99,14 @@ void ExpectBandsOnEveryPage(const PdfPages& pages, bool withFooter)
         const PdfWord* number = WordOn(pages, page, "第");
         const PdfWord* foot = withFooter ? WordOn(pages, page, "BOTLINE") : number;
         ASSERT_NE(foot, nullptr);
-        if (withFooter)
+        if (withFooter) {
             EXPECT_EQ(number, nullptr) << "no page-number line";
-        else
-            EXPECT_EQ(foot->text.rfind("第" + std::to_string(page), 0), 0u) << foot->text;
+        } else {
+            EXPECT_EQ(foot->text, "第" + std::to_string(page) + "页");
+            // 底端中部 at its size: the margins are alike, so the page's middle.
+            EXPECT_NEAR(foot->bottom - foot->y, kNumberPoints * kLineBoxPerPoint, kBoxSlack) << "printed at its size";
+            EXPECT_NEAR((foot->x + foot->right) / 2, pages.width / 2, kCentreSlack) << "in the middle of the foot";
+        }
         EXPECT_GE(foot->y, lastBottom) << "below the last record";
         EXPECT_LE(foot->bottom, pages.height - kMargin + 1) << "inside the bottom margin";
         EXPECT_GT(foot->y, pages.height - kMargin - kFootBand) << "at the foot";

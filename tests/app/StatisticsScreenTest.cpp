@@ -325,6 +325,53 @@ TEST_F(StatisticsScreenTest, TheGroupedStatisticsShowsTheSumsTheFileGivesPerGood
     EXPECT_EQ(Cell(form, form->GetCurrentRow(), soldColumn), "6");
 }
 
+// 商品销量's chart page made by clicks over 订单 grouped by the customer: the
+// designer offers the chart's cells only 统计 and 计算, a statistic always
+// 双精度型, so the customer's cell is a statistic of the text field 客户. It
+// opens without a word and shows each customer and the count of its orders.
+TEST_F(StatisticsScreenTest, AChartStatisticsGroupedByATextFieldShowsItsGroups)
+{
+    Execute("INSERT INTO [订单] ([订单号],[客户],[日期]) VALUES (1003, '东方书店', #2026-02-01#)");
+    CZarnDoc* doc = view->GetDocument();
+    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("商品销量"));
+    ASSERT_TRUE(design && design->GetCount() == 1);
+    constexpr DWORD kChart = 0x2110;
+    const struct {
+        const char* content;
+    } shown[] = {{"客户"}, {"Count(*) AS 订单数"}};
+    int bound = 0;
+    design->GetFormAt(0)->ForEachNode([&](int, CGridNode& node) {
+        CUnitField* binding = node.holdsUnit && node.unit ? node.unit->GetBinding() : nullptr;
+        if (!binding || !binding->IsDefinition() || binding->Definition().fieldNumber < 1 || bound == 2)
+            return;
+        const int number = binding->Definition().fieldNumber;
+        BindStatisticCell(binding, number, 0x2000, shown[number - 1].content, kFieldDouble, int(kChart));
+        ++bound;
+    });
+    ASSERT_EQ(bound, 2);
+    design->DocumentText(FormText::StatTable) = G("订单");
+    design->DocumentText(FormText::StatGrouping) = G("客户");
+    design->DocumentText(FormText::StatOrder) = G("客户");
+    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_statistics, G("客户订单"), *design, kChart, int(kChart)));
+    frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
+
+    CStatForm* form = OpenInNavigator("客户订单");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(Said(), "");
+    const int customer = StatColumn(form, "客户"), orders = StatColumn(form, "Count(*) AS 订单数");
+    ASSERT_GE(customer, 0);
+    ASSERT_GE(orders, 0);
+    const struct {
+        const char* customer;
+        const char* orders;
+    } groups[] = {{"东方书店", "2"}, {"南湖文具", "1"}};
+    for (int record = 0; record < 2; ++record) {
+        EXPECT_EQ(RecordCell(form, record, customer), groups[record].customer) << record;
+        EXPECT_EQ(Cell(form, form->GetCurrentRow(), orders), groups[record].orders) << record;
+    }
+    EXPECT_EQ(Said(), "");
+}
+
 // The chart statistics opens in its chart page's layout: every group is a
 // record of the page, its bar drawn in the page's chart cell of that
 // record, above the cell of the sum it shows, as high as the chart allows

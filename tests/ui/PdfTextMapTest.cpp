@@ -1,8 +1,9 @@
-// Printed Chinese reads back from the PDF as it was drawn: 金, not the
-// radical ⾦ the toolkit's writer names the shared glyph by; and the mended
-// file is still whole (every cross reference lands on its object).
+// Printed Chinese reads back from the PDF as it was drawn: 金 and 户, not the
+// radical ⾦ or ⼾ the toolkit's writer names the shared glyph by; and the
+// mended file is still whole (every cross reference lands on its object).
 #include "platform/core/String.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/Font.h"
 #include "platform/ui/PdfTextMap.h"
 #include "tests/PrintPages.h"
 
@@ -73,21 +74,33 @@ TEST(PdfTextMap, RadicalsAndStrokesStandForTheirIdeographs)
         EXPECT_EQ(CPdfTextMap::Ideograph(c.code), c.ideograph) << std::hex << c.code;
 }
 
-// Words drawn on a page read back as drawn, the file whole.
+// Words drawn on a page read back as drawn, the file whole, in the faces
+// the programs print Chinese with. Their characters share a glyph with
+// another code point in those fonts: a radical (金 日 水 一 入 页 户 长),
+// a character of the extension (胶 with 㬵), a symbol (〈〉 ～).
 TEST(PdfTextMap, PrintedIdeographsReadBackAsDrawn)
 {
-    PdfPrinter printer(kA4Width, kA4Height);
-    const char* const words[] = {"押金", "入库", "日期", "水费", "一二三", "人口", "小计", "总金额12.5"};
-    const PdfPages pages = printer.Print(1, [&](CDC& dc, int) {
-        int y = 40;
-        for (const char* word : words) {
-            dc.TextOut(40, y, CString::FromUtf8(word));
-            y += 30;
-        }
-    });
-    for (const char* word : words)
-        EXPECT_NE(pages.Find(word), nullptr) << word << " reads back as drawn";
-    EXPECT_EQ(MisplacedObjects(FileText(printer.path)), "");
+    const char* const words[] = {"押金", "入库", "日期", "水费", "一二三", "人口",
+                                 "小计", "总金额12.5", "客户", "户口", "胶水",
+                                 "页码", "长度", "〈书名〉", "１～９"};
+    for (const char* face : {"宋体", "黑体"}) {
+        SCOPED_TRACE(face);
+        PdfPrinter printer(kA4Width, kA4Height);
+        const PdfPages pages = printer.Print(1, [&](CDC& dc, int) {
+            CFont font;
+            font.CreatePointFont(120, CString::FromUtf8(face));
+            CFont* old = dc.SelectObject(&font);
+            int y = 40;
+            for (const char* word : words) {
+                dc.TextOut(40, y, CString::FromUtf8(word));
+                y += 30;
+            }
+            dc.SelectObject(old);
+        });
+        for (const char* word : words)
+            EXPECT_NE(pages.Find(word), nullptr) << word << " reads back as drawn";
+        EXPECT_EQ(MisplacedObjects(FileText(printer.path)), "");
+    }
 }
 
 // A range of the map counting up from a radical becomes the list of its
