@@ -4,6 +4,10 @@
 // and opened again keeping what was set.
 #include "tests/app/ItemPropertiesScreen.h"
 
+#include "calc/MsgBatch.h"
+#include "explorer/NavTree.h"
+#include "forms/EventForm.h"
+
 namespace {
 
 constexpr int kShownStatRows = 17;
@@ -213,3 +217,48 @@ TEST_F(ItemPropertiesScreen, AnEventUnitShowsItsEventAndStoresTheNumberWithoutBo
     ASSERT_NE(Binding(node), nullptr);
     EXPECT_EQ(U(Binding(node)->Definition().textA), "添加事件");
 }
+
+// An add event made by clicks, whose last unit applied is a title, keeps the
+// table of its field units and opens in the runtime on that table.
+TEST_F(ItemPropertiesScreen, AnAddEventMadeByClicksOpensInTheRuntime)
+{
+    NewItem("事件", "入库");
+    const std::vector<int> empty = EmptyNodes();
+    ASSERT_GE(empty.size(), 2u);
+    const int field = empty[0], title = empty[1];
+    ClickNode(field);
+    ASSERT_TRUE(Screen::PickInGridRow(grid, "数据表", "订单明细"));
+    ASSERT_TRUE(Screen::PickInGridRow(grid, "字段", "数量"));
+    ClickNode(title);
+    ASSERT_TRUE(Screen::PickInGridRow(grid, "单元类型", "标识"));
+    ClickNode(field);
+    ASSERT_NE(Binding(title), nullptr);
+    EXPECT_EQ(Binding(title)->Definition().flag2, 0) << "标识";
+    EXPECT_EQ(ItemText(FormText::EventType), "添加事件");
+    EXPECT_EQ(ItemText(FormText::EventTable), "订单明细") << "the title unit has no table to give the event";
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
+    Screen::Settle();
+    CloseProgram();
+
+    std::string batch;
+    const CMsgBatch::DetailsPresenter previous =
+        CMsgBatch::SetDetailsPresenter([&](const CString& texts, const CString& details) { batch += U(texts + details); });
+    MessageRecorder recorder;
+    frame = StartOn(CProgramVariant::Runtime(), project);
+    ASSERT_NE(frame, nullptr);
+    CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
+    HTREEITEM item = AppTest::FindTreeItem(nav, nav.GetRootItem(), "入库");
+    ASSERT_NE(item, nullptr);
+    nav.SelectItem(item);
+    static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(item);
+    Screen::Settle();
+    CMsgBatch::SetDetailsPresenter(previous);
+    EXPECT_EQ(batch, "");
+    EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+    auto* browse = dynamic_cast<CZarnView*>(frame->GetBrowseView());
+    ASSERT_NE(browse, nullptr);
+    auto* event = dynamic_cast<CEventForm*>(browse->GetBrowseForm());
+    ASSERT_NE(event, nullptr) << "the event opened";
+    EXPECT_EQ(U(event->GetTableName()), "订单明细");
+}
+
