@@ -362,10 +362,10 @@ void CGeneralQueryForm::OnLButtonDown(UINT nFlags, CPoint point)
     if (!HitCell(point, &row, &column))
         return;
     if (!m_bFocused) {
-        // The focus makes the cell current.
-        m_nCurRow = row;
-        m_nCurCol = std::max(1, column);
+        // The focus comes back to the cell left last; only then the click
+        // moves on, so the editor's text goes into the cell it came from.
         SetFocus();
+        SetCurrentCell(row, std::max(1, column));
         return;
     }
     if (m_bActive && row == m_nCurRow && column == m_nCurCol) {

@@ -145,6 +145,31 @@ void CheckFieldHeader(const CString& table, const FieldDefHeader& header, CStrin
         AfxThrowUserException();
 }
 
+// Field rules the database cannot take stop creation before its file is made,
+// each named with its table and field.
+BOOL CheckFieldRules(const ProjectDesign& design, CStringArray& messages)
+{
+    BOOL ok = TRUE;
+    for (const ProjectTableDesign& table : design.tables) {
+        FieldDefHeader header;
+        const BYTE* archive = LocateFieldDefs(table.blob.data(), table.blob.size(), &header);
+        std::vector<CDaoFieldInfo> fields;
+        CStringArray keyNames, triples;
+        if (!archive || header.ArchiveLength() <= 0 || !DecodeProjectFields(header, archive, fields, keyNames, triples))
+            continue; // creation itself reports these
+        for (const CDaoFieldInfo& field : fields) {
+            try {
+                CDaoTableDef::CheckFieldRule(table.name, field);
+            } catch (CDaoException* e) {
+                messages.Add(e->m_pErrorInfo ? e->m_pErrorInfo->m_strDescription : CString());
+                e->Delete();
+                ok = FALSE;
+            }
+        }
+    }
+    return ok;
+}
+
 } // namespace
 
 BOOL CProjectDatabase::CreateTables(CDaoDatabase& database, const ProjectDesign& design, const CStringArray& firstKind,
@@ -203,7 +228,7 @@ BOOL CProjectDatabase::CreateFromProject(CString& projectPath, const CString& pa
     if (!source || !MayReplaceExistingDatabase(databasePath))
         return FALSE;
     ProjectDesign design;
-    if (!source->ReadDesign(projectPath, design) || !CheckTables(design, messages))
+    if (!source->ReadDesign(projectPath, design) || !CheckTables(design, messages) || !CheckFieldRules(design, messages))
         return FALSE;
 
     CStringArray relationPairs, firstKind, secondKind, fieldGroups, triples;

@@ -4,15 +4,48 @@
 #include "app/DockWndPos.h"
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
+#include "platform/core/File.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/View.h"
 #include "platform/ui/FileDialog.h"
 #include "res/ResourceIds.h"
+
+#include <sys/stat.h>
 
 namespace {
 constexpr UINT IDS_PROJECT_FILTER = 584; // "数据库项目(*.ddp)|*.ddp||"
 constexpr UINT IDS_PROJECT_EXT = 394;    // "ddp"
+
+// Two names of one file: the same file on the same device.
+bool SameFile(const CString& a, const CString& b)
+{
+    struct stat first, second;
+    return ::stat(CFile::ToSystemPath(a).c_str(), &first) == 0 && ::stat(CFile::ToSystemPath(b).c_str(), &second) == 0
+           && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+CDocument* FindOpenDocument(CDocTemplate& docTemplate, const CString& path)
+{
+    for (POSITION pos = docTemplate.GetFirstDocPosition(); pos;) {
+        CDocument* doc = docTemplate.GetNextDoc(pos);
+        if (doc && !doc->GetPathName().IsEmpty() && SameFile(doc->GetPathName(), path))
+            return doc;
+    }
+    return nullptr;
+}
+
+void ShowDocument(CDocument& doc)
+{
+    POSITION pos = doc.GetFirstViewPosition();
+    CView* view = pos ? doc.GetNextView(pos) : nullptr;
+    if (CFrameWnd* frame = view ? view->GetParentFrame() : nullptr)
+        frame->ActivateFrame();
+}
+
 } // namespace
 
 const CProgramVariant& CProgramVariant::Designer()
@@ -66,10 +99,21 @@ void CDesignerVariant::OnFileOpen(CZarnApp& app) const
 void CDesignerVariant::OnUpdateFileOpen(CCmdUI* pCmdUI) const { pCmdUI->Enable(TRUE); }
 
 // Any file the document reads, with the path as given: no credentials are cut out.
+// A document open already is read anew only once its changes were saved or
+// let go: a second copy would hide the first, and its changes with it.
 CDocument* CDesignerVariant::OpenDocumentFile(CZarnApp& app, const char* path) const
 {
     CDocTemplate* docTemplate = app.GetFirstDocTemplate();
-    return docTemplate && path ? docTemplate->OpenDocumentFile(path) : nullptr;
+    if (!docTemplate || !path)
+        return nullptr;
+    if (CDocument* open = FindOpenDocument(*docTemplate, path)) {
+        if (!open->SaveModified()) {
+            ShowDocument(*open);
+            return open;
+        }
+        open->OnCloseDocument();
+    }
+    return docTemplate->OpenDocumentFile(path);
 }
 
 void CDesignerVariant::OnAppAbout(const CZarnApp&) const

@@ -308,7 +308,9 @@ int CInputForm::ApplyEventEdits(CUnitField** slot, CFormList* texts)
         texts->DocumentText(FormText::ExecPrompt) = GetValue(kEvExecPrompt);
         texts->DocumentText(FormText::EventType) = GetValue(kEvType);
         texts->DocumentText(FormText::EventSubtype) = GetValue(kEvSubtype);
-        texts->DocumentText(FormText::EventTable) = GetValue(kEvTable);
+        // A title or calculated unit has no table: the item's stays.
+        if (IsRowEnabled(kEvTable))
+            texts->DocumentText(FormText::EventTable) = GetValue(kEvTable);
         const CString sync = GetValue(kEvSyncPrint);
         SyncPrintMode(*texts) = sync == FirstChoice(kEvSyncPrint) ? 0 : sync == LastChoice(kEvSyncPrint) ? 2 : 1;
         SuppressTriggers(*texts) = GetValue(kEvSuppress) != FirstChoice(kEvSuppress) ? 1 : 0;

@@ -61,6 +61,11 @@ void CDaoTableDef::Append()
     Reload();
 }
 
+void CDaoTableDef::CheckFieldRule(const char* table, const CDaoFieldInfo& info)
+{
+    jet::CheckFieldRule(CString(table), info);
+}
+
 void CDaoTableDef::Open(const char* name)
 {
     if (!m_pDatabase)

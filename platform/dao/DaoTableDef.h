@@ -48,6 +48,10 @@ public:
     void GetFieldInfo(int index, CDaoFieldInfo& info, DWORD infoOptions = AFX_DAO_PRIMARY_INFO);
     void GetFieldInfo(const char* name, CDaoFieldInfo& info, DWORD infoOptions = AFX_DAO_PRIMARY_INFO);
 
+    // Throws the error (3075, naming the table and the field) that appending
+    // a table with this field would raise for its validation rule.
+    static void CheckFieldRule(const char* table, const CDaoFieldInfo& info);
+
     void CreateIndex(CDaoIndexInfo& info);
     void DeleteIndex(const char* name);
     short GetIndexCount() const { return short(m_indexes.size()); }

@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <initializer_list>
 #include <string>
 
 namespace jet {
@@ -97,34 +98,75 @@ CString StripEquals(const CString& expr)
     return e;
 }
 
-// A field rule may leave its operand out (">0", "Between 1 And 9", "In (…)").
+std::string AsciiUpper(std::string s)
+{
+    for (char& ch : s)
+        ch = char(std::toupper((unsigned char)ch));
+    return s;
+}
+
+bool IsWordIn(const JetToken& t, std::initializer_list<const char*> words)
+{
+    if (t.kind != JetToken::Word)
+        return false;
+    const std::string w = AsciiUpper(t.text);
+    for (const char* word : words)
+        if (w == word)
+            return true;
+    return false;
+}
+
+// A term starts a rule, or follows a logical operator or an opening parenthesis.
+bool StartsTerm(const std::vector<JetToken>& tokens, size_t i)
+{
+    if (i == 0)
+        return true;
+    const JetToken& before = tokens[i - 1];
+    if (before.kind == JetToken::Op)
+        return before.text == "(";
+    return IsWordIn(before, {"AND", "OR", "NOT", "XOR", "EQV", "IMP"});
+}
+
+// How many tokens of a comparison lacking its left operand start at i: 0
+// when none does, 2 for "Not Between", "Not In" and "Not Like".
+size_t ComparisonWithoutOperand(const std::vector<JetToken>& tokens, size_t i)
+{
+    const JetToken& t = tokens[i];
+    if (t.kind == JetToken::Op)
+        return t.text == "<" || t.text == ">" || t.text == "=" || t.text == "<=" || t.text == ">=" || t.text == "<>" ? 1 : 0;
+    if (IsWordIn(t, {"BETWEEN", "IN", "LIKE", "IS"}))
+        return 1;
+    if (IsWordIn(t, {"NOT"}) && i + 1 < tokens.size() && IsWordIn(tokens[i + 1], {"BETWEEN", "IN", "LIKE"}))
+        return 2;
+    return 0;
+}
+
+// A field rule may leave its operand out, in every comparison (">=0 And
+// <=100", "Between 1 And 9", "Is Null Or In (1, 2)"): each takes the field.
 CString RuleWithOperand(const CString& rule, const CString& field)
 {
     CString r = rule;
     r.Trim();
-    if (r.IsEmpty())
-        return r;
-    const char c = r[0];
-    bool implicit = c == '<' || c == '>' || c == '=';
-    if (!implicit) {
-        CString word;
-        for (int i = 0; i < r.GetLength() && std::isalpha((unsigned char)r[i]); ++i)
-            word += r[i];
-        word.MakeUpper();
-        implicit = word == "BETWEEN" || word == "IN" || word == "LIKE" || word == "IS";
-        if (word == "NOT") {
-            CString rest = r.Mid(3);
-            rest.TrimLeft();
-            CString next;
-            for (int i = 0; i < rest.GetLength() && std::isalpha((unsigned char)rest[i]); ++i)
-                next += rest[i];
-            next.MakeUpper();
-            implicit = next == "BETWEEN" || next == "IN" || next == "LIKE";
-        }
+    std::vector<JetToken> tokens;
+    try {
+        tokens = LexJetSql(r.str());
+    } catch (const TranslateError&) {
+        return r; // the translator names what it cannot read
     }
-    if (!implicit)
-        return r;
-    return BracketName(field) + " " + r;
+    const std::string text = r.str();
+    const std::string operand = BracketName(field).str() + " ";
+    std::string out;
+    size_t copied = 0;
+    for (size_t i = 0; i + 1 < tokens.size();) {
+        const size_t width = StartsTerm(tokens, i) ? ComparisonWithoutOperand(tokens, i) : 0;
+        if (width > 0) {
+            out += text.substr(copied, tokens[i].offset - copied) + operand;
+            copied = tokens[i].offset;
+        }
+        i += width > 0 ? width : 1;
+    }
+    out += text.substr(copied);
+    return CString(out.data(), int(out.size()));
 }
 
 std::string ColumnSql(JetConnection& c, const CString& table, const CDaoFieldInfo& f)
@@ -195,6 +237,29 @@ void CreateTrigger(JetConnection& c, const std::string& name, const CString& tab
     }
 }
 
+CString FieldRuleRefusal(const CString& table, const CString& field, const CString& rule)
+{
+    return CString::FromUtf8("数据表“") + table + CString::FromUtf8("”中字段“") + field + CString::FromUtf8("”的验证规则“") + rule +
+           CString::FromUtf8("”不是有效的表达式。");
+}
+
+// A rule the engine cannot take is refused naming its field, not with the
+// engine's own words about the statement made from it.
+void CreateFieldRule(JetConnection& c, const CString& table, const CDaoFieldInfo& f, const std::string& name)
+{
+    try {
+        const auto tokens = c.TranslateExpression(RuleWithOperand(f.m_strValidationRule, f.m_strName), "NEW", table);
+        const std::string rule = JetSqlTranslator::Render(tokens);
+        // A trigger takes functions and names unchecked: they are read here,
+        // not on the first record.
+        c.Prepare("SELECT (" + rule + ") FROM " + Q(table) + " AS NEW");
+        CreateTrigger(c, name, table, "(" + rule + ") IS 0", RaiseSql(daoerr::ValidationText, table, f.m_strName));
+    } catch (CDaoException* e) {
+        e->Delete();
+        ThrowDaoError(daoerr::ExpressionSyntax, FieldRuleRefusal(table, f.m_strName, f.m_strValidationRule));
+    }
+}
+
 // Rules, and the fields primary and required indexes may not leave Null.
 void RecreateTriggers(JetConnection& c, const CString& table)
 {
@@ -215,9 +280,7 @@ void RecreateTriggers(JetConnection& c, const CString& table)
     for (const CDaoFieldInfo& f : fields) {
         if (f.m_strValidationRule.IsEmpty())
             continue;
-        const auto tokens = c.TranslateExpression(RuleWithOperand(f.m_strValidationRule, f.m_strName), "NEW", table);
-        CreateTrigger(c, "_jet_rule_" + t + "_" + std::to_string(n++), table, "(" + JetSqlTranslator::Render(tokens) + ") IS 0",
-                      RaiseSql(daoerr::ValidationText, table, f.m_strName));
+        CreateFieldRule(c, table, f, "_jet_rule_" + t + "_" + std::to_string(n++));
     }
     if (!meta.validationRule.IsEmpty()) {
         const auto tokens = c.TranslateExpression(meta.validationRule, "NEW", table);
@@ -773,6 +836,24 @@ long long NextAutoNumber(JetConnection& c, const CString& table, const CString& 
     if (sqlite3_step(st.get()) != SQLITE_ROW)
         c.Fail(sqlite3_extended_errcode(c.Handle()));
     return sqlite3_column_int64(st.get(), 0);
+}
+
+void CheckFieldRule(const CString& table, const CDaoFieldInfo& field)
+{
+    if (field.m_strValidationRule.IsEmpty())
+        return;
+    // The field alone in an empty database: only its rule can fail.
+    CDaoFieldInfo alone;
+    alone.m_strName = field.m_strName;
+    alone.m_nType = field.m_nType;
+    alone.m_lSize = field.m_lSize;
+    alone.m_bAllowZeroLength = TRUE;
+    alone.m_strValidationRule = field.m_strValidationRule;
+    TableDefinition def;
+    def.name = table;
+    def.fields.push_back(alone);
+    const auto scratch = JetConnection::OpenScratch();
+    CreateTable(*scratch, def);
 }
 
 } // namespace jet

@@ -23,6 +23,9 @@ struct TableDefinition {
 // Creates a table with its fields (3010 when it exists, 3191 for a repeated
 // field, 13 for a default that does not fit its field).
 void CreateTable(JetConnection& c, const TableDefinition& def);
+// Throws 3075 naming the table and field when the field's validation rule
+// cannot be made into a check; nothing is created.
+void CheckFieldRule(const CString& table, const CDaoFieldInfo& field);
 // Records a linked table (its rows stay in the other database).
 void CreateLinkedTable(JetConnection& c, const TableDefinition& def);
 void DropTable(JetConnection& c, const CString& name);

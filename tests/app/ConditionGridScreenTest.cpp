@@ -171,6 +171,34 @@ TEST_F(ConditionGridScreen, AComparisonAndADayFromTheCalendarFindOrdersAfterIt)
     EXPECT_EQ(ShownOrders(), (std::vector<long>{1002}));
 }
 
+// A value typed into a cell clicked while another control of the dialog had
+// the focus is the value of the condition: the cell does not take the text
+// of the cell left before.
+TEST_F(ConditionGridScreen, AValueTypedAfterAnotherControlWasClickedIsKept)
+{
+    QueryOrders([](QDialog* dialog, CGeneralQueryForm* grid) {
+        ClickCell(grid, 0, 1);
+        ASSERT_TRUE(Screen::Surface(grid)->hasFocus()) << "the comparison cell is current";
+        auto* condition = ChildById<QPlainTextEdit>(dialog, CDlgQuery::IDC_CONDITION);
+        QTest::mouseClick(condition->viewport(), Qt::LeftButton);
+        Screen::Settle();
+        ASSERT_FALSE(Screen::Surface(grid)->hasFocus()) << "the condition's box took the focus";
+        ClickCell(grid, 0, 2);
+        Screen::Type(Screen::Surface(grid), "1002");
+        Screen::Settle();
+        EXPECT_EQ(U(grid->GetCellPart(0, 0, CGeneralQueryForm::kValue)), "1002");
+        EXPECT_EQ(U(grid->GetCellPart(0, 0, CGeneralQueryForm::kOperator)), "= ");
+        const std::string built = Condition(dialog).toStdString();
+        EXPECT_EQ(built, "([订单号]= 1002)");
+        // An empty condition would keep the dialog open, asking for one.
+        if (built.empty())
+            dialog->reject();
+        else
+            RunUnlocked(dialog);
+    });
+    EXPECT_EQ(ShownOrders(), (std::vector<long>{1002}));
+}
+
 // A comparison picked from the drop list and left is drawn once, as one set
 // without the list is: no text over the text the cell's editor drew.
 TEST_F(ConditionGridScreen, APickedComparisonIsDrawnOnceAfterItsCellIsLeft)

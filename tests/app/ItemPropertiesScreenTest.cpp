@@ -4,6 +4,15 @@
 // and opened again keeping what was set.
 #include "tests/app/ItemPropertiesScreen.h"
 
+#include "calc/MsgBatch.h"
+#include "explorer/NavTree.h"
+#include "forms/EventForm.h"
+#include "tests/app/DesignTreeScreen.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
 namespace {
 
 constexpr int kShownStatRows = 17;
@@ -212,4 +221,121 @@ TEST_F(ItemPropertiesScreen, AnEventUnitShowsItsEventAndStoresTheNumberWithoutBo
     Screen::Settle();
     ASSERT_NE(Binding(node), nullptr);
     EXPECT_EQ(U(Binding(node)->Definition().textA), "添加事件");
+}
+
+// An add event made by clicks, whose last unit applied is a title, keeps the
+// table of its field units and opens in the runtime on that table.
+TEST_F(ItemPropertiesScreen, AnAddEventMadeByClicksOpensInTheRuntime)
+{
+    NewItem("事件", "入库");
+    const std::vector<int> empty = EmptyNodes();
+    ASSERT_GE(empty.size(), 2u);
+    const int field = empty[0], title = empty[1];
+    ClickNode(field);
+    ASSERT_TRUE(Screen::PickInGridRow(grid, "数据表", "订单明细"));
+    ASSERT_TRUE(Screen::PickInGridRow(grid, "字段", "数量"));
+    ClickNode(title);
+    ASSERT_TRUE(Screen::PickInGridRow(grid, "单元类型", "标识"));
+    ClickNode(field);
+    ASSERT_NE(Binding(title), nullptr);
+    EXPECT_EQ(Binding(title)->Definition().flag2, 0) << "标识";
+    EXPECT_EQ(ItemText(FormText::EventType), "添加事件");
+    EXPECT_EQ(ItemText(FormText::EventTable), "订单明细") << "the title unit has no table to give the event";
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
+    Screen::Settle();
+    CloseProgram();
+
+    std::string batch;
+    const CMsgBatch::DetailsPresenter previous =
+        CMsgBatch::SetDetailsPresenter([&](const CString& texts, const CString& details) { batch += U(texts + details); });
+    MessageRecorder recorder;
+    frame = StartOn(CProgramVariant::Runtime(), project);
+    ASSERT_NE(frame, nullptr);
+    CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
+    HTREEITEM item = AppTest::FindTreeItem(nav, nav.GetRootItem(), "入库");
+    ASSERT_NE(item, nullptr);
+    nav.SelectItem(item);
+    static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(item);
+    Screen::Settle();
+    CMsgBatch::SetDetailsPresenter(previous);
+    EXPECT_EQ(batch, "");
+    EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+    auto* browse = dynamic_cast<CZarnView*>(frame->GetBrowseView());
+    ASSERT_NE(browse, nullptr);
+    auto* event = dynamic_cast<CEventForm*>(browse->GetBrowseForm());
+    ASSERT_NE(event, nullptr) << "the event opened";
+    EXPECT_EQ(U(event->GetTableName()), "订单明细");
+}
+
+// The open project chosen again from 文件's recent list is read anew only
+// after the question about its changes, as 打开 asks: 取消 keeps the work
+// where it is; 是 saves it, and a statistics made after the reading goes
+// into the file with it at 退出, asked once.
+TEST_F(ItemPropertiesScreen, TheOpenProjectChosenFromTheRecentListAsksFirstAndKeepsBothStatistics)
+{
+    NewItem("统计", "一号统计");
+    ASSERT_TRUE(doc->IsModified());
+    // The menu lists its recent files once opened.
+    QMenuBar* bar = Screen::MenuBar(frame);
+    QAction* file = Screen::Entry(bar->actions(), Screen::Text("文件"));
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(file).center());
+    QApplication::processEvents();
+    QString recent;
+    for (QAction* a : file->menu()->actions())
+        if (a->isVisible() && a->text().contains(QString::fromUtf8(ExampleProjectName().ToUtf8().c_str())))
+            recent = Screen::Shown(a->text());
+    Screen::CloseMenus();
+    ASSERT_FALSE(recent.isEmpty()) << "文件 lists the open project";
+    const std::string entry = recent.toStdString();
+
+    const std::string projectName = U(ExampleProjectName());
+    MessageRecorder recorder;
+    recorder.answer = IDCANCEL;
+    // The questions asked, Yes, No or Cancel.
+    const auto questions = [&] {
+        std::vector<std::string> asked;
+        for (const MessageBoxRequest& r : recorder.boxes)
+            if ((r.type & MB_TYPEMASK) == MB_YESNOCANCEL)
+                asked.push_back(U(r.text));
+        return asked;
+    };
+    // The open documents of the project: the designer started with a new one besides.
+    const auto projectDocuments = [&] {
+        std::vector<CZarnDoc*> found;
+        for (POSITION pos = m_app->GetFirstDocTemplate()->GetFirstDocPosition(); pos;) {
+            auto* open = dynamic_cast<CZarnDoc*>(m_app->GetFirstDocTemplate()->GetNextDoc(pos));
+            if (open && open->GetPathName() == project)
+                found.push_back(open);
+        }
+        return found;
+    };
+    CZarnTree& tree = frame->GetProjectWindow()->GetDesignTree();
+    const auto listed = [&](const char* item) { return tree.FindChild(tree.FindCategory(G("统计")), G(item)) != nullptr; };
+
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", entry.c_str()}));
+    Screen::Settle();
+    ASSERT_EQ(questions().size(), 1u) << "the changed project asks before it is read again";
+    EXPECT_NE(questions()[0].find(projectName), std::string::npos) << questions()[0];
+    EXPECT_TRUE(listed("一号统计")) << "取消 keeps the work in the tree";
+    EXPECT_EQ(projectDocuments(), std::vector<CZarnDoc*>{doc});
+
+    recorder.answer = IDYES;
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", entry.c_str()}));
+    Screen::Settle();
+    EXPECT_EQ(questions().size(), 2u);
+    const std::vector<CZarnDoc*> open = projectDocuments();
+    ASSERT_EQ(open.size(), 1u) << "no hidden copy of the project stays open";
+    doc = open[0];
+    EXPECT_TRUE(listed("一号统计")) << "the saved statistics is read again";
+    answered = 0;
+    NewItem("统计", "二号统计");
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "退出"}));
+    Screen::Settle();
+    EXPECT_EQ(questions().size(), 3u) << "退出 asks once";
+    EXPECT_EQ(m_app->m_pMainWnd, nullptr);
+
+    CZarnDoc stored;
+    ASSERT_TRUE(stored.LoadProjectFile(project, nullptr, CString(), CString(), {}));
+    EXPECT_GE(stored.m_statistics.Find(G("一号统计")), 0);
+    EXPECT_GE(stored.m_statistics.Find(G("二号统计")), 0);
 }

@@ -296,6 +296,76 @@ TEST_F(DaoDefinitionsTest, ConstraintsRaiseTheirCodes)
     EXPECT_EQ(Rows("SELECT Count(*) FROM [检查]"), "2;");
 }
 
+// Every comparison of a field rule that leaves its operand out takes the field.
+TEST_F(DaoDefinitionsTest, EveryComparisonOfAFieldRuleTakesTheField)
+{
+    struct Shape {
+        const char* rule;
+        std::vector<int> kept, refused;
+    };
+    const Shape shapes[] = {
+        {">=0 And <=100", {0, 50, 100}, {-5, 101}},
+        {"<0 Or >100", {-1, 101}, {0, 50}},
+        {"Between 1 And 9", {1, 9}, {0, 10}},
+        {"Not Between 1 And 9 And <>20", {0, 10}, {5, 20}},
+        {"In (1, 2) Or >=10", {1, 2, 10}, {3, 9}},
+        {"(>=0 And <10) Or =100", {0, 9, 100}, {-1, 10, 99}},
+        {"Not <0", {0, 7}, {-1}},
+        {"[数] > 0 And <10", {1, 9}, {0, 10}},
+        {">0 and not in (3, 4)", {1, 5}, {0, 3, 4}},
+        {"Is Null Or >0", {1}, {0}},
+        {"=<5 Or =>8", {5, 8}, {6, 7}},
+    };
+    int n = 0;
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.rule);
+        const std::string table = "规则" + std::to_string(n++);
+        CDaoTableDef td(&m_db);
+        td.Create(G(table.c_str()));
+        CDaoFieldInfo f = Field("数", dbLong, 4);
+        f.m_strValidationRule = G(shape.rule);
+        f.m_strValidationText = G("数超出范围");
+        td.CreateField(f);
+        ASSERT_EQ(DaoErrorOf([&] { td.Append(); }), 0);
+        for (int v : shape.kept)
+            EXPECT_EQ(DaoErrorOf([&] { Exec(("INSERT INTO [" + table + "] ([数]) VALUES (" + std::to_string(v) + ")").c_str()); }), 0) << v;
+        for (int v : shape.refused) {
+            CString text;
+            EXPECT_EQ(DaoErrorOf([&] { Exec(("INSERT INTO [" + table + "] ([数]) VALUES (" + std::to_string(v) + ")").c_str()); }, &text),
+                      3316) << v;
+            EXPECT_EQ(U(text), "数超出范围") << v;
+        }
+        EXPECT_EQ(Rows(("SELECT Count(*) FROM [" + table + "]").c_str()), std::to_string(shape.kept.size()) + ";");
+        CDaoTableDef back(&m_db);
+        back.Open(G(table.c_str()));
+        CDaoFieldInfo stored;
+        back.GetFieldInfo(G("数"), stored, AFX_DAO_ALL_INFO);
+        EXPECT_EQ(U(stored.m_strValidationRule), shape.rule) << "the rule is kept as typed";
+    }
+}
+
+// A rule the engine cannot take is refused naming its table and field, and no
+// table is made.
+TEST_F(DaoDefinitionsTest, ARuleThatCannotBeMadeIsRefusedNamingItsField)
+{
+    for (const char* rule : {">=0 And <=", "<<5", "> 0 Or Between 1", "Len(", "NoSuchFunction(1) > 0"}) {
+        SCOPED_TRACE(rule);
+        CDaoFieldInfo f = Field("数量", dbLong, 4);
+        f.m_strValidationRule = G(rule);
+        CString checked;
+        EXPECT_EQ(DaoErrorOf([&] { CDaoTableDef::CheckFieldRule(G("明细"), f); }, &checked), 3075);
+        const std::string expected = std::string("数据表“明细”中字段“数量”的验证规则“") + rule + "”不是有效的表达式。";
+        EXPECT_EQ(U(checked), expected);
+        CDaoTableDef td(&m_db);
+        td.Create(G("明细"));
+        td.CreateField(f);
+        CString appended;
+        EXPECT_EQ(DaoErrorOf([&] { td.Append(); }, &appended), 3075);
+        EXPECT_EQ(U(appended), expected);
+        EXPECT_EQ(DaoErrorOf([&] { CDaoTableDef t(&m_db); t.Open(G("明细")); }), 3265);
+    }
+}
+
 TEST_F(DaoDefinitionsTest, DefaultThatDoesNotFitFailsAtAppend)
 {
     CDaoTableDef td(&m_db);

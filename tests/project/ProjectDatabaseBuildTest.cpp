@@ -169,6 +169,49 @@ TEST_F(ProjectDatabaseBuild, APasswordGuardsTheDatabaseAndNamesTheAdministrator)
         << Joined(CMsgBatch::GetDetails());
 }
 
+// A rule of two comparisons, each leaving the field out, makes the database;
+// a value outside it is refused with the field's own message.
+TEST_F(ProjectDatabaseBuild, ARuleOfTwoComparisonsMakesTheDatabaseAndRefusesWithItsText)
+{
+    CZarnDoc doc;
+    TableSpec orders = Orders();
+    orders.fields[2].rule = ">=0 And <=100";
+    orders.fields[2].ruleText = "数量须在0到100之间";
+    AddTable(doc, "客户", Customers());
+    AddTable(doc, "订单", orders);
+    CString path = SaveProject(doc, "rule.ddp");
+    CMsgBatch batch;
+    CStringArray messages;
+    CProjectDatabase builder;
+    ASSERT_TRUE(builder.CreateFromProject(path, "", "", messages)) << Joined(CMsgBatch::GetTexts()) << Joined(messages);
+
+    CDaoDatabase db;
+    db.Open(path);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, G("SELECT * FROM 订单"));
+    std::string refusal;
+    for (const int quantity : {-5, 101}) {
+        rs.AddNew();
+        rs.SetFieldValue(G("单号"), COleVariant(LONG(quantity + 1000)));
+        rs.SetFieldValue(G("数量"), COleVariant(short(quantity)));
+        try {
+            rs.Update();
+            ADD_FAILURE() << quantity << " was stored";
+        } catch (CDaoException* e) {
+            EXPECT_EQ(e->m_pErrorInfo->m_lErrorCode, 3316) << quantity;
+            EXPECT_EQ(U(e->m_pErrorInfo->m_strDescription), "数量须在0到100之间") << quantity;
+            e->Delete();
+        }
+        rs.CancelUpdate();
+    }
+    EXPECT_EQ(ErrorOf(db, "INSERT INTO 订单 (单号, 数量) VALUES (1, 0)"), 0);
+    EXPECT_EQ(ErrorOf(db, "INSERT INTO 订单 (单号, 数量) VALUES (2, 100)"), 0);
+    rs.Close();
+    CDaoRecordset stored(&db);
+    stored.Open(dbOpenSnapshot, G("SELECT Count(*) FROM 订单"));
+    EXPECT_EQ(stored.GetFieldValue(0).lVal, 2) << "only the two values inside the rule";
+}
+
 TEST_F(ProjectDatabaseBuild, ProblemsOfTheProjectWarnOrStopAndAStoppedCreationLeavesNoFile)
 {
     std::vector<FieldSpec> wide;
@@ -209,6 +252,14 @@ TEST_F(ProjectDatabaseBuild, ProblemsOfTheProjectWarnOrStopAndAStoppedCreationLe
              AddRows(doc, CDesignDefinitions::RELATIONS, RelationRow::Width, {});
          },
          true, "一类触发“累计”中的被动表和主动表不具备关系；此触发将不再有效；"},
+        {"a field rule the database cannot take",
+         [](CZarnDoc& doc) {
+             TableSpec orders = Orders();
+             orders.fields[2].rule = ">=0 And <=";
+             AddTable(doc, "客户", Customers());
+             AddTable(doc, "订单", orders);
+         },
+         false, "数据表“订单”中字段“数量”的验证规则“>=0 And <=”不是有效的表达式。"},
         {"second-kind trigger without a name",
          [](CZarnDoc& doc) {
              MakeSalesProject(doc);
