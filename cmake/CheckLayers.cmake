@@ -2,6 +2,8 @@
 # cmake/Layers.cmake), when a file outside platform/ includes a header of
 # Qt, SQLite, ODBC, iconv, libmagic or libgsf, or a private header (..._p.h) of
 # the platform or of another folder: a class's private header serves its own files.
+# An include names its header from the root of the sources: a path through ".."
+# would reach any folder past both this check and the per-library include roots.
 #   cmake [-DSOURCE_DIR=<checkout>] -P cmake/CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR)
@@ -26,7 +28,9 @@ function(check_file file folders modules in_platform)
     set(kind "${CMAKE_MATCH_1}")
     set(path "${CMAKE_MATCH_2}")
     set(bad "")
-    if(kind STREQUAL "<")
+    if(path MATCHES "(^|/)\\.\\.(/|$)")
+      set(bad "a path through \"..\"")
+    elseif(kind STREQUAL "<")
       if(NOT in_platform AND path MATCHES "${toolkit}")
         set(bad "toolkit or engine header outside platform/")
       endif()

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 class RecordingDesktopOpener {
@@ -29,8 +30,8 @@ public:
     }
     ~RecordingDesktopOpener()
     {
-        ::setenv("PATH", m_previousPath.c_str(), 1);
-        ::setenv("XDG_DATA_DIRS", m_previousDataDirs.c_str(), 1);
+        PutBack("PATH", m_previousPath);
+        PutBack("XDG_DATA_DIRS", m_previousDataDirs);
     }
     RecordingDesktopOpener(const RecordingDesktopOpener&) = delete;
     RecordingDesktopOpener& operator=(const RecordingDesktopOpener&) = delete;
@@ -49,17 +50,25 @@ private:
         if (program)
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    // `folder` first in the list the variable holds; what it held before.
-    static std::string Prepend(const char* variable, const QString& folder)
+    // `folder` first in the list the variable holds; what it held before, none when unset.
+    static std::optional<std::string> Prepend(const char* variable, const QString& folder)
     {
         const char* value = std::getenv(variable);
-        const std::string previous = value ? value : "";
-        ::setenv(variable, (folder.toStdString() + (previous.empty() ? "" : ":" + previous)).c_str(), 1);
+        const std::optional<std::string> previous = value ? std::optional<std::string>(value) : std::nullopt;
+        const std::string rest = previous && !previous->empty() ? ":" + *previous : "";
+        ::setenv(variable, (folder.toStdString() + rest).c_str(), 1);
         return previous;
+    }
+    static void PutBack(const char* variable, const std::optional<std::string>& previous)
+    {
+        if (previous)
+            ::setenv(variable, previous->c_str(), 1);
+        else
+            ::unsetenv(variable);
     }
 
     QTemporaryDir m_dir;
     QString m_log;
-    std::string m_previousPath;
-    std::string m_previousDataDirs;
+    std::optional<std::string> m_previousPath;
+    std::optional<std::string> m_previousDataDirs;
 };

@@ -1,6 +1,8 @@
-// Shared test main: a private settings and data home for each test, and the
-// Qt application object the tests of windows and drawing need, its painted
-// texts held against the sources.
+// Shared test main: a private settings and data home for each test, a check
+// that each test leaves the process as it found it, and the Qt application
+// object the tests of windows and drawing need, its painted texts held
+// against the sources.
+#include "ProcessStateCheck.h"
 #include "SourceDir.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +71,8 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshHomeForEachTest);
+    // After the fresh home: each test's own home is part of what it finds.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ProcessState::Check);
 #ifdef ORVANE_TEST_GUI
     // The faces the programs' window system chooses (PreferChineseFaces).
     setenv("FC_LANG", "zh-cn", 0);

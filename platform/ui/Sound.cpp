@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -14,6 +15,12 @@ std::map<UINT, std::string>& Sounds()
 {
     static std::map<UINT, std::string> sounds;
     return sounds;
+}
+
+SoundWatcher& Watcher()
+{
+    static SoundWatcher watcher;
+    return watcher;
 }
 
 using PlayWave = bool (*)(const char*);
@@ -31,8 +38,17 @@ PlayWave Player()
 
 void RegisterSoundResource(UINT id, const char* name) { Sounds()[id] = std::string(":/") + (name ? name : ""); }
 
+SoundWatcher SetSoundWatcher(SoundWatcher watcher)
+{
+    SoundWatcher previous = std::move(Watcher());
+    Watcher() = std::move(watcher);
+    return previous;
+}
+
 BOOL PlaySoundResource(UINT id)
 {
+    if (Watcher())
+        Watcher()(id);
     const auto it = Sounds().find(id);
     if (it == Sounds().end())
         return FALSE;

@@ -232,8 +232,13 @@ void CWnd::ReleaseWidgets()
 {
     KillAllTimers();
     Caret::Instance().Forget(this);
-    if (CaptureWindow() == this)
+    // A window that goes while it holds the mouse lets it go, as ReleaseCapture
+    // would: its widget may outlive it until the event loop deletes it.
+    if (CaptureWindow() == this) {
         CaptureWindow() = nullptr;
+        if (QWidget* c = GetClientWidget())
+            c->releaseMouse();
+    }
     if (auto* host = qobject_cast<WndHost*>(m_pClient))
         host->Forget();
     if (auto* frameHost = qobject_cast<WndFrameHost*>(m_pWidget))

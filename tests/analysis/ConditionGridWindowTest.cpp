@@ -9,6 +9,7 @@
 #include "platform/ui/UiConstants.h"
 #include "tests/calc/MessageRecorder.h"
 #include "units/Unit.h"
+#include "tests/KeptPointer.h"
 
 #include <QApplication>
 
@@ -316,6 +317,7 @@ TEST(ConditionGridWindow, ManyFieldsScrollByTheBarAtTheRightEdgeAndByTheKeys)
 // host dialog's idle step.
 TEST(ConditionGridWindow, ANameWiderThanItsColumnShowsInTheHoverTip)
 {
+    const KeptPointer pointer;
     CHoverTipWnd tip;
     ASSERT_TRUE(tip.Create(CRect(0, 0, 10, 10), 520));
     SYSTEMTIME now{};

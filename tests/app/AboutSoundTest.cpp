@@ -13,6 +13,8 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class AboutSoundTest : public ExampleProgramTest {};
@@ -20,14 +22,19 @@ class AboutSoundTest : public ExampleProgramTest {};
 TEST_F(AboutSoundTest, TheAboutBoxPlaysItsSoundAndOpensWithoutASoundDevice)
 {
     std::string memory;
+    std::vector<UINT> asked;
     ModalAnswers answers([&memory](QDialog* d) {
         memory = U(CString::FromQString(AppTest::DialogControl<QWidget>(d, 1155)->property("text").toString()));
         ASSERT_TRUE(Screen::Press(d, "确定"));
     });
-    ASSERT_TRUE(Screen::Choose(frame, {"帮助", "关于Vantu信息系统..."}));
+    const SoundWatcher previous = SetSoundWatcher([&asked](UINT id) { asked.push_back(id); });
+    const bool chosen = Screen::Choose(frame, {"帮助", "关于Vantu信息系统..."});
     Screen::Settle();
+    SetSoundWatcher(previous);
+    ASSERT_TRUE(chosen);
     EXPECT_EQ(answers.seen, 1);
     EXPECT_NE(memory.find(" MB"), std::string::npos) << memory;
+    EXPECT_EQ(asked, std::vector<UINT>{ResId::kAboutSound}) << "opening 关于 asks for its sound once";
 
     EXPECT_TRUE(PlaySoundResource(ResId::kAboutSound)) << "the sound library beside the program plays it";
     EXPECT_FALSE(PlaySoundResource(ResId::kAboutSound + 1)) << "no sound of that id";

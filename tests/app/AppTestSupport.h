@@ -14,6 +14,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/TreeCtrl.h"
 #include "platform/ui/Wnd.h"
+#include "tests/KeptPointer.h"
 #include "tests/ModalAnswers.h"
 
 #include <QApplication>
@@ -71,6 +72,9 @@ inline void FreshSettings()
 class ProgramTest : public ::testing::Test {
 protected:
     static constexpr int kCloseAttempts = 3;
+    // The pointer a test moves over the program's windows goes back where it
+    // stood once the program is gone.
+    const KeptPointer m_pointer;
     void SetUp() override
     {
         FreshSettings();

@@ -1,9 +1,10 @@
 // Every command that a window, document or the application of a program
 // handles has a way in that the program shows: an entry of its menu bar or
-// of a context menu, a tool bar button or a key. The handlers are read from
-// the command maps of the live objects in each of the program's states, the
-// ways in from what the screen shows there; ids no person chooses are listed
-// below with their reason.
+// of a context menu, a tool bar button or a key; and every command such a
+// way in sends has a handler. The handlers are read from the command maps of
+// the live objects in each of the program's states, the ways in from what
+// the screen shows there; ids no person chooses, and ways in whose command
+// has no handler, are listed below with their reason.
 #include "platform/ui/Accelerator.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DocTemplate.h"
@@ -15,12 +16,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <cxxabi.h>
 #include <cstdlib>
 #include <map>
-#include <set>
 #include <string>
 
 namespace {
@@ -50,13 +51,27 @@ const Internal kInternal[] = {
     {33013, 33013, "索引排序: the menu of a form over a table-type record set, which no opening of a table makes"},
 };
 
-bool IsInternal(UINT id)
+// Entries shown, greyed, whose commands no object handles.
+const Internal kAwaitingHandler[] = {
+    {32994, 32994, "计算测试... of the 高级 menu: no command opens the formula test dialog; the entry stays greyed"},
+    {33071, 33071, "图元... of the 格式 menu: the command awaits its handler"},
+    {57649, 57651, "排列图标, 层叠 and 平铺 of the 窗口 menu: the commands await their handler"},
+    {57680, 57681, "F6 and Shift+F6, to the next and the previous pane: the commands await their handler"},
+    {57857, 57857, "链接... of the 编辑 menu: the command awaits its handler"},
+    {57872, 57872, "对象操作 of the 编辑 menu: the command awaits its handler"},
+    {58112, 58112, "Esc of the designer's preview: the key awaits its handler there; the preview's 关闭 works"},
+    {58114, 58115, "PgDn and PgUp of the designer's preview: the keys await their handler there; its buttons work"},
+};
+
+template <size_t n> bool IsListed(const Internal (&list)[n], UINT id)
 {
-    for (const Internal& i : kInternal)
+    for (const Internal& i : list)
         if (id >= i.first && id <= i.last)
             return true;
     return false;
 }
+
+bool IsInternal(UINT id) { return IsListed(kInternal, id); }
 
 // A window inside a dialog: its commands are the dialog's buttons.
 bool InDialog(CWnd* wnd)
@@ -70,7 +85,8 @@ bool InDialog(CWnd* wnd)
 struct Seen {
     // Command id, and the class of an object that handles it.
     std::map<UINT, std::string> handled;
-    std::set<UINT> waysIn;
+    // Command id, and where a person first found a way to send it.
+    std::map<UINT, std::string> waysIn;
 };
 
 std::string ClassName(const std::type_info& type)
@@ -108,13 +124,16 @@ protected:
                 continue;
             }
             CollectHandlers(&seen);
+            const std::string in = std::string(" in ") + state.id;
             for (const Screen::SeenEntry& e : Screen::ReadMenuBar(frame))
-                seen.waysIn.insert(e.id);
+                seen.waysIn.emplace(e.id, "菜单 " + e.path.join(" > ").toStdString() + in);
+            // A box on a bar sends no command of its own: only its buttons do.
             for (QToolBar* bar : frame->GetWidget()->findChildren<QToolBar*>())
                 for (QAction* a : bar->actions())
-                    seen.waysIn.insert(a->data().toUInt());
+                    if (qobject_cast<QToolButton*>(bar->widgetForAction(a)))
+                        seen.waysIn.emplace(a->data().toUInt(), "按钮 " + a->toolTip().toStdString() + in);
             for (const ACCEL& a : AcceleratorEntries(frame->m_hAccelTable))
-                seen.waysIn.insert(a.cmd);
+                seen.waysIn.emplace(a.cmd, "键 " + std::to_string(a.key) + in);
             for (const Crawl::Spot& spot : state.spots) {
                 std::vector<Screen::SeenEntry> entries;
                 QString title;
@@ -124,8 +143,10 @@ protected:
                     Screen::Settle();
                 }
                 for (const Screen::SeenEntry& e : entries)
-                    seen.waysIn.insert(e.id);
+                    seen.waysIn.emplace(e.id, "右键 " + std::string(spot.name) + " " +
+                                                  e.path.join(" > ").toStdString() + in);
             }
+            AddRoutedHandlers(&seen);
         }
         return seen;
     }
@@ -140,10 +161,28 @@ protected:
             if (wnd && wnd->GetWidget() == w && !InDialog(wnd))
                 AddHandlers(wnd, ClassName(typeid(*wnd)), seen);
         }
+        // A document shown in browse mode is no document of the template's list.
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* view = dynamic_cast<CView*>(WndRegistry::Instance().HasWindow(w)
+                                                       ? WndRegistry::Instance().FromWidget(w, false)
+                                                       : nullptr))
+                if (CDocument* doc = view->GetDocument())
+                    AddHandlers(doc, ClassName(typeid(*doc)), seen);
         CDocTemplate* tpl = App()->GetFirstDocTemplate();
         for (POSITION pos = tpl ? tpl->GetFirstDocPosition() : nullptr; pos;)
             if (CDocument* doc = tpl->GetNextDoc(pos))
                 AddHandlers(doc, ClassName(typeid(*doc)), seen);
+    }
+
+    // The ways in whose command the main window routes to a handler now:
+    // a window may take its commands in its own routing, outside any map.
+    void AddRoutedHandlers(Seen* seen)
+    {
+        for (const auto& [id, where] : seen->waysIn) {
+            CmdHandlerProbe probe;
+            if (!seen->handled.count(id) && frame->OnCmdMsg(id, CN_COMMAND, nullptr, &probe) && probe.found)
+                seen->handled.emplace(id, "routed by the main window");
+        }
     }
 
     // Ids as runs: "183-199 (CZarnView)".
@@ -174,7 +213,17 @@ protected:
         return out;
     }
 
-    // Each program's findings, collected once for both tests of a run.
+    // Ids a way in sends that nothing handles, with where they were found.
+    static std::string WithoutHandler(const Seen& seen)
+    {
+        std::string out;
+        for (const auto& [id, where] : seen.waysIn)
+            if (id != 0 && !seen.handled.count(id) && !IsInternal(id) && !IsListed(kAwaitingHandler, id))
+                out += "\n  " + std::to_string(id) + " (" + where + ")";
+        return out;
+    }
+
+    // Each program's findings, collected once for every test of a run.
     Seen& Of(bool designer)
     {
         static Seen seen[2];
@@ -205,4 +254,14 @@ TEST_F(CommandCoverage, EveryCommandTheRuntimeHandlesHasAWayIn)
     ASSERT_FALSE(runtime.handled.empty());
     const std::string missing = WithoutWayIn(runtime, Of(true));
     EXPECT_TRUE(missing.empty()) << "handled, but on no menu, bar or key:" << missing;
+}
+
+// What a menu, bar or key of either program offers does something when chosen.
+TEST_F(CommandCoverage, EveryCommandAWayInSendsHasAHandler)
+{
+    for (bool designer : {true, false}) {
+        const std::string unhandled = WithoutHandler(Of(designer));
+        EXPECT_TRUE(unhandled.empty()) << (designer ? "the designer" : "the runtime")
+                                       << " offers, but handles nowhere:" << unhandled;
+    }
 }

@@ -11,9 +11,11 @@
 #include "tests/app/CrawlWitness.h"
 #include "tests/app/MenuReading.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QTest>
 #include <QTextStream>
 
 #include <algorithm>
@@ -147,6 +149,8 @@ public:
                            silent, problems);
         for (const Spot& spot : m_state.spots)
             CrawlSpot(spot, &lines, silent, problems);
+        if (m_state.bar)
+            CrawlBar(&lines, silent, problems);
         *problems << m_problems;
         return lines;
     }
@@ -354,6 +358,61 @@ private:
                 return e.checked;
             },
             silent, problems, position);
+    }
+
+    // The buttons of the state's bar that send a command, as they show now
+    // once the program is idle.
+    std::vector<QAbstractButton*> BarButtons() const
+    {
+        Screen::WaitIdle();
+        QWidget* bar = m_state.bar(m_fixture);
+        std::vector<QAbstractButton*> out;
+        for (QAbstractButton* b : bar ? bar->findChildren<QAbstractButton*>() : QList<QAbstractButton*>())
+            if (b->isVisible() && ButtonCommand(b) != 0)
+                out.push_back(b);
+        return out;
+    }
+    std::vector<Screen::SeenEntry> ReadBar() const
+    {
+        std::vector<Screen::SeenEntry> out;
+        for (const QAbstractButton* b : BarButtons())
+            out.push_back({{Screen::Shown(b->text())}, ButtonCommand(b), b->isEnabled(), b->isChecked()});
+        return out;
+    }
+
+    // A press on the bar's button that sends the entry's command.
+    bool PressOnBar(const Screen::SeenEntry& e)
+    {
+        for (QAbstractButton* b : BarButtons())
+            if (ButtonCommand(b) == e.id && b->isEnabled()) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                Screen::Settle();
+                return true;
+            }
+        return false;
+    }
+
+    // Each button of the bar pressed from the state as entered.
+    void CrawlBar(QStringList* lines, QStringList* silent, QStringList* problems)
+    {
+        m_base = *m_asEntered;
+        m_entered = m_asEntered;
+        if (!BackToBase([] { return true; })) {
+            *problems << "按钮: the state could not be entered again";
+            return;
+        }
+        const std::vector<Screen::SeenEntry> buttons = ReadBar();
+        if (buttons.empty())
+            *problems << "按钮: the state's bar shows no button";
+        for (const Screen::SeenEntry& e : buttons)
+            *lines << Visit("按钮 ", e, [this, &e] { return PressOnBar(e); },
+                            [this, &e] {
+                                for (const Screen::SeenEntry& now : ReadBar())
+                                    if (now.id == e.id)
+                                        return now.checked;
+                                return e.checked;
+                            },
+                            silent, problems);
     }
 
     static void ChooseSteps(const std::vector<std::string>& steps, QString* missed)

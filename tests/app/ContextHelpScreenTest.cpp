@@ -2,6 +2,8 @@
 // pointer; the next click opens the topic of the window clicked, as F1 there
 // would, and does nothing else; Esc leaves without a topic.
 #include "app/MainFrame.h"
+#include "explorer/ZarnDockWnd.h"
+#include "explorer/ZarnTree.h"
 #include "forms/CombinedForm.h"
 #include "project/ZarnDoc.h"
 #include "view/ZarnView.h"
@@ -18,6 +20,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,9 +34,24 @@ protected:
     void TearDown() override
     {
         SetHelpOpener(m_previous);
-        if (!m_page.isEmpty())
-            QFile::remove(m_page);
+        for (const QString& page : m_pages)
+            QFile::remove(page);
         AppTest::ProgramTest::TearDown();
+    }
+    // The page of the topic F1 opens where the focus stands, made in the user's help folder.
+    QString MakePageOfFocusedTopic(CMainFrame* frame)
+    {
+        int topic = 0;
+        EXPECT_TRUE(frame->GetHelpTopic(&topic));
+        QString name = LoadStringById(UINT(topic)).ToQString().mid(3).section(QLatin1Char('#'), 0, 0);
+        name.replace(QStringLiteral(".htm"), QStringLiteral(".html"));
+        const QString page = UserDataPath(CString::FromQString(QStringLiteral("help/") + name)).ToQString();
+        QFile file(page);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << page.toStdString();
+        file.close();
+        EXPECT_FALSE(HelpPagePath(LoadStringById(UINT(topic))).IsEmpty());
+        m_pages << page;
+        return page;
     }
     static bool HelpPointerShown()
     {
@@ -41,7 +60,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    QString m_page;
+    QStringList m_pages;
     std::vector<std::string> m_opened;
     HelpOpener m_previous;
 };
@@ -61,17 +80,14 @@ TEST_F(ContextHelpScreenTest, TheClickAfterShiftF1OpensTheTopicOfTheWindowClicke
     ASSERT_NE(form, nullptr);
     Screen::Settle();
 
-    // The page F1 opens on the form.
-    int topic = 0;
+    // The pages F1 opens on the design tree and on the form.
+    CZarnTree& tree = frame->GetProjectWindow()->GetDesignTree();
+    ASSERT_TRUE(tree.GetWidget() && tree.GetWidget()->isVisible()) << "the design tree in sight";
+    tree.SetFocus();
+    const QString treePage = MakePageOfFocusedTopic(frame);
     view->SetFocus();
-    ASSERT_TRUE(frame->GetHelpTopic(&topic));
-    QString name = LoadStringById(UINT(topic)).ToQString().mid(3).section(QLatin1Char('#'), 0, 0);
-    name.replace(QStringLiteral(".htm"), QStringLiteral(".html"));
-    m_page = UserDataPath(CString::FromQString(QStringLiteral("help/") + name)).ToQString();
-    QFile file(m_page);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << m_page.toStdString();
-    file.close();
-    ASSERT_FALSE(HelpPagePath(LoadStringById(UINT(topic))).IsEmpty());
+    const QString formPage = MakePageOfFocusedTopic(frame);
+    ASSERT_NE(treePage, formPage);
     m_previous = SetHelpOpener([this](const CString& opened) {
         m_opened.push_back(U(opened));
         return true;
@@ -87,9 +103,21 @@ TEST_F(ContextHelpScreenTest, TheClickAfterShiftF1OpensTheTopicOfTheWindowClicke
     Screen::Settle();
     EXPECT_FALSE(HelpPointerShown());
     ASSERT_EQ(m_opened.size(), 1u);
-    EXPECT_EQ(QString::fromStdString(m_opened[0]), m_page);
+    EXPECT_EQ(m_opened[0], formPage.toStdString());
     EXPECT_EQ(form->GetCurrentRow(), 0);
     EXPECT_EQ(form->GetCurrentColumn(), column);
+
+    // With the focus on the form, a click on the design tree opens the tree's page.
+    view->SetFocus();
+    Screen::Key(view, Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_TRUE(HelpPointerShown());
+    auto* treeWidget = qobject_cast<QTreeWidget*>(tree.GetWidget());
+    ASSERT_NE(treeWidget, nullptr);
+    QTest::mouseClick(treeWidget->viewport(), Qt::LeftButton, Qt::NoModifier, treeWidget->viewport()->rect().center());
+    Screen::Settle();
+    EXPECT_FALSE(HelpPointerShown());
+    ASSERT_EQ(m_opened.size(), 2u);
+    EXPECT_EQ(m_opened[1], treePage.toStdString()) << "the clicked window's topic, not the focused one's";
 
     // Esc leaves the help pointer; the next click is an ordinary one.
     Screen::Key(view, Qt::Key_F1, Qt::ShiftModifier);
@@ -98,7 +126,7 @@ TEST_F(ContextHelpScreenTest, TheClickAfterShiftF1OpensTheTopicOfTheWindowClicke
     EXPECT_FALSE(HelpPointerShown());
     Screen::Click(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
     Screen::Settle();
-    EXPECT_EQ(m_opened.size(), 1u) << "no topic after Esc";
+    EXPECT_EQ(m_opened.size(), 2u) << "no topic after Esc";
     EXPECT_EQ(form->GetCurrentRow(), 1) << "the click moved to its cell";
 }
 

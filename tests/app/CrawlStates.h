@@ -15,6 +15,7 @@
 #include "grid/TableForm.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/PreviewView.h"
 #include "platform/ui/WndRegistry.h"
 #include "app/RulerBar.h"
 #include "grid/FormList.h"
@@ -39,6 +40,8 @@
 #include "units/FieldType.h"
 #include "units/Unit.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -50,7 +53,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QVariant>
 
 #include <cstdlib>
 #include <functional>
@@ -88,6 +93,8 @@ struct State {
     std::vector<Spot> spots;
     // Answers a dialog the way into the state opens; false: closed unanswered.
     std::function<bool(QDialog*)> answer = {};
+    // A bar of the state's own whose buttons are pressed one by one; none when empty.
+    std::function<QWidget*(Host&)> bar = {};
 };
 
 // Beside the example: a Tables file of a plain form of three rows and three
@@ -720,6 +727,28 @@ inline std::vector<Spot> GoodsFieldSpots()
     return {FieldSpot("名称"), FieldSpot("图片"), FieldSpot("文档"), FieldSpot("对象"), FieldSpot("图元"), FieldSpot("说明")};
 }
 
+// The command a bar's button sends: a tool bar's from its action, a row of
+// buttons' from the button itself; 0 for none.
+inline UINT ButtonCommand(const QAbstractButton* b)
+{
+    const QVariant own = b->property("commandId");
+    if (own.isValid())
+        return own.toUInt();
+    const auto* tool = qobject_cast<const QToolButton*>(b);
+    return tool && tool->defaultAction() ? tool->defaultAction()->data().toUInt() : 0;
+}
+
+// The bar of the print preview shown: the one with its 下一页 button.
+inline QWidget* PreviewBar(Host& h)
+{
+    const QList<QAbstractButton*> buttons =
+        h.frame ? h.frame->GetWidget()->findChildren<QAbstractButton*>() : QList<QAbstractButton*>();
+    for (QAbstractButton* b : buttons)
+        if (b->isVisible() && ButtonCommand(b) == AFX_ID_PREVIEW_NEXT)
+            return b->parentWidget();
+    return nullptr;
+}
+
 // The states of both programs, the designer's first.
 inline const std::vector<State>& States()
 {
@@ -756,7 +785,8 @@ inline const std::vector<State>& States()
         {"DesignerRelations", "设计器 连接文件后的空关系列表", true, true, EmptyRelationsOfConnectedFile,
          {{"列表", RightClickDefinitionList}}, AnswerFileConnection},
         {"DesignerPreview", "设计器 打印预览", true, true,
-         [](Host& h) { return OpenDesignItem(h, "商品") && Screen::Choose(h.frame, {"文件", "打印预览"}); }, {}},
+         [](Host& h) { return OpenDesignItem(h, "商品") && Screen::Choose(h.frame, {"文件", "打印预览"}); }, {}, {},
+         PreviewBar},
         {"RuntimeNoDatabase", "信息系统 无数据库", false, false, [](Host&) { return true; }, {}},
         {"RuntimeRecordForm", "信息系统 记录表单", false, true,
          [](Host& h) { return OpenGoodsWhole(h, "打开(更新)") && ClickCurrentCell(h); },
@@ -803,7 +833,8 @@ inline const std::vector<State>& States()
                     Screen::Choose(h.frame, {"文件", "打印预览..."});
          },
          {},
-         [](QDialog* d) { return Screen::Press(d, "确定"); }},
+         [](QDialog* d) { return Screen::Press(d, "确定"); },
+         PreviewBar},
     };
     return states;
 }

@@ -34,6 +34,8 @@ namespace {
 
 class MainFrame : public ::testing::Test {
 protected:
+    // The pointer the bars' tests move goes back where it stood.
+    const KeptPointer m_pointer;
     void SetUp() override { AppTest::FreshSettings(); }
     void TearDown() override
     {

@@ -218,6 +218,7 @@ TEST_F(RecordListAidsScreenTest, FittingAColumnTakesItsWidestText)
     const int border = list->GetRowNumberWidth() + CRecordsetView::kDefaultColumnWidth + width + CRecordsetView::kDefaultColumnWidth - 1;
     const QPoint onBorder(border, list->GetTitleHeight() / 2);
     QTest::mouseDClick(list->GetClientWidget(), Qt::LeftButton, Qt::NoModifier, onBorder);
+    QTest::mouseRelease(list->GetClientWidget(), Qt::LeftButton, Qt::NoModifier, onBorder);
     Screen::Settle();
     EXPECT_EQ(list->GetColumnWidth(2), list->MeasureColumnWidth(2));
     EXPECT_LT(list->GetColumnWidth(2), CRecordsetView::kDefaultColumnWidth);

@@ -2,6 +2,7 @@
 // every moment a person may read it: after a click on another record, a move
 // by the tool bar, 提交, and while 删除 asks whether the record should go.
 #include "tests/app/ExampleProgramTest.h"
+#include "tests/app/ListOnlyTable.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -12,6 +13,8 @@ namespace {
 
 // How long a busy machine may take to bring the tool bar up to date.
 constexpr int kToolBarWaitMs = 5000;
+// More goods than the form shows at once.
+constexpr int kManyGoods = 60;
 
 class RecordStatusPaneScreenTest : public ExampleProgramTest {
 protected:
@@ -27,6 +30,15 @@ protected:
         int row = -1, column = -1;
         form->GetCurrentCell(&row, &column);
         return "记录" + std::to_string(row + 1);
+    }
+    // The goods named "纸<n>" after the example's three, up to kManyGoods.
+    void AddManyGoods()
+    {
+        for (int n = 4; n <= kManyGoods; ++n) {
+            const std::string number = std::to_string(n);
+            Execute(("INSERT INTO [商品] ([商品号],[名称],[单价],[库存]) VALUES (" + number + ", '纸" + number + "', 1, 1)")
+                        .c_str());
+        }
     }
     // A press on the browse tool bar's button that reads `text`.
     void Press(const char* text)
@@ -81,6 +93,30 @@ TEST_F(RecordStatusPaneScreenTest, ThePaneNamesTheRecordTheCursorStandsOn)
     SetMessageBoxHandler(previous);
     EXPECT_EQ(duringQuestion, asked) << "the record the question is about";
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM [商品]"), 3) << "answered no";
+}
+
+// Scrolled past its first records, the list of a table without a layout of
+// its own names the record of the row clicked, not the row's place on the screen.
+TEST_F(RecordStatusPaneScreenTest, ThePaneNamesTheRecordOfARowScrolledIntoSight)
+{
+    AddManyGoods();
+    ASSERT_TRUE(DropTableLayout(*view->GetDocument(), G("商品")));
+    ASSERT_EQ(Open("商品"), 1);
+    auto* goods = dynamic_cast<CTableListForm*>(view->GetBrowseForm());
+    ASSERT_NE(goods, nullptr);
+    ASSERT_LT(goods->GetVisibleRows(), kManyGoods) << "the last goods out of sight at first";
+    const int name = FieldColumn(goods, "名称");
+    ClickCell(goods, 0, name);
+    EXPECT_EQ(PaneRecord(), "记录1");
+    Press("至尾部");
+    for (int row : {0, 1}) {
+        ClickCell(goods, row, name);
+        CString shown;
+        goods->GetCellTextAtRow(row, name, &shown);
+        const std::string text = shown.ToUtf8();
+        ASSERT_EQ(text.rfind("纸", 0), 0u) << "row " << row << " shows " << text << ": the form did not scroll";
+        EXPECT_EQ(PaneRecord(), "记录" + text.substr(std::string("纸").size())) << "a click on " << text;
+    }
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "units/LayoutLine.h"
 #include "units/RunFormat.h"
 #include "units/UnitField.h"
+#include "tests/KeptPointer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -356,6 +357,7 @@ TEST(RegularFormView, TheWheelOverTheRecordBarWalksOneRowPerWholeNotch)
 
 TEST(RegularFormView, TheColumnTipShowsAfterTheMouseRestsOnTheCurrentCellForASecond)
 {
+    const KeptPointer pointer;
     RegularFormView v;
     v.form->bound = 1;
     v.form->GetColumnBinding(0)->Definition().unitTip = CString::FromUtf8("第一\\n行");

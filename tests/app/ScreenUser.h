@@ -388,11 +388,13 @@ inline void Click(QTreeWidget* tree, QTreeWidgetItem* item)
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, Spot(tree, item));
 }
 
+// A double click ends, as a person's does, with the button let go.
 inline void DoubleClick(QTreeWidget* tree, QTreeWidgetItem* item)
 {
     const QPoint at = Spot(tree, item);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
 // A right click on the item: the press, then the context menu the window

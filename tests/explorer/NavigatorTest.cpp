@@ -12,6 +12,7 @@
 #include "platform/core/StringTable.h"
 #include "res/ResourceIds.h"
 #include "tests/project/ProjectDatabaseFixture.h"
+#include "tests/KeptPointer.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -210,6 +211,7 @@ TEST_F(NavigatorTest, ExpandedItemsComeBackAndUnknownOnesExpandOnlyTheRoot)
 
 TEST_F(NavigatorTest, TipShowsAfterASecondAndGoesAfterFive)
 {
+    const KeptPointer pointer;
     OpenWithTables();
     AddTable("客户", "", "客户资料\\n第二行");
     tree.FillFromDocument(&doc, FALSE);

@@ -6,6 +6,7 @@
 #include "project/DataXch.h"
 #include "forms/EventConditionRun.h"
 #include "forms/RecordDeletion.h"
+#include "platform/dao/JetConnection.h"
 #include "tests/project/StockTriggerFixture.h"
 #include "tests/forms/ReceiptForm.h"
 
@@ -16,6 +17,7 @@
 #include <climits>
 #include <functional>
 #include <regex>
+#include <sqlite3.h>
 #include <string>
 #include <vector>
 
@@ -191,7 +193,16 @@ protected:
         CEventConditionRun(doc, Database(), CString(), TRUE).Delete({{G(table), G(condition)}});
         return BatchCount();
     }
+    // The run's progress, as the deletion dialog's bar shows it, stands at
+    // the records deleted: a record its trigger kept back is not shown gone.
     int DeleteAll()
+    {
+        int shown = 0;
+        const int deleted = DeleteAllShowing([&shown](int n) { shown = n; });
+        EXPECT_EQ(shown, deleted) << "the progress counted a record the database kept";
+        return deleted;
+    }
+    int DeleteAllShowing(std::function<void(int)> progress)
     {
         CDaoRecordset records(&Db());
         records.Open(dbOpenDynaset, G("SELECT * FROM 入库 ORDER BY 单号").GetString());
@@ -201,8 +212,21 @@ protected:
         run.table = G("入库");
         run.doc = &doc;
         run.triggers = IsTriggerField(run.table, &doc, kTriggerDelete);
+        run.progress = std::move(progress);
         BOOL ok = FALSE;
         return DeleteRecordRun(run, &ok);
+    }
+    // `run` while the database's own trigger refuses to delete receipt 101,
+    // the second of the three in their order.
+    int WhileReceipt101IsKept(const std::function<int()>& run)
+    {
+        sqlite3* h = Db().Connection()->Handle();
+        const char* keep = "CREATE TRIGGER 留下101 BEFORE DELETE ON 入库 WHEN OLD.单号 = 101 "
+                           "BEGIN SELECT RAISE(ABORT, '101号入库单不能删除'); END";
+        EXPECT_EQ(sqlite3_exec(h, keep, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+        const int reported = run();
+        EXPECT_EQ(sqlite3_exec(h, "DROP TRIGGER 留下101", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+        return reported;
     }
     // All or nothing: an import that succeeded brought every waiting receipt.
     int Import()
@@ -267,6 +291,10 @@ TEST_F(ReportedCountsTest, EveryReportedCountIsWhatTheDatabaseChanged)
         {"删除所有记录", {}, "入库", [&] { return DeleteAll(); }, 3},
         {"删除所有记录 through the triggers", {kReturnDeleted}, "入库", [&] { return DeleteAll(); }, 3, 5, 4},
         {"删除所有记录 stopped by the stock", {kReturnTripled}, "入库", [&] { return DeleteAll(); }, 1, 1},
+        {"删除所有记录 stopped by the database's own trigger", {}, "入库",
+         [&] { return WhileReceipt101IsKept([&] { return DeleteAll(); }); }, 1},
+        {"删除所有记录 through the triggers, stopped by the database's own trigger", {kReturnDeleted}, "入库",
+         [&] { return WhileReceipt101IsKept([&] { return DeleteAll(); }); }, 1, 7},
         {"导入", {}, "入库", [&] { return Import(); }, 3},
         {"导入 rolled back by the stock", {kTakeAdded}, "入库", [&] { return Import(); }, 0},
     };

@@ -3,6 +3,7 @@
 #include "forms/HoverTipWnd.h"
 #include "forms/TipWnd.h"
 #include "platform/gdi/StockObjects.h"
+#include "tests/KeptPointer.h"
 
 #include <QApplication>
 
@@ -121,6 +122,7 @@ TEST(TipWindows, TextTipPlacementFollowsOwnerPointAndDesktop)
 
 TEST(TipWindows, TextTipStaysForItsOwnerAndWithinItsWidth)
 {
+    const KeptPointer pointer;
     OwnerWindow x(CRect(10, 10, 110, 60));
     OwnerWindow y(CRect(300, 10, 400, 60));
     auto tip = std::make_unique<CTipWnd>();
@@ -182,6 +184,7 @@ TEST(TipWindows, TextTipDrawsItsColoursAndEdges)
 
 TEST(TipWindows, HoverTipShowsAfterItsDelayAndHidesAfterTheOther)
 {
+    const KeptPointer pointer;
     SYSTEMTIME now = At(10, 15, 30);
     auto tip = std::make_unique<CHoverTipWnd>();
     tip->SetClock([&now] { return now; });
@@ -209,6 +212,7 @@ TEST(TipWindows, HoverTipShowsAfterItsDelayAndHidesAfterTheOther)
 
 TEST(TipWindows, HoverTipKeepsItsTimeWhenArmedAgainAndRestartsOnANewHour)
 {
+    const KeptPointer pointer;
     SYSTEMTIME now = At(10, 59, 58);
     auto tip = std::make_unique<CHoverTipWnd>();
     tip->SetClock([&now] { return now; });
@@ -239,6 +243,7 @@ TEST(TipWindows, HoverTipKeepsItsTimeWhenArmedAgainAndRestartsOnANewHour)
 
 TEST(TipWindows, HoverTipUnderTheMouseDoesNotTimeOut)
 {
+    const KeptPointer pointer;
     SYSTEMTIME now = At(8, 0, 0);
     auto tip = std::make_unique<CHoverTipWnd>();
     tip->SetClock([&now] { return now; });

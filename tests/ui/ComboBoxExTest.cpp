@@ -7,6 +7,7 @@
 #include "platform/gdi/Font.h"
 #include "platform/gdi/StockObjects.h"
 #include "platform/ui/ComboBoxEx.h"
+#include "tests/KeptPointer.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -37,6 +38,7 @@ constexpr UINT kBoxId = 77;
 
 TEST(ComboBoxEx, TheListOpensWithTheEntriesAndAClickedOneBecomesTheText)
 {
+    const KeptPointer pointer;
     Owner owner;
     ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPED, CRect(0, 0, 320, 240), nullptr, 0));
     CComboBoxEx box;

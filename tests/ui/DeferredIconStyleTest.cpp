@@ -35,6 +35,18 @@ namespace {
 
 QImage Picture(const QIcon& icon, int size) { return icon.pixmap(QSize(size, size)).toImage(); }
 
+// While it lives, the program's style may be installed; the toolkit's comes back after.
+class KeptStyle {
+public:
+    KeptStyle() = default;
+    ~KeptStyle() { QApplication::setStyle(m_name); }
+    KeptStyle(const KeptStyle&) = delete;
+    KeptStyle& operator=(const KeptStyle&) = delete;
+
+private:
+    const QString m_name = QApplication::style()->name();
+};
+
 // A bar too narrow for its buttons; what its extension button shows.
 QImage ExtensionButtonOfAFullBar()
 {
@@ -168,6 +180,7 @@ TEST(DeferredIconStyle, BarsAndDockedWindowsShowTheirButtonsAsUnderTheToolkitSty
     const QImage plainDock = TitleOfADockedWindow();
     const QImage plainWithLogo = MenuBarOverAMaximisedDocument(false);
     const QImage plainBlank = MenuBarOverAMaximisedDocument(true);
+    const KeptStyle toolkit;
     InstallDeferredIconStyle();
     ASSERT_NE(dynamic_cast<DeferredIconStyle*>(QApplication::style()), nullptr);
     ASSERT_FALSE(plainBar.isNull());

@@ -3,6 +3,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/WindowSystem.h"
+#include "tests/KeptPointer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -239,6 +240,7 @@ bool PointAt(QFileDialog* box, const QString& name)
 // the bottom edge; one that does not pan stays put.
 TEST(FileDialog, ThePreviewFollowsTheFilePointedAtAndPansWhenAsked)
 {
+    const KeptPointer pointer;
     QTemporaryDir dir;
     for (const char* name : {"a.pic", "b.pic"}) {
         QFile f(dir.filePath(name));

@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMimeData>
 #include <QUrl>
+#include <QWidget>
 #include <QtTest/QTest>
 
 #include <string>
@@ -218,6 +219,20 @@ TEST(WindowTest, CaptureAndPostedMessages)
     w.DestroyWindow();
     SpinEvents(10);
     EXPECT_EQ(w.moves.size(), 1u);
+}
+
+// A window that goes while it holds the mouse lets it go at once, before the
+// event loop deletes its widget: the next window's clicks reach it.
+TEST(WindowTest, AWindowDestroyedWhileHoldingTheMouseLetsItGo)
+{
+    CWnd w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "cap", WS_OVERLAPPED, CRect(0, 0, 50, 50), nullptr, 0));
+    w.ShowWindow(SW_SHOW);
+    w.SetCapture();
+    ASSERT_NE(QWidget::mouseGrabber(), nullptr);
+    w.DestroyWindow();
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
 TEST(CursorTest, ShownCursorIsKnownByIdentityAndWaitCursorNests)

@@ -52,13 +52,24 @@ inline std::string WriteFile(const QString& path, const QByteArray& bytes)
 // A temporary folder that is also the system's temporary folder while it lives.
 class PrivateTempFolder {
 public:
-    PrivateTempFolder() : m_previous(qgetenv("TMPDIR")) { qputenv("TMPDIR", m_dir.path().toLocal8Bit()); }
-    ~PrivateTempFolder() { qputenv("TMPDIR", m_previous); }
+    PrivateTempFolder() : m_wasSet(qEnvironmentVariableIsSet("TMPDIR")), m_previous(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", m_dir.path().toLocal8Bit());
+    }
+    // A variable unset before is unset again, not left empty.
+    ~PrivateTempFolder()
+    {
+        if (m_wasSet)
+            qputenv("TMPDIR", m_previous);
+        else
+            qunsetenv("TMPDIR");
+    }
     QString Path(const char* name) const { return m_dir.filePath(name); }
     QStringList Entries() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
 
 private:
     QTemporaryDir m_dir;
+    bool m_wasSet;
     QByteArray m_previous;
 };
 
