@@ -1,5 +1,5 @@
-// Libraries the program loads by name at run time, as "Name.dll" in the
-// Parts: "lib<Name>.so" beside the program, never searched elsewhere.
+// Libraries the program loads by name at run time, named "Name.dll" by their
+// callers: "lib<Name>.so" beside the program, never searched elsewhere.
 #pragma once
 
 #include "platform/core/String.h"

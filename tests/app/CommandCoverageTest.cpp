@@ -55,7 +55,6 @@ const Internal kInternal[] = {
 const Internal kAwaitingHandler[] = {
     {32994, 32994, "计算测试... of the 高级 menu: no command opens the formula test dialog; the entry stays greyed"},
     {33071, 33071, "图元... of the 格式 menu: the command awaits its handler"},
-    {57649, 57651, "排列图标, 层叠 and 平铺 of the 窗口 menu: the commands await their handler"},
     {57680, 57681, "F6 and Shift+F6, to the next and the previous pane: the commands await their handler"},
     {57857, 57857, "链接... of the 编辑 menu: the command awaits its handler"},
     {57872, 57872, "对象操作 of the 编辑 menu: the command awaits its handler"},
