@@ -1,8 +1,9 @@
 #include "platform/ui/PdfTextMap.h"
 
+#include "platform/core/PartialFile.h"
+
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -222,11 +223,18 @@ size_t Moved(size_t offset, const std::vector<Edit>& edits)
     return size_t((long long)(offset) + shift);
 }
 
+// The file's last lines: the cross reference table's offset (captured) and
+// the end mark.
+QRegularExpressionMatch TableStart(const std::string& pdf)
+{
+    static const QRegularExpression start(QStringLiteral("startxref\\s+(\\d+)\\s+%%EOF\\s*$"));
+    return start.match(QString::fromLatin1(pdf.data(), qsizetype(pdf.size())));
+}
+
 // The cross reference table and its start moved with the edits.
 bool MoveReferences(std::string* pdf, const std::vector<Edit>& edits)
 {
-    static const QRegularExpression start(QStringLiteral("startxref\\s+(\\d+)\\s+%%EOF\\s*$"));
-    const auto found = start.match(QString::fromLatin1(pdf->data(), qsizetype(pdf->size())));
+    const auto found = TableStart(*pdf);
     if (!found.hasMatch())
         return false;
     const size_t table = Moved(found.captured(1).toULongLong(), edits);
@@ -303,6 +311,15 @@ std::string CPdfTextMap::Mended(const std::string& pdf)
     return MoveReferences(&out, edits) ? out : pdf;
 }
 
+bool CPdfTextMap::IsWhole(const std::string& pdf)
+{
+    const auto found = TableStart(pdf);
+    if (!found.hasMatch())
+        return false;
+    const size_t table = found.captured(1).toULongLong();
+    return table < pdf.size() && pdf.compare(table, 4, "xref") == 0;
+}
+
 bool CPdfTextMap::MendFile(const std::string& path)
 {
     QFile in(QString::fromStdString(path));
@@ -311,12 +328,12 @@ bool CPdfTextMap::MendFile(const std::string& path)
     const QByteArray bytes = in.readAll();
     in.close();
     const std::string pdf(bytes.constData(), size_t(bytes.size()));
+    if (!IsWhole(pdf))
+        return false;
     const std::string mended = Mended(pdf);
     if (mended == pdf)
         return true;
-    QSaveFile out(QString::fromStdString(path));
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(mended.data(), qint64(mended.size()));
-    return out.commit();
+    // Written beside and renamed: a rewrite cut short leaves the file as it was.
+    CPartialFile out;
+    return out.Create(path) && out.Write(mended.data(), mended.size()) && out.Commit();
 }

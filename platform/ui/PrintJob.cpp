@@ -1,5 +1,6 @@
 #include "platform/ui/PrintJob.h"
 
+#include "platform/core/MessageBox.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/PdfTextMap.h"
 #include "platform/ui/PrintInfo.h"
@@ -11,6 +12,17 @@
 #include <QPainter>
 
 #include <algorithm>
+
+namespace {
+
+// A PDF file the job could not write whole: said, for the job failed.
+void ShowUnwrittenPdf(const QString& path)
+{
+    AfxMessageBox(CString::FromUtf8("PDF文件没有完整写入，打印失败（磁盘可能已满）：") + CString::FromQString(path),
+                  MB_OK | MB_ICONSTOP);
+}
+
+} // namespace
 
 void CPrintJob::GetPageRange(const CPrintInfo& info, UINT* first, UINT* last)
 {
@@ -64,8 +76,12 @@ int CPrintJob::Print(CView* view, CPrintInfo* info, CPrintSetup* setup)
     view->OnEndPrinting(&dc, info);
     dc.DetachTarget();
     painter.end();
-    if (printer->IsPdf() && !printer->OutputFileName().isEmpty())
-        CPdfTextMap::MendFile(printer->OutputFileName().toStdString());
+    const QString pdf = printer->IsPdf() ? printer->OutputFileName() : QString();
+    if (!pdf.isEmpty() && !CPdfTextMap::MendFile(pdf.toStdString())) {
+        setup->FinishJob();
+        ShowUnwrittenPdf(pdf);
+        return -1;
+    }
     info->m_strOutputFile = setup->FinishJob();
     return printed;
 }

@@ -4,8 +4,10 @@
 #include "platform/core/String.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/PdfTextMap.h"
+#include "tests/FileSizeLimit.h"
 #include "tests/PrintPages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -165,4 +167,27 @@ TEST(PdfTextMap, ADamagedMapLeavesTheFileUnmended)
         CPdfTextMap::MendFile(path);
         EXPECT_EQ(FileText(path), c.pdf) << c.damage << ": the file as it was";
     }
+}
+
+// A rewrite the disk cannot take whole (a file-size limit, as on a nearly
+// full disk) leaves the written file as it was, and says so; no partial file
+// stays beside it.
+TEST(PdfTextMap, AMendThatCannotBeWrittenWholeLeavesTheFileAsItWas)
+{
+    const std::string pdf = PdfWithMap("1 beginbfrange\n<0001> <0040> <2F00>\nendbfrange\n");
+    ASSERT_GT(CPdfTextMap::Mended(pdf).size(), pdf.size() + 64) << "the mended file is larger";
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("out.pdf").toStdString();
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pdf.data(), qint64(pdf.size()));
+    file.close();
+    bool mended = true;
+    {
+        FileSizeLimit limit(pdf.size() + 64);
+        mended = CPdfTextMap::MendFile(path);
+    }
+    EXPECT_FALSE(mended) << "a failure is no success";
+    EXPECT_EQ(FileText(path), pdf);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.pdf"});
 }
