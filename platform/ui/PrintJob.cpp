@@ -104,11 +104,21 @@ BOOL CPrintJob::GetPrinterInfo(CPrintSetup* printer, DeviceInfo* out)
     return TRUE;
 }
 
-int CPrintJob::Print(CView* view, CPrintInfo* info) { return Print(view, info, CPrintSetup::GetCurrent()); }
+int CPrintJob::Print(CView* view, CPrintInfo* info)
+{
+    // Said for every job: asked first here, making the printer says it no more.
+    if (CPrintSetup::SayIfNoPrintModule())
+        return -1;
+    return Print(view, info, CPrintSetup::GetCurrent());
+}
 
 int CPrintJob::Print(CView* view, CPrintInfo* info, CPrintSetup* setup)
 {
-    if (!setup || !setup->GetDevice() || !view->OnPreparePrinting(info))
+    if (!setup || !setup->GetDevice()) {
+        CPrintSetup::SayIfNoPrintModule();
+        return -1;
+    }
+    if (!view->OnPreparePrinting(info))
         return -1;
     // The settings are chosen; a PDF printer now asks where the pages go.
     if (!setup->ChooseOutputFile(view))

@@ -1,6 +1,6 @@
 // A print job to a PDF file: the file is put in place only once whole, so a
 // kill or a full disk midway leaves an older file as it was, and the job
-// says when it failed.
+// says when it failed, also when the printing module cannot be loaded.
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/PrintInfo.h"
@@ -15,6 +15,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -113,3 +118,56 @@ TEST(PrintJob, APdfJobKilledMidwayLeavesTheOlderFileWhole)
     EXPECT_EQ(ReadFile(pdf.path), kPreviousFile);
 }
 
+namespace {
+
+constexpr const char* kNoModuleChild = "ORVANE_NO_PRINT_MODULE_CHILD";
+
+} // namespace
+
+// Run by the next test as a second process of a copy of this program in a
+// folder without the printing module.
+TEST(PrintJobWithoutModule, PrintInTheSecondProcess)
+{
+    if (!qEnvironmentVariableIsSet(kNoModuleChild))
+        GTEST_SKIP() << "only as the second process";
+    ShownMessages shown;
+    PdfPrinter pdf(kJobPageWidth, kJobPageHeight);
+    CPrintSetup setup(&pdf.printer);
+    WordsPageView view;
+    for (int job = 0; job < 2; ++job) {
+        CPrintInfo info;
+        std::printf("PAGES:%d\n", CPrintJob::Print(&view, &info, &setup));
+    }
+    CPrintSetup::SetCurrent(nullptr);
+    CPrintInfo info;
+    std::printf("PAGES:%d\n", CPrintJob::Print(&view, &info));
+    for (const std::string& text : shown.texts)
+        std::printf("SAID:%s\n", text.c_str());
+    std::fflush(stdout);
+}
+
+// Every job asked for without the printing module says why it prints nothing,
+// naming the module's file, as the other libraries beside the program do.
+TEST(PrintJobWithoutModule, EveryJobSaysWhyItPrintsNothing)
+{
+    if (qEnvironmentVariableIsSet(kNoModuleChild))
+        GTEST_SKIP() << "the second process runs only the jobs";
+    QTemporaryDir folder;
+    const std::string copy = folder.filePath("tests_ui").toStdString();
+    std::error_code error;
+    std::filesystem::create_hard_link(std::filesystem::read_symlink("/proc/self/exe"), copy, error);
+    if (error)
+        std::filesystem::copy_file(std::filesystem::read_symlink("/proc/self/exe"), copy, error);
+    ASSERT_FALSE(error) << error.message();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kNoModuleChild, "1");
+    child.setProcessEnvironment(environment);
+    child.start(QString::fromStdString(copy), {"--gtest_filter=PrintJobWithoutModule.PrintInTheSecondProcess"});
+    ASSERT_TRUE(child.waitForFinished(60000)) << "the second process did not end within a minute";
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_EQ(out.count("PAGES:-1"), 3) << out.toStdString();
+    const QString said = "SAID:无法加载程序库 " + folder.filePath("libOrvanePrint.so") + "：打印需要它。";
+    EXPECT_EQ(out.count(said), 3) << out.toStdString();
+    EXPECT_EQ(out.count("SAID:"), 3) << "once a job: " << out.toStdString();
+}
