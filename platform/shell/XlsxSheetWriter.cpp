@@ -1,11 +1,13 @@
 #include "platform/shell/XlsxSheetWriter.h"
 
+#include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/SystemLibrary.h"
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -19,6 +21,17 @@ constexpr double kFirstSheetDate = 61;
 constexpr int kSheetDefaultWidth = 8;
 constexpr int kWidthMargin = 2;
 constexpr int kWidestColumn = 80;
+// A full disk in the programs' words, and that the file it would have
+// replaced is kept; empty for any other errno.
+CString DiskFullText(int error)
+{
+    if (error != ENOSPC && error != EFBIG && error != EDQUOT)
+        return CString();
+    char text[256] = {};
+    CFileException(CFileException::diskFull, error).GetErrorMessage(text, sizeof text);
+    return CString(text) + CString::FromUtf8("原有的文件没有改变。");
+}
+
 // The widest line of the text in characters, a double-byte character two.
 int TextWidth(const CString& text)
 {
@@ -197,7 +210,9 @@ void CXlsxSheetWriter::SetColumnWidths()
 BOOL CXlsxSheetWriter::CommitPartialFile()
 {
     if (!m_partial.Commit()) {
-        m_lastError = CString::FromUtf8(std::strerror(m_partial.Error()));
+        m_lastError = DiskFullText(m_partial.Error());
+        if (m_lastError.IsEmpty())
+            m_lastError = CString::FromUtf8(std::strerror(m_partial.Error()));
         return FALSE;
     }
     return TRUE;
@@ -208,14 +223,18 @@ BOOL CXlsxSheetWriter::Close()
     if (!m_book)
         return TRUE;
     SetColumnWidths();
+    errno = 0;
     const lxw_error error = Xlsx().workbook_close(m_book); // frees the workbook, also on failure
+    const int written = errno; // what a write that failed met
     m_book = nullptr;
     m_sheet = nullptr;
     m_formats.clear();
     m_lastFormat = nullptr;
     m_widths.clear();
     if (error != LXW_NO_ERROR) {
-        m_lastError = Xlsx().lxw_strerror(error);
+        m_lastError = DiskFullText(written);
+        if (m_lastError.IsEmpty())
+            m_lastError = Xlsx().lxw_strerror(error);
         m_partial.Discard();
         return FALSE;
     }
