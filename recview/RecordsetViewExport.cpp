@@ -15,6 +15,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/PartialFile.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/TextCodec.h"
 #include "platform/dao/DaoException.h"
@@ -301,12 +302,18 @@ BOOL CRecordsetView::WriteTextFile(const CString& path, BOOL withLineBreaks)
 {
     if (!HasRecords())
         return FALSE;
-    CFile file;
-    CFileException error;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite, &error)) {
+    // Written beside and put in place once whole: a kill or a full disk
+    // midway leaves an older file as it was.
+    CPartialFile file;
+    if (!file.Create(CFile::ToSystemPath(path))) {
+        const CFileException error(CFileException::OsErrorToException(file.Error()), file.Error(), path);
         CMsgBatch::AddText(GetFileExceptionText(&error));
         return FALSE;
     }
+    const auto write = [&](const std::string& bytes) {
+        if (!file.Write(bytes.data(), bytes.size()))
+            CFileException::ThrowOsError(file.Error(), path);
+    };
     FinishCount();
     CurrentRecordKept kept(*m_pRecordset);
     CProgressHolder progress;
@@ -325,13 +332,15 @@ BOOL CRecordsetView::WriteTextFile(const CString& path, BOOL withLineBreaks)
             if (withLineBreaks)
                 lines += kLineBreak;
             if (lines.size() >= kTextWriteSize) {
-                file.Write(lines.data(), UINT(lines.size()));
+                write(lines);
                 lines.clear();
             }
             progress.SetPos(record);
             m_pRecordset->MoveNext();
         }
-        file.Write(lines.data(), UINT(lines.size()));
+        write(lines);
+        if (!file.Commit())
+            CFileException::ThrowOsError(file.Error(), path);
     } catch (CDaoException* e) {
         CMsgBatch::AddText(GetDaoExceptionText(e, FALSE, TRUE));
         e->Delete();
@@ -345,6 +354,7 @@ BOOL CRecordsetView::WriteTextFile(const CString& path, BOOL withLineBreaks)
         CMsgBatch::AddStringId(kIdsListExportNoMemory);
         whole = FALSE;
     }
-    file.Close();
+    if (!whole)
+        progress.Fail();
     return whole;
 }

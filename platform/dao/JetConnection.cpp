@@ -599,6 +599,24 @@ int JetConnection::Authorize(void* self, int action, const char* a, const char*,
     }
 }
 
+namespace {
+
+// The errno the database's own file or its journal last met; 0 for none.
+int LastFileErrno(sqlite3* db)
+{
+    int error = 0;
+    if (!db)
+        return error;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &error);
+    sqlite3_file* journal = nullptr;
+    if (!error && sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK && journal
+        && journal->pMethods)
+        journal->pMethods->xFileControl(journal, SQLITE_FCNTL_LAST_ERRNO, &error);
+    return error;
+}
+
+} // namespace
+
 void JetConnection::Fail(int rc, const WriteContext& ctx)
 {
     const std::string msg = m_db ? sqlite3_errmsg(m_db) : std::string();
@@ -675,6 +693,12 @@ void JetConnection::Fail(int rc, const WriteContext& ctx)
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT: ThrowDaoError(daoerr::UnrecognizedFormat);
     case SQLITE_CANTOPEN: ThrowDaoError(daoerr::FileNotFound);
+    case SQLITE_FULL: ThrowDaoError(daoerr::DiskFull);
+    case SQLITE_IOERR: {
+        // A write refused for want of room (a quota, a file-size limit) is a full disk too.
+        const int error = LastFileErrno(m_db);
+        ThrowDaoError(error == ENOSPC || error == EDQUOT || error == EFBIG ? daoerr::DiskFull : daoerr::DiskError);
+    }
     case SQLITE_AUTH: ThrowDaoError(daoerr::NotUpdatable, CString::FromUtf8("不能执行该操作：语句只能读取数据。"));
     case SQLITE_NOMEM: AfxThrowMemoryException();
     case SQLITE_TOOBIG: ThrowDaoError(daoerr::FieldTooSmall);

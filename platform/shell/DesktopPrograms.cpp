@@ -111,6 +111,20 @@ bool SplitExecLine(const QString& line, QStringList& words, QList<bool>& quoted)
     return true;
 }
 
+// A file code in a quoted word or inside a larger one: the file's name would
+// become part of a word a program may read as code (sh -c "viewer %f").
+bool HasFileCodeInsideAWord(const QString& word, bool quoted)
+{
+    for (int i = 0; i + 1 < word.size(); ++i) {
+        if (word[i] != '%')
+            continue;
+        const QChar code = word[++i];
+        if (QStringLiteral("fFuU").contains(code) && (quoted || word.size() != 2))
+            return true;
+    }
+    return false;
+}
+
 // The word with its field codes read: the first file code becomes `file`.
 QString ExpandFieldCodes(const QString& word, const QString& file, bool& fileUsed)
 {
@@ -157,6 +171,8 @@ QStringList ExecLineCommand(const QString& execLine, const QString& file)
     QStringList command;
     bool fileUsed = false;
     for (int i = 0; i < words.size(); ++i) {
+        if (HasFileCodeInsideAWord(words[i], quoted[i]))
+            return QStringList();
         const QString word = ExpandFieldCodes(words[i], file, fileUsed);
         if (!word.isEmpty() || quoted[i])
             command << word;

@@ -16,5 +16,7 @@ QString DesktopEntryFor(const QString& mediaType);
 QStringList DesktopCommandFor(const QString& mediaType, const QString& file);
 // The words of an entry's Exec line with `file` in the place of its file
 // code (%f %F %u %U, the first only), after the last word when there is
-// none; the other codes are dropped. Empty for a line that cannot be read.
+// none; the other codes are dropped. Empty for a line that cannot be read,
+// and for one with a file code inside a quoted or larger word, which the
+// desktop entry format does not allow: the name would be part of a word.
 QStringList ExecLineCommand(const QString& execLine, const QString& file);

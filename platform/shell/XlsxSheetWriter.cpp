@@ -1,20 +1,15 @@
 #include "platform/shell/XlsxSheetWriter.h"
 
+#include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/SystemLibrary.h"
 
 #include <xlsxwriter.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <random>
 
 namespace {
 
@@ -26,69 +21,15 @@ constexpr double kFirstSheetDate = 61;
 constexpr int kSheetDefaultWidth = 8;
 constexpr int kWidthMargin = 2;
 constexpr int kWidestColumn = 80;
-constexpr int kPartialNameTries = 100;
-constexpr int kPartialSuffixLength = 6;
-
-// The file a link at `target` leads to, which the workbook replaces so that
-// the link stays; FALSE, with `error` set, for a link that leads nowhere.
-bool FollowLinkedTarget(std::string& target, int& error)
+// A full disk in the programs' words, and that the file it would have
+// replaced is kept; empty for any other errno.
+CString DiskFullText(int error)
 {
-    struct stat st;
-    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return true;
-    char* resolved = ::realpath(target.c_str(), nullptr);
-    if (!resolved) {
-        error = errno;
-        return false;
-    }
-    target = resolved;
-    std::free(resolved);
-    return true;
-}
-
-// A new empty file beside `target`, made exclusively: owner-only while an
-// existing target is replaced (it takes that file's mode once whole), else
-// with the rights a new file of the user gets; empty, with `error` set, when
-// none can be made.
-std::string MakeFileBeside(const std::string& target, int& error)
-{
-    struct stat st;
-    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? 0600 : 0666;
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::random_device random;
-    for (int attempt = 0; attempt < kPartialNameTries; ++attempt) {
-        std::string candidate = folder + "." + name + ".";
-        for (int i = 0; i < kPartialSuffixLength; ++i)
-            candidate += kLetters[random() % (sizeof kLetters - 1)];
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            ::close(fd);
-            return candidate;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    error = errno;
-    return std::string();
-}
-
-// The file's bytes reach the disk before it takes the target's name, with
-// the mode of the file it replaces, if any.
-bool SyncFile(const std::string& path, const std::string& target)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    if (::stat(target.c_str(), &st) == 0 && ::fchmod(fd, st.st_mode & 0777) != 0) {
-        ::close(fd);
-        return false;
-    }
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
+    if (error != ENOSPC && error != EFBIG && error != EDQUOT)
+        return CString();
+    char text[256] = {};
+    CFileException(CFileException::diskFull, error).GetErrorMessage(text, sizeof text);
+    return CString(text) + CString::FromUtf8("原有的文件没有改变。");
 }
 
 // The widest line of the text in characters, a double-byte character two.
@@ -160,20 +101,15 @@ BOOL CXlsxSheetWriter::Create(const char* path, const char* sheet)
         m_lastError = CString::FromUtf8(failure);
         return FALSE;
     }
-    m_target = CFile::ToSystemPath(path);
-    m_partial.clear();
-    int error = 0;
-    if (FollowLinkedTarget(m_target, error))
-        m_partial = MakeFileBeside(m_target, error);
-    if (m_partial.empty()) {
-        m_lastError = CString::FromUtf8(std::strerror(error));
+    if (!m_partial.Create(CFile::ToSystemPath(path))) {
+        m_lastError = CString::FromUtf8(std::strerror(m_partial.Error()));
         return FALSE;
     }
     lxw_workbook_options options{};
-    m_book = Xlsx().workbook_new_opt(m_partial.c_str(), &options);
+    m_book = Xlsx().workbook_new_opt(m_partial.Path().c_str(), &options);
     if (!m_book) {
         m_lastError = "Cannot make the workbook.";
-        ::unlink(m_partial.c_str());
+        m_partial.Discard();
         return FALSE;
     }
     m_sheet = Xlsx().workbook_add_worksheet(m_book, CString(sheet).ToUtf8().c_str());
@@ -181,7 +117,7 @@ BOOL CXlsxSheetWriter::Create(const char* path, const char* sheet)
         m_lastError = "Cannot add the sheet.";
         Xlsx().workbook_close(m_book);
         m_book = nullptr;
-        ::unlink(m_partial.c_str());
+        m_partial.Discard();
         return FALSE;
     }
     return TRUE;
@@ -273,9 +209,10 @@ void CXlsxSheetWriter::SetColumnWidths()
 
 BOOL CXlsxSheetWriter::CommitPartialFile()
 {
-    if (!SyncFile(m_partial, m_target) || ::rename(m_partial.c_str(), m_target.c_str()) != 0) {
-        m_lastError = CString::FromUtf8(std::strerror(errno));
-        ::unlink(m_partial.c_str());
+    if (!m_partial.Commit()) {
+        m_lastError = DiskFullText(m_partial.Error());
+        if (m_lastError.IsEmpty())
+            m_lastError = CString::FromUtf8(std::strerror(m_partial.Error()));
         return FALSE;
     }
     return TRUE;
@@ -286,15 +223,19 @@ BOOL CXlsxSheetWriter::Close()
     if (!m_book)
         return TRUE;
     SetColumnWidths();
+    errno = 0;
     const lxw_error error = Xlsx().workbook_close(m_book); // frees the workbook, also on failure
+    const int written = errno; // what a write that failed met
     m_book = nullptr;
     m_sheet = nullptr;
     m_formats.clear();
     m_lastFormat = nullptr;
     m_widths.clear();
     if (error != LXW_NO_ERROR) {
-        m_lastError = Xlsx().lxw_strerror(error);
-        ::unlink(m_partial.c_str());
+        m_lastError = DiskFullText(written);
+        if (m_lastError.IsEmpty())
+            m_lastError = Xlsx().lxw_strerror(error);
+        m_partial.Discard();
         return FALSE;
     }
     return CommitPartialFile();

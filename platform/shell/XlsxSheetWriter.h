@@ -7,6 +7,7 @@
 // Each column is made as wide as its longest text. Texts and paths are GBK.
 #pragma once
 
+#include "platform/core/PartialFile.h"
 #include "platform/core/String.h"
 #include "platform/shell/XlsxCell.h"
 
@@ -58,8 +59,7 @@ private:
 
     lxw_workbook* m_book = nullptr;
     lxw_worksheet* m_sheet = nullptr;
-    std::string m_target;  // the path asked for
-    std::string m_partial; // the file the workbook is written into
+    CPartialFile m_partial; // the file the workbook is written into
     std::map<CString, lxw_format*> m_formats; // by their codes
     const std::pair<const CString, lxw_format*>* m_lastFormat = nullptr;
     std::vector<int> m_widths; // per column, its widest text in characters

@@ -1,12 +1,12 @@
 #include "platform/ui/PdfTextMap.h"
 
+#include "platform/core/PartialFile.h"
 #include "platform/core/TextCodec.h"
 
 #include <QFile>
 #include <QFontDatabase>
 #include <QRawFont>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +32,12 @@ constexpr Equivalence kEquivalences[] = {
 // A glyph-to-text map's code: four hex digits, one UTF-16 unit.
 constexpr int kCodeDigits = 4;
 constexpr uint32_t kLastBmpCode = 0xFFFF;
+
+// What a map or table the toolkit does not write meets: the file is left as
+// it is rather than mended on a guess.
+struct Unexpected : std::runtime_error {
+    Unexpected() : std::runtime_error("unexpected text in a PDF") {}
+};
 
 // One edit of the file: `length` bytes at `at` replaced by `text`.
 struct Edit {
@@ -145,12 +152,31 @@ private:
     std::unordered_map<quint32, std::vector<uint32_t>> m_sharing;
 };
 
+// The code of a token `<XXXX>`, four hex digits and nothing else.
+uint32_t Code(const std::string& token)
+{
+    if (token.size() != kCodeDigits + 2)
+        throw Unexpected();
+    uint32_t code = 0;
+    for (int i = 1; i <= kCodeDigits; ++i) {
+        const char c = token[size_t(i)];
+        const int digit = c >= '0' && c <= '9' ? c - '0'
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                 : -1;
+        if (digit < 0)
+            throw Unexpected();
+        code = code * 16 + uint32_t(digit);
+    }
+    return code;
+}
+
 // A destination `<XXXX>` mended; any other kept as it is.
 std::string MendedDestination(const std::string& token, const Reading& read)
 {
     if (token.size() != kCodeDigits + 2)
         return token;
-    const uint32_t code = uint32_t(std::stoul(token.substr(1, kCodeDigits), nullptr, 16));
+    const uint32_t code = Code(token);
     const uint32_t drawn = read(code);
     return drawn == code || drawn > kLastBmpCode ? token : "<" + Hex(drawn) + ">";
 }
@@ -204,9 +230,11 @@ std::string MendedRanges(const std::string& section, const Reading& read)
             const bool counted = start.size() == kCodeDigits + 2 && low.size() == kCodeDigits + 2
                                  && high.size() == kCodeDigits + 2;
             if (counted) {
-                const uint32_t first = uint32_t(std::stoul(start.substr(1, kCodeDigits), nullptr, 16));
-                const uint32_t count = uint32_t(std::stoul(high.substr(1), nullptr, 16))
-                                       - uint32_t(std::stoul(low.substr(1), nullptr, 16)) + 1;
+                const uint32_t first = Code(start);
+                // Reversed, or counting past one UTF-16 unit: no range the toolkit writes.
+                if (Code(high) < Code(low) || first + (Code(high) - Code(low)) > kLastBmpCode)
+                    throw Unexpected();
+                const uint32_t count = Code(high) - Code(low) + 1;
                 bool mends = false;
                 for (uint32_t k = 0; k < count; ++k)
                     mends = mends || read(first + k) != first + k;
@@ -291,7 +319,7 @@ bool MendObject(const std::string& pdf, int number, const Reading& read, Edit* e
         return false; // a filtered stream is not the toolkit's map
     const size_t data = stream + std::string("stream\n").size();
     const size_t size = length.captured(1).toULongLong();
-    if (data + size > pdf.size())
+    if (data > pdf.size() || size > pdf.size() - data)
         return false;
     const std::string mended = MendedMap(pdf.substr(data, size), read);
     if (mended == pdf.substr(data, size))
@@ -311,22 +339,32 @@ size_t Moved(size_t offset, const std::vector<Edit>& edits)
     return size_t((long long)(offset) + shift);
 }
 
+// The file's last lines: the cross reference table's offset (captured) and
+// the end mark.
+QRegularExpressionMatch TableStart(const std::string& pdf)
+{
+    static const QRegularExpression start(QStringLiteral("startxref\\s+(\\d+)\\s+%%EOF\\s*$"));
+    return start.match(QString::fromLatin1(pdf.data(), qsizetype(pdf.size())));
+}
+
 // The cross reference table and its start moved with the edits.
 bool MoveReferences(std::string* pdf, const std::vector<Edit>& edits)
 {
-    static const QRegularExpression start(QStringLiteral("startxref\\s+(\\d+)\\s+%%EOF\\s*$"));
-    const auto found = start.match(QString::fromLatin1(pdf->data(), qsizetype(pdf->size())));
+    const auto found = TableStart(*pdf);
     if (!found.hasMatch())
         return false;
     const size_t table = Moved(found.captured(1).toULongLong(), edits);
     pdf->replace(size_t(found.capturedStart(1)), size_t(found.capturedLength(1)), std::to_string(table));
-    if (pdf->compare(table, 4, "xref") != 0)
+    if (table >= pdf->size() || pdf->compare(table, 4, "xref") != 0)
         return false;
-    size_t line = pdf->find('\n', table) + 1;
+    size_t line = pdf->find('\n', table);
     int first = 0, count = 0;
-    if (std::sscanf(pdf->c_str() + line, "%d %d", &first, &count) != 2)
+    if (line == std::string::npos || std::sscanf(pdf->c_str() + line + 1, "%d %d", &first, &count) != 2)
         return false;
-    line = pdf->find('\n', line) + 1;
+    line = pdf->find('\n', line + 1);
+    if (line == std::string::npos)
+        return false;
+    ++line;
     // An entry: ten digits of offset, five of generation, n (in use) or f.
     constexpr size_t kOffsetDigits = 10;
     constexpr size_t kInUseAt = 17;
@@ -336,8 +374,11 @@ bool MoveReferences(std::string* pdf, const std::vector<Edit>& edits)
         if (next == std::string::npos)
             return false;
         if (next - line >= kEntryBytes && (*pdf)[line + kInUseAt] == 'n') {
+            const std::string offset = pdf->substr(line, kOffsetDigits);
+            if (offset.find_first_not_of("0123456789") != std::string::npos)
+                return false;
             char digits[kOffsetDigits + 1];
-            std::snprintf(digits, sizeof digits, "%010zu", Moved(std::stoull(pdf->substr(line, kOffsetDigits)), edits));
+            std::snprintf(digits, sizeof digits, "%010zu", Moved(std::stoull(offset), edits));
             pdf->replace(line, kOffsetDigits, digits);
         }
         line = next + 1;
@@ -361,11 +402,15 @@ uint32_t CPdfTextMap::Ideograph(uint32_t code)
 std::string CPdfTextMap::Mended(const std::string& pdf)
 {
     std::vector<Edit> edits;
-    for (const auto& [number, font] : TextMapObjects(pdf)) {
-        const GlyphReading glyphs(font);
-        Edit edit;
-        if (MendObject(pdf, number, [&](uint32_t code) { return glyphs.Read(code); }, &edit))
-            edits.push_back(std::move(edit));
+    try {
+        for (const auto& [number, font] : TextMapObjects(pdf)) {
+            const GlyphReading glyphs(font);
+            Edit edit;
+            if (MendObject(pdf, number, [&](uint32_t code) { return glyphs.Read(code); }, &edit))
+                edits.push_back(std::move(edit));
+        }
+    } catch (const Unexpected&) {
+        return pdf;
     }
     if (edits.empty())
         return pdf;
@@ -373,12 +418,23 @@ std::string CPdfTextMap::Mended(const std::string& pdf)
     std::string out;
     size_t from = 0;
     for (const Edit& e : edits) {
+        if (e.at < from)
+            return pdf; // one map inside another's stream
         out.append(pdf, from, e.at - from);
         out += e.text;
         from = e.at + e.length;
     }
     out.append(pdf, from, std::string::npos);
     return MoveReferences(&out, edits) ? out : pdf;
+}
+
+bool CPdfTextMap::IsWhole(const std::string& pdf)
+{
+    const auto found = TableStart(pdf);
+    if (!found.hasMatch())
+        return false;
+    const size_t table = found.captured(1).toULongLong();
+    return table < pdf.size() && pdf.compare(table, 4, "xref") == 0;
 }
 
 bool CPdfTextMap::MendFile(const std::string& path)
@@ -389,12 +445,12 @@ bool CPdfTextMap::MendFile(const std::string& path)
     const QByteArray bytes = in.readAll();
     in.close();
     const std::string pdf(bytes.constData(), size_t(bytes.size()));
+    if (!IsWhole(pdf))
+        return false;
     const std::string mended = Mended(pdf);
     if (mended == pdf)
         return true;
-    QSaveFile out(QString::fromStdString(path));
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(mended.data(), qint64(mended.size()));
-    return out.commit();
+    // Written beside and renamed: a rewrite cut short leaves the file as it was.
+    CPartialFile out;
+    return out.Create(path) && out.Write(mended.data(), mended.size()) && out.Commit();
 }

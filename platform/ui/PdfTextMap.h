@@ -19,7 +19,10 @@ public:
     // `pdf` with the glyph-to-text maps of its fonts put right (the file's
     // cross references moved with them); as it was when nothing needs it.
     static std::string Mended(const std::string& pdf);
-    // Mends the PDF file at `path` in place; false when it cannot be read
-    // or written.
+    // Whether `pdf` ends in the cross reference table it points to, as a
+    // writer that was not cut short leaves it.
+    static bool IsWhole(const std::string& pdf);
+    // Mends the PDF file at `path` in place; false, the file as it was, when
+    // it cannot be read, is not whole or cannot be written whole.
     static bool MendFile(const std::string& path);
 };

@@ -17,20 +17,28 @@ namespace {
 
 constexpr const char* kPdfFilter = "PDF 文件 (*.pdf)|*.pdf||";
 
-// An entry of the printing module, loaded at the first call; null, said once,
-// when the module is missing.
-void* PrintModuleEntry(const char* entry)
+void SayNoPrintModule()
 {
-    static CProgramLibrary* library = [] {
+    AfxMessageBox(CString::FromUtf8("无法加载程序库 ") + CProgramLibrary::PathOf(kPrintModule)
+                      + CString::FromUtf8("：打印需要它。"),
+                  MB_OK | MB_ICONSTOP);
+}
+
+// The printing module, loaded at the first call. Missing, it is said then,
+// unless `quiet`: a print job says it itself, each time.
+const CProgramLibrary& PrintModule(bool quiet)
+{
+    static const CProgramLibrary* library = [quiet] {
         auto* loaded = new CProgramLibrary;
-        if (!loaded->Load(kPrintModule))
-            AfxMessageBox(CString::FromUtf8("无法加载程序库 ") + CProgramLibrary::PathOf(kPrintModule)
-                              + CString::FromUtf8("：打印需要它。"),
-                          MB_OK | MB_ICONSTOP);
+        if (!loaded->Load(kPrintModule) && !quiet)
+            SayNoPrintModule();
         return loaded;
     }();
-    return library->Resolve(entry);
+    return *library;
 }
+
+// An entry of the printing module; null when the module is missing.
+void* PrintModuleEntry(const char* entry, bool quiet) { return PrintModule(quiet).Resolve(entry); }
 
 void Warn(const char* utf8) { AfxMessageBox(CString::FromUtf8(utf8).GetString(), MB_OK | MB_ICONEXCLAMATION); }
 
@@ -42,7 +50,8 @@ CPrintSetup::CPrintSetup(QPrinter* printer)
 {
     if (!printer)
         return;
-    if (const auto wrap = reinterpret_cast<WrapPrinter>(PrintModuleEntry(kWrapPrinterEntry)))
+    // A caller's printer is for its print jobs, which say what is missing.
+    if (const auto wrap = reinterpret_cast<WrapPrinter>(PrintModuleEntry(kWrapPrinterEntry, true)))
         m_device.reset(wrap(printer));
 }
 
@@ -52,7 +61,7 @@ QPrinter* CPrintSetup::GetPrinter() const { return m_device ? m_device->Printer(
 
 BOOL CPrintSetup::CreateDefault()
 {
-    const auto make = reinterpret_cast<MakeDefaultPrinter>(PrintModuleEntry(kMakeDefaultPrinterEntry));
+    const auto make = reinterpret_cast<MakeDefaultPrinter>(PrintModuleEntry(kMakeDefaultPrinterEntry, false));
     if (!make)
         return FALSE;
     bool fileOnly = false;
@@ -196,6 +205,14 @@ void CPrintSetup::SetCurrentMaker(std::function<void()> make) { g_currentMaker =
 BOOL CPrintSetup::IsCurrentPending() { return !g_currentPrinter && g_currentMaker ? TRUE : FALSE; }
 
 CPrintSetup* CPrintSetup::GetCurrentIfMade() { return g_currentPrinter; }
+
+BOOL CPrintSetup::SayIfNoPrintModule()
+{
+    if (PrintModule(true).IsLoaded())
+        return FALSE;
+    SayNoPrintModule();
+    return TRUE;
+}
 
 BOOL CPrintSetup::DoPageSetupWithMargins(CWnd* parent, int margins[4])
 {

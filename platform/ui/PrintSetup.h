@@ -80,6 +80,9 @@ public:
     static BOOL IsCurrentPending();
     // The printer set, without making one.
     static CPrintSetup* GetCurrentIfMade();
+    // When the printing module beside the program cannot be loaded, says so
+    // and why printing needs it, each time it is called; TRUE when it said.
+    static BOOL SayIfNoPrintModule();
 
 private:
     std::unique_ptr<PrinterDevice> m_device;

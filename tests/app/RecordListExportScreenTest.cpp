@@ -1,20 +1,41 @@
 // The runtime on the bundled example, offscreen: the records of a record list
 // sent to a workbook the desktop opens, saved as a spreadsheet file and as a
 // text file, through the menus by their visible text.
+#include "calc/MsgBatch.h"
 #include "platform/dao/DaoDatabase.h"
 #include "recview/RecordsetView.h"
+#include "tests/FileSizeLimit.h"
 #include "tests/ModalAnswers.h"
+#include "tests/ShownMessages.h"
 #include "tests/RecordingDesktopOpener.h"
 #include "tests/XlsxReadBack.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/RecordListScreen.h"
 #include "tests/app/ScreenUser.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
 namespace {
+
+// Less than the text of 订单's records takes.
+constexpr size_t kFewBytes = 16;
+const QByteArray kOlderFile = "an older file of the same name\r\n";
+
+void WriteOlderFile(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(kOlderFile);
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 class RecordListExportScreen : public ExampleProgramTest {
 protected:
@@ -254,4 +275,37 @@ TEST_F(RecordListExportScreen, TheScreenAndTheFilesTakeTheColumnsFormatAndTheWor
         const QString name = QString(QChar('A' + c.column + 1)) + "2";
         EXPECT_EQ(XlsxTypedCells(book)[name], c.cell) << name.toStdString();
     }
+}
+
+
+// A text file written over an older one on a disk that takes only part of
+// the new one: the disk is said to be full, and the older file stays whole
+// with nothing left beside it.
+TEST_F(RecordListExportScreen, ATextFileTheDiskCannotTakeLeavesTheOlderFileWhole)
+{
+    CRecordsetView* list = OpenInGrid("订单");
+    ASSERT_NE(list, nullptr);
+    const QString file = m_dir.filePath("orders.txt");
+    WriteOlderFile(file);
+    ShownMessages shown;
+    {
+        const FileSizeLimit full(kFewBytes);
+        CMsgBatch batch;
+        EXPECT_FALSE(list->WriteTextFile(CString::FromQString(file), TRUE));
+    }
+    ASSERT_EQ(shown.texts.size(), 1u);
+    EXPECT_NE(shown.texts[0].find("磁盘已满！"), std::string::npos) << shown.texts[0];
+    EXPECT_EQ(FileBytes(file), kOlderFile);
+    EXPECT_EQ(QDir(m_dir.path()).entryList({"*orders.txt*"}, QDir::Files | QDir::Hidden), QStringList{"orders.txt"});
+}
+
+// Killed while the text is written: the older file is still there, whole.
+TEST_F(RecordListExportScreen, ATextFileKilledMidwayLeavesTheOlderFileWhole)
+{
+    CRecordsetView* list = OpenInGrid("订单");
+    ASSERT_NE(list, nullptr);
+    const QString file = m_dir.filePath("orders.txt");
+    WriteOlderFile(file);
+    EXPECT_TRUE(KilledAtFileSize(kFewBytes, [&] { list->WriteTextFile(CString::FromQString(file), TRUE); }));
+    EXPECT_EQ(FileBytes(file), kOlderFile);
 }

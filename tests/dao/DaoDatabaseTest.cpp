@@ -2,6 +2,7 @@
 // and foreign files, nested transactions and compaction. A failing call
 // leaves the file exactly as it was.
 #include "tests/dao/DaoTestSupport.h"
+#include "tests/FileSizeLimit.h"
 
 #include "platform/dao/DaoReadHold.h"
 #include "platform/dao/DaoRecordset.h"
@@ -457,3 +458,27 @@ TEST_F(DaoDatabaseTest, AReadHoldEndsWithItsScopeAndLeavesATransactionAlone)
 }
 
 } // namespace
+
+// A change the disk cannot take says, in Chinese, that the disk is full and
+// that nothing stored was lost, and every stored row is still there.
+TEST_F(DaoDatabaseTest, AFullDiskSaysSoAndLosesNothingStored)
+{
+    const std::string stored = Rows("SELECT [号],[余额] FROM [账户]");
+    const qint64 size = QFileInfo(m_path.ToQString()).size();
+    CString description;
+    long code = 0;
+    {
+        // A little more than the file: the first page written past it is cut short.
+        const FileSizeLimit full(size_t(size) + 100);
+        code = DaoErrorOf(
+            [&] {
+                for (int i = 2; i < 1000; ++i)
+                    m_db.Execute(G("INSERT INTO [账户] ([号],[余额]) VALUES (") + CString(std::to_string(i).c_str()) + ", 1)",
+                                 dbFailOnError);
+            },
+            &description);
+    }
+    EXPECT_EQ(code, 3026);
+    EXPECT_EQ(U(description), "磁盘已满！这次的更改没有存入数据库，已存储的数据没有丢失。");
+    EXPECT_EQ(Rows("SELECT [号],[余额] FROM [账户] WHERE [号] = 1"), stored);
+}

@@ -5,6 +5,7 @@
 #include "db/SheetRow.h"
 #include "platform/core/OleCurrency.h"
 #include "platform/core/OleDateTime.h"
+#include "tests/FileSizeLimit.h"
 #include "tests/XlsxReadBack.h"
 #include "tests/calc/MessageRecorder.h"
 
@@ -247,6 +248,34 @@ TEST_F(FromSheetorTest, AWorkbookThatCannotBeWrittenLeavesNoFile)
         const QStringList left = folder.entryList(QDir::Files | QDir::Hidden);
         EXPECT_TRUE(left.isEmpty()) << left.join(',').toStdString();
     }
+}
+
+// On a disk that takes only part of the workbook the person reads that the
+// disk is full, in Chinese, and that the older file is kept, as it is.
+TEST_F(FromSheetorTest, AFullDiskIsSaidAndTheOlderFileKept)
+{
+    const QString file = m_dir.filePath("out.xlsx");
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    CString path = PathOf("out.xlsx");
+    {
+        CFromSheetor writer;
+        ASSERT_TRUE(writer.Open(&path, 2));
+        SheetRow row;
+        row.AddText(G("名称"));
+        writer.AddRow(row);
+        constexpr size_t kFewBytes = 512;
+        const FileSizeLimit full(kFewBytes);
+        EXPECT_EQ(writer.Close(), 0);
+    }
+    ASSERT_EQ(m_messages.boxes.size(), 1u);
+    EXPECT_EQ(U(m_messages.boxes[0].text), "不能写入Excel文件" + U(path) + "：磁盘已满！原有的文件没有改变。");
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old"));
 }
 
 } // namespace

@@ -169,7 +169,9 @@ TEST_F(DocumentOpenerTest, ATypeTheDesktopNamesNoProgramForOpensNothing)
     EXPECT_TRUE(m_started.empty());
 }
 
-// The words of an entry's Exec line as the desktop entry format reads them.
+// The words of an entry's Exec line as the desktop entry format reads them;
+// a file code inside a quoted or larger word refuses the line, so a file's
+// name never becomes part of a word a shell runs.
 TEST(DesktopPrograms, ExecLinesGiveTheirWordsWithTheFileAsOneOfThem)
 {
     const QString file = "/tmp/a b'c \"d\" $x.pdf";
@@ -181,7 +183,11 @@ TEST(DesktopPrograms, ExecLinesGiveTheirWordsWithTheFileAsOneOfThem)
         {"viewer", {"viewer", file}},
         {"\"/opt/my viewer/run\" --new %f", {"/opt/my viewer/run", "--new", file}},
         {"viewer %i %c %k %F %u", {"viewer", file}},
-        {"env A=1 viewer --open=%f", {"env", "A=1", "viewer", "--open=" + file}},
+        {"env A=1 viewer --open=%f", {}},
+        {"sh -c \"viewer %f\"", {}},
+        {R"(bash -c "exec viewer \\"%f\\"")", {}},
+        {"sh -c \"viewer\" \"%f\"", {}},
+        {"viewer %%f", {"viewer", "%f", file}},
         {"viewer 100%% \"\" %f", {"viewer", "100%", "", file}},
         {R"(viewer "say \\"hi\\" \\\\ \\$HOME" %f)", {"viewer", "say \"hi\" \\ $HOME", file}},
         {"viewer\\s--flag %f", {"viewer", "--flag", file}},

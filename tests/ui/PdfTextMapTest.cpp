@@ -5,10 +5,13 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/ui/PdfTextMap.h"
+#include "tests/FileSizeLimit.h"
 #include "tests/PrintPages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,29 @@ std::string MisplacedObjects(const std::string& pdf)
             wrong += " " + std::to_string(first + i);
     }
     return wrong;
+}
+
+// A PDF of one font whose glyph-to-text map is `map`, its cross references
+// right.
+std::string PdfWithMap(const std::string& map)
+{
+    const std::string before = "%PDF-1.4\n1 0 obj\n<< /Type /Font /ToUnicode 2 0 R >>\nendobj\n";
+    const std::string object = "2 0 obj\n<< /Length " + std::to_string(map.size()) + " >>\nstream\n" + map
+                               + "\nendstream\nendobj\n";
+    const std::string after = "3 0 obj\n<< /Type /Catalog >>\nendobj\n";
+    const std::string body = before + object + after;
+    char entries[128];
+    std::snprintf(entries, sizeof entries, "%010zu 00000 n \n%010zu 00000 n \n%010zu 00000 n \n",
+                  size_t(9), before.size(), before.size() + object.size());
+    return body + "xref\n0 4\n0000000000 65535 f \n" + entries + "trailer\n<< /Size 4 >>\nstartxref\n"
+           + std::to_string(body.size()) + "\n%%EOF\n";
+}
+
+// `text` with its first `from` put as `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
 std::string FileText(const std::string& path)
@@ -107,18 +133,9 @@ TEST(PdfTextMap, PrintedIdeographsReadBackAsDrawn)
 // ideographs; its neighbours and the rest of the file are kept.
 TEST(PdfTextMap, ACountedRangeOfRadicalsBecomesItsIdeographs)
 {
-    const std::string map = "/CIDInit /ProcSet findresource begin\n1 beginbfchar\n<0003> <0041>\nendbfchar\n"
-                            "2 beginbfrange\n<0001> <0002> <2F00>\n<0004> <0005> [<2FA6> <62BC> ]\nendbfrange\nendcmap\n";
-    const std::string before = "%PDF-1.4\n1 0 obj\n<< /Type /Font /ToUnicode 2 0 R >>\nendobj\n";
-    const std::string object = "2 0 obj\n<< /Length " + std::to_string(map.size()) + " >>\nstream\n" + map
-                               + "\nendstream\nendobj\n";
-    const std::string after = "3 0 obj\n<< /Type /Catalog >>\nendobj\n";
-    const std::string body = before + object + after;
-    char entries[128];
-    std::snprintf(entries, sizeof entries, "%010zu 00000 n \n%010zu 00000 n \n%010zu 00000 n \n",
-                  size_t(9), before.size(), before.size() + object.size());
-    const std::string pdf = body + "xref\n0 4\n0000000000 65535 f \n" + entries + "trailer\n<< /Size 4 >>\nstartxref\n"
-                            + std::to_string(body.size()) + "\n%%EOF\n";
+    const std::string pdf = PdfWithMap("/CIDInit /ProcSet findresource begin\n1 beginbfchar\n<0003> <0041>\nendbfchar\n"
+                                       "2 beginbfrange\n<0001> <0002> <2F00>\n<0004> <0005> [<2FA6> <62BC> ]\n"
+                                       "endbfrange\nendcmap\n");
     ASSERT_EQ(MisplacedObjects(pdf), "");
 
     const std::string mended = CPdfTextMap::Mended(pdf);
@@ -128,4 +145,62 @@ TEST(PdfTextMap, ACountedRangeOfRadicalsBecomesItsIdeographs)
     EXPECT_EQ(mended.find("<2F"), std::string::npos) << mended;
     EXPECT_EQ(MisplacedObjects(mended), "");
     EXPECT_EQ(CPdfTextMap::Mended(mended), mended) << "nothing left to mend";
+}
+
+// A map or table the toolkit does not write leaves the whole file as it was,
+// though a radical in it would be mended: nothing is mended on a guess, and
+// no text makes the mending fail or run on.
+TEST(PdfTextMap, ADamagedMapLeavesTheFileUnmended)
+{
+    const std::string radical = "1 beginbfchar\n<0003> <2FA6>\nendbfchar\n";
+    const std::string sound = PdfWithMap(radical);
+    ASSERT_NE(CPdfTextMap::Mended(sound), sound) << "the undamaged file is mended";
+    const struct {
+        const char* damage;
+        std::string pdf;
+    } cases[] = {
+        {"a code of no hex digit", PdfWithMap("2 beginbfchar\n<0003> <2FA6>\n<0004> <ZZZZ>\nendbfchar\n")},
+        {"a code of hex and letters", PdfWithMap("2 beginbfchar\n<0003> <2FA6>\n<0004> <2FZZ>\nendbfchar\n")},
+        {"a range counting down", PdfWithMap(radical + "1 beginbfrange\n<0005> <0001> <2F00>\nendbfrange\n")},
+        {"a range counting past one UTF-16 unit", PdfWithMap("1 beginbfrange\n<0000> <DFFF> <2F00>\nendbfrange\n")},
+        {"a range of a code of no hex digit", PdfWithMap(radical + "1 beginbfrange\n<0001> <00ZZ> <2F00>\nendbfrange\n")},
+        {"the table's start past the end", Replaced(sound, "startxref\n", "startxref\n9")},
+        {"the table's start on no table", Replaced(sound, "startxref\n", "startxref\n1")},
+        {"an entry's offset not a number", Replaced(sound, "0000000009 00000 n", "abcdefghij 00000 n")},
+        {"a map longer than the file", Replaced(sound, "/Length ", "/Length 9999")},
+    };
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("damaged.pdf").toStdString();
+    for (const auto& c : cases) {
+        EXPECT_EQ(CPdfTextMap::Mended(c.pdf), c.pdf) << c.damage;
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.pdf.data(), qint64(c.pdf.size()));
+        file.close();
+        CPdfTextMap::MendFile(path);
+        EXPECT_EQ(FileText(path), c.pdf) << c.damage << ": the file as it was";
+    }
+}
+
+// A rewrite the disk cannot take whole (a file-size limit, as on a nearly
+// full disk) leaves the written file as it was, and says so; no partial file
+// stays beside it.
+TEST(PdfTextMap, AMendThatCannotBeWrittenWholeLeavesTheFileAsItWas)
+{
+    const std::string pdf = PdfWithMap("1 beginbfrange\n<0001> <0040> <2F00>\nendbfrange\n");
+    ASSERT_GT(CPdfTextMap::Mended(pdf).size(), pdf.size() + 64) << "the mended file is larger";
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("out.pdf").toStdString();
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pdf.data(), qint64(pdf.size()));
+    file.close();
+    bool mended = true;
+    {
+        FileSizeLimit limit(pdf.size() + 64);
+        mended = CPdfTextMap::MendFile(path);
+    }
+    EXPECT_FALSE(mended) << "a failure is no success";
+    EXPECT_EQ(FileText(path), pdf);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.pdf"});
 }

@@ -2,11 +2,11 @@
 // message boxes a test answers.
 #pragma once
 
-#include "platform/core/MessageBox.h"
 #include "platform/core/String.h"
 #include "platform/gdi/Dib.h"
 #include "units/LongBinary.h"
 #include "units/PictureFileType.h"
+#include "tests/ShownMessages.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -73,19 +73,3 @@ private:
     QByteArray m_previous;
 };
 
-// Records every message box while it lives, answering OK.
-class ShownMessages {
-public:
-    ShownMessages()
-    {
-        m_previous = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
-            texts.push_back(r.text.ToUtf8());
-            return IDOK;
-        });
-    }
-    ~ShownMessages() { SetMessageBoxHandler(m_previous); }
-    std::vector<std::string> texts;
-
-private:
-    MessageBoxHandler m_previous;
-};

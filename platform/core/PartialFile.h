@@ -1,0 +1,43 @@
+// A file the program writes whole or not at all. Its bytes go to a new file
+// beside the target, made exclusively, which takes the target's name only
+// once written and on the disk: a kill or a full disk midway leaves an older
+// file at the target as it was. A replaced file keeps its mode (a new one
+// gets the mode the umask gives), and a link at the target is written
+// through: the file it leads to is replaced. Paths are the system's (UTF-8).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class CPartialFile {
+public:
+    CPartialFile() = default;
+    // Removes the partial file unless it took the target's name.
+    ~CPartialFile();
+    CPartialFile(const CPartialFile&) = delete;
+    CPartialFile& operator=(const CPartialFile&) = delete;
+
+    // Makes the empty partial file for `target`; false, with Error(), when
+    // none can be made or the target is a link that leads nowhere.
+    bool Create(const std::string& target);
+    // The partial file, for writers that open it by name.
+    const std::string& Path() const { return m_partial; }
+    // Appends to the partial file; false, with Error(), when not all of it
+    // could be written.
+    bool Write(const void* data, size_t size);
+    // The written file on the disk and in the target's place; false, with
+    // Error() and the partial file removed, when it cannot be.
+    bool Commit();
+    // Removes the partial file; the target stays as it was.
+    void Discard();
+    // The errno of the last failure.
+    int Error() const { return m_error; }
+
+private:
+    void CloseFile();
+
+    std::string m_target;
+    std::string m_partial;
+    int m_fd = -1;
+    int m_error = 0;
+};
