@@ -362,9 +362,12 @@ void CGeneralQueryForm::OnLButtonDown(UINT nFlags, CPoint point)
     if (!HitCell(point, &row, &column))
         return;
     if (!m_bFocused) {
-        // The focus makes the cell current.
+        // The focus makes the cell current; what the editor holds goes back
+        // to its own cell first, and the clicked cell's text takes its place.
+        CommitEdit();
         m_nCurRow = row;
         m_nCurCol = std::max(1, column);
+        LoadCurrentCell();
         SetFocus();
         return;
     }
