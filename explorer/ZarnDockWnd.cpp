@@ -296,11 +296,10 @@ void CZarnDockWnd::ShowDocument(CZarnDoc* doc)
 void CZarnDockWnd::ForgetClosedDocument(const CZarnDoc* closed)
 {
     ShowEmptyPage();
-    if (CZarnDoc* current = GetCurrentDocument(); current && current != closed) {
-        ShowDocument(current);
+    // The closed project's windows were detached as they went; a view still
+    // current is left as it is.
+    if (m_pCurrentView)
         return;
-    }
-    m_pCurrentView = nullptr;
     if (CView* view = OtherProjectView(closed))
         AttachView(view);
 }
