@@ -145,9 +145,7 @@ int CGeneralQueryForm::SetFields(const CStringArray& names, const std::vector<in
     m_nCurCol = std::clamp(startColumn, 1, 3 * m_nGroups - 1);
     m_nTopRow = 0;
     m_nFirstGroup = 0;
-    ChooseEditor();
-    const CString part = GetCellPart(m_nCurRow, (m_nCurCol - 1) / 3, Part((m_nCurCol - 1) % 3));
-    GetEditor()->SetText(&part);
+    LoadCurrentCell();
     if (GetSafeHwnd()) {
         InitColumnWidths();
         if (m_bFocused)
@@ -155,6 +153,13 @@ int CGeneralQueryForm::SetFields(const CStringArray& names, const std::vector<in
         Invalidate(TRUE);
     }
     return 1;
+}
+
+void CGeneralQueryForm::LoadCurrentCell()
+{
+    ChooseEditor();
+    const CString part = GetCellPart(m_nCurRow, (m_nCurCol - 1) / 3, Part((m_nCurCol - 1) % 3));
+    GetEditor()->SetText(&part);
 }
 
 void CGeneralQueryForm::AddDatePartRows()

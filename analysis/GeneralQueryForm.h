@@ -135,6 +135,8 @@ protected:
     virtual void InitColumnWidths();
     // Selects the editor for the current cell.
     virtual void ChooseEditor();
+    // The editor of the current cell, holding that cell's text.
+    void LoadCurrentCell();
     virtual void AddDatePartRows();
     // The codes a comparison cell of the row may hold, and what its drop
     // list shows ("code\nlabel").

@@ -50,7 +50,10 @@ BOOL CViewDesignItemOpener::OpenDesignItem(CZarnDoc* doc, const CString& name, D
         frame->SetViewMode(0);
         listLeft = TRUE;
     }
-    return view->OpenDesignItem(name, kind, listLeft) != 0 || same;
+    const BOOL opened = view->OpenDesignItem(name, kind, listLeft) != 0 || same;
+    // The item opened is worked in: the keys and 撤消 are its form's.
+    view->SetFocus();
+    return opened;
 }
 
 BOOL CViewDesignItemOpener::OpenDefinitionList(CZarnDoc* doc, int listKind, const CString& text)

@@ -6,7 +6,10 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/StockObjects.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/StandardCommands.h"
 #include "platform/ui/Static.h"
@@ -279,9 +282,46 @@ void CZarnDockWnd::ShowDocument(CZarnDoc* doc)
         m_wndNavTree.FillFromDocument(doc, FALSE);
         return;
     }
+    // The property page showed an item of the project left: edits there
+    // would reach no file shown.
+    if (doc != m_wndTree.GetShownDocument())
+        ShowEmptyPage();
     m_wndTree.LeaveDocument();
     m_wndTree.ClearItems();
     m_wndTree.FillFromDocument(doc);
+}
+
+// The tree let the closed project go; the property page goes with it, and
+// the window of another project still open takes the panes.
+void CZarnDockWnd::ForgetClosedDocument(const CZarnDoc* closed)
+{
+    ShowEmptyPage();
+    // The closed project's windows were detached as they went; a view still
+    // current is left as it is.
+    if (m_pCurrentView)
+        return;
+    if (CView* view = OtherProjectView(closed))
+        AttachView(view);
+}
+
+// The active document window's view, or else any view of another project
+// open: the closed project's window may still count as the active one.
+CView* CZarnDockWnd::OtherProjectView(const CZarnDoc* closed) const
+{
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(GetParentFrame());
+    CMDIChildWnd* child = frame ? frame->MDIGetActive() : nullptr;
+    if (CView* view = child ? child->GetActiveView() : nullptr; view && view->GetDocument() != closed)
+        return view;
+    CDocTemplate* kind = closed ? closed->GetDocTemplate() : nullptr;
+    for (POSITION at = kind ? kind->GetFirstDocPosition() : nullptr; at;) {
+        CDocument* doc = kind->GetNextDoc(at);
+        if (doc == closed)
+            continue;
+        for (POSITION v = doc->GetFirstViewPosition(); v;)
+            if (CView* view = doc->GetNextView(v); view && view->GetSafeHwnd())
+                return view;
+    }
+    return nullptr;
 }
 
 void CZarnDockWnd::ClearTrees()
@@ -367,7 +407,19 @@ void CZarnDockWnd::FitPageTabs()
 
 void CZarnDockWnd::SelectPage(int kind)
 {
-    if (kind == m_nPageKind || !EnsureDesignPanes())
+    if (kind != m_nPageKind)
+        ShowPage(kind);
+}
+
+void CZarnDockWnd::ShowEmptyPage()
+{
+    if (m_bDesignPanes)
+        ShowPage(kPageEmpty);
+}
+
+void CZarnDockWnd::ShowPage(int kind)
+{
+    if (!EnsureDesignPanes())
         return;
     const bool known = kind >= kPageEmpty && kind <= kPageStatistics;
     const PageSpec* page = known ? &kPages[size_t(kind - 1)] : nullptr;

@@ -61,6 +61,9 @@ public:
     void ShowDocument(CZarnDoc* doc);
     void ClearTrees();
     void SelectPage(int kind);
+    // The empty page, also when it shows already: the grid keeps nothing.
+    void ShowEmptyPage();
+    void ForgetClosedDocument(const CZarnDoc* closed);
     // Widens the window, if need be, so that every page's tabs fit side by side.
     void FitPageTabs();
     void ShowSelectedPage(BOOL focus);
@@ -124,6 +127,8 @@ private:
     CRect MainClientScreenRect() const;
     CRect WindowRectOf(CWnd& wnd) const;
     void StoreLeavingDocument(CZarnDoc* doc);
+    void ShowPage(int kind);
+    CView* OtherProjectView(const CZarnDoc* closed) const;
     void OnFileSave();
     void OnFileSaveAs();
     void OnUpdateFileSave(CCmdUI* pCmdUI);

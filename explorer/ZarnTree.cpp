@@ -274,6 +274,8 @@ void CZarnTree::ForgetDocument(CZarnDoc* doc)
     if (HTREEITEM root = GetRootItem())
         SetItemText(root, m_strRootCaption);
     SetRootImage(TRUE, FALSE);
+    if (m_pDockWnd)
+        m_pDockWnd->ForgetClosedDocument(doc);
 }
 
 template <class Fn> void CZarnTree::ForEachMarkable(Fn fn) const

@@ -27,6 +27,8 @@ constexpr UINT kIdsOutOfMemory = 235;
 constexpr UINT kIdsUnknownException = 154;
 constexpr UINT kIdsVisibleTooHigh = 345;
 constexpr UINT kIdsFormTooLong = 119;
+// Room beside and below a template form's picture for its outer lines.
+constexpr int kOuterLineRoom = 4;
 
 CRect FormRectOf(const CTableForm* form)
 {
@@ -107,12 +109,15 @@ void CCombinedForm::TakePageBands()
 void CCombinedForm::MakeCache(CTableForm* form, const CRect& rect, CDC* screen)
 {
     TemplateFormCache cache;
-    cache.rect = CRect(0, 0, rect.Width(), rect.Height());
+    // The form's right and bottom outer lines are drawn on its edges, just
+    // outside its rectangle: the picture keeps room for them.
+    cache.rect = CRect(0, 0, rect.Width() + kOuterLineRoom, rect.Height() + kOuterLineRoom);
     if (!IsRegularTemplateKind(form->GetKind())) {
         cache.dc = std::make_unique<CDC>();
         cache.dc->CreateCompatibleDC(screen);
         cache.bitmap = std::make_unique<CBitmap>();
-        cache.bitmap->CreateCompatibleBitmap(screen, std::max(1, rect.Width()), std::max(1, rect.Height()));
+        cache.bitmap->CreateCompatibleBitmap(screen, std::max(1, int(cache.rect.Width())),
+                                             std::max(1, int(cache.rect.Height())));
         cache.replaced = cache.dc->SelectObject(cache.bitmap.get());
         cache.dc->FillSolidRect(&cache.rect, GetSysColor(COLOR_WINDOW));
     }

@@ -9,6 +9,7 @@
 #include "project/IProjectDialogs.h"
 #include "project/ProjectSetFile.h"
 #include "project/ProjectWindowHost.h"
+#include "project/ViewRequest.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
@@ -222,8 +223,12 @@ void CZarnDoc::OnCloseDatabase()
 {
     if (IsDatabaseOpen()) {
         SerializeEnvFile(TRUE);
-        if (IBrowseShell* shell = GetBrowseShell())
+        if (IBrowseShell* shell = GetBrowseShell()) {
             shell->SetQueryTexts(CStringArray());
+            // A record list or trend chart of the database goes with it: the
+            // form view, emptied below, takes its place.
+            shell->HostViewForKind(CViewRequest::KIND_BROWSE);
+        }
         CloseDatabase();
     }
     m_setProjects.RemoveAll();

@@ -1,6 +1,8 @@
 #include "units/MaxLengthTextUnit.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/UiConstants.h"
 #include "units/UnitField.h"
 
@@ -38,9 +40,25 @@ int CMaxLengthTextUnit::OnChar(UINT byte, CDC* dc, int extra)
         refused = measure > m_nMaxLength - 1;
     if (refused) {
         MessageBeep(UINT(-1));
+        SayLengthReached();
         return 0;
     }
     return CUnit::OnChar(byte, dc, extra);
+}
+
+// The beep alone does not tell why the character went nowhere.
+void CMaxLengthTextUnit::SayLengthReached() const
+{
+    auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    if (!frame)
+        return;
+    const CString field = m_pBinding ? m_pBinding->Definition().fieldName : CString();
+    CString text;
+    text.Format(CString::FromUtf8("%s最多容纳%d字节（一个汉字占2字节），再输入的字未被接受。").GetString(),
+                field.IsEmpty() ? CString::FromUtf8("此处").GetString()
+                                : (CString::FromUtf8("字段“") + field + CString::FromUtf8("”")).GetString(),
+                m_nMaxLength);
+    frame->SetMessageText(text.GetString());
 }
 
 int CMaxLengthTextUnit::OnKeyDown(UINT key, CDC* dc, int updateCaret, const int* newLineFormat, int force)

@@ -24,5 +24,8 @@ public:
     int OnPageDown(CDC*) override { return 0; }
 
 private:
+    // Tells in the status bar that the field is full.
+    void SayLengthReached() const;
+
     int m_nMaxLength = -1;
 };

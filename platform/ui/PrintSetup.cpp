@@ -16,6 +16,8 @@
 namespace {
 
 constexpr const char* kPdfFilter = "PDF 文件 (*.pdf)|*.pdf||";
+// The PDF writer has no printer name of its own; the dialogs show this one.
+constexpr const char* kPdfWriterName = "PDF 文件";
 
 void SayNoPrintModule()
 {
@@ -99,7 +101,8 @@ BOOL CPrintSetup::GetPage(PrinterPage* page) const
 {
     if (!m_device || !m_device->IsValid())
         return FALSE;
-    page->printerName = CString::FromQString(m_device->PrinterName());
+    page->printerName =
+        m_device->IsPdf() ? CString::FromUtf8(kPdfWriterName) : CString::FromQString(m_device->PrinterName());
     const QPageLayout layout = m_device->PageLayout();
     page->landscape = layout.orientation() == QPageLayout::Landscape ? TRUE : FALSE;
     page->paperCode = short(layout.pageSize().windowsId());

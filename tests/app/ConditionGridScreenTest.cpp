@@ -2,6 +2,7 @@
 // 查询... on 订单 from the navigator, the value picked from the field's list
 // or the calendar, the comparison from its drop list, and the answer read
 // from the form that opens on the SQLite file.
+#include "analysis/DlgGeneralQuery.h"
 #include "analysis/DlgQuery.h"
 #include "analysis/GeneralQueryForm.h"
 #include "recview/DlgTrendDef.h"
@@ -261,4 +262,32 @@ TEST_F(ConditionGridScreen, TheTrendDialogsGridShowsNoDropButtonInItsCorner)
     ASSERT_TRUE(Screen::Choose(frame, {"工具", "创建走势图..."}));
     Screen::Settle();
     EXPECT_EQ(answers.seen, 1);
+}
+
+// 数据 > 查询... over the 订单 form: its table picked in the dialog's tree,
+// the first value typed into a number's cell is the value, as typed; the
+// comparison stays in its own column.
+TEST_F(ConditionGridScreen, ANumberTypedAsTheFirstValueFindsItsOrder)
+{
+    ASSERT_TRUE(OpenInNavigator("订单"));
+    ModalAnswers answers([&](QDialog* dialog) {
+        ASSERT_EQ(dialog->windowTitle(), Screen::Text("通用查询"));
+        auto* tree = ChildById<QTreeWidget>(dialog, CDlgGeneralQuery::IDC_TREE);
+        ASSERT_NE(tree, nullptr);
+        QTreeWidgetItem* orders = Screen::TreeItem(tree, "订单");
+        ASSERT_NE(orders, nullptr);
+        Screen::Click(tree, orders);
+        CGeneralQueryForm* grid = GridOf(dialog);
+        ASSERT_NE(grid, nullptr);
+        ClickCell(grid, 0, 2);
+        Screen::Type(Screen::Surface(grid), "1002");
+        ClickCell(grid, 1, 0);
+        EXPECT_EQ(U(grid->GetCellPart(0, 0, CGeneralQueryForm::kValue)), "1002");
+        EXPECT_EQ(Condition(dialog).toStdString(), "([订单号]= 1002)");
+        RunUnlocked(dialog);
+    });
+    ASSERT_TRUE(Screen::Choose(frame, {"数据", "查询..."}));
+    Screen::Settle();
+    EXPECT_EQ(answers.seen, 1);
+    EXPECT_EQ(ShownOrders(), (std::vector<long>{1002}));
 }

@@ -10,9 +10,11 @@
 #include "tests/ModalAnswers.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/DesignTreeScreen.h"
+#include "tests/app/MenuReading.h"
 #include "tests/app/PropertyGridScreen.h"
 #include "tests/app/ScreenUser.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -93,10 +95,16 @@ TEST_F(DesignerStaleState, AClosedProjectLeavesNoNameAndTheNextOnesCellsFillTheG
     ASSERT_NE(frame, nullptr);
     frame->MoveWindow(CRect(0, 0, 1000, 700));
     Screen::Settle();
+    // The designer starts on a new project of its own.
+    const QString started = RootText();
     ASSERT_TRUE(Screen::Choose(frame, {"文件", "新建"}));
     Screen::Settle();
     const QString first = RootText();
     EXPECT_TRUE(first.startsWith(Screen::Text("数据库项目-[DDProject"))) << first.toStdString();
+    EXPECT_NE(first, started);
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "关闭"}));
+    Screen::Settle();
+    EXPECT_EQ(RootText(), started) << "the project still open is shown";
     ASSERT_TRUE(Screen::Choose(frame, {"文件", "关闭"}));
     Screen::Settle();
     EXPECT_EQ(RootText(), Screen::Text("数据库项目")) << "the closed project's name stays";
@@ -203,4 +211,163 @@ TEST_F(DesignerStaleState, AViewMadeRightAfterTheQueryListShowsItsOwnProperties)
     Screen::Settle();
     EXPECT_EQ(PageTab(), Screen::Text("视图属性"));
     EXPECT_TRUE(GridRows().join('|').startsWith(Screen::Text("视图类型=普通视图"))) << GridRows().join('|').toStdString();
+}
+
+namespace {
+
+// The example open in the designer with a cell of its 商品 form chosen.
+class DesignerStaleCells : public DesignerStaleState {
+protected:
+    QTreeWidget* DesignTree() const { return Tree(); }
+    // A click into the cell of the active form bound to `field`.
+    void ClickField(const char* field)
+    {
+        CZarnView* view = Screen::ActiveFormView(frame);
+        ASSERT_NE(view, nullptr);
+        CTableForm* form = view->GetCurrentForm();
+        ASSERT_NE(form, nullptr);
+        const int node = Screen::BoundNode(form, field);
+        ASSERT_GE(node, 0) << field;
+        CRect cell;
+        int corners[4];
+        ASSERT_TRUE(form->GetCellRectFromTopLeft(node, &cell, corners));
+        view->LogicalToClient(&cell);
+        Screen::Click(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
+        Screen::WaitIdle();
+    }
+    QString Rows() const { return GridRows().join('|'); }
+    // 商品's 单价 cell chosen: the grid shows its field.
+    void ChoosePriceCell()
+    {
+        ASSERT_NE(Screen::OpenDesignItem(frame, "商品"), nullptr);
+        ClickField("单价");
+        ASSERT_TRUE(Rows().contains(Screen::Text("单价"))) << Rows().toStdString();
+    }
+    // A copy of the example in a folder of its own.
+    QString SecondProject()
+    {
+        CStringArray messages;
+        const QString folder = m_dir.filePath("second");
+        QDir().mkpath(folder);
+        if (!MakeExampleProject(CString::FromQString(folder), messages))
+            return QString();
+        return folder + "/" + ExampleProjectName().ToQString();
+    }
+    bool GridEmpty() const { return PageTab() == Screen::Text("属性数据[空]") && GridRows().isEmpty(); }
+};
+
+} // namespace
+
+// A new project made and closed while the example stays open: the tree and
+// the grid go back to the example, and follow its cells.
+TEST_F(DesignerStaleCells, ANewProjectClosedBesideAnotherGivesTheTreeAndGridBackToIt)
+{
+    ModalAnswers answers([](QDialog* d) { Screen::Press(d, "否"); });
+    ASSERT_TRUE(StartOnExample());
+    const QString root = RootText();
+    ChoosePriceCell();
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "新建"}));
+    Screen::Settle();
+    ASSERT_NE(RootText(), root);
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "关闭"}));
+    Screen::Settle();
+    EXPECT_EQ(RootText(), root);
+    EXPECT_NE(Screen::TreeItem(DesignTree(), "订单及明细"), nullptr) << "the example's items are listed";
+    ClickField("名称");
+    EXPECT_TRUE(Rows().contains(Screen::Text("名称"))) << Rows().toStdString();
+    EXPECT_FALSE(Rows().contains(Screen::Text("单价"))) << Rows().toStdString();
+}
+
+// 文件 > 关闭 leaves an empty tree and an empty grid; the project opened
+// next fills both.
+TEST_F(DesignerStaleCells, AClosedProjectLeavesAnEmptyGridThatTheNextProjectFills)
+{
+    ASSERT_TRUE(StartOnExample());
+    const QString second = SecondProject();
+    ASSERT_FALSE(second.isEmpty());
+    ModalAnswers answers([&](QDialog* d) {
+        if (d->inherits("QFileDialog"))
+            Screen::AnswerFileBox(d, second);
+        else
+            Screen::Press(d, "否");
+    });
+    ChoosePriceCell();
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "关闭"}));
+    Screen::Settle();
+    EXPECT_EQ(RootText(), Screen::Text("数据库项目"));
+    EXPECT_EQ(Screen::TreeItem(DesignTree(), "商品"), nullptr);
+    EXPECT_TRUE(GridEmpty()) << PageTab().toStdString() << ": " << Rows().toStdString();
+
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "打开..."}));
+    Screen::Settle();
+    EXPECT_NE(Screen::TreeItem(DesignTree(), "商品"), nullptr);
+    EXPECT_TRUE(GridEmpty()) << PageTab().toStdString() << ": " << Rows().toStdString();
+    ASSERT_NE(Screen::OpenDesignItem(frame, "商品"), nullptr);
+    ClickField("名称");
+    EXPECT_TRUE(Rows().contains(Screen::Text("名称"))) << Rows().toStdString();
+}
+
+// Another project opened while one's cell shows: the grid holds nothing of
+// the first, so nothing typed there goes to a project no longer shown.
+TEST_F(DesignerStaleCells, AnotherProjectOpenedLeavesNothingOfTheFirstInTheGrid)
+{
+    ASSERT_TRUE(StartOnExample());
+    const QString second = SecondProject();
+    ASSERT_FALSE(second.isEmpty());
+    ModalAnswers answers([&](QDialog* d) {
+        if (d->inherits("QFileDialog"))
+            Screen::AnswerFileBox(d, second);
+        else
+            Screen::Press(d, "否");
+    });
+    ChoosePriceCell();
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "打开..."}));
+    Screen::Settle();
+    EXPECT_TRUE(GridEmpty()) << PageTab().toStdString() << ": " << Rows().toStdString();
+    ASSERT_NE(Screen::OpenDesignItem(frame, "商品"), nullptr);
+    ClickField("名称");
+    EXPECT_TRUE(Rows().contains(Screen::Text("名称"))) << Rows().toStdString();
+}
+
+namespace {
+
+// Whether 编辑 > 撤消 reads as offered now.
+bool UndoOffered(CMainFrame* frame)
+{
+    Screen::SeenEntry undo;
+    return Screen::ReadBarEntry(frame, {Screen::Text("编辑"), Screen::Text("撤消")}, &undo) && undo.enabled;
+}
+
+} // namespace
+
+// A view deleted in the tree comes back by the tree's 撤消, and only there:
+// in a form, 撤消 undoes that form's edits. The deleted view was open.
+TEST_F(DesignerStaleCells, ATreeDeletionIsUndoneFromTheTreeOnly)
+{
+    ModalAnswers answers([](QDialog* d) { Screen::Press(d, "是"); });
+    ASSERT_TRUE(StartOnExample());
+    ASSERT_NE(Screen::OpenDesignItem(frame, "订单及明细"), nullptr);
+    QString missed;
+    Screen::ChooseInNextPopup({"删除\"订单及明细\""}, &missed);
+    Screen::RightClick(DesignTree(), Screen::TreeItem(DesignTree(), "订单及明细"));
+    Screen::Settle();
+    ASSERT_TRUE(missed.isEmpty()) << missed.toStdString();
+    ASSERT_EQ(Screen::TreeItem(DesignTree(), "订单及明细"), nullptr);
+    EXPECT_TRUE(UndoOffered(frame)) << "the tree offers the undo of its deletion";
+
+    // The form opened from the tree is worked in: 撤消 is the form's.
+    ASSERT_NE(Screen::OpenDesignItem(frame, "商品"), nullptr);
+    EXPECT_FALSE(UndoOffered(frame)) << "the form has no edit to undo";
+    if (UndoOffered(frame)) {
+        ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
+        Screen::Settle();
+    }
+    EXPECT_EQ(Screen::TreeItem(DesignTree(), "订单及明细"), nullptr) << "the form's 撤消 reached the tree";
+
+    Screen::Click(DesignTree(), Screen::TreeItem(DesignTree(), "商品"));
+    Screen::Settle();
+    ASSERT_TRUE(UndoOffered(frame));
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
+    Screen::Settle();
+    EXPECT_NE(Screen::TreeItem(DesignTree(), "订单及明细"), nullptr);
 }

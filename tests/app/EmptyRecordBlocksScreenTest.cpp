@@ -112,3 +112,27 @@ TEST_F(EmptyRecordBlocksScreenTest, TheNewRecordsBlockOfAnEmptyTableShowsTheTitl
     }
     EXPECT_EQ(titles, 4) << "商品号 名称 单价 库存 under the new record's block";
 }
+// Every record's block is closed by its right and bottom outer lines, as
+// by its left and top ones.
+TEST_F(EmptyRecordBlocksScreenTest, EachBlockShowsItsFourOuterLines)
+{
+    frame->MoveWindow(CRect(0, 0, 1100, 900));
+    ASSERT_TRUE(OpenInNavigator("商品"));
+    CDataViewForm* goods = view->GetDataView();
+    ASSERT_NE(goods, nullptr);
+    view->GetClientWidget()->repaint();
+    const QImage screen = view->GetClientWidget()->grab().toImage();
+    const int last = goods->GetColumnCount() - 1;
+    for (int row = 0; row < 3; ++row) {
+        CRect first = goods->GetCellRect(row, 0);
+        CRect end = goods->GetCellRect(row, last);
+        view->LogicalToClient(&first);
+        view->LogicalToClient(&end);
+        const auto dark = [&](int x, int y) { return qGray(screen.pixel(x, y)) < 128; };
+        // Along the value cells' sides, away from the corners.
+        const int middleY = (end.top + end.bottom) / 2, middleX = (end.left + end.right) / 2;
+        EXPECT_TRUE(dark(first.left - 1, middleY) || dark(first.left, middleY)) << "left line, record " << row;
+        EXPECT_TRUE(dark(end.right, middleY) || dark(end.right - 1, middleY)) << "right line, record " << row;
+        EXPECT_TRUE(dark(middleX, end.bottom) || dark(middleX, end.bottom - 1)) << "bottom line, record " << row;
+    }
+}

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QRegularExpression>
 
@@ -205,6 +206,8 @@ inline void PrintToPdfFile(QDialog* printDialog, const QString& file)
         EXPECT_TRUE(Screen::Press(printDialog, "打印机..."));
         EXPECT_EQ(printers.seen, 1) << "the printers";
     }
+    auto* current = qobject_cast<QLineEdit*>(Screen::Field(printDialog, "当前打印机"));
+    EXPECT_TRUE(current && current->text() == Screen::Text("PDF 文件")) << "当前打印机 names the PDF writer chosen";
     EXPECT_TRUE(Screen::Press(printDialog, "确定"));
 }
 

@@ -131,3 +131,16 @@ TEST_F(RecordListWaysInScreenTest, StatusPanesKeepTheirTextsAfterIdleTime)
     SendKey(trend, Qt::Key_Right);
     EXPECT_EQ(Pane(1), "列2");
 }
+
+// 文件 > 关闭 takes the closed database's record list off the screen: no
+// list, and no record command, is left to act on it.
+TEST_F(RecordListWaysInScreenTest, ClosingTheDatabaseTakesItsRecordListAway)
+{
+    CRecordsetView* list = OpenTableInGrid(frame, "商品");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(Choose("文件", "关闭"));
+    EXPECT_NE(frame->GetHostedView(), dynamic_cast<CView*>(list));
+    EXPECT_FALSE(list->IsWindowVisible());
+    EXPECT_FALSE(Screen::Choose(frame, {"数据", "添加新记录"})) << "greyed without a database";
+    EXPECT_FALSE(Screen::Choose(frame, {"浏览", "第一个记录"})) << "greyed without a database";
+}

@@ -237,3 +237,21 @@ TEST_F(TypedValuesRoadTest, EnterOnAFailedCommitKeepsTheTypedRecord)
 }
 
 } // namespace
+
+// 客户 holds 20 bytes, a Chinese character two: of eleven typed the tenth
+// is the last taken, whole, and the status bar says why the eleventh was
+// not; 提交 stores the ten.
+TEST_F(TypedValuesRoadTest, ATextBeyondItsFieldsLengthIsRefusedOnScreen)
+{
+    const int order = 9001;
+    const int row = NewOrder(order);
+    ClickCell(form, row, Column("客户"));
+    TypeText(view, "甲乙丙丁戊己庚辛壬癸子");
+    EXPECT_EQ(Cell("客户"), "甲乙丙丁戊己庚辛壬癸");
+    Screen::WaitIdle();
+    const std::string said = U(frame->StatusBar().GetPaneText(0));
+    EXPECT_NE(said.find("客户"), std::string::npos) << said;
+    EXPECT_NE(said.find("20"), std::string::npos) << said;
+    Commit();
+    EXPECT_EQ(Stored((std::string("SELECT COUNT(*) FROM [订单] WHERE [客户] = '甲乙丙丁戊己庚辛壬癸' AND [订单号] = ") + std::to_string(order)).c_str()), 1);
+}
