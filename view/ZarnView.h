@@ -547,6 +547,7 @@ protected:
     void OnVerticalText(CTableForm& form);
     void OnRecordHintSettings(CTableForm& form);
     void OnInsertPicture();
+    void OnUnitMetafile();
     // 统计图类型..., 构造统计图... and 属性信息... (ZarnViewStatCommands.cpp).
     void MapStatCommands();
     void OnChartType();

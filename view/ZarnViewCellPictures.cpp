@@ -199,6 +199,20 @@ INT_PTR RunPictureBox(CDlgOpenPic& dlg)
     return dlg.DoModal();
 }
 
+INT_PTR RunMetafileBox(CDlgOpenPic& dlg)
+{
+    CZarnApp* app = CZarnApp::Get();
+    if (app) {
+        dlg.SetPreview(CDlgOpenPic::kPreviewMetafile, &app->m_bPreviewMetaInCustomDlg);
+        if (!app->m_strMetaPath.IsEmpty())
+            dlg.m_strInitialDir = app->m_strMetaPath;
+    }
+    const INT_PTR answer = dlg.DoModal();
+    if (answer == IDOK && app)
+        app->m_strMetaPath = FolderOf(dlg.GetPathName());
+    return answer;
+}
+
 void CZarnView::MapCellPictureCommands()
 {
     for (UINT id : {kCmdInsertCellPicture,  kCmdDeletePicture,   kCmdImportPictures,  kCmdModeFit,
@@ -489,21 +503,14 @@ void CZarnView::InsertCellPicture(CRegularForm* form)
 
 void CZarnView::InsertCellMetafile(CRegularForm* form)
 {
-    CZarnApp* app = CZarnApp::Get();
     CDlgOpenPic dlg(kDialogFlags, Utf8(kMetafileFilter), Utf8(kInsertCaption), this);
     dlg.ShowLinkOptions();
-    if (app)
-        dlg.SetPreview(CDlgOpenPic::kPreviewMetafile, &app->m_bPreviewMetaInCustomDlg);
-    if (app && !app->m_strMetaPath.IsEmpty())
-        dlg.m_strInitialDir = app->m_strMetaPath;
-    if (dlg.DoModal() != IDOK)
+    if (RunMetafileBox(dlg) != IDOK)
         return;
     FormDC dc(this);
     CRegularForm* target = ValueTarget(GetCurrentForm(), form);
     target->RecordActivePositionUndo();
     const CString path = dlg.GetPathName();
-    if (app)
-        app->m_strMetaPath = FolderOf(path);
     if (form->IsBoundToDatabase())
         target->SetMetafileFromFile(path, -1, -1, dlg.m_nLink);
 }

@@ -48,6 +48,8 @@ constexpr UINT kRecordHintSettings = 33068;
 constexpr UINT kSetSubStructure = 33129;
 constexpr UINT kDeleteSubStructure = 33133;
 constexpr UINT kPictureFilter = 698;
+constexpr UINT kUnitMetafile = 33071;
+constexpr char kMetafileFilter[] = "图元(*.emf)|*.emf||";
 constexpr DWORD kPlainView = 0x1100;
 constexpr DWORD kSingleQueryStatistics = 0x2100;
 constexpr int kPageHeaderOrFooter = 17;
@@ -161,6 +163,7 @@ const UnitCommand kUnitCommands[] = {
                 && (unit->IsFormattedText() || (IsPlainForm(f) && !unit->GetBackgroundProtected())
                     || (record && record->CanSetPicture()));
      }},
+    {kUnitMetafile, [](CTableForm& f) { return IsPlainForm(f) && f.GetActiveUnit() != nullptr; }},
 };
 
 const UnitCommand* FindUnitCommand(UINT id)
@@ -210,6 +213,7 @@ void CZarnView::OnUnitCommand(UINT nID)
     case kVerticalText: OnVerticalText(*form); break;
     case kRecordHintSettings: OnRecordHintSettings(*form); break;
     case Cmd::kInsertPicture: OnInsertPicture(); break;
+    case kUnitMetafile: OnUnitMetafile(); break;
     case kAutoUserName: {
         CDlgUserNameFill dlg(form->GetActiveUnit()->GetBinding()->Definition().autoUser ? 1 : 0, this);
         if (dlg.DoModal() != IDOK)
@@ -384,6 +388,25 @@ void CZarnView::OnInsertPicture()
         if (active->IsFormattedText())
             return active->InsertPictureFile(f.GetDC(), path);
         return IsPlainForm(f) ? active->SetBackgroundPicture(f.GetDC(), path, kTiledBackground) : 0;
+    });
+}
+
+// 图元...: a metafile drawn as a grid unit's own background, in place of
+// its background picture; the box opens where the last metafile was found.
+void CZarnView::OnUnitMetafile()
+{
+    CDlgOpenPic dlg(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, CString::FromUtf8(kMetafileFilter), nullptr, this);
+    if (RunMetafileBox(dlg) != IDOK)
+        return;
+    const CString path = dlg.GetPathName();
+    CWaitCursor wait;
+    RunOnCurrentForm([&path](CTableForm& f) {
+        CUnit* active = f.GetActiveUnit();
+        if (!active || !IsPlainForm(f))
+            return 0;
+        f.RecordActivePositionUndo();
+        active->SetBackgroundMetafileFromFile(f.GetDC(), path);
+        return 1;
     });
 }
 

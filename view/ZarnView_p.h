@@ -42,3 +42,6 @@ BOOL CanChangeFont(const CZarnView& view);
 // The picture box opened in the folder (PicPath) and with the filter of
 // the last picture chosen, which a chosen picture's become.
 INT_PTR RunPictureBox(CDlgOpenPic& dlg);
+// The metafile box opened with its preview in the folder (MetaPath) of the
+// last metafile chosen, which a chosen metafile's becomes.
+INT_PTR RunMetafileBox(CDlgOpenPic& dlg);

@@ -54,7 +54,6 @@ const Internal kInternal[] = {
 // Entries shown, greyed, whose commands no object handles.
 const Internal kAwaitingHandler[] = {
     {32994, 32994, "计算测试... of the 高级 menu: no command opens the formula test dialog; the entry stays greyed"},
-    {33071, 33071, "图元... of the 格式 menu: the command awaits its handler"},
     {57680, 57681, "F6 and Shift+F6, to the next and the previous pane: the commands await their handler"},
     {57857, 57857, "链接... of the 编辑 menu: the command awaits its handler"},
     {57872, 57872, "对象操作 of the 编辑 menu: the command awaits its handler"},

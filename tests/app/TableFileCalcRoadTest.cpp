@@ -3,7 +3,8 @@
 // its cells; then the six aggregates of 高级 over cells picked with the
 // mouse, 数值格式 on a result, 计算公式 over a block, the four sorts of a
 // block's rows, and a marked line hidden and shown again from 格式 >
-// 表线隐藏模式; each saved as a .tbs file and opened again from 文件 > 打开.
+// 表线隐藏模式, and a metafile chosen as a cell's background with 格式 >
+// 图元...; each saved as a .tbs file and opened again from 文件 > 打开.
 #include "app/MainFrame.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
@@ -13,9 +14,12 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/TableFileScreen.h"
 #include "tests/calc/MessageRecorder.h"
+#include "tests/gdi/EmfBuilder.h"
+#include "units/ZarnMetaFile.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -338,4 +342,64 @@ TEST_F(TableFileCalcRoad, PickedCellsAndTheCellFrameLookTheSameWhenDrawnAgain)
         EXPECT_FALSE(ShowsPicked(0, 2));
         CloseProgram();
     }
+}
+
+// 格式 > 图元... on a cell of the table file: the metafile chosen in the file
+// box fills that cell and no other, 撤消 takes it away, and chosen again it
+// is kept, bit for bit, in the saved file.
+TEST_F(TableFileCalcRoad, AMetafileChosenForACellIsItsBackgroundAndComesBackFromTheFile)
+{
+    Begin(1, 2);
+    const QByteArray square = EmfBuilder()
+                                  .Add(39, {1, BS_SOLID, RGB(255, 0, 0), 0}) // CREATEBRUSHINDIRECT #1
+                                  .Add(37, {1})                              // SELECTOBJECT #1
+                                  .Add(43, {0, 0, 100, 100})                 // RECTANGLE
+                                  .Finish();
+    const QString metafile = dir.filePath("square.emf");
+    QFile out(metafile);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(square), square.size());
+    out.close();
+
+    // The middle of the cell, beside the caret, shows red.
+    const auto red = [this](int column) {
+        Screen::Settle();
+        const QPoint at = cells->Middle(0, column) + QPoint(kCellWidth / 4, kCellHeight / 4);
+        return (view->GetSurface()->pixel(at) & 0xFFFFFFu) == 0xFF0000u;
+    };
+    const auto choose = [this, &metafile] {
+        const QString tableFile = file;
+        file = metafile;
+        Screen::Click(view, cells->Middle(0, 0));
+        Screen::Settle();
+        const bool chosen = Screen::Choose(frame, {"格式", "图元..."});
+        Screen::Settle();
+        file = tableFile;
+        return chosen;
+    };
+    const auto heldBits = [this] {
+        Screen::Click(view, cells->Middle(0, 0));
+        Screen::Settle();
+        CUnit* unit = view->GetCurrentForm()->GetActiveUnit();
+        CZarnMetaFile* held = unit ? unit->GetBackMetafile() : nullptr;
+        int size = 0;
+        const std::vector<BYTE> bits = held ? held->GetBits(&size, FALSE) : std::vector<BYTE>();
+        return QByteArray(reinterpret_cast<const char*>(bits.data()), qsizetype(bits.size()));
+    };
+
+    ASSERT_TRUE(choose()) << "图元... is greyed on a cell";
+    EXPECT_TRUE(red(0)) << "the metafile fills the chosen cell";
+    EXPECT_FALSE(red(1));
+    EXPECT_EQ(heldBits(), square);
+
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
+    EXPECT_FALSE(red(0)) << "撤消 takes the metafile away";
+    EXPECT_TRUE(heldBits().isEmpty());
+
+    ASSERT_TRUE(choose());
+    SaveCloseAndReopen();
+    EXPECT_TRUE(red(0)) << "the reopened file shows the metafile";
+    EXPECT_FALSE(red(1));
+    EXPECT_EQ(heldBits(), square);
+    EXPECT_EQ(Boxes(), "");
 }
