@@ -45,11 +45,32 @@ constexpr UINT kIdsListFileWritten = 706;    // "写入到Excel文件完毕!"
 constexpr int kListRangeFromCurrent = 1;
 constexpr const char* kListSheetFilter = "Excel(*.xlsx)|*.xlsx||";
 constexpr const char* kListSheetExtension = "xlsx";
-constexpr const char* kListTextFilter = "文本文件(*.txt)|*.txt||";
+constexpr const char* kListTextFilter = "制表符分隔的文本文件(*.txt)|*.txt||";
 constexpr const char* kListTextExtension = "txt";
 constexpr const char kLineBreak[] = "\r\n";
+constexpr char kCellSeparator = '\t';
+constexpr char kQuote = '"';
+// A cell holding one of these is quoted, so that readers split it whole.
+constexpr const char* kQuotedCellChars = "\t\"\r\n";
 // Lines are gathered and written this many bytes at a time, not cell by cell.
 constexpr size_t kTextWriteSize = 1 << 16;
+
+// The cell text from `start` of `line` between quotes, its own quotes
+// doubled, when it holds a separator, a quote or a line break.
+void QuoteCellFrom(size_t start, std::string& line)
+{
+    if (line.find_first_of(kQuotedCellChars, start) == std::string::npos)
+        return;
+    const std::string cell = line.substr(start);
+    line.resize(start);
+    line += kQuote;
+    for (const char ch : cell) {
+        if (ch == kQuote)
+            line += kQuote;
+        line += ch;
+    }
+    line += kQuote;
+}
 
 } // namespace
 
@@ -64,6 +85,9 @@ public:
     // after `out` (the sequence column has none); `value` is the variant
     // it is read into. A value that cannot be read throws its error.
     void AppendCellText(int column, COleVariant& value, std::string& out) const;
+    // The current record's cells of every field's column, shown or not,
+    // apart by tabs and quoted where they must be, after `out`.
+    void AppendTextLine(COleVariant& value, std::string& out) const;
     // Hands on the records from the record set's position, at most `count`
     // (-1 all), each as a row at its sheet row with its sequence number; the
     // records sent.
@@ -144,6 +168,21 @@ void CRecordListExport::AppendCellText(int column, COleVariant& value, std::stri
         TextCodec::AppendGbkAsUtf8(plain, out);
     else
         TextCodec::AppendGbkAsUtf8(VariantToCellText(value, format).str(), out);
+}
+
+void CRecordListExport::AppendTextLine(COleVariant& value, std::string& out) const
+{
+    bool first = true;
+    for (int c = 0; c < m_view.GetColumnCount(); ++c) {
+        if (m_view.FieldOfColumn(c) < 0)
+            continue;
+        if (!first)
+            out += kCellSeparator;
+        first = false;
+        const size_t start = out.size();
+        AppendCellText(c, value, out);
+        QuoteCellFrom(start, out);
+    }
 }
 
 // The stored value under the sheet's form of the column's format; its text
@@ -297,7 +336,8 @@ void CRecordsetView::OnSaveAsTextFile()
     WriteTextFile(dialog.GetPathName(), TRUE);
 }
 
-// Every column, shown or not, as its text without separator or quoting.
+// A record a line, its cells as the list shows them, tab-separated and quoted
+// as spreadsheet and CSV readers take them.
 BOOL CRecordsetView::WriteTextFile(const CString& path, BOOL withLineBreaks)
 {
     if (!HasRecords())
@@ -327,8 +367,7 @@ BOOL CRecordsetView::WriteTextFile(const CString& path, BOOL withLineBreaks)
         const CDaoReadHold hold(m_pRecordset->m_pDatabase);
         m_pRecordset->MoveFirst();
         for (int record = 0; !m_pRecordset->IsEOF(); ++record) {
-            for (int c = 0; c < GetColumnCount(); ++c)
-                exported.AppendCellText(c, value, lines); // the desktop's text files are UTF-8
+            exported.AppendTextLine(value, lines); // the desktop's text files are UTF-8
             if (withLineBreaks)
                 lines += kLineBreak;
             if (lines.size() >= kTextWriteSize) {

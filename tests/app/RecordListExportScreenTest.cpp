@@ -15,7 +15,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,6 +68,38 @@ protected:
 
     RecordingDesktopOpener opener;
 };
+
+// The example's goods with a memo beside their names.
+class RecordListTextExportScreen : public RecordListExportScreen {
+protected:
+    void SetUp() override
+    {
+        m_extraFields = {{"商品", "说明", kFieldMemo}};
+        RecordListExportScreen::SetUp();
+    }
+};
+
+// The rows of a tab-separated text file as a CSV reader splits them, each
+// cell as UTF-8; empty when the reader fails.
+std::vector<std::vector<std::string>> TabSeparatedRows(const QString& path)
+{
+    QProcess reader;
+    reader.start("python3", {"-c",
+                             "import csv, json, sys\n"
+                             "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                             "    print(json.dumps(list(csv.reader(f, delimiter='\\t'))))\n",
+                             path});
+    const bool ended = reader.waitForFinished(30000);
+    EXPECT_TRUE(ended) << "the CSV reader never ended";
+    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    std::vector<std::vector<std::string>> rows;
+    for (const QJsonValue row : QJsonDocument::fromJson(reader.readAllStandardOutput()).array()) {
+        rows.emplace_back();
+        for (const QJsonValue cell : row.toArray())
+            rows.back().push_back(cell.toString().toStdString());
+    }
+    return rows;
+}
 
 } // namespace
 
@@ -129,8 +165,8 @@ TEST_F(RecordListExportScreen, ASpreadsheetFileHoldsTheTitleRowAndEveryRecordWho
     EXPECT_TRUE(opener.Opened().isEmpty()) << "a file is not opened";
 }
 
-// 保存为文本文件...: every column's text run together, CR LF after each record.
-TEST_F(RecordListExportScreen, ATextFileRunsTheColumnsTogether)
+// 保存为文本文件...: every column's text apart by a tab, CR LF after each record.
+TEST_F(RecordListExportScreen, ATextFileSeparatesTheColumnsByTabs)
 {
     ASSERT_NE(OpenInGrid("商品"), nullptr);
     frame->SetQueryComboText(G("SELECT 7 AS a, 'x y' AS b FROM [商品] WHERE [商品号] = 1"));
@@ -151,7 +187,48 @@ TEST_F(RecordListExportScreen, ATextFileRunsTheColumnsTogether)
     Screen::Settle();
     QFile text(file);
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
-    EXPECT_EQ(text.readAll(), QByteArray("7x y\r\n"));
+    EXPECT_EQ(text.readAll(), QByteArray("7\tx y\r\n"));
+}
+
+// Names with a comma, a tab and quotes and memos over several lines, saved
+// through 保存为文本文件... under the type that says how the cells are apart:
+// a CSV reader splitting the file on tabs finds a row per record and in it
+// every cell as the database holds it.
+TEST_F(RecordListTextExportScreen, ACsvReaderSplitsATextFileIntoTheStoredCells)
+{
+    Execute("UPDATE [商品] SET [名称] = '入门书 \"A,B\"', [说明] = '第一行\r\n第二行' WHERE [商品号] = 1");
+    Execute("UPDATE [商品] SET [名称] = '左\t右', [说明] = 'a\nb' WHERE [商品号] = 2");
+    Execute("UPDATE [商品] SET [名称] = '\"', [说明] = '说\"好\"\t' WHERE [商品号] = 3");
+    CRecordsetView* list = OpenInGrid("商品");
+    ASSERT_NE(list, nullptr);
+    const QString file = m_dir.filePath("goods.txt");
+    QStringList types;
+    ModalAnswers answers([&](QDialog* d) {
+        if (auto* box = qobject_cast<QFileDialog*>(d)) {
+            types = box->nameFilters();
+            Screen::AnswerFileBox(d, file);
+        } else {
+            Acknowledge(d);
+        }
+    });
+    ASSERT_TRUE(Screen::Choose(frame, {"工具", "保存为文本文件..."}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(file) && answers.seen >= 1; }, 10000));
+    Screen::Settle();
+    ASSERT_FALSE(types.isEmpty());
+    EXPECT_TRUE(types[0].startsWith(Screen::Text("制表符分隔的文本文件"))) << types[0].toStdString();
+
+    const std::vector<std::vector<std::string>> rows = TabSeparatedRows(file);
+    ASSERT_EQ(rows.size(), 3u) << "a row per record";
+    const char* const fields[] = {"商品号", "名称", "单价", "库存", "说明"};
+    for (size_t r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE("record " + std::to_string(r + 1));
+        ASSERT_EQ(rows[r].size(), std::size(fields));
+        for (size_t f = 0; f < std::size(fields); ++f) {
+            const std::string sql = std::string("SELECT CStr([") + fields[f] + "]) FROM [商品] WHERE [商品号] = " +
+                                    std::to_string(r + 1);
+            EXPECT_EQ(rows[r][f], StoredText(sql.c_str())) << fields[f];
+        }
+    }
 }
 
 // 订单 saved under a name typed without extension: its dates are dates of the
@@ -213,8 +290,8 @@ TEST_F(RecordListExportScreen, ATextFileIsUtf8)
     QFile text(file);
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
     const QByteArray bytes = text.readAll();
-    EXPECT_TRUE(bytes.startsWith(QString::fromUtf8("1001东方书店").toUtf8())) << bytes.toStdString();
-    EXPECT_TRUE(bytes.contains(QString::fromUtf8("1002南湖文具").toUtf8())) << bytes.toStdString();
+    EXPECT_TRUE(bytes.startsWith(QString::fromUtf8("1001\t东方书店").toUtf8())) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains(QString::fromUtf8("1002\t南湖文具").toUtf8())) << bytes.toStdString();
 }
 
 // 99.999 shown as 02位小数,元 and 12/15/2026 10:30 as yyyy-MM-dd hh:mm:ss, the
@@ -264,8 +341,12 @@ TEST_F(RecordListExportScreen, TheScreenAndTheFilesTakeTheColumnsFormatAndTheWor
         ASSERT_EQ(lines.size(), list->GetRecordCount() + 1) << "a line per record, each ended";
         for (int row = 0; row < list->GetRecordCount(); ++row) {
             std::string shown;
+            const char* separator = "";
             for (int column = 0; column < list->GetColumnCount(); ++column)
-                shown += U(list->GetCellText(row, column));
+                if (list->FieldOfColumn(column) >= 0) {
+                    shown += separator + U(list->GetCellText(row, column));
+                    separator = "\t";
+                }
             EXPECT_EQ(lines[row].toStdString(), shown + "\r") << "line " << row + 1 << " as the list shows it";
         }
         EXPECT_NE(lines[0].indexOf(c.shown), -1) << lines[0].toStdString();
