@@ -46,7 +46,8 @@ std::string GroupedAmount(double amount)
     return text;
 }
 
-// Every row as its columns' texts run together, a CR LF after each; the rows.
+// Every row as its columns' texts separated by tabs, a CR LF after each (no
+// text of the table needs quoting); the rows.
 long PlainText(const std::string& database, const std::string& path)
 {
     sqlite3* db = nullptr;
@@ -59,7 +60,7 @@ long PlainText(const std::string& database, const std::string& path)
     std::FILE* file = std::fopen(path.c_str(), "wb");
     long rows = 0;
     for (; file && sqlite3_step(st) == SQLITE_ROW; ++rows)
-        std::fprintf(file, "%lld%s%s\r\n", sqlite3_column_int64(st, 0),
+        std::fprintf(file, "%lld\t%s\t%s\r\n", sqlite3_column_int64(st, 0),
                      reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
                      GroupedAmount(sqlite3_column_double(st, 2)).c_str());
     sqlite3_finalize(st);
