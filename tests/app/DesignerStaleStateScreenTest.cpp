@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <memory>
+
 namespace {
 
 constexpr int kStaleCellWidth = 60;
@@ -254,6 +256,23 @@ protected:
         return folder + "/" + ExampleProjectName().ToQString();
     }
     bool GridEmpty() const { return PageTab() == Screen::Text("属性数据[空]") && GridRows().isEmpty(); }
+    // A file box takes the second project; any other box is answered 否.
+    std::unique_ptr<ModalAnswers> OpenBoxAnswers(const QString& second)
+    {
+        return std::make_unique<ModalAnswers>([second](QDialog* d) {
+            if (d->inherits("QFileDialog"))
+                Screen::AnswerFileBox(d, second);
+            else
+                Screen::Press(d, "否");
+        });
+    }
+    // 商品's 名称 cell chosen in the project shown now: the grid shows its field.
+    void ExpectNameCellInTheGrid()
+    {
+        ASSERT_NE(Screen::OpenDesignItem(frame, "商品"), nullptr);
+        ClickField("名称");
+        EXPECT_TRUE(Rows().contains(Screen::Text("名称"))) << Rows().toStdString();
+    }
 };
 
 } // namespace
@@ -285,12 +304,7 @@ TEST_F(DesignerStaleCells, AClosedProjectLeavesAnEmptyGridThatTheNextProjectFill
     ASSERT_TRUE(StartOnExample());
     const QString second = SecondProject();
     ASSERT_FALSE(second.isEmpty());
-    ModalAnswers answers([&](QDialog* d) {
-        if (d->inherits("QFileDialog"))
-            Screen::AnswerFileBox(d, second);
-        else
-            Screen::Press(d, "否");
-    });
+    const auto answers = OpenBoxAnswers(second);
     ChoosePriceCell();
     ASSERT_TRUE(Screen::Choose(frame, {"文件", "关闭"}));
     Screen::Settle();
@@ -302,9 +316,7 @@ TEST_F(DesignerStaleCells, AClosedProjectLeavesAnEmptyGridThatTheNextProjectFill
     Screen::Settle();
     EXPECT_NE(Screen::TreeItem(DesignTree(), "商品"), nullptr);
     EXPECT_TRUE(GridEmpty()) << PageTab().toStdString() << ": " << Rows().toStdString();
-    ASSERT_NE(Screen::OpenDesignItem(frame, "商品"), nullptr);
-    ClickField("名称");
-    EXPECT_TRUE(Rows().contains(Screen::Text("名称"))) << Rows().toStdString();
+    ExpectNameCellInTheGrid();
 }
 
 // Another project opened while one's cell shows: the grid holds nothing of
@@ -314,19 +326,12 @@ TEST_F(DesignerStaleCells, AnotherProjectOpenedLeavesNothingOfTheFirstInTheGrid)
     ASSERT_TRUE(StartOnExample());
     const QString second = SecondProject();
     ASSERT_FALSE(second.isEmpty());
-    ModalAnswers answers([&](QDialog* d) {
-        if (d->inherits("QFileDialog"))
-            Screen::AnswerFileBox(d, second);
-        else
-            Screen::Press(d, "否");
-    });
+    const auto answers = OpenBoxAnswers(second);
     ChoosePriceCell();
     ASSERT_TRUE(Screen::Choose(frame, {"文件", "打开..."}));
     Screen::Settle();
     EXPECT_TRUE(GridEmpty()) << PageTab().toStdString() << ": " << Rows().toStdString();
-    ASSERT_NE(Screen::OpenDesignItem(frame, "商品"), nullptr);
-    ClickField("名称");
-    EXPECT_TRUE(Rows().contains(Screen::Text("名称"))) << Rows().toStdString();
+    ExpectNameCellInTheGrid();
 }
 
 namespace {
