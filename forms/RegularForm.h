@@ -25,6 +25,7 @@
 #include "units/ContentBlock.h"
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -352,6 +353,9 @@ public:
     // that hides the tip (0 for the periodic call).
     void HandleUnitTip(const POINT* point, UINT message);
     int GetTipState() const;
+    // The tip's waits read this clock; the monotonic clock unless replaced.
+    using TipClock = std::function<std::chrono::steady_clock::time_point()>;
+    void SetTipClock(TipClock clock);
 
     // ---- row heights, column widths and drag limits (RegularFormSizes.cpp) ----
     void SetRecordRowHeight(int height);

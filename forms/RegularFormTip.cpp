@@ -35,13 +35,18 @@ int CRegularForm::GetTipState() const
     return m_pTip->State();
 }
 
+void CRegularForm::SetTipClock(TipClock clock)
+{
+    m_pTip->SetClock(std::move(clock));
+}
+
 void CRegularFormTip::Handle(const POINT* point, UINT message)
 {
     CRegularForm& f = m_form;
     IUnitTipWindow* tip = GetUnitTipWindow();
     if (!f.IsBoundToDatabase() || !f.m_pActiveUnit || !tip)
         return;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = m_clock();
     if (point) {
         if (point->x != m_point.x || point->y != m_point.y) {
             if (m_state == kTipOff) {

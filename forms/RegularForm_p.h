@@ -127,9 +127,11 @@ public:
     // hides the tip (0 for the periodic call).
     void Handle(const POINT* point, UINT message);
     int State() const { return m_state; }
+    void SetClock(CRegularForm::TipClock clock) { m_clock = std::move(clock); }
 
 private:
     CRegularForm& m_form;
+    CRegularForm::TipClock m_clock = &std::chrono::steady_clock::now;
     std::chrono::steady_clock::time_point m_time;
     int m_state = kTipWaiting;
     CPoint m_point{-1, -1};

@@ -41,7 +41,6 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -367,14 +366,17 @@ TEST(RegularFormView, TheColumnTipShowsAfterTheMouseRestsOnTheCurrentCellForASec
     v.view->SetFocus();
     ASSERT_EQ(CWnd::GetFocus(), v.view);
     InstalledTip tip;
+    auto now = std::chrono::steady_clock::now();
+    v.form->SetTipClock([&now] { return now; });
     const QPoint cell = v.view->GetClientWidget()->mapToGlobal(RegularFormView::InCell(0, 0));
     SetCursorPos(cell.x(), cell.y());
 
     v.view->UpdateUnitTip();
     EXPECT_EQ(v.form->GetTipState(), kTipArmed);
+    now += std::chrono::milliseconds(1000);
     v.view->UpdateUnitTip();
     EXPECT_FALSE(tip.IsTipShown()) << "not before a second has passed";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    now += std::chrono::milliseconds(1);
     v.view->UpdateUnitTip();
     ASSERT_TRUE(tip.IsTipShown());
     EXPECT_EQ(tip.GetTipText(), CString::FromUtf8("第一\r\n行"));

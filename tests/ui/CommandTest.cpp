@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -31,6 +32,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -511,17 +513,27 @@ TEST_F(CommandTest, IdleRunsPhasesUntilDoneAndRestartsAfterInput)
     EXPECT_EQ(app.idleCounts.back(), 4);
 }
 
-// Closes the box that is up once idle processing rests inside its loop.
-void CloseTheBoxOnceIdleRests(QTimer& watch)
+// Closes the box that is up once idle processing rests inside its loop; if it
+// never rests there within the bound, the case fails (the box still closes so
+// the test goes on).
+void CloseTheBoxOnceIdleRests(QTimer& watch, const char* boxName)
 {
     constexpr int kLookMs = 5;
-    constexpr int kLooks = 400;
+    static constexpr qint64 kBoundMs = 20000;
     watch.setInterval(kLookMs);
-    QObject::connect(&watch, &QTimer::timeout, [&watch, looks = 0]() mutable {
+    auto since = std::make_shared<QElapsedTimer>();
+    since->start();
+    QObject::connect(&watch, &QTimer::timeout, [&watch, boxName, since] {
         QWidget* box = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
                                                            : QApplication::activeModalWidget();
-        if (!box || (CWinApp::PendingIdleCount() != -1 && ++looks < kLooks))
+        if (!box)
             return;
+        const bool rests = CWinApp::PendingIdleCount() == -1;
+        if (!rests && since->elapsed() < kBoundMs)
+            return;
+        if (!rests)
+            ADD_FAILURE() << "idle processing did not rest inside the " << boxName << " box's loop within "
+                          << kBoundMs << " ms";
         watch.stop();
         if (auto* dialog = qobject_cast<QDialog*>(box))
             dialog->reject();
@@ -555,7 +567,7 @@ TEST_F(CommandTest, IdleComesAgainOnceABoxWithItsOwnLoopCloses)
     for (const auto& c : cases) {
         CWinApp::NoteInput(); // the command's own input
         QTimer watch;
-        CloseTheBoxOnceIdleRests(watch);
+        CloseTheBoxOnceIdleRests(watch, c.box);
         c.ask();
         app.idleCounts.clear();
         SpinUntilIdleRests();
