@@ -470,6 +470,8 @@ void CMainFrame::EndBrowsePreview()
     if (m_pPreviewBar) {
         m_pPreviewBar->DestroyWindow();
         m_pPreviewBar.reset();
+        // A button under the pointer worded the prompt; gone, it cannot put it back.
+        SetMessageText(UINT(0));
     }
     m_pPreviewHidden->ShowWindow(SW_SHOW);
     SetActiveView(m_pPreviewHidden);

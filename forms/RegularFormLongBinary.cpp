@@ -43,6 +43,7 @@ constexpr int kKindPicture = 16;
 constexpr int kKindMetafile = 32;
 constexpr int kKindOle = 48;
 constexpr int kKindFile = 64;
+constexpr char kOleLinkRefused[] = "对象不能链接，请选择“嵌入”。";
 constexpr int kBmpType = 1;
 constexpr size_t kFileHeaderBytes = 14;
 constexpr WORD kBitmapSignature = 0x4D42; // "BM"
@@ -404,7 +405,15 @@ int CRegularForm::ImportFileAsRecord(const CString& path, const FileImportSettin
     case kKindPicture: converted = PictureFileToVariant(path, value, s.nameOnly); break;
     case kKindMetafile: converted = MetafileFileToVariant(path, value, s.nameOnly); break;
     case kKindFile: converted = FileToVariant(path, value, s.nameOnly); break;
-    case kKindOle: // no OLE objects here: the file cannot become one
+    case kKindOle:
+        // As 插入新对象: the object is the file itself, embedded; a link would
+        // leave the cell naming a file no object stands for.
+        if (s.nameOnly) {
+            CMsgBatch::AddText(CString::FromUtf8(kOleLinkRefused), TRUE);
+            return -1;
+        }
+        converted = FileToVariant(path, value, FALSE);
+        break;
     default: return 1;
     }
     if (!converted)

@@ -325,7 +325,7 @@ void CZarnView::OnUpdateCellPictureCommand(CCmdUI* pCmdUI)
     case kCmdDeleteDocument:
     case kCmdOpenDocument: enable = form && form->CanInsertDocument() && file && file->HasStoredFile(); break;
     case kCmdImportDocuments: enable = form && form->CanImportDocuments(); break;
-    case kCmdImportOleFiles: enable = FALSE; break; // no OLE objects can be made here
+    case kCmdImportOleFiles: enable = bound && form->CanImportOleFiles(); break;
     case kCmdOleContent:
     case kCmdOleDescription: {
         enable = bound && form->IsOleCellCurrent();

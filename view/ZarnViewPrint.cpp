@@ -89,6 +89,13 @@ double FormRowSpacingPt(const CTableForm* form, double otherwise)
     return records ? records->GetRowSpacingPt() : otherwise;
 }
 
+// The job's progress goes to the prompt pane; pane 1 is the cell's.
+void ShowPrompt(const char* text)
+{
+    if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
+        frame->SetMessageText(text);
+}
+
 } // namespace
 
 void CZarnView::MapPrintCommands()
@@ -314,7 +321,7 @@ void CZarnView::SyncPrinterFromRulers()
 void CZarnView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
 {
     CWaitCursor wait;
-    SetStatusPaneText(LoadStringById(pInfo->m_bPreview ? kStrPreparingPreview : kStrPreparingPrint));
+    ShowPrompt(LoadStringById(pInfo->m_bPreview ? kStrPreparingPreview : kStrPreparingPrint));
     CZarnDoc* doc = GetDocument();
     CZarnApp* app = CZarnApp::Get();
     const int dpiX = pDC->GetDeviceCaps(LOGPIXELSX), dpiY = pDC->GetDeviceCaps(LOGPIXELSY);
@@ -353,7 +360,7 @@ void CZarnView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
         else
             pInfo->SetMaxPage(0);
     }
-    SetStatusPaneText(LoadStringById(kStrHelpPrompt));
+    ShowPrompt(LoadStringById(kStrHelpPrompt));
 }
 
 void CZarnView::PrintPageHeader(CDC* pDC, CPrintInfo* pInfo)

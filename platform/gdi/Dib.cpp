@@ -163,7 +163,19 @@ std::ptrdiff_t CDib::BitsBytes(const BITMAPINFOHEADER& h)
     return bytes;
 }
 
-QImage CDib::Decode(const void* info, std::ptrdiff_t infoBytes, const void* bitsPtr, std::ptrdiff_t bitsBytes, QString* error)
+QImage CDib::Decode(const void* info, std::ptrdiff_t infoBytes, const void* bits, std::ptrdiff_t bitsBytes, QString* error)
+{
+    return DecodeOnto(nullptr, info, infoBytes, bits, bitsBytes, error);
+}
+
+QImage CDib::DecodeOver(const QImage& under, const void* info, std::ptrdiff_t infoBytes, const void* bits,
+                        std::ptrdiff_t bitsBytes)
+{
+    return DecodeOnto(&under, info, infoBytes, bits, bitsBytes, nullptr);
+}
+
+QImage CDib::DecodeOnto(const QImage* under, const void* info, std::ptrdiff_t infoBytes, const void* bitsPtr,
+                        std::ptrdiff_t bitsBytes, QString* error)
 {
     if (!info || infoBytes < kInfoHeaderBytes) {
         Fail(error, "DIB header too short");
@@ -231,7 +243,11 @@ QImage CDib::Decode(const void* info, std::ptrdiff_t infoBytes, const void* bits
     }
     PopulatePages(img.bits(), std::size_t(img.sizeInBytes()));
     if (rle) {
-        img.fill(0xFF000000); // runs may skip pixels: they stay black
+        // Runs may skip pixels: they stay black, or as the picture under them.
+        if (under && under->size() == img.size())
+            img = under->convertToFormat(QImage::Format_RGB32);
+        else
+            img.fill(0xFF000000);
         if (!DecodeRle(bits, bitsBytes, bpp, palette, img)) {
             Fail(error, "DIB run-length data truncated");
             return QImage();

@@ -98,6 +98,10 @@ public:
     // BI_RLE4, BI_RLE8. Returns a null image and sets *error on bad input.
     static QImage Decode(const void* info, std::ptrdiff_t infoBytes, const void* bits, std::ptrdiff_t bitsBytes,
                          QString* error = nullptr);
+    // As Decode; run-length bits are drawn over `under` (a clip's frame
+    // before, of the same size), whose pixels the runs skip keep.
+    static QImage DecodeOver(const QImage& under, const void* info, std::ptrdiff_t infoBytes, const void* bits,
+                             std::ptrdiff_t bitsBytes);
     // A packed DIB: header, colour table, bits in one block.
     static QImage DecodePacked(const void* data, std::ptrdiff_t bytes, QString* error = nullptr);
     // A .bmp file: file header then a packed DIB.
@@ -108,4 +112,8 @@ public:
     // a 6x6x6 cube and greys) and map each pixel to the nearest entry.
     static QByteArray EncodePacked(const QImage& image, int bitCount);
     static QByteArray EncodeFile(const QImage& image, int bitCount);
+
+private:
+    static QImage DecodeOnto(const QImage* under, const void* info, std::ptrdiff_t infoBytes, const void* bits,
+                             std::ptrdiff_t bitsBytes, QString* error);
 };

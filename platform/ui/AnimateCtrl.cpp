@@ -1,11 +1,13 @@
 #include "platform/ui/AnimateCtrl.h"
 
 #include "platform/core/String.h"
+#include "platform/gdi/AviClip.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/ProgramImages.h"
 #include "platform/gdi/StockObjects.h"
 #include "platform/ui/PaintDC.h"
 
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <map>
@@ -18,6 +20,9 @@ namespace {
 constexpr UINT_PTR kFrameTimer = 1;
 // A file with more frames than this is not a busy animation; reading stops there.
 constexpr int kMaxFrames = 1000;
+constexpr qint64 kMaxClipFileBytes = qint64(64) << 20;
+constexpr qint64 kAviHeadBytes = 12;
+constexpr UINT kDefaultFrameMs = 100;
 constexpr UINT kEndless = UINT(-1);
 
 struct AnimationResource {
@@ -44,6 +49,22 @@ std::map<UINT, AnimationResource>& Resources()
 {
     static std::map<UINT, AnimationResource> table;
     return table;
+}
+
+// The frames of a picture file the toolkit reads, an animated GIF among them.
+std::vector<QImage> ReadAnimatedPicture(const QString& path, UINT* frameMs)
+{
+    std::vector<QImage> frames;
+    QImageReader reader(path);
+    QImage frame;
+    while (int(frames.size()) < kMaxFrames && reader.read(&frame)) {
+        if (frames.empty() && reader.nextImageDelay() > 0)
+            *frameMs = UINT(reader.nextImageDelay());
+        frames.push_back(frame.convertToFormat(QImage::Format_ARGB32));
+        if (!reader.supportsAnimation())
+            break;
+    }
+    return frames;
 }
 
 } // namespace
@@ -82,16 +103,21 @@ BOOL CAnimateCtrl::Open(UINT nID)
 BOOL CAnimateCtrl::Open(const char* lpszFileName)
 {
     std::vector<QImage> frames;
-    UINT frameMs = 100;
+    UINT frameMs = kDefaultFrameMs;
     if (lpszFileName && *lpszFileName) {
-        QImageReader reader(QString::fromStdString(CString(lpszFileName).ToUtf8()));
-        QImage frame;
-        while (int(frames.size()) < kMaxFrames && reader.read(&frame)) {
-            if (frames.empty() && reader.nextImageDelay() > 0)
-                frameMs = UINT(reader.nextImageDelay());
-            frames.push_back(frame.convertToFormat(QImage::Format_ARGB32));
-            if (!reader.supportsAnimation())
-                break;
+        const QString path = QString::fromStdString(CString(lpszFileName).ToUtf8());
+        QFile file(path);
+        QByteArray head;
+        if (file.open(QIODevice::ReadOnly))
+            head = file.peek(kAviHeadBytes);
+        if (IsAviFile(reinterpret_cast<const BYTE*>(head.constData()), size_t(head.size()))) {
+            const QByteArray bytes = file.size() <= kMaxClipFileBytes ? file.readAll() : QByteArray();
+            AviClip clip = ReadAviClip(reinterpret_cast<const BYTE*>(bytes.constData()), size_t(bytes.size()), kMaxFrames);
+            frames = std::move(clip.frames);
+            if (clip.frameMs > 0)
+                frameMs = clip.frameMs;
+        } else {
+            frames = ReadAnimatedPicture(path, &frameMs);
         }
     }
     if (frames.empty()) {

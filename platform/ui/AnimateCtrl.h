@@ -1,6 +1,7 @@
 // CAnimateCtrl: a window that shows an animation one frame at a time. Clips
-// come from animation resources registered by id (pictures of res/) or from
-// an animated image file; a clip that cannot be read leaves the control empty.
+// come from animation resources registered by id (pictures of res/), from an
+// AVI file (uncompressed or RLE-8, without sound) or from an animated picture
+// file; a clip that cannot be read leaves the control empty.
 #pragma once
 
 #include "platform/ui/Wnd.h"

@@ -8,11 +8,15 @@
 #include "platform/ui/AnimateCtrl.h"
 #include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/gdi/AviBuilder.h"
+#include "platform/core/AppPaths.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QTemporaryFile>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -263,6 +267,59 @@ TEST_F(BrowseBarInFrame, AnAnimationFileThatCannotBeReadLeavesTheAnimationHidden
     Pump();
     EXPECT_EQ(frame->BrowseReBar().GetRightWindow(), &frame->BusyAnimation());
     EXPECT_FALSE(frame->BusyAnimation().IsWindowVisible());
+}
+
+// A clip named in 定制信息系统界面 as an AVI file of the program's folder:
+// an RLE-8 clip of a red, a green and a blue square. The bar's animation
+// takes its size and shows its frames in the file's order, over and over.
+TEST_F(BrowseBarInFrame, AnAviClipShowsItsFramesInOrder)
+{
+    constexpr int kSide = 12;
+    const QRgb colours[] = {qRgb(200, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 200)};
+    AviBuilder avi(kSide, kSide, 8, BI_RLE8, 30000);
+    avi.Palette({qRgb(0, 0, 0), colours[0], colours[1], colours[2]});
+    for (char index : {'\1', '\2', '\3'}) {
+        QByteArray rows;
+        for (int y = 0; y < kSide; ++y)
+            rows.append(char(kSide)).append(index).append(2, '\0');
+        avi.Frame(rows.left(rows.size() - 2) + QByteArray("\0\1", 2));
+    }
+    QTemporaryFile clip(ProgramFolder().ToQString() + "/busyXXXXXX.avi");
+    ASSERT_TRUE(clip.open());
+    clip.write(avi.Finish());
+    clip.close();
+    m_app->m_strAnimationFile = CString("D:\\clips\\") + CString::FromQString(QFileInfo(clip.fileName()).fileName());
+    ASSERT_TRUE(m_app->InitInstance());
+    CMainFrame* frame = m_app->MainFrame();
+    Pump();
+    CAnimateCtrl& anim = frame->BusyAnimation();
+    ASSERT_EQ(anim.GetFrameCount(), 3);
+    EXPECT_TRUE(anim.IsWindowVisible());
+    CRect rc;
+    anim.GetClientRect(&rc);
+    EXPECT_EQ(rc.Size(), CSize(kSide, kSide));
+    const auto shown = [&] {
+        anim.UpdateWindow();
+        return Px(anim, kSide / 2, kSide / 2);
+    };
+    for (int i = 0; i < 3; ++i) {
+        anim.Seek(UINT(i));
+        EXPECT_EQ(shown(), colours[i]) << i;
+    }
+
+    // Played: each colour in turn, then the first again.
+    ASSERT_TRUE(anim.Play(0, UINT(-1), UINT(-1)));
+    std::vector<QRgb> seen{shown()};
+    QElapsedTimer t;
+    t.start();
+    while (seen.size() < 4 && t.elapsed() < 5000) {
+        Pump(5);
+        if (shown() != seen.back())
+            seen.push_back(shown());
+    }
+    anim.Stop();
+    EXPECT_EQ(seen, (std::vector<QRgb>{colours[0], colours[1], colours[2], colours[0]}))
+        << "the frames shown within 5 s";
 }
 
 } // namespace

@@ -122,10 +122,12 @@ protected:
             if (close)
                 QTest::mouseClick(close, Qt::LeftButton);
         });
-        CellMenu(form, 0, FieldColumn(form, kPictureField), entry);
+        CellMenu(form, 0, FieldColumn(form, m_importField), entry);
         EXPECT_EQ(answers.seen, 2) << "the file box, then the progress window";
         return report;
     }
+    // The field whose cell's menu imports.
+    const char* m_importField = kPictureField;
     // A right click on a cell, answered by the menu entry that reads `entry`.
     void CellMenu(CRegularForm* form, int row, int column, const char* entry)
     {
@@ -1042,4 +1044,98 @@ TEST_F(TwoPicturesScreen, TheViewerDrawsFittedNaturalAndTurnedPicturesPixelForPi
     shown = Viewer()->grab().toImage();
     for (const QPoint p : {QPoint(400, 300), QPoint(300, 250), QPoint(0, 0), QPoint(799, 599)})
         EXPECT_EQ(at(shown, p.x(), p.y()), black) << p.x() << "," << p.y();
+}
+
+namespace
+{
+
+// 商品 with an object field, imported into from its cell's menu.
+class ObjectImportScreen : public CellPicturesScreen
+{
+protected:
+    void SetUp() override
+    {
+        m_extraFields = {{"商品", kObjectField, kFieldOle}};
+        ExampleProgramTest::SetUp();
+        m_importField = kObjectField;
+    }
+    std::vector<std::vector<std::string>> Goods()
+    {
+        return StoredRows(U(ProjectDatabasePath(project)), "SELECT * FROM 商品 ORDER BY 商品号");
+    }
+};
+
+} // namespace
+
+// 导入文件... on an object cell adds a record per file chosen, each file
+// embedded as the stored file 插入新对象 makes, named and numbered as asked;
+// the records there before keep every field. 链接 cannot make an object here:
+// it is refused with its reason and adds nothing.
+TEST_F(ObjectImportScreen, ImportFilesEmbedsEachFileInANewRecordsObjectCell)
+{
+    const struct {
+        const char* file;
+        const char* extension;
+        QByteArray bytes;
+    } files[] = {{"o1.pdf", ".pdf", QByteArray("%PDF-1.4\n\0\x01\xfe end", 16)},
+                 {"o2.txt", ".txt", QByteArray("两行\r\n文字")},
+                 {"o3.bin", ".bin", QByteArray(3000, '\x7f')}};
+    QString typed;
+    for (const auto& f : files) {
+        WriteChosenFile(m_dir.filePath(QString::fromUtf8(f.file)), f.bytes);
+        typed += "\"" + Screen::Text(f.file) + "\" ";
+    }
+    const auto before = Goods();
+    ASSERT_EQ(before.size(), 3u);
+    ASSERT_EQ(Open("商品"), 1);
+    CRegularForm* form = view->GetBrowseForm();
+    ASSERT_NE(form, nullptr);
+
+    const QString linked = Import(form, "导入文件...", typed.trimmed(), [](QWidget* box) {
+        ASSERT_TRUE(Screen::Press(box, "链接(将文件名称插入数据库)"));
+    });
+    EXPECT_TRUE(linked.contains(Screen::Text("对象不能链接，请选择“嵌入”。"))) << linked.toStdString();
+    EXPECT_EQ(Goods(), before) << "nothing stored";
+
+    const QString report = Import(form, "导入文件...", typed.trimmed(), [](QWidget* box) {
+        ASSERT_TRUE(Screen::Press(box, "编号对应字段"));
+        ASSERT_TRUE(Screen::TypeInto(box, "起始", "8"));
+    });
+    EXPECT_TRUE(report.contains(Screen::Text("选择的文件全部导入，共3个。"))) << report.toStdString();
+    const auto after = Goods();
+    ASSERT_EQ(after.size(), 6u);
+    EXPECT_EQ(std::vector<std::vector<std::string>>(after.begin(), after.begin() + 3), before);
+    const auto field = [&](const char* name) {
+        const auto columns = StoredRows(U(ProjectDatabasePath(project)), "SELECT name FROM pragma_table_info('商品')");
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (columns[c][0] == std::string("text '") + name + "'")
+                return c;
+        ADD_FAILURE() << name;
+        return size_t(0);
+    };
+    for (size_t i = 0; i < std::size(files); ++i) {
+        SCOPED_TRACE(files[i].file);
+        const std::vector<std::string>& record = after[3 + i];
+        const std::string name = QFileInfo(QString::fromUtf8(files[i].file)).completeBaseName().toStdString();
+        const auto* bytes = reinterpret_cast<const BYTE*>(files[i].bytes.constData());
+        EXPECT_EQ(record[field("商品号")], "integer " + std::to_string(8 + i));
+        EXPECT_EQ(record[field("名称")], "text '" + name + "'");
+        EXPECT_EQ(record[field(kObjectField)],
+                  StoredBlob(MakeFileValue(G(files[i].extension), bytes, size_t(files[i].bytes.size()))));
+    }
+
+    // The form was read again: an imported record's cell shows the file it holds.
+    int row = -1;
+    for (int r = 0; r < form->GetRowCount() && row < 0; ++r) {
+        CString text;
+        form->GetCellTextAtRow(text, r, FieldColumn(form, "名称"), nullptr, nullptr);
+        if (text == "o2")
+            row = r;
+    }
+    ASSERT_GE(row, 0);
+    ClickCell(form, row, FieldColumn(form, kObjectField));
+    view->UpdateWindow();
+    Screen::Settle();
+    ASSERT_NE(form->GetActiveUnit(), nullptr);
+    EXPECT_EQ(U(form->GetActiveUnit()->GetText()), "文档");
 }

@@ -58,6 +58,7 @@ ORVANE_CRAWL_STATE(DesignerPreview);
 ORVANE_CRAWL_STATE(RuntimeNoDatabase);
 ORVANE_CRAWL_STATE(RuntimeRecordForm);
 ORVANE_CRAWL_STATE(RuntimeNotePicture);
+ORVANE_CRAWL_STATE(RuntimeFilledCells);
 ORVANE_CRAWL_STATE(RuntimeReadOnlyForm);
 ORVANE_CRAWL_STATE(RuntimeExclusiveForm);
 ORVANE_CRAWL_STATE(RuntimeRecordList);

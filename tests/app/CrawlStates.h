@@ -37,6 +37,7 @@
 #include "tests/app/ScreenUser.h"
 #include "tests/app/TableFileScreen.h"
 #include "tests/app/TrendSalesFixture.h"
+#include "tests/gdi/EmfBuilder.h"
 #include "units/FieldType.h"
 #include "units/Unit.h"
 
@@ -560,6 +561,59 @@ inline bool PictureInNote(Host& h)
     return unit && unit->GetInlineObjectAtCaret() != nullptr;
 }
 
+// The files the goods' first record takes into its document and metafile
+// cells, written beside the example's copy; typed into the boxes key by
+// key, their names are plain letters.
+constexpr const char* kCellDocument = "plan.pdf";
+constexpr const char* kCellMetafile = "square.emf";
+
+inline QString& FilledCellsFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// The insert boxes of the two cells answered with their file.
+inline bool AnswerCellFiles(QDialog* d)
+{
+    if (!d->inherits("QFileDialog"))
+        return false;
+    const bool document = d->windowTitle() == Screen::Text("插入文档");
+    Screen::AnswerFileBox(d, FilledCellsFolder() + "/" + Screen::Text(document ? kCellDocument : kCellMetafile));
+    return true;
+}
+
+// The goods' form whose first record holds a document and a metafile, put
+// in through the cells' menus and stored by leaving the record.
+inline bool GoodsWithDocumentAndMetafile(Host& h)
+{
+    FilledCellsFolder() = h.folder;
+    const QByteArray square = EmfBuilder()
+                                  .Add(39, {1, BS_SOLID, RGB(255, 0, 0), 0}) // CREATEBRUSHINDIRECT #1
+                                  .Add(37, {1})                              // SELECTOBJECT #1
+                                  .Add(43, {10, 10, 90, 90})                 // RECTANGLE
+                                  .Finish();
+    const std::pair<const char*, QByteArray> files[] = {{kCellDocument, QByteArray("%PDF-1.4\nplan\n")},
+                                                        {kCellMetafile, square}};
+    for (const auto& [name, bytes] : files) {
+        QFile f(h.folder + "/" + Screen::Text(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return false;
+    }
+    if (!OpenGoodsWhole(h, "打开(更新)"))
+        return false;
+    for (const auto& [field, entry] : {std::pair{"文档", "插入文档..."}, std::pair{"图元", "插入图元..."}}) {
+        Screen::ChooseInNextPopup(entry);
+        if (!RightClickField(h, field))
+            return false;
+        Screen::Settle();
+    }
+    if (!Screen::Choose(h.frame, {"浏览", "下一个记录"}) || !Screen::Choose(h.frame, {"浏览", "第一个记录"}))
+        return false;
+    Screen::Settle();
+    return ClickCurrentCell(h);
+}
+
 // The middle of the first cell of the current order's lines.
 inline bool LinesCellPoint(Host& h, CZarnView** view, QPoint* at)
 {
@@ -798,6 +852,8 @@ inline const std::vector<State>& States()
              return spots;
          }()},
         {"RuntimeNotePicture", "信息系统 说明中的图像", false, true, PictureInNote, {{"菜单键", MenuKeyInView}}},
+        {"RuntimeFilledCells", "信息系统 存有文档和图元的记录", false, true, GoodsWithDocumentAndMetafile,
+         {FieldSpot("文档"), FieldSpot("图元")}, AnswerCellFiles},
         {"RuntimeReadOnlyForm", "信息系统 只读记录表单", false, true,
          [](Host& h) { return OpenFromNavigator(h, "商品", "打开(只读)") && ClickCurrentCell(h); }, GoodsFieldSpots()},
         {"RuntimeExclusiveForm", "信息系统 排他记录表单", false, true,

@@ -268,6 +268,41 @@ TEST_F(PrintWithoutPrinter, TheMenusPrintAndPreviewWorkWithTheFileTheyAskFor)
     }
 }
 
+// The preview's prompts go to the bottom bar's first pane: the help prompt
+// shows once, there, after the preview, and the cell's pane never holds it.
+TEST_F(PrintWithoutPrinter, ThePreviewsPromptShowsOnceOnTheBottomBar)
+{
+    CMainFrame* frame = BrowseGoods();
+    ASSERT_NE(frame, nullptr);
+    const QString prompt = Screen::Text("如需帮助，请按F1键(鼠标右键单击弹出相关功能菜单)");
+    const auto panes = [frame] {
+        QStringList texts;
+        for (int i = 0; i < frame->StatusBar().GetPaneCount(); ++i)
+            texts << frame->StatusBar().GetPaneText(i).ToQString();
+        return texts;
+    };
+    const QString cellPane = panes().value(1);
+    ASSERT_FALSE(cellPane.trimmed().isEmpty()) << "the cell's pane names the record";
+    {
+        ModalAnswers answers([](QDialog* d) { Screen::Press(d, "确定"); });
+        ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印预览..."}));
+        Screen::Settle();
+    }
+    ASSERT_NE(PreviewInSight(frame), nullptr);
+    // While the preview shows, the prompt pane words the preview's button
+    // under the pointer; the cell's pane keeps its text.
+    QStringList shown = panes();
+    EXPECT_LE(shown.count(prompt), 1) << shown.join(" | ").toStdString();
+    EXPECT_EQ(shown.value(1), cellPane) << shown.join(" | ").toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    Screen::Settle();
+    shown = panes();
+    EXPECT_EQ(shown.count(prompt), 1) << shown.join(" | ").toStdString();
+    EXPECT_EQ(shown.value(0), prompt) << shown.join(" | ").toStdString();
+    EXPECT_EQ(PreviewInSight(frame), nullptr);
+    EXPECT_EQ(panes().value(1), cellPane) << "the cell's pane as before the preview";
+}
+
 // 页面设置... on the PDF printer: paper, orientation and margins chosen in the
 // form are the pages the next print writes; margins that leave no room are
 // refused with a message and the form stays open.
