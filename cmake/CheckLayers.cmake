@@ -1,6 +1,6 @@
 # Fails when a file includes a folder its layer may not use (the tables of
 # cmake/Layers.cmake), when a file outside platform/ includes a header of
-# Qt, SQLite, ODBC, iconv, libmagic or libgsf, or a private header (..._p.h) of
+# Qt, SQLite, ODBC, iconv, libmagic, libgsf or zlib, or a private header (..._p.h) of
 # the platform or of another folder: a class's private header serves its own files.
 # An include names its header from the root of the sources: a path through ".."
 # would reach any folder past both this check and the per-library include roots.
@@ -14,7 +14,7 @@ orvane_system_folders(system_folders)
 
 # Folders that are no layer but must not be reached from one.
 set(outer_folders tests bench fuzz sheetor scripts)
-set(toolkit "^(Q[A-Z][A-Za-z0-9]*|Qt[A-Za-z]*/.*|sqlite3(ext)?\\.h|sql\\.h|sqlext\\.h|sqltypes\\.h|sqlucode\\.h|iconv\\.h|magic\\.h|gsf/.*|glib.*)$")
+set(toolkit "^(Q[A-Z][A-Za-z0-9]*|Qt[A-Za-z]*/.*|sqlite3(ext)?\\.h|sql\\.h|sqlext\\.h|sqltypes\\.h|sqlucode\\.h|iconv\\.h|magic\\.h|zlib\\.h|gsf/.*|glib.*)$")
 set(offences 0)
 
 # Checks one file: `folders` are the system folders it may include,

@@ -2,7 +2,6 @@
 
 #include "grid/BindingBytes.h"
 #include "platform/core/Archive.h"
-#include "platform/core/StringArray.h"
 #include "units/DefaultFieldFormat.h"
 #include "units/UnitField.h"
 
@@ -53,15 +52,19 @@ int CAutoListForm::MakeStatColumns()
     return columns;
 }
 
-void CAutoListForm::BindFieldColumns(const CString& table, const CStringArray& fields)
+void CAutoListForm::BindFieldColumns(const CString& table, const std::vector<TableFieldRecord>& fields)
 {
-    const int columns = std::min(GetColumnCount(), int(fields.GetSize()));
+    const int columns = std::min(GetColumnCount(), int(fields.size()));
     for (int column = 0; column < columns; ++column) {
+        const TableFieldRecord& field = fields[size_t(column)];
         FieldDefinition& d = DefinitionOf(this, column)->Definition();
         d.sourceKind = kSourceRecordView;
         d.columnContentKind = kContentField;
         d.tableName = table;
-        d.fieldName = fields[column];
+        d.fieldName = field.name;
+        d.fieldKind = field.fieldKind;
+        d.length = field.length;
+        d.format = field.format;
     }
 }
 

@@ -6,8 +6,9 @@
 #pragma once
 
 #include "forms/RegularForm.h"
+#include "grid/TableFieldDefs.h"
 
-class CStringArray;
+#include <vector>
 
 constexpr int kAutoListFormKind = 33;
 
@@ -25,8 +26,9 @@ public:
 
     // Every column becomes a statistics column; the number of columns.
     int MakeStatColumns();
-    // Column i shows field i of the table (while there are fields).
-    void BindFieldColumns(const CString& table, const CStringArray& fields);
+    // Column i shows field i of the table (while there are fields), with the
+    // field's type, length and format.
+    void BindFieldColumns(const CString& table, const std::vector<TableFieldRecord>& fields);
 
     CUnitField* NewColumnBinding() const override;
     int CanDeleteColumn(UINT* message) const override;

@@ -9,7 +9,6 @@
 #include "grid/FormDocument.h"
 #include "grid/FormHostView.h"
 #include "grid/TablesFile.h"
-#include "platform/core/StringArray.h"
 
 namespace {
 
@@ -25,8 +24,8 @@ public:
         form->SetMode(CAutoListForm::StatisticsColumns);
         form->MakeStatColumns();
     }
-    void BindDetailColumns(CTableForm* list, const CString&, const CString& detailTable, const CStringArray& fields,
-                           const CString&) override
+    void BindDetailColumns(CTableForm* list, const CString&, const CString& detailTable,
+                           const std::vector<TableFieldRecord>& fields, const CString&) override
     {
         static_cast<CAutoListForm*>(list)->BindFieldColumns(detailTable, fields);
     }

@@ -4,10 +4,12 @@
 // through it, as it may not know those classes.
 #pragma once
 
+#include "grid/TableFieldDefs.h"
 #include "platform/core/String.h"
 
+#include <vector>
+
 class CDC;
-class CStringArray;
 class CTableForm;
 class IFormHostView;
 
@@ -21,7 +23,7 @@ public:
     // The list's columns show the detail table's fields, in order, for the
     // relation of the main table with it.
     virtual void BindDetailColumns(CTableForm* list, const CString& mainTable, const CString& detailTable,
-                                   const CStringArray& fields, const CString& relation) = 0;
+                                   const std::vector<TableFieldRecord>& fields, const CString& relation) = 0;
     // A new title row form at zoom 1.0, and the switch into its editing mode.
     virtual CTableForm* NewTitleRowForm(IFormHostView* view, CDC* dc) = 0;
     virtual void FinishTitleRow(CTableForm* row) = 0;

@@ -210,7 +210,7 @@ int CZarnDoc::BuildRelationViewLayout(IFormHostView* view, CDC* dc, const CStrin
     if (built) {
         CTableForm* placed = list.release();
         InsertGeneratedForm(*this, dc, placed, kListRows * rowHeight);
-        maker->BindDetailColumns(placed, mainTable, detailTable, titles, relation);
+        maker->BindDetailColumns(placed, mainTable, detailTable, fields, relation);
         m_strCurrentItem = name;
         m_nItemKind = kRelationViewKind;
     }

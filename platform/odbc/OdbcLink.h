@@ -7,7 +7,6 @@
 #include "platform/core/String.h"
 
 #include <sqlite3.h>
-#include <vector>
 
 // Registers the module on a connection; harmless when already registered.
 void RegisterOdbcModule(sqlite3* db);
@@ -21,9 +20,3 @@ void CreateOdbcLinkedTable(sqlite3* db, const char* schema, const CString& local
 
 // Remembers the password of a connect string for links whose stored declaration lacks it.
 void RememberOdbcPassword(const CString& connect);
-
-// A genuine Jet .mdb file, read-only through the mdbtools ODBC driver: the tables
-// and a link to one. Throws OdbcError 3343 when the driver cannot read the file.
-std::vector<CString> ListJetFileTables(const CString& path);
-void CreateJetFileLinkedTable(sqlite3* db, const char* schema, const CString& localName,
-                              const CString& path, const CString& table);

@@ -3,13 +3,17 @@
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/SystemLibrary.h"
+#include "platform/shell/ZipMemberEdit.h"
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -21,6 +25,7 @@ constexpr double kFirstSheetDate = 61;
 constexpr int kSheetDefaultWidth = 8;
 constexpr int kWidthMargin = 2;
 constexpr int kWidestColumn = 80;
+constexpr const char* kSheetPart = "xl/worksheets/sheet1.xml";
 // A full disk in the programs' words, and that the file it would have
 // replaced is kept; empty for any other errno.
 CString DiskFullText(int error)
@@ -43,6 +48,78 @@ int TextWidth(const CString& text)
     }
     return widest;
 }
+
+// The shortest text that reads back as the value.
+std::string ShortestNumberText(double value)
+{
+    char shortest[32];
+    const auto written = std::to_chars(shortest, shortest + sizeof shortest, value);
+    std::string out(shortest, written.ptr);
+    for (char& c : out)
+        c = char(std::toupper(static_cast<unsigned char>(c))); // the exponent as the writer spells it
+    return out;
+}
+
+// The key of a cell named as the sheet names it ("AB12"); -1 for no name.
+long long CellKeyOfName(std::string_view name)
+{
+    long long column = 0, row = 0;
+    size_t at = 0;
+    for (; at < name.size() && std::isupper(static_cast<unsigned char>(name[at])); ++at)
+        column = column * 26 + (name[at] - 'A' + 1);
+    const auto [end, error] = std::from_chars(name.data() + at, name.data() + name.size(), row);
+    if (at == 0 || error != std::errc() || end != name.data() + name.size() || row < 1)
+        return -1;
+    return (row - 1) * CXlsxSheetWriter::kMaxColumns + (column - 1);
+}
+
+// The name of the cell a tag opens ("<c r="B2" s="1"), empty when none.
+std::string_view CellNameIn(std::string_view tag)
+{
+    constexpr std::string_view kName = " r=\"";
+    const size_t from = tag.find(kName);
+    if (from == std::string_view::npos)
+        return {};
+    const size_t start = from + kName.size();
+    const size_t end = tag.find('"', start);
+    return end == std::string_view::npos ? std::string_view() : tag.substr(start, end - start);
+}
+
+} // namespace
+
+// The sheet with each number cell's value in the shortest text that reads
+// back as the number written: the writer gives every number sixteen
+// significant digits, which stores 99999.99 as 99999.99000000001 and cuts
+// the seventeenth digit some doubles need. Other cells keep their text.
+std::string CXlsxSheetWriter::ShortestNumbers(const std::string& xml) const
+{
+    constexpr std::string_view kCell = "<c ", kValue = "<v>", kValueEnd = "</v>";
+    std::string out;
+    out.reserve(xml.size());
+    size_t at = 0;
+    for (size_t cell = xml.find(kCell); cell != std::string::npos; cell = xml.find(kCell, at)) {
+        const size_t tagEnd = xml.find('>', cell);
+        if (tagEnd == std::string::npos)
+            break;
+        const std::string_view tag(xml.data() + cell, tagEnd - cell);
+        const auto number = m_numbers.find(CellKeyOfName(CellNameIn(tag)));
+        const size_t valueStart = tagEnd + 1 + kValue.size();
+        const size_t valueEnd = xml.find(kValueEnd, tagEnd);
+        if (number == m_numbers.end() || xml.compare(tagEnd + 1, kValue.size(), kValue) != 0
+            || valueEnd == std::string::npos) {
+            out.append(xml, at, tagEnd + 1 - at);
+            at = tagEnd + 1;
+            continue;
+        }
+        out.append(xml, at, valueStart - at);
+        out += ShortestNumberText(number->second);
+        at = valueEnd;
+    }
+    out.append(xml, at, std::string::npos);
+    return out;
+}
+
+namespace {
 
 // The spreadsheet writer, loaded by the first workbook made.
 struct XlsxLibrary {
@@ -145,6 +222,7 @@ BOOL CXlsxSheetWriter::WriteText(int row, int column, const CString& text)
         m_lastError = Xlsx().lxw_strerror(error);
         return FALSE;
     }
+    m_numbers.erase(CellKey(row, column));
     NoteWidth(column, text);
     return TRUE;
 }
@@ -163,6 +241,7 @@ BOOL CXlsxSheetWriter::WriteCell(int row, int column, const XlsxCell& cell)
         m_lastError = Xlsx().lxw_strerror(error);
         return FALSE;
     }
+    m_numbers[CellKey(row, column)] = cell.value;
     NoteWidth(column, cell.text);
     return TRUE;
 }
@@ -232,11 +311,33 @@ BOOL CXlsxSheetWriter::Close()
     m_lastFormat = nullptr;
     m_widths.clear();
     if (error != LXW_NO_ERROR) {
+        m_numbers.clear();
         m_lastError = DiskFullText(written);
         if (m_lastError.IsEmpty())
             m_lastError = Xlsx().lxw_strerror(error);
         m_partial.Discard();
         return FALSE;
     }
+    const BOOL shortened = ShortenNumberCells();
+    m_numbers.clear();
+    if (!shortened) {
+        m_partial.Discard();
+        return FALSE;
+    }
     return CommitPartialFile();
+}
+
+BOOL CXlsxSheetWriter::ShortenNumberCells()
+{
+    if (m_numbers.empty())
+        return TRUE;
+    std::string failure;
+    errno = 0;
+    const auto shorten = [this](const std::string& xml) { return ShortestNumbers(xml); };
+    if (EditZipMember(m_partial.Path(), kSheetPart, shorten, failure))
+        return TRUE;
+    m_lastError = DiskFullText(errno);
+    if (m_lastError.IsEmpty())
+        m_lastError = CString::FromUtf8(failure);
+    return FALSE;
 }

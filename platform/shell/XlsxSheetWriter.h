@@ -56,6 +56,11 @@ private:
     // The written workbook takes the target's name; FALSE, the file removed,
     // when it cannot.
     BOOL CommitPartialFile();
+    static long long CellKey(int row, int column) { return (long long)row * kMaxColumns + column; }
+    // The written sheet's number cells hold the shortest text of their
+    // values; FALSE (with GetLastError) when the file cannot be rewritten.
+    BOOL ShortenNumberCells();
+    std::string ShortestNumbers(const std::string& xml) const;
 
     lxw_workbook* m_book = nullptr;
     lxw_worksheet* m_sheet = nullptr;
@@ -63,5 +68,6 @@ private:
     std::map<CString, lxw_format*> m_formats; // by their codes
     const std::pair<const CString, lxw_format*>* m_lastFormat = nullptr;
     std::vector<int> m_widths; // per column, its widest text in characters
+    std::map<long long, double> m_numbers; // each number cell's value, by CellKey
     CString m_lastError;
 };

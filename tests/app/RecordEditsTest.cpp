@@ -618,3 +618,39 @@ TEST_F(RecordEditsTest, ATableHeldByAnotherProgramOpensForNoUpdate)
     ASSERT_NE(view->GetBrowseForm(), nullptr);
     EXPECT_TRUE(view->GetBrowseForm()->CanAddRecord()) << "open for update";
 }
+
+// 库存 is written by the order lines' triggers alone: digits typed into it
+// are refused when the record is stored, and 全部撤消 or 刷新 shows the stored
+// stock again, which the file still holds.
+TEST_F(RecordEditsTest, ATriggerWrittenFieldShowsItsStoredValueAfterTheRefusal)
+{
+    m_app->m_bMoveNext = FALSE;
+    for (const char* item : {"全部撤消", "刷新"}) {
+        SCOPED_TRACE(item);
+        CRegularForm* form = OpenForm("商品");
+        ASSERT_NE(form, nullptr);
+        const std::string stock = Cell(form, "库存");
+        ASSERT_EQ(stock, "100");
+        ClickCell(form, 0, FieldColumn(form, "库存"));
+        Key(VK_END);
+        Type("9");
+        std::string asked;
+        {
+            // 否: the row keeps the typed digits, for the command to take back.
+            ModalAnswers keep([&](QDialog* dialog) {
+                for (QPlainTextEdit* text : dialog->findChildren<QPlainTextEdit*>())
+                    asked += U(CString::FromQString(text->toPlainText())) + "\n";
+                dialog->done(IDCANCEL);
+            });
+            Command(Cmd::kRespond);
+            ASSERT_EQ(keep.seen, 1) << "the question whether to drop the row's changes";
+        }
+        EXPECT_NE(asked.find("不可以直接更改字段“库存”。"), std::string::npos) << asked;
+        EXPECT_EQ(Cell(form, "库存"), stock + "9") << "kept, as answered";
+        Menu(item);
+        Screen::Settle();
+        EXPECT_EQ(Cell(form, "库存"), stock);
+        EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), 100);
+        Menu("关闭浏览");
+    }
+}

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,32 @@ TEST_F(ViewPropertiesScreen, TheDetailListImportsFromRelatedTablesAndTheTitleRow
         EXPECT_FALSE(Enabled("单元类型")) << node;
     }
     EXPECT_GE(shown, 2) << "a unit per column of the list";
+}
+
+// Each column of the generated detail list shows its field's own type and
+// length, as a field picked by hand does, not the defaults of an unset unit.
+TEST_F(ViewPropertiesScreen, TheDetailListShowsEachFieldsTypeAndLength)
+{
+    auto* list = dynamic_cast<CRegularForm*>(Form(kDetailList));
+    ASSERT_NE(list, nullptr);
+    struct Case {
+        const char* field;
+        const char* type;
+        const char* length;
+    };
+    const Case cases[] = {{"明细号", "长整型", "4"}, {"订单号", "长整型", "4"}, {"商品号", "长整型", "4"},
+                          {"数量", "长整型", "4"},   {"单价", "货币", "8"}};
+    ASSERT_EQ(list->GetColumnCount(), int(std::size(cases)));
+    ClickNode(Form(kMainForm), kFirstFieldNode);
+    for (int column = 0; column < int(std::size(cases)); ++column) {
+        const Case& c = cases[column];
+        SCOPED_TRACE(c.field);
+        ClickColumn(list, column);
+        ASSERT_EQ(grid->GetObjectKind(), kObjectViewUnit);
+        EXPECT_EQ(Row("源 字 段"), c.field);
+        EXPECT_EQ(Row("数据类型"), c.type);
+        EXPECT_EQ(Row("数据长度"), c.length);
+    }
 }
 
 TEST_F(ViewPropertiesScreen, ACalculatedUnitTakesAFormulaAndThePlaceholderTakesSingleBytesOnly)

@@ -47,10 +47,12 @@ Bytes OrdersTemplate(const std::vector<const char*>& fields, const std::vector<c
         const POINT at = t.list.InsertForm(t.dc, list, FORM_INSERT_AFTER, rows * 24, nullptr, -1, nullptr, 0);
         list->SetOrigin(at.x, at.y);
         EXPECT_EQ(list->BuildLattice(&rows, &columns, 70, 24), 1);
-        CStringArray names;
-        for (const char* line : lines)
-            names.Add(G(line));
-        list->BindFieldColumns(G("明细"), names);
+        std::vector<TableFieldRecord> named;
+        for (const char* line : lines) {
+            named.emplace_back();
+            named.back().name = G(line);
+        }
+        list->BindFieldColumns(G("明细"), named);
     }
     CMemFile file;
     {

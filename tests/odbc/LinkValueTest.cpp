@@ -1,12 +1,7 @@
 #include "platform/odbc/LinkColumn.h"
 #include "platform/odbc/LinkValue.h"
-#include "platform/odbc/OdbcError.h"
-#include "platform/odbc/OdbcLink.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
-#include <fstream>
 
 TEST(LinkValue, OleDatesBothSidesOfTheEpoch)
 {
@@ -64,20 +59,5 @@ TEST(LinkColumn, DeclaredTypesReadBack)
         c.daoType = t;
         c.size = 30;
         EXPECT_EQ(DaoTypeFromDeclared(c.DeclaredType()), t) << c.DeclaredType();
-    }
-}
-
-TEST(JetFileLink, FileWithoutJetSignatureIsAnUnrecognisedFormat)
-{
-    QTemporaryDir dir;
-    for (const char* content : {"", "SQLite format 3\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"}) {
-        std::string path = dir.path().toStdString() + "/x.mdb";
-        std::ofstream(path, std::ios::binary) << content;
-        try {
-            ListJetFileTables(CString::FromUtf8(path));
-            ADD_FAILURE() << "accepted";
-        } catch (const OdbcError& e) {
-            EXPECT_EQ(e.DaoCode(), 3343);
-        }
     }
 }

@@ -1,0 +1,59 @@
+// Each number cell of a workbook holds the shortest text that reads back as
+// the same double: 99999.99 is stored as "99999.99", not with the writer's
+// sixteen digits, and a double that needs seventeen keeps them all.
+#include "platform/core/String.h"
+#include "platform/shell/XlsxSheetWriter.h"
+#include "tests/XlsxReadBack.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <string>
+
+TEST(XlsxNumberText, EachNumberCellHoldsTheShortestTextOfItsDouble)
+{
+    struct Case {
+        double value;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {99999.99, "99999.99"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {8.8 * 1.1, "9.680000000000001"},
+        {12.5, "12.5"},
+        {-0.001, "-0.001"},
+        {1e21, "1E+21"},
+        {123456789012345678.0, "123456789012345680"},
+        {0.0, "0"},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("numbers.xlsx");
+    CXlsxSheetWriter writer;
+    ASSERT_TRUE(writer.Create(CString::FromUtf8(path.toUtf8().constData()), "Sheet1"));
+    int row = 0;
+    for (const Case& c : cases) {
+        XlsxCell cell;
+        cell.kind = XlsxCell::kNumber;
+        cell.value = c.value;
+        ASSERT_TRUE(writer.WriteCell(row++, 0, cell));
+    }
+    // A text that looks like a number stays the text it is.
+    ASSERT_TRUE(writer.WriteText(row, 0, "99999.99000000001"));
+    ASSERT_TRUE(writer.Close()) << writer.GetLastError().ToUtf8();
+
+    const std::map<QString, XlsxTypedCell> cells = XlsxTypedCells(path);
+    row = 0;
+    for (const Case& c : cases) {
+        const QString name = QString("A%1").arg(++row);
+        SCOPED_TRACE(c.stored);
+        ASSERT_EQ(cells.count(name), 1u);
+        EXPECT_EQ(cells.at(name).type.toStdString(), "number");
+        EXPECT_EQ(cells.at(name).value.toStdString(), c.stored);
+        EXPECT_EQ(std::strtod(cells.at(name).value.toUtf8().constData(), nullptr), c.value) << "reads back the same";
+    }
+    const QString text = QString("A%1").arg(++row);
+    ASSERT_EQ(cells.count(text), 1u);
+    EXPECT_EQ(cells.at(text), (XlsxTypedCell{"text", "99999.99000000001", "General"}));
+}
