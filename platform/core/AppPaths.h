@@ -22,7 +22,10 @@ CString FindProgramFile(const char* relative);
 CString UserDataPath(const char* relative);
 
 // This process's own folder for temporary documents (owner-only), made on first
-// use and removed with its contents when the process exits.
+// use and removed with its contents when the process exits. It lies in the
+// user's cache folder when that and the folders below it are the user's own,
+// writable by nobody else and no links; else in the runtime folder, else in
+// the home's cache folder.
 CString TempFilesFolder();
 // Removes the temporary-documents folder now; never removes anything else.
 void RemoveTempFilesFolder();
