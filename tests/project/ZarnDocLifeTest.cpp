@@ -174,6 +174,7 @@ TEST_F(ZarnDocLifeTest, FirstSaveOfANewProjectAsksForTheFile)
     EXPECT_FALSE(doc.m_bNoProject);
     EXPECT_EQ(U(doc.GetPathName()), U(PathOf("DDProject1")));
     EXPECT_EQ(U(doc.GetProjectPath()), "DDProject1");
+    EXPECT_EQ(U(doc.GetProjectFolder()), "") << "no folder for linked files before the first save";
 
     // No such file yet: Save turns into Save As, which starts in the document folder.
     const CString path = PathOf("first.ddp");
@@ -189,6 +190,7 @@ TEST_F(ZarnDocLifeTest, FirstSaveOfANewProjectAsksForTheFile)
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(U(doc.GetPathName()), U(path));
     EXPECT_EQ(U(doc.GetTitle()), "first.ddp-->客户");
+    EXPECT_EQ(U(doc.GetProjectFolder()), U(CString::FromQString(m_dir.path())));
     // The item shown went into the design model with its forms.
     ASSERT_EQ(doc.m_tables.GetCount(), 1);
     EXPECT_GT(doc.m_tables.m_sizes[0], 0u);
