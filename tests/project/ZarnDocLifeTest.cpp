@@ -16,6 +16,8 @@
 #include "platform/ui/View.h"
 #include "tests/calc/MessageRecorder.h"
 #include "tests/grid/FormTestSupport.h"
+#include "tests/LinkedTarget.h"
+#include "db/ProjectTailRecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -382,6 +384,33 @@ TEST_F(ZarnDocLifeTest, ProjectWithFormsReopensAndSavesTheSameBytes)
     ASSERT_EQ(reopened.SaveDocumentCommand(), 1);
     EXPECT_EQ(ReadAll(path), first);
     reopened.ResetCurrentItem();
+}
+
+// A project kept behind a link is saved where the link leads: the link and
+// the file's mode stay, and nothing is left beside either.
+TEST_F(ZarnDocLifeTest, AProjectSavedThroughALinkWritesTheFileItLeadsTo)
+{
+    LinkedTarget linked(PathOf("linked").ToUtf8(), "p.ddp", "an older project", 0640);
+    const CString link = CString::FromUtf8(linked.Link());
+    NewProjectWithTable();
+    files.answers.push_back(link);
+    ASSERT_EQ(doc.SaveDocumentAs(), 1);
+    const std::string first = linked.TargetBytes();
+    EXPECT_GT(first.size(), size_t(CProjectTailRecord::RECORD_SIZE));
+    doc.m_statistics.Add(G("月统计"), nullptr, 0, 0x2110, CString(), CString(), 0);
+    doc.MarkModified(TRUE);
+    ASSERT_EQ(doc.SaveDocumentCommand(), 1);
+
+    EXPECT_TRUE(linked.LinkKept());
+    EXPECT_EQ(linked.TargetMode(), mode_t(0640));
+    EXPECT_EQ(linked.Leftovers(), std::vector<std::string>{});
+    EXPECT_TRUE(linked.TargetBytes() != first) << "the second save reached the file";
+    FormWindow otherWnd{800, 600};
+    CZarnDoc reopened;
+    otherWnd.doc = &reopened;
+    reopened.m_formList.SetView(&otherWnd);
+    ASSERT_TRUE(reopened.OnOpenDocument(link));
+    EXPECT_EQ(reopened.m_statistics.GetCount(), 1);
 }
 
 TEST_F(ZarnDocLifeTest, OpeningIsDecidedByTheExtension)
