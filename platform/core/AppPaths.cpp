@@ -2,6 +2,7 @@
 
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
+#include "platform/core/UnfinishedFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -331,6 +332,7 @@ void RemoveStaleTempFilesFolders()
         const int lock = LockFolder(folder.string(), LOCK_EX | LOCK_NB);
         if (lock < 0)
             continue;
+        RemoveUnfinishedFilesNotedIn(folder.string());
         std::filesystem::remove_all(folder, ec);
         ::close(lock);
     }

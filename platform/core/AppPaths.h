@@ -30,7 +30,8 @@ CString TempFilesFolder();
 // Removes the temporary-documents folder now; never removes anything else.
 void RemoveTempFilesFolder();
 // Removes the temporary-documents folders that processes which ended without
-// removing theirs (a crash, a kill) left; those of running processes stay.
+// removing theirs (a crash, a kill) left, with the unfinished files those
+// processes noted (UnfinishedFile.h); those of running processes stay.
 void RemoveStaleTempFilesFolders();
 
 // The system's temporary folder with a trailing '/'; empty when it is unusable.

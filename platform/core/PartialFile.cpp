@@ -96,7 +96,10 @@ bool CPartialFile::Create(const std::string& target, unsigned newFileMode)
     if (!FollowLinkedTarget(m_target, m_error))
         return false;
     m_fd = MakeFileBeside(m_target, mode_t(newFileMode & kFileRights), m_partial, m_error);
-    return m_fd >= 0;
+    if (m_fd < 0)
+        return false;
+    m_unfinished.Note(m_partial);
+    return true;
 }
 
 bool CPartialFile::Write(const void* data, size_t size)
@@ -135,6 +138,7 @@ bool CPartialFile::Commit()
         return false;
     }
     m_partial.clear();
+    m_unfinished.Forget();
     return true;
 }
 
@@ -144,4 +148,5 @@ void CPartialFile::Discard()
     if (!m_partial.empty())
         ::unlink(m_partial.c_str());
     m_partial.clear();
+    m_unfinished.Forget();
 }

@@ -1,11 +1,14 @@
 // A file the program writes whole or not at all. Its bytes go to a new file
 // beside the target, made exclusively, which takes the target's name only
 // once written and on the disk: a kill or a full disk midway leaves an older
-// file at the target as it was. A replaced file keeps its mode (a new one
+// file at the target as it was, and the next start removes the partial file
+// a kill left. A replaced file keeps its mode (a new one
 // gets the mode asked for, less the umask), and a link at the target is
 // written through: the file it leads to is replaced. Paths are the system's
 // (UTF-8).
 #pragma once
+
+#include "platform/core/UnfinishedFile.h"
 
 #include <cstddef>
 #include <string>
@@ -42,4 +45,5 @@ private:
     std::string m_partial;
     int m_fd = -1;
     int m_error = 0;
+    CUnfinishedFile m_unfinished; // the partial file, for a start after a kill
 };

@@ -16,7 +16,9 @@
 #include "platform/ui/View.h"
 #include "tests/calc/MessageRecorder.h"
 #include "tests/grid/FormTestSupport.h"
+#include "tests/FileSizeLimit.h"
 #include "tests/LinkedTarget.h"
+#include "platform/core/AppPaths.h"
 #include "db/ProjectTailRecord.h"
 
 #include <QDir>
@@ -411,6 +413,27 @@ TEST_F(ZarnDocLifeTest, AProjectSavedThroughALinkWritesTheFileItLeadsTo)
     reopened.m_formList.SetView(&otherWnd);
     ASSERT_TRUE(reopened.OnOpenDocument(link));
     EXPECT_EQ(reopened.m_statistics.GetCount(), 1);
+}
+
+// A save killed midway leaves the older project as it was; the next start
+// removes the partial file the kill left.
+TEST_F(ZarnDocLifeTest, ASaveKilledMidwayLeavesNothingAfterTheNextStart)
+{
+    const CString path = SavedProject();
+    const QByteArray before = ReadAll(path);
+    const QStringList files = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+    doc.m_statistics.Add(G("月统计"), nullptr, 0, 0x2110, CString(), CString(), 0);
+    doc.MarkModified(TRUE);
+
+    RemoveTempFilesFolder(); // the killed program's private folder is its own
+    EXPECT_TRUE(KilledAtFileSize(size_t(before.size()) / 2, [&] { doc.SaveDocumentCommand(); }));
+    EXPECT_EQ(ReadAll(path), before);
+    const QStringList killed = QDir(m_dir.path()).entryList({".p.ddp.*"}, QDir::Files | QDir::Hidden);
+    EXPECT_EQ(killed.size(), 1) << "the kill left the partial file";
+
+    RemoveStaleTempFilesFolders();
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), files);
+    EXPECT_EQ(ReadAll(path), before);
 }
 
 TEST_F(ZarnDocLifeTest, OpeningIsDecidedByTheExtension)
