@@ -21,6 +21,7 @@
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/UnfinishedFile.h"
 #include "platform/core/WordArray.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoTableDef.h"
@@ -245,6 +246,8 @@ BOOL CProjectDatabase::CreateFromProject(CString& projectPath, const CString& pa
     // Built under another name, so that a failure leaves an old database as it was.
     const CString builtPath = BuildingPath(databasePath);
     CDaoDatabase database;
+    CUnfinishedFile building; // for the start after a kill midway
+    building.Note(CFile::ToSystemPath(builtPath), true);
     BOOL created = FALSE;
     try {
         database.Create(builtPath, dbLangGeneral, password.IsEmpty() ? 0 : dbEncrypt);

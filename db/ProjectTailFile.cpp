@@ -8,15 +8,12 @@
 #include "platform/core/File.h"
 #include "platform/core/MemFile.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/PartialFile.h"
 #include "platform/core/StringTable.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -41,54 +38,33 @@ void ReportFileError(CFileException* e)
     e->Delete();
 }
 
-// Writes all of `data` to the descriptor; throws the file error for `path`.
-void WriteAll(int fd, const BYTE* data, size_t size, const CString& path)
-{
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            CFileException::ThrowOsError(n < 0 ? errno : ENOSPC, path);
-        data += n;
-        size -= size_t(n);
-    }
-}
+// Project files hold passwords: one made new is the owner's alone.
+constexpr unsigned kNewFileMode = 0600;
 
-class TempBeside {
+// The partial file that replaces `path`; throws its file error.
+class ReplacingFile {
 public:
-    explicit TempBeside(const CString& path) : m_name(CFile::ToSystemPath(path) + ".XXXXXX"), m_path(path)
+    explicit ReplacingFile(const CString& path) : m_path(path)
     {
-        m_fd = ::mkstemp(m_name.data());
-        if (m_fd < 0)
-            CFileException::ThrowOsError(errno, path);
-        ::fchmod(m_fd, S_IRUSR | S_IWUSR);
+        if (!m_file.Create(CFile::ToSystemPath(path), kNewFileMode))
+            Fail();
     }
-    ~TempBeside()
+    void Write(const BYTE* data, size_t size)
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_done)
-            ::unlink(m_name.c_str());
+        if (!m_file.Write(data, size))
+            Fail();
     }
-    int fd() const { return m_fd; }
-    void CommitAs(const std::string& target)
+    void Commit()
     {
-        if (::fsync(m_fd) != 0 || ::close(m_fd) != 0) {
-            m_fd = -1;
-            CFileException::ThrowOsError(errno, m_path);
-        }
-        m_fd = -1;
-        if (::rename(m_name.c_str(), target.c_str()) != 0)
-            CFileException::ThrowOsError(errno, m_path);
-        m_done = true;
+        if (!m_file.Commit())
+            Fail();
     }
 
 private:
-    std::string m_name;
+    [[noreturn]] void Fail() { CFileException::ThrowOsError(m_file.Error(), m_path); }
+
+    CPartialFile m_file;
     CString m_path;
-    int m_fd = -1;
-    bool m_done = false;
 };
 
 // The project path with the project extension: added when the file name has
@@ -110,26 +86,26 @@ void ReplaceProjectTailBytes(const CString& projectPath, const BYTE* bytes)
     const ULONGLONG length = in.GetLength();
     if (length < ULONGLONG(RECORD_SIZE))
         AfxThrowFileException(CFileException::endOfFile, -1, projectPath);
-    TempBeside temp(projectPath);
+    ReplacingFile temp(projectPath);
     ULONGLONG left = length - RECORD_SIZE;
     std::unique_ptr<BYTE[]> buffer(new BYTE[65536]);
     while (left > 0) {
         UINT chunk = UINT(std::min<ULONGLONG>(left, 65536));
         if (in.Read(buffer.get(), chunk) != chunk)
             AfxThrowFileException(CFileException::endOfFile, -1, projectPath);
-        WriteAll(temp.fd(), buffer.get(), chunk, projectPath);
+        temp.Write(buffer.get(), chunk);
         left -= chunk;
     }
-    WriteAll(temp.fd(), bytes, RECORD_SIZE, projectPath);
+    temp.Write(bytes, RECORD_SIZE);
     in.Close();
-    temp.CommitAs(CFile::ToSystemPath(projectPath));
+    temp.Commit();
 }
 
 void ReplaceFileContents(const CString& path, const BYTE* data, size_t size)
 {
-    TempBeside temp(path);
-    WriteAll(temp.fd(), data, size, path);
-    temp.CommitAs(CFile::ToSystemPath(path));
+    ReplacingFile temp(path);
+    temp.Write(data, size);
+    temp.Commit();
 }
 
 void ReplaceFileContents(const CString& path, CMemFile& memory)

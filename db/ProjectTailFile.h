@@ -1,7 +1,8 @@
 // The trailer record of a project file, read and rewritten in place of the
 // file's last 7148 bytes without parsing the body. A rewrite goes through a
-// temporary file beside the project (owner-only) renamed over it, so a failed
-// write leaves the old file whole. File errors go to the message batch.
+// partial file (PartialFile.h), so a failed write leaves the old file whole,
+// a link at the path stays and the file keeps its mode. File errors go to
+// the message batch.
 #pragma once
 
 #include "platform/core/String.h"
@@ -38,12 +39,13 @@ BOOL SetProjectPassword(CDaoDatabase* database, const CString& projectPath, cons
 // is refused with string 691 shown. File errors are thrown (CFileException*).
 BOOL ReadTailAndUserBlob(CFile& file, CProjectTailRecord& record, ULONGLONG minBodyBytes);
 
-// Writes `size` bytes as the whole new content of `path` through a temporary
-// file beside it (mode 0600) renamed over it: a failure leaves the old file
-// as it was. Throws CFileException*.
+// Writes `size` bytes as the whole new content of `path` through a partial
+// file: a failure leaves the old file as it was; a link at `path` is written
+// through and one that leads nowhere refused; the file keeps its mode, a new
+// one is 0600. Throws CFileException*.
 void ReplaceFileContents(const CString& path, const BYTE* data, size_t size);
 // The same with the memory file's block, which is taken from it and freed.
 void ReplaceFileContents(const CString& path, CMemFile& memory);
-// Replaces the last 7148 bytes of the file by `bytes` through a temporary
-// file renamed over it (mode 0600). Throws CFileException*.
+// Replaces the last 7148 bytes of the file by `bytes` in the same way.
+// Throws CFileException*.
 void ReplaceProjectTailBytes(const CString& projectPath, const BYTE* bytes);

@@ -44,6 +44,8 @@ int CFormDocument::IntPointsToPixelsY(int points) const
 
 CString CFormDocument::GetLoginUserName() const { return CString(); }
 
+CString CFormDocument::GetProjectFolder() const { return CString(); }
+
 void CFormDocument::SetActiveDocumentFinder(ActiveDocumentFinder finder) { g_findActive = finder; }
 
 CFormDocument* CFormDocument::GetActive() { return g_findActive ? g_findActive() : nullptr; }

@@ -55,6 +55,9 @@ public:
 
     // The user logged in; empty without logins.
     virtual CString GetLoginUserName() const;
+    // The folder of the project file, against which the relative paths of
+    // linked files are read; empty for a project not in a file.
+    virtual CString GetProjectFolder() const;
     // Whether a project database is open (page bands fill their items then).
     virtual BOOL IsProjectOpen() const { return FALSE; }
     // Whether the document shows a record page: a combined form of browse

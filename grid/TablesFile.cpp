@@ -14,6 +14,7 @@
 #include "platform/core/File.h"
 #include "platform/core/MemFile.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/PartialFile.h"
 #include "units/ArchiveRecordPool.h"
 #include "units/ScreenScale.h"
 
@@ -22,7 +23,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <unistd.h>
 
 const char kTablesFileHeader[] = "----------Tables file----------";
 const char kTablesFileVersion[] = "0001.1000";
@@ -379,23 +379,19 @@ void ShowException(CException* e)
     e->Delete();
 }
 
-// A name beside the target that no other save uses at the same time.
-CString TemporaryNameBeside(const char* path)
-{
-    static unsigned counter = 0;
-    CString name;
-    name.Format("%s.%d-%u.tmp", path, int(getpid()), ++counter);
-    return name;
-}
-
 } // namespace
 
 BOOL SaveTablesFile(CFormList& list, const char* path, int kindWord)
 {
-    const CString temp = TemporaryNameBeside(path);
+    // Written beside and put in place once whole; a link at the path stays.
+    CPartialFile partial;
+    if (!partial.Create(CFile::ToSystemPath(path))) {
+        ShowException(new CFileException(CFileException::OsErrorToException(partial.Error()), partial.Error(), path));
+        return FALSE;
+    }
     CFile file;
     CFileException* error = new CFileException;
-    if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, error)) {
+    if (!file.Open(CString::FromUtf8(partial.Path()), CFile::modeWrite | CFile::shareExclusive, error)) {
         ShowException(error);
         return FALSE;
     }
@@ -404,17 +400,12 @@ BOOL SaveTablesFile(CFormList& list, const char* path, int kindWord)
     try {
         list.Serialize(ar, 0, kindWord, 1);
         ar.Close();
-        file.Flush();
         file.Close();
-        CFile::Rename(temp, path);
+        if (!partial.Commit())
+            CFileException::ThrowOsError(partial.Error(), path);
     } catch (CException* e) {
         ar.Abort();
         file.Abort();
-        try {
-            CFile::Remove(temp);
-        } catch (CException* ignored) {
-            ignored->Delete();
-        }
         ShowException(e);
         return FALSE;
     }

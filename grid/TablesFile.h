@@ -35,8 +35,9 @@ void RegisterFormKind(int kind, FormMaker maker);
 // A new empty form of the kind; null for a kind nobody registered.
 CTableForm* CreateFormOfKind(int kind);
 
-// Writes the list to path through a temporary file beside it that replaces
-// the target in one step. FALSE after a message when it fails.
+// Writes the list to path through a partial file (PartialFile.h) that
+// replaces the target in one step: a link at path stays and the file keeps
+// its mode. FALSE after a message when it fails.
 BOOL SaveTablesFile(CFormList& list, const char* path, int kindWord);
 // Reads a Tables file, or a table file holding one, into the emptied list. A damaged file is refused with
 // string 117 and leaves the list empty; FALSE after the message.

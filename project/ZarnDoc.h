@@ -199,6 +199,7 @@ public:
     CFormList m_formList;
 
     CString GetLoginUserName() const override { return m_login.userName; }
+    CString GetProjectFolder() const override;
 
     // ---- serial printing (ZarnDocScale.cpp) -------------------------------
     // A print run numbers its copies from 0; a preview numbers none. Units

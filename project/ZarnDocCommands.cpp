@@ -9,6 +9,7 @@
 #include "project/ProjectWindowHost.h"
 #include "grid/TableForm.h"
 #include "platform/core/Exception.h"
+#include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/CmdUI.h"
@@ -17,6 +18,8 @@
 #include "platform/ui/Wnd.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -62,6 +65,18 @@ int CZarnDoc::SetProjectPath(const CString& path)
 }
 
 BOOL CZarnDoc::IsProjectOpen() const { return !m_bNoProject && !m_strProjectPath.IsEmpty(); }
+
+CString CZarnDoc::GetProjectFolder() const
+{
+    // A new project's path is a name only until it is saved.
+    std::error_code error;
+    const std::filesystem::path file = CFile::ToSystemPath(m_strProjectPath);
+    if (m_strProjectPath.IsEmpty() || !std::filesystem::is_regular_file(file, error))
+        return CString();
+    // Taken absolute now: a path named on the command line may be relative.
+    const std::filesystem::path folder = std::filesystem::absolute(file, error).parent_path();
+    return error ? CString() : CString::FromUtf8(folder.string());
+}
 
 BOOL CZarnDoc::IsCombinedPage() const
 {

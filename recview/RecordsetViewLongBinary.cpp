@@ -13,6 +13,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/StandardCommands.h"
 #include "platform/ui/WaitCursor.h"
+#include "project/ZarnDoc.h"
 #include "recview/CurrentRecordKept.h"
 #include "units/FieldType.h"
 #include "units/LongBinary.h"
@@ -28,7 +29,8 @@ constexpr UINT IDS_UNKNOWN_OBJECT = 538;    // "不能识别的二进制对象�
 
 CString G(const char* utf8) { return CString::FromUtf8(utf8); }
 
-void OpenStoredValue(const LongBinaryValue& value)
+// `projectFolder`: where the relative paths of linked files are read.
+void OpenStoredValue(const LongBinaryValue& value, const CString& projectFolder)
 {
     switch (value.kind) {
     case LongBinaryKind::Picture:
@@ -40,7 +42,7 @@ void OpenStoredValue(const LongBinaryValue& value)
         OpenDocumentBytes(value.content, int(value.contentLength), value.extension, G("文档"));
         break;
     case LongBinaryKind::PictureFileName:
-    case LongBinaryKind::FileName: OpenWithProgram(value.path); break;
+    case LongBinaryKind::FileName: OpenLinkedFile(value.path, projectFolder); break;
     case LongBinaryKind::Metafile:
     case LongBinaryKind::MetafileName:
     case LongBinaryKind::FormattedText: CMsgBatch::AddStringId(IDS_NOT_OPENED_HERE); break;
@@ -134,7 +136,8 @@ void CRecordsetView::OpenObject()
             return;
         }
         CWaitCursor wait;
-        OpenStoredValue(ReadLongBinaryValue(bytes, value.GetByteCount()));
+        const CZarnDoc* doc = GetOwnerDoc();
+        OpenStoredValue(ReadLongBinaryValue(bytes, value.GetByteCount()), doc ? doc->GetProjectFolder() : CString());
     } catch (CException* e) {
         e->Delete();
     }

@@ -2,6 +2,7 @@
 
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
+#include "grid/FormDocument.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
@@ -91,7 +92,8 @@ void CFileUnit::OpenStoredFile()
     const CString header = HeaderText();
     const size_t start = size_t(header.GetLength()) + 1;
     if (IsFileNameValue()) {
-        OpenWithProgram(TextInBytes(bytes, start));
+        const CFormDocument* doc = GetDocument() ? GetDocument() : CFormDocument::GetActive();
+        OpenLinkedFile(TextInBytes(bytes, start), doc ? doc->GetProjectFolder() : CString());
         return;
     }
     const int dot = header.ReverseFind('.');

@@ -11,6 +11,7 @@
 #include "units/LongBinary.h"
 
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -149,6 +150,18 @@ int OpenWithProgram(const CString& path)
     if (result <= 32)
         ShowOpenFailure(result, path);
     return result;
+}
+
+int OpenLinkedFile(const CString& path, const CString& projectFolder)
+{
+    const std::string local = CFile::ToSystemPath(path);
+    if (!local.empty() && local[0] == '/')
+        return OpenWithProgram(path);
+    if (projectFolder.IsEmpty() || local.empty()) {
+        ShowOpenFailure(kOpenFileNotFound, path);
+        return kOpenFileNotFound;
+    }
+    return OpenWithProgram(projectFolder + "/" + path);
 }
 
 int OpenDocumentBytes(const BYTE* bytes, int count, const CString& extension, const CString& description)

@@ -25,6 +25,10 @@ int OpenDocumentBytes(const BYTE* bytes, int count, const CString& extension, co
 // (DocumentOpener.h); the shell's result (above 32 when started). A failure
 // shows the prompt with its details.
 int OpenWithProgram(const CString& path);
+// Opens the file a record links to: a relative `path` is read against the
+// folder of the project (`projectFolder`) and the program gets the absolute
+// path; without a folder it opens nothing. A failure shows the prompt.
+int OpenLinkedFile(const CString& path, const CString& projectFolder);
 // The prompt's details for a failed start of `path`.
 CString OpenFailureDetails(int result, const CString& path);
 // The prompt for a stored document or linked file that did not open, with its details.

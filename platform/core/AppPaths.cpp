@@ -2,6 +2,7 @@
 
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
+#include "platform/core/UnfinishedFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -108,6 +109,55 @@ bool MakeFolderWithParents(const std::string& folder)
             parts.push_back(part.string());
     std::string made;
     return MakeOwnerOnlyFolders(std::string(), parts, made);
+}
+
+// A folder only this user can change: a real folder (no link), the user's
+// own, writable by nobody else. Another user could swap anything below one
+// that is not.
+bool IsOwnPrivateFolder(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+           && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// "<base>/Kestrin/<program>", missing folders made owner-only; empty unless
+// the base and both folders are private to this user.
+std::string OwnFolderUnder(const std::string& base, const std::string& program)
+{
+    if (base.empty() || program.empty() || !IsOwnPrivateFolder(base))
+        return std::string();
+    std::string path = base;
+    for (const std::string& part : {std::string(kCompany), program}) {
+        path += '/' + part;
+        if ((::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) || !IsOwnPrivateFolder(path))
+            return std::string();
+    }
+    return path;
+}
+
+// Where the private temporary folders live: the cache folder, else (when it
+// or a folder below it is shared, a link, or another user's) the runtime
+// folder, else the cache folder in the home.
+std::string PrivateFilesParentUtf8()
+{
+    const std::string program = ProgramNameUtf8();
+    const std::string cache = StandardFolder(QStandardPaths::GenericCacheLocation);
+    if (MakeFolderWithParents(cache)) {
+        const std::string folder = OwnFolderUnder(cache, program);
+        if (!folder.empty())
+            return folder;
+    }
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') {
+        const std::string folder = OwnFolderUnder(runtime, program);
+        if (!folder.empty())
+            return folder;
+    }
+    const std::string home = QDir::homePath().toStdString();
+    const std::string homeCache = home + "/.cache";
+    if (home.empty() || home[0] != '/' || (::mkdir(homeCache.c_str(), 0700) != 0 && errno != EEXIST))
+        return std::string();
+    return OwnFolderUnder(homeCache, program);
 }
 
 std::string UserFolderUtf8(QStandardPaths::StandardLocation location)
@@ -251,7 +301,7 @@ CString TempFilesFolder()
         if (!State().tempFilesFolder.empty() && Exists(State().tempFilesFolder))
             return ToGbkPath(State().tempFilesFolder);
     }
-    const std::string base = UserFolderUtf8(QStandardPaths::GenericCacheLocation);
+    const std::string base = PrivateFilesParentUtf8();
     if (base.empty())
         return CString();
     // One folder per process, so two running programs never empty each other's.
@@ -268,7 +318,7 @@ CString TempFilesFolder()
 
 void RemoveStaleTempFilesFolders()
 {
-    const std::string base = UserFolderUtf8(QStandardPaths::GenericCacheLocation);
+    const std::string base = PrivateFilesParentUtf8();
     std::error_code ec;
     if (base.empty())
         return;
@@ -282,6 +332,7 @@ void RemoveStaleTempFilesFolders()
         const int lock = LockFolder(folder.string(), LOCK_EX | LOCK_NB);
         if (lock < 0)
             continue;
+        RemoveUnfinishedFilesNotedIn(folder.string());
         std::filesystem::remove_all(folder, ec);
         ::close(lock);
     }

@@ -22,12 +22,16 @@ CString FindProgramFile(const char* relative);
 CString UserDataPath(const char* relative);
 
 // This process's own folder for temporary documents (owner-only), made on first
-// use and removed with its contents when the process exits.
+// use and removed with its contents when the process exits. It lies in the
+// user's cache folder when that and the folders below it are the user's own,
+// writable by nobody else and no links; else in the runtime folder, else in
+// the home's cache folder.
 CString TempFilesFolder();
 // Removes the temporary-documents folder now; never removes anything else.
 void RemoveTempFilesFolder();
 // Removes the temporary-documents folders that processes which ended without
-// removing theirs (a crash, a kill) left; those of running processes stay.
+// removing theirs (a crash, a kill) left, with the unfinished files those
+// processes noted (UnfinishedFile.h); those of running processes stay.
 void RemoveStaleTempFilesFolders();
 
 // The system's temporary folder with a trailing '/'; empty when it is unusable.

@@ -33,12 +33,12 @@ bool FollowLinkedTarget(std::string& target, int& error)
 
 // A new empty file beside `target`, made exclusively and open for writing:
 // owner-only while an existing target is replaced (it takes that file's mode
-// once whole), else with the rights a new file of the user gets; -1, with
-// `error` set, when none can be made.
-int MakeFileBeside(const std::string& target, std::string& made, int& error)
+// once whole), else with `newMode` less the umask; -1, with `error` set,
+// when none can be made.
+int MakeFileBeside(const std::string& target, mode_t newMode, std::string& made, int& error)
 {
     struct stat st;
-    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? 0600 : 0666;
+    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? 0600 : newMode;
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
@@ -88,15 +88,18 @@ CPartialFile::~CPartialFile()
     Discard();
 }
 
-bool CPartialFile::Create(const std::string& target)
+bool CPartialFile::Create(const std::string& target, unsigned newFileMode)
 {
     Discard();
     m_error = 0;
     m_target = target;
     if (!FollowLinkedTarget(m_target, m_error))
         return false;
-    m_fd = MakeFileBeside(m_target, m_partial, m_error);
-    return m_fd >= 0;
+    m_fd = MakeFileBeside(m_target, mode_t(newFileMode & kFileRights), m_partial, m_error);
+    if (m_fd < 0)
+        return false;
+    m_unfinished.Note(m_partial);
+    return true;
 }
 
 bool CPartialFile::Write(const void* data, size_t size)
@@ -135,6 +138,7 @@ bool CPartialFile::Commit()
         return false;
     }
     m_partial.clear();
+    m_unfinished.Forget();
     return true;
 }
 
@@ -144,4 +148,5 @@ void CPartialFile::Discard()
     if (!m_partial.empty())
         ::unlink(m_partial.c_str());
     m_partial.clear();
+    m_unfinished.Forget();
 }

@@ -1,10 +1,14 @@
 // A file the program writes whole or not at all. Its bytes go to a new file
 // beside the target, made exclusively, which takes the target's name only
 // once written and on the disk: a kill or a full disk midway leaves an older
-// file at the target as it was. A replaced file keeps its mode (a new one
-// gets the mode the umask gives), and a link at the target is written
-// through: the file it leads to is replaced. Paths are the system's (UTF-8).
+// file at the target as it was, and the next start removes the partial file
+// a kill left. A replaced file keeps its mode (a new one
+// gets the mode asked for, less the umask), and a link at the target is
+// written through: the file it leads to is replaced. Paths are the system's
+// (UTF-8).
 #pragma once
+
+#include "platform/core/UnfinishedFile.h"
 
 #include <cstddef>
 #include <string>
@@ -19,7 +23,8 @@ public:
 
     // Makes the empty partial file for `target`; false, with Error(), when
     // none can be made or the target is a link that leads nowhere.
-    bool Create(const std::string& target);
+    // `newFileMode`: the rights of the file when none is replaced.
+    bool Create(const std::string& target, unsigned newFileMode = 0666);
     // The partial file, for writers that open it by name.
     const std::string& Path() const { return m_partial; }
     // Appends to the partial file; false, with Error(), when not all of it
@@ -40,4 +45,5 @@ private:
     std::string m_partial;
     int m_fd = -1;
     int m_error = 0;
+    CUnfinishedFile m_unfinished; // the partial file, for a start after a kill
 };

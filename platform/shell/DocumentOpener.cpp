@@ -54,6 +54,10 @@ int OpenDocument(const char* path, const char* program)
     if (!path || !*path)
         return kOpenFileNotFound;
     const std::string local = CFile::ToSystemPath(path);
+    // A relative name would be found in whatever folder is current, and one
+    // such as "-x.pdf" would reach the program as an option.
+    if (local.empty() || local[0] != '/')
+        return kOpenFileNotFound;
     std::string type;
     switch (CheckDocumentFile(local, type)) {
     case DocumentCheck::NoFile: return kOpenFileNotFound;

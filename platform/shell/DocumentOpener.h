@@ -19,9 +19,9 @@ constexpr int kOpenNoAssociation = 31;
 constexpr int kOpenStarted = 33;
 
 // Opens the document at `path` (GBK) with `program`, or with the desktop's
-// program for its type when `program` is empty or null. A path that is no
-// existing regular file nobody may run gives 2; one of a refused type 27,
-// and nothing is started.
+// program for its type when `program` is empty or null. A path that is not
+// absolute, or no existing regular file nobody may run, gives 2; one of a
+// refused type 27, and nothing is started.
 int OpenDocument(const char* path, const char* program);
 // Sees each program as it is started (its path and the document argument, in
 // the system's encoding), so that tests learn at once what a command opened.

@@ -10,6 +10,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -97,6 +100,105 @@ TEST(AppPaths, UserFoldersAreMadeInAnEmptyHome)
     EXPECT_EQ(Mode(data), 0700u);
     EXPECT_EQ(scratch.ToQString(), home.path() + "/.local/share/Kestrin/iOrvane/ODBCSYSDB.mdb");
     EXPECT_TRUE(temp.ToQString().startsWith(home.path() + "/.cache/Kestrin/iOrvane/")) << temp.GetString();
+}
+
+// Sets environment variables for one test and puts back what they held.
+class ScopedVariables {
+public:
+    ScopedVariables(std::initializer_list<std::pair<const char*, std::string>> values)
+    {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name);
+            m_saved.push_back({name, old ? old : "", old != nullptr});
+            setenv(name, value.c_str(), 1);
+        }
+    }
+    ~ScopedVariables()
+    {
+        for (const Saved& s : m_saved) {
+            if (s.had)
+                setenv(s.name, s.value.c_str(), 1);
+            else
+                unsetenv(s.name);
+        }
+    }
+
+private:
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool had;
+    };
+    std::vector<Saved> m_saved;
+};
+
+void MakeFolder(const std::string& path, mode_t mode)
+{
+    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0) << path;
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path; // past the umask
+}
+
+// The private folder's parents are used only when nobody else can swap what
+// is below them: a cache folder, or a folder in it, that is writable by
+// others or a link (to another user's folder) is passed over for the runtime
+// folder, and the folder it leads to gets nothing and loses nothing.
+TEST(AppPaths, ThePrivateFolderIsNeverMadeInAFolderOthersControl)
+{
+    QTemporaryDir root;
+    const std::string base = root.path().toStdString();
+    const std::string runtime = base + "/run";
+    const std::string theirs = base + "/theirs";
+    MakeFolder(runtime, 0700);
+    MakeFolder(theirs, 0777);
+    Touch(theirs + "/their-file");
+    SetProgramName("iOrvane");
+    const auto link = [](const std::string& to, const std::string& at) { ASSERT_EQ(::symlink(to.c_str(), at.c_str()), 0); };
+
+    const struct {
+        const char* what;
+        std::function<void(const std::string& cache)> make;
+        bool used;
+    } cases[] = {
+        {"a private cache folder", [](const std::string& c) { MakeFolder(c, 0700); }, true},
+        {"a cache folder readable by others", [](const std::string& c) { MakeFolder(c, 0755); }, true},
+        {"a cache folder writable by others", [](const std::string& c) { MakeFolder(c, 0777); }, false},
+        {"a company folder writable by others",
+         [](const std::string& c) { MakeFolder(c, 0700), MakeFolder(c + "/Kestrin", 0777); }, false},
+        {"a program folder writable by its group",
+         [](const std::string& c) { MakeFolder(c, 0700), MakeFolder(c + "/Kestrin", 0700), MakeFolder(c + "/Kestrin/iOrvane", 0770); },
+         false},
+        {"a cache folder that is a link", [&](const std::string& c) { link(theirs, c); }, false},
+        {"a company folder that is a link", [&](const std::string& c) { MakeFolder(c, 0700), link(theirs, c + "/Kestrin"); }, false},
+        {"a program folder that is a link",
+         [&](const std::string& c) { MakeFolder(c, 0700), MakeFolder(c + "/Kestrin", 0700), link(theirs, c + "/Kestrin/iOrvane"); },
+         false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string cache = base + "/cache" + std::to_string(++n);
+        c.make(cache);
+        ScopedVariables variables{{"XDG_CACHE_HOME", cache}, {"XDG_RUNTIME_DIR", runtime}};
+        RemoveTempFilesFolder();
+        const std::string folder = TempFilesFolder().ToUtf8();
+        const std::string expected = (c.used ? cache : runtime) + "/Kestrin/iOrvane/TempFiles.";
+        EXPECT_EQ(folder.rfind(expected, 0), 0u) << c.what << ": " << folder;
+        EXPECT_EQ(Mode(CString::FromUtf8(folder)), 0700u) << c.what;
+        RemoveStaleTempFilesFolders();
+        RemoveTempFilesFolder();
+        EXPECT_FALSE(Exists(CString::FromUtf8(folder))) << c.what;
+        std::error_code ec;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(theirs, ec), {}), 1) << c.what;
+        EXPECT_TRUE(Exists(CString::FromUtf8(theirs + "/their-file"))) << c.what;
+    }
+
+    // Without a runtime folder the home's cache folder takes it.
+    const std::string home = base + "/home";
+    MakeFolder(home, 0700);
+    ScopedVariables variables{{"XDG_CACHE_HOME", theirs}, {"XDG_RUNTIME_DIR", ""}, {"HOME", home}};
+    RemoveTempFilesFolder();
+    const std::string folder = TempFilesFolder().ToUtf8();
+    RemoveTempFilesFolder();
+    EXPECT_EQ(folder.rfind(home + "/.cache/Kestrin/iOrvane/TempFiles.", 0), 0u) << folder;
 }
 
 TEST(AppPaths, WritablePathsStayInsideTheUserFolder)

@@ -1,5 +1,8 @@
 #include "db/ProjectTailFile.h"
 #include "tests/db/ProjectFileFixture.h"
+#include "tests/LinkedTarget.h"
+#include "calc/ExceptionText.h"
+#include "platform/core/Exception.h"
 
 #include "platform/core/MemFile.h"
 #include "platform/core/Profile.h"
@@ -296,6 +299,7 @@ TEST_F(ProjectFileTest, TrailerIsRewrittenInPlaceKeepingTheBody)
     const CString path = PathOf("p.ddp");
     WriteProject(path, r, QByteArray(5000, 'x'));
     const QByteArray before = ReadAll(path);
+    ASSERT_EQ(::chmod(CFile::ToSystemPath(path).c_str(), 0600), 0);
 
     CMsgBatch batch;
     ASSERT_TRUE(SetProjectTailFlag(path, 0));
@@ -311,9 +315,68 @@ TEST_F(ProjectFileTest, TrailerIsRewrittenInPlaceKeepingTheBody)
 
     struct stat st {};
     ASSERT_EQ(::stat(CFile::ToSystemPath(path).c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u) << "project files hold passwords";
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file is left behind";
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "the file keeps its mode";
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file is left behind";
     EXPECT_TRUE(CMsgBatch::IsEmpty());
+}
+
+// A project or side file replaced, whole or its trailer, through a link:
+// the link stays, the file it leads to gets the bytes and keeps its mode,
+// and nothing is left beside either. A link that leads nowhere is refused
+// and stays as it was; a file made new is the owner's alone.
+TEST_F(ProjectFileTest, ReplacedFilesAreWrittenThroughTheirLinkKeepingTheirMode)
+{
+    struct UmaskKept {
+        mode_t before = ::umask(022);
+        ~UmaskKept() { ::umask(before); }
+    } umask022;
+    CProjectTailRecord r;
+    FillRecord(r);
+    int n = 0;
+    for (const mode_t mode : {0600, 0640, 0664}) {
+        for (const bool wholeFile : {true, false}) {
+            SCOPED_TRACE(std::to_string(mode) + (wholeFile ? " whole file" : " trailer"));
+            const std::string folder = PathOf(std::to_string(++n).c_str()).ToUtf8();
+            LinkedTarget linked(folder, "p.ddp", "old", mode);
+            WriteProject(CString::FromUtf8(linked.Target()), r, QByteArray(300, 'b'));
+            const std::string before = linked.TargetBytes();
+            const CString path = CString::FromUtf8(linked.Link());
+            CMsgBatch batch;
+            if (wholeFile)
+                ReplaceFileContents(path, reinterpret_cast<const BYTE*>("new bytes"), 9);
+            else
+                ASSERT_TRUE(SetProjectTailFlag(path, 0));
+            EXPECT_TRUE(CMsgBatch::IsEmpty());
+            EXPECT_TRUE(linked.LinkKept());
+            EXPECT_EQ(linked.TargetMode(), mode);
+            const std::string after = linked.TargetBytes();
+            if (wholeFile)
+                EXPECT_EQ(after, "new bytes");
+            else
+                EXPECT_TRUE(after.size() == before.size() && after.compare(0, before.size() - RECORD, before, 0, before.size() - RECORD) == 0)
+                    << "the body stays";
+            EXPECT_TRUE(after != before) << "the file the link leads to is written";
+            EXPECT_EQ(linked.Leftovers(), std::vector<std::string>{});
+        }
+    }
+
+    LinkedTarget nowhere(PathOf("nowhere").ToUtf8(), "p.ddp", "", 0);
+    bool refused = false;
+    try {
+        ReplaceFileContents(CString::FromUtf8(nowhere.Link()), reinterpret_cast<const BYTE*>("x"), 1);
+    } catch (CFileException* e) {
+        refused = !GetFileExceptionText(e).IsEmpty();
+        e->Delete();
+    }
+    EXPECT_TRUE(refused) << "a link that leads nowhere is refused with a message";
+    EXPECT_TRUE(nowhere.LinkKept());
+    EXPECT_FALSE(nowhere.TargetExists());
+    EXPECT_EQ(nowhere.Leftovers(), std::vector<std::string>{});
+
+    ReplaceFileContents(PathOf("new.ddp"), reinterpret_cast<const BYTE*>("x"), 1);
+    struct stat st {};
+    ASSERT_EQ(::stat(CFile::ToSystemPath(PathOf("new.ddp")).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "project files hold passwords";
 }
 
 TEST_F(ProjectFileTest, UnreadableFilesReportTheirFileErrorThroughTheBatch)

@@ -6,6 +6,8 @@
 // (scripts/test); for leaks of forms dropped from a refused read:
 //   ASAN_OPTIONS=detect_leaks=1 build-test/tests_grid --gtest_filter='TablesFile.*:FormList.*'
 #include "platform/core/UIntArray.h"
+#include "tests/LinkedTarget.h"
+#include "tests/ShownMessages.h"
 #include "tests/grid/TablesFileSupport.h"
 #include "tests/units/UnitTestSupport.h"
 #include "units/ScreenScale.h"
@@ -438,6 +440,31 @@ TEST(TablesFile, SavingReplacesTheTargetAndLeavesNoTemporaryFile)
     for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
         files += e.is_regular_file();
     EXPECT_EQ(files, 1);
+}
+
+// A file saved through a link is written where the link leads: the link, the
+// file's mode and nothing else stay; a link that leads nowhere is refused
+// with a message and stays as it was.
+TEST(TablesFile, SavingThroughALinkWritesTheFileItLeadsTo)
+{
+    TestDocument d;
+    d.AddForm(1, 2);
+    const std::string folder = std::filesystem::path(TestFilePath("x")).parent_path().string();
+    std::filesystem::remove_all(folder);
+    LinkedTarget linked(folder + "/kept", "target.tbl", "old", 0640);
+    ASSERT_TRUE(SaveTablesFile(d.list, linked.Link().c_str(), 0));
+    EXPECT_TRUE(linked.LinkKept());
+    EXPECT_GT(linked.TargetBytes().size(), 100u);
+    EXPECT_EQ(linked.TargetMode(), mode_t(0640));
+    EXPECT_EQ(linked.Leftovers(), std::vector<std::string>{});
+
+    ShownMessages shown;
+    LinkedTarget nowhere(folder + "/nowhere", "target.tbl", "", 0);
+    EXPECT_FALSE(SaveTablesFile(d.list, nowhere.Link().c_str(), 0));
+    EXPECT_EQ(shown.texts.size(), 1u);
+    EXPECT_TRUE(nowhere.LinkKept());
+    EXPECT_FALSE(nowhere.TargetExists());
+    EXPECT_EQ(nowhere.Leftovers(), std::vector<std::string>{});
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTableDef.h"
+#include "platform/core/AppPaths.h"
+#include "tests/FileSizeLimit.h"
 #include "tests/project/ProjectDatabaseBuildSupport.h"
 
 #include <QDir>
@@ -407,6 +409,34 @@ TEST_F(ProjectDatabaseBuild, RecreatingReplacesTheOldDatabaseOnlyWhenTheNewOneIs
     CDaoRecordset rows(&db);
     rows.Open(dbOpenSnapshot, G("SELECT * FROM 客户"));
     EXPECT_TRUE(rows.IsEOF()) << "a new, empty database";
+}
+
+// A creation killed midway leaves the old database as it was; the next start
+// removes the half-built one and its journals.
+TEST_F(ProjectDatabaseBuild, ACreationKilledMidwayLeavesNothingAfterTheNextStart)
+{
+    CZarnDoc doc;
+    MakeSalesProject(doc);
+    CString path = SaveProject(doc, "sales.ddp");
+    CMsgBatch batch;
+    CStringArray messages;
+    CProjectDatabase builder;
+    ASSERT_TRUE(builder.CreateFromProject(path, "", "", messages)); // which names the database in `path`
+    const CString database = PathOf("sales.mdb");
+    const QByteArray before = ReadAll(database);
+    const QStringList files = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+    m_recorder.answer = IDYES;
+
+    RemoveTempFilesFolder(); // the killed program's private folder is its own
+    path = PathOf("sales.ddp");
+    EXPECT_TRUE(KilledAtFileSize(size_t(before.size()) / 2, [&] { builder.CreateFromProject(path, "", "", messages); }));
+    EXPECT_EQ(ReadAll(database), before);
+    const QStringList killed = QDir(m_dir.path()).entryList({"sales.mdb.*.new*"}, QDir::Files | QDir::Hidden);
+    EXPECT_FALSE(killed.isEmpty()) << "the kill left the database it was building";
+
+    RemoveStaleTempFilesFolders();
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), files) << killed.join(' ').toStdString();
+    EXPECT_EQ(ReadAll(database), before);
 }
 
 TEST_F(ProjectDatabaseBuild, CheckingReportsTheFirstDifferingTableOnly)

@@ -16,6 +16,10 @@
 #include "platform/ui/View.h"
 #include "tests/calc/MessageRecorder.h"
 #include "tests/grid/FormTestSupport.h"
+#include "tests/FileSizeLimit.h"
+#include "tests/LinkedTarget.h"
+#include "platform/core/AppPaths.h"
+#include "db/ProjectTailRecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,6 +178,7 @@ TEST_F(ZarnDocLifeTest, FirstSaveOfANewProjectAsksForTheFile)
     EXPECT_FALSE(doc.m_bNoProject);
     EXPECT_EQ(U(doc.GetPathName()), U(PathOf("DDProject1")));
     EXPECT_EQ(U(doc.GetProjectPath()), "DDProject1");
+    EXPECT_EQ(U(doc.GetProjectFolder()), "") << "no folder for linked files before the first save";
 
     // No such file yet: Save turns into Save As, which starts in the document folder.
     const CString path = PathOf("first.ddp");
@@ -189,6 +194,7 @@ TEST_F(ZarnDocLifeTest, FirstSaveOfANewProjectAsksForTheFile)
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(U(doc.GetPathName()), U(path));
     EXPECT_EQ(U(doc.GetTitle()), "first.ddp-->客户");
+    EXPECT_EQ(U(doc.GetProjectFolder()), U(CString::FromQString(m_dir.path())));
     // The item shown went into the design model with its forms.
     ASSERT_EQ(doc.m_tables.GetCount(), 1);
     EXPECT_GT(doc.m_tables.m_sizes[0], 0u);
@@ -380,6 +386,54 @@ TEST_F(ZarnDocLifeTest, ProjectWithFormsReopensAndSavesTheSameBytes)
     ASSERT_EQ(reopened.SaveDocumentCommand(), 1);
     EXPECT_EQ(ReadAll(path), first);
     reopened.ResetCurrentItem();
+}
+
+// A project kept behind a link is saved where the link leads: the link and
+// the file's mode stay, and nothing is left beside either.
+TEST_F(ZarnDocLifeTest, AProjectSavedThroughALinkWritesTheFileItLeadsTo)
+{
+    LinkedTarget linked(PathOf("linked").ToUtf8(), "p.ddp", "an older project", 0640);
+    const CString link = CString::FromUtf8(linked.Link());
+    NewProjectWithTable();
+    files.answers.push_back(link);
+    ASSERT_EQ(doc.SaveDocumentAs(), 1);
+    const std::string first = linked.TargetBytes();
+    EXPECT_GT(first.size(), size_t(CProjectTailRecord::RECORD_SIZE));
+    doc.m_statistics.Add(G("月统计"), nullptr, 0, 0x2110, CString(), CString(), 0);
+    doc.MarkModified(TRUE);
+    ASSERT_EQ(doc.SaveDocumentCommand(), 1);
+
+    EXPECT_TRUE(linked.LinkKept());
+    EXPECT_EQ(linked.TargetMode(), mode_t(0640));
+    EXPECT_EQ(linked.Leftovers(), std::vector<std::string>{});
+    EXPECT_TRUE(linked.TargetBytes() != first) << "the second save reached the file";
+    FormWindow otherWnd{800, 600};
+    CZarnDoc reopened;
+    otherWnd.doc = &reopened;
+    reopened.m_formList.SetView(&otherWnd);
+    ASSERT_TRUE(reopened.OnOpenDocument(link));
+    EXPECT_EQ(reopened.m_statistics.GetCount(), 1);
+}
+
+// A save killed midway leaves the older project as it was; the next start
+// removes the partial file the kill left.
+TEST_F(ZarnDocLifeTest, ASaveKilledMidwayLeavesNothingAfterTheNextStart)
+{
+    const CString path = SavedProject();
+    const QByteArray before = ReadAll(path);
+    const QStringList files = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+    doc.m_statistics.Add(G("月统计"), nullptr, 0, 0x2110, CString(), CString(), 0);
+    doc.MarkModified(TRUE);
+
+    RemoveTempFilesFolder(); // the killed program's private folder is its own
+    EXPECT_TRUE(KilledAtFileSize(size_t(before.size()) / 2, [&] { doc.SaveDocumentCommand(); }));
+    EXPECT_EQ(ReadAll(path), before);
+    const QStringList killed = QDir(m_dir.path()).entryList({".p.ddp.*"}, QDir::Files | QDir::Hidden);
+    EXPECT_EQ(killed.size(), 1) << "the kill left the partial file";
+
+    RemoveStaleTempFilesFolders();
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), files);
+    EXPECT_EQ(ReadAll(path), before);
 }
 
 TEST_F(ZarnDocLifeTest, OpeningIsDecidedByTheExtension)

@@ -135,10 +135,14 @@ TEST_F(DocumentOpenerTest, NothingRunnableOpensWhateverItsExtensionSays)
         EXPECT_EQ(Open(path, m_program.toUtf8().constData()), kOpenTypeRefused)
             << "a program of the person's own is no way round";
     }
-    // Nothing that is no regular file nobody may run.
+    // Nothing that is no regular file nobody may run, and no relative name,
+    // though it leads to a document from the current folder.
     const std::string runnable = Stored("notes.txt", "words\n");
     QFile::setPermissions(QString::fromStdString(runnable), QFile::ReadOwner | QFile::ExeOwner);
-    for (const std::string& path : {runnable, m_dir.path().toStdString() + "/missing.pdf", m_dir.path().toStdString()})
+    const std::string relative =
+        QDir::current().relativeFilePath(QString::fromStdString(Stored("-x.pdf", Pdf()))).toStdString();
+    ASSERT_NE(relative[0], '/');
+    for (const std::string& path : {runnable, m_dir.path().toStdString() + "/missing.pdf", m_dir.path().toStdString(), relative})
         EXPECT_EQ(Open(path), kOpenFileNotFound) << path;
     EXPECT_TRUE(m_started.empty());
     EXPECT_TRUE(RecordedLines(m_log, 0).isEmpty());

@@ -1,5 +1,6 @@
 // The file unit and stored documents, opened through a program that records
 // the arguments it was given.
+#include "grid/FormDocument.h"
 #include "platform/core/AppPaths.h"
 #include "tests/RecordedLines.h"
 #include "tests/gdi/Canvas.h"
@@ -67,8 +68,25 @@ mode_t ModeOf(const QString& path)
     return ::stat(path.toUtf8().constData(), &st) == 0 ? st.st_mode & 0777 : 0;
 }
 
+// The document of a project kept in a file in `folder`.
+class ProjectDocument : public CFormDocument {
+public:
+    explicit ProjectDocument(const QString& folder) : m_folder(folder) {}
+    CString GetProjectFolder() const override { return CString::FromUtf8(m_folder.toStdString().c_str()); }
+
+private:
+    QString m_folder;
+};
+
+class ProjectView : public ZoomView {
+public:
+    ProjectView() : ZoomView(1.0f) {}
+    CFormDocument* GetUnitDocument() const override { return document; }
+    CFormDocument* document = nullptr;
+};
+
 struct FileFixture {
-    ZoomView view{1.0f};
+    ProjectView view;
     CFileUnit unit{CRect(0, 0, 200, 30), &view, nullptr, 1};
     CBinaryCell cell;
     FileFixture()
@@ -159,6 +177,55 @@ TEST(FileUnit, DocumentsOpenFromThePrivateFolderWithTheirPathAsOneArgument)
     f.Hold(MakeFileNameValue(CString::FromUtf8(odd.toStdString().c_str())));
     f.unit.OpenStoredFile();
     EXPECT_EQ(program.Arguments(4).value(3), odd);
+}
+
+// A linked file named relatively lies in its project's folder: the program
+// gets its absolute path there, so a name like "-x.pdf" is never read as an
+// option and the current folder plays no part. Without a project folder a
+// relative name opens nothing.
+TEST(FileUnit, RelativeLinkedFilesOpenFromTheProjectFolder)
+{
+    RecordingProgram program;
+    ShownMessages shown;
+    const QString project = program.Folder() + QString::fromUtf8("/项目");
+    ASSERT_TRUE(QDir().mkpath(project + "/docs"));
+    const char pdf[] = "%PDF-1.4\n1 0 obj<<>>endobj\n%%EOF\n";
+    const struct {
+        const char* linked;
+        const char* file;
+    } cases[] = {
+        {"-x.pdf", "-x.pdf"},
+        {"--print-to-file=out.pdf", "--print-to-file=out.pdf"},
+        {"docs\\a b.pdf", "docs/a b.pdf"},
+        {"./docs/-c.pdf", "docs/-c.pdf"},
+    };
+    ProjectDocument document(project);
+    FileFixture f;
+    f.view.document = &document;
+    for (const auto& c : cases) {
+        WriteFile(project + "/" + c.file, pdf);
+        f.Hold(MakeFileNameValue(CString::FromUtf8(c.linked)));
+        f.unit.OpenStoredFile();
+    }
+    const QStringList args = program.Arguments(int(std::size(cases)));
+    ASSERT_EQ(args.size(), int(std::size(cases))) << args.join("|").toStdString();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(QFileInfo(args[int(i)]).canonicalFilePath(), QFileInfo(project + "/" + cases[i].file).canonicalFilePath())
+            << cases[i].linked << " arrived as " << args[int(i)].toStdString();
+    for (const QString& arg : args)
+        EXPECT_TRUE(arg.startsWith(project + "/")) << arg.toStdString();
+    EXPECT_EQ(Failures(shown), 0);
+
+    ProjectDocument unsaved{QString()};
+    f.view.document = &unsaved;
+    f.Hold(MakeFileNameValue(CString::FromUtf8("-x.pdf")));
+    f.unit.OpenStoredFile();
+    EXPECT_EQ(Failures(shown), 1);
+    const QString absolute = project + "/-x.pdf";
+    f.Hold(MakeFileNameValue(CString::FromUtf8(absolute.toStdString().c_str())));
+    f.unit.OpenStoredFile();
+    EXPECT_EQ(program.Arguments(int(std::size(cases)) + 1).mid(int(std::size(cases))), QStringList{absolute})
+        << "only the absolute link opened without a project folder";
 }
 
 // Neither a stored document nor a linked file opens unless its extension
