@@ -315,6 +315,17 @@ FileKind Sniff(const std::string& path)
     return FileKind::Unknown;
 }
 
+// The name in SQLite's "no such column: " message; a quoted name comes with
+// a hint after it, as in `"name" - should this be a string literal ...`.
+std::string UnknownColumnName(const std::string& rest)
+{
+    constexpr std::string_view kHint = "\" - should this be";
+    const size_t hint = rest.find(kHint);
+    if (rest.empty() || rest[0] != '"' || hint == std::string::npos)
+        return rest;
+    return rest.substr(1, hint - 1);
+}
+
 std::string ColumnText(sqlite3_stmt* st, int i)
 {
     const unsigned char* t = sqlite3_column_text(st, i);
@@ -711,7 +722,7 @@ void JetConnection::Fail(int rc, const WriteContext& ctx)
                                                CString::FromUtf8("”。"));
     }
     if (msg.find("no such column: ") != std::string::npos) {
-        m_unknownName = msg.substr(msg.find("no such column: ") + 16);
+        m_unknownName = UnknownColumnName(msg.substr(msg.find("no such column: ") + 16));
         ThrowDaoError(daoerr::TooFewParameters, CString::FromUtf8("参数不足。期待 1。"));
     }
     if (msg.find("no such function") != std::string::npos || msg.find("wrong number of arguments") != std::string::npos)
