@@ -66,6 +66,30 @@ void ReadAll(CDaoRecordset& rs, int fields)
 
 void ReadRow(sqlite3_stmt* st) { PlainSqlite::ReadRow(st); }
 
+// Rows of t added through the connection, in one transaction.
+void Insert(CDaoDatabase& db, int first, int count)
+{
+    sqlite3* h = db.Connection()->Handle();
+    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(h, "INSERT INTO t(id, name, amount, day) VALUES (?1, ?2, ?3, ?4)", -1, &ins, nullptr);
+    char name[32];
+    for (int i = first; i < first + count; ++i) {
+        std::snprintf(name, sizeof name, "name %07d", i);
+        sqlite3_bind_int(ins, 1, i);
+        sqlite3_bind_text(ins, 2, name, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(ins, 3, i * 0.25);
+        sqlite3_bind_double(ins, 4, 38000 + i % 3650);
+        if (sqlite3_step(ins) != SQLITE_DONE) {
+            std::fprintf(stderr, "insert failed: %s\n", sqlite3_errmsg(h));
+            std::exit(1);
+        }
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+}
+
 void Fill(CDaoDatabase& db, int rows)
 {
     CDaoTableDef td(&db);
@@ -81,24 +105,9 @@ void Fill(CDaoDatabase& db, int rows)
     ix.m_bPrimary = TRUE;
     ix.m_bUnique = TRUE;
     td.CreateIndex(ix);
+    Insert(db, 1, rows);
     sqlite3* h = db.Connection()->Handle();
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* ins = nullptr;
-    sqlite3_prepare_v2(h, "INSERT INTO t(id, name, amount, day) VALUES (?1, ?2, ?3, ?4)", -1, &ins, nullptr);
-    char name[32];
-    for (int i = 1; i <= rows; ++i) {
-        std::snprintf(name, sizeof name, "name %07d", i);
-        sqlite3_bind_int(ins, 1, i);
-        sqlite3_bind_text(ins, 2, name, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(ins, 3, i * 0.25);
-        sqlite3_bind_double(ins, 4, 38000 + i % 3650);
-        if (sqlite3_step(ins) != SQLITE_DONE) {
-            std::fprintf(stderr, "insert failed: %s\n", sqlite3_errmsg(h));
-            std::exit(1);
-        }
-        sqlite3_reset(ins);
-    }
-    sqlite3_finalize(ins);
     // The join's other side: one note per row of t.
     CDaoTableDef notes(&db);
     notes.Create("u");
@@ -139,30 +148,6 @@ void CopyFile(const std::string& from, const std::string& to)
 {
     std::ifstream in(from, std::ios::binary);
     std::ofstream(to, std::ios::binary) << in.rdbuf();
-}
-
-// Rows added through the connection in one transaction, as Fill adds them.
-void Insert(CDaoDatabase& db, int first, int count)
-{
-    sqlite3* h = db.Connection()->Handle();
-    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* ins = nullptr;
-    sqlite3_prepare_v2(h, "INSERT INTO t(id, name, amount, day) VALUES (?1, ?2, ?3, ?4)", -1, &ins, nullptr);
-    char name[32];
-    for (int i = first; i < first + count; ++i) {
-        std::snprintf(name, sizeof name, "name %07d", i);
-        sqlite3_bind_int(ins, 1, i);
-        sqlite3_bind_text(ins, 2, name, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(ins, 3, i * 0.25);
-        sqlite3_bind_double(ins, 4, 38000 + i % 3650);
-        if (sqlite3_step(ins) != SQLITE_DONE) {
-            std::fprintf(stderr, "insert failed: %s\n", sqlite3_errmsg(h));
-            std::exit(1);
-        }
-        sqlite3_reset(ins);
-    }
-    sqlite3_finalize(ins);
-    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
 }
 
 void EncryptedCost(const std::string& plainPath, int rows)

@@ -18,9 +18,11 @@
 #include "platform/dao/PasswordVerifier.h"
 #include "platform/ui/ToolBar.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/BrowseScreen.h"
 #include "tests/app/NewProjectScreen.h"
 #include "tests/app/PropertyGridScreen.h"
 #include "tests/app/ScreenUser.h"
+#include "tests/SqliteFileChecks.h"
 #include "tests/calc/MessageRecorder.h"
 
 #include <QFileInfo>
@@ -41,34 +43,11 @@ constexpr int kKeyedFormLeft = 16;
 constexpr int kKeyedFormTop = 16;
 constexpr int kKeyedCellWidth = 160;
 constexpr int kKeyedCellHeight = 30;
-constexpr int kKeyedToolBarWaitMs = 5000;
 
 constexpr char kKeyedUser[] = "管理员";
 constexpr char kKeyedPassword[] = "开门123";
 constexpr char kKeyedNewPassword[] = "新口令9";
 constexpr char kKeyedTyped[] = "绝密客户张三丰";
-
-std::string KeyedFileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool IsPlainKeyedFile(const std::string& path)
-{
-    return KeyedFileBytes(path).compare(0, 16, std::string("SQLite format 3\0", 16)) == 0;
-}
-
-// What a plain SQLite reader makes of the file: SQLITE_OK when it reads its schema.
-int PlainReaderOfKeyedFile(const std::string& path)
-{
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return rc;
-}
 
 } // namespace
 
@@ -141,13 +120,7 @@ protected:
     // 客户 opened from the navigator, a name typed into the new record and 提交.
     void TypeACustomer(CMainFrame* runtime)
     {
-        auto* nav = qobject_cast<QTreeWidget*>(runtime->GetProjectWindow()->GetNavTree().GetWidget());
-        ASSERT_NE(nav, nullptr);
-        QTreeWidgetItem* customers = Screen::TreeItem(nav, "客户");
-        ASSERT_NE(customers, nullptr);
-        Screen::DoubleClick(nav, customers);
-        Screen::Settle();
-        auto* view = dynamic_cast<CZarnView*>(runtime->GetBrowseView());
+        CZarnView* view = Screen::OpenFromNavigator(runtime, "客户");
         ASSERT_NE(view, nullptr);
         CRegularForm* form = view->GetBrowseForm();
         ASSERT_NE(form, nullptr);
@@ -158,16 +131,7 @@ protected:
         view->LogicalToClient(&cell);
         Screen::Click(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
         Screen::Type(Screen::Surface(view), kKeyedTyped);
-        QToolButton* button = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                button = Screen::ToolButton(&runtime->BrowseToolBar(), "提交");
-                return button && button->isEnabled();
-            },
-            kKeyedToolBarWaitMs))
-            << "提交 is not offered";
-        QTest::mouseClick(button, Qt::LeftButton);
-        Screen::Settle();
+        ASSERT_TRUE(Screen::PressBrowseButton(runtime, "提交"));
     }
 
     // The DAO error of opening the database with `password`, 0 when it opens;
@@ -212,8 +176,8 @@ TEST_F(EncryptedDatabaseRoad, APasswordEncryptsTheFileAndItsChangeReKeysIt)
 {
     ASSERT_NO_FATAL_FAILURE(DesignWithPassword());
     const std::string file = DatabaseFile();
-    EXPECT_FALSE(IsPlainKeyedFile(file));
-    EXPECT_EQ(PlainReaderOfKeyedFile(file), SQLITE_NOTADB);
+    EXPECT_FALSE(SqliteFile::StartsPlain(SqliteFile::Bytes(file)));
+    EXPECT_EQ(SqliteFile::PlainReaderResult(file), SQLITE_NOTADB);
 
     // A wrong password is refused; the right one opens.
     CMainFrame* runtime = StartRuntime({"错的", kKeyedPassword});
@@ -222,7 +186,7 @@ TEST_F(EncryptedDatabaseRoad, APasswordEncryptsTheFileAndItsChangeReKeysIt)
     EXPECT_EQ(BoxesSaying("非法口令或用户!"), 1u);
     ASSERT_NO_FATAL_FAILURE(TypeACustomer(runtime));
     Close();
-    const std::string bytes = KeyedFileBytes(file);
+    const std::string bytes = SqliteFile::Bytes(file);
     EXPECT_EQ(bytes.find(kKeyedTyped), std::string::npos);
     EXPECT_EQ(bytes.find(CString::FromUtf8(kKeyedTyped).GetString()), std::string::npos) << "nor as GBK";
     std::vector<std::string> names;
@@ -252,8 +216,8 @@ TEST_F(EncryptedDatabaseRoad, APasswordEncryptsTheFileAndItsChangeReKeysIt)
     }
     EXPECT_EQ(BoxesSaying("更改口令成功!"), 1u);
     Close();
-    EXPECT_FALSE(IsPlainKeyedFile(file));
-    EXPECT_EQ(KeyedFileBytes(file).find(kKeyedTyped), std::string::npos);
+    EXPECT_FALSE(SqliteFile::StartsPlain(SqliteFile::Bytes(file)));
+    EXPECT_EQ(SqliteFile::Bytes(file).find(kKeyedTyped), std::string::npos);
     EXPECT_EQ(OpenDatabase(kKeyedPassword), 3031) << "the old password is refused";
     names.clear();
     EXPECT_EQ(OpenDatabase(kKeyedNewPassword, &names), 0);
@@ -264,8 +228,8 @@ TEST_F(EncryptedDatabaseRoad, APasswordEncryptsTheFileAndItsChangeReKeysIt)
         CMsgBatch batch;
         EXPECT_TRUE(ChangeDatabasePassword(CString::FromUtf8(file.c_str()), CString::FromUtf8(kKeyedNewPassword), CString()));
     }
-    EXPECT_TRUE(IsPlainKeyedFile(file));
-    EXPECT_EQ(PlainReaderOfKeyedFile(file), SQLITE_OK);
+    EXPECT_TRUE(SqliteFile::StartsPlain(SqliteFile::Bytes(file)));
+    EXPECT_EQ(SqliteFile::PlainReaderResult(file), SQLITE_OK);
     names.clear();
     EXPECT_EQ(OpenDatabase("", &names), 0);
     EXPECT_EQ(names, std::vector<std::string>{kKeyedTyped});
@@ -285,15 +249,15 @@ TEST_F(EncryptedDatabaseRoad, AnOlderPlainProjectOpensAsBefore)
         db.Connection()->SetMeta("password", jet::GbkOf(jet::MakePasswordVerifier(kKeyedPassword)));
         db.Close();
     }
-    ASSERT_TRUE(IsPlainKeyedFile(DatabaseFile()));
+    ASSERT_TRUE(SqliteFile::StartsPlain(SqliteFile::Bytes(DatabaseFile())));
     EXPECT_EQ(OpenDatabase("错的"), 3031);
 
     CMainFrame* runtime = StartRuntime({kKeyedPassword});
     ASSERT_NE(runtime, nullptr);
     ASSERT_NO_FATAL_FAILURE(TypeACustomer(runtime));
     Close();
-    EXPECT_TRUE(IsPlainKeyedFile(DatabaseFile()));
-    EXPECT_EQ(PlainReaderOfKeyedFile(DatabaseFile()), SQLITE_OK);
+    EXPECT_TRUE(SqliteFile::StartsPlain(SqliteFile::Bytes(DatabaseFile())));
+    EXPECT_EQ(SqliteFile::PlainReaderResult(DatabaseFile()), SQLITE_OK);
     std::vector<std::string> names;
     EXPECT_EQ(OpenDatabase(kKeyedPassword, &names), 0);
     EXPECT_EQ(names, std::vector<std::string>{kKeyedTyped});

@@ -4,6 +4,7 @@
 #include "platform/dao/DaoWorkspace.h"
 #include "platform/dao/JetConnection.h"
 #include "platform/dao/PasswordVerifier.h"
+#include "tests/SqliteFileChecks.h"
 #include "tests/dao/DaoTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +29,6 @@ constexpr int kRows = 300;
 constexpr char kSecretText[] = "绝密客户张三丰";
 constexpr double kSecretNumber = 98765.4321;
 
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::string BigEndianDouble(double v)
 {
     unsigned char b[8];
@@ -47,19 +42,6 @@ std::string BigEndianDouble(double v)
 bool ShowsATypedValue(const std::string& bytes)
 {
     return bytes.find(kSecretText) != std::string::npos || bytes.find(BigEndianDouble(kSecretNumber)) != std::string::npos;
-}
-
-bool IsPlainSqliteFile(const std::string& bytes) { return bytes.compare(0, 16, std::string("SQLite format 3\0", 16)) == 0; }
-
-// What a plain SQLite reader gets from the file: SQLITE_OK when it reads its schema.
-int PlainReaderResult(const std::string& path)
-{
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return rc;
 }
 
 class DatabaseEncryptionTest : public DaoTest {
@@ -119,14 +101,14 @@ TEST_F(DatabaseEncryptionTest, APasswordEncryptsTheFileAndOnlyItOpensIt)
     Exec("UPDATE [客户] SET [金额] = 98765.4321, [名称] = '绝密客户张三丰' WHERE [号] = 8");
     // (The file itself is not read here: closing another handle on it would
     // drop this program's locks on it.)
-    EXPECT_FALSE(ShowsATypedValue(FileBytes(Path() + "-wal"))) << "the log while open";
+    EXPECT_FALSE(ShowsATypedValue(SqliteFile::Bytes(Path() + "-wal"))) << "the log while open";
     Exec("UPDATE [客户] SET [金额] = 8.5, [名称] = '客户8' WHERE [号] = 8");
     m_db.Close();
 
-    const std::string bytes = FileBytes(Path());
-    EXPECT_FALSE(IsPlainSqliteFile(bytes));
+    const std::string bytes = SqliteFile::Bytes(Path());
+    EXPECT_FALSE(SqliteFile::StartsPlain(bytes));
     EXPECT_FALSE(ShowsATypedValue(bytes));
-    EXPECT_EQ(PlainReaderResult(Path()), SQLITE_NOTADB);
+    EXPECT_EQ(SqliteFile::PlainReaderResult(Path()), SQLITE_NOTADB);
 
     // A wrong or missing password gets the password message and changes nothing.
     for (const char* wrong : {"", "开门12", "开门1234"}) {
@@ -136,7 +118,7 @@ TEST_F(DatabaseEncryptionTest, APasswordEncryptsTheFileAndOnlyItOpensIt)
         EXPECT_EQ(U(text), "不是有效的密码。");
         EXPECT_FALSE(db.IsOpen());
     }
-    EXPECT_EQ(FileBytes(Path()), bytes);
+    EXPECT_EQ(SqliteFile::Bytes(Path()), bytes);
     EXPECT_EQ(OpenError("开门123"), 0);
 }
 
@@ -148,13 +130,13 @@ TEST_F(DatabaseEncryptionTest, ChangesReKeyAndAnEmptyPasswordLeavesAPlainFile)
     m_db.Close();
     EXPECT_EQ(OpenError("甲"), 3031);
     EXPECT_EQ(OpenError("乙"), 0);
-    EXPECT_FALSE(ShowsATypedValue(FileBytes(Path())));
+    EXPECT_FALSE(ShowsATypedValue(SqliteFile::Bytes(Path())));
 
     m_db.Open(m_path, TRUE, FALSE, G(";pwd=乙"));
     m_db.NewPassword(G("乙"), G(""));
     m_db.Close();
-    EXPECT_TRUE(IsPlainSqliteFile(FileBytes(Path())));
-    EXPECT_EQ(PlainReaderResult(Path()), SQLITE_OK);
+    EXPECT_TRUE(SqliteFile::StartsPlain(SqliteFile::Bytes(Path())));
+    EXPECT_EQ(SqliteFile::PlainReaderResult(Path()), SQLITE_OK);
     EXPECT_EQ(OpenError(""), 0);
     EXPECT_EQ(OpenError("乙"), 0) << "a file without a password opens whatever is given";
 }
@@ -163,7 +145,7 @@ TEST_F(DatabaseEncryptionTest, AFileWithoutAPasswordStaysPlain)
 {
     m_db.NewPassword(G(""), G(""));
     m_db.Close();
-    EXPECT_TRUE(IsPlainSqliteFile(FileBytes(Path())));
+    EXPECT_TRUE(SqliteFile::StartsPlain(SqliteFile::Bytes(Path())));
     EXPECT_EQ(OpenError(""), 0);
 }
 
@@ -172,17 +154,17 @@ TEST_F(DatabaseEncryptionTest, AnOlderPlainFileWithAVerifierOpensAsBeforeAndAPas
 {
     m_db.Connection()->SetMeta("password", jet::GbkOf(jet::MakePasswordVerifier("旧口令")));
     m_db.Close();
-    const std::string before = FileBytes(Path());
+    const std::string before = SqliteFile::Bytes(Path());
     EXPECT_EQ(OpenError("错"), 3031);
     EXPECT_EQ(OpenError("旧口令"), 0);
-    EXPECT_TRUE(IsPlainSqliteFile(FileBytes(Path())));
+    EXPECT_TRUE(SqliteFile::StartsPlain(SqliteFile::Bytes(Path())));
 
     m_db.Open(m_path, TRUE, FALSE, G(";pwd=旧口令"));
     EXPECT_EQ(DaoErrorOf([&] { m_db.NewPassword(G("错"), G("新口令")); }), 3031);
     m_db.NewPassword(G("旧口令"), G("新口令"));
     m_db.Close();
-    EXPECT_FALSE(IsPlainSqliteFile(FileBytes(Path())));
-    EXPECT_FALSE(ShowsATypedValue(FileBytes(Path())));
+    EXPECT_FALSE(SqliteFile::StartsPlain(SqliteFile::Bytes(Path())));
+    EXPECT_FALSE(ShowsATypedValue(SqliteFile::Bytes(Path())));
     EXPECT_EQ(OpenError("旧口令"), 3031);
     EXPECT_EQ(OpenError("新口令"), 0);
 }
@@ -217,8 +199,8 @@ TEST_F(DatabaseEncryptionTest, ACompactedCopyIsEncryptedWithTheSamePassword)
     m_db.Close();
     const CString copy = PathOf("副本.mdb");
     CDaoWorkspace::CompactDatabase(m_path, copy, dbLangGeneral, 0, G(";pwd=压缩"));
-    const std::string bytes = FileBytes(copy.ToUtf8());
-    EXPECT_FALSE(IsPlainSqliteFile(bytes));
+    const std::string bytes = SqliteFile::Bytes(copy.ToUtf8());
+    EXPECT_FALSE(SqliteFile::StartsPlain(bytes));
     EXPECT_FALSE(ShowsATypedValue(bytes));
     m_path = copy;
     EXPECT_EQ(OpenError(""), 3031);
@@ -372,7 +354,7 @@ protected:
         else if (*k.oldPassword)
             m_db.NewPassword("", G(k.oldPassword));
         m_db.Close();
-        m_original = FileBytes(Path());
+        m_original = SqliteFile::Bytes(Path());
         ASSERT_FALSE(std::ifstream(Path() + "-wal").good());
     }
 
