@@ -5,6 +5,9 @@
 //   value, the same again); every field of every row read; MoveLast with the
 //   count, of the table and of a two-table join; the first 50 rows sorted by
 //   a column without an index; Seek on an index; 100 bookmark jumps.
+// Then the cost of encryption: the same file given a password, beside it as
+// it was: opening it, a statement of a shape not seen before, every field of
+// every row, and 100,000 rows added in one transaction.
 // Usage: DaoBenchmark [rows]
 #include "BestOf.h"
 #include "PlainSqlite.h"
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -62,6 +66,30 @@ void ReadAll(CDaoRecordset& rs, int fields)
 
 void ReadRow(sqlite3_stmt* st) { PlainSqlite::ReadRow(st); }
 
+// Rows of t added through the connection, in one transaction.
+void Insert(CDaoDatabase& db, int first, int count)
+{
+    sqlite3* h = db.Connection()->Handle();
+    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(h, "INSERT INTO t(id, name, amount, day) VALUES (?1, ?2, ?3, ?4)", -1, &ins, nullptr);
+    char name[32];
+    for (int i = first; i < first + count; ++i) {
+        std::snprintf(name, sizeof name, "name %07d", i);
+        sqlite3_bind_int(ins, 1, i);
+        sqlite3_bind_text(ins, 2, name, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(ins, 3, i * 0.25);
+        sqlite3_bind_double(ins, 4, 38000 + i % 3650);
+        if (sqlite3_step(ins) != SQLITE_DONE) {
+            std::fprintf(stderr, "insert failed: %s\n", sqlite3_errmsg(h));
+            std::exit(1);
+        }
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+}
+
 void Fill(CDaoDatabase& db, int rows)
 {
     CDaoTableDef td(&db);
@@ -77,24 +105,9 @@ void Fill(CDaoDatabase& db, int rows)
     ix.m_bPrimary = TRUE;
     ix.m_bUnique = TRUE;
     td.CreateIndex(ix);
+    Insert(db, 1, rows);
     sqlite3* h = db.Connection()->Handle();
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* ins = nullptr;
-    sqlite3_prepare_v2(h, "INSERT INTO t(id, name, amount, day) VALUES (?1, ?2, ?3, ?4)", -1, &ins, nullptr);
-    char name[32];
-    for (int i = 1; i <= rows; ++i) {
-        std::snprintf(name, sizeof name, "name %07d", i);
-        sqlite3_bind_int(ins, 1, i);
-        sqlite3_bind_text(ins, 2, name, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(ins, 3, i * 0.25);
-        sqlite3_bind_double(ins, 4, 38000 + i % 3650);
-        if (sqlite3_step(ins) != SQLITE_DONE) {
-            std::fprintf(stderr, "insert failed: %s\n", sqlite3_errmsg(h));
-            std::exit(1);
-        }
-        sqlite3_reset(ins);
-    }
-    sqlite3_finalize(ins);
     // The join's other side: one note per row of t.
     CDaoTableDef notes(&db);
     notes.Create("u");
@@ -108,6 +121,90 @@ void Fill(CDaoDatabase& db, int rows)
     notes.CreateIndex(key);
     sqlite3_exec(h, "INSERT INTO u(id, note) SELECT id, 'note ' || id FROM t", nullptr, nullptr, nullptr);
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+// Never printed or stored beside the figures.
+constexpr char kBenchPassword[] = "bench-password";
+constexpr int kInsertedRows = 100000;
+
+void PrintEncryptedCost(const char* what, double encrypted, double plain)
+{
+    std::printf("%-40s encrypted %10.3f ms   plain %10.3f ms   ratio %5.2f\n", what, encrypted, plain,
+                plain > 0 ? encrypted / plain : 0.0);
+}
+
+// The best of `turns` runs of each side, taking turns.
+void EncryptedInTurns(const char* what, const std::function<void(bool)>& work, int turns)
+{
+    double encrypted = 1e300, plain = 1e300;
+    for (int turn = 0; turn < turns; ++turn) {
+        encrypted = std::min(encrypted, Time([&] { work(true); }, 1));
+        plain = std::min(plain, Time([&] { work(false); }, 1));
+    }
+    PrintEncryptedCost(what, encrypted, plain);
+}
+
+void CopyFile(const std::string& from, const std::string& to)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream(to, std::ios::binary) << in.rdbuf();
+}
+
+void EncryptedCost(const std::string& plainPath, int rows)
+{
+    const std::string encryptedPath = plainPath + ".encrypted.mdb";
+    CopyFile(plainPath, encryptedPath);
+    {
+        CDaoDatabase db;
+        db.Open(encryptedPath.c_str(), TRUE, FALSE, "");
+        db.NewPassword("", kBenchPassword);
+        db.Close();
+    }
+    const std::string connect = std::string(";pwd=") + kBenchPassword;
+    auto openOn = [&](CDaoDatabase& db, bool encrypted) {
+        db.Open(encrypted ? encryptedPath.c_str() : plainPath.c_str(), FALSE, FALSE, encrypted ? connect.c_str() : "");
+    };
+    std::printf("encryption: ChaCha20-Poly1305, the same %d rows\n", rows);
+    EncryptedInTurns("open the database", [&](bool encrypted) {
+        CDaoDatabase db;
+        openOn(db, encrypted);
+        db.Close();
+    }, 7);
+
+    CDaoDatabase encryptedDb, plainDb;
+    openOn(encryptedDb, true);
+    openOn(plainDb, false);
+    int shape = 0;
+    EncryptedInTurns("open dynaset + first 50 rows (new shape)", [&](bool encrypted) {
+        CDaoRecordset rs(encrypted ? &encryptedDb : &plainDb);
+        const std::string alias = "e" + std::to_string(++shape);
+        rs.Open(dbOpenDynaset, ("SELECT * FROM t AS " + alias + " WHERE " + alias + ".id > 0").c_str());
+        for (int read = 0; !rs.IsEOF() && read < 50; rs.MoveNext(), ++read)
+            ReadAll(rs, 4);
+    }, 7);
+    long encryptedRead = 0, plainRead = 0;
+    EncryptedInTurns("read every field of every row", [&](bool encrypted) {
+        CDaoRecordset rs(encrypted ? &encryptedDb : &plainDb);
+        rs.Open(dbOpenDynaset, "SELECT * FROM t");
+        long& read = encrypted ? encryptedRead : plainRead;
+        for (read = 0; !rs.IsEOF(); rs.MoveNext(), ++read)
+            ReadAll(rs, 4);
+    }, 5);
+    if (encryptedRead != rows || plainRead != rows)
+        Mismatch("rows read, encrypted and plain", encryptedRead, plainRead);
+    // A smoke run on a few rows adds a tenth of them.
+    const int added = std::min(kInsertedRows, std::max(1, rows / 10));
+    char addedWhat[64];
+    std::snprintf(addedWhat, sizeof addedWhat, "%d rows added in one transaction", added);
+    int next = rows + 1;
+    EncryptedInTurns(addedWhat, [&](bool encrypted) {
+        Insert(encrypted ? encryptedDb : plainDb, next, added);
+        if (!encrypted)
+            next += added;
+    }, 3);
+    encryptedDb.Close();
+    plainDb.Close();
+    std::remove(encryptedPath.c_str());
 }
 
 } // namespace
@@ -325,6 +422,10 @@ int main(int argc, char** argv)
         }, 5);
         sqlite3_finalize(byRowid);
         sqlite3_close(plain);
+        rs.Close();
+        table.Close();
+        db.Close();
+        EncryptedCost(path, rows);
     } catch (CDaoException* e) {
         std::fprintf(stderr, "DAO error %ld: %s\n", e->m_pErrorInfo ? long(e->m_pErrorInfo->m_lErrorCode) : 0L,
                      e->m_pErrorInfo ? e->m_pErrorInfo->m_strDescription.ToUtf8().c_str() : "");

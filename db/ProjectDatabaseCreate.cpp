@@ -272,6 +272,11 @@ BOOL CProjectDatabase::CreateFromProject(CString& projectPath, const CString& pa
         CMsgBatch::AddStringId(IDS_UNKNOWN_EXCEPTION);
         CMsgBatch::AddStringId(IDS_NOT_CREATED);
     }
+    // Encrypted before it takes the old database's place, which a failure keeps.
+    if (created && !password.IsEmpty() && !ChangeDatabasePassword(builtPath, CString(), password)) {
+        CMsgBatch::AddStringId(IDS_NOT_CREATED);
+        created = FALSE;
+    }
     if (created)
         created = PutInPlace(projectPath, builtPath, databasePath);
     if (!created) {
@@ -291,7 +296,5 @@ BOOL CProjectDatabase::CreateFromProject(CString& projectPath, const CString& pa
     WriteProjectTail(projectPath, tail);
     RemoveProjectEnvFiles(projectPath);
     projectPath = databasePath;
-    if (!password.IsEmpty())
-        ChangeDatabasePassword(databasePath, CString(), password);
     return TRUE;
 }

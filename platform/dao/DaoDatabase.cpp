@@ -6,7 +6,6 @@
 #include "platform/dao/ExternalSources.h"
 #include "platform/dao/JetCatalog.h"
 #include "platform/dao/JetConnection.h"
-#include "platform/dao/PasswordVerifier.h"
 
 #include <sqlite3.h>
 
@@ -242,19 +241,11 @@ void CDaoDatabase::DeleteRelation(const char* name)
 
 void CDaoDatabase::NewPassword(const char* oldPassword, const char* newPassword)
 {
-    // Shared openings may change it too: the password is checked only when a
-    // program opens the file, so those that hold it open keep working.
     jet::JetConnection& c = Live();
     if (c.IsReadOnly())
         ThrowDaoError(daoerr::NotUpdatable);
-    const std::string oldUtf8 = jet::Utf8Of(CString(oldPassword ? oldPassword : ""));
-    if (!jet::CheckPassword(c.PasswordVerifier(), oldUtf8) || (c.PasswordVerifier().empty() && !oldUtf8.empty()))
-        ThrowDaoError(daoerr::BadPassword);
-    const std::string next = jet::Utf8Of(CString(newPassword ? newPassword : ""));
-    const std::string verifier = jet::MakePasswordVerifier(next);
-    if (!next.empty() && verifier.empty())
-        AfxThrowMemoryException();
-    c.SetMeta("password", jet::GbkOf(verifier));
+    c.ChangePassword(jet::Utf8Of(CString(oldPassword ? oldPassword : "")),
+                     jet::Utf8Of(CString(newPassword ? newPassword : "")));
 }
 
 void CDaoDatabase::SetReadDeniedTables(const std::set<CString>& tables)

@@ -2,11 +2,13 @@
 
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DatabaseKey.h"
 #include "platform/dao/ExternalSources.h"
 #include "platform/dao/JetCollation.h"
 #include "platform/dao/JetDate.h"
 #include "platform/dao/JetFunctions.h"
 #include "platform/dao/JetValue.h"
+#include "platform/dao/KeyChangeRecovery.h"
 #include "platform/dao/PasswordVerifier.h"
 #include "platform/dao/TableLockFile.h"
 #include "platform/odbc/OdbcConnectString.h"
@@ -298,7 +300,7 @@ constexpr int kCheckpointPages = 1000;
 constexpr char kHoldExclusive[] = "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT";
 
 // What the first bytes of a file say it is.
-enum class FileKind { Ours, OtherEngine, Unknown, Missing };
+enum class FileKind { Ours, Encrypted, OtherEngine, Unknown, Missing };
 
 FileKind Sniff(const std::string& path)
 {
@@ -310,9 +312,37 @@ FileKind Sniff(const std::string& path)
     std::fclose(f);
     if (n >= 16 && std::memcmp(head, "SQLite format 3", 16) == 0)
         return FileKind::Ours;
+    if (IsEncryptedHeader(reinterpret_cast<const unsigned char*>(head), n))
+        return FileKind::Encrypted;
     if (n >= 19 && (std::memcmp(head + 4, "Standard Jet DB", 15) == 0 || std::memcmp(head + 4, "Standard ACE DB", 15) == 0))
         return FileKind::OtherEngine;
     return FileKind::Unknown;
+}
+
+// The name in SQLite's "no such column: " message; a quoted name comes with
+// a hint after it, as in `"name" - should this be a string literal ...`.
+std::string UnknownColumnName(const std::string& rest)
+{
+    constexpr std::string_view kHint = "\" - should this be";
+    const size_t hint = rest.find(kHint);
+    if (rest.empty() || rest[0] != '"' || hint == std::string::npos)
+        return rest;
+    return rest.substr(1, hint - 1);
+}
+
+// Without its key no statement reads an encrypted file, not even to take its
+// locks: they are taken on the open file itself, as SQLite takes them (other
+// connections of this program included), and given back at once.
+int TakeExclusiveFileLock(sqlite3* db)
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return SQLITE_OK;
+    int rc = file->pMethods->xLock(file, SQLITE_LOCK_SHARED);
+    if (rc == SQLITE_OK)
+        rc = file->pMethods->xLock(file, SQLITE_LOCK_EXCLUSIVE);
+    file->pMethods->xUnlock(file, SQLITE_LOCK_NONE);
+    return rc;
 }
 
 std::string ColumnText(sqlite3_stmt* st, int i)
@@ -409,6 +439,9 @@ void JetConnection::TakeOpeningLock()
     m_db = nullptr;
     if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
         ThrowDaoError(m_exclusive ? daoerr::FileInUse : daoerr::OpenedExclusively);
+    // An encrypted file read with another password reads as no database.
+    if (m_encrypted && (rc & 0xFF) == SQLITE_NOTADB)
+        ThrowDaoError(daoerr::BadPassword);
     ThrowDaoError(daoerr::UnrecognizedFormat,
                   CString::FromUtf8("不可识别的数据库格式“") + m_path + CString::FromUtf8("”：文件不是数据库或已经损坏。"));
 }
@@ -459,8 +492,13 @@ bool JetConnection::IsInUse(const CString& path)
         sqlite3_close(db);
         return false;
     }
-    sqlite3_busy_timeout(db, kOpeningWaitMs);
-    const int rc = sqlite3_exec(db, kHoldExclusive, nullptr, nullptr, nullptr);
+    int rc = SQLITE_OK;
+    if (Sniff(p) == FileKind::Encrypted) {
+        rc = TakeExclusiveFileLock(db);
+    } else {
+        sqlite3_busy_timeout(db, kOpeningWaitMs);
+        rc = sqlite3_exec(db, kHoldExclusive, nullptr, nullptr, nullptr);
+    }
     sqlite3_close(db);
     return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
 }
@@ -481,7 +519,13 @@ void JetConnection::Setup()
     Exec("PRAGMA foreign_keys=ON");
     if (m_readOnly)
         Exec("PRAGMA query_only=ON");
+    if (m_encrypted)
+        KeepTemporaryDataInMemory();
 }
+
+// Sorts and temporary tables of an encrypted file would spill its records
+// into temporary files in clear.
+void JetConnection::KeepTemporaryDataInMemory() { Exec("PRAGMA temp_store=MEMORY"); }
 
 std::unique_ptr<JetConnection> JetConnection::Create(const CString& path, const CString& locale)
 {
@@ -527,7 +571,10 @@ std::unique_ptr<JetConnection> JetConnection::OpenScratch()
 std::unique_ptr<JetConnection> JetConnection::Open(const CString& path, bool exclusive, bool readOnly, const CString& password)
 {
     const std::string p = Utf8Of(path);
-    switch (Sniff(p)) {
+    if (!IsReadOnlyFile(p) && RecoverInterruptedKeyChange(p, Utf8Of(password), &OpenDatabase) == KeyChangeRecovery::KeyNotTheOld)
+        ThrowDaoError(daoerr::BadPassword);
+    const FileKind kind = Sniff(p);
+    switch (kind) {
     case FileKind::Missing:
         ThrowDaoError(daoerr::FileNotFound, CString::FromUtf8("找不到文件“") + path + CString::FromUtf8("”。"));
     case FileKind::OtherEngine:
@@ -538,6 +585,7 @@ std::unique_ptr<JetConnection> JetConnection::Open(const CString& path, bool exc
         ThrowDaoError(daoerr::UnrecognizedFormat,
                       CString::FromUtf8("不可识别的数据库格式“") + path + CString::FromUtf8("”：文件不是数据库或已经损坏。"));
     case FileKind::Ours:
+    case FileKind::Encrypted:
         break;
     }
     std::unique_ptr<JetConnection> c(new JetConnection);
@@ -546,13 +594,19 @@ std::unique_ptr<JetConnection> JetConnection::Open(const CString& path, bool exc
     const bool readOnlyFile = IsReadOnlyFile(p);
     c->m_readOnly = readOnly || readOnlyFile;
     c->OpenFile(p, readOnlyFile);
+    if (kind == FileKind::Encrypted) {
+        c->m_encrypted = true;
+        c->m_password = Utf8Of(password);
+        UseKey(c->m_db, c->m_password);
+    }
     c->TakeOpeningLock();
     c->Setup();
     // Shared openings keep others out only in WAL mode (see TakeOpeningLock);
     // a file made elsewhere in another mode is switched when it can be.
     if (!c->m_readOnly)
         c->SwitchToWal();
-    if (!CheckPassword(c->PasswordVerifier(), Utf8Of(password)))
+    // A plain file made before files were encrypted keeps a verifier.
+    if (!c->m_encrypted && !CheckPassword(c->PasswordVerifier(), Utf8Of(password)))
         ThrowDaoError(daoerr::BadPassword);
     return c;
 }
@@ -711,7 +765,7 @@ void JetConnection::Fail(int rc, const WriteContext& ctx)
                                                CString::FromUtf8("”。"));
     }
     if (msg.find("no such column: ") != std::string::npos) {
-        m_unknownName = msg.substr(msg.find("no such column: ") + 16);
+        m_unknownName = UnknownColumnName(msg.substr(msg.find("no such column: ") + 16));
         ThrowDaoError(daoerr::TooFewParameters, CString::FromUtf8("参数不足。期待 1。"));
     }
     if (msg.find("no such function") != std::string::npos || msg.find("wrong number of arguments") != std::string::npos)
@@ -1283,6 +1337,65 @@ void JetConnection::SetMeta(const char* key, const CString& value)
 }
 
 std::string JetConnection::PasswordVerifier() { return Utf8Of(Meta("password")); }
+
+void JetConnection::CheckPasswordIs(const std::string& password)
+{
+    if (m_encrypted) {
+        if (password != m_password)
+            ThrowDaoError(daoerr::BadPassword);
+        return;
+    }
+    const std::string verifier = PasswordVerifier();
+    if (!CheckPassword(verifier, password) || (verifier.empty() && !password.empty()))
+        ThrowDaoError(daoerr::BadPassword);
+}
+
+void JetConnection::ChangePassword(const std::string& oldPassword, const std::string& newPassword)
+{
+    CheckPasswordIs(oldPassword);
+    // A plain file without a password stays plain; an old one loses its verifier.
+    if (!m_encrypted && newPassword.empty()) {
+        SetMeta("password", CString());
+        return;
+    }
+    if (m_depth > 0)
+        ThrowDaoError(daoerr::InvalidOperation);
+    // Only the key checks the password of an encrypted file: a verifier left
+    // from before goes while the file is still encrypted.
+    if (m_encrypted)
+        SetMeta("password", CString());
+    LeaveWal();
+    KeepTemporaryDataInMemory();
+    const int rc = ChangeKey(m_db, newPassword);
+    if (rc == SQLITE_OK) {
+        m_encrypted = !newPassword.empty();
+        m_password = newPassword;
+    }
+    if (rc == SQLITE_OK && m_encrypted)
+        SetMeta("password", CString());
+    SwitchToWal();
+    if (rc != SQLITE_OK)
+        Fail(rc);
+}
+
+// The file's pages are rewritten in one transaction of the rollback journal,
+// which needs the file to itself: anybody else with it open refuses the
+// change of journal mode.
+void JetConnection::LeaveWal()
+{
+    ParkOpenReads();
+    ClearReaderPool();
+    m_statements.clear();
+    sqlite3_busy_timeout(m_db, kOpeningWaitMs);
+    Stmt mode = Prepare("PRAGMA journal_mode=DELETE");
+    const int rc = sqlite3_step(mode.get());
+    const unsigned char* name = rc == SQLITE_ROW ? sqlite3_column_text(mode.get(), 0) : nullptr;
+    const bool left = name && std::strcmp(reinterpret_cast<const char*>(name), "delete") == 0;
+    mode.reset();
+    sqlite3_busy_timeout(m_db, kBusyWaitMs);
+    if (!left)
+        ThrowDaoError(daoerr::NeedExclusive);
+}
 
 std::vector<CString> JetConnection::TableNames()
 {

@@ -207,6 +207,14 @@ public:
     CString Meta(const char* key);
     void SetMeta(const char* key, const CString& value);
     std::string PasswordVerifier();
+    // Raises 3031 unless `password` is the database's password.
+    void CheckPasswordIs(const std::string& password);
+    // Gives the file a new password after checking the old one: an encrypted
+    // file is re-encrypted, a plain one encrypted, and an empty new password
+    // leaves it plain. All or nothing, even when the program dies halfway.
+    // Raises 3621 while another connection has the file open.
+    void ChangePassword(const std::string& oldPassword, const std::string& newPassword);
+    bool IsEncrypted() const { return m_encrypted; }
 
     // The table of another database that a translated FROM names by `quoted`
     // ("alias"."table" of an attached file, temp."link" of a linked source);
@@ -283,6 +291,8 @@ private:
     void OpenFile(const std::string& path, bool readOnlyFile);
     void TakeOpeningLock();
     void SwitchToWal();
+    void LeaveWal();
+    void KeepTemporaryDataInMemory();
     static int Authorize(void* self, int action, const char* a, const char* b, const char* db, const char* trigger);
     // After each commit: the log checkpointed once it is long, as SQLite
     // does by itself, with this connection's open reads ended first.
@@ -300,6 +310,9 @@ private:
     mutable std::string m_fileKey;
     bool m_exclusive = false;
     bool m_readOnly = false;
+    bool m_encrypted = false;
+    // Kept to check the old password of a change: the file holds no trace of it.
+    std::string m_password;
     int m_depth = 0;
     Guard m_guard = Guard::Internal;
     std::set<std::string, std::less<>> m_denied;

@@ -32,7 +32,7 @@ off_t ByteOf(const std::string& table)
     return off_t(h >> 2) | 1;
 }
 
-struct flock Range(short type, off_t start, off_t length)
+struct flock LockRange(short type, off_t start, off_t length)
 {
     struct flock fl {};
     fl.l_type = type;
@@ -45,7 +45,7 @@ struct flock Range(short type, off_t start, off_t length)
 // The lock that keeps `byte` from being taken for writing; F_UNLCK when none.
 struct flock Blocking(int fd, off_t byte)
 {
-    struct flock fl = Range(F_WRLCK, byte, 1);
+    struct flock fl = LockRange(F_WRLCK, byte, 1);
     if (fcntl(fd, F_OFD_GETLK, &fl) != 0)
         fl.l_type = F_UNLCK;
     return fl;
@@ -72,7 +72,7 @@ TableLockFile::Outcome TableLockFile::Take(const std::string& database, const st
         const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0)
             return Outcome::NotPossible;
-        struct flock fl = Range(F_WRLCK, byte, 1);
+        struct flock fl = LockRange(F_WRLCK, byte, 1);
         if (fcntl(fd, F_OFD_SETLK, &fl) == 0) {
             // A file removed after it was opened holds nobody off: take the new one.
             if (SameFile(fd, path)) {
@@ -110,7 +110,7 @@ TableLockFile::~TableLockFile()
 {
     // The whole file can be held only when nobody else holds a byte of it:
     // then it goes, while still held, so that no taker keeps the removed one.
-    struct flock all = Range(F_WRLCK, 0, 0);
+    struct flock all = LockRange(F_WRLCK, 0, 0);
     if (fcntl(m_fd, F_OFD_SETLK, &all) == 0 && SameFile(m_fd, m_path))
         unlink(m_path.c_str());
     close(m_fd);

@@ -185,7 +185,7 @@ struct FileModule {
     {
         static const sqlite3_module module = {
             1, Connect, Connect, BestIndex, Disconnect, Disconnect, Open, Close, Filter, Next, Eof, Column, Rowid,
-            Update, nullptr, nullptr, nullptr, nullptr, nullptr, Rename, nullptr, nullptr, nullptr, nullptr,
+            Update, nullptr, nullptr, nullptr, nullptr, nullptr, Rename, nullptr, nullptr, nullptr, nullptr, nullptr,
         };
         return module;
     }

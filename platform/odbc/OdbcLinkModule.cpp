@@ -735,6 +735,7 @@ const sqlite3_module& OdbcLinkModule()
         SavepointCall<&OdbcConnection::Release>,
         SavepointCall<&OdbcConnection::RollbackTo>,
         nullptr, // xShadowName (version 3)
+        nullptr, // xIntegrity (version 4)
     };
     return module;
 }

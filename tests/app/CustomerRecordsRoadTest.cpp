@@ -18,6 +18,7 @@
 #include "platform/ui/ToolBar.h"
 #include "tests/StoredFields.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/BrowseScreen.h"
 #include "tests/app/NewProjectScreen.h"
 #include "tests/app/PropertyGridScreen.h"
 #include "tests/app/ScreenUser.h"
@@ -45,8 +46,6 @@ enum CardLine { kName, kAge, kBalance, kBirthday, kCardLines };
 // A caret left drawn where the cursor was is no other record's value: a
 // difference no wider than this is not counted.
 constexpr int kCaretWidth = 4;
-// How long a busy machine may take to bring the tool bar up to date.
-constexpr int kToolBarWaitMs = 5000;
 
 const char kRecordSql[] = "SELECT 姓名, 年龄, 余额, 生日 FROM 客户 ORDER BY rowid LIMIT 1 OFFSET ";
 
@@ -107,13 +106,7 @@ protected:
     }
     void OpenCustomers()
     {
-        auto* nav = qobject_cast<QTreeWidget*>(runtime->GetProjectWindow()->GetNavTree().GetWidget());
-        ASSERT_NE(nav, nullptr);
-        QTreeWidgetItem* customers = Screen::TreeItem(nav, "客户");
-        ASSERT_NE(customers, nullptr);
-        Screen::DoubleClick(nav, customers);
-        Screen::Settle();
-        view = dynamic_cast<CZarnView*>(runtime->GetBrowseView());
+        view = Screen::OpenFromNavigator(runtime, "客户");
         ASSERT_NE(view, nullptr);
         form = view->GetBrowseForm();
         ASSERT_NE(form, nullptr);
@@ -153,21 +146,7 @@ protected:
         Screen::Type(Screen::Surface(view), typed);
         Screen::Settle();
     }
-    // A press on the browse tool bar's button that reads `text`, once the
-    // program's idle time has brought the bar up to date.
-    void Press(const char* text)
-    {
-        QToolButton* button = nullptr;
-        const bool offered = QTest::qWaitFor(
-            [&] {
-                button = Screen::ToolButton(&runtime->BrowseToolBar(), text);
-                return button && button->isEnabled();
-            },
-            kToolBarWaitMs);
-        ASSERT_TRUE(offered) << text << (button ? " is greyed" : " is not on the tool bar");
-        QTest::mouseClick(button, Qt::LeftButton);
-        Screen::Settle();
-    }
+    void Press(const char* text) { ASSERT_TRUE(Screen::PressBrowseButton(runtime, text)); }
 
     std::string DatabaseFile() const { return QFileInfo(project).absolutePath().toStdString() + "/shop.mdb"; }
     // The fields of the n-th record as the file holds them.

@@ -322,7 +322,8 @@ TEST_F(ProjectOpeningTest, CommandLineLogsInAndThePasswordGoesNowhere)
 }
 
 // The shared opening is the default; the system user's password changes on
-// it, the database's with it, and the user stays logged in.
+// it, the database's with it, and the user stays logged in. The database is
+// re-encrypted only while nobody else has it open.
 TEST_F(ProjectOpeningTest, TheSystemUserChangesThePasswordOnASharedOpening)
 {
     const CString project = MakeProject("sales.ddp", true);
@@ -336,9 +337,15 @@ TEST_F(ProjectOpeningTest, TheSystemUserChangesThePasswordOnASharedOpening)
     alongside.Open(ProjectDatabasePath(project), FALSE, FALSE, ";pwd=sys");
     EXPECT_TRUE(Open("订单"));
     CMsgBatch batch;
+    EXPECT_FALSE(doc->ChangeUserPassword(G("管理员"), "new", TRUE, TRUE));
+    ASSERT_EQ(CMsgBatch::GetDaoErrorCount(), 1);
+    EXPECT_EQ(CMsgBatch::GetDaoErrorCode(0), 3621u);
+    EXPECT_EQ(U(ReadDatabasePassword(project)), "sys");
+    EXPECT_EQ(U(doc->m_login.password), "sys");
+    alongside.Close();
+    CMsgBatch::Clear();
     EXPECT_TRUE(doc->ChangeUserPassword(G("管理员"), "new", TRUE, TRUE));
     EXPECT_TRUE(CMsgBatch::IsEmpty()) << (CMsgBatch::IsEmpty() ? "" : U(CMsgBatch::GetTexts()[0]));
-    alongside.Close();
     EXPECT_EQ(U(doc->m_login.password), "new");
     EXPECT_EQ(U(ReadDatabasePassword(project)), "new");
     EXPECT_TRUE(Open("订单")) << "the open database goes on";

@@ -37,24 +37,25 @@ protected:
 
 TEST_F(DaoDatabaseTest, PasswordIsCheckedAtOpenAndChangedOnAWritableOpening)
 {
-    // A shared opening changes it while another one goes on reading.
+    // While another opening holds the file, the password stays: that one goes on reading.
     CDaoDatabase reader;
     reader.Open(m_path, FALSE, TRUE, ";pwd=");
     EXPECT_EQ(DaoErrorOf([&] { reader.NewPassword("", "secret"); }), 3027);
-    m_db.NewPassword("", "secret");
+    EXPECT_EQ(DaoErrorOf([&] { m_db.NewPassword("", "secret"); }), 3621);
     {
         CDaoRecordset rows(&reader);
         rows.Open(dbOpenSnapshot, G("SELECT * FROM [账户]"));
         EXPECT_FALSE(rows.IsEOF());
     }
     reader.Close();
+    m_db.NewPassword("", "secret");
     m_db.NewPassword("secret", "");
     m_db.Close();
     m_db.Open(m_path, TRUE, FALSE, ";pwd=");
     EXPECT_EQ(DaoErrorOf([&] { m_db.NewPassword("wrong", "secret"); }), 3031);
     m_db.NewPassword("", "secret");
     m_db.Close();
-    // Only a verifier is stored, never the password.
+    // The password is the key: nothing of it is stored.
     EXPECT_EQ(FileBytes(m_path).find("secret"), std::string::npos);
 
     const std::string before = FileBytes(m_path);

@@ -255,18 +255,25 @@ TEST_F(SystemUsersTest, SystemUserChangesTheDatabasePasswordFirst)
     EXPECT_EQ(OpenError(dbPath, "new"), 0);
 
     // Opened shared, as the runtime opens by default, while another program
-    // holds it too: both change.
+    // holds it too: the file is re-encrypted only when nobody else has it
+    // open, so both passwords stay and the user learns how to open it alone.
     {
         CMsgBatch batch;
         CDaoDatabase other;
         other.Open(dbPath, FALSE, FALSE, ";pwd=new");
         CDaoDatabase db;
         db.Open(dbPath, FALSE, FALSE, ";pwd=new");
+        EXPECT_FALSE(SetProjectPassword(&db, m_project, G("管理员"), "shared", TRUE, TRUE));
+        ASSERT_EQ(CMsgBatch::GetDaoErrorCount(), 1);
+        EXPECT_EQ(CMsgBatch::GetDaoErrorCode(0), 3621u);
+        EXPECT_NE(U(CMsgBatch::GetDetailsText()).find("你必须以独占的方式打开数据库"), std::string::npos);
+        EXPECT_TRUE(other.IsOpen()) << "the other opening goes on";
+        other.Close();
+        // Alone on the file, the shared opening changes it.
+        CMsgBatch::Clear();
         EXPECT_TRUE(SetProjectPassword(&db, m_project, G("管理员"), "shared", TRUE, TRUE));
         db.Close();
         EXPECT_TRUE(CMsgBatch::IsEmpty());
-        EXPECT_TRUE(other.IsOpen()) << "the other opening goes on";
-        other.Close();
     }
     EXPECT_EQ(U(ReadDatabasePassword(m_project)), "shared");
     EXPECT_EQ(OpenError(dbPath, "shared"), 0);
