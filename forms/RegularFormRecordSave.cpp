@@ -14,6 +14,7 @@
 #include "forms/RowChangePrompt.h"
 #include "forms/UpdateGuard.h"
 #include "grid/FormHostView.h"
+#include "grid/RecordFingerprint.h"
 #include "grid/UndoLogAccess.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
@@ -33,8 +34,6 @@ constexpr UINT kIdsNoMemory = 235;
 constexpr UINT kIdsRequiredEmpty = 362;
 constexpr UINT kIdsDeleteFailed = 718;
 constexpr UINT kIdsDeleteFailedDetail = 717;
-constexpr char kChangedElsewhere[] =
-    "其他用户或记录集已经更改了本记录，您的更改没有保存。\n现在显示的是更改后的记录。";
 
 LONG DaoCode(const CDaoException* e) { return e && e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : 0; }
 
@@ -319,7 +318,7 @@ int CRegularForm::SaveRecord()
                 trigger.check->Reset(TRUE, TRUE);
             // Nothing is written over: the row shows the record as it is stored now.
             CancelRecordEdit(1);
-            AfxMessageBox(CString::FromUtf8(kChangedElsewhere).GetString(), MB_OK | MB_ICONEXCLAMATION);
+            AfxMessageBox(CString::FromUtf8(kRecordChangedElsewhere).GetString(), MB_OK | MB_ICONEXCLAMATION);
             return 0;
         }
         block->WriteFields(m_pRecordset, layout, CUnitArray::kChangedColumns);

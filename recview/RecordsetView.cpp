@@ -214,6 +214,7 @@ void CRecordsetView::SetCurrentCell(int row, int column)
     }
     m_nCurRow = row;
     m_nCurCol = column;
+    KeepCurrentRowShown();
     SwitchColumnKeyboard();
     ShowCellPosition();
 }
@@ -927,6 +928,8 @@ void CRecordsetView::DrawRows(CDC* pDC, const CRect& area, long first, long last
             const bool record = row < records && !m_pRecordset->IsEOF();
             if (record)
                 ++m_nRecordReads;
+            if (record && row == m_nCurRow)
+                KeepShownRecord();
             const int top = m_nTitleHeight + int(row) * m_nRowHeight;
             for (int c = 0, left = m_nRowNumWidth; c < GetColumnCount(); ++c) {
                 if (!m_arrVisible[c])

@@ -303,6 +303,20 @@ protected:
     CStringArray m_arrEditTexts;
     // The objects inserted into the current row, by field.
     std::map<int, COleVariant> m_rowObjects;
+    // The current row's record as shown before anything was typed into it,
+    // by bookmark and fingerprint (0 for none): a commit over a record
+    // another program changed since then is refused.
+    COleVariant m_shownBookmark;
+    size_t m_shownRecord = 0;
+    // The record the set stands on taken as the current row's shown one,
+    // unless edits are pending: they were typed over what showed before.
+    void KeepShownRecord();
+    // The same for the current row, the set moved there and back.
+    void KeepCurrentRowShown();
+    // FALSE when the set stands on the shown record and that changed since.
+    BOOL ShowsStoredRecord();
+    // The row's edits dropped, its record shown as stored, and why told.
+    void RefuseChangedElsewhere();
     // One edit flag and text per column.
     void SizeEditArrays();
     // The column's unit shows `text` with its caret at the end.

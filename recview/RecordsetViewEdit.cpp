@@ -12,6 +12,7 @@
 #include "project/TriggerCheck.h"
 #include "project/ZarnDoc.h"
 #include "forms/RespondButton.h"
+#include "grid/RecordFingerprint.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
@@ -226,6 +227,13 @@ BOOL CRecordsetView::WriteRow(BOOL adding)
             kept = m_pRecordset->GetBookmark();
             marked = true;
             m_pRecordset->Edit();
+            if (!ShowsStoredRecord()) {
+                CancelPendingUpdate();
+                check.Reset(TRUE, TRUE);
+                CMsgBatch::Clear();
+                RefuseChangedElsewhere();
+                return FALSE;
+            }
         } else {
             if (hadRecords) {
                 kept = m_pRecordset->GetBookmark();
@@ -284,10 +292,49 @@ BOOL CRecordsetView::WriteRow(BOOL adding)
             m_varFirst = m_pRecordset->GetBookmark();
     }
     ClearRowEdits();
+    KeepShownRecord();
     UpdateScrollSizes();
     if (GetSafeHwnd())
         Invalidate();
     return TRUE;
+}
+
+void CRecordsetView::KeepShownRecord()
+{
+    if (!m_pRecordset || HasPendingEdits())
+        return;
+    try {
+        m_shownBookmark = m_pRecordset->GetBookmark();
+        m_shownRecord = CurrentRecordFingerprint(*m_pRecordset);
+    } catch (CException* e) {
+        e->Delete();
+        m_shownRecord = 0;
+    }
+}
+
+void CRecordsetView::KeepCurrentRowShown()
+{
+    if (!m_pRecordset || HasPendingEdits())
+        return;
+    CurrentRecordKept kept(*m_pRecordset);
+    if (MoveToCurrentRow())
+        KeepShownRecord();
+}
+
+BOOL CRecordsetView::ShowsStoredRecord()
+{
+    if (!m_shownRecord || !(m_shownBookmark == m_pRecordset->GetBookmark()))
+        return TRUE;
+    return CurrentRecordFingerprint(*m_pRecordset) == m_shownRecord;
+}
+
+void CRecordsetView::RefuseChangedElsewhere()
+{
+    ClearRowEdits();
+    KeepShownRecord();
+    if (GetSafeHwnd())
+        Invalidate();
+    AfxMessageBox(CString::FromUtf8(kRecordChangedElsewhere).GetString(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CRecordsetView::CancelPendingUpdate()

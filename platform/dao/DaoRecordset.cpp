@@ -369,7 +369,8 @@ void CDaoRecordset::Edit()
     if (m_nEditMode != dbEditNone)
         CancelUpdate();
     jet::EditBuffer& b = c.Buffer();
-    b.values = c.Row();
+    // The edit starts from the record as stored, as another program may have left it.
+    b.values = c.StoredRow();
     b.dirty.assign(b.values.size(), 0);
     m_nEditMode = dbEditInProgress;
 }

@@ -1803,28 +1803,47 @@ const std::vector<JetCell>& RecordCursor::Row()
         ThrowDaoError(daoerr::NoCurrentRecord);
     if (m_at.currentDeleted)
         ThrowDaoError(daoerr::RecordDeleted);
-    if (!m_at.rowLoaded) {
-        if (m_at.kind == Kind::Table) {
-            sqlite3_stmt* st = m_byRowid.get();
-            sqlite3_reset(st);
-            sqlite3_bind_int64(st, 1, m_rowid);
-            const int rc = sqlite3_step(st);
-            m_rowGone = rc != SQLITE_ROW;
-            if (rc == SQLITE_ROW)
-                LoadTableRow(st);
-            sqlite3_reset(st);
-        } else {
-            m_rowGone = !LoadRow(m_current, m_row);
-        }
-        m_at.rowLoaded = true;
-        // A table changed under the set reads with fewer columns: those missing read as Null.
-        if (!m_rowGone && m_row.size() < m_columns.size())
-            m_row.resize(m_columns.size());
-        if (!m_rowGone)
-            TypeComputedColumns();
-    }
+    if (!m_at.rowLoaded)
+        LoadCurrentRow();
     if (m_rowGone)
         ThrowDaoError(daoerr::RecordDeleted);
+    return m_row;
+}
+
+void RecordCursor::LoadCurrentRow()
+{
+    if (m_at.kind == Kind::Table) {
+        sqlite3_stmt* st = m_byRowid.get();
+        sqlite3_reset(st);
+        sqlite3_bind_int64(st, 1, m_rowid);
+        const int rc = sqlite3_step(st);
+        m_rowGone = rc != SQLITE_ROW;
+        if (rc == SQLITE_ROW)
+            LoadTableRow(st);
+        sqlite3_reset(st);
+    } else {
+        m_rowGone = !LoadRow(m_current, m_row);
+    }
+    m_at.rowLoaded = true;
+    // A table changed under the set reads with fewer columns: those missing read as Null.
+    if (!m_rowGone && m_row.size() < m_columns.size())
+        m_row.resize(m_columns.size());
+    if (!m_rowGone)
+        TypeComputedColumns();
+}
+
+const std::vector<JetCell>& RecordCursor::StoredRow()
+{
+    std::vector<JetCell> read = Row();
+    // An open read would give the file as it was when the read began.
+    m_c.ParkOpenReads();
+    ReadCurrentAgain();
+    LoadCurrentRow();
+    // Gone meanwhile: the write that follows says so (3167).
+    if (m_rowGone) {
+        m_row = std::move(read);
+        m_rowGone = false;
+    }
     return m_row;
 }
 

@@ -211,6 +211,10 @@ public:
 
     // The current row (3021 without one, 3167 when it is gone).
     const std::vector<JetCell>& Row();
+    // The current row as the file holds it now, not as first read: another
+    // connection's commit since then shows. A row read before and deleted
+    // since keeps what was read: the write that follows reports it.
+    const std::vector<JetCell>& StoredRow();
     // One value of the current row as a variant of its field's type, when
     // the fill statement does not stand on it (FillRow gives null, or the
     // field's type is unknown): the caller reads the fill's row in place.
@@ -329,6 +333,8 @@ private:
     // The base tables' keys of a fetched or added row.
     std::vector<int64_t> KeysOf(int64_t id) const;
     void ReadCurrentAgain();
+    // The current row read into m_row, m_rowGone set when it is no more.
+    void LoadCurrentRow();
     void BindParams(sqlite3_stmt* st) const;
     // The parameters and the WHERE clause's values, for the fill statement and its kin.
     void BindFillParams(sqlite3_stmt* st) const;

@@ -8,6 +8,7 @@
 #include "platform/gdi/Dib.h"
 #include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
+#include "tests/StoredFields.h"
 #include "tests/app/RespondButtonOnScreen.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
@@ -137,6 +138,34 @@ protected:
 };
 
 } // namespace
+
+// Two programs on one line of the view's lines: the second commits a new
+// quantity while the first shows the old one; the first's change is refused
+// with the system's text, the second's quantity stays and shows, and no other
+// record moved.
+TEST_F(DataViewInnerPartScreen, ALineAnotherProgramChangedIsNotWrittenOver)
+{
+    const auto table = [this](const char* sql) { return StoredRows(ProjectDatabasePath(project).ToUtf8(), sql); };
+    const auto goods = table("SELECT * FROM 商品"), orderRows = table("SELECT * FROM 订单");
+    auto lines = table("SELECT * FROM 订单明细 ORDER BY 明细号");
+    CDataViewForm* orders = OpenOrders();
+    ASSERT_NE(orders, nullptr);
+    ClickSubViewCell(orders, 1, FieldColumn(orders->GetSubViewForm(), "数量"));
+    ASSERT_TRUE(orders->IsInnerFormActive());
+    ASSERT_EQ(LineCell(orders, 1, "数量"), "2");
+    ExecuteElsewhere("UPDATE [订单明细] SET [数量] = 9 WHERE [明细号] = 102");
+    TypeOver("5");
+    SendKey(view, Qt::Key_Down, QString());
+    Screen::Settle();
+    ASSERT_EQ(recorder.boxes.size(), 1u) << "the first program is told";
+    EXPECT_EQ(U(recorder.boxes[0].text),
+              "其他用户或记录集已经更改了本记录，您的更改没有保存。\n现在显示的是更改后的记录。");
+    lines[1][3] = "integer 9";
+    EXPECT_EQ(table("SELECT * FROM 订单明细 ORDER BY 明细号"), lines) << "nothing written over";
+    EXPECT_EQ(table("SELECT * FROM 商品"), goods);
+    EXPECT_EQ(table("SELECT * FROM 订单"), orderRows);
+    EXPECT_EQ(LineCell(orders, 1, "数量"), "9") << "the line shows the record as stored";
+}
 
 // 查找... in the lines lists the lines' own fields, not the orders'; a
 // condition found there moves the lines, never the orders.

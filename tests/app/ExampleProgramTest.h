@@ -121,6 +121,15 @@ protected:
             ->GetDaoDatabase()
             .Execute(G(sql), dbFailOnError);
     }
+    // A statement committed on a connection of its own, as another program
+    // on the same database would.
+    void ExecuteElsewhere(const char* sql)
+    {
+        CDaoDatabase db;
+        db.Open(ProjectDatabasePath(project), FALSE, FALSE, ";pwd=");
+        db.Execute(G(sql), dbFailOnError);
+        db.Close();
+    }
     // The orders count their pieces in 件数 (an extra field of 订单 set before
     // SetUp), which a trigger on adding a line raises by the line's 数量.
     void CountOrderPieces()

@@ -94,3 +94,34 @@ TEST_F(RecordListTriggerEditScreen, AListEditRunsTheChangeTriggerOnItsOwnLine)
     for (int g = 1; g <= 3; ++g)
         EXPECT_EQ(StockWithLines(g), kStockBefore[g]) << "goods " << g << ": the stock and its lines agree";
 }
+
+// Two programs on one line: the second commits a new quantity while the
+// first's list shows the old one; the first's edit is refused with the
+// system's text, the second's quantity stays and shows, and no other record
+// moved, the stock included.
+TEST_F(RecordListTriggerEditScreen, ALineAnotherProgramChangedIsNotWrittenOver)
+{
+    StoreLines();
+    const StoredTable goods = Goods(), orders = Orders();
+    StoredTable lines = Lines();
+    CRecordsetView* list = OpenTableInGrid(frame, "订单明细");
+    ASSERT_NE(list, nullptr);
+    const int quantity = Column(list, "数量");
+    ASSERT_GE(quantity, 0);
+    list->SetCurrentCell(kEditedRow, quantity);
+    Screen::Settle();
+    ASSERT_EQ(U(list->GetCellText(kEditedRow, quantity)), "4");
+    ExecuteElsewhere("UPDATE [订单明细] SET [数量] = 9 WHERE [明细号] = 10");
+    list->SendMessage(WM_CHAR, WPARAM('5'), 1);
+    list->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    Screen::Settle();
+    ASSERT_EQ(recorder.boxes.size(), 1u) << "the first program is told";
+    EXPECT_EQ(U(recorder.boxes[0].text),
+              "其他用户或记录集已经更改了本记录，您的更改没有保存。\n现在显示的是更改后的记录。");
+    EXPECT_FALSE(list->HasPendingEdits());
+    EXPECT_EQ(U(list->GetCellText(kEditedRow, quantity)), "9") << "the row shows the record as stored";
+    lines[kEditedRow][3] = "integer 9";
+    EXPECT_EQ(Lines(), lines) << "nothing written over";
+    EXPECT_EQ(Goods(), goods) << "no trigger ran";
+    EXPECT_EQ(Orders(), orders);
+}
