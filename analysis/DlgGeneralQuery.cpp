@@ -6,6 +6,7 @@ CDlgGeneralQuery::CDlgGeneralQuery(CZarnDoc* doc, CWnd* pParent)
     : CDlgQuery(IDD, doc, CString(), TRUE, TRUE, pParent)
 {
     SetHelpTopic("::/Web/dlg_general_query.txt");
+    MapNotify(BN_CLICKED, IDC_READ_DIRECTLY, &CDlgGeneralQuery::OnReadDirectlyClicked);
 }
 
 BOOL CDlgGeneralQuery::OnInitDialog()
@@ -28,6 +29,9 @@ BOOL CDlgGeneralQuery::OnInitDialog()
             m_tree.Expand(folder, TVE_EXPAND);
         }
     }
+    ShowReadDirectly(FALSE);
+    if (CWnd* box = GetDlgItem(IDC_READ_DIRECTLY))
+        box->EnableWindow(FALSE);
     m_tree.selected = [this](HTREEITEM item) { OnItemSelected(item); };
     m_tree.SetFocus();
     return FALSE;
@@ -38,8 +42,34 @@ void CDlgGeneralQuery::OnItemSelected(HTREEITEM item)
     if (!item)
         return;
     const DWORD kind = m_tree.GetItemData(item);
-    if (kind == kTableItem || kind == kViewItem)
-        SetSource(m_tree.GetItemText(item), kind == kTableItem);
+    if (kind != kTableItem && kind != kViewItem)
+        return;
+    SetSource(m_tree.GetItemText(item), kind == kTableItem);
+    // Only a table can be read as itself.
+    if (kind != kTableItem)
+        CheckDlgButton(IDC_READ_DIRECTLY, FALSE);
+    ShowReadDirectly(IsDlgButtonChecked(IDC_READ_DIRECTLY));
+    if (CWnd* box = GetDlgItem(IDC_READ_DIRECTLY))
+        box->EnableWindow(kind == kTableItem);
+}
+
+void CDlgGeneralQuery::OnReadDirectlyClicked() { ShowReadDirectly(IsDlgButtonChecked(IDC_READ_DIRECTLY)); }
+
+void CDlgGeneralQuery::ShowReadDirectly(BOOL on)
+{
+    m_bReadDirectly = on;
+    if (on) {
+        CheckDlgButton(IDC_RECORD_LIST, FALSE);
+        SetDlgItemText(IDC_CONDITION, CString());
+    }
+    // Users without the query right build conditions only through the grid.
+    const BOOL mayType = GetDocument() == nullptr || GetDocument()->GetUserQueryRight() != 0;
+    if (CWnd* condition = GetDlgItem(IDC_CONDITION))
+        condition->EnableWindow(!on && mayType);
+    if (CWnd* recordList = GetDlgItem(IDC_RECORD_LIST))
+        recordList->EnableWindow(!on);
+    Grid().EnableWindow(!on);
+    UpdateOk();
 }
 
 void CDlgGeneralQuery::OnOK()

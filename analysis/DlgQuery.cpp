@@ -142,7 +142,7 @@ void CDlgQuery::UpdateOk()
     condition = WithoutLineBreaks(condition);
     condition.Trim();
     if (CWnd* ok = GetDlgItem(IDOK))
-        ok->EnableWindow(!condition.IsEmpty());
+        ok->EnableWindow(!condition.IsEmpty() || !NeedsCondition());
 }
 
 void CDlgQuery::OnOK()
@@ -152,7 +152,7 @@ void CDlgQuery::OnOK()
     condition = WithoutLineBreaks(condition);
     if (m_grid.ReportRefusal())
         return;
-    if (condition.IsEmpty()) {
+    if (condition.IsEmpty() && NeedsCondition()) {
         AfxMessageBox(CString::FromUtf8(kSetCondition), MB_OK);
         return;
     }
@@ -160,9 +160,16 @@ void CDlgQuery::OnOK()
         AfxMessageBox(CString::FromUtf8(NoSourceText()), MB_OK);
         return;
     }
-    m_strCondition = condition;
     m_bReadOnly = IsDlgButtonChecked(IDC_READ_ONLY);
     m_bRecordList = IsDlgButtonChecked(IDC_RECORD_LIST);
+    if (!NeedsCondition()) {
+        // Read whole: no statement, no condition.
+        m_strCondition.Empty();
+        m_strSql.Empty();
+        EndDialog(IDOK);
+        return;
+    }
+    m_strCondition = condition;
     CString list;
     for (int i = 0; i < m_fields.GetSize(); ++i)
         list += (i ? "," : "") + SelectName(m_fields[i]);

@@ -42,6 +42,9 @@ protected:
     CDlgQuery(UINT idd, CZarnDoc* doc, const CString& name, BOOL isTable, BOOL readOnlyChangeable, CWnd* pParent);
     // Told when OK finds no fields to query.
     virtual const char* NoSourceText() const { return "请选择适当的表或视图!"; }
+    // FALSE while the source is to be read whole, without a condition.
+    virtual BOOL NeedsCondition() const { return TRUE; }
+    void UpdateOk();
     CZarnDoc* GetDocument() const { return m_pDoc; }
     CString GetSourceName() const { return m_strName; }
 
@@ -49,7 +52,6 @@ private:
     void LoadSource();
     CString FromClause() const;
     void OnGridChanged(NMHDR* header, intptr_t* result);
-    void UpdateOk();
 
     CZarnDoc* m_pDoc;
     CString m_strName;

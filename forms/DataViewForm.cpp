@@ -289,6 +289,8 @@ BOOL CDataViewForm::OpenMasterRecords(CZarnDoc& doc, const CViewRequest& request
     CString sql;
     if (m_nSourceKind == CViewRequest::SOURCE_TABLE) {
         sql = BuildTableRequestSelect(masterFields, m_strTable, request.m_strCondition, request.m_strBrowseSql);
+        if (ReadsTableItself(doc, request))
+            SetOpenType(dbOpenTable);
     } else if (external) {
         // The check says itself what is wrong with the connect text.
         if (CheckOdbcTableSpec(m_strInPath))

@@ -36,6 +36,7 @@ class CDaoRecordset;
 struct PrintSettings;
 class CLookupRule;
 class CZarnDoc;
+class CViewRequest;
 class CDlgListExcelRange;
 class CFromSheetor;
 struct SheetorBridge;
@@ -604,6 +605,9 @@ public:
     // A form on one table may walk it as a table (in index order); the
     // others open a dynaset of their SELECT.
     void SetOpenType(int type) { m_nOpenType = type; }
+    // A table asked without a statement or condition, in the project's own
+    // database, is read as the table itself (its indexes give orders and seeks).
+    static BOOL ReadsTableItself(const CZarnDoc& doc, const CViewRequest& request);
     void SetUserRight(short right) { m_nUserRight = right; }
     int IsSingleTable() const { return m_bSingleTable; }
     int GetFieldCount() const { return m_pFieldNames ? m_pFieldNames->GetSize() : 0; }

@@ -14,6 +14,8 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
+#include "project/ViewRequest.h"
+#include "project/ZarnDoc.h"
 #include "units/FieldType.h"
 #include "units/Unit.h"
 
@@ -207,6 +209,12 @@ CDaoRecordset* CRegularForm::OpenRecordsetBySql(const CString& sql, CContentBloc
                             SavedRecordCounters{m_nRowCount, m_nRowCount - m_nAppendRows, m_nCurRecord, m_nTopRecord});
     m_pRecordset = slot();
     return m_pRecordset;
+}
+
+BOOL CRegularForm::ReadsTableItself(const CZarnDoc& doc, const CViewRequest& request)
+{
+    // A condition cannot narrow the table itself: such a request stays a query.
+    return request.m_strBrowseSql.IsEmpty() && request.m_strCondition.IsEmpty() && doc.HasNoDatabase();
 }
 
 int CRegularForm::GetRecordsetOptions() const

@@ -185,6 +185,8 @@ BOOL CTableListForm::OpenTable(CZarnDoc& doc, const CViewRequest& request, CDC* 
         return FALSE;
     CStringArray tables;
     const CString sql = BuildFromWhere(SelectTailOf(request), tables);
+    if (ReadsTableItself(doc, request))
+        SetOpenType(dbOpenTable);
     int failed = 0;
     return OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0) != nullptr;
 }

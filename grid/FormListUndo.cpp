@@ -286,6 +286,9 @@ void CFormList::RestoreCalculationsSnapshot(const BYTE* r, int length)
     }
 }
 
+// 取消计算 clears every form, so one list record (0x2030) keeps all their
+// calculations and one 撤消 brings them back. The form core writes no
+// per-form 0x1312: that would take one step per form for one command.
 int CFormList::ClearAllCalculations(CDC* dc)
 {
     RecordUndo(kUndoRemoveCalculations, nullptr, nullptr);

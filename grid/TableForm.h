@@ -503,9 +503,6 @@ public:
     static constexpr size_t kUnitSnapshotBytes = 224;
     void AppendUnitSnapshot(int node, size_t recordOffset, std::vector<BYTE>& block);
 
-    // A record leaves the log for good: the image kept for its redo goes.
-    static void ForgetRedoImage(const BYTE* record, int length);
-
     // ---- mouse tools, hit classification, line selection (TableFormMouse.cpp) ----
     // Coordinates are the view's logical ones; flags are MK_ flags.
     virtual int SetToolCursor(int kind);

@@ -2,9 +2,10 @@
 // outer rows and columns, moved lines and edges, line styles and marks, row
 // heights, stretching): each record has the head its type lays out, then the
 // form's stored image from before the edit, located by the record's last two
-// words (its offset and length) with the record's serial number in front of
-// them. Undo puts the image back; the image of the form as the edit left it
-// is kept at that moment for the redo.
+// words (its offset and length) with a word in front of them saying whether
+// the image is the form before or after the edit. Undo puts the image back
+// and leaves in its place, inside the log, the form as the edit left it;
+// redo does the reverse, so the log alone holds what both directions need.
 //
 // Heads (after the type): a split 0x1020/0x1030 the active position, the new
 // line's style and six zero words (no unions or sub-structures block: the
@@ -39,24 +40,18 @@
 #include "units/Unit.h"
 
 #include <cstring>
-#include <map>
 #include <memory>
 
 namespace {
 
 // The last three words of a record, counted back from its end.
 namespace form_image_trailer {
-constexpr int kSerial = 12, kImageAt = 8, kImageSize = 4;
+constexpr int kHeld = 12, kImageAt = 8, kImageSize = 4;
 constexpr int kBytes = 12;
 constexpr int kTypeBytes = 4; // an image starts after the type at the earliest
+// What the image is: the form to go back to, or the one to go forward to.
+constexpr int kHeldBefore = 0, kHeldAfter = 1;
 } // namespace form_image_trailer
-int g_nextSerial = 1;
-// The images of forms as undone edits left them, by the record's serial.
-std::map<int, std::vector<BYTE>>& RedoImages()
-{
-    static std::map<int, std::vector<BYTE>> images;
-    return images;
-}
 
 // Heads, by the fields each type keeps (the rest of the record is the image).
 enum class Head { TypeOnly, ActiveSplit, GridSplit, LineMove, InsertedLine, LineStyles, DeletedLine, LineMarks,
@@ -342,22 +337,18 @@ int CTableFormUndoReplay::RecordStructuralUndo(CTableForm& form, int type, const
         e->Delete();
         return 1;
     }
-    const int at = w.Size();
-    w.Bytes(image.data(), int(image.size()));
-    w.Int(g_nextSerial++);
-    w.Int(at);
-    w.Int(int(image.size()));
+    WriteImageAndTrailer(w, image, form_image_trailer::kHeldBefore);
     form.PushUndoData(w.Data(), w.Size());
     return 1;
 }
 
-void CTableForm::ForgetRedoImage(const BYTE* r, int length)
+void CTableFormUndoReplay::WriteImageAndTrailer(UndoRecordWriter& w, const std::vector<BYTE>& image, int held)
 {
-    const int type = RecordInt(r, 0);
-    namespace trailer = form_image_trailer;
-    if ((CTableFormUndoReplay::IsStructuralUndoType(type) || CTableFormUndoReplay::IsSecondBuilderType(type))
-        && length >= trailer::kBytes + trailer::kTypeBytes)
-        RedoImages().erase(RecordInt(r, length - trailer::kSerial));
+    const int at = w.Size();
+    w.Bytes(image.data(), int(image.size()));
+    w.Int(held);
+    w.Int(at);
+    w.Int(int(image.size()));
 }
 
 int CTableFormUndoReplay::ReplayStructural(CTableForm& form, const BYTE* r, int length, bool undo)
@@ -371,27 +362,29 @@ int CTableFormUndoReplay::ReplayStructural(CTableForm& form, const BYTE* r, int 
     namespace trailer = form_image_trailer;
     if (length < trailer::kBytes + trailer::kTypeBytes)
         return 1;
-    const int serial = RecordInt(r, length - trailer::kSerial);
+    const int held = RecordInt(r, length - trailer::kHeld);
     const int at = RecordInt(r, length - trailer::kImageAt), size = RecordInt(r, length - trailer::kImageSize);
     if (at < trailer::kTypeBytes || size <= 0 || at + size > length - trailer::kBytes)
         return 1;
-    if (undo) {
-        try {
-            RedoImages()[serial] = SaveFormImage(form);
-        } catch (CException* e) {
-            e->Delete();
-        }
-        RestoreFormImage(form, r + at, size);
-        ReplayFormTexts(form, r, at, true);
+    // A step whose other image could not be kept has nothing to go to.
+    if (held != (undo ? trailer::kHeldBefore : trailer::kHeldAfter))
         return 1;
+    std::vector<BYTE> other;
+    try {
+        other = SaveFormImage(form);
+    } catch (CException* e) {
+        e->Delete();
     }
-    auto found = RedoImages().find(serial);
-    if (found == RedoImages().end())
+    // The record moves in the log once it is replaced: take its head first.
+    UndoRecordWriter w;
+    w.Bytes(r, at);
+    RestoreFormImage(form, r + at, size);
+    ReplayFormTexts(form, r, at, undo);
+    IUndoLogAccess* log = form.m_pView ? form.m_pView->GetUndoLog() : nullptr;
+    if (!log || other.empty())
         return 1;
-    const std::vector<BYTE> after = std::move(found->second);
-    RedoImages().erase(found);
-    RestoreFormImage(form, after.data(), int(after.size()));
-    ReplayFormTexts(form, r, at, false);
+    WriteImageAndTrailer(w, other, undo ? trailer::kHeldAfter : trailer::kHeldBefore);
+    log->ReplaceUndoRecord(r, w.Data(), w.Size());
     return 1;
 }
 

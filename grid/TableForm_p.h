@@ -20,6 +20,7 @@ class CStringArray;
 class CUIntArray;
 class CUnit;
 class CUnitField;
+class UndoRecordWriter;
 struct CharFormatChange;
 struct FormPrintContext;
 struct FormPrintState;
@@ -360,6 +361,8 @@ public:
     static int RecordStructuralUndo(CTableForm& form, int type, const void* a1, const void* a2,
                                     const std::vector<BYTE>* before = nullptr);
     static int ReplayStructural(CTableForm& form, const BYTE* record, int length, bool undo);
+    // The image behind a record's head, then what it is and where it lies.
+    static void WriteImageAndTrailer(UndoRecordWriter& w, const std::vector<BYTE>& image, int held);
     // The form list's texts a grid commit's record keeps, put back after its image.
     static void ReplayFormTexts(CTableForm& form, const BYTE* record, int imageAt, bool undo);
     // The form as its own storage writes it, and the form put back from such

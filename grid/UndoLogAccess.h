@@ -61,6 +61,9 @@ public:
     virtual int UpdateModifiedAfterChange() = 0;
     // Forgets every record (an edit that cannot be taken back).
     virtual void ResetUndoLog() = 0;
+    // New bytes in place of the record just stepped over (the log makes room
+    // by dropping its oldest entries); FALSE when they cannot be kept.
+    virtual BOOL ReplaceUndoRecord(const BYTE* record, const void* bytes, int length) = 0;
     // A record form's row was saved, cancelled or deleted: the log and the
     // modified marks that stood for its pending edits go.
     virtual void SettleRecordEdits() = 0;

@@ -151,6 +151,7 @@ public:
     BOOL EnsureUndoBuffer() { return m_undoLog.EnsureBuffer(); }
     // Empties the undo log.
     void ResetUndoLog() override;
+    BOOL ReplaceUndoRecord(const BYTE* record, const void* bytes, int length) override;
     // Empties the log; a document with an open project database, whose
     // modified marks mean the pending edits of a record row, is unmarked.
     void SettleRecordEdits() override;

@@ -40,16 +40,6 @@ void RemoveQuietly(const CString& path)
     }
 }
 
-// The records from a header to the end of the log leave it for good.
-void ForgetRecordsFrom(const BYTE* header)
-{
-    for (const BYTE* h = header; h && UndoEntry::LengthAfter(h);) {
-        const int length = UndoEntry::LengthAfter(h);
-        CTableForm::ForgetRedoImage(UndoEntry::RecordAfter(h), length);
-        h += UndoEntry::kHeaderSize + length;
-    }
-}
-
 BOOL ItemKindHasForms(DWORD kind)
 {
     const DWORD nibble = kind & CFormDocument::KIND_MASK;
@@ -123,8 +113,6 @@ int CZarnDoc::AppendUndoRecord(const void* record, int length)
         return 0;
     if (length <= 0)
         return 1;
-    // What could have been redone is overwritten.
-    ForgetRecordsFrom(m_undoLog.GetCurrentEntry());
     const int activeId = m_pActiveForm ? m_pActiveForm->GetFormId() : 0;
     const CUndoLog::AppendResult result = m_undoLog.Append(record, length, m_pActiveForm ? &activeId : nullptr);
     if (result == CUndoLog::kNoBuffer)
@@ -134,10 +122,11 @@ int CZarnDoc::AppendUndoRecord(const void* record, int length)
     return UpdateModifiedAfterChange();
 }
 
-void CZarnDoc::ResetUndoLog()
+void CZarnDoc::ResetUndoLog() { m_undoLog.Reset(); }
+
+BOOL CZarnDoc::ReplaceUndoRecord(const BYTE* record, const void* bytes, int length)
 {
-    ForgetRecordsFrom(m_undoLog.GetBufferStart());
-    m_undoLog.Reset();
+    return m_undoLog.ReplaceRecord(record, bytes, length);
 }
 
 void CZarnDoc::SettleRecordEdits()

@@ -74,6 +74,58 @@ void CUndoLog::DropOldestFor(int length)
     m_bOldestLost = 1;
 }
 
+void CUndoLog::DropFront(long long d)
+{
+    BYTE* start = m_buffer.get();
+    std::memmove(start, start + d, size_t(GetUsedLength() - d));
+    m_pCurrent -= d;
+    WriteInt(start + kOffsetLengthBefore, 0);
+    m_bOldestLost = 1;
+}
+
+BOOL CUndoLog::ReplaceRecord(const BYTE* record, const void* bytes, int length)
+{
+    BYTE* start = m_buffer.get();
+    if (!start || !record || length <= 0)
+        return FALSE;
+    long long header = (record - start) - kHeaderSize;
+    if (header < 0 || LengthAfter(start + header) <= 0)
+        return FALSE;
+    const int old = LengthAfter(start + header);
+    const long long cursor = m_pCurrent - start;
+    if (cursor != header && cursor != header + kHeaderSize + old)
+        return FALSE;
+    const long long delta = static_cast<long long>(length) - old;
+    auto tooLarge = [&]() { return GetUsedLength() + delta > m_nCapacity; };
+    if (tooLarge()) {
+        long long d = 0;
+        const long long used = GetUsedLength();
+        while (used + delta - d > m_nCapacity && d < header)
+            d += kHeaderSize + LengthAfter(start + d);
+        if (d > 0) {
+            DropFront(d);
+            header -= d;
+        }
+    }
+    BYTE* h = start + header;
+    BYTE* next = h + kHeaderSize + old;
+    if (tooLarge())
+        WriteInt(next + kOffsetLengthAfter, 0);
+    if (tooLarge()) {
+        WriteInt(h + kOffsetLengthAfter, 0);
+        m_pCurrent = h;
+        return FALSE;
+    }
+    const bool cursorBehind = m_pCurrent == next;
+    std::memmove(next + delta, next, size_t(GetUsedLength() - (next - start)));
+    std::memcpy(h + kHeaderSize, bytes, size_t(length));
+    WriteInt(h + kOffsetLengthAfter, length);
+    WriteInt(h + kHeaderSize + length + kOffsetLengthBefore, length);
+    if (cursorBehind)
+        m_pCurrent = h + kHeaderSize + length;
+    return TRUE;
+}
+
 CUndoLog::AppendResult CUndoLog::Append(const void* record, int length, const int* formId)
 {
     if (length <= 0)

@@ -40,6 +40,12 @@ public:
     AppendResult Append(const void* record, int length, const int* formId);
     // Empties the log; the buffer's other bytes stay as they are.
     void Reset();
+    // Puts new bytes in place of a record of the log whose header is the
+    // cursor or just in front of it, so a replay can keep what the other
+    // direction needs inside the log. Room is made by dropping the oldest
+    // entries, then what lies beyond the cursor; FALSE, with the log ending
+    // at the record's header, when the bytes cannot fit even then.
+    BOOL ReplaceRecord(const BYTE* record, const void* bytes, int length);
     // The record in front of (behind) the cursor with the cursor moved over
     // it, or null (after a beep) at the start (end) of the log.
     const BYTE* StepBack(int* type);
@@ -59,6 +65,8 @@ public:
 
 private:
     void DropOldestFor(int length);
+    // Moves everything from the header at offset d to the buffer start.
+    void DropFront(long long d);
 
     std::unique_ptr<BYTE[]> m_buffer;
     int m_nCapacity = 0;

@@ -518,6 +518,43 @@ TEST_F(QueryDialogsTest, TheGeneralQueryDialogQueriesTheTableChosenInItsTree)
     EXPECT_EQ(U(dlg.m_strSql), "SELECT [编号],[姓名] FROM [人员] WHERE ([编号]>=1)");
 }
 
+// A table is read whole as itself: no condition, no record list, no
+// statement; a view offers no such reading.
+TEST_F(QueryDialogsTest, TheGeneralQueryDialogReadsATableDirectlyOnly)
+{
+    AddView(doc, "名册", ViewBlob("人员", {{"人员.姓名", kFieldText, {}, {}}}));
+    CDlgGeneralQuery dlg(&doc);
+    ModalAnswers answers([&](QDialog* dialog) {
+        auto* direct = ChildById<QAbstractButton>(dialog, CDlgGeneralQuery::IDC_READ_DIRECTLY);
+        auto* condition = ChildById<QPlainTextEdit>(dialog, CDlgQuery::IDC_CONDITION);
+        auto* recordList = ChildById<QAbstractButton>(dialog, CDlgQuery::IDC_RECORD_LIST);
+        ASSERT_TRUE(direct && condition && recordList);
+        EXPECT_FALSE(direct->isEnabled()) << "nothing chosen yet";
+        CTreeCtrl& tree = dlg.Tree();
+        HTREEITEM tables = tree.GetRootItem();
+        HTREEITEM view = tree.GetChildItem(tree.GetNextSiblingItem(tables));
+        ASSERT_NE(view, nullptr);
+        tree.SelectItem(view);
+        EXPECT_FALSE(direct->isEnabled()) << "a view";
+        tree.SelectItem(tree.GetChildItem(tables));
+        ASSERT_TRUE(direct->isEnabled());
+        EXPECT_FALSE(Button(dialog, IDOK)->isEnabled()) << "a query wants its condition";
+        recordList->click();
+        direct->click();
+        EXPECT_FALSE(condition->isEnabled());
+        EXPECT_FALSE(recordList->isEnabled());
+        EXPECT_FALSE(recordList->isChecked());
+        ASSERT_TRUE(Button(dialog, IDOK)->isEnabled());
+        Button(dialog, IDOK)->click();
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(dlg.m_bReadDirectly);
+    EXPECT_FALSE(dlg.m_bRecordList);
+    EXPECT_EQ(U(dlg.m_strSourceName), "人员");
+    EXPECT_EQ(U(dlg.m_strSql), "");
+    EXPECT_EQ(U(dlg.m_strCondition), "");
+}
+
 // A view's fields: kept to its base table, or joined over its tables; a view
 // whose own record source has a condition says so.
 TEST_F(QueryDialogsTest, TheQueryDialogOfAViewQueriesItsBaseOrJoinsItsTables)

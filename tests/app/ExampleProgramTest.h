@@ -68,11 +68,13 @@ protected:
         ASSERT_TRUE(view->GetDocument()->IsDatabaseOpen());
     }
 
-    // A table's browse form through a view request; 1 when it opened.
+    // A table's browse form through the view request the navigator makes; 1
+    // when it opened.
     int Open(const char* table, int options = 0)
     {
         CViewRequest r;
         r.m_strSource = CString::FromUtf8(table);
+        r.m_strBrowseSql = "SELECT * FROM [" + r.m_strSource + "]";
         r.m_strProjectPath = view->GetDocument()->GetProjectPath();
         r.m_strExtra = view->GetDocument()->GetSetPath();
         r.m_nOpenOptions = options;

@@ -23,6 +23,7 @@
 #include "tests/ModalAnswers.h"
 #include "tests/gdi/EmfBuilder.h"
 #include "units/CharFormatChange.h"
+#include "undo/UndoLog.h"
 #include "units/Unit.h"
 
 #include <QApplication>
@@ -38,6 +39,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's own count of the bytes allocated and not freed.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 #include <cstring>
 #include <functional>
 #include <string>
@@ -843,6 +850,110 @@ TEST(ViewUndo, AHiddenLineRecordKeepsEachSegmentsOldMark)
     EXPECT_EQ(UndoEntry::ReadInt(record + marks), 0);
     EXPECT_EQ(UndoEntry::ReadInt(record + marks + 4), 1);
     EXPECT_EQ(UndoEntry::ReadInt(record + marks + 8), 0);
+}
+
+// ---- the lattice records' images inside the log ------------------------------------------------
+
+// A 设置表线 step as the command takes it: the record first, then the form's
+// top line in another colour; every step's image has the same size.
+void RecolourTopLine(UndoView& v, int step)
+{
+    v.WithDC([&](CDC*) {
+        v.form->RecordUndo(0x1135);
+        v.form->GetGridNodes()[v.form->GetTopLeftNode()].rightStyle.lineColour = RGB(step, 0, 0);
+    });
+}
+
+// Bytes the process holds on its heap now.
+size_t HeapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+// A log sized for exactly n such steps keeps all n, undoes and redoes them
+// all within its room (each undone step keeps its redo image there), and
+// the step after drops only the oldest.
+TEST(ViewUndo, ASmallLogTakesBackEveryLatticeStepItsSizeHolds)
+{
+    int recordLength = 0;
+    {
+        UndoView probe;
+        RecolourTopLine(probe, 1);
+        recordLength = UndoEntry::LengthBefore(probe.view->GetUndoLog()->GetCurrentUndoEntry());
+    }
+    ASSERT_GT(recordLength, 0);
+    constexpr int kSteps = 6;
+    struct SmallLog {
+        explicit SmallLog(int capacity) { CUndoLog::SetCapacityOverride(capacity); }
+        ~SmallLog() { CUndoLog::SetCapacityOverride(0); }
+    } small(UndoEntry::kHeaderSize + kSteps * (UndoEntry::kHeaderSize + recordLength));
+    {
+        UndoView v;
+        std::vector<Bytes> images{v.Image()};
+        for (int step = 1; step <= kSteps; ++step) {
+            RecolourTopLine(v, step);
+            images.push_back(v.Image());
+        }
+        for (int step = kSteps - 1; step >= 0; --step) {
+            ASSERT_TRUE(v.doc.CanUndoLog()) << "step " << step + 1 << " was dropped";
+            v.Undo();
+            EXPECT_TRUE(SameImage(v.Image(), images[size_t(step)])) << "undo to step " << step;
+        }
+        EXPECT_FALSE(v.doc.CanUndoLog());
+        for (int step = 1; step <= kSteps; ++step) {
+            ASSERT_TRUE(v.doc.CanRedoLog()) << "the redo of step " << step << " was dropped";
+            v.Redo();
+            EXPECT_TRUE(SameImage(v.Image(), images[size_t(step)])) << "redo of step " << step;
+        }
+        EXPECT_EQ(v.doc.GetUndoLog().GetUsedLength(), v.doc.GetUndoLog().GetCapacity());
+        RecolourTopLine(v, kSteps + 1);
+        int undone = 0;
+        while (v.doc.CanUndoLog() && undone <= kSteps) {
+            v.Undo();
+            ++undone;
+        }
+        EXPECT_EQ(undone, kSteps) << "only the oldest step goes";
+        EXPECT_TRUE(SameImage(v.Image(), images[1]));
+        EXPECT_TRUE(v.boxes.empty()) << "no step was too large for the log";
+    }
+}
+
+// The images undone steps keep for their redo live in the document's log,
+// parked with it when another item is shown: closing the document gives
+// their memory back.
+TEST(ViewUndo, ClosingTheDocumentFreesTheImagesOfUndoneSteps)
+{
+    constexpr int kSteps = 8;
+    const CString longText(std::string(20000, 'x').c_str());
+    size_t imageBytes = 0;
+    auto undoSteps = [&] {
+        {
+            UndoView v;
+            for (int node = 0; node < 16; ++node)
+                if (CUnit* unit = v.Unit(node))
+                    unit->SetText(&longText);
+            for (int step = 1; step <= kSteps; ++step)
+                RecolourTopLine(v, step);
+            imageBytes = v.Image().size() * kSteps;
+            for (int step = 0; step < kSteps; ++step)
+                v.Undo();
+            EXPECT_FALSE(v.doc.CanUndoLog());
+            v.doc.ExchangeUndoLog("T", 0, TRUE, FALSE);
+        }
+        // The closed windows go as the event loop would take them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    undoSteps(); // the toolkit's caches fill once
+    const size_t before = HeapInUse();
+    undoSteps();
+    const size_t after = HeapInUse();
+    ASSERT_GT(imageBytes, size_t(1) << 20);
+    EXPECT_LT(after > before ? after - before : 0, imageBytes / 4)
+        << "bytes still held after the document closed, of " << imageBytes << " in the undone steps' images";
 }
 
 // ---- the form list ---------------------------------------------------------------------------

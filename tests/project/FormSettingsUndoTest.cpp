@@ -161,3 +161,32 @@ TEST(FormSettingsUndo, DecimalsLabelAndHintKeepTheCalculations)
     EXPECT_EQ(Cell(a, 1)->GetBinding()->Definition().textsJtoO[1], textB);
     EXPECT_EQ(a->GetCalculationCount(), 1);
 }
+
+// 取消计算 empties every form of the document: one step takes it back whole.
+TEST(FormSettingsUndo, ClearingEveryCalculationComesBackInOneStep)
+{
+    UndoDocument d;
+    CTableForm* a = d.AddForm(1, 3);
+    CTableForm* b = d.AddForm(1, 3);
+    for (CTableForm* f : {a, b}) {
+        SetCellText(f, 0, "4");
+        SetCellText(f, 1, "5");
+        d.list.ClearAllSelections(d.dc);
+        d.Select(f, 2, {0, 1});
+        ASSERT_EQ(f->SetSumCalculation(1), 1);
+    }
+    d.list.ClearAllSelections(d.dc);
+    ASSERT_EQ(d.list.ClearAllCalculations(d.dc), 1);
+    ASSERT_EQ(a->GetCalculations(), nullptr);
+    ASSERT_EQ(b->GetCalculations(), nullptr);
+
+    ASSERT_EQ(d.list.Undo(d.dc), 1);
+    for (CTableForm* f : {a, b}) {
+        EXPECT_EQ(f->GetCalculationCount(), 1);
+        EXPECT_EQ(State(f, 2), std::make_pair(int(CALC_SUM), std::string("9.00")));
+    }
+    ASSERT_EQ(d.list.Redo(d.dc), 1);
+    EXPECT_EQ(a->GetCalculations(), nullptr);
+    EXPECT_EQ(b->GetCalculations(), nullptr);
+    EXPECT_FALSE(Cell(b, 2)->IsCalculated());
+}

@@ -72,6 +72,13 @@ struct LogDocument {
         if (doc.StepUndoForward(nullptr))
             doc.UpdateModifiedAfterChange();
     }
+    void Replace(int length)
+    {
+        const BYTE* record = UndoEntry::RecordAfter(doc.GetCurrentUndoEntry());
+        std::vector<BYTE> bytes(size_t(length), 0xCD);
+        UndoEntry::WriteInt(bytes.data(), UndoEntry::RecordType(record));
+        doc.ReplaceUndoRecord(record, bytes.data(), length);
+    }
     // The types of the records in front of the cursor, oldest first.
     std::vector<int> Before()
     {
@@ -100,7 +107,8 @@ struct LogDocument {
 struct LogCase {
     const char* name;
     int capacity;
-    // "aN" appends an N-byte record, "u" undoes, "r" redoes.
+    // "aN" appends an N-byte record, "u" undoes, "r" redoes, "gN" puts N
+    // bytes in place of the record just undone, as a replay keeping its redo does.
     const char* steps;
     std::vector<int> before;
     int after;
@@ -124,6 +132,8 @@ TEST_P(UndoLogCases, StepsLeaveTheLogAsExpected)
             EXPECT_NE(d.Append(std::stoi(step.substr(1))), 0);
         else if (step == "u")
             d.Undo();
+        else if (step[0] == 'g')
+            d.Replace(std::stoi(step.substr(1)));
         else
             d.Redo();
     }
@@ -151,7 +161,13 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"AFullLogDropsTheOldestWholeEntry", 96, "a16 a16 a16", {2, 3}, 0, 0, 0, true},
         LogCase{"OnlyAsManyEntriesAsNeededGo", 128, "a8 a8 a8 a40", {2, 3, 4}, 0, 0, 0, true},
         LogCase{"AfterDroppingUndoingAllLeavesTheDocumentModified", 96, "a16 a16 a16 u u u", {}, 2, 1, 0,
-                true}),
+                true},
+        LogCase{"AReplacedRecordKeepsTheChainForTheRedos", 256, "a8 a8 a8 u u g40 r r", {1, 2, 3}, 0, 0, 0, true},
+        LogCase{"AReplacedRecordThatShrinksRedoesToTheEnd", 256, "a40 a8 u u g8 r r", {1, 2}, 0, 0, 0, true},
+        LogCase{"AGrownRecordDropsOnlyTheOldestEntriesItNeeds", 144, "a16 a16 a16 a8 u u g40", {2}, 2, 0, 0,
+                true},
+        LogCase{"WithNoOlderEntryLeftTheFarthestRedoGoes", 112, "a16 a16 a16 u u g56", {}, 1, 0, 0, true},
+        LogCase{"ARecordTooLargeForTheLogEndsItThere", 96, "a8 a8 u g80 r", {}, 0, 1, 0, true}),
     [](const testing::TestParamInfo<LogCase>& info) { return std::string(info.param.name); });
 
 TEST(UndoLog, HeadersKeepTheActiveFormsIdOnlyWhileAFormIsActive)
