@@ -1,6 +1,10 @@
 #include "platform/shell/DocumentTypes.h"
 
 #include "platform/core/SystemLibrary.h"
+#include "platform/shell/ZipParts.h"
+
+#include <QByteArray>
+#include <QXmlStreamReader>
 
 #include <magic.h>
 
@@ -13,6 +17,7 @@
 #include <cctype>
 #include <mutex>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -160,6 +165,103 @@ int OpenPlainFile(const std::string& path)
     return fd;
 }
 
+bool StartsWith(const std::string& text, const char* start) { return text.rfind(start, 0) == 0; }
+
+std::string Lowered(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool NamesMacros(const std::string& text)
+{
+    const std::string lowered = Lowered(text);
+    return lowered.find("macroenabled") != std::string::npos || lowered.find("vbaproject") != std::string::npos;
+}
+
+// An office package whose content types, or parts, are those of a document
+// with macros; one whose content types cannot be read counts as one.
+bool OfficeXmlHasMacros(const CZipParts& zip)
+{
+    constexpr size_t kLargestContentTypes = 1u << 20;
+    constexpr const char* kContentTypes = "[Content_Types].xml";
+    for (const std::string& name : zip.Names())
+        if (NamesMacros(name))
+            return true;
+    const auto& names = zip.Names();
+    if (std::find(names.begin(), names.end(), kContentTypes) == names.end())
+        return false;
+    std::string types;
+    if (!zip.Read(kContentTypes, kLargestContentTypes, types))
+        return true;
+    QXmlStreamReader xml(QByteArray::fromStdString(types));
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement
+            && NamesMacros(xml.attributes().value("ContentType").toString().toStdString()))
+            return true;
+    return xml.hasError() && NamesMacros(types);
+}
+
+// An open document with Basic modules or scripts of other languages.
+bool OpenDocumentHasMacros(const CZipParts& zip)
+{
+    for (const std::string& name : zip.Names())
+        if (StartsWith(name, "Basic/") || StartsWith(name, "Scripts/"))
+            return true;
+    return false;
+}
+
+// A rich text with an embedded object: its control word "\object", or the
+// object's data.
+bool RichTextHasObject(int fd)
+{
+    constexpr size_t kChunk = 1 << 16;
+    constexpr size_t kLongestWord = 32; // longer words are none of these
+    std::vector<char> chunk(kChunk);
+    std::string word;
+    bool inWord = false;
+    const auto wordEnds = [&] {
+        const bool object = inWord && (word == "object" || word == "objdata");
+        inWord = false;
+        word.clear();
+        return object;
+    };
+    off_t offset = 0;
+    for (ssize_t n; (n = ::pread(fd, chunk.data(), chunk.size(), offset)) > 0; offset += n) {
+        for (ssize_t i = 0; i < n; ++i) {
+            const char c = chunk[size_t(i)];
+            if (inWord && std::isalpha(static_cast<unsigned char>(c))) {
+                if (word.size() < kLongestWord)
+                    word += c;
+                continue;
+            }
+            const bool symbol = inWord && word.empty(); // "\\" is a backslash, no word
+            if (wordEnds())
+                return true;
+            inWord = !symbol && c == '\\';
+        }
+    }
+    return wordEnds();
+}
+
+// Content that may run something under the name of a document type that
+// runs nothing: macros in an office document, an object in a rich text.
+bool RunsSomething(const DocumentKind& kind, int fd)
+{
+    const std::string type = kind.mediaType;
+    if (type == "application/rtf")
+        return RichTextHasObject(fd);
+    const bool officeXml = StartsWith(type, "application/vnd.openxmlformats-officedocument.");
+    const bool openDocument = StartsWith(type, "application/vnd.oasis.opendocument.");
+    if (!officeXml && !openDocument)
+        return false;
+    CZipParts zip;
+    if (!zip.Open(fd))
+        return true; // what it holds cannot be seen
+    return officeXml ? OfficeXmlHasMacros(zip) : OpenDocumentHasMacros(zip);
+}
+
 } // namespace
 
 std::string DocumentTypeOfExtension(const std::string& extension)
@@ -175,9 +277,12 @@ DocumentCheck CheckDocumentFile(const std::string& path, std::string& type)
     if (fd < 0)
         return DocumentCheck::NoFile;
     const std::string content = ContentTypeOfOpenFile(fd);
-    ::close(fd);
     const DocumentKind* kind = KindOfExtension(ExtensionOf(path));
-    if (!kind || content.empty() || !(ListHolds(kind->contentTypes, content) || ListHolds(kEmptyContentTypes, content)))
+    const bool empty = ListHolds(kEmptyContentTypes, content);
+    const bool agree = kind && !content.empty() && (ListHolds(kind->contentTypes, content) || empty);
+    const bool runs = agree && !empty && RunsSomething(*kind, fd);
+    ::close(fd);
+    if (!agree || runs)
         return DocumentCheck::Refused;
     type = kind->mediaType;
     return DocumentCheck::Document;

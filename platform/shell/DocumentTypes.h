@@ -3,7 +3,9 @@
 // extension names a type of the list, and the content, read as the desktop's
 // own opener reads it (libmagic), must show a type of the list that agrees;
 // a file passes only when both hold, so neither its name nor its bytes alone
-// can lead the desktop to a program that runs it.
+// can lead the desktop to a program that runs it. Content that runs
+// something under a type that runs nothing (an office document with macros,
+// a rich text with an embedded object) is a disagreement too.
 #pragma once
 
 #include <string>
