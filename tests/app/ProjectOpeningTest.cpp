@@ -38,9 +38,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -319,6 +321,51 @@ TEST_F(ProjectOpeningTest, CommandLineLogsInAndThePasswordGoesNowhere)
         EXPECT_EQ(U(box.text).find("123"), std::string::npos) << U(box.text);
     for (const CString& p : {m_app->m_recentDatabases.GetSize() ? m_app->m_recentDatabases[0] : CString()})
         EXPECT_EQ(U(p).find("123"), std::string::npos);
+}
+
+// The runtime started with a login on its command line: once it runs, the
+// process list other users read shows the project and the user, not the
+// password.
+TEST_F(ProjectOpeningTest, ThePasswordLeavesTheProcessListOnceTheRuntimeRuns)
+{
+    const CString project = MakeProject("sales.ddp", true);
+    const QString bare = project.Left(project.GetLength() - 4).ToQString();
+    const QString argument = bare + "<U>张三</U><P>123</P>";
+    QProcess runtime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        env.insert(folder, m_dir.filePath(folder)); // its own settings and folders
+    runtime.setProcessEnvironment(env);
+    runtime.start(ORVANE_RUNTIME_PROGRAM, {argument});
+    const struct Ended {
+        QProcess& process;
+        ~Ended()
+        {
+            process.kill();
+            process.waitForFinished();
+        }
+    } ended{runtime};
+    ASSERT_TRUE(runtime.waitForStarted()) << runtime.errorString().toStdString();
+    const QString cmdline = QString("/proc/%1/cmdline").arg(runtime.processId());
+    // What other users' process lists show: the program's arguments, once
+    // the program itself runs in the process.
+    const auto shown = [&] {
+        QFile f(cmdline);
+        const QByteArray all = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return all.startsWith(ORVANE_RUNTIME_PROGRAM) ? all : QByteArray();
+    };
+    constexpr int kStartMs = 60000;
+    QElapsedTimer waited;
+    waited.start();
+    QByteArray list;
+    while (((list = shown()).isEmpty() || list.contains("123")) && runtime.state() == QProcess::Running
+           && waited.elapsed() < kStartMs)
+        runtime.waitForFinished(20);
+    EXPECT_EQ(runtime.state(), QProcess::Running) << "the runtime ended: " << runtime.readAllStandardError().toStdString();
+    EXPECT_FALSE(list.contains("123")) << "still shown after " << kStartMs / 1000 << " s: " << list.toStdString();
+    const QList<QByteArray> words = list.split('\0');
+    ASSERT_GE(words.size(), 2) << list.toStdString();
+    EXPECT_EQ(QString::fromUtf8(words[1]), bare + "<U>张三</U>");
 }
 
 // The shared opening is the default; the system user's password changes on
