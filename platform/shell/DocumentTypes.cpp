@@ -123,7 +123,7 @@ struct MagicLibrary {
     std::mutex mutex;
 };
 
-MagicLibrary* LoadMagic()
+CSystemLibrary::Once<MagicLibrary>& Magic()
 {
     static CSystemLibrary::Once<MagicLibrary> library(
         ORVANE_MAGIC_SONAME,
@@ -135,10 +135,12 @@ MagicLibrary* LoadMagic()
         [](MagicLibrary& m) {
             m.cookie = m.magic_open(MAGIC_MIME_TYPE);
             const bool ready = m.cookie && m.magic_load(m.cookie, nullptr) == 0;
-            return ready ? std::string() : std::string("文件类型库读不到它的类型数据");
+            return ready ? std::string() : std::string("文件类型库 " ORVANE_MAGIC_SONAME " 读不到它的类型数据");
         });
-    return library.Get();
+    return library;
 }
+
+MagicLibrary* LoadMagic() { return Magic().Get(); }
 
 std::string ContentTypeOfOpenFile(int fd)
 {
@@ -245,6 +247,36 @@ bool RichTextHasObject(int fd)
     return wordEnds();
 }
 
+// Types of content that run: programs, scripts, desktop entries and
+// archives whose programs run them.
+constexpr const char* kRunnableContentTypes =
+    "application/x-executable application/x-pie-executable application/x-sharedlib application/x-mach-binary "
+    "application/x-dosexec application/vnd.microsoft.portable-executable application/x-msdownload "
+    "application/x-msi application/x-ms-shortcut application/java-archive application/x-java-archive "
+    "application/x-java-applet application/vnd.android.package-archive application/vnd.debian.binary-package "
+    "application/x-rpm application/x-desktop application/x-bytecode.python application/javascript "
+    "text/javascript text/x-shellscript text/x-python text/x-perl text/x-ruby text/x-php text/x-tcl "
+    "text/x-lua text/x-awk text/x-msdos-batch";
+// Extensions of scripts and programs, whatever their content shows.
+constexpr const char* kRunnableExtensions =
+    "sh bash csh ksh zsh fish py pyw pl rb php js mjs jar war desktop exe com bat cmd msi ps1 vbs lnk "
+    "appimage run bin deb rpm apk";
+
+// The file's first bytes make it a script ("#!") or a desktop entry.
+bool StartsRunnable(int fd)
+{
+    constexpr char kEntry[] = "[Desktop Entry]";
+    char head[sizeof kEntry - 1] = {};
+    const ssize_t n = ::pread(fd, head, sizeof head, 0);
+    const std::string start(head, size_t(std::max<ssize_t>(n, 0)));
+    return StartsWith(start, "#!") || start == kEntry;
+}
+
+bool ContentRuns(const std::string& content, int fd)
+{
+    return ListHolds(kRunnableContentTypes, content) || StartsWith(content, "text/x-script") || StartsRunnable(fd);
+}
+
 // Content that may run something under the name of a document type that
 // runs nothing: macros in an office document, an object in a rich text.
 bool RunsSomething(const DocumentKind& kind, int fd)
@@ -276,6 +308,10 @@ DocumentCheck CheckDocumentFile(const std::string& path, std::string& type)
     const int fd = OpenPlainFile(path);
     if (fd < 0)
         return DocumentCheck::NoFile;
+    if (!LoadMagic()) {
+        ::close(fd);
+        return DocumentCheck::NoTypeReader;
+    }
     const std::string content = ContentTypeOfOpenFile(fd);
     const DocumentKind* kind = KindOfExtension(ExtensionOf(path));
     const bool empty = ListHolds(kEmptyContentTypes, content);
@@ -287,3 +323,26 @@ DocumentCheck CheckDocumentFile(const std::string& path, std::string& type)
     type = kind->mediaType;
     return DocumentCheck::Document;
 }
+
+DocumentCheck CheckFileForNamedProgram(const std::string& path)
+{
+    const std::string extension = ExtensionOf(path);
+    std::string type;
+    if (KindOfExtension(extension))
+        return CheckDocumentFile(path, type);
+    const int fd = OpenPlainFile(path);
+    if (fd < 0)
+        return DocumentCheck::NoFile;
+    if (!LoadMagic()) {
+        ::close(fd);
+        return DocumentCheck::NoTypeReader;
+    }
+    const std::string content = ContentTypeOfOpenFile(fd);
+    const bool runs = content.empty() || ContentRuns(content, fd);
+    ::close(fd);
+    const std::string name = extension.size() > 1 ? Lowered(extension.substr(1)) : std::string();
+    return runs || name.empty() || ListHolds(kRunnableExtensions, name) ? DocumentCheck::Refused
+                                                                        : DocumentCheck::Document;
+}
+
+std::string DocumentTypeReaderFailure() { return LoadMagic() ? std::string() : Magic().Failure(); }

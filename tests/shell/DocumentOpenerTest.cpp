@@ -185,7 +185,6 @@ TEST_F(DocumentOpenerTest, NothingRunnableOpensWhateverItsExtensionSays)
         {"windows.pdf", WindowsProgram()},
         {"picture.pdf", Png()},
         {"notes.sh", "echo words\n"},
-        {"page.html", "<html><body>words</body></html>\n"},
         {"launcher.desktop", "[Desktop Entry]\nExec=sh\n"},
         {"package.jar", JavaArchive()},
         {"noextension", "words\n"},
@@ -273,6 +272,39 @@ TEST_F(DocumentOpenerTest, ATypeTheDesktopNamesNoProgramForOpensNothing)
     const std::string pdf = Stored("a.pdf", Pdf());
     EXPECT_EQ(Open(pdf), kOpenNoAssociation);
     EXPECT_TRUE(m_started.empty());
+}
+
+// A program the project names for an extension off the document list opens
+// its files unless they run something; without one, such a file opens
+// nothing; a type of the list is still checked against its content.
+TEST_F(DocumentOpenerTest, ANamedProgramOpensItsOwnExtensionUnlessTheFileRuns)
+{
+    const std::string program = m_program.toStdString();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int named;   // with the named program
+        int desktop; // with the desktop's
+    } cases[] = {
+        {"drawing.dwg", QByteArray("AC1027") + QByteArray(200, '\0'), kOpenStarted, kOpenTypeRefused},
+        {"page.html", "<html><body>words</body></html>\n", kOpenStarted, kOpenTypeRefused},
+        {"script.dwg", "#!/bin/sh\necho run\n", kOpenTypeRefused, kOpenTypeRefused},
+        {"program.dwg", FileBytes("/bin/true"), kOpenTypeRefused, kOpenTypeRefused},
+        {"windows.dwg", WindowsProgram(), kOpenTypeRefused, kOpenTypeRefused},
+        {"archive.dwg", JavaArchive(), kOpenTypeRefused, kOpenTypeRefused},
+        {"launcher.dwg", "[Desktop Entry]\nExec=sh\n", kOpenTypeRefused, kOpenTypeRefused},
+        {"notes.sh", "echo words\n", kOpenTypeRefused, kOpenTypeRefused},
+    };
+    std::vector<std::string> opened;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Stored(c.name, c.bytes);
+        EXPECT_EQ(Open(path), c.desktop);
+        EXPECT_EQ(Open(path, program.c_str()), c.named);
+        if (c.named == kOpenStarted)
+            opened.push_back(path);
+    }
+    EXPECT_EQ(m_started, opened);
 }
 
 // The words of an entry's Exec line as the desktop entry format reads them;
