@@ -490,12 +490,19 @@ std::unique_ptr<JetConnection> JetConnection::Create(const CString& path, const 
         ThrowDaoError(daoerr::InvalidPath);
     if (FileExists(p))
         ThrowDaoError(daoerr::ObjectExists);
+    // Owner-only, as the project file beside it: the engine would make it
+    // readable by all, and its side files take its mode.
+    const int made = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (made < 0)
+        ThrowDaoError(errno == EEXIST ? daoerr::ObjectExists : daoerr::InvalidPath);
+    ::close(made);
     std::unique_ptr<JetConnection> c(new JetConnection);
     c->m_path = path;
-    if (OpenDatabase(p.c_str(), &c->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX) != SQLITE_OK) {
+    if (OpenDatabase(p.c_str(), &c->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX) != SQLITE_OK) {
         const int rc = c->m_db ? sqlite3_errcode(c->m_db) : SQLITE_CANTOPEN;
         sqlite3_close(c->m_db);
         c->m_db = nullptr;
+        std::remove(p.c_str());
         ThrowDaoError(rc == SQLITE_CANTOPEN ? daoerr::InvalidPath : daoerr::ObjectExists);
     }
     try {
