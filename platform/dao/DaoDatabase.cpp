@@ -257,6 +257,16 @@ void CDaoDatabase::NewPassword(const char* oldPassword, const char* newPassword)
     c.SetMeta("password", jet::GbkOf(verifier));
 }
 
+void CDaoDatabase::CheckReadable(const char* sql)
+{
+    jet::JetConnection& c = Live();
+    c.WithParameters(CString(sql ? sql : ""), [&](jet::Translation& t) {
+        if (t.kind != jet::StatementKind::Transform)
+            c.Prepare(t.Sql(), jet::Guard::ReadOnly);
+        return 0;
+    });
+}
+
 void CDaoDatabase::SetReadDeniedTables(const std::set<CString>& tables)
 {
     std::set<std::string> names;

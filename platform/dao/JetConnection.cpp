@@ -26,6 +26,7 @@
 #include <sys/stat.h>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 
 namespace jet {
 
@@ -583,8 +584,10 @@ int JetConnection::Authorize(void* self, int action, const char* a, const char*,
         // Called for every column a statement reads: looked up without making
         // a string, and only when some table is denied at all.
         if (action == SQLITE_READ && c->m_guard == Guard::ReadOnly && a && !c->m_denied.empty() &&
-            c->m_denied.count(std::string_view(a)) && (!db || std::strcmp(db, "main") == 0))
+            c->m_denied.count(std::string_view(a)) && (!db || std::strcmp(db, "main") == 0)) {
+            c->m_deniedRead = a;
             return SQLITE_DENY;
+        }
         return SQLITE_OK;
     case SQLITE_TRANSACTION:
     case SQLITE_SAVEPOINT:
@@ -706,7 +709,7 @@ void JetConnection::Fail(int rc, const WriteContext& ctx)
         const int error = LastFileErrno(m_db);
         ThrowDaoError(error == ENOSPC || error == EDQUOT || error == EFBIG ? daoerr::DiskFull : daoerr::DiskError);
     }
-    case SQLITE_AUTH: ThrowDaoError(daoerr::NotUpdatable, CString::FromUtf8("不能执行该操作：语句只能读取数据。"));
+    case SQLITE_AUTH: RefuseUnauthorized();
     case SQLITE_NOMEM: AfxThrowMemoryException();
     case SQLITE_TOOBIG: ThrowDaoError(daoerr::FieldTooSmall);
     default: break;
@@ -724,8 +727,19 @@ void JetConnection::Fail(int rc, const WriteContext& ctx)
     if (msg.find("no such function") != std::string::npos || msg.find("wrong number of arguments") != std::string::npos)
         ThrowDaoError(daoerr::UndefinedFunction);
     if (msg.find("not authorized") != std::string::npos)
-        ThrowDaoError(daoerr::NotUpdatable, CString::FromUtf8("不能执行该操作：语句只能读取数据。"));
+        RefuseUnauthorized();
     ThrowDaoError(daoerr::ExpressionSyntax, CString::FromUtf8("查询表达式中有错误：") + GbkOf(msg));
+}
+
+void JetConnection::RefuseUnauthorized()
+{
+    // A read of a table the user may not see says which; anything else the
+    // guard refused is a write.
+    const std::string table = std::exchange(m_deniedRead, std::string());
+    if (!table.empty())
+        ThrowDaoError(daoerr::NoReadPermission,
+                      CString::FromUtf8("你无权访问“") + GbkOf(table) + CString::FromUtf8("”。"));
+    ThrowDaoError(daoerr::NotUpdatable, CString::FromUtf8("不能执行该操作：语句只能读取数据。"));
 }
 
 Stmt JetConnection::Prepare(const std::string& sql, Guard guard, const WriteContext& ctx)
@@ -733,6 +747,7 @@ Stmt JetConnection::Prepare(const std::string& sql, Guard guard, const WriteCont
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
     m_guard = guard;
+    m_deniedRead.clear();
     // The length with the text's ending zero: SQLite then parses it in place
     // rather than copying it first.
     const int rc = sqlite3_prepare_v3(m_db, sql.c_str(), int(sql.size() + 1), SQLITE_PREPARE_PERSISTENT, &st, &tail);
