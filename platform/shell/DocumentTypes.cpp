@@ -294,6 +294,31 @@ bool RunsSomething(const DocumentKind& kind, int fd)
     return officeXml ? OfficeXmlHasMacros(zip) : OpenDocumentHasMacros(zip);
 }
 
+// A plain file open for reading with the type its content shows; `failed`
+// says why it cannot be looked at, Document when it can.
+struct LookedAtFile {
+    explicit LookedAtFile(const std::string& path) : fd(OpenPlainFile(path))
+    {
+        if (fd < 0)
+            failed = DocumentCheck::NoFile;
+        else if (!LoadMagic())
+            failed = DocumentCheck::NoTypeReader;
+        else
+            content = ContentTypeOfOpenFile(fd);
+    }
+    ~LookedAtFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    LookedAtFile(const LookedAtFile&) = delete;
+    LookedAtFile& operator=(const LookedAtFile&) = delete;
+
+    int fd;
+    DocumentCheck failed = DocumentCheck::Document;
+    std::string content;
+};
+
 } // namespace
 
 std::string DocumentTypeOfExtension(const std::string& extension)
@@ -305,20 +330,14 @@ std::string DocumentTypeOfExtension(const std::string& extension)
 DocumentCheck CheckDocumentFile(const std::string& path, std::string& type)
 {
     type.clear();
-    const int fd = OpenPlainFile(path);
-    if (fd < 0)
-        return DocumentCheck::NoFile;
-    if (!LoadMagic()) {
-        ::close(fd);
-        return DocumentCheck::NoTypeReader;
-    }
-    const std::string content = ContentTypeOfOpenFile(fd);
+    const LookedAtFile file(path);
+    if (file.failed != DocumentCheck::Document)
+        return file.failed;
+    const std::string& content = file.content;
     const DocumentKind* kind = KindOfExtension(ExtensionOf(path));
     const bool empty = ListHolds(kEmptyContentTypes, content);
     const bool agree = kind && !content.empty() && (ListHolds(kind->contentTypes, content) || empty);
-    const bool runs = agree && !empty && RunsSomething(*kind, fd);
-    ::close(fd);
-    if (!agree || runs)
+    if (!agree || (!empty && RunsSomething(*kind, file.fd)))
         return DocumentCheck::Refused;
     type = kind->mediaType;
     return DocumentCheck::Document;
@@ -330,16 +349,10 @@ DocumentCheck CheckFileForNamedProgram(const std::string& path)
     std::string type;
     if (KindOfExtension(extension))
         return CheckDocumentFile(path, type);
-    const int fd = OpenPlainFile(path);
-    if (fd < 0)
-        return DocumentCheck::NoFile;
-    if (!LoadMagic()) {
-        ::close(fd);
-        return DocumentCheck::NoTypeReader;
-    }
-    const std::string content = ContentTypeOfOpenFile(fd);
-    const bool runs = content.empty() || ContentRuns(content, fd);
-    ::close(fd);
+    const LookedAtFile file(path);
+    if (file.failed != DocumentCheck::Document)
+        return file.failed;
+    const bool runs = file.content.empty() || ContentRuns(file.content, file.fd);
     const std::string name = extension.size() > 1 ? Lowered(extension.substr(1)) : std::string();
     return runs || name.empty() || ListHolds(kRunnableExtensions, name) ? DocumentCheck::Refused
                                                                         : DocumentCheck::Document;
