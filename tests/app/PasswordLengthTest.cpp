@@ -3,6 +3,7 @@
 #include "dialogs/DlgAddSysUser.h"
 #include "dialogs/DlgAddUser.h"
 #include "explorer/DlgCreateDb.h"
+#include "tests/ModalAnswers.h"
 #include "tests/calc/MessageRecorder.h"
 
 #include <QLineEdit>
@@ -15,13 +16,7 @@
 
 namespace {
 
-QLineEdit* Edit(CDialog& dlg, int id)
-{
-    for (QLineEdit* w : dlg.GetWidget()->findChildren<QLineEdit*>())
-        if (w->property("ctrlId").toInt() == id)
-            return w;
-    return nullptr;
-}
+QLineEdit* Edit(CDialog& dlg, int id) { return ChildById<QLineEdit>(dlg.GetWidget(), id); }
 
 } // namespace
 
