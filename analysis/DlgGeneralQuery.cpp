@@ -1,5 +1,6 @@
 #include "analysis/DlgGeneralQuery.h"
 
+#include "analysis/ReadableTables.h"
 #include "project/ZarnDoc.h"
 
 CDlgGeneralQuery::CDlgGeneralQuery(CZarnDoc* doc, CWnd* pParent)
@@ -23,6 +24,8 @@ BOOL CDlgGeneralQuery::OnInitDialog()
             HTREEITEM folder = m_tree.InsertItem(CString::FromUtf8(group.folder), 0, 0);
             m_tree.SetItemData(folder, kFolder);
             for (int i = 0; i < group.items.GetCount(); ++i) {
+                if (!MayRead(*doc, group.items, i))
+                    continue; // as the project's tree hides it
                 HTREEITEM item = m_tree.InsertItem(group.items.m_names[i], 0, 0, folder);
                 m_tree.SetItemData(item, DWORD(group.kind));
             }

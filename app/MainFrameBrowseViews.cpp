@@ -6,6 +6,7 @@
 #include "recview/RecordsetView.h"
 #include "trend/TrendView.h"
 #include "app/ZarnPreviewView.h"
+#include "analysis/ReadableTables.h"
 #include "app/ZarnApp.h"
 #include "view/ZarnView.h"
 #include "calc/MsgBatch.h"
@@ -222,6 +223,9 @@ BOOL CMainFrame::MayQuery()
 BOOL CMainFrame::RunQueryRequest(CViewRequest& request, BOOL addToHistory, const CStringArray* paramNames,
                                  const CStringArray* paramValues)
 {
+    // Refused before the list takes the form's place, which then stays.
+    if (CZarnDoc* doc = HostedDocument(); doc && !MayReadRequest(*doc, request))
+        return FALSE;
     auto* list = dynamic_cast<CRecordsetView*>(SetBrowseViewKind(kKindRecordList));
     if (!list)
         return FALSE;

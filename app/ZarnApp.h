@@ -76,6 +76,9 @@ public:
     CDocument* OpenBrowseDocumentFile(const char* path);
     // Splits a command-line path into the path and its user and password parts.
     static void SplitLoginParts(CString& path, CString& userName, CString& password);
+    // Overwrites the password part of a command-line argument (UTF-8) in
+    // place, so that other users' process lists no longer show it.
+    static void HideArgumentPassword(char* argument);
 
     // Settings: read once at start-up, written when the main frame closes.
     void LoadSettings();

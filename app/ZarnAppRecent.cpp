@@ -11,6 +11,9 @@
 #include "platform/ui/Menu.h"
 #include "res/ResourceIds.h"
 
+#include <cstring>
+#include <string>
+
 namespace {
 
 constexpr UINT IDS_PROJECT_EXT = 394; // "ddp"
@@ -163,6 +166,20 @@ void CZarnApp::SplitLoginParts(CString& path, CString& userName, CString& passwo
     // A password part counts only behind a user part.
     if (CutTagged(path, "<U>", "</U>", userName))
         CutTagged(path, "<P>", "</P>", password);
+}
+
+void CZarnApp::HideArgumentPassword(char* argument)
+{
+    CString path = CString::FromUtf8(argument);
+    CString userName, password;
+    if (!CutTagged(path, "<U>", "</U>", userName) || !CutTagged(path, "<P>", "</P>", password))
+        return;
+    const std::string shown = (path + "<U>" + userName + "</U>").ToUtf8();
+    const size_t length = std::strlen(argument);
+    // What does not fit the argument's room shows nothing at all.
+    const size_t kept = shown.size() <= length ? shown.size() : 0;
+    std::memcpy(argument, shown.data(), kept);
+    std::memset(argument + kept, 0, length - kept);
 }
 
 CDocument* CZarnApp::OpenBrowseDocumentFile(const char* path)

@@ -1,6 +1,7 @@
 #include "db/DlgIndexEdit.h"
 
 #include "calc/ExceptionText.h"
+#include "db/UserInfo.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/dao/DaoConstants.h"
@@ -32,7 +33,8 @@ BOOL CDlgIndexEdit::OnInitDialog()
     for (int i = 0; i < m_database.GetTableDefCount(); ++i) {
         CDaoTableDefInfo info;
         m_database.GetTableDefInfo(i, info);
-        if ((info.m_lAttributes & dbSystemObject) == 0 && (info.m_lAttributes & dbAttachedTable) == 0)
+        if ((info.m_lAttributes & dbSystemObject) == 0 && (info.m_lAttributes & dbAttachedTable) == 0
+            && RightOf(info.m_strName) != CUserInfo::RIGHT_NO_ACCESS)
             m_tables.AddString(info.m_strName);
     }
     if (m_tables.GetCount() > 0) {
@@ -58,6 +60,20 @@ void CDlgIndexEdit::SelectTable(const CString& table)
 }
 
 void CDlgIndexEdit::OnTableChange() { FillTableLists(); }
+
+WORD CDlgIndexEdit::RightOf(const CString& table) const
+{
+    return m_rightOf ? m_rightOf(table) : WORD(CUserInfo::RIGHT_READ_WRITE);
+}
+
+BOOL CDlgIndexEdit::MayChangeTable()
+{
+    const CString table = GetTable();
+    if (CUserInfo::AllowsChange(RightOf(table)))
+        return TRUE;
+    AfxMessageBox(CString::FromUtf8("你无权更改“") + table + CString::FromUtf8("”的设计。"), MB_OK);
+    return FALSE;
+}
 
 void CDlgIndexEdit::FillTableLists()
 {
@@ -97,7 +113,7 @@ BOOL CDlgIndexEdit::ShowError(CException* e)
 
 BOOL CDlgIndexEdit::AddIndex(const CString& name, const CString& field, BOOL unique)
 {
-    if (name.IsEmpty() || field.IsEmpty())
+    if (name.IsEmpty() || field.IsEmpty() || !MayChangeTable())
         return FALSE;
     try {
         CDaoTableDef def(&m_database);
@@ -119,6 +135,8 @@ BOOL CDlgIndexEdit::AddIndex(const CString& name, const CString& field, BOOL uni
 
 BOOL CDlgIndexEdit::DeleteIndex(const CString& name)
 {
+    if (!MayChangeTable())
+        return FALSE;
     try {
         CDaoTableDef def(&m_database);
         def.Open(GetTable());

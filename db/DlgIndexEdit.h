@@ -1,10 +1,14 @@
 // The indexes of the project database's tables, added and deleted one at a
 // time. A primary index is never deleted: the table's records rest on it.
+// A table the user may not see is not offered; one the user may not change
+// keeps its indexes.
 #pragma once
 
 #include "platform/core/String.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
+
+#include <functional>
 
 class CDaoDatabase;
 class CException;
@@ -31,11 +35,17 @@ public:
     // FALSE for a primary index (said so) and a refusal of the database.
     BOOL DeleteIndex(const CString& name);
 
+    // The current user's right on a table (CUserInfo::RIGHT_*); every right when unset.
+    std::function<WORD(const CString& table)> m_rightOf;
+
 private:
     void OnTableChange();
     void OnAdd();
     void OnDelete();
     void FillTableLists();
+    WORD RightOf(const CString& table) const;
+    // The table shown may have its design changed; if not, said so: FALSE.
+    BOOL MayChangeTable();
     // Shows a refusal of the database; FALSE.
     BOOL ShowError(CException* e);
 

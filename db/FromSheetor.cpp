@@ -3,6 +3,7 @@
 #include "calc/MsgBatch.h"
 #include "calc/VariantText.h"
 #include "db/SheetRow.h"
+#include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 
 #include <algorithm>
@@ -19,6 +20,16 @@ void ShowSheetFileFailure(const CString& path, const CString& reason)
     CString text;
     text.Format(CString::FromUtf8("不能写入Excel文件%s：%s").GetString(), path.GetString(), reason.GetString());
     AfxMessageBox(text);
+}
+
+// A file the user may not write is replaced only when the user says so.
+bool MayReplace(const CString& path)
+{
+    if (!CFile::IsReadOnly(path))
+        return true;
+    CString question;
+    question.Format(CString::FromUtf8("“%s”是只读文件。要替换它吗？").GetString(), path.GetString());
+    return AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 } // namespace
@@ -40,6 +51,8 @@ int CFromSheetor::Open(CString* fileName, int columns)
         ShowSheetFileFailure(m_strPath, CString::FromUtf8("表中的列数必须在1和16384之间。"));
         return m_bOpen = 0;
     }
+    if (!MayReplace(m_strPath))
+        return m_bOpen = 0;
     if (!m_writer.Create(m_strPath, kSheetName)) {
         ShowSheetFileFailure(m_strPath, m_writer.GetLastError());
         return m_bOpen = 0;

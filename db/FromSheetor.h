@@ -21,8 +21,8 @@ public:
     CFromSheetor(const CFromSheetor&) = delete;
     CFromSheetor& operator=(const CFromSheetor&) = delete;
 
-    // Replaces the file; non-zero when it can be written. A failure is shown
-    // in a message box.
+    // Replaces the file, a read-only one only when the user agrees; non-zero
+    // when it can be written. A failure is shown in a message box.
     int Open(CString* fileName, int columns);
     // The first `columns` texts of the row; 0 when closed or when a cell
     // cannot be written (reported through the message batch).

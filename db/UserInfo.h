@@ -27,6 +27,13 @@ public:
 
     CUserInfo() = default;
 
+    // The right lets its holder change the object (its records, its design).
+    static bool AllowsChange(WORD right)
+    {
+        return right == RIGHT_READ_WRITE || right == RIGHT_CHANGE_ONLY || right == RIGHT_ADD_CHANGE
+               || right == RIGHT_CHANGE_DELETE;
+    }
+
     // Name, the three ints, the entry count, then per entry name, kind (32
     // bits), key and right (16 bits each). Loading checks the count against
     // the bytes left.

@@ -1,5 +1,6 @@
 #include "dialogs/DlgAddSysUser.h"
 
+#include "db/PasswordLength.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 
@@ -39,6 +40,10 @@ void CDlgAddSysUser::OnOK()
                                                           : nullptr;
     if (refusal) {
         AfxMessageBox(CString::FromUtf8(refusal), MB_OK);
+        return;
+    }
+    if (!PasswordFits(m_strPassword)) {
+        GotoDlgCtrl(GetDlgItem(IDC_PASSWORD));
         return;
     }
     EndDialog(IDOK);

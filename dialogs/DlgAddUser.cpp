@@ -1,5 +1,6 @@
 #include "dialogs/DlgAddUser.h"
 
+#include "db/PasswordLength.h"
 #include "platform/core/MessageBox.h"
 
 namespace {
@@ -21,6 +22,10 @@ void CDlgAddUser::OnOK()
     GetDlgItemText(IDC_DESCRIPTION, m_strDescription);
     if (m_strName.IsEmpty() || m_strPassword.IsEmpty()) {
         AfxMessageBox(CString::FromUtf8(m_strName.IsEmpty() ? kNoUserName : kNoUserPassword), MB_OK);
+        return;
+    }
+    if (!PasswordFits(m_strPassword)) {
+        GotoDlgCtrl(GetDlgItem(IDC_PASSWORD));
         return;
     }
     EndDialog(IDOK);

@@ -1,5 +1,6 @@
 #include "explorer/DlgCreateDb.h"
 
+#include "db/PasswordLength.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/FileDialog.h"
 
@@ -106,6 +107,10 @@ void CDlgCreateDb::OnOK()
     }
     if (m_strPassword != m_strConfirm) {
         AfxMessageBox(CString::FromUtf8("请确认口令。"), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (!PasswordFits(m_strPassword)) {
+        GotoDlgCtrl(GetDlgItem(IDC_PASSWORD));
         return;
     }
     EndDialog(IDOK);

@@ -6,6 +6,7 @@
 #include "db/DlgSetOdbcConnectStr.h"
 #include "db/ODBCPreConnect.h"
 #include "db/ProjectDatabaseAccess.h"
+#include "db/UserInfo.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/WinApp.h"
@@ -55,5 +56,9 @@ void CZarnDoc::OnEditIndexes()
     if (!IsDatabaseOpen() || IsOdbcDatabase())
         return;
     CDlgIndexEdit dlg(m_pDatabase->GetDaoDatabase());
+    dlg.m_rightOf = [this](const CString& table) {
+        const int index = m_tables.Find(table);
+        return index < 0 ? WORD(CUserInfo::RIGHT_READ_WRITE) : GetObjectRight(table, m_tables.m_kinds[index], 0);
+    };
     dlg.DoModal();
 }

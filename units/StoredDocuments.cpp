@@ -137,15 +137,28 @@ CString OpenFailureDetails(int result, const CString& path)
         text.Replace("%", extension.IsEmpty() ? path : extension.Mid(1));
         return text;
     }
-    case 32: return CString::FromUtf8("指定的动态连接库DLL没找到。");
+    case 32: {
+        const CString why = DocumentTypeReaderProblem();
+        return why.IsEmpty() ? CString::FromUtf8("指定的动态连接库DLL没找到。")
+                             : why + CString::FromUtf8("。没有它不能查看文件的内容，所以不打开文件。");
+    }
     default: return CString();
     }
 }
 
+namespace {
+
+// The program "doc.cfg" names for the extension; empty for the desktop's choice.
+CString NamedProgramFor(const CString& extension)
+{
+    return Lookup() && !extension.IsEmpty() ? Lookup()(extension) : CString();
+}
+
+} // namespace
+
 int OpenWithProgram(const CString& path)
 {
-    const CString extension = GetPathExtension(path);
-    const CString program = Lookup() && !extension.IsEmpty() ? Lookup()(extension) : CString();
+    const CString program = NamedProgramFor(GetPathExtension(path));
     const int result = OpenDocument(path, program);
     if (result <= 32)
         ShowOpenFailure(result, path);
@@ -172,7 +185,7 @@ int OpenDocumentBytes(const BYTE* bytes, int count, const CString& extension, co
     // The extension comes from the stored value: it must name a document
     // type (and so cannot leave the folder); without one no program can be
     // chosen for the file.
-    if (!IsDocumentExtension(extension)) {
+    if (!IsDocumentExtension(extension) && (!IsPlainExtension(extension) || NamedProgramFor(extension).IsEmpty())) {
         ShowOpenFailure(kOpenNoAssociation, CString("*") + extension);
         return 0;
     }

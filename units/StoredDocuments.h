@@ -17,8 +17,9 @@ DocumentProgramLookup SetDocumentProgramLookup(DocumentProgramLookup lookup);
 // Writes the bytes to "<TempFiles>/数据库中的文档<n><extension>" (owner-only,
 // never executable; n new for each opening of an extension, the previous file
 // of that extension removed) and opens it. An extension that is no document
-// type is refused before anything is written, and bytes that are no document
-// of it after: the file goes again. 1 when the program started.
+// type and has no program of its own in "doc.cfg" is refused before anything
+// is written, and bytes that may not open after: the file goes again. 1 when
+// the program started.
 int OpenDocumentBytes(const BYTE* bytes, int count, const CString& extension, const CString& description);
 // Starts the program for the document at `path`, a stored document's copy or
 // a linked file, when it is a document its extension and content agree on

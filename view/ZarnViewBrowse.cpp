@@ -5,6 +5,7 @@
 #include "view/ZarnView_p.h"
 
 #include "analysis/DlgRptWithExtra.h"
+#include "analysis/ReadableTables.h"
 #include "app/MainFrame.h"
 #include "recview/RecordsetView.h"
 #include "trend/TrendView.h"
@@ -89,6 +90,11 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
         (isView || CDataViewForm::HasDesign(*doc, request, &design))) {
         CMsgBatch batch;
         if (!CDataViewForm::CanOpen(*doc, request, &design))
+            return 0;
+    }
+    if (browse && sameProject) {
+        CMsgBatch batch;
+        if (!MayReadRequest(*doc, request))
             return 0;
     }
     if (!SettlePendingRow())

@@ -73,6 +73,15 @@ BOOL CFile::Exists(const char* lpszFileName)
     return ::stat(ToSystemPath(lpszFileName).c_str(), &st) == 0;
 }
 
+BOOL CFile::IsReadOnly(const char* lpszFileName)
+{
+    const std::string path = ToSystemPath(lpszFileName);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return FALSE;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
 std::string CFile::ToSystemPath(const char* lpszFileName)
 {
     std::string path = CString(lpszFileName).ToUtf8();

@@ -73,6 +73,9 @@ public:
     static void Remove(const char* lpszFileName);
     // Something exists at the path (a file or a folder).
     static BOOL Exists(const char* lpszFileName);
+    // A file is there that the user may not write: one with no write right
+    // for anyone, or none for this user.
+    static BOOL IsReadOnly(const char* lpszFileName);
 
     // The UTF-8 path of the file system for a GBK name with `\` or `/` separators.
     static std::string ToSystemPath(const char* lpszFileName);

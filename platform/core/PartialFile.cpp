@@ -1,5 +1,8 @@
 #include "platform/core/PartialFile.h"
 
+#include "platform/core/AppPaths.h"
+#include "platform/core/File.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -81,6 +85,72 @@ bool SyncFile(const std::string& path, const std::string& target, int& error)
     return synced;
 }
 
+// A folder that takes no new file may still hold a target the user can write.
+bool FolderRefusesNewFile(int error, const std::string& target)
+{
+    struct stat st;
+    return (error == EACCES || error == EPERM) && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)
+           && ::access(target.c_str(), W_OK) == 0;
+}
+
+// All `size` bytes of `from` written over `to` from its start; false, with
+// `error` set, when not.
+bool CopyBytes(int from, int to, off_t size, int& error)
+{
+    constexpr size_t kCopyChunk = 1 << 16;
+    std::vector<char> buffer(kCopyChunk);
+    for (off_t at = 0; at < size;) {
+        const ssize_t n = ::pread(from, buffer.data(), buffer.size(), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            return false;
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::pwrite(to, buffer.data() + done, size_t(n - done), at + done);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                error = w < 0 ? errno : ENOSPC;
+                return false;
+            }
+            done += w;
+        }
+        at += n;
+    }
+    return true;
+}
+
+// The whole `source` over `target` in place: the room is taken first, so a
+// full disk leaves the target as it was.
+bool WriteOver(const std::string& source, const std::string& target, int& error)
+{
+    const int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    const int to = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    struct stat in{}, out{};
+    bool written = from >= 0 && to >= 0 && ::fstat(from, &in) == 0 && ::fstat(to, &out) == 0;
+    if (!written) {
+        error = errno;
+    } else if (const int room = ::posix_fallocate(to, 0, in.st_size); room != 0 && room != EOPNOTSUPP && room != EINVAL) {
+        error = room;
+        written = false;
+        const int undone = ::ftruncate(to, out.st_size); // what the failed reservation added
+        static_cast<void>(undone);
+    } else {
+        written = CopyBytes(from, to, in.st_size, error) && ::ftruncate(to, in.st_size) == 0 && ::fsync(to) == 0;
+        if (!written && !error)
+            error = errno;
+    }
+    if (to >= 0 && ::close(to) != 0 && written) {
+        error = errno;
+        written = false;
+    }
+    if (from >= 0)
+        ::close(from);
+    return written;
+}
+
 } // namespace
 
 CPartialFile::~CPartialFile()
@@ -96,9 +166,38 @@ bool CPartialFile::Create(const std::string& target, unsigned newFileMode)
     if (!FollowLinkedTarget(m_target, m_error))
         return false;
     m_fd = MakeFileBeside(m_target, mode_t(newFileMode & kFileRights), m_partial, m_error);
+    if (m_fd < 0 && FolderRefusesNewFile(m_error, m_target))
+        return CreateElsewhere();
     if (m_fd < 0)
         return false;
     m_unfinished.Note(m_partial);
+    return true;
+}
+
+bool CPartialFile::CreateElsewhere()
+{
+    const CString made = CreateTempFile("Qel", ".part");
+    if (made.IsEmpty())
+        return false; // the folder's refusal stays the reason
+    m_partial = CFile::ToSystemPath(made);
+    m_fd = ::open(m_partial.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (m_fd < 0) {
+        m_error = errno;
+        Discard();
+        return false;
+    }
+    m_error = 0;
+    m_inPlace = true;
+    return true;
+}
+
+bool CPartialFile::CommitInPlace()
+{
+    if (m_error || !WriteOver(m_partial, m_target, m_error)) {
+        Discard();
+        return false;
+    }
+    Discard();
     return true;
 }
 
@@ -131,6 +230,8 @@ bool CPartialFile::Commit()
     if (m_partial.empty())
         return false;
     CloseFile();
+    if (m_inPlace)
+        return CommitInPlace();
     if (m_error || !SyncFile(m_partial, m_target, m_error) || ::rename(m_partial.c_str(), m_target.c_str()) != 0) {
         if (!m_error)
             m_error = errno;
@@ -149,4 +250,5 @@ void CPartialFile::Discard()
         ::unlink(m_partial.c_str());
     m_partial.clear();
     m_unfinished.Forget();
+    m_inPlace = false;
 }

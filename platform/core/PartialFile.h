@@ -2,10 +2,11 @@
 // beside the target, made exclusively, which takes the target's name only
 // once written and on the disk: a kill or a full disk midway leaves an older
 // file at the target as it was, and the next start removes the partial file
-// a kill left. A replaced file keeps its mode (a new one
-// gets the mode asked for, less the umask), and a link at the target is
-// written through: the file it leads to is replaced. Paths are the system's
-// (UTF-8).
+// a kill left. A replaced file keeps its mode (a new one gets the mode asked
+// for, less the umask), and a link at the target is written through: the file
+// it leads to is replaced. When the folder takes no new file but the target
+// may be written, the bytes go to a temporary file and, once whole, over the
+// target in place. Paths are the system's (UTF-8).
 #pragma once
 
 #include "platform/core/UnfinishedFile.h"
@@ -40,6 +41,11 @@ public:
 
 private:
     void CloseFile();
+    // Makes the partial file in the temporary folder, for a target written in place.
+    bool CreateElsewhere();
+    bool CommitInPlace();
+
+    bool m_inPlace = false; // the target is written over, not replaced
 
     std::string m_target;
     std::string m_partial;

@@ -127,6 +127,7 @@ constexpr LONG NullInIndex = 3058;
 constexpr LONG TooFewParameters = 3061;
 constexpr LONG ExpressionSyntax = 3075;
 constexpr LONG NoSuchTable = 3078;
+constexpr LONG NoReadPermission = 3112; // a table the user may not read
 constexpr LONG UndefinedFunction = 3085;
 constexpr LONG TextAfterEnd = 3142;
 constexpr LONG OdbcFailed = 3146;

@@ -248,6 +248,16 @@ void CDaoDatabase::NewPassword(const char* oldPassword, const char* newPassword)
                      jet::Utf8Of(CString(newPassword ? newPassword : "")));
 }
 
+void CDaoDatabase::CheckReadable(const char* sql)
+{
+    jet::JetConnection& c = Live();
+    c.WithParameters(CString(sql ? sql : ""), [&](jet::Translation& t) {
+        if (t.kind != jet::StatementKind::Transform)
+            c.Prepare(t.Sql(), jet::Guard::ReadOnly);
+        return 0;
+    });
+}
+
 void CDaoDatabase::SetReadDeniedTables(const std::set<CString>& tables)
 {
     std::set<std::string> names;

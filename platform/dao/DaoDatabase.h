@@ -76,6 +76,9 @@ public:
     // Tables whose rows statements of record sets may not read (rights the
     // system withholds from the user).
     void SetReadDeniedTables(const std::set<CString>& tables);
+    // Prepares the statement as a record set would read it, without reading
+    // a row: raises what the engine refuses (3112 for a withheld table).
+    void CheckReadable(const char* sql);
 
     CDaoWorkspace* m_pWorkspace;
 

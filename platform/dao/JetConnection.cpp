@@ -28,6 +28,7 @@
 #include <sys/stat.h>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 
 namespace jet {
 
@@ -534,12 +535,19 @@ std::unique_ptr<JetConnection> JetConnection::Create(const CString& path, const 
         ThrowDaoError(daoerr::InvalidPath);
     if (FileExists(p))
         ThrowDaoError(daoerr::ObjectExists);
+    // Owner-only, as the project file beside it: the engine would make it
+    // readable by all, and its side files take its mode.
+    const int made = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (made < 0)
+        ThrowDaoError(errno == EEXIST ? daoerr::ObjectExists : daoerr::InvalidPath);
+    ::close(made);
     std::unique_ptr<JetConnection> c(new JetConnection);
     c->m_path = path;
-    if (OpenDatabase(p.c_str(), &c->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX) != SQLITE_OK) {
+    if (OpenDatabase(p.c_str(), &c->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX) != SQLITE_OK) {
         const int rc = c->m_db ? sqlite3_errcode(c->m_db) : SQLITE_CANTOPEN;
         sqlite3_close(c->m_db);
         c->m_db = nullptr;
+        std::remove(p.c_str());
         ThrowDaoError(rc == SQLITE_CANTOPEN ? daoerr::InvalidPath : daoerr::ObjectExists);
     }
     try {
@@ -630,8 +638,10 @@ int JetConnection::Authorize(void* self, int action, const char* a, const char*,
         // Called for every column a statement reads: looked up without making
         // a string, and only when some table is denied at all.
         if (action == SQLITE_READ && c->m_guard == Guard::ReadOnly && a && !c->m_denied.empty() &&
-            c->m_denied.count(std::string_view(a)) && (!db || std::strcmp(db, "main") == 0))
+            c->m_denied.count(std::string_view(a)) && (!db || std::strcmp(db, "main") == 0)) {
+            c->m_deniedRead = a;
             return SQLITE_DENY;
+        }
         return SQLITE_OK;
     case SQLITE_TRANSACTION:
     case SQLITE_SAVEPOINT:
@@ -753,7 +763,7 @@ void JetConnection::Fail(int rc, const WriteContext& ctx)
         const int error = LastFileErrno(m_db);
         ThrowDaoError(error == ENOSPC || error == EDQUOT || error == EFBIG ? daoerr::DiskFull : daoerr::DiskError);
     }
-    case SQLITE_AUTH: ThrowDaoError(daoerr::NotUpdatable, CString::FromUtf8("不能执行该操作：语句只能读取数据。"));
+    case SQLITE_AUTH: RefuseUnauthorized();
     case SQLITE_NOMEM: AfxThrowMemoryException();
     case SQLITE_TOOBIG: ThrowDaoError(daoerr::FieldTooSmall);
     default: break;
@@ -771,8 +781,19 @@ void JetConnection::Fail(int rc, const WriteContext& ctx)
     if (msg.find("no such function") != std::string::npos || msg.find("wrong number of arguments") != std::string::npos)
         ThrowDaoError(daoerr::UndefinedFunction);
     if (msg.find("not authorized") != std::string::npos)
-        ThrowDaoError(daoerr::NotUpdatable, CString::FromUtf8("不能执行该操作：语句只能读取数据。"));
+        RefuseUnauthorized();
     ThrowDaoError(daoerr::ExpressionSyntax, CString::FromUtf8("查询表达式中有错误：") + GbkOf(msg));
+}
+
+void JetConnection::RefuseUnauthorized()
+{
+    // A read of a table the user may not see says which; anything else the
+    // guard refused is a write.
+    const std::string table = std::exchange(m_deniedRead, std::string());
+    if (!table.empty())
+        ThrowDaoError(daoerr::NoReadPermission,
+                      CString::FromUtf8("你无权访问“") + GbkOf(table) + CString::FromUtf8("”。"));
+    ThrowDaoError(daoerr::NotUpdatable, CString::FromUtf8("不能执行该操作：语句只能读取数据。"));
 }
 
 Stmt JetConnection::Prepare(const std::string& sql, Guard guard, const WriteContext& ctx)
@@ -780,6 +801,7 @@ Stmt JetConnection::Prepare(const std::string& sql, Guard guard, const WriteCont
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
     m_guard = guard;
+    m_deniedRead.clear();
     // The length with the text's ending zero: SQLite then parses it in place
     // rather than copying it first.
     const int rc = sqlite3_prepare_v3(m_db, sql.c_str(), int(sql.size() + 1), SQLITE_PREPARE_PERSISTENT, &st, &tail);

@@ -259,6 +259,9 @@ public:
     void EndDefinitionChange() { --m_ddlDepth; m_cache = CatalogCache(); }
 
 private:
+    // The guard's refusal: the denied table a read met, else a write.
+    [[noreturn]] void RefuseUnauthorized();
+
     struct CatalogCache {
         int version = -1;
         int64_t dataVersion = -1; // the file's data version when version was read inside a read
@@ -316,6 +319,7 @@ private:
     int m_depth = 0;
     Guard m_guard = Guard::Internal;
     std::set<std::string, std::less<>> m_denied;
+    std::string m_deniedRead; // the denied table the statement being prepared read
     std::vector<std::pair<std::string, std::string>> m_attached; // (path utf8, alias)
     struct LinkedTable {
         CString connect, table;

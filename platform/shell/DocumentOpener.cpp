@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <sys/stat.h>
@@ -58,14 +59,16 @@ int OpenDocument(const char* path, const char* program)
     // such as "-x.pdf" would reach the program as an option.
     if (local.empty() || local[0] != '/')
         return kOpenFileNotFound;
+    const bool named = program && *program;
     std::string type;
-    switch (CheckDocumentFile(local, type)) {
+    switch (named ? CheckFileForNamedProgram(local) : CheckDocumentFile(local, type)) {
     case DocumentCheck::NoFile: return kOpenFileNotFound;
     case DocumentCheck::Refused: return kOpenTypeRefused;
+    case DocumentCheck::NoTypeReader: return kOpenNoTypeReader;
     case DocumentCheck::Document: break;
     }
     const QString document = QString::fromStdString(local);
-    if (program && *program)
+    if (named)
         return Start(QStringList{QString::fromStdString(CFile::ToSystemPath(program)), document}, local);
     const QStringList command = DesktopCommandFor(QString::fromStdString(type), document);
     return command.isEmpty() ? kOpenNoAssociation : Start(command, local);
@@ -80,3 +83,15 @@ BOOL IsDocumentExtension(const char* extension)
 {
     return extension && !DocumentTypeOfExtension(extension).empty();
 }
+
+BOOL IsPlainExtension(const char* extension)
+{
+    constexpr size_t kLongestExtension = 16;
+    const std::string text = extension ? extension : "";
+    return text.size() > 1 && text.size() <= kLongestExtension + 1 && text[0] == '.'
+           && std::all_of(text.begin() + 1, text.end(), [](char c) {
+                  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+              });
+}
+
+CString DocumentTypeReaderProblem() { return CString::FromUtf8(DocumentTypeReaderFailure()); }

@@ -1,6 +1,10 @@
 #include "platform/shell/DocumentTypes.h"
 
 #include "platform/core/SystemLibrary.h"
+#include "platform/shell/ZipParts.h"
+
+#include <QByteArray>
+#include <QXmlStreamReader>
 
 #include <magic.h>
 
@@ -13,6 +17,7 @@
 #include <cctype>
 #include <mutex>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -118,7 +123,7 @@ struct MagicLibrary {
     std::mutex mutex;
 };
 
-MagicLibrary* LoadMagic()
+CSystemLibrary::Once<MagicLibrary>& Magic()
 {
     static CSystemLibrary::Once<MagicLibrary> library(
         ORVANE_MAGIC_SONAME,
@@ -130,10 +135,12 @@ MagicLibrary* LoadMagic()
         [](MagicLibrary& m) {
             m.cookie = m.magic_open(MAGIC_MIME_TYPE);
             const bool ready = m.cookie && m.magic_load(m.cookie, nullptr) == 0;
-            return ready ? std::string() : std::string("文件类型库读不到它的类型数据");
+            return ready ? std::string() : std::string("文件类型库 " ORVANE_MAGIC_SONAME " 读不到它的类型数据");
         });
-    return library.Get();
+    return library;
 }
+
+MagicLibrary* LoadMagic() { return Magic().Get(); }
 
 std::string ContentTypeOfOpenFile(int fd)
 {
@@ -160,6 +167,158 @@ int OpenPlainFile(const std::string& path)
     return fd;
 }
 
+bool StartsWith(const std::string& text, const char* start) { return text.rfind(start, 0) == 0; }
+
+std::string Lowered(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool NamesMacros(const std::string& text)
+{
+    const std::string lowered = Lowered(text);
+    return lowered.find("macroenabled") != std::string::npos || lowered.find("vbaproject") != std::string::npos;
+}
+
+// An office package whose content types, or parts, are those of a document
+// with macros; one whose content types cannot be read counts as one.
+bool OfficeXmlHasMacros(const CZipParts& zip)
+{
+    constexpr size_t kLargestContentTypes = 1u << 20;
+    constexpr const char* kContentTypes = "[Content_Types].xml";
+    for (const std::string& name : zip.Names())
+        if (NamesMacros(name))
+            return true;
+    const auto& names = zip.Names();
+    if (std::find(names.begin(), names.end(), kContentTypes) == names.end())
+        return false;
+    std::string types;
+    if (!zip.Read(kContentTypes, kLargestContentTypes, types))
+        return true;
+    QXmlStreamReader xml(QByteArray::fromStdString(types));
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement
+            && NamesMacros(xml.attributes().value("ContentType").toString().toStdString()))
+            return true;
+    return xml.hasError() && NamesMacros(types);
+}
+
+// An open document with Basic modules or scripts of other languages.
+bool OpenDocumentHasMacros(const CZipParts& zip)
+{
+    for (const std::string& name : zip.Names())
+        if (StartsWith(name, "Basic/") || StartsWith(name, "Scripts/"))
+            return true;
+    return false;
+}
+
+// A rich text with an embedded object: its control word "\object", or the
+// object's data.
+bool RichTextHasObject(int fd)
+{
+    constexpr size_t kChunk = 1 << 16;
+    constexpr size_t kLongestWord = 32; // longer words are none of these
+    std::vector<char> chunk(kChunk);
+    std::string word;
+    bool inWord = false;
+    const auto wordEnds = [&] {
+        const bool object = inWord && (word == "object" || word == "objdata");
+        inWord = false;
+        word.clear();
+        return object;
+    };
+    off_t offset = 0;
+    for (ssize_t n; (n = ::pread(fd, chunk.data(), chunk.size(), offset)) > 0; offset += n) {
+        for (ssize_t i = 0; i < n; ++i) {
+            const char c = chunk[size_t(i)];
+            if (inWord && std::isalpha(static_cast<unsigned char>(c))) {
+                if (word.size() < kLongestWord)
+                    word += c;
+                continue;
+            }
+            const bool symbol = inWord && word.empty(); // "\\" is a backslash, no word
+            if (wordEnds())
+                return true;
+            inWord = !symbol && c == '\\';
+        }
+    }
+    return wordEnds();
+}
+
+// Types of content that run: programs, scripts, desktop entries and
+// archives whose programs run them.
+constexpr const char* kRunnableContentTypes =
+    "application/x-executable application/x-pie-executable application/x-sharedlib application/x-mach-binary "
+    "application/x-dosexec application/vnd.microsoft.portable-executable application/x-msdownload "
+    "application/x-msi application/x-ms-shortcut application/java-archive application/x-java-archive "
+    "application/x-java-applet application/vnd.android.package-archive application/vnd.debian.binary-package "
+    "application/x-rpm application/x-desktop application/x-bytecode.python application/javascript "
+    "text/javascript text/x-shellscript text/x-python text/x-perl text/x-ruby text/x-php text/x-tcl "
+    "text/x-lua text/x-awk text/x-msdos-batch";
+// Extensions of scripts and programs, whatever their content shows.
+constexpr const char* kRunnableExtensions =
+    "sh bash csh ksh zsh fish py pyw pl rb php js mjs jar war desktop exe com bat cmd msi ps1 vbs lnk "
+    "appimage run bin deb rpm apk";
+
+// The file's first bytes make it a script ("#!") or a desktop entry.
+bool StartsRunnable(int fd)
+{
+    constexpr char kEntry[] = "[Desktop Entry]";
+    char head[sizeof kEntry - 1] = {};
+    const ssize_t n = ::pread(fd, head, sizeof head, 0);
+    const std::string start(head, size_t(std::max<ssize_t>(n, 0)));
+    return StartsWith(start, "#!") || start == kEntry;
+}
+
+bool ContentRuns(const std::string& content, int fd)
+{
+    return ListHolds(kRunnableContentTypes, content) || StartsWith(content, "text/x-script") || StartsRunnable(fd);
+}
+
+// Content that may run something under the name of a document type that
+// runs nothing: macros in an office document, an object in a rich text.
+bool RunsSomething(const DocumentKind& kind, int fd)
+{
+    const std::string type = kind.mediaType;
+    if (type == "application/rtf")
+        return RichTextHasObject(fd);
+    const bool officeXml = StartsWith(type, "application/vnd.openxmlformats-officedocument.");
+    const bool openDocument = StartsWith(type, "application/vnd.oasis.opendocument.");
+    if (!officeXml && !openDocument)
+        return false;
+    CZipParts zip;
+    if (!zip.Open(fd))
+        return true; // what it holds cannot be seen
+    return officeXml ? OfficeXmlHasMacros(zip) : OpenDocumentHasMacros(zip);
+}
+
+// A plain file open for reading with the type its content shows; `failed`
+// says why it cannot be looked at, Document when it can.
+struct LookedAtFile {
+    explicit LookedAtFile(const std::string& path) : fd(OpenPlainFile(path))
+    {
+        if (fd < 0)
+            failed = DocumentCheck::NoFile;
+        else if (!LoadMagic())
+            failed = DocumentCheck::NoTypeReader;
+        else
+            content = ContentTypeOfOpenFile(fd);
+    }
+    ~LookedAtFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    LookedAtFile(const LookedAtFile&) = delete;
+    LookedAtFile& operator=(const LookedAtFile&) = delete;
+
+    int fd;
+    DocumentCheck failed = DocumentCheck::Document;
+    std::string content;
+};
+
 } // namespace
 
 std::string DocumentTypeOfExtension(const std::string& extension)
@@ -171,14 +330,32 @@ std::string DocumentTypeOfExtension(const std::string& extension)
 DocumentCheck CheckDocumentFile(const std::string& path, std::string& type)
 {
     type.clear();
-    const int fd = OpenPlainFile(path);
-    if (fd < 0)
-        return DocumentCheck::NoFile;
-    const std::string content = ContentTypeOfOpenFile(fd);
-    ::close(fd);
+    const LookedAtFile file(path);
+    if (file.failed != DocumentCheck::Document)
+        return file.failed;
+    const std::string& content = file.content;
     const DocumentKind* kind = KindOfExtension(ExtensionOf(path));
-    if (!kind || content.empty() || !(ListHolds(kind->contentTypes, content) || ListHolds(kEmptyContentTypes, content)))
+    const bool empty = ListHolds(kEmptyContentTypes, content);
+    const bool agree = kind && !content.empty() && (ListHolds(kind->contentTypes, content) || empty);
+    if (!agree || (!empty && RunsSomething(*kind, file.fd)))
         return DocumentCheck::Refused;
     type = kind->mediaType;
     return DocumentCheck::Document;
 }
+
+DocumentCheck CheckFileForNamedProgram(const std::string& path)
+{
+    const std::string extension = ExtensionOf(path);
+    std::string type;
+    if (KindOfExtension(extension))
+        return CheckDocumentFile(path, type);
+    const LookedAtFile file(path);
+    if (file.failed != DocumentCheck::Document)
+        return file.failed;
+    const bool runs = file.content.empty() || ContentRuns(file.content, file.fd);
+    const std::string name = extension.size() > 1 ? Lowered(extension.substr(1)) : std::string();
+    return runs || name.empty() || ListHolds(kRunnableExtensions, name) ? DocumentCheck::Refused
+                                                                        : DocumentCheck::Document;
+}
+
+std::string DocumentTypeReaderFailure() { return LoadMagic() ? std::string() : Magic().Failure(); }

@@ -26,15 +26,21 @@ constexpr int kSheetDefaultWidth = 8;
 constexpr int kWidthMargin = 2;
 constexpr int kWidestColumn = 80;
 constexpr const char* kSheetPart = "xl/worksheets/sheet1.xml";
-// A full disk in the programs' words, and that the file it would have
-// replaced is kept; empty for any other errno.
-CString DiskFullText(int error)
+
+bool IsDiskFull(int error) { return error == ENOSPC || error == EFBIG || error == EDQUOT; }
+
+// Why a file could not be written, in the programs' words; for a full disk
+// also that the file it would have replaced is kept.
+CString FileErrorText(int error)
 {
-    if (error != ENOSPC && error != EFBIG && error != EDQUOT)
-        return CString();
+    const bool full = IsDiskFull(error);
+    // A name that cannot be made or replaced lacks a folder, not the file.
+    const int cause = full ? int(CFileException::diskFull)
+                      : error == ENOENT ? int(CFileException::badPath)
+                                        : CFileException::OsErrorToException(error);
     char text[256] = {};
-    CFileException(CFileException::diskFull, error).GetErrorMessage(text, sizeof text);
-    return CString(text) + CString::FromUtf8("原有的文件没有改变。");
+    CFileException(cause, error).GetErrorMessage(text, sizeof text);
+    return full ? CString(text) + CString::FromUtf8("原有的文件没有改变。") : CString(text);
 }
 
 // The widest line of the text in characters, a double-byte character two.
@@ -179,19 +185,19 @@ BOOL CXlsxSheetWriter::Create(const char* path, const char* sheet)
         return FALSE;
     }
     if (!m_partial.Create(CFile::ToSystemPath(path))) {
-        m_lastError = CString::FromUtf8(std::strerror(m_partial.Error()));
+        m_lastError = FileErrorText(m_partial.Error());
         return FALSE;
     }
     lxw_workbook_options options{};
     m_book = Xlsx().workbook_new_opt(m_partial.Path().c_str(), &options);
     if (!m_book) {
-        m_lastError = "Cannot make the workbook.";
+        m_lastError = CString::FromUtf8("不能建立工作簿。");
         m_partial.Discard();
         return FALSE;
     }
     m_sheet = Xlsx().workbook_add_worksheet(m_book, CString(sheet).ToUtf8().c_str());
     if (!m_sheet) {
-        m_lastError = "Cannot add the sheet.";
+        m_lastError = CString::FromUtf8("不能添加工作表。");
         Xlsx().workbook_close(m_book);
         m_book = nullptr;
         m_partial.Discard();
@@ -289,9 +295,7 @@ void CXlsxSheetWriter::SetColumnWidths()
 BOOL CXlsxSheetWriter::CommitPartialFile()
 {
     if (!m_partial.Commit()) {
-        m_lastError = DiskFullText(m_partial.Error());
-        if (m_lastError.IsEmpty())
-            m_lastError = CString::FromUtf8(std::strerror(m_partial.Error()));
+        m_lastError = FileErrorText(m_partial.Error());
         return FALSE;
     }
     return TRUE;
@@ -312,9 +316,7 @@ BOOL CXlsxSheetWriter::Close()
     m_widths.clear();
     if (error != LXW_NO_ERROR) {
         m_numbers.clear();
-        m_lastError = DiskFullText(written);
-        if (m_lastError.IsEmpty())
-            m_lastError = Xlsx().lxw_strerror(error);
+        m_lastError = IsDiskFull(written) ? FileErrorText(written) : CString(Xlsx().lxw_strerror(error));
         m_partial.Discard();
         return FALSE;
     }
@@ -336,8 +338,7 @@ BOOL CXlsxSheetWriter::ShortenNumberCells()
     const auto shorten = [this](const std::string& xml) { return ShortestNumbers(xml); };
     if (EditZipMember(m_partial.Path(), kSheetPart, shorten, failure))
         return TRUE;
-    m_lastError = DiskFullText(errno);
-    if (m_lastError.IsEmpty())
-        m_lastError = CString::FromUtf8(failure);
+    const int error = errno;
+    m_lastError = IsDiskFull(error) ? FileErrorText(error) : CString::FromUtf8(failure);
     return FALSE;
 }

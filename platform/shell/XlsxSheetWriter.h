@@ -42,7 +42,8 @@ public:
     // Writes the file; FALSE when it could not be written, and then no file
     // is left at the path.
     BOOL Close();
-    // What the last failing call met, in English as the writer reports it.
+    // What the last failing call met: a file's failure in the programs' words,
+    // the spreadsheet library's own in English as it reports them.
     CString GetLastError() const { return m_lastError; }
 
     static constexpr int kMaxRows = 1048576;

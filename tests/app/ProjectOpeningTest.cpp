@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "view/ZarnView.h"
 #include "db/ProjectDatabase.h"
+#include "db/ProjectDatabaseAccess.h"
 #include "db/ProjectTailFile.h"
 #include "db/ProjectTailRecord.h"
 #include "db/UserInfo.h"
@@ -36,15 +37,22 @@
 #include "tests/calc/MessageRecorder.h"
 #include "tests/project/ProjectDatabaseBuildSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -79,8 +87,9 @@ protected:
     CString PathOf(const char* name) const { return CString::FromQString(m_dir.filePath(QString::fromUtf8(name))); }
 
     // A project with the tables 订单 and 工资 and its database beside it.
-    // With users, the system user is 管理员/sys and 张三/123 may not see 工资.
-    CString MakeProject(const char* name, bool withUsers)
+    // With users, the system user is 管理员/sys and 张三/123 may not see 工资
+    // and holds `ordersRight` on 订单.
+    CString MakeProject(const char* name, bool withUsers, WORD ordersRight = CUserInfo::RIGHT_READ_WRITE)
     {
         const CString path = PathOf(name);
         const char* systemPassword = withUsers ? "sys" : "";
@@ -97,6 +106,12 @@ protected:
                 user->m_objectKinds.Add(0x0002);
                 user->m_objectKeys.Add(0);
                 user->m_objectRights.Add(CUserInfo::RIGHT_NO_ACCESS);
+                if (ordersRight != CUserInfo::RIGHT_READ_WRITE) {
+                    user->m_objectNames.Add(G("订单"));
+                    user->m_objectKinds.Add(0x0002);
+                    user->m_objectKeys.Add(0);
+                    user->m_objectRights.Add(ordersRight);
+                }
                 doc.m_users.Add(user);
             }
             EXPECT_TRUE(doc.WriteProjectFile(path, TRUE));
@@ -319,6 +334,136 @@ TEST_F(ProjectOpeningTest, CommandLineLogsInAndThePasswordGoesNowhere)
         EXPECT_EQ(U(box.text).find("123"), std::string::npos) << U(box.text);
     for (const CString& p : {m_app->m_recentDatabases.GetSize() ? m_app->m_recentDatabases[0] : CString()})
         EXPECT_EQ(U(p).find("123"), std::string::npos);
+}
+
+// The runtime started with a login on its command line: once it runs, the
+// process list other users read shows the project and the user, not the
+// password.
+TEST_F(ProjectOpeningTest, ThePasswordLeavesTheProcessListOnceTheRuntimeRuns)
+{
+    const CString project = MakeProject("sales.ddp", true);
+    const QString bare = project.Left(project.GetLength() - 4).ToQString();
+    const QString argument = bare + "<U>张三</U><P>123</P>";
+    QProcess runtime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        env.insert(folder, m_dir.filePath(folder)); // its own settings and folders
+    runtime.setProcessEnvironment(env);
+    runtime.start(ORVANE_RUNTIME_PROGRAM, {argument});
+    const struct Ended {
+        QProcess& process;
+        ~Ended()
+        {
+            process.kill();
+            process.waitForFinished();
+        }
+    } ended{runtime};
+    ASSERT_TRUE(runtime.waitForStarted()) << runtime.errorString().toStdString();
+    const QString cmdline = QString("/proc/%1/cmdline").arg(runtime.processId());
+    // What other users' process lists show: the program's arguments, once
+    // the program itself runs in the process.
+    const auto shown = [&] {
+        QFile f(cmdline);
+        const QByteArray all = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return all.startsWith(ORVANE_RUNTIME_PROGRAM) ? all : QByteArray();
+    };
+    constexpr int kStartMs = 60000;
+    QElapsedTimer waited;
+    waited.start();
+    QByteArray list;
+    while (((list = shown()).isEmpty() || list.contains("123")) && runtime.state() == QProcess::Running
+           && waited.elapsed() < kStartMs)
+        runtime.waitForFinished(20);
+    EXPECT_EQ(runtime.state(), QProcess::Running) << "the runtime ended: " << runtime.readAllStandardError().toStdString();
+    EXPECT_FALSE(list.contains("123")) << "still shown after " << kStartMs / 1000 << " s: " << list.toStdString();
+    const QList<QByteArray> words = list.split('\0');
+    ASSERT_GE(words.size(), 2) << list.toStdString();
+    EXPECT_EQ(QString::fromUtf8(words[1]), bare + "<U>张三</U>");
+}
+
+// 张三 may not see 工资 and may only read 订单. The table is in no list he
+// is offered, a read that reaches it says so and leaves the form shown as it
+// was, and the indexes of 订单 stay as they are.
+TEST_F(ProjectOpeningTest, AUserSeesNoWithheldTableAndChangesNoDesignWithoutTheRight)
+{
+    const CString project = MakeProject("sales.ddp", true, CUserInfo::RIGHT_READ_ONLY);
+    const CString bare = project.Left(project.GetLength() - 4);
+    CMainFrame* frame = StartWith(bare + G("<U>张三</U><P>123</P>"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(Doc(), nullptr);
+    ASSERT_TRUE(Doc()->IsDatabaseOpen());
+
+    // 数据 > 查询... offers 订单, not 工资.
+    QStringList offered;
+    {
+        ModalAnswers look([&](QDialog* d) {
+            for (QTreeWidget* tree : d->findChildren<QTreeWidget*>())
+                for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                    offered << (*it)->text(0);
+            d->reject();
+        });
+        ASSERT_TRUE(Screen::Choose(frame, {"数据", "查询..."}));
+        Screen::Settle();
+        EXPECT_EQ(look.seen, 1);
+    }
+    EXPECT_TRUE(offered.contains(Screen::Text("订单"))) << offered.join(',').toStdString();
+    EXPECT_FALSE(offered.contains(Screen::Text("工资"))) << offered.join(',').toStdString();
+
+    // A read that reaches 工资, by a condition or a statement of the query box.
+    ASSERT_TRUE(Open("订单"));
+    CRegularForm* shown = View()->GetBrowseForm();
+    ASSERT_NE(shown, nullptr);
+    const struct {
+        const char* name;
+        std::function<void()> read;
+    } reads[] = {
+        {"a condition's sub-select", [&] { EXPECT_FALSE(Open("订单", "[金额] < (SELECT MAX([金额]) FROM [工资])")); }},
+        {"the query box", [&] { Screen::EnterInQueryBox(frame->GetQueryCombo(), "SELECT * FROM [工资]"); }},
+        {"a sub-select in the query box",
+         [&] { Screen::EnterInQueryBox(frame->GetQueryCombo(), "SELECT * FROM [订单] WHERE [金额] IN (SELECT [金额] FROM [工资])"); }},
+    };
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.name);
+        recorder.boxes.clear();
+        r.read();
+        ASSERT_EQ(recorder.boxes.size(), 1u);
+        EXPECT_EQ(U(recorder.boxes[0].text), "你无权访问“工资”。 [提示码：3112]");
+        EXPECT_EQ(frame->GetHostedView(), View()) << "the form stays in sight";
+        EXPECT_EQ(View()->GetBrowseForm(), shown) << "the form shown stays";
+        EXPECT_EQ(U(Doc()->m_currentRequest.m_strSource), "订单");
+    }
+
+    // 工具 > 索引...: 工资 is not offered, and 订单 may not change.
+    const auto indexCount = [&] {
+        CDaoTableDef def(&Doc()->GetDatabase()->GetDaoDatabase());
+        def.Open(G("订单"));
+        const int count = def.GetIndexCount();
+        def.Close();
+        return count;
+    };
+    const int indexes = indexCount();
+    QStringList tables;
+    recorder.boxes.clear();
+    {
+        ModalAnswers answer([&](QDialog* d) {
+            auto* table = ChildById<QComboBox>(d, 1001);
+            ASSERT_NE(table, nullptr);
+            for (int i = 0; i < table->count(); ++i)
+                tables << table->itemText(i);
+            table->setCurrentIndex(table->findText(Screen::Text("订单")));
+            Screen::TypeInto(d, "名称", "唯一金额");
+            ChildById<QAbstractButton>(d, 1005)->setChecked(true);
+            Screen::Press(d, "添加");
+            Screen::Press(d, "关闭");
+        });
+        ASSERT_TRUE(Screen::Choose(frame, {"工具", "索引..."}));
+        Screen::Settle();
+        EXPECT_EQ(answer.seen, 1);
+    }
+    EXPECT_EQ(tables, QStringList{Screen::Text("订单")});
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(U(recorder.boxes[0].text), "你无权更改“订单”的设计。");
+    EXPECT_EQ(indexCount(), indexes) << "no index was added";
 }
 
 // The shared opening is the default; the system user's password changes on

@@ -41,21 +41,7 @@ const std::vector<std::string>& CustomerRows()
 class QueryBoxEnterScreenTest : public ExampleProgramTest {
 protected:
     // The text typed into the box below the tool bar, then Enter.
-    void EnterInQueryBox(const char* text)
-    {
-        auto* box = qobject_cast<QComboBox*>(frame->GetQueryCombo()->GetWidget());
-        ASSERT_NE(box, nullptr);
-        ASSERT_TRUE(box->isVisible()) << "the 查询/查找 box is on the screen";
-        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
-        // Keys go where the focus is, as the window system sends them.
-        QWidget* typed = QApplication::focusWidget();
-        ASSERT_TRUE(typed == box || box->isAncestorOf(typed)) << "the click put the focus into the box";
-        QTest::keyClick(typed, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(typed, Qt::Key_Delete);
-        Screen::Type(typed, text);
-        QTest::keyClick(typed, Qt::Key_Return);
-        Screen::Settle();
-    }
+    void EnterInQueryBox(const char* text) { Screen::EnterInQueryBox(frame->GetQueryCombo(), text); }
 };
 
 // A word typed with a form shown moves the cursor to the cell that holds

@@ -371,6 +371,27 @@ inline void AnswerFileBox(QWidget* box, const QString& path)
 }
 
 // The item of a tree that reads `utf8`, at any depth; null for none.
+// The text typed into the 查询/查找 box `combo` (the main frame's) after a
+// click into it, then Enter.
+inline void EnterInQueryBox(CWnd* combo, const char* text)
+{
+    auto* box = qobject_cast<QComboBox*>(combo->GetWidget());
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisible()) << "the 查询/查找 box is on the screen";
+    // The click lands in the frame, which the window system makes active first.
+    box->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box->window())) << "the frame did not become active";
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    // Keys go where the focus is, as the window system sends them.
+    QWidget* typed = QApplication::focusWidget();
+    ASSERT_TRUE(typed == box || box->isAncestorOf(typed)) << "the click put the focus into the box";
+    QTest::keyClick(typed, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(typed, Qt::Key_Delete);
+    Type(typed, text);
+    QTest::keyClick(typed, Qt::Key_Return);
+    Settle();
+}
+
 inline QTreeWidgetItem* TreeItem(QTreeWidget* tree, const char* utf8)
 {
     const auto found = tree->findItems(Text(utf8), Qt::MatchExactly | Qt::MatchRecursive);

@@ -362,9 +362,15 @@ TEST_F(DaoDatabaseTest, WithheldTablesCannotBeReadByStatements)
 {
     MakeTable("工资表", {{"人", dbText}, {"数", dbDouble}});
     m_db.SetReadDeniedTables({G("工资表")});
-    // A typed condition cannot reach the table through a sub-select either.
-    EXPECT_NE(DaoErrorOf([&] { Rows("SELECT * FROM [账户] WHERE [号] IN (SELECT [数] FROM [工资表])"); }), 0);
-    EXPECT_NE(DaoErrorOf([&] { Rows("SELECT * FROM [工资表]"); }), 0);
+    // A typed condition cannot reach the table through a sub-select either,
+    // and the refusal says which table the user may not read.
+    for (const char* sql : {"SELECT * FROM [账户] WHERE [号] IN (SELECT [数] FROM [工资表])", "SELECT * FROM [工资表]",
+                            "SELECT [号], (SELECT Max([数]) FROM [工资表]) FROM [账户]"}) {
+        SCOPED_TRACE(sql);
+        CString text;
+        EXPECT_EQ(DaoErrorOf([&] { Rows(sql); }, &text), 3112);
+        EXPECT_EQ(U(text), "你无权访问“工资表”。");
+    }
     EXPECT_EQ(Rows("SELECT [号] FROM [账户]"), "1;");
     m_db.SetReadDeniedTables({});
     EXPECT_EQ(Rows("SELECT Count(*) FROM [工资表]"), "0;");

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <map>
 #include <QTemporaryDir>
@@ -276,6 +278,83 @@ TEST_F(FromSheetorTest, AFullDiskIsSaidAndTheOlderFileKept)
     QFile kept(file);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("old"));
+}
+
+// A file no one may write is asked about first; only a yes replaces it,
+// and it stays read-only.
+TEST_F(FromSheetorTest, AReadOnlyFileIsReplacedOnlyWhenThePersonAgrees)
+{
+    const struct {
+        const char* name;
+        int answer;
+        bool replaced;
+    } cases[] = {{"the default button", 0, false}, {"no", IDNO, false}, {"yes", IDYES, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = m_dir.filePath("只读.xlsx");
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::remove(file);
+        {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        ASSERT_EQ(::chmod(file.toUtf8().constData(), 0444), 0);
+        m_messages.boxes.clear();
+        m_messages.answer = c.answer;
+        CString path = PathOf("只读.xlsx");
+        {
+            CFromSheetor writer;
+            EXPECT_EQ(writer.Open(&path, 1) != 0, c.replaced);
+            CStringArray row = Row({"new"});
+            writer.AddRow(&row);
+        }
+        ASSERT_EQ(m_messages.boxes.size(), 1u);
+        EXPECT_EQ(U(m_messages.boxes[0].text), "“" + U(path) + "”是只读文件。要替换它吗？");
+        if (c.replaced) {
+            EXPECT_EQ(XlsxSheetLines(file), QStringList({"new"}));
+        } else {
+            QFile kept(file);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), QByteArray("old"));
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(file.toUtf8().constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0444));
+    }
+    m_messages.answer = 0;
+}
+
+// Why a workbook could not be written is said in the programs' words.
+TEST_F(FromSheetorTest, WhyAWorkbookCannotBeWrittenIsSaidInChinese)
+{
+    const struct {
+        const char* name;
+        const char* file;
+        std::function<void(QDir&)> before; // between opening and closing
+        const char* reason;
+    } cases[] = {
+        {"no such folder", "missing/out.xlsx", nullptr, "文件路径无效！"},
+        {"a folder has the name", "out.xlsx", [](QDir& folder) { folder.mkdir("out.xlsx"); }, "文件不能存取！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir folder(m_dir.filePath("place"));
+        folder.removeRecursively();
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir("place"));
+        CString path = CString::FromQString(folder.filePath(c.file));
+        m_messages.boxes.clear();
+        {
+            CFromSheetor writer;
+            if (writer.Open(&path, 2)) {
+                ASSERT_TRUE(c.before);
+                c.before(folder);
+                EXPECT_EQ(writer.Close(), 0);
+            }
+        }
+        ASSERT_EQ(m_messages.boxes.size(), 1u);
+        EXPECT_EQ(U(m_messages.boxes[0].text), "不能写入Excel文件" + U(path) + "：" + c.reason);
+    }
 }
 
 } // namespace

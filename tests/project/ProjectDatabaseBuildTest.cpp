@@ -13,6 +13,8 @@
 
 #include <QDir>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -169,6 +171,37 @@ TEST_F(ProjectDatabaseBuild, APasswordGuardsTheDatabaseAndNamesTheAdministrator)
     int mayGoOn = 0, present = 0;
     EXPECT_EQ(builder.VerifyAgainstProject(PathOf("sales.ddp"), names, mayGoOn, present, FALSE, "", FALSE), 0)
         << Joined(CMsgBatch::GetDetails());
+}
+
+// The database holds what the project file beside it guards: it is the
+// owner's alone, as the project file is, and so are the engine's side files
+// while it is open, whatever the umask lets others have.
+TEST_F(ProjectDatabaseBuild, ANewDatabaseIsTheOwnersAlone)
+{
+    const struct KeptUmask {
+        mode_t previous = ::umask(022);
+        ~KeptUmask() { ::umask(previous); }
+    } umask;
+    CZarnDoc doc;
+    MakeSalesProject(doc);
+    CString path = SaveProject(doc, "sales.ddp");
+    CMsgBatch batch;
+    CStringArray messages;
+    CProjectDatabase builder;
+    ASSERT_TRUE(builder.CreateFromProject(path, "", "", messages)) << Joined(CMsgBatch::GetTexts());
+    const auto modeOf = [](const CString& file) {
+        struct stat st {};
+        return ::stat(file.ToUtf8().c_str(), &st) == 0 ? st.st_mode & 07777 : mode_t(07777);
+    };
+    EXPECT_EQ(modeOf(PathOf("sales.mdb")), mode_t(0600));
+    {
+        CDaoDatabase db;
+        db.Open(PathOf("sales.mdb"));
+        db.Execute(G("INSERT INTO 客户 (号) VALUES (7)"));
+        for (const char* side : {"sales.mdb-wal", "sales.mdb-shm"})
+            EXPECT_EQ(modeOf(PathOf(side)), mode_t(0600)) << side;
+        db.Close();
+    }
 }
 
 // A rule of two comparisons, each leaving the field out, makes the database;

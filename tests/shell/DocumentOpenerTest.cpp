@@ -13,8 +13,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -61,6 +63,66 @@ QByteArray Png()
         0x0c, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0xc9,
         0xfe, 0x92, 0xef, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
     return QByteArray(reinterpret_cast<const char*>(png), int(sizeof png));
+}
+
+// A zip of the given parts, stored as they are but for `deflated`, which is
+// packed as office programs pack their parts.
+QByteArray StoredZip(const std::vector<std::pair<QByteArray, QByteArray>>& parts, const QByteArray& deflated = {})
+{
+    const auto crc32 = [](const QByteArray& bytes) {
+        uint32_t crc = 0xFFFFFFFF;
+        for (char c : bytes) {
+            crc ^= uint8_t(c);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
+        }
+        return ~crc;
+    };
+    const auto le = [](uint32_t value, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out += char((value >> (8 * i)) & 0xFF);
+        return out;
+    };
+    QByteArray zip;
+    QByteArray directory;
+    constexpr int kZlibHead = 6; // qCompress's length, then zlib's header
+    constexpr int kZlibTail = 4;
+    for (const auto& [name, bytes] : parts) {
+        const bool pack = name == deflated;
+        const QByteArray packed = pack ? qCompress(bytes).chopped(kZlibTail).mid(kZlibHead) : bytes;
+        const QByteArray common = le(20, 2) + le(0, 2) + le(pack ? 8 : 0, 2) + le(0, 4) + le(crc32(bytes), 4)
+                                  + le(uint32_t(packed.size()), 4) + le(uint32_t(bytes.size()), 4)
+                                  + le(uint32_t(name.size()), 2) + le(0, 2);
+        directory += le(0x02014b50, 4) + le(20, 2) + common + le(0, 2) + le(0, 2) + le(0, 2) + le(0, 4)
+                     + le(uint32_t(zip.size()), 4) + name;
+        zip += le(0x04034b50, 4) + common + name + packed;
+    }
+    const uint32_t count = uint32_t(parts.size());
+    return zip + directory + le(0x06054b50, 4) + le(0, 2) + le(0, 2) + le(count, 2) + le(count, 2)
+           + le(uint32_t(directory.size()), 4) + le(uint32_t(zip.size()), 4) + le(0, 2);
+}
+
+// A word processor's document whose main part has the given content type.
+QByteArray WordDocument(const char* mainType, const QByteArray& deflated = {})
+{
+    return StoredZip({{"[Content_Types].xml",
+                       QByteArray("<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                                  "content-types\"><Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                                  "<Override PartName=\"/word/document.xml\" ContentType=\"")
+                           + mainType + "\"/></Types>"},
+                      {"_rels/.rels", "<Relationships/>"},
+                      {"word/document.xml", "<w:document/>"}},
+                     deflated);
+}
+
+// An open text document with the given extra parts.
+QByteArray TextDocument(const std::vector<std::pair<QByteArray, QByteArray>>& extra)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> parts = {{"mimetype", "application/vnd.oasis.opendocument.text"},
+                                                            {"content.xml", "<office:document-content/>"}};
+    parts.insert(parts.end(), extra.begin(), extra.end());
+    return StoredZip(parts);
 }
 
 QByteArray Pdf() { return "%PDF-1.4\n1 0 obj<</Type/Catalog>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n"; }
@@ -123,7 +185,6 @@ TEST_F(DocumentOpenerTest, NothingRunnableOpensWhateverItsExtensionSays)
         {"windows.pdf", WindowsProgram()},
         {"picture.pdf", Png()},
         {"notes.sh", "echo words\n"},
-        {"page.html", "<html><body>words</body></html>\n"},
         {"launcher.desktop", "[Desktop Entry]\nExec=sh\n"},
         {"package.jar", JavaArchive()},
         {"noextension", "words\n"},
@@ -146,6 +207,50 @@ TEST_F(DocumentOpenerTest, NothingRunnableOpensWhateverItsExtensionSays)
         EXPECT_EQ(Open(path), kOpenFileNotFound) << path;
     EXPECT_TRUE(m_started.empty());
     EXPECT_TRUE(RecordedLines(m_log, 0).isEmpty());
+}
+
+// Content that runs something under the name of a document type that runs
+// nothing disagrees with its extension: macros in an office document, an
+// object in a rich text. The same types without them open.
+TEST_F(DocumentOpenerTest, MacrosOrObjectsUnderAPlainDocumentsExtensionAreRefused)
+{
+    constexpr const char* kWordMain = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+    Write(QString::fromLocal8Bit(std::getenv("XDG_DATA_HOME")) + "/applications/mimeapps.list",
+          "[Default Applications]\n"
+          "application/vnd.openxmlformats-officedocument.wordprocessingml.document=viewer.desktop\n"
+          "application/vnd.oasis.opendocument.text=viewer.desktop\napplication/rtf=viewer.desktop\n");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int result;
+    } cases[] = {
+        {"plain.docx", WordDocument(kWordMain), kOpenStarted},
+        {"macros.docx", WordDocument("application/vnd.ms-word.document.macroEnabled.main+xml"), kOpenTypeRefused},
+        {"packed.docx", WordDocument(kWordMain, "[Content_Types].xml"), kOpenStarted},
+        {"packed macros.docx",
+         WordDocument("application/vnd.ms-word.document.macroEnabled.main+xml", "[Content_Types].xml"),
+         kOpenTypeRefused},
+        {"project.docx",
+         StoredZip({{"[Content_Types].xml", "<Types><Override PartName=\"/word/x.bin\" "
+                                            "ContentType=\"application/vnd.ms-office.vbaProject\"/></Types>"},
+                    {"word/document.xml", "<w:document/>"},
+                    {"word/x.bin", "vba"}}),
+         kOpenTypeRefused},
+        {"plain.odt", TextDocument({}), kOpenStarted},
+        {"basic.odt", TextDocument({{"Basic/Standard/Module1.xml", "<script:module/>"}}), kOpenTypeRefused},
+        {"script.odt", TextDocument({{"Scripts/python/run.py", "import os"}}), kOpenTypeRefused},
+        {"plain.rtf", "{\\rtf1\\ansi a backslash: \\\\object is text}", kOpenStarted},
+        {"object.rtf", "{\\rtf1\\ansi{\\object\\objemb{\\*\\objdata 0105}}}", kOpenTypeRefused},
+    };
+    std::vector<std::string> opened;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Stored(c.name, c.bytes);
+        EXPECT_EQ(Open(path), c.result);
+        if (c.result == kOpenStarted)
+            opened.push_back(path);
+    }
+    EXPECT_EQ(m_started, opened);
 }
 
 TEST_F(DocumentOpenerTest, DocumentsOpenWithTheRegisteredProgramAndThemselvesAsOneArgument)
@@ -171,6 +276,39 @@ TEST_F(DocumentOpenerTest, ATypeTheDesktopNamesNoProgramForOpensNothing)
     const std::string pdf = Stored("a.pdf", Pdf());
     EXPECT_EQ(Open(pdf), kOpenNoAssociation);
     EXPECT_TRUE(m_started.empty());
+}
+
+// A program the project names for an extension off the document list opens
+// its files unless they run something; without one, such a file opens
+// nothing; a type of the list is still checked against its content.
+TEST_F(DocumentOpenerTest, ANamedProgramOpensItsOwnExtensionUnlessTheFileRuns)
+{
+    const std::string program = m_program.toStdString();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int named;   // with the named program
+        int desktop; // with the desktop's
+    } cases[] = {
+        {"drawing.dwg", QByteArray("AC1027") + QByteArray(200, '\0'), kOpenStarted, kOpenTypeRefused},
+        {"page.html", "<html><body>words</body></html>\n", kOpenStarted, kOpenTypeRefused},
+        {"script.dwg", "#!/bin/sh\necho run\n", kOpenTypeRefused, kOpenTypeRefused},
+        {"program.dwg", FileBytes("/bin/true"), kOpenTypeRefused, kOpenTypeRefused},
+        {"windows.dwg", WindowsProgram(), kOpenTypeRefused, kOpenTypeRefused},
+        {"archive.dwg", JavaArchive(), kOpenTypeRefused, kOpenTypeRefused},
+        {"launcher.dwg", "[Desktop Entry]\nExec=sh\n", kOpenTypeRefused, kOpenTypeRefused},
+        {"notes.sh", "echo words\n", kOpenTypeRefused, kOpenTypeRefused},
+    };
+    std::vector<std::string> opened;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Stored(c.name, c.bytes);
+        EXPECT_EQ(Open(path), c.desktop);
+        EXPECT_EQ(Open(path, program.c_str()), c.named);
+        if (c.named == kOpenStarted)
+            opened.push_back(path);
+    }
+    EXPECT_EQ(m_started, opened);
 }
 
 // The words of an entry's Exec line as the desktop entry format reads them;

@@ -12,7 +12,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <thread>
+
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -96,6 +103,65 @@ TEST(XlsxSheetWriterModes, ALinkIsWrittenThroughAndOneToNothingIsRefused)
     EXPECT_FALSE(failure.IsEmpty());
     EXPECT_TRUE(QFileInfo(nowhere).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
+}
+
+constexpr uid_t kNobody = 65534;
+
+// Runs `work` in a child process of a user who may write `file` but may not
+// make files in `folder` (root may do both, so a root test runs it as nobody,
+// the two given to that user, with a temporary folder of its own); the
+// child's exit code, -1 when it did not end within a minute.
+int RunWithoutFolderRights(const QString& folder, const QString& file, const QString& temp,
+                           const std::function<bool()>& work)
+{
+    const bool root = ::geteuid() == 0;
+    for (const QString& path : {folder, file, temp})
+        if (root && ::chown(path.toUtf8().constData(), kNobody, kNobody) != 0)
+            return -1;
+    if (::chmod(folder.toUtf8().constData(), 0555) != 0 || ::chmod(temp.toUtf8().constData(), 0700) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("TMPDIR", temp.toUtf8().constData(), 1);
+        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(2);
+        ::_exit(work() ? 0 : 1);
+    }
+    int status = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (child > 0 && ::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            status = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::chmod(folder.toUtf8().constData(), 0755);
+    return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A folder that takes no new file still lets a file the user may write be
+// written over: the whole workbook first goes elsewhere, then over the file,
+// which keeps its mode, and nothing is left behind.
+TEST(XlsxSheetWriterModes, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace)
+{
+    UmaskOf umask(022);
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("shut"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("temp"));
+    const QString folder = dir.filePath("shut");
+    const QString temp = dir.filePath("temp");
+    const QString file = dir.filePath("shut/账目.xlsx");
+    ASSERT_EQ(::chmod(dir.path().toUtf8().constData(), 0755), 0); // for the child's user
+    WriteOld(file, 0640);
+    const int exitCode = RunWithoutFolderRights(folder, file, temp, [&] { return WriteWorkbook(file); });
+    EXPECT_EQ(exitCode, 0) << "the workbook was written";
+    EXPECT_EQ(XlsxSheetLines(file), QStringList{"new"});
+    EXPECT_EQ(ModeOf(file), mode_t(0640));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"账目.xlsx"});
+    EXPECT_TRUE(QDir(temp).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty()) << "no copy left";
 }
 
 } // namespace

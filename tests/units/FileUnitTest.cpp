@@ -13,10 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QThread>
+#include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
@@ -229,8 +234,9 @@ TEST(FileUnit, RelativeLinkedFilesOpenFromTheProjectFolder)
 }
 
 // Neither a stored document nor a linked file opens unless its extension
-// names a document type and its content shows one that agrees: a runnable
-// content under a document's extension opens nothing and leaves nothing.
+// names a document type and its content shows one that agrees, or the
+// project names a program for the extension and the content runs nothing: a
+// runnable content opens nothing and leaves nothing, whatever program is named.
 TEST(FileUnit, UnsafeExtensionsContentsAndLinkedProgramsAreRefused)
 {
     RecordingProgram program;
@@ -248,7 +254,7 @@ TEST(FileUnit, UnsafeExtensionsContentsAndLinkedProgramsAreRefused)
         {".a b", "x"},
         {".toolongextension17", "x"},
         {".pyw", "print(1)\n"},
-        {".svg", "<svg/>"},
+        {".svg", "#!/bin/sh\necho x\n"},
         {".pdf", "#!/bin/sh\necho x\n"},
         {".txt", std::string("PK\x03\x04\x14\0\x08\x08\x08\0\x25\x78\x90\x5d\0\0\0\0\0\0\0\0\0\0\0\0\x09\0\x04\0"
                              "META-INF/\xfe\xca\0\0", 43)},
@@ -281,4 +287,97 @@ TEST(FileUnit, UnsafeExtensionsContentsAndLinkedProgramsAreRefused)
     f.unit.OpenStoredFile();
     const QStringList args = program.Arguments(1);
     EXPECT_EQ(args, QStringList{plain}) << "only the plain file was opened";
+}
+
+// A program the project names for an extension off the document list opens
+// a stored document of it, unless the document runs something: a program, a
+// script, a desktop entry or an archive that runs.
+TEST(FileUnit, ANamedProgramOpensItsExtensionUnlessTheDocumentRuns)
+{
+    RecordingProgram program;
+    ShownMessages shown;
+    FileFixture f;
+    QFile elf("/bin/true");
+    ASSERT_TRUE(elf.open(QIODevice::ReadOnly));
+    const QByteArray runnable = elf.readAll();
+    const struct {
+        const char* extension;
+        QByteArray bytes;
+        bool opens;
+    } stored[] = {
+        {".dwg", QByteArray("AC1027") + QByteArray(200, '\0'), true},
+        {".html", "<html><body>words</body></html>\n", true},
+        {".dwg", "#!/bin/sh\necho x\n", false},
+        {".dwg", "[Desktop Entry]\nExec=sh\n", false},
+        {".dwg", runnable, false},
+        {".dwg", QByteArray("PK\x03\x04\x14\0\x08\x08\x08\0\x25\x78\x90\x5d\0\0\0\0\0\0\0\0\0\0\0\0\x09\0\x04\0"
+                            "META-INF/\xfe\xca\0\0", 43) + QByteArray(64, '\0'),
+         false},
+    };
+    int opened = 0;
+    for (const auto& s : stored) {
+        SCOPED_TRACE(s.bytes.left(16).toStdString());
+        const size_t before = shown.texts.size();
+        f.Hold(MakeFileValue(s.extension, Data(s.bytes.constData()), size_t(s.bytes.size())));
+        f.unit.OpenStoredFile();
+        opened += s.opens;
+        EXPECT_EQ(shown.texts.size() == before, s.opens);
+        EXPECT_EQ(program.Arguments(opened).size(), opened);
+    }
+    const QStringList args = program.Arguments(opened);
+    ASSERT_EQ(args.size(), 2);
+    EXPECT_TRUE(args[0].endsWith(".dwg") && args[1].endsWith(".html")) << args.join('|').toStdString();
+}
+
+namespace {
+
+constexpr const char* kNoTypeDataVariable = "ORVANE_NO_TYPE_DATA";
+
+} // namespace
+
+// Run by the next test as its second process, whose type reader finds no
+// type data.
+TEST(FileUnit, NoTypeReaderInTheSecondProcess)
+{
+    if (!qEnvironmentVariableIsSet(kNoTypeDataVariable))
+        GTEST_SKIP() << "only as the second process";
+    RecordingProgram program;
+    ShownMessages shown;
+    FileFixture f;
+    const char pdf[] = "%PDF-1.4\n1 0 obj<<>>endobj\n%%EOF\n";
+    f.Hold(MakeFileValue(".pdf", Data(pdf), sizeof pdf - 1));
+    f.unit.OpenStoredFile();
+    ASSERT_FALSE(shown.texts.empty());
+    std::string oneLine;
+    for (const std::string& text : shown.texts)
+        oneLine += text + "|";
+    std::replace(oneLine.begin(), oneLine.end(), '\n', '|');
+    std::printf("SHOWN:%s\n", oneLine.c_str());
+    std::fflush(stdout);
+    EXPECT_TRUE(program.Arguments(0).isEmpty());
+}
+
+// Without its type data the reader of file types cannot tell a document from
+// a program: nothing opens, and the message says why.
+TEST(FileUnit, WithoutTheTypeReaderTheMessageSaysWhyNothingOpens)
+{
+    if (qEnvironmentVariableIsSet(kNoTypeDataVariable))
+        GTEST_SKIP() << "the second process runs only its own part";
+    QTemporaryDir dir;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kNoTypeDataVariable, "1");
+    env.insert("MAGIC", dir.filePath("missing.mgc")); // where the reader looks for its type data
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=FileUnit.NoTypeReaderInTheSecondProcess"});
+    constexpr int kChildMs = 120000;
+    ASSERT_TRUE(child.waitForFinished(kChildMs)) << "the second process did not end within " << kChildMs / 1000 << " s";
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << child.readAllStandardError().toStdString();
+    const qsizetype at = out.indexOf("SHOWN:");
+    ASSERT_GE(at, 0) << out.toStdString();
+    const QString shown = out.mid(at + 6).section('\n', 0, 0);
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("打开数据库中的文档类型或其他大二进制类型数据失败。"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("读不到它的类型数据。没有它不能查看文件的内容，所以不打开文件。")))
+        << shown.toStdString();
 }
