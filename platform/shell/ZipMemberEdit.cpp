@@ -1,5 +1,7 @@
 #include "platform/shell/ZipMemberEdit.h"
 
+#include "platform/shell/ZipFormat.h"
+
 #include <zlib.h>
 
 #include <cerrno>
@@ -13,22 +15,13 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-constexpr uint32_t kEndSignature = 0x06054b50;
-constexpr uint32_t kDirectorySignature = 0x02014b50;
-constexpr uint32_t kLocalSignature = 0x04034b50;
-constexpr size_t kEndSize = 22;
-constexpr size_t kDirectorySize = 46;
-constexpr size_t kLocalSize = 30;
-constexpr size_t kLongestComment = 0xFFFF;
-constexpr uint16_t kStored = 0;
-constexpr uint16_t kDeflated = 8;
+using namespace zip;
+
 // Sizes and CRC follow the data instead of standing in the local header.
 constexpr uint16_t kDescriptorFlag = 0x8;
 constexpr int kRawDeflate = -MAX_WBITS;
 constexpr int kMemoryLevel = 8;
 
-uint32_t Read16(const Bytes& b, size_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8; }
-uint32_t Read32(const Bytes& b, size_t at) { return Read16(b, at) | Read16(b, at + 2) << 16; }
 void Put16(Bytes& b, size_t at, uint32_t v)
 {
     b[at] = (unsigned char)(v & 0xFF);
@@ -56,7 +49,7 @@ bool FindEnd(const Bytes& zip, size_t& end)
         return false;
     const size_t lowest = zip.size() > kEndSize + kLongestComment ? zip.size() - kEndSize - kLongestComment : 0;
     for (size_t at = zip.size() - kEndSize + 1; at-- > lowest;)
-        if (Read32(zip, at) == kEndSignature) {
+        if (Get32(zip, at) == kEndSignature) {
             end = at;
             return true;
         }
@@ -65,22 +58,22 @@ bool FindEnd(const Bytes& zip, size_t& end)
 
 bool ReadMembers(const Bytes& zip, size_t end, std::vector<Member>& members)
 {
-    const uint32_t count = Read16(zip, end + 10);
-    size_t at = Read32(zip, end + 16);
+    const uint32_t count = Get16(zip, end + 10);
+    size_t at = Get32(zip, end + 16);
     for (uint32_t i = 0; i < count; ++i) {
-        if (at + kDirectorySize > end || Read32(zip, at) != kDirectorySignature)
+        if (at + kEntrySize > end || Get32(zip, at) != kEntrySignature)
             return false;
         Member m;
         m.entry = at;
-        m.entrySize = kDirectorySize + Read16(zip, at + 28) + Read16(zip, at + 30) + Read16(zip, at + 32);
-        m.method = uint16_t(Read16(zip, at + 10));
-        m.crc = Read32(zip, at + 16);
-        m.packed = Read32(zip, at + 20);
-        m.size = Read32(zip, at + 24);
-        m.local = Read32(zip, at + 42);
-        if (at + m.entrySize > end || m.local + kLocalSize > zip.size() || Read32(zip, m.local) != kLocalSignature)
+        m.entrySize = kEntrySize + Get16(zip, at + 28) + Get16(zip, at + 30) + Get16(zip, at + 32);
+        m.method = uint16_t(Get16(zip, at + 10));
+        m.crc = Get32(zip, at + 16);
+        m.packed = Get32(zip, at + 20);
+        m.size = Get32(zip, at + 24);
+        m.local = Get32(zip, at + 42);
+        if (at + m.entrySize > end || m.local + kLocalSize > zip.size() || Get32(zip, m.local) != kLocalSignature)
             return false;
-        m.name.assign(reinterpret_cast<const char*>(&zip[at + kDirectorySize]), Read16(zip, at + 28));
+        m.name.assign(reinterpret_cast<const char*>(&zip[at + kEntrySize]), Get16(zip, at + 28));
         members.push_back(m);
         at += m.entrySize;
     }
@@ -89,22 +82,7 @@ bool ReadMembers(const Bytes& zip, size_t end, std::vector<Member>& members)
 
 size_t DataOffset(const Bytes& zip, const Member& m)
 {
-    return m.local + kLocalSize + Read16(zip, m.local + 26) + Read16(zip, m.local + 28);
-}
-
-bool Inflate(const unsigned char* data, size_t packed, size_t size, std::string& out)
-{
-    out.assign(size, '\0');
-    z_stream z{};
-    if (inflateInit2(&z, kRawDeflate) != Z_OK)
-        return false;
-    z.next_in = const_cast<unsigned char*>(data);
-    z.avail_in = uInt(packed);
-    z.next_out = reinterpret_cast<unsigned char*>(out.data());
-    z.avail_out = uInt(size);
-    const int rc = inflate(&z, Z_FINISH);
-    inflateEnd(&z);
-    return rc == Z_STREAM_END && z.total_out == size;
+    return m.local + kLocalSize + Get16(zip, m.local + 26) + Get16(zip, m.local + 28);
 }
 
 bool Deflate(const std::string& text, Bytes& out)
@@ -131,7 +109,7 @@ bool NewData(const Bytes& zip, Member& m, const std::function<std::string(const 
     std::string text;
     if (m.method == kStored)
         text.assign(reinterpret_cast<const char*>(stored), m.size);
-    else if (m.method != kDeflated || !Inflate(stored, m.packed, m.size, text)) {
+    else if (m.method != kDeflated || !InflateRaw(stored, m.packed, m.size, text)) {
         failure = "Cannot read " + m.name + " of the workbook.";
         return false;
     }
@@ -156,13 +134,13 @@ Bytes Rebuild(const Bytes& zip, size_t end, std::vector<Member>& members, const 
         const bool isEdited = m.name == edited;
         const size_t headerSize = DataOffset(zip, m) - m.local;
         Bytes header(zip.begin() + long(m.local), zip.begin() + long(m.local + headerSize));
-        Put16(header, 6, Read16(header, 6) & ~uint32_t(kDescriptorFlag));
+        Put16(header, 6, Get16(header, 6) & ~uint32_t(kDescriptorFlag));
         Put16(header, 8, m.method);
         Put32(header, 14, m.crc);
         Put32(header, 18, m.packed);
         Put32(header, 22, m.size);
         Bytes entry(zip.begin() + long(m.entry), zip.begin() + long(m.entry + m.entrySize));
-        Put16(entry, 8, Read16(entry, 8) & ~uint32_t(kDescriptorFlag));
+        Put16(entry, 8, Get16(entry, 8) & ~uint32_t(kDescriptorFlag));
         Put16(entry, 10, m.method);
         Put32(entry, 16, m.crc);
         Put32(entry, 20, m.packed);

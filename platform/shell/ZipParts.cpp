@@ -1,5 +1,7 @@
 #include "platform/shell/ZipParts.h"
 
+#include "platform/shell/ZipFormat.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -8,26 +10,9 @@
 
 namespace {
 
-constexpr uint32_t kEndSignature = 0x06054b50;
-constexpr uint32_t kEntrySignature = 0x02014b50;
-constexpr uint32_t kLocalSignature = 0x04034b50;
-constexpr size_t kEndSize = 22;
-constexpr size_t kLongestComment = 0xFFFF;
-constexpr size_t kEntrySize = 46;
-constexpr size_t kLocalSize = 30;
+using namespace zip;
+
 constexpr uint64_t kLargestDirectory = 64u << 20;
-constexpr uint16_t kStored = 0;
-constexpr uint16_t kDeflated = 8;
-
-uint16_t Get16(const std::string& b, size_t at)
-{
-    return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
-}
-
-uint32_t Get32(const std::string& b, size_t at)
-{
-    return uint32_t(Get16(b, at)) | uint32_t(Get16(b, at + 2)) << 16;
-}
 
 // `size` bytes at `offset`; false when the file holds fewer.
 bool ReadAt(int fd, uint64_t offset, size_t size, std::string& bytes)
@@ -53,14 +38,16 @@ size_t FindEnd(const std::string& tail)
     return std::string::npos;
 }
 
-bool Inflate(const std::string& packed, size_t size, std::string& bytes)
+} // namespace
+
+bool zip::InflateRaw(const void* packed, size_t packedSize, size_t size, std::string& bytes)
 {
     z_stream z{};
     if (::inflateInit2(&z, -MAX_WBITS) != Z_OK)
         return false;
     bytes.assign(size, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-    z.avail_in = uInt(packed.size());
+    z.next_in = static_cast<Bytef*>(const_cast<void*>(packed));
+    z.avail_in = uInt(packedSize);
     z.next_out = reinterpret_cast<Bytef*>(bytes.data());
     z.avail_out = uInt(size);
     const int result = ::inflate(&z, Z_FINISH);
@@ -68,8 +55,6 @@ bool Inflate(const std::string& packed, size_t size, std::string& bytes)
     ::inflateEnd(&z);
     return whole;
 }
-
-} // namespace
 
 bool CZipParts::Open(int fd)
 {
@@ -141,5 +126,5 @@ bool CZipParts::Read(const std::string& name, size_t limit, std::string& bytes) 
         bytes = std::move(packed);
         return true;
     }
-    return Inflate(packed, size_t(part.size), bytes);
+    return InflateRaw(packed.data(), packed.size(), size_t(part.size), bytes);
 }

@@ -8,6 +8,7 @@
 #include "tests/app/DesignTreeScreen.h"
 #include "tests/app/MenuReading.h"
 #include "tests/app/ScreenUser.h"
+#include "platform/ui/DocTemplate.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
