@@ -6,6 +6,7 @@
 
 #include "platform/odbc/DbfTable.h"
 #include "platform/odbc/LinkValue.h"
+#include "platform/odbc/LockedFile.h"
 
 #include <cstdint>
 #include <optional>
@@ -21,7 +22,6 @@ public:
     // destroyed. Throws OdbcError 3027 saying why when the table cannot be written
     // safely or another program holds the lock.
     explicit DbfWriter(const std::string& path);
-    ~DbfWriter();
     DbfWriter(const DbfWriter&) = delete;
     DbfWriter& operator=(const DbfWriter&) = delete;
 
@@ -35,9 +35,8 @@ private:
     void CheckWritable() const;
     void Encode(const DbfTable::Field& f, const LinkValue& v, std::vector<char>& record) const;
     void SetNull(const DbfTable::Field& f, bool null, std::vector<char>& record) const;
-    void WriteAt(uint64_t pos, const char* bytes, size_t n) const;
     void WriteHeader(uint32_t count) const;
 
-    int m_fd = -1;
+    LockedFile m_file; // locked before the header is read
     std::optional<DbfTable> m_table;
 };
