@@ -187,7 +187,7 @@ void DbfWriter::WriteHeader(uint32_t count) const
     m_file.WriteAt(kDbfHeadDate, head, sizeof head);
 }
 
-void DbfWriter::Update(uint32_t n, const Values& values)
+void DbfWriter::Update(RecordNumber n, const Values& values)
 {
     DbfTable& t = *m_table;
     if (n >= t.RecordCount() || !t.ReadRecord(n))
@@ -202,7 +202,7 @@ void DbfWriter::Update(uint32_t n, const Values& values)
     WriteHeader(t.RecordCount());
 }
 
-uint32_t DbfWriter::Append(const Values& values)
+DbfWriter::RecordNumber DbfWriter::Append(const Values& values)
 {
     DbfTable& t = *m_table;
     const uint32_t n = t.RecordCount();

@@ -17,6 +17,7 @@ class DbfWriter {
 public:
     // A field's new value; nullopt leaves the field's bytes as they are.
     using Values = std::vector<std::optional<LinkValue>>;
+    using RecordNumber = uint32_t; // 0-based
 
     // Opens the table at a UTF-8 path and locks it against other writers until
     // destroyed. Throws OdbcError 3027 saying why when the table cannot be written
@@ -27,9 +28,9 @@ public:
 
     // Changes the fields of live record n (0-based). A value that cannot be stored
     // as given is refused, naming the field, and nothing is written.
-    void Update(uint32_t n, const Values& values);
+    void Update(RecordNumber n, const Values& values);
     // Adds a record; returns its number.
-    uint32_t Append(const Values& values);
+    RecordNumber Append(const Values& values);
 
 private:
     void CheckWritable() const;

@@ -2,10 +2,13 @@
 
 #include "platform/odbc/DbfTable.h"
 #include "platform/odbc/DbfWriter.h"
+#include "platform/odbc/LockedFile.h"
 #include "platform/odbc/OdbcError.h"
 #include "platform/odbc/ParadoxTable.h"
+#include "platform/odbc/ParadoxWriter.h"
 #include "platform/odbc/SqlText.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -13,12 +16,16 @@
 
 namespace {
 
-// Paradox tables are read only.
 template <class Reader>
-void WriteRecord(const std::string&, int, sqlite3_value**, sqlite3_int64*)
-{
-    throw OdbcError(OdbcCode::ReadOnly, CString::FromUtf8("不能更新。数据库或对象为只读"));
-}
+struct WriterOf;
+template <>
+struct WriterOf<DbfTable> {
+    using Writer = DbfWriter;
+};
+template <>
+struct WriterOf<ParadoxTable> {
+    using Writer = ParadoxWriter;
+};
 
 // A column's new value; nullopt when the statement leaves it as it is.
 std::optional<LinkValue> NewValue(sqlite3_value* v)
@@ -36,21 +43,24 @@ std::optional<LinkValue> NewValue(sqlite3_value* v)
 
 // xUpdate's arguments: argv[0] the old rowid (Null to add), argv[1] the new one,
 // then the columns. A rowid is a record number and never changes; deleting stays refused.
-template <>
-void WriteRecord<DbfTable>(const std::string& path, int argc, sqlite3_value** argv, sqlite3_int64* rowid)
+template <class Reader>
+void WriteRecord(const std::string& path, int argc, sqlite3_value** argv, sqlite3_int64* rowid)
 {
+    using Writer = typename WriterOf<Reader>::Writer;
     const bool add = sqlite3_value_type(argv[0]) == SQLITE_NULL;
-    if (argc == 1 || (!add && sqlite3_value_int64(argv[0]) != sqlite3_value_int64(argv[1])) ||
-        (add && sqlite3_value_type(argv[1]) != SQLITE_NULL))
-        throw OdbcError(OdbcCode::ReadOnly, CString::FromUtf8("不能更新。数据库或对象为只读：不能删除记录或改变记录号"));
-    DbfWriter::Values values;
+    const sqlite3_int64 old = add ? 0 : sqlite3_value_int64(argv[0]);
+    if (argc == 1 || (!add && old != sqlite3_value_int64(argv[1])) || (add && sqlite3_value_type(argv[1]) != SQLITE_NULL))
+        WriteRefused("不能删除记录或改变记录号");
+    if (!add && (old < 1 || old > INT32_MAX))
+        WriteRefused("记录已被删除");
+    typename Writer::Values values;
     for (int i = 2; i < argc; ++i)
         values.push_back(NewValue(argv[i]));
-    DbfWriter writer(path);
+    Writer writer(path);
     if (add)
         *rowid = sqlite3_int64(writer.Append(values)) + 1;
     else
-        writer.Update(uint32_t(sqlite3_value_int64(argv[0]) - 1), values);
+        writer.Update(static_cast<typename Writer::RecordNumber>(old - 1), values);
 }
 
 // Both readers share the module: a table of records numbered from 0, rowid = number + 1.
