@@ -4,6 +4,7 @@
 #include "platform/core/String.h"
 #include "tests/SourceDir.h"
 #include "tests/odbc/DbfBytes.h"
+#include "tests/odbc/LinkFolderTest.h"
 #include "tests/odbc/SqliteRows.h"
 
 #include <gmock/gmock.h>
@@ -29,16 +30,8 @@ using namespace dbf_bytes;
 
 namespace {
 
-class DbfLinkTest : public ::testing::Test {
+class DbfLinkTest : public LinkFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_folder = m_dir.path().toStdString();
-        ASSERT_EQ(sqlite3_open((m_folder + "/local.mdb").c_str(), &m_db), SQLITE_OK);
-    }
-    void TearDown() override { sqlite3_close(m_db); }
-
     CString Connect(const char* kind = "FoxPro 3.0") const
     {
         return CString(kind) + ";DATABASE=" + CString::FromUtf8(m_folder) + ";PWD=";
@@ -48,10 +41,6 @@ protected:
         CreateIsamLinkedTable(m_db, "main", CString::FromUtf8(local), Connect(kind), CString::FromUtf8(table));
     }
     std::vector<std::string> Rows(const std::string& sql) { return SqliteRows(m_db, sql); }
-
-    QTemporaryDir m_dir;
-    std::string m_folder;
-    sqlite3* m_db = nullptr;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/odbc/OdbcError.h"
 
 #include "platform/core/String.h"
+#include "tests/odbc/LinkFolderTest.h"
 #include "tests/odbc/SqliteRows.h"
 
 #include <gmock/gmock.h>
@@ -224,24 +225,13 @@ std::vector<std::string> PxlibRows(const std::string& path)
     return rows;
 }
 
-class ParadoxWriteTest : public ::testing::Test {
+class ParadoxWriteTest : public LinkFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_folder = m_dir.path().toStdString();
-        ASSERT_EQ(sqlite3_open((m_folder + "/local.mdb").c_str(), &m_db), SQLITE_OK);
-    }
-    void TearDown() override { sqlite3_close(m_db); }
     void Link(const char* table)
     {
         CreateIsamLinkedTable(m_db, "main", table, "Paradox 5.x;DATABASE=" + CString::FromUtf8(m_folder), table);
     }
     int Exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
-
-    QTemporaryDir m_dir;
-    std::string m_folder;
-    sqlite3* m_db = nullptr;
 };
 
 // Name A20, Qty short, Amount number, Born date, Ok logical.
