@@ -43,6 +43,14 @@ std::string LowerName(std::string s)
     return s;
 }
 
+// .Xnn/.Ynn (nn hexadecimal) or .XGn/.YGn.
+bool IsSecondaryIndexExtension(const std::string& ext)
+{
+    return ext.size() == 3 && (ext[0] == 'x' || ext[0] == 'y') &&
+           (std::isxdigit(static_cast<unsigned char>(ext[1])) || ext[1] == 'g') &&
+           std::isxdigit(static_cast<unsigned char>(ext[2]));
+}
+
 // The table's index files: its primary index (.px) and secondary ones (.xnn, .ynn).
 std::string IndexFileOf(const std::string& path)
 {
@@ -59,7 +67,7 @@ std::string IndexFileOf(const std::string& path)
         if (name.size() != base.size() + 2 && name.size() != base.size() + 3)
             continue;
         const std::string ext = name.substr(base.size());
-        if (name.compare(0, base.size(), base) == 0 && (ext == "px" || (ext.size() == 3 && (ext[0] == 'x' || ext[0] == 'y')))) {
+        if (name.compare(0, base.size(), base) == 0 && (ext == "px" || IsSecondaryIndexExtension(ext))) {
             found = e->d_name;
             break;
         }

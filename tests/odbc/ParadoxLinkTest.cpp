@@ -249,6 +249,7 @@ TEST_F(ParadoxWriteTest, ChangedAndAddedRecordsReadBackByPxlib)
     const std::string path = m_folder + "/stock.db";
     MakeParadox(path, {{"螺丝钉", 120, 0.5, 2005, 12, 31, true}, {"扳手", 3, 12.25, 1999, 10, 1, false}});
     const std::string before = ReadBytes(path);
+    std::ofstream(m_folder + "/stock.xls") << "not an index";
     Link("stock");
     ASSERT_EQ(Exec("UPDATE stock SET Name = '大扳手', Amount = -3.5 WHERE rowid = 2"), SQLITE_OK) << sqlite3_errmsg(m_db);
     ASSERT_EQ(Exec("INSERT INTO stock (Name, Qty, Amount, Born, Ok) VALUES ('锤子', -7, 0, 38717.0, 0)"), SQLITE_OK)
