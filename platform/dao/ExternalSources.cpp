@@ -70,6 +70,8 @@ void LinkExternalTable(sqlite3* db, const char* schema, const CString& localName
 
 bool ExternalTableWritable(const CString& connect, const CString& sourceTable)
 {
+    if (IsamConnect::IsIsam(connect))
+        return true;
     if (!OdbcConnectString::IsOdbc(connect))
         return false;
     try {

@@ -22,7 +22,9 @@ std::vector<CString> ExternalTables(const CString& connect);
 void LinkExternalTable(sqlite3* db, const char* schema, const CString& localName, const CString& connect,
                        const CString& sourceTable);
 // Whether rows of a linked table can be written: an ODBC table with a
-// primary key (the link finds a row by it); the file kinds are read only.
+// primary key (the link finds a row by it), or a dBase or Paradox table (a
+// row is its record number; a table the link cannot write safely refuses
+// each write saying why).
 bool ExternalTableWritable(const CString& connect, const CString& sourceTable);
 // The DAO error a virtual table put in SQLite's message, if any (throws CDaoException).
 void RaiseExternalError(const char* sqliteMessage);

@@ -27,6 +27,7 @@ constexpr size_t kHeadVersion = 0;       // 1 byte
 constexpr size_t kHeadRecordCount = 4;   // LE32
 constexpr size_t kHeadHeaderLength = 8;  // LE16: header, descriptors and terminator
 constexpr size_t kHeadRecordLength = 10; // LE16: with the deletion flag
+constexpr size_t kHeadFlags = 28;        // 1 byte: 0x01 a production index, 0x02 memos
 constexpr size_t kHeadLanguage = 29;     // 1 byte: the code page mark
 constexpr uint32_t kMinHeaderLength = 65; // the header, one descriptor, the terminator
 constexpr size_t kDescriptorBytes = 32;
@@ -279,6 +280,7 @@ void DbfTable::ReadHeader()
     m_headerLength = Le16(h + kHeadHeaderLength);
     m_recordLength = Le16(h + kHeadRecordLength);
     m_codePage = h[kHeadLanguage];
+    m_tableFlags = h[kHeadFlags];
     m_charset = CpgCharset(SiblingFile(".cpg"));
     if (m_headerLength < kMinHeaderLength || m_headerLength > m_size || m_recordLength < kDeletionFlagBytes + 1)
         Corrupt("文件头长度");
@@ -300,6 +302,7 @@ void DbfTable::ReadHeader()
         f.type = char(std::toupper(d[kFieldType]));
         f.length = d[kFieldLength];
         f.decimals = d[kFieldDecimals];
+        f.flags = d[kFieldFlags];
         // Character fields of some writers use the decimal byte as the high length byte.
         if (f.type == 'C' && !IsFoxPro() && f.decimals)
             f.length += f.decimals * 256, f.decimals = 0;
@@ -379,9 +382,14 @@ bool DbfTable::ReadRecord(uint32_t n)
     return m_record[0] != '*';
 }
 
+const char* DbfTable::Charset() const
+{
+    return m_charset.empty() ? CharsetOf(m_codePage) : m_charset.c_str();
+}
+
 std::string DbfTable::Decode(const char* p, size_t n) const
 {
-    return DecodeCodePage(m_charset.empty() ? CharsetOf(m_codePage) : m_charset.c_str(), p, n);
+    return DecodeCodePage(Charset(), p, n);
 }
 
 // The file beside the table with the same name and `extension`, any case; empty when none.

@@ -1,4 +1,5 @@
-// A dBase III/IV/5 or FoxPro table (.dbf) with its memo file (.dbt/.fpt), read-only.
+// A dBase III/IV/5 or FoxPro table (.dbf) with its memo file (.dbt/.fpt), read
+// (DbfWriter writes).
 // Every length read from a file is checked against the file before use, so a corrupt
 // file gives OdbcError 3343 and never a crash or an outsized allocation.
 #pragma once
@@ -23,6 +24,7 @@ public:
         int length = 0;
         int decimals = 0;
         int nullBit = -1; // FoxPro nullable field: its bit in _NullFlags
+        unsigned char flags = 0; // FoxPro: 0x02 nullable, 0x0C autoincrement
     };
 
     // Opens the .dbf at a UTF-8 path; the memo file beside it is found ignoring case.
@@ -39,12 +41,25 @@ public:
     bool ReadRecord(uint32_t n);
     LinkValue Value(size_t field) const;
 
+    // What a writer needs to place and encode records.
+    const std::string& Path() const { return m_path; }
+    uint8_t Version() const { return m_version; }
+    uint8_t TableFlags() const { return m_tableFlags; }
+    uint32_t HeaderLength() const { return m_headerLength; }
+    uint32_t RecordLength() const { return m_recordLength; }
+    // The record last read, deletion flag first.
+    const std::vector<char>& RecordBytes() const { return m_record; }
+    // The hidden _NullFlags field, or null when the table has none.
+    const Field* NullFlagsField() const { return m_nullFlags == 0 ? &m_nullField : nullptr; }
+    // The text's code page as an iconv name; null for GBK.
+    const char* Charset() const;
+    bool IsFoxPro() const;
+    std::string SiblingFile(const char* extension) const;
+
 private:
     void ReadHeader();
     std::string Decode(const char* p, size_t n) const;
-    std::string SiblingFile(const char* extension) const;
     LinkValue MemoValue(const Field& f, const char* p, bool text) const;
-    bool IsFoxPro() const;
     [[noreturn]] void Corrupt(const char* why) const;
 
     std::string m_path;
@@ -52,6 +67,7 @@ private:
     uint64_t m_size = 0;
     uint8_t m_version = 0;
     uint8_t m_codePage = 0;
+    uint8_t m_tableFlags = 0;
     std::string m_charset; // from a .cpg file beside the table; empty: the header's byte
     uint32_t m_count = 0;
     uint32_t m_headerLength = 0;

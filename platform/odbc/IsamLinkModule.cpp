@@ -1,15 +1,67 @@
 #include "platform/odbc/IsamLinkModule.h"
 
 #include "platform/odbc/DbfTable.h"
+#include "platform/odbc/DbfWriter.h"
+#include "platform/odbc/LockedFile.h"
 #include "platform/odbc/OdbcError.h"
 #include "platform/odbc/ParadoxTable.h"
+#include "platform/odbc/ParadoxWriter.h"
 #include "platform/odbc/SqlText.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
+
+template <class Reader>
+struct WriterOf;
+template <>
+struct WriterOf<DbfTable> {
+    using Writer = DbfWriter;
+};
+template <>
+struct WriterOf<ParadoxTable> {
+    using Writer = ParadoxWriter;
+};
+
+// A column's new value; nullopt when the statement leaves it as it is.
+std::optional<LinkValue> NewValue(sqlite3_value* v)
+{
+    if (sqlite3_value_nochange(v))
+        return std::nullopt;
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return LinkValue::Int(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return LinkValue::Real(sqlite3_value_double(v));
+    case SQLITE_TEXT: return LinkValue::Text(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)), size_t(sqlite3_value_bytes(v))));
+    case SQLITE_BLOB: return LinkValue::Blob(std::string(static_cast<const char*>(sqlite3_value_blob(v)), size_t(sqlite3_value_bytes(v))));
+    default: return LinkValue();
+    }
+}
+
+// xUpdate's arguments: argv[0] the old rowid (Null to add), argv[1] the new one,
+// then the columns. A rowid is a record number and never changes; deleting stays refused.
+template <class Reader>
+void WriteRecord(const std::string& path, int argc, sqlite3_value** argv, sqlite3_int64* rowid)
+{
+    using Writer = typename WriterOf<Reader>::Writer;
+    const bool add = sqlite3_value_type(argv[0]) == SQLITE_NULL;
+    const sqlite3_int64 old = add ? 0 : sqlite3_value_int64(argv[0]);
+    if (argc == 1 || (!add && old != sqlite3_value_int64(argv[1])) || (add && sqlite3_value_type(argv[1]) != SQLITE_NULL))
+        WriteRefused("不能删除记录或改变记录号");
+    if (!add && (old < 1 || old > INT32_MAX))
+        WriteRefused("记录已被删除");
+    typename Writer::Values values;
+    for (int i = 2; i < argc; ++i)
+        values.push_back(NewValue(argv[i]));
+    Writer writer(path);
+    if (add)
+        *rowid = sqlite3_int64(writer.Append(values)) + 1;
+    else
+        writer.Update(static_cast<typename Writer::RecordNumber>(old - 1), values);
+}
 
 // Both readers share the module: a table of records numbered from 0, rowid = number + 1.
 template <class Reader>
@@ -162,6 +214,9 @@ struct FileModule {
 
     static int Column(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int n)
     {
+        // A column an UPDATE leaves alone need not be read: its bytes stay as they are.
+        if (sqlite3_vtab_nochange(ctx))
+            return SQLITE_OK;
         static_cast<Cursor*>(cur)->reader->Value(size_t(n)).Result(ctx);
         return SQLITE_OK;
     }
@@ -172,11 +227,16 @@ struct FileModule {
         return SQLITE_OK;
     }
 
-    static int Update(sqlite3_vtab* v, int, sqlite3_value**, sqlite3_int64*)
+    static int Update(sqlite3_vtab* v, int argc, sqlite3_value** argv, sqlite3_int64* rowid)
     {
-        sqlite3_free(v->zErrMsg);
-        v->zErrMsg = sqlite3_mprintf("ODBC%d:%s", OdbcCode::ReadOnly, "不能更新。数据库或对象为只读");
-        return SQLITE_READONLY;
+        try {
+            WriteRecord<Reader>(static_cast<Vtab*>(v)->path, argc, argv, rowid);
+            return SQLITE_OK;
+        } catch (const OdbcError& e) {
+            sqlite3_free(v->zErrMsg);
+            v->zErrMsg = sqlite3_mprintf("%s", e.LinkMessage().c_str());
+            return e.DaoCode() == OdbcCode::ReadOnly ? SQLITE_READONLY : SQLITE_ERROR;
+        }
     }
 
     static int Rename(sqlite3_vtab*, const char*) { return SQLITE_OK; }

@@ -1,5 +1,7 @@
 #include "platform/odbc/LinkValue.h"
 
+#include "platform/core/NumberParse.h"
+
 #include <cmath>
 
 void LinkValue::Result(sqlite3_context* ctx) const
@@ -11,6 +13,34 @@ void LinkValue::Result(sqlite3_context* ctx) const
     case Kind::Text: sqlite3_result_text(ctx, s.data(), int(s.size()), SQLITE_TRANSIENT); break;
     case Kind::Blob: sqlite3_result_blob(ctx, s.data(), int(s.size()), SQLITE_TRANSIENT); break;
     }
+}
+
+bool LinkValueNumber(const LinkValue& v, double& out)
+{
+    if (v.kind == LinkValue::Kind::Integer) {
+        out = double(v.i);
+        return true;
+    }
+    if (v.kind == LinkValue::Kind::Real) {
+        out = v.r;
+        return std::isfinite(v.r);
+    }
+    if (v.kind != LinkValue::Kind::Text)
+        return false;
+    const char* end = nullptr;
+    out = TextToDouble(v.s.c_str(), &end);
+    while (end && *end == ' ')
+        ++end;
+    return end && end != v.s.c_str() && *end == '\0' && std::isfinite(out);
+}
+
+bool LinkValueSame(const LinkValue& now, const LinkValue& v)
+{
+    using Kind = LinkValue::Kind;
+    double a = 0, b = 0;
+    if (now.kind != Kind::Text && v.kind != Kind::Text && LinkValueNumber(now, a) && LinkValueNumber(v, b))
+        return a == b;
+    return now.kind == v.kind && now.kind != Kind::Integer && now.kind != Kind::Real && now.s == v.s;
 }
 
 int64_t DaysFromCivil(int y, int m, int d)

@@ -22,6 +22,11 @@ struct LinkValue {
     void Result(sqlite3_context* ctx) const;
 };
 
+// A number, or text that is one whole; false otherwise.
+bool LinkValueNumber(const LinkValue& v, double& out);
+// The value a field holds now given again: a writer keeps the field's bytes.
+bool LinkValueSame(const LinkValue& now, const LinkValue& v);
+
 // Days since 1899-12-30 with the time as fraction; before that day the fraction
 // still counts forward from midnight, as OLE dates do.
 double OleDateFromParts(int year, int month, int day, int hour = 0, int minute = 0, double second = 0);

@@ -2,14 +2,10 @@
 
 #include "platform/core/NumberParse.h"
 #include "platform/core/String.h"
-#include "platform/core/SystemLibrary.h"
 #include "platform/odbc/CodePageText.h"
 #include "platform/odbc/DbfTable.h"
 #include "platform/odbc/OdbcError.h"
-
-extern "C" { // the header declares no C linkage of its own
-#include <paradox.h>
-}
+#include "platform/odbc/Pxlib.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,47 +36,6 @@ constexpr long kFieldInfoBytes = 2;
 constexpr size_t kBlockNext = 0;
 constexpr size_t kBlockLastRecord = 4;
 constexpr long kBlockHeadBytes = 6;
-
-// The Paradox reader, loaded by the first Paradox table linked or read.
-struct Pxlib {
-    decltype(&::PX_SdnToGregorian) PX_SdnToGregorian = nullptr;
-    decltype(&::PX_boot) PX_boot = nullptr;
-    decltype(&::PX_close) PX_close = nullptr;
-    decltype(&::PX_delete) PX_delete = nullptr;
-    decltype(&::PX_get_fields) PX_get_fields = nullptr;
-    decltype(&::PX_get_num_fields) PX_get_num_fields = nullptr;
-    decltype(&::PX_new2) PX_new2 = nullptr;
-    decltype(&::PX_open_file) PX_open_file = nullptr;
-    decltype(&::PX_retrieve_record) PX_retrieve_record = nullptr;
-    decltype(&::PX_set_blob_file) PX_set_blob_file = nullptr;
-};
-
-const Pxlib& Px()
-{
-    static CSystemLibrary::Once<Pxlib> library(
-        ORVANE_PXLIB_SONAME,
-        [](Pxlib& px) {
-            return CSystemLibrary::Entries{
-                CSystemLibrary::EntryOf("PX_SdnToGregorian", px.PX_SdnToGregorian),
-                CSystemLibrary::EntryOf("PX_boot", px.PX_boot),
-                CSystemLibrary::EntryOf("PX_close", px.PX_close),
-                CSystemLibrary::EntryOf("PX_delete", px.PX_delete),
-                CSystemLibrary::EntryOf("PX_get_fields", px.PX_get_fields),
-                CSystemLibrary::EntryOf("PX_get_num_fields", px.PX_get_num_fields),
-                CSystemLibrary::EntryOf("PX_new2", px.PX_new2),
-                CSystemLibrary::EntryOf("PX_open_file", px.PX_open_file),
-                CSystemLibrary::EntryOf("PX_retrieve_record", px.PX_retrieve_record),
-                CSystemLibrary::EntryOf("PX_set_blob_file", px.PX_set_blob_file)};
-        },
-        [](Pxlib& px) {
-            px.PX_boot();
-            return std::string();
-        });
-    const Pxlib* px = library.Get();
-    if (!px)
-        throw OdbcError(OdbcCode::IsamNotFound, CString::FromUtf8(library.Failure()));
-    return *px;
-}
 
 void OnError(pxdoc_t*, int, const char* msg, void* data)
 {

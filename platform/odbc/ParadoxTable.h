@@ -1,4 +1,4 @@
-// A Paradox table (.db, with its .mb blobs) read through pxlib, read-only. The
+// A Paradox table (.db, with its .mb blobs) read through pxlib (ParadoxWriter writes). The
 // header is checked before pxlib sees the file, so a corrupt file gives 3343.
 #pragma once
 
@@ -22,6 +22,12 @@ public:
     // Reads record n (0-based) into the current values; false when it cannot be read.
     bool ReadRecord(int n);
     const LinkValue& Value(size_t field) const { return m_values[field]; }
+
+    // What a writer needs: the library's document of the table and its text's
+    // code page as an iconv name (null for GBK).
+    px_doc* Doc() const { return m_doc; }
+    const std::string& Path() const { return m_path; }
+    const char* Charset() const { return m_charset.empty() ? nullptr : m_charset.c_str(); }
 
 private:
     std::string Decode(const char* text, size_t length) const; // to UTF-8, from the table's code page

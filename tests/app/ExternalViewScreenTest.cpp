@@ -18,8 +18,13 @@
 #include "tests/app/ScreenUser.h"
 #include "tests/app/ShownDocument.h"
 #include "tests/app/TestServer.h"
+#include "tests/odbc/DbfBytes.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
+
+#include <gmock/gmock.h>
+
+#include <QDir>
 
 #include <cstdlib>
 #include <memory>
@@ -413,6 +418,50 @@ TEST_F(ExternalViewScreenTest, AFaultyDesignIsRefusedWithItsReason)
         CDesignCategory& views = view->GetDocument()->m_views;
         views.RemoveAt(views.Find(G(kView)));
     }
+}
+
+// The same view over a folder of dBase tables: a name typed lands in the
+// .dbf as another program reads it, and every other byte of it stays.
+TEST_F(ExternalViewScreenTest, ADbaseFoldersGoodsTakeANameTyped)
+{
+    using namespace dbf_bytes;
+    if (!HaveOgrinfo())
+        GTEST_SKIP() << "GDAL's ogrinfo is not installed";
+    const QString folder = m_dir.filePath(QStringLiteral("dbase"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const std::string number = Gbk("商品号"), name = Gbk("名称"), stock = Gbk("库存");
+    const std::vector<Field> fields = {{number.c_str(), 'N', 5}, {name.c_str(), 'C', 20}, {stock.c_str(), 'N', 5}};
+    const std::string path = folder.toStdString() + "/goods.dbf";
+    const Bytes before = MakeDbf(0x03, 0x7A, fields,
+                                 {" " + Right("1", 5) + dbf_bytes::Cell(Gbk("外部钢笔"), 20) + Right("30", 5),
+                                  " " + Right("2", 5) + dbf_bytes::Cell(Gbk("外部纸"), 20) + Right("40", 5)});
+    Write(path, before);
+    AddExternalView("goods", "\"" + CString::FromUtf8(folder.toStdString()) + "\" [dBase IV;]");
+    std::string said;
+    CDataViewForm* goods = OpenView(&said);
+    ASSERT_NE(goods, nullptr) << said;
+    EXPECT_EQ(said, "");
+    ASSERT_EQ(Cell(goods, 0, "名称"), "外部钢笔");
+    EXPECT_TRUE(goods->IsUpdatable());
+
+    ClickCell(goods, 0, FieldColumn(goods, "名称"));
+    SendKey(view, Qt::Key_End, QString());
+    for (int i = 0; i < 4; ++i)
+        SendKey(view, Qt::Key_Backspace, "\b");
+    TypeText(view, "钢笔甲");
+    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "下一个记录"}));
+    Screen::Settle();
+    for (const auto& box : recorder.boxes)
+        ADD_FAILURE() << U(box.text);
+    EXPECT_EQ(Cell(goods, 0, "名称"), "钢笔甲");
+    EXPECT_THAT(GdalRows(path), ::testing::ElementsAre("商品号=1|名称=钢笔甲|库存=30", "商品号=2|名称=外部纸|库存=40"));
+    const Bytes after = ReadAll(path);
+    const size_t header = 32 + 32 * fields.size() + 1, record = 31;
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.substr(4, header - 4), before.substr(4, header - 4));
+    EXPECT_EQ(after.substr(header, record), " " + Right("1", 5) + dbf_bytes::Cell(Gbk("钢笔甲"), 20) + Right("30", 5));
+    EXPECT_EQ(after.substr(header + record), before.substr(header + record));
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品 WHERE 名称 = '钢笔甲'"), 0) << "the project's goods stay";
 }
 
 // The same view over a table of the PostgreSQL test server through ODBC.

@@ -3,6 +3,8 @@
 
 #include "platform/core/String.h"
 #include "tests/SourceDir.h"
+#include "tests/odbc/DbfBytes.h"
+#include "tests/odbc/LinkFolderTest.h"
 #include "tests/odbc/SqliteRows.h"
 
 #include <gmock/gmock.h>
@@ -10,90 +12,26 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 using ::testing::ElementsAre;
+using namespace dbf_bytes;
 
 namespace {
 
-using Bytes = std::string;
-
-void Le16(Bytes& b, size_t at, unsigned v) { b[at] = char(v & 0xFF); b[at + 1] = char((v >> 8) & 0xFF); }
-void Le32(Bytes& b, size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) b[at + size_t(i)] = char((v >> (8 * i)) & 0xFF); }
-void Be32(Bytes& b, size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) b[at + size_t(i)] = char((v >> (8 * (3 - i))) & 0xFF); }
-std::string Gbk(const char* utf8) { return CString::FromUtf8(utf8).str(); }
-
-struct Field {
-    const char* name;
-    char type;
-    int length;
-    int decimals = 0;
-    unsigned char flags = 0;
-};
-
-// A .dbf written byte by byte: header, descriptors, records (each given whole,
-// deletion flag included), end mark.
-Bytes MakeDbf(unsigned char version, unsigned char codePage, const std::vector<Field>& fields,
-              const std::vector<Bytes>& records, bool backlink = false)
-{
-    size_t header = 32 + 32 * fields.size() + 1 + (backlink ? 263 : 0);
-    size_t recLen = 1;
-    for (const Field& f : fields)
-        recLen += size_t(f.length);
-    Bytes b(header, '\0');
-    b[0] = char(version);
-    b[1] = 126; b[2] = 5; b[3] = 1;
-    Le32(b, 4, uint32_t(records.size()));
-    Le16(b, 8, unsigned(header));
-    Le16(b, 10, unsigned(recLen));
-    b[29] = char(codePage);
-    size_t offset = 1;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        size_t d = 32 + 32 * i;
-        std::memcpy(&b[d], fields[i].name, std::strlen(fields[i].name));
-        b[d + 11] = fields[i].type;
-        Le32(b, d + 12, uint32_t(offset));
-        b[d + 16] = char(fields[i].length);
-        b[d + 17] = char(fields[i].decimals);
-        b[d + 18] = char(fields[i].flags);
-        offset += size_t(fields[i].length);
-    }
-    b[32 + 32 * fields.size()] = 0x0D;
-    for (const Bytes& r : records) {
-        EXPECT_EQ(r.size(), recLen);
-        b += r;
-    }
-    return b + "\x1A";
-}
-
-// Left-justified, blank-padded cell.
-Bytes Cell(const std::string& s, size_t width)
-{
-    Bytes c = s.substr(0, width);
-    return c + Bytes(width - c.size(), ' ');
-}
-Bytes Right(const std::string& s, size_t width) { return Bytes(width - s.size(), ' ') + s; }
-
-void Write(const std::string& path, const Bytes& b)
-{
-    std::ofstream(path, std::ios::binary).write(b.data(), std::streamsize(b.size()));
-}
-
-class DbfLinkTest : public ::testing::Test {
+class DbfLinkTest : public LinkFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_folder = m_dir.path().toStdString();
-        ASSERT_EQ(sqlite3_open((m_folder + "/local.mdb").c_str(), &m_db), SQLITE_OK);
-    }
-    void TearDown() override { sqlite3_close(m_db); }
-
     CString Connect(const char* kind = "FoxPro 3.0") const
     {
         return CString(kind) + ";DATABASE=" + CString::FromUtf8(m_folder) + ";PWD=";
@@ -103,10 +41,6 @@ protected:
         CreateIsamLinkedTable(m_db, "main", CString::FromUtf8(local), Connect(kind), CString::FromUtf8(table));
     }
     std::vector<std::string> Rows(const std::string& sql) { return SqliteRows(m_db, sql); }
-
-    QTemporaryDir m_dir;
-    std::string m_folder;
-    sqlite3* m_db = nullptr;
 };
 
 } // namespace
@@ -301,4 +235,146 @@ TEST(DbfCodePageFile, AUtf8TableOfGdalReadsAsWritten)
     ASSERT_NO_THROW(CreateIsamLinkedTable(db, "main", "goods", connect, "goods"));
     EXPECT_THAT(SqliteRows(db, "SELECT 编号, 名称, 城市 FROM goods"), ElementsAre("1|螺丝钉|北京", "2|扳手|上海"));
     sqlite3_close(db);
+}
+
+// ---- writing ------------------------------------------------------------------------
+
+namespace {
+
+// NAME C10, AMOUNT N8.2, BORN D, OK L in GBK (language byte 0x7A): 11+8+8+1 = 28 bytes a record after the flag.
+const std::vector<Field> kPeople = {{"NAME", 'C', 10}, {"AMOUNT", 'N', 8, 2}, {"BORN", 'D', 8}, {"OK", 'L', 1}};
+Bytes Person(const char* name, const char* amount, const char* born, char ok)
+{
+    return " " + Cell(Gbk(name), 10) + Right(amount, 8) + born + Bytes(1, ok);
+}
+
+} // namespace
+
+TEST_F(DbfLinkTest, WritesReachTheFileAsAnotherProgramReadsIt)
+{
+    if (!HaveOgrinfo())
+        GTEST_SKIP() << "GDAL's ogrinfo is not installed";
+    const std::string path = m_folder + "/people.dbf";
+    const Bytes before = MakeDbf(0x03, 0x7A, kPeople,
+                                 {Person("张三", "12.50", "20051231", 'T'), Person("李四", "3.00", "19991001", 'F'),
+                                  Person("王五", "", "        ", '?')});
+    Write(path, before);
+    Link("people", "people", "dBase IV");
+
+    // Only the fields the statement names change.
+    ASSERT_EQ(sqlite3_exec(m_db, "UPDATE people SET NAME = '赵六', AMOUNT = -7.25 WHERE rowid = 2", nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(m_db);
+    ASSERT_EQ(sqlite3_exec(m_db, "INSERT INTO people (NAME, AMOUNT, BORN, OK) VALUES ('新人', 1234.5, 38717.0, -1)",
+                           nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(m_db);
+    EXPECT_EQ(sqlite3_last_insert_rowid(m_db), 4);
+
+    EXPECT_THAT(GdalRows(path), ElementsAre("NAME=张三|AMOUNT=12.50|BORN=2005/12/31|OK=T",
+                                            "NAME=赵六|AMOUNT=-7.25|BORN=1999/10/01|OK=F",
+                                            "NAME=王五|AMOUNT=(null)|OK=?",
+                                            "NAME=新人|AMOUNT=1234.50|BORN=2005/12/31|OK=T"));
+    const Bytes after = ReadAll(path);
+    const size_t header = 32 + 32 * kPeople.size() + 1, record = 28;
+    ASSERT_EQ(after.size(), before.size() + record);
+    // The header keeps its layout; only the date of the change and the count moved.
+    EXPECT_EQ(after.substr(4, 4), Bytes("\x04\x00\x00\x00", 4));
+    EXPECT_EQ(after.substr(8, header - 8), before.substr(8, header - 8));
+    EXPECT_EQ(after.substr(header, record), before.substr(header, record));
+    EXPECT_EQ(after.substr(header + record, record), " " + Cell(Gbk("赵六"), 10) + Right("-7.25", 8) + "19991001" + "F");
+    EXPECT_EQ(after.substr(header + 2 * record, record), before.substr(header + 2 * record, record));
+    EXPECT_EQ(after.substr(header + 3 * record), " " + Cell(Gbk("新人"), 10) + Right("1234.50", 8) + "20051231" + "T" + "\x1A");
+    EXPECT_THAT(Rows("SELECT NAME, AMOUNT FROM people WHERE rowid = 4"), ElementsAre("新人|1234.5"));
+}
+
+TEST_F(DbfLinkTest, FoxProBinaryFieldsAndNullFlagsAreWritten)
+{
+    const std::vector<Field> f = {{"ID", 'I', 4}, {"PRICE", 'Y', 8}, {"WHEN", 'T', 8}, {"RATE", 'B', 8},
+                                  {"QTY", 'N', 5, 0, 0x02}, {"_NullFlags", '0', 1, 0, 0x05}};
+    const Bytes zeros(28, '\0');
+    const std::string path = m_folder + "/stock.dbf";
+    Write(path, MakeDbf(0x30, 0x7A, f, {" " + zeros + Right("42", 5) + Bytes(1, '\0')}, true));
+    Link("stock", "stock");
+    ASSERT_EQ(sqlite3_exec(m_db, "UPDATE stock SET ID = -5, PRICE = 12.3456, [WHEN] = 38717.5, RATE = 0.25, QTY = NULL",
+                           nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(m_db);
+    ASSERT_EQ(sqlite3_exec(m_db, "INSERT INTO stock (ID, PRICE, RATE, QTY) VALUES (9, 0, 1.5, 7)", nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(m_db);
+    EXPECT_THAT(Rows("SELECT ID, PRICE, [WHEN], RATE, QTY FROM stock"),
+                ElementsAre("-5|12.3456|38717.5|0.25|<null>", "9|0.0|<null>|1.5|7"));
+    const Bytes after = ReadAll(path);
+    // 2005-12-31 12:00 is Julian day 2453736 (0x2570E8) and 43200000 ms; QTY's null
+    // flag (bit 0) is set on the change and clear on the add.
+    const size_t first = 32 + 32 * f.size() + 1 + 263, record = 35;
+    EXPECT_EQ(after.substr(first + 13, 8), Bytes("\xE8\x70\x25\x00\x00\x2E\x93\x02", 8));
+    EXPECT_EQ(after.substr(first + 29, 6), Right("", 5) + Bytes(1, '\x01'));
+    EXPECT_EQ(after.substr(first + record + 29, 6), Right("7", 5) + Bytes(1, '\0'));
+}
+
+// Each write the file cannot take as given is refused whole, naming the field or the
+// reason, and leaves the file byte for byte as it was.
+TEST_F(DbfLinkTest, RefusedWritesLeaveTheFileUntouched)
+{
+    struct Case {
+        const char* what;
+        unsigned char version;
+        unsigned char codePage;
+        std::vector<Field> fields;
+        Bytes record;
+        const char* sibling; // a file beside the table, or null
+        const char* sql;
+        int code;
+        const char* message;
+    };
+    const std::vector<Field> text = {{"NAME", 'C', 4}};
+    const std::vector<Field> number = {{"AMOUNT", 'N', 6, 2}, {"BORN", 'D', 8}};
+    const Case cases[] = {
+        {"text longer than the field", 0x03, 0x7A, text, " abcd", nullptr, "UPDATE t SET NAME = '三个字'", 3163, "字段 'NAME' 的文本超出字段长度（4 字节）"},
+        {"text outside the code page", 0x03, 0x03, text, " abcd", nullptr, "UPDATE t SET NAME = '汉'", 3421, "字段 'NAME' 的文本含有表文件的代码页不能保存的字符"},
+        {"text on an add", 0x03, 0x03, text, " abcd", nullptr, "INSERT INTO t VALUES ('汉字')", 3421, "字段 'NAME'"},
+        {"number wider than the field", 0x03, 0, number, " " + Right("1.00", 6) + "20000101", nullptr, "UPDATE t SET AMOUNT = 1000", 3163, "字段 'AMOUNT' 的数值超出字段宽度（6 位）"},
+        {"more decimals than the field", 0x03, 0, number, " " + Right("1.00", 6) + "20000101", nullptr, "UPDATE t SET AMOUNT = 1.005", 3163, "字段 'AMOUNT' 的数值小数位多于字段的 2 位"},
+        {"text into a number", 0x03, 0, number, " " + Right("1.00", 6) + "20000101", nullptr, "UPDATE t SET AMOUNT = 'x'", 3421, "字段 'AMOUNT' 只能保存数值"},
+        {"a time in a date field", 0x03, 0, number, " " + Right("1.00", 6) + "20000101", nullptr, "UPDATE t SET BORN = 38717.5", 3421, "字段 'BORN' 是日期字段，不能保存时间"},
+        {"an empty integer", 0x30, 0, {{"ID", 'I', 4}}, " " + Bytes(4, '\1'), nullptr, "UPDATE t SET ID = NULL", 3421, "字段 'ID' 不能为空"},
+        {"a memo field", 0x83, 0, {{"NOTE", 'M', 10}}, " " + Right("", 10), nullptr, "INSERT INTO t VALUES ('x')", 3027, "表带有备注字段 'NOTE'"},
+        {"an index file beside", 0x03, 0, text, " abcd", "t.CDX", "UPDATE t SET NAME = 'x'", 3027, "表带有索引文件 t.CDX"},
+        {"deleting", 0x03, 0, text, " abcd", nullptr, "DELETE FROM t", 3027, "不能删除记录"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const std::string path = dir.path().toStdString() + "/t.dbf";
+        const Bytes before = MakeDbf(c.version, c.codePage, c.fields, {c.record}, c.version == 0x30);
+        Write(path, before);
+        if (c.sibling)
+            Write(dir.path().toStdString() + "/" + c.sibling, "index");
+        CreateIsamLinkedTable(m_db, "main", "t", "dBase IV;DATABASE=" + CString::FromUtf8(dir.path().toStdString()), "t");
+        EXPECT_NE(sqlite3_exec(m_db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        auto e = OdbcError::ParseLinkMessage(sqlite3_errmsg(m_db));
+        ASSERT_TRUE(e) << sqlite3_errmsg(m_db);
+        EXPECT_EQ(e->DaoCode(), c.code);
+        EXPECT_THAT(e->Text().ToUtf8(), ::testing::HasSubstr(c.message));
+        EXPECT_EQ(ReadAll(path), before);
+        sqlite3_exec(m_db, "DROP TABLE t", nullptr, nullptr, nullptr);
+    }
+}
+
+// While another program holds the file's write lock nothing is written.
+TEST_F(DbfLinkTest, ALockedTableIsNotWritten)
+{
+    const std::string path = m_folder + "/people.dbf";
+    const Bytes before = MakeDbf(0x03, 0x7A, kPeople, {Person("张三", "12.50", "20051231", 'T')});
+    Write(path, before);
+    Link("people", "people", "dBase IV");
+    const int other = ::open(path.c_str(), O_RDWR);
+    ASSERT_GE(other, 0);
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &lock), 0);
+    EXPECT_NE(sqlite3_exec(m_db, "UPDATE people SET NAME = 'x'", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_THAT(sqlite3_errmsg(m_db), ::testing::HasSubstr("表正被另一程序写入"));
+    EXPECT_EQ(ReadAll(path), before);
+    ::close(other);
+    EXPECT_EQ(sqlite3_exec(m_db, "UPDATE people SET NAME = 'x'", nullptr, nullptr, nullptr), SQLITE_OK);
 }

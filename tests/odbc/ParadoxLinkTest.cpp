@@ -2,6 +2,7 @@
 #include "platform/odbc/OdbcError.h"
 
 #include "platform/core/String.h"
+#include "tests/odbc/LinkFolderTest.h"
 #include "tests/odbc/SqliteRows.h"
 
 #include <gmock/gmock.h>
@@ -164,5 +165,185 @@ TEST(ParadoxLink, CorruptHeaderIsRefused)
         } catch (const OdbcError& e) {
             EXPECT_EQ(e.DaoCode(), c.code);
         }
+    }
+}
+
+// ---- writing ------------------------------------------------------------------------
+
+namespace {
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The records as pxlib itself reads them, cells joined by '|': Name (GBK), Qty,
+// Amount, Born (year-month-day), Ok; Null as "<null>".
+std::vector<std::string> PxlibRows(const std::string& path)
+{
+    pxdoc_t* doc = PX_new();
+    std::vector<std::string> rows;
+    if (PX_open_file(doc, path.c_str()) < 0) {
+        ADD_FAILURE() << "pxlib cannot open " << path;
+        PX_delete(doc);
+        return rows;
+    }
+    for (int n = 0; n < PX_get_num_records(doc); ++n) {
+        pxval_t** v = PX_retrieve_record(doc, n);
+        if (!v) {
+            ADD_FAILURE() << "pxlib cannot read record " << n;
+            break;
+        }
+        auto cell = [&](int i) -> std::string {
+            if (v[i]->isnull)
+                return "<null>";
+            switch (i) {
+            case 0: return CString(v[0]->value.str.val).ToUtf8();
+            case 2: return std::to_string(v[2]->value.dval);
+            case 3: {
+                int y = 0, m = 0, d = 0;
+                PX_SdnToGregorian(v[3]->value.lval + 1721425, &y, &m, &d);
+                return std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d);
+            }
+            default: return std::to_string(v[i]->value.lval);
+            }
+        };
+        std::string row;
+        for (int i = 0; i < 5; ++i)
+            row += (i ? "|" : "") + cell(i);
+        rows.push_back(row);
+        for (int i = 0; i < 5; ++i) {
+            if (v[i]->type == pxfAlpha && v[i]->value.str.val)
+                doc->free(doc, v[i]->value.str.val);
+            doc->free(doc, v[i]);
+        }
+        doc->free(doc, v);
+    }
+    PX_close(doc);
+    PX_delete(doc);
+    return rows;
+}
+
+class ParadoxWriteTest : public LinkFolderTest {
+protected:
+    void Link(const char* table)
+    {
+        CreateIsamLinkedTable(m_db, "main", table, "Paradox 5.x;DATABASE=" + CString::FromUtf8(m_folder), table);
+    }
+    int Exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
+};
+
+// Name A20, Qty short, Amount number, Born date, Ok logical.
+constexpr size_t kRecordBytes = 35;
+
+size_t HeaderBytes(const std::string& file)
+{
+    return size_t(uint8_t(file[2])) | size_t(uint8_t(file[3])) << 8;
+}
+
+} // namespace
+
+TEST_F(ParadoxWriteTest, ChangedAndAddedRecordsReadBackByPxlib)
+{
+    const std::string path = m_folder + "/stock.db";
+    MakeParadox(path, {{"螺丝钉", 120, 0.5, 2005, 12, 31, true}, {"扳手", 3, 12.25, 1999, 10, 1, false}});
+    const std::string before = ReadBytes(path);
+    std::ofstream(m_folder + "/stock.xls") << "not an index";
+    Link("stock");
+    ASSERT_EQ(Exec("UPDATE stock SET Name = '大扳手', Amount = -3.5 WHERE rowid = 2"), SQLITE_OK) << sqlite3_errmsg(m_db);
+    ASSERT_EQ(Exec("INSERT INTO stock (Name, Qty, Amount, Born, Ok) VALUES ('锤子', -7, 0, 38717.0, 0)"), SQLITE_OK)
+        << sqlite3_errmsg(m_db);
+    EXPECT_EQ(sqlite3_last_insert_rowid(m_db), 3);
+
+    EXPECT_THAT(PxlibRows(path), ElementsAre("螺丝钉|120|0.500000|2005-12-31|1", "大扳手|3|-3.500000|1999-10-1|0",
+                                             "锤子|-7|0.000000|2005-12-31|0"));
+    const std::string after = ReadBytes(path);
+    ASSERT_EQ(after.size(), before.size());
+    const size_t header = HeaderBytes(before), first = header + 6;
+    // Only the record count of the header and the last-record offset of the block moved.
+    EXPECT_EQ(after.substr(0, 6), before.substr(0, 6));
+    EXPECT_EQ(uint8_t(after[6]), 3);
+    EXPECT_EQ(after.substr(10, header - 10), before.substr(10, header - 10));
+    EXPECT_EQ(after.substr(header, 4), before.substr(header, 4));
+    EXPECT_EQ(after.substr(first, kRecordBytes), before.substr(first, kRecordBytes));
+    // The second record's Qty, Born and Ok as they were.
+    EXPECT_EQ(after.substr(first + kRecordBytes + 20, 2), before.substr(first + kRecordBytes + 20, 2));
+    EXPECT_EQ(after.substr(first + kRecordBytes + 30, 5), before.substr(first + kRecordBytes + 30, 5));
+    EXPECT_EQ(after.substr(first + 3 * kRecordBytes), before.substr(first + 3 * kRecordBytes));
+    EXPECT_THAT(SqliteRows(m_db, "SELECT Name, Qty FROM stock WHERE rowid = 3"), ElementsAre("锤子|-7"));
+}
+
+// A full last block: the added record goes into a new block, chained after it.
+TEST_F(ParadoxWriteTest, AnAddedRecordPastAFullBlockStartsANewOne)
+{
+    const std::string path = m_folder + "/full.db";
+    std::vector<Row> rows(10, Row{"件", 1, 1, 2000, 1, 1, true});
+    MakeParadox(path, rows);
+    std::string file = ReadBytes(path);
+    const size_t header = HeaderBytes(file);
+    const size_t perBlock = (size_t(uint8_t(file[5])) * 1024 - 6) / kRecordBytes;
+    rows.assign(perBlock, Row{"件", 1, 1, 2000, 1, 1, true});
+    MakeParadox(path, rows);
+    file = ReadBytes(path);
+    ASSERT_EQ(uint8_t(file[0x0C]), 1) << "the table fills exactly one block";
+    Link("full");
+    ASSERT_EQ(Exec("INSERT INTO full VALUES ('新', 2, 2.5, 36526.0, -1)"), SQLITE_OK) << sqlite3_errmsg(m_db);
+    // Empty fields are all zero bytes, as the library itself writes them.
+    ASSERT_EQ(Exec("INSERT INTO full (Name, Qty) VALUES ('又', 3)"), SQLITE_OK) << sqlite3_errmsg(m_db);
+    const std::vector<std::string> read = PxlibRows(path);
+    ASSERT_EQ(read.size(), perBlock + 2);
+    EXPECT_EQ(read[perBlock - 1], "件|1|1.000000|2000-1-1|1");
+    EXPECT_EQ(read[perBlock], "新|2|2.500000|2000-1-1|1");
+    EXPECT_EQ(read[perBlock + 1].substr(0, 6), "又|3|");
+    const std::string after = ReadBytes(path);
+    EXPECT_EQ(after.substr(header + 6, perBlock * kRecordBytes), file.substr(header + 6, perBlock * kRecordBytes));
+    const size_t block = size_t(uint8_t(file[5])) * 1024;
+    EXPECT_EQ(after.substr(header + block + 6 + kRecordBytes + 22, 13), std::string(13, '\0'));
+    EXPECT_THAT(SqliteRows(m_db, "SELECT count(*) FROM full"), ElementsAre(std::to_string(perBlock + 2)));
+}
+
+// Each write the table cannot take as given is refused whole and leaves the file as it was.
+TEST_F(ParadoxWriteTest, RefusedWritesLeaveTheFileUntouched)
+{
+    struct Case {
+        const char* what;
+        const char* sibling; // a file beside the table, or null
+        bool keyed;
+        const char* sql;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"text longer than the field", nullptr, false, "UPDATE t SET Name = '一二三四五六七八九十一'", 3163, "字段 'Name' 的文本超出字段长度（20 字节）"},
+        {"text outside the code page", nullptr, false, "UPDATE t SET Name = '😀'", 3421, "字段 'Name' 的文本含有表文件的代码页不能保存的字符"},
+        {"a short out of range", nullptr, false, "INSERT INTO t (Qty) VALUES (40000)", 3421, "字段 'Qty' 只能保存"},
+        {"a time in a date field", nullptr, false, "UPDATE t SET Born = 38717.25", 3421, "字段 'Born' 是日期字段，不能保存时间"},
+        {"a keyed table", nullptr, true, "UPDATE t SET Qty = 2", 3027, "表带有主键索引"},
+        {"a primary index beside", "T.PX", false, "INSERT INTO t (Qty) VALUES (2)", 3027, "表带有索引文件 T.PX"},
+        {"a secondary index beside", "t.X02", false, "UPDATE t SET Qty = 2", 3027, "表带有索引文件 t.X02"},
+        {"deleting", nullptr, false, "DELETE FROM t", 3027, "不能删除记录"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const std::string path = dir.path().toStdString() + "/t.db";
+        MakeParadox(path, {{"a", 1, 1, 2000, 1, 1, true}});
+        if (c.keyed) {
+            std::string b = ReadBytes(path);
+            b[4] = char(pxfFileTypIndexDB);
+            std::ofstream(path, std::ios::binary).write(b.data(), std::streamsize(b.size()));
+        }
+        if (c.sibling)
+            std::ofstream(dir.path().toStdString() + "/" + c.sibling) << "index";
+        const std::string before = ReadBytes(path);
+        CreateIsamLinkedTable(m_db, "main", "t", "Paradox 5.x;DATABASE=" + CString::FromUtf8(dir.path().toStdString()), "t");
+        EXPECT_NE(Exec(c.sql), SQLITE_OK);
+        auto e = OdbcError::ParseLinkMessage(sqlite3_errmsg(m_db));
+        ASSERT_TRUE(e) << sqlite3_errmsg(m_db);
+        EXPECT_EQ(e->DaoCode(), c.code);
+        EXPECT_THAT(e->Text().ToUtf8(), ::testing::HasSubstr(c.message));
+        EXPECT_EQ(ReadBytes(path), before);
+        Exec("DROP TABLE t");
     }
 }
