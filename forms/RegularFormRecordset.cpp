@@ -171,7 +171,11 @@ CDaoRecordset* CRegularForm::OpenRecordsetBySql(const CString& sql, CContentBloc
                     *failed = 1;
             } else {
                 m_pRecordset = rs;
+                // Said once, as the form first opens, before anything is typed.
+                const bool first = m_nTypeCheck == 0;
                 if (CheckFieldTypes(547, 546) || ignoreTypes) {
+                    if (first && !rs->GetReadOnlyReason().IsEmpty())
+                        CMsgBatch::AddText(rs->GetReadOnlyReason());
                     ReadSourceFieldInfo();
                     m_strRecordSource = source;
                     PrepareAutoFillRules();

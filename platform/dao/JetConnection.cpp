@@ -1329,6 +1329,22 @@ TableMeta JetConnection::TableInfo(const CString& name)
     return FindOrRead(m_cache.tables, Utf8Of(name), [&] { return ReadTableInfo(name); });
 }
 
+CString JetConnection::ReadOnlyReason(const CString& table)
+{
+    const auto read = [&] {
+        const TableMeta meta = TableInfo(table);
+        // A source's rows are written back by their key: without one no row
+        // can be told apart from another.
+        if (!(meta.attributes & dbAttachedODBC) || ExternalTableWritable(meta.connect, meta.sourceTable))
+            return CString();
+        return CString::FromUtf8("数据表“") + meta.name +
+               CString::FromUtf8("”在数据源中没有主键，只能查看，不能添加、修改或删除记录。");
+    };
+    if (!UseCache())
+        return read();
+    return FindOrRead(m_cache.readOnlyReasons, Utf8Of(table), read);
+}
+
 TableMeta JetConnection::ReadTableInfo(const CString& name)
 {
     CachedStmt st = Cached("SELECT name FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE");

@@ -73,46 +73,89 @@ protected:
         return count.lVal;
     }
 
+    // Starts the runtime on the project and opens the table's form by a
+    // double click in the navigator; null (with a failure) when it does not open.
+    CRegularForm* OpenTableForm()
+    {
+        m_app.reset();
+        m_app = std::make_unique<CZarnApp>();
+        m_app->SetShellArgument(project);
+        if (!m_app->InitInstance()) {
+            ADD_FAILURE() << "the runtime did not start: " << Boxes();
+            return nullptr;
+        }
+        frame = m_app->MainFrame();
+        frame->MoveWindow(CRect(0, 0, 900, 600));
+        QApplication::processEvents();
+        view = dynamic_cast<CZarnView*>(frame->GetBrowseView());
+        if (!view || !view->GetDocument()->IsDatabaseOpen()) {
+            ADD_FAILURE() << "the project's database did not open: " << Boxes();
+            return nullptr;
+        }
+        CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
+        HTREEITEM item = AppTest::FindTreeItem(nav, nav.GetRootItem(), kTable);
+        if (!item) {
+            ADD_FAILURE() << "no " << kTable << " in the navigator";
+            return nullptr;
+        }
+        nav.SelectItem(item);
+        static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(item);
+        QApplication::processEvents();
+        CRegularForm* form = view->GetBrowseForm();
+        if (!form)
+            ADD_FAILURE() << "no form opened: " << Boxes();
+        return form;
+    }
+    // Types a new row's id and name and moves to the first record.
+    void TypeRow(const char* id, const char* name)
+    {
+        for (const char* c = id; *c; ++c)
+            view->SendMessage(WM_CHAR, WPARAM(BYTE(*c)), 1);
+        view->SendMessage(WM_KEYDOWN, VK_TAB, 0);
+        for (const char* c = name; *c; ++c)
+            view->SendMessage(WM_CHAR, WPARAM(BYTE(*c)), 1);
+        frame->SendMessage(WM_COMMAND, Cmd::kFirstRecord, 0);
+        QApplication::processEvents();
+    }
+
     QTemporaryDir m_dir;
     CString project;
     MessageRecorder recorder;
+    CMainFrame* frame = nullptr;
+    CZarnView* view = nullptr;
 };
 
 } // namespace
 
 TEST_F(OdbcProjectProgramTest, ItsTableOpensFromTheNavigatorAndATypedRowIsStoredOnTheServer)
 {
-    m_app.reset();
-    m_app = std::make_unique<CZarnApp>();
-    m_app->SetShellArgument(project);
-    ASSERT_TRUE(m_app->InitInstance());
-    CMainFrame* frame = m_app->MainFrame();
-    frame->MoveWindow(CRect(0, 0, 900, 600));
-    QApplication::processEvents();
-    auto* view = dynamic_cast<CZarnView*>(frame->GetBrowseView());
-    ASSERT_NE(view, nullptr) << Boxes();
-    ASSERT_TRUE(view->GetDocument()->IsDatabaseOpen()) << Boxes();
-
-    CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
-    HTREEITEM item = AppTest::FindTreeItem(nav, nav.GetRootItem(), kTable);
-    ASSERT_NE(item, nullptr);
-    nav.SelectItem(item);
-    static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(item);
-    QApplication::processEvents();
-    CRegularForm* form = view->GetBrowseForm();
-    ASSERT_NE(form, nullptr) << Boxes();
+    CRegularForm* form = OpenTableForm();
+    ASSERT_NE(form, nullptr);
     CString name;
     form->GetCellTextAtRow(0, FieldColumn(form, "name"), &name);
     EXPECT_EQ(name.ToUtf8(), "one");
     ASSERT_TRUE(form->IsOnAppendRow()) << "a double click opens ready to add";
 
-    for (const char* c = "2"; *c; ++c)
-        view->SendMessage(WM_CHAR, WPARAM(BYTE(*c)), 1);
-    view->SendMessage(WM_KEYDOWN, VK_TAB, 0);
-    for (const char* c = "two"; *c; ++c)
-        view->SendMessage(WM_CHAR, WPARAM(BYTE(*c)), 1);
-    frame->SendMessage(WM_COMMAND, Cmd::kFirstRecord, 0);
-    QApplication::processEvents();
+    TypeRow("2", "two");
     EXPECT_TRUE(recorder.boxes.empty()) << Boxes();
     EXPECT_EQ(RowsOnServer(2, "two"), 1) << Boxes();
+}
+
+// Rows of a table without a key cannot be told apart to be written back: the
+// form says so as it opens, and nothing typed reaches the server.
+TEST_F(OdbcProjectProgramTest, ATableWithoutKeyOpensReadOnlySayingWhy)
+{
+    ASSERT_EQ(RunOnTestServer(std::string("ALTER TABLE ") + kTable + " DROP CONSTRAINT " + kTable + "_pkey"), "");
+    CRegularForm* form = OpenTableForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(Boxes(), std::string("数据表“") + kTable + "”在数据源中没有主键，只能查看，不能添加、修改或删除记录。\n");
+    CString name;
+    form->GetCellTextAtRow(0, FieldColumn(form, "name"), &name);
+    EXPECT_EQ(name.ToUtf8(), "one");
+    EXPECT_FALSE(form->IsOnAppendRow());
+
+    recorder.boxes.clear();
+    TypeRow("2", "two");
+    EXPECT_EQ(ValueOnTestServer(std::string("SELECT string_agg(id || ':' || name, ',') FROM ") + kTable), "1:one")
+        << Boxes();
 }

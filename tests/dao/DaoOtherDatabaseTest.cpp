@@ -357,4 +357,37 @@ TEST_F(DaoOdbcSourceTest, ATableWithoutKeyStaysReadOnly)
     EXPECT_EQ(Text(rs.GetFieldValue(0)), "loose");
 }
 
+// Linked into the file as a table of its own, a source's table without a key
+// opens read-only whatever the statement, and says why; a keyed one writes.
+TEST_F(DaoOdbcSourceTest, ALinkedTableWithoutKeyOpensReadOnlySayingWhy)
+{
+    for (const char* table : {"dao_src_keyed", "dao_src_unkeyed"}) {
+        CDaoTableDef link(&m_db);
+        link.Create(table, 0, table, m_connect.c_str());
+        link.Append();
+    }
+    const std::string why = "数据表“dao_src_unkeyed”在数据源中没有主键，只能查看，不能添加、修改或删除记录。";
+    struct Case {
+        const char* source;
+        bool writes;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM dao_src_unkeyed", false, why},
+        {"SELECT name FROM dao_src_unkeyed WHERE name = 'loose'", false, why},
+        {"SELECT k.name FROM dao_src_keyed AS k, dao_src_unkeyed AS u", false, why},
+        {"SELECT * FROM dao_src_keyed", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, c.source);
+        EXPECT_EQ(bool(rs.CanUpdate()), c.writes);
+        EXPECT_EQ(U(rs.GetReadOnlyReason()), c.reason);
+    }
+    CDaoRecordset asked(&m_db);
+    asked.Open(dbOpenDynaset, "SELECT * FROM dao_src_unkeyed", dbReadOnly);
+    EXPECT_EQ(U(asked.GetReadOnlyReason()), "") << "a set asked to be read-only needs no reason";
+}
+
 } // namespace
