@@ -33,13 +33,19 @@ protected:
         AppTest::ProgramTest::SetUp();
         if (TestServerConnect().empty())
             GTEST_SKIP() << "no test server";
-        ASSERT_EQ(RunOnTestServer(std::string("DROP TABLE IF EXISTS ") + kTable), "");
-        ASSERT_EQ(RunOnTestServer(std::string("CREATE TABLE ") + kTable + " (id integer PRIMARY KEY, name varchar(10))"),
-                  "");
-        ASSERT_EQ(RunOnTestServer(std::string("INSERT INTO ") + kTable + " VALUES (1, 'one')"), "");
         InstallProjectDesignReader();
+        MakeProject("(id integer PRIMARY KEY, name varchar(10))", "(1, 'one')",
+                    {{{"id", kFieldLong, 4, true}, {"name", kFieldText, 10}}});
+    }
+    // The server's table made anew with these columns and row, and the
+    // project over it.
+    void MakeProject(const char* columns, const char* row, const project_fixture::TableSpec& fields)
+    {
+        ASSERT_EQ(RunOnTestServer(std::string("DROP TABLE IF EXISTS ") + kTable), "");
+        ASSERT_EQ(RunOnTestServer(std::string("CREATE TABLE ") + kTable + " " + columns), "");
+        ASSERT_EQ(RunOnTestServer(std::string("INSERT INTO ") + kTable + " VALUES " + row), "");
         CZarnDoc design;
-        project_fixture::AddTable(design, kTable, {{{"id", kFieldLong, 4, true}, {"name", kFieldText, 10}}});
+        project_fixture::AddTable(design, kTable, fields);
         design.m_strConnect = TestServerConnect().c_str();
         project = CString::FromQString(m_dir.filePath("remote.ddp"));
         ASSERT_TRUE(design.WriteProjectFile(project));
@@ -158,4 +164,29 @@ TEST_F(OdbcProjectProgramTest, ATableWithoutKeyOpensReadOnlySayingWhy)
     TypeRow("2", "two");
     EXPECT_EQ(ValueOnTestServer(std::string("SELECT string_agg(id || ':' || name, ',') FROM ") + kTable), "1:one")
         << Boxes();
+}
+
+// A server's bigserial under a long-integer field and its numeric(12,2) under
+// a money field: accepted as the project opens, so the form takes them too,
+// shows the row and stores a typed one.
+TEST_F(OdbcProjectProgramTest, NumberAndMoneyFieldsOverTheServersDecimalsShowAndStore)
+{
+    MakeProject("(id bigserial PRIMARY KEY, price numeric(12,2))", "(1, 12.5)",
+                {{{"id", kFieldLong, 4, true}, {"price", kFieldCurrency, 8}}});
+    CRegularForm* form = OpenTableForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(Boxes(), "");
+    ASSERT_NE(form->GetRecordset(), nullptr);
+    EXPECT_TRUE(form->GetRecordset()->CanUpdate());
+    CString id, price;
+    form->GetCellTextAtRow(0, FieldColumn(form, "id"), &id);
+    form->GetCellTextAtRow(0, FieldColumn(form, "price"), &price);
+    EXPECT_EQ(id.ToUtf8(), "1");
+    EXPECT_EQ(price.ToUtf8(), "12.5") << "as a money field shows 12.5 unformatted";
+    ASSERT_TRUE(form->IsOnAppendRow());
+
+    TypeRow("2", "7.25");
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(ValueOnTestServer(std::string("SELECT string_agg(id || ':' || price, ',' ORDER BY id) FROM ") + kTable),
+              "1:12.50,2:7.25");
 }

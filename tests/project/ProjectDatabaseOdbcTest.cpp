@@ -50,3 +50,46 @@ TEST_F(ProjectDatabaseBuild, AnOdbcProjectIsCheckedAgainstTheServersTables)
     CMsgBatch::Clear();
     server->ExecDirect("DROP TABLE t_projdb_check");
 }
+
+// A server's bigint and numeric are decimal fields: a number or money field of
+// the project takes them, as its form's cells do; any other kind is refused
+// as the project opens, naming the field.
+TEST_F(ProjectDatabaseBuild, AServersDecimalFieldsAreTakenByTheProjectsNumberKindsOnly)
+{
+    const char* connect = std::getenv("ORVANE_TEST_PG_CONNECT");
+    if (!connect || !*connect)
+        GTEST_SKIP() << "no test server";
+    auto server = OdbcConnection::Get(CString(connect) + ";ApplicationName=orvane-projdb");
+    server->ExecDirect("DROP TABLE IF EXISTS t_projdb_decimal");
+    server->ExecDirect("CREATE TABLE t_projdb_decimal (id bigserial PRIMARY KEY, price numeric(12,2))");
+    struct Case {
+        int idKind, priceKind;
+        const char* verdict;
+    };
+    const Case cases[] = {
+        {kFieldLong, kFieldCurrency, "0:"},
+        {kFieldDouble, kFieldDouble, "0:"},
+        {kFieldInteger, kFieldSingle, "0:"},
+        {kFieldLong, kFieldDate, "1: 数据表“t_projdb_decimal”中,字段“price”的数据类型与其在数据库项目中相应的定义不匹配。"},
+        {kFieldText, kFieldCurrency, "1: 数据表“t_projdb_decimal”中,字段“id”的数据类型与其在数据库项目中相应的定义不匹配。"},
+        {kFieldLong, kFieldBoolean, "1: 数据表“t_projdb_decimal”中,字段“price”的数据类型与其在数据库项目中相应的定义不匹配。"},
+    };
+    CMsgBatch batch;
+    for (const Case& c : cases) {
+        CZarnDoc doc;
+        AddTable(doc, "t_projdb_decimal", {{{"id", c.idKind, 4, true}, {"price", c.priceKind, 8}}});
+        doc.m_strConnect = connect;
+        const CString path = SaveProject(doc, "decimal.ddp");
+        CMsgBatch::Clear();
+        CStringArray names;
+        int mayGoOn = 0, present = 0;
+        CProjectDatabase checker;
+        std::string all = std::to_string(checker.VerifyAgainstProject(path, names, mayGoOn, present, TRUE, "", TRUE)) + ":";
+        const CStringArray& details = CMsgBatch::GetDetails();
+        for (int i = 0; i < details.GetSize(); ++i)
+            all += " " + U(details[i]);
+        EXPECT_EQ(all, c.verdict) << c.idKind << "/" << c.priceKind;
+    }
+    CMsgBatch::Clear();
+    server->ExecDirect("DROP TABLE t_projdb_decimal");
+}
