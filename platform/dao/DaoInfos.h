@@ -22,6 +22,7 @@ struct CDaoFieldInfo {
     short m_nType = 0;
     LONG m_lSize = 0;
     LONG m_lAttributes = 0;
+    short m_nScale = -1; // the places a source's decimal field keeps; -1 when not known
     short m_nOrdinalPosition = 0;
     BOOL m_bRequired = FALSE;
     BOOL m_bAllowZeroLength = FALSE;

@@ -359,6 +359,16 @@ short TypeFromDeclared(const std::string& decl)
     return dbMemo;
 }
 
+// The places of a declared "DECIMAL(p,s)"; -1 when it gives none.
+short ScaleFromDeclared(const std::string& decl)
+{
+    const size_t comma = decl.find(',');
+    if (decl.find('(') == std::string::npos || comma == std::string::npos)
+        return -1;
+    const int scale = std::atoi(decl.c_str() + comma + 1);
+    return short(scale >= 0 && scale <= 28 ? scale : -1);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -1451,7 +1461,10 @@ std::vector<CDaoFieldInfo> JetConnection::ReadFields(const CString& table, const
     while (sqlite3_step(st.get()) == SQLITE_ROW) {
         CDaoFieldInfo f;
         f.m_strName = ColumnGbk(st.get(), 0);
-        f.m_nType = TypeFromDeclared(ColumnText(st.get(), 1));
+        const std::string declared = ColumnText(st.get(), 1);
+        f.m_nType = TypeFromDeclared(declared);
+        if (f.m_nType == dbDecimal)
+            f.m_nScale = ScaleFromDeclared(declared);
         f.m_lSize = f.m_nType == dbText ? 255 : FieldSizeOf(f.m_nType);
         f.m_lAttributes = f.m_nType == dbText ? dbVariableField | dbUpdatableField : dbFixedField | dbUpdatableField;
         f.m_nOrdinalPosition = ordinal++;
