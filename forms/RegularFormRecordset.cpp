@@ -15,6 +15,7 @@
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "units/FieldType.h"
+#include "units/MaxLengthTextUnit.h"
 #include "units/Unit.h"
 
 #include <algorithm>
@@ -176,6 +177,7 @@ CDaoRecordset* CRegularForm::OpenRecordsetBySql(const CString& sql, CContentBloc
                 if (CheckFieldTypes(547, 546) || ignoreTypes) {
                     if (first && !rs->GetReadOnlyReason().IsEmpty())
                         CMsgBatch::AddText(rs->GetReadOnlyReason());
+                    CountServerTextsByCharacters();
                     ReadSourceFieldInfo();
                     m_strRecordSource = source;
                     PrepareAutoFillRules();
@@ -211,6 +213,26 @@ CDaoRecordset* CRegularForm::OpenRecordsetBySql(const CString& sql, CContentBloc
                             SavedRecordCounters{m_nRowCount, m_nRowCount - m_nAppendRows, m_nCurRecord, m_nTopRecord});
     m_pRecordset = slot();
     return m_pRecordset;
+}
+
+// A server counts its text fields' lengths in characters: the cells over
+// them do too, or a Chinese text would stop at half its length.
+void CRegularForm::CountServerTextsByCharacters()
+{
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        const int field = c < int(m_aColumnField.size()) ? m_aColumnField[size_t(c)] : -1;
+        const int index = field >= 0 && IsFieldPresent(field) ? GetFieldToRecordset(field) : -1;
+        if (index < 0)
+            continue;
+        CDaoFieldInfo info;
+        m_pRecordset->GetFieldInfo(index, info, AFX_DAO_PRIMARY_INFO);
+        if (!info.m_bLengthInCharacters)
+            continue;
+        for (const CPtrArray* units : {&m_aEditUnits, &m_aEditUnits2})
+            if (c < units->GetSize())
+                if (auto* unit = dynamic_cast<CMaxLengthTextUnit*>(static_cast<CUnit*>(units->GetAt(c))))
+                    unit->SetCountsCharacters(1);
+    }
 }
 
 int CRegularForm::GetRecordsetOptions() const

@@ -1427,6 +1427,16 @@ void JetConnection::ReadCatalogFields(sqlite3_stmt* st, const CString& table, st
     }
 }
 
+// A table linked from an ODBC source: this file's own, or one a statement
+// linked into temp.
+bool JetConnection::IsServerLink(const CString& table, const std::string& schema)
+{
+    if (schema.empty() || schema == "main")
+        return TableExists(table) && (TableInfo(table).attributes & dbAttachedODBC);
+    const auto link = m_linked.find(Utf8Of(table));
+    return schema == kLinkedSchema && link != m_linked.end() && OdbcConnectString::IsOdbc(link->second.connect);
+}
+
 std::vector<CDaoFieldInfo> JetConnection::ReadFields(const CString& table, const std::string& schema)
 {
     std::vector<CDaoFieldInfo> fields;
@@ -1454,6 +1464,7 @@ std::vector<CDaoFieldInfo> JetConnection::ReadFields(const CString& table, const
             return fields;
     }
     // A table our catalog does not describe (made by another program, or a system table).
+    const bool server = IsServerLink(table, schema);
     Stmt st = Prepare("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?1, ?2)");
     sqlite3_bind_text(st.get(), 1, t.c_str(), int(t.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(st.get(), 2, schema.empty() ? "main" : schema.c_str(), -1, SQLITE_TRANSIENT);
@@ -1465,6 +1476,7 @@ std::vector<CDaoFieldInfo> JetConnection::ReadFields(const CString& table, const
         f.m_nType = TypeFromDeclared(declared);
         if (f.m_nType == dbDecimal)
             f.m_nScale = ScaleFromDeclared(declared);
+        f.m_bLengthInCharacters = server && f.m_nType == dbText;
         f.m_lSize = f.m_nType == dbText ? 255 : FieldSizeOf(f.m_nType);
         f.m_lAttributes = f.m_nType == dbText ? dbVariableField | dbUpdatableField : dbFixedField | dbUpdatableField;
         f.m_nOrdinalPosition = ordinal++;

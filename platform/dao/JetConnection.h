@@ -279,6 +279,7 @@ private:
     bool UseCache(bool* unchanged = nullptr);
     TableMeta ReadTableInfo(const CString& name);
     std::vector<CDaoFieldInfo> ReadFields(const CString& table, const std::string& schema = std::string());
+    bool IsServerLink(const CString& table, const std::string& schema);
     static void ReadCatalogFields(sqlite3_stmt* st, const CString& table, std::vector<CDaoFieldInfo>& fields);
     std::vector<IndexMeta> ReadIndexes(const CString& table);
 

@@ -112,14 +112,21 @@ protected:
             ADD_FAILURE() << "no form opened: " << Boxes();
         return form;
     }
-    // Types a new row's id and name and moves to the first record.
-    void TypeRow(const char* id, const char* name)
+    // Types a new row's id and second field, a Chinese character as its two
+    // bytes.
+    void TypeNewRow(const char* id, const char* second)
     {
         for (const char* c = id; *c; ++c)
             view->SendMessage(WM_CHAR, WPARAM(BYTE(*c)), 1);
         view->SendMessage(WM_KEYDOWN, VK_TAB, 0);
-        for (const char* c = name; *c; ++c)
-            view->SendMessage(WM_CHAR, WPARAM(BYTE(*c)), 1);
+        const CString text = CString::FromUtf8(second);
+        for (int i = 0; i < text.GetLength(); ++i)
+            view->SendMessage(WM_CHAR, WPARAM(BYTE(text[i])), 1);
+    }
+    // The same, then to the first record, which stores the row.
+    void TypeRow(const char* id, const char* second)
+    {
+        TypeNewRow(id, second);
         frame->SendMessage(WM_COMMAND, Cmd::kFirstRecord, 0);
         QApplication::processEvents();
     }
@@ -189,4 +196,20 @@ TEST_F(OdbcProjectProgramTest, NumberAndMoneyFieldsOverTheServersDecimalsShowAnd
     EXPECT_EQ(Boxes(), "");
     EXPECT_EQ(ValueOnTestServer(std::string("SELECT string_agg(id || ':' || price, ',' ORDER BY id) FROM ") + kTable),
               "1:12.50,2:7.25");
+}
+
+// A server's varchar(10) holds ten characters, Chinese ones too: the cell
+// takes ten and refuses the eleventh, saying so in the status bar.
+TEST_F(OdbcProjectProgramTest, AServersTextTakesItsLengthInCharacters)
+{
+    CRegularForm* form = OpenTableForm();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->IsOnAppendRow());
+    TypeNewRow("2", "一二三四五六七八九十百");
+    QApplication::processEvents();
+    EXPECT_EQ(frame->StatusBar().GetPaneText(0).ToUtf8(), "字段“name”最多容纳10个字符，再输入的字未被接受。");
+    frame->SendMessage(WM_COMMAND, Cmd::kFirstRecord, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(ValueOnTestServer(std::string("SELECT name FROM ") + kTable + " WHERE id = 2"), "一二三四五六七八九十");
 }
