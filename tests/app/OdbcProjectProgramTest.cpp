@@ -12,6 +12,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/ModalAnswers.h"
 #include "tests/app/TestServer.h"
 #include "tests/calc/MessageRecorder.h"
 #include "tests/project/ProjectDatabaseBuildSupport.h"
@@ -212,4 +213,29 @@ TEST_F(OdbcProjectProgramTest, AServersTextTakesItsLengthInCharacters)
     QApplication::processEvents();
     EXPECT_EQ(Boxes(), "");
     EXPECT_EQ(ValueOnTestServer(std::string("SELECT name FROM ") + kTable + " WHERE id = 2"), "一二三四五六七八九十");
+}
+
+// A double field over a numeric(12,1): its cell shows two places, but the
+// server keeps one; a second place is refused naming the field, not rounded
+// away by the server, and one place is stored as typed.
+TEST_F(OdbcProjectProgramTest, ANumberWithMorePlacesThanTheServersFieldKeepsIsRefused)
+{
+    MakeProject("(id integer PRIMARY KEY, price numeric(12,1))", "(1, 1)",
+                {{{"id", kFieldLong, 4, true}, {"price", kFieldDouble, 8}}});
+    CRegularForm* form = OpenTableForm();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->IsOnAppendRow());
+    std::string said;
+    ModalAnswers dropRow([&](QDialog* dialog) {
+        // The reason shows in a label or a text box, as the layout has it.
+        for (QWidget* w : dialog->findChildren<QWidget*>())
+            for (const char* property : {"text", "plainText"})
+                said += w->property(property).toString().toStdString() + "\n";
+        dialog->done(IDOK);
+    });
+    TypeRow("2", "7.25");
+    ASSERT_EQ(dropRow.seen, 1) << "the row-change question";
+    EXPECT_NE(said.find("字段“price”：“7.25”超出字段的取值范围。"), std::string::npos) << said;
+    EXPECT_EQ(ValueOnTestServer(std::string("SELECT string_agg(id || ':' || price, ',' ORDER BY id) FROM ") + kTable),
+              "1:1.0");
 }
