@@ -2,6 +2,7 @@
 // of ours (attached) and, with the test server, an ODBC source. They are
 // written as the project's own tables are: edits, additions and deletions land
 // in that database, with the same keyset, bookmark and transaction promises.
+#include "platform/core/Decimal.h"
 #include "platform/odbc/OdbcConnection.h"
 #include "tests/dao/DaoTestSupport.h"
 
@@ -256,7 +257,7 @@ protected:
             GTEST_SKIP() << "ORVANE_TEST_PG_CONNECT not set: run through scripts/test to start PostgreSQL";
         m_connect = connect;
         m_server = OdbcConnection::Get(CString(connect) + ";ApplicationName=orvane-dao-check");
-        m_server->ExecDirect("DROP TABLE IF EXISTS dao_src_keyed, dao_src_unkeyed");
+        m_server->ExecDirect("DROP TABLE IF EXISTS dao_src_keyed, dao_src_unkeyed, dao_src_wide");
         m_server->ExecDirect("CREATE TABLE dao_src_keyed (id integer PRIMARY KEY, name varchar(20), qty integer)");
         m_server->ExecDirect("INSERT INTO dao_src_keyed VALUES (1, 'pen', 5), (2, 'ink', 6)");
         m_server->ExecDirect("CREATE TABLE dao_src_unkeyed (name varchar(20))");
@@ -266,7 +267,7 @@ protected:
     void TearDown() override
     {
         if (m_server)
-            m_server->ExecDirect("DROP TABLE IF EXISTS dao_src_keyed, dao_src_unkeyed");
+            m_server->ExecDirect("DROP TABLE IF EXISTS dao_src_keyed, dao_src_unkeyed, dao_src_wide");
     }
     CString Sql(const char* select, const char* table) const
     {
@@ -391,3 +392,42 @@ TEST_F(DaoOdbcSourceTest, ALinkedTableWithoutKeyOpensReadOnlySayingWhy)
 }
 
 } // namespace
+
+namespace {
+
+std::string DecimalText(const COleVariant& v)
+{
+    if (v.vt != VT_DECIMAL)
+        return "vt" + std::to_string(v.vt);
+    return FormatDecimal(v.decVal).ToUtf8();
+}
+
+} // namespace
+
+// A server's bigint holds more digits than a double: read, and written back
+// after an edit, each value stays exactly what it was.
+TEST_F(DaoOdbcSourceTest, ABigintIsReadAndWrittenExactly)
+{
+    m_server->ExecDirect("CREATE TABLE dao_src_wide (id integer PRIMARY KEY, n bigint)");
+    const char* values[] = {"9007199254740993", "-9223372036854775808", "9223372036854775807", "123"};
+    for (int i = 0; i < 4; ++i)
+        m_server->ExecDirect("INSERT INTO dao_src_wide VALUES (" + std::to_string(i) + ", " + values[i] + ")");
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, Sql("SELECT id, n", "dao_src_wide") + " ORDER BY id");
+    for (int i = 0; i < 4; ++i, rs.MoveNext()) {
+        SCOPED_TRACE(values[i]);
+        EXPECT_EQ(DecimalText(rs.GetFieldValue(1)), values[i]);
+        // Written back as read, then one more: the server holds exactly that.
+        DECIMAL next;
+        ASSERT_TRUE(ParseDecimal(i == 1 ? "-9223372036854775807" : i == 2 ? "9223372036854775806" : "9007199254740995", next));
+        rs.Edit();
+        rs.SetFieldValue(1, COleVariant(next));
+        rs.Update();
+    }
+    CDaoRecordset back(&m_db);
+    back.Open(dbOpenSnapshot, Sql("SELECT n", "dao_src_wide") + " ORDER BY id");
+    std::string all;
+    for (; !back.IsEOF(); back.MoveNext())
+        all += DecimalText(back.GetFieldValue(0)) + ";";
+    EXPECT_EQ(all, "9007199254740995;-9223372036854775807;9223372036854775806;9007199254740995;");
+}
