@@ -10,6 +10,28 @@
 
 using namespace project_fixture;
 
+namespace {
+
+// The check of a saved project against its server: its result, the
+// relation names it gives, and its detail lines.
+std::string Verdict(const CString& path)
+{
+    CMsgBatch::Clear();
+    CStringArray names;
+    int mayGoOn = 0, present = 0;
+    CProjectDatabase checker;
+    const int result = checker.VerifyAgainstProject(path, names, mayGoOn, present, TRUE, "", TRUE);
+    std::string all = std::to_string(result) + ":";
+    for (int i = 0; i < names.GetSize(); ++i)
+        all += "[" + U(names[i]) + "]";
+    const CStringArray& details = CMsgBatch::GetDetails();
+    for (int i = 0; i < details.GetSize(); ++i)
+        all += " " + U(details[i]);
+    return all;
+}
+
+} // namespace
+
 TEST_F(ProjectDatabaseBuild, AnOdbcProjectIsCheckedAgainstTheServersTables)
 {
     const char* connect = std::getenv("ORVANE_TEST_PG_CONNECT");
@@ -25,19 +47,7 @@ TEST_F(ProjectDatabaseBuild, AnOdbcProjectIsCheckedAgainstTheServersTables)
         AddRows(doc, CDesignDefinitions::RELATIONS, RelationRow::Width,
                 {{"rel", "t_projdb_check", "id", "t_projdb_check", "id", "一对一", "否", "否"}});
         doc.m_strConnect = connect;
-        const CString path = SaveProject(doc, "remote.ddp");
-        CMsgBatch::Clear();
-        CStringArray names;
-        int mayGoOn = 0, present = 0;
-        CProjectDatabase checker;
-        const int result = checker.VerifyAgainstProject(path, names, mayGoOn, present, TRUE, "", TRUE);
-        std::string all = std::to_string(result) + ":";
-        for (int i = 0; i < names.GetSize(); ++i)
-            all += "[" + U(names[i]) + "]";
-        const CStringArray& details = CMsgBatch::GetDetails();
-        for (int i = 0; i < details.GetSize(); ++i)
-            all += " " + U(details[i]);
-        return all;
+        return Verdict(SaveProject(doc, "remote.ddp"));
     };
     CMsgBatch batch;
     EXPECT_EQ(verify({{{"id", kFieldLong, 4, true}, {"name", kFieldText, 10}}}), "0:[][rel]")
@@ -79,16 +89,7 @@ TEST_F(ProjectDatabaseBuild, AServersDecimalFieldsAreTakenByTheProjectsNumberKin
         CZarnDoc doc;
         AddTable(doc, "t_projdb_decimal", {{{"id", c.idKind, 4, true}, {"price", c.priceKind, 8}}});
         doc.m_strConnect = connect;
-        const CString path = SaveProject(doc, "decimal.ddp");
-        CMsgBatch::Clear();
-        CStringArray names;
-        int mayGoOn = 0, present = 0;
-        CProjectDatabase checker;
-        std::string all = std::to_string(checker.VerifyAgainstProject(path, names, mayGoOn, present, TRUE, "", TRUE)) + ":";
-        const CStringArray& details = CMsgBatch::GetDetails();
-        for (int i = 0; i < details.GetSize(); ++i)
-            all += " " + U(details[i]);
-        EXPECT_EQ(all, c.verdict) << c.idKind << "/" << c.priceKind;
+        EXPECT_EQ(Verdict(SaveProject(doc, "decimal.ddp")), c.verdict) << c.idKind << "/" << c.priceKind;
     }
     CMsgBatch::Clear();
     server->ExecDirect("DROP TABLE t_projdb_decimal");
