@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -135,6 +136,18 @@ protected:
     QTemporaryDir m_dir;
     CString project;
     MessageRecorder recorder;
+    // Every dialog the form opens: its texts are kept and it is answered by
+    // `answer`, by default dropped (取消), so that no dialog stops a test.
+    std::string dialogs;
+    std::function<int(QDialog*)> answer = [](QDialog*) { return int(IDCANCEL); };
+    ModalAnswers answering{[this](QDialog* dialog) {
+        // The reason shows in a label or a text box, as the layout has it.
+        for (QWidget* w : dialog->findChildren<QWidget*>())
+            for (const char* property : {"text", "plainText"})
+                if (!w->property(property).toString().isEmpty())
+                    dialogs += w->property(property).toString().toStdString() + "\n";
+        dialog->done(answer(dialog));
+    }};
     CMainFrame* frame = nullptr;
     CZarnView* view = nullptr;
 };
@@ -152,6 +165,7 @@ TEST_F(OdbcProjectProgramTest, ItsTableOpensFromTheNavigatorAndATypedRowIsStored
 
     TypeRow("2", "two");
     EXPECT_TRUE(recorder.boxes.empty()) << Boxes();
+    EXPECT_EQ(dialogs, "");
     EXPECT_EQ(RowsOnServer(2, "two"), 1) << Boxes();
 }
 
@@ -170,6 +184,7 @@ TEST_F(OdbcProjectProgramTest, ATableWithoutKeyOpensReadOnlySayingWhy)
 
     recorder.boxes.clear();
     TypeRow("2", "two");
+    EXPECT_EQ(dialogs, "") << "nothing typed, nothing refused";
     EXPECT_EQ(ValueOnTestServer(std::string("SELECT string_agg(id || ':' || name, ',') FROM ") + kTable), "1:one")
         << Boxes();
 }
@@ -184,6 +199,7 @@ TEST_F(OdbcProjectProgramTest, NumberAndMoneyFieldsOverTheServersDecimalsShowAnd
     CRegularForm* form = OpenTableForm();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(dialogs, "");
     ASSERT_NE(form->GetRecordset(), nullptr);
     EXPECT_TRUE(form->GetRecordset()->CanUpdate());
     CString id, price;
@@ -195,6 +211,7 @@ TEST_F(OdbcProjectProgramTest, NumberAndMoneyFieldsOverTheServersDecimalsShowAnd
 
     TypeRow("2", "7.25");
     EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(dialogs, "");
     EXPECT_EQ(ValueOnTestServer(std::string("SELECT string_agg(id || ':' || price, ',' ORDER BY id) FROM ") + kTable),
               "1:12.50,2:7.25");
 }
@@ -212,6 +229,7 @@ TEST_F(OdbcProjectProgramTest, AServersTextTakesItsLengthInCharacters)
     frame->SendMessage(WM_COMMAND, Cmd::kFirstRecord, 0);
     QApplication::processEvents();
     EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(dialogs, "");
     EXPECT_EQ(ValueOnTestServer(std::string("SELECT name FROM ") + kTable + " WHERE id = 2"), "一二三四五六七八九十");
 }
 
@@ -225,17 +243,10 @@ TEST_F(OdbcProjectProgramTest, ANumberWithMorePlacesThanTheServersFieldKeepsIsRe
     CRegularForm* form = OpenTableForm();
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(form->IsOnAppendRow());
-    std::string said;
-    ModalAnswers dropRow([&](QDialog* dialog) {
-        // The reason shows in a label or a text box, as the layout has it.
-        for (QWidget* w : dialog->findChildren<QWidget*>())
-            for (const char* property : {"text", "plainText"})
-                said += w->property(property).toString().toStdString() + "\n";
-        dialog->done(IDOK);
-    });
+    answer = [](QDialog*) { return int(IDOK); }; // 是: drop the row's changes
     TypeRow("2", "7.25");
-    ASSERT_EQ(dropRow.seen, 1) << "the row-change question";
-    EXPECT_NE(said.find("字段“price”：“7.25”超出字段的取值范围。"), std::string::npos) << said;
+    ASSERT_EQ(answering.seen, 1) << "the row-change question";
+    EXPECT_NE(dialogs.find("字段“price”：“7.25”超出字段的取值范围。"), std::string::npos) << dialogs;
     EXPECT_EQ(ValueOnTestServer(std::string("SELECT string_agg(id || ':' || price, ',' ORDER BY id) FROM ") + kTable),
               "1:1.0");
 }
