@@ -83,6 +83,26 @@ LONGLONG TruncateToInt64(double v)
 
 } // namespace
 
+namespace {
+
+// An unformatted number as the shortest decimal that reads back as it
+// ("inf" and "nan" as such): an exponent form cut by a cell's edge read as
+// another number.
+template <class Floating>
+size_t ShortestChars(Floating value, char (&buffer)[kScientificChars])
+{
+    return size_t(std::to_chars(buffer, buffer + kScientificChars, value).ptr - buffer);
+}
+
+template <class Floating>
+CString ShortestText(Floating value)
+{
+    char buffer[kScientificChars];
+    return CString(buffer, int(ShortestChars(value, buffer)));
+}
+
+} // namespace
+
 CString VariantToCellText(const COleVariant& value, const char* format, SAFEARRAY** arrayOut)
 {
     constexpr int kStandardDateLength = 10; // "MM/dd/yyyy" of "MM/dd/yyyy hh:mm:ss"
@@ -110,10 +130,10 @@ bool PlainCellText(const COleVariant& value, const char* format, char (&buffer)[
         return true;
     }
     case VT_R4:
-        text = std::string_view(buffer, size_t(ScientificChars(double(value.fltVal), 9, buffer)));
+        text = std::string_view(buffer, ShortestChars(value.fltVal, buffer));
         return true;
     case VT_R8:
-        text = std::string_view(buffer, size_t(ScientificChars(value.dblVal, 16, buffer)));
+        text = std::string_view(buffer, ShortestChars(value.dblVal, buffer));
         return true;
     case VT_BSTR:
         text = value.bstrVal.str();
@@ -167,10 +187,10 @@ CString VariantToText(const COleVariant& value, SAFEARRAY** arrayOut, const char
             ApplyNumberFormat(text, format, 0);
         break;
     case VT_R4:
-        text = withFormat ? FormatSingleText(value.fltVal, format) : ScientificText(double(value.fltVal), 9);
+        text = withFormat ? FormatSingleText(value.fltVal, format) : ShortestText(value.fltVal);
         break;
     case VT_R8:
-        text = withFormat ? FormatNumberText(value.dblVal, format) : ScientificText(value.dblVal, 16);
+        text = withFormat ? FormatNumberText(value.dblVal, format) : ShortestText(value.dblVal);
         break;
     case VT_CY:
         text = COleCurrency(value.cyVal).Format();

@@ -14,6 +14,7 @@
 #include "db/ProjectSidePath.h"
 #include "db/ProjectTailFile.h"
 #include "grid/TableFieldDefs.h"
+#include "units/FieldType.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/StringTable.h"
@@ -99,7 +100,11 @@ BOOL FieldDiffers(const CString& table, const CDaoFieldInfo& project, const CDao
     if (project.m_strName != database.m_strName)
         return Differs(U8("数据库项目与数据库在数据表“") + table + U8("”中存在不一致的对应字段名: “") + project.m_strName
                        + U8("”和“") + database.m_strName + U8("”。"));
-    if (project.m_nType != database.m_nType && database.m_nType != dbDecimal)
+    // A number's form takes a source's decimal field too: the one rule the
+    // forms apply to the units over such a field.
+    const BOOL sameKind = project.m_nType == database.m_nType
+                          || (database.m_nType == dbDecimal && IsNumericDaoType(project.m_nType));
+    if (!sameKind)
         return Differs(Fill("数据表“%”中,字段“@”的数据类型与其在数据库项目中相应的定义不匹配。", table, name));
     if (full && project.m_lSize != database.m_lSize)
         return Differs(Fill("数据表“%”中,字段“@”的数据长度与其在数据库项目中相应的定义不一致。", table, name));

@@ -602,6 +602,7 @@ public:
     void SetOpenOptions(int options) { m_nOpenOptions = options; }
     // The options its record sets are opened with: read-only for a read-only user, else exclusive or none.
     int GetRecordsetOptions() const;
+    void CountServerTextsByCharacters();
     // A form on one table may walk it as a table (in index order); the
     // others open a dynaset of their SELECT.
     void SetOpenType(int type) { m_nOpenType = type; }

@@ -7,6 +7,7 @@
 #include "calc/MsgBatch.h"
 #include "forms/UpdateGuard.h"
 #include "grid/FormHostView.h"
+#include "platform/dao/DaoRecordset.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Wnd.h"
 #include "units/ContentBlock.h"
@@ -258,7 +259,9 @@ int CRegularForm::ValidateActiveUnit()
         || !IsFieldEditable(field) || !CanEditRecords())
         return 1;
     const short daoType = short(FieldKindToDaoType(m_aFieldKinds[size_t(field)]));
-    const CString why = RefusalOfText(cell->GetText(), daoType, GetColumnFormat(column));
+    CDaoFieldInfo info;
+    m_pRecordset->GetFieldInfo(GetFieldToRecordset(field), info, AFX_DAO_PRIMARY_INFO);
+    const CString why = RefusalOfText(cell->GetText(), daoType, GetColumnFormat(column), info.m_nScale);
     if (why.IsEmpty())
         return 1;
     CMsgBatch::AddText(NameFieldInRefusal(GetActiveFieldName(), why), TRUE);

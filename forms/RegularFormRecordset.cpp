@@ -17,6 +17,7 @@
 #include "project/ViewRequest.h"
 #include "project/ZarnDoc.h"
 #include "units/FieldType.h"
+#include "units/MaxLengthTextUnit.h"
 #include "units/Unit.h"
 
 #include <algorithm>
@@ -173,7 +174,12 @@ CDaoRecordset* CRegularForm::OpenRecordsetBySql(const CString& sql, CContentBloc
                     *failed = 1;
             } else {
                 m_pRecordset = rs;
+                // Said once, as the form first opens, before anything is typed.
+                const bool first = m_nTypeCheck == 0;
                 if (CheckFieldTypes(547, 546) || ignoreTypes) {
+                    if (first && !rs->GetReadOnlyReason().IsEmpty())
+                        CMsgBatch::AddText(rs->GetReadOnlyReason());
+                    CountServerTextsByCharacters();
                     ReadSourceFieldInfo();
                     m_strRecordSource = source;
                     PrepareAutoFillRules();
@@ -215,6 +221,26 @@ BOOL CRegularForm::ReadsTableItself(const CZarnDoc& doc, const CViewRequest& req
 {
     // A condition cannot narrow the table itself: such a request stays a query.
     return request.m_strBrowseSql.IsEmpty() && request.m_strCondition.IsEmpty() && doc.HasNoDatabase();
+}
+
+// A server counts its text fields' lengths in characters: the cells over
+// them do too, or a Chinese text would stop at half its length.
+void CRegularForm::CountServerTextsByCharacters()
+{
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        const int field = c < int(m_aColumnField.size()) ? m_aColumnField[size_t(c)] : -1;
+        const int index = field >= 0 && IsFieldPresent(field) ? GetFieldToRecordset(field) : -1;
+        if (index < 0)
+            continue;
+        CDaoFieldInfo info;
+        m_pRecordset->GetFieldInfo(index, info, AFX_DAO_PRIMARY_INFO);
+        if (!info.m_bLengthInCharacters)
+            continue;
+        for (const CPtrArray* units : {&m_aEditUnits, &m_aEditUnits2})
+            if (c < units->GetSize())
+                if (auto* unit = dynamic_cast<CMaxLengthTextUnit*>(static_cast<CUnit*>(units->GetAt(c))))
+                    unit->SetCountsCharacters(1);
+    }
 }
 
 int CRegularForm::GetRecordsetOptions() const

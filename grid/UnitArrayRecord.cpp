@@ -340,15 +340,14 @@ int CUnitArray::CheckFieldValues(CDaoRecordset* recordset, const RecordRowLayout
         if (!TakesColumn(j, recordset, layout, which))
             continue;
         const int cell = j < layout.columnCells.size() ? layout.columnCells[j] : int(j);
+        CDaoFieldInfo info;
+        recordset->GetFieldInfo(layout.FieldIndexOf(int(j)), info, AFX_DAO_PRIMARY_INFO);
         const CString why = RefusalOfText(ColumnText(int(j), layout), short(FieldKindToDaoType(layout.columnKinds[j])),
-                                          layout.FormatOf(cell));
+                                          layout.FormatOf(cell), info.m_nScale);
         if (why.IsEmpty())
             continue;
-        if (message) {
-            CDaoFieldInfo info;
-            recordset->GetFieldInfo(layout.FieldIndexOf(int(j)), info, AFX_DAO_PRIMARY_INFO);
+        if (message)
             *message = NameFieldInRefusal(info.m_strName, why);
-        }
         return 0;
     }
     return 1;

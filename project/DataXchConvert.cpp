@@ -5,6 +5,7 @@
 #include "project/DataXch.h"
 
 #include "calc/DateFormat.h"
+#include "calc/DecimalRounding.h"
 #include "calc/NumberFormat.h"
 #include "calc/VariantText.h"
 #include "platform/core/StringTable.h"
@@ -242,7 +243,7 @@ CString NumberText(double v, const CString* rule, bool single)
 {
     if (rule && !rule->IsEmpty())
         return FormatNumberText(v, *rule);
-    return FormatString(single ? "%.9e" : "%.16e", v);
+    return single ? ShortestDecimalText(float(v)) : ShortestDecimalText(v);
 }
 
 Result FromInteger(COleVariant& value, short type, LONG v, const CString* rule, CString* note)

@@ -642,6 +642,7 @@ private:
     BOOL WriteRow(BOOL adding);
     BOOL WriteEditedFields(BOOL adding);
     CString FieldDefaultText(int column) const;
+    int FieldScale(int column) const;
     // A required date without a default, which a new record's empty cell
     // fills with the present moment.
     BOOL TakesNowWhenEmpty(int column);

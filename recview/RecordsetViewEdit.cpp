@@ -67,7 +67,8 @@ BOOL CRecordsetView::AcceptEditedCell(int column)
 {
     if (!IsColumnEdited(column) || FieldOfColumn(column) < 0)
         return TRUE;
-    const CString why = RefusalOfText(m_arrEditTexts[column], short(m_arrDaoTypes[column]), UnitFormat(column));
+    const CString why =
+        RefusalOfText(m_arrEditTexts[column], short(m_arrDaoTypes[column]), UnitFormat(column), FieldScale(column));
     if (why.IsEmpty())
         return TRUE;
     AfxMessageBox(NameFieldInRefusal(m_arrFieldNames[column], why), MB_OK | MB_ICONEXCLAMATION);
@@ -156,13 +157,14 @@ BOOL CRecordsetView::WriteEditedFields(BOOL adding)
         }
         if (!IsColumnEdited(c))
             continue;
-        const CString why = RefusalOfText(text, type, format);
+        const int scale = FieldScale(c);
+        const CString why = RefusalOfText(text, type, format, scale);
         if (!why.IsEmpty()) {
             CMsgBatch::AddText(NameFieldInRefusal(m_arrFieldNames[c], why));
             return FALSE;
         }
         // An emptied cell of a stored record takes the field's default, or none.
-        if (!TextToVariant(text, value, type, adding ? CString() : FieldDefaultText(c), format, FALSE, FALSE))
+        if (!TextToVariant(text, value, type, adding ? CString() : FieldDefaultText(c), format, FALSE, FALSE, scale))
             return FALSE;
         if (value.vt == VT_NULL)
             m_pRecordset->SetFieldValueNull(field);
@@ -171,6 +173,17 @@ BOOL CRecordsetView::WriteEditedFields(BOOL adding)
     }
     WriteUserName();
     return TRUE;
+}
+
+// The places a column's decimal field keeps; -1 when not known.
+int CRecordsetView::FieldScale(int column) const
+{
+    const int field = FieldOfColumn(column);
+    if (field < 0 || m_arrDaoTypes[column] != dbDecimal)
+        return -1;
+    CDaoFieldInfo info;
+    m_pRecordset->GetFieldInfo(field, info, AFX_DAO_PRIMARY_INFO);
+    return info.m_nScale;
 }
 
 // The default a column's field is given in the database when it is a value

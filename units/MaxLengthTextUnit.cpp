@@ -6,6 +6,8 @@
 #include "platform/ui/UiConstants.h"
 #include "units/UnitField.h"
 
+#include <algorithm>
+
 CMaxLengthTextUnit::CMaxLengthTextUnit(const RECT& cell, CWnd* owner, const LOGFONTA* font, BYTE alignment)
     : CUnit(cell, owner, font, alignment)
 {
@@ -32,7 +34,9 @@ int CMaxLengthTextUnit::OnChar(UINT byte, CDC* dc, int extra)
     // Insert mode counts the whole text, overwrite the caret's place.
     const int measure = s_insertMode ? GetTextLength() : GetCaretOffset();
     bool refused;
-    if (s_pendingDbcs)
+    if (m_bCountsCharacters)
+        refused = !s_pendingDbcs && CharactersBefore(measure) >= m_nMaxLength; // a trail byte ends its character
+    else if (s_pendingDbcs)
         refused = s_insertMode && measure > m_nMaxLength - 2;
     else if (IsDBCSLeadByte(BYTE(byte)))
         refused = measure > m_nMaxLength - 2;
@@ -46,6 +50,17 @@ int CMaxLengthTextUnit::OnChar(UINT byte, CDC* dc, int extra)
     return CUnit::OnChar(byte, dc, extra);
 }
 
+int CMaxLengthTextUnit::CharactersBefore(int bytes) const
+{
+    const CString text = GetText();
+    const int end = std::min(bytes, text.GetLength());
+    int characters = 0;
+    for (int i = 0; i < end; ++i, ++characters)
+        if (IsDBCSLeadByte(BYTE(text[i])) && i + 1 < end)
+            ++i;
+    return characters;
+}
+
 // The beep alone does not tell why the character went nowhere.
 void CMaxLengthTextUnit::SayLengthReached() const
 {
@@ -54,7 +69,9 @@ void CMaxLengthTextUnit::SayLengthReached() const
         return;
     const CString field = m_pBinding ? m_pBinding->Definition().fieldName : CString();
     CString text;
-    text.Format(CString::FromUtf8("%s最多容纳%d字节（一个汉字占2字节），再输入的字未被接受。").GetString(),
+    const char* pattern = m_bCountsCharacters ? "%s最多容纳%d个字符，再输入的字未被接受。"
+                                              : "%s最多容纳%d字节（一个汉字占2字节），再输入的字未被接受。";
+    text.Format(CString::FromUtf8(pattern).GetString(),
                 field.IsEmpty() ? CString::FromUtf8("此处").GetString()
                                 : (CString::FromUtf8("字段“") + field + CString::FromUtf8("”")).GetString(),
                 m_nMaxLength);

@@ -5,6 +5,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/ui/UiConstants.h"
 #include "units/TextToVariant.h"
+#include "units/FieldType.h"
 #include "units/ValueUnitTyping.h"
 
 namespace {
@@ -45,7 +46,8 @@ void CMoneyUnit::SetMoneyFormat(const CString& format)
 
 int CMoneyUnit::IsFieldTypeSupported(short daoType)
 {
-    return daoType >= 2 && daoType <= 7;
+    // A server's wide integers and fixed-point numbers are decimal fields.
+    return IsNumericDaoType(daoType);
 }
 
 int CMoneyUnit::OnPageUp(CDC*) { return 0; }

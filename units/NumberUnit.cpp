@@ -3,6 +3,7 @@
 #include "calc/NumberFormat.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/UiConstants.h"
+#include "units/FieldType.h"
 #include "units/ValueUnitTyping.h"
 
 namespace {
@@ -45,7 +46,8 @@ void CNumberUnit::SetFormatText(CString format)
 
 int CNumberUnit::IsFieldTypeSupported(short daoType)
 {
-    return daoType >= 2 && daoType <= 7;
+    // A server's wide integers and fixed-point numbers are decimal fields.
+    return IsNumericDaoType(daoType);
 }
 
 int CNumberUnit::OnLeave(CDC**)

@@ -3,18 +3,23 @@
 #include "calc/ChineseMoney.h"
 #include "calc/DateFormat.h"
 #include "calc/DateInput.h"
+#include "calc/DecimalRounding.h"
 #include "calc/MsgBatch.h"
 #include "calc/NumberFormat.h"
+#include "calc/VariantText.h"
 #include "calc/YesNoText.h"
 #include "platform/core/Decimal.h"
 #include "platform/core/NumberParse.h"
+#include "platform/core/OleCurrency.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/core/Types.h"
 #include "platform/dao/DaoConstants.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -337,10 +342,10 @@ CString NormalizeCurrencyText(const CString& text)
     return out;
 }
 
-BOOL TextToDecimalVariant(const CString& text, COleVariant& value, const CString& format)
+BOOL TextToDecimalVariant(const CString& text, COleVariant& value, const CString& format, int fieldScale)
 {
     CString run;
-    const int scale = GetFormatDecimals(format, run);
+    const int scale = fieldScale >= 0 ? fieldScale : GetFormatDecimals(format, run);
     CString work = text;
     if (work.IsEmpty())
         return SetNull(value);
@@ -383,7 +388,7 @@ namespace {
 
 // FALSE for a text refused (or an empty one with the strict flag).
 BOOL ConvertText(const CString& text, COleVariant& value, short daoType, const CString& defaultText,
-                 const CString& format, BOOL strict, BOOL takeNow)
+                 const CString& format, BOOL strict, BOOL takeNow, int fieldScale)
 {
     switch (daoType) {
     case dbBoolean: {
@@ -419,31 +424,60 @@ BOOL ConvertText(const CString& text, COleVariant& value, short daoType, const C
         value.SetString(text, VT_BSTRT);
         return TRUE;
     case dbDecimal:
-        return TextToDecimalVariant(text, value, format);
+        return TextToDecimalVariant(text, value, format, fieldScale);
     default:
         return TRUE;
+    }
+}
+
+// Decimal places of a number text, its exponent counted ("1.25" 2, "1e-05" 5).
+int PlacesOf(const CString& text)
+{
+    const int e = text.Find('e');
+    const CString mantissa = e >= 0 ? text.Left(e) : text;
+    const int point = mantissa.Find('.');
+    int places = point < 0 ? 0 : mantissa.GetLength() - point - 1;
+    while (places > 0 && mantissa[point + places] == '0')
+        --places;
+    if (e >= 0)
+        places -= std::atoi(text.Mid(e + 1).GetString());
+    return std::max(places, 0);
+}
+
+// The places a converted value holds.
+int PlacesOf(const COleVariant& value)
+{
+    switch (value.vt) {
+    case VT_R8: return PlacesOf(ShortestDecimalText(value.dblVal));
+    case VT_R4: return PlacesOf(ShortestDecimalText(value.fltVal));
+    case VT_CY: return PlacesOf(COleCurrency(value.cyVal).Format());
+    case VT_DECIMAL: return PlacesOf(DecimalToText(value));
+    default: return 0;
     }
 }
 
 } // namespace
 
 BOOL TextToVariant(const CString& text, COleVariant& value, short daoType, const CString& defaultText,
-                   const CString& format, BOOL strict, BOOL takeNow)
+                   const CString& format, BOOL strict, BOOL takeNow, int fieldScale)
 {
     value.Clear();
     // Without the strict flag only a refused text fails; it stores nothing
     // (the variant stays empty, not null) and the batch has named it.
-    return ConvertText(text, value, daoType, defaultText, format, strict, takeNow) || !strict;
+    return ConvertText(text, value, daoType, defaultText, format, strict, takeNow, fieldScale) || !strict;
 }
 
-CString RefusalOfText(const CString& text, short daoType, const CString& format)
+CString RefusalOfText(const CString& text, short daoType, const CString& format, int fieldScale)
 {
     CString why;
     CString* const outer = g_refusal;
     g_refusal = &why;
     COleVariant value;
-    ConvertText(text, value, daoType, CString(), format, FALSE, FALSE);
+    ConvertText(text, value, daoType, CString(), format, FALSE, FALSE, fieldScale);
     g_refusal = outer;
+    // A source's decimal field would round away the places it does not keep.
+    if (why.IsEmpty() && fieldScale >= 0 && PlacesOf(value) > fieldScale)
+        why = OutOfRangeRefusal(text);
     return why;
 }
 

@@ -8,6 +8,8 @@ void CopyFieldInfo(const CDaoFieldInfo& f, CDaoFieldInfo& info, DWORD options)
     info.m_nType = f.m_nType;
     info.m_lSize = f.m_lSize;
     info.m_lAttributes = f.m_lAttributes;
+    info.m_nScale = f.m_nScale;
+    info.m_bLengthInCharacters = f.m_bLengthInCharacters;
     if (options & AFX_DAO_SECONDARY_INFO) {
         info.m_nOrdinalPosition = f.m_nOrdinalPosition;
         info.m_bRequired = f.m_bRequired;

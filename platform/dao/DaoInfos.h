@@ -22,6 +22,10 @@ struct CDaoFieldInfo {
     short m_nType = 0;
     LONG m_lSize = 0;
     LONG m_lAttributes = 0;
+    short m_nScale = -1; // the places a source's decimal field keeps; -1 when not known
+    // A server's text field: its length counts characters, not the bytes our
+    // own text fields count.
+    BOOL m_bLengthInCharacters = FALSE;
     short m_nOrdinalPosition = 0;
     BOOL m_bRequired = FALSE;
     BOOL m_bAllowZeroLength = FALSE;

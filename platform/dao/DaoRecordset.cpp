@@ -345,6 +345,7 @@ COleVariant CDaoRecordset::GetLastModifiedBookmark()
 
 BOOL CDaoRecordset::CanUpdate() const { return m_cursor && m_cursor->Updatable(); }
 BOOL CDaoRecordset::CanAppend() const { return CanUpdate(); }
+CString CDaoRecordset::GetReadOnlyReason() const { return m_cursor ? m_cursor->ReadOnlyReason() : CString(); }
 
 void CDaoRecordset::RequireEditable() const
 {

@@ -76,6 +76,9 @@ public:
     short GetEditMode() const { return m_nEditMode; }
     BOOL CanUpdate() const;
     BOOL CanAppend() const;
+    // Why a set opened for writing cannot write (its table has no key at its
+    // source); empty when it can, or when it was opened read-only.
+    CString GetReadOnlyReason() const;
     BOOL CanScroll() const { return TRUE; }
     BOOL CanTransact() const { return TRUE; }
 

@@ -390,6 +390,16 @@ short TypeFromDeclared(const std::string& decl)
     return dbMemo;
 }
 
+// The places of a declared "DECIMAL(p,s)"; -1 when it gives none.
+short ScaleFromDeclared(const std::string& decl)
+{
+    const size_t comma = decl.find(',');
+    if (decl.find('(') == std::string::npos || comma == std::string::npos)
+        return -1;
+    const int scale = std::atoi(decl.c_str() + comma + 1);
+    return short(scale >= 0 && scale <= 28 ? scale : -1);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -1464,6 +1474,22 @@ TableMeta JetConnection::TableInfo(const CString& name)
     return FindOrRead(m_cache.tables, Utf8Of(name), [&] { return ReadTableInfo(name); });
 }
 
+CString JetConnection::ReadOnlyReason(const CString& table)
+{
+    const auto read = [&] {
+        const TableMeta meta = TableInfo(table);
+        // A source's rows are written back by their key: without one no row
+        // can be told apart from another.
+        if (!(meta.attributes & dbAttachedODBC) || ExternalTableWritable(meta.connect, meta.sourceTable))
+            return CString();
+        return CString::FromUtf8("数据表“") + meta.name +
+               CString::FromUtf8("”在数据源中没有主键，只能查看，不能添加、修改或删除记录。");
+    };
+    if (!UseCache())
+        return read();
+    return FindOrRead(m_cache.readOnlyReasons, Utf8Of(table), read);
+}
+
 TableMeta JetConnection::ReadTableInfo(const CString& name)
 {
     CachedStmt st = Cached("SELECT name FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE");
@@ -1536,6 +1562,16 @@ void JetConnection::ReadCatalogFields(sqlite3_stmt* st, const CString& table, st
     }
 }
 
+// A table linked from an ODBC source: this file's own, or one a statement
+// linked into temp.
+bool JetConnection::IsServerLink(const CString& table, const std::string& schema)
+{
+    if (schema.empty() || schema == "main")
+        return TableExists(table) && (TableInfo(table).attributes & dbAttachedODBC);
+    const auto link = m_linked.find(Utf8Of(table));
+    return schema == kLinkedSchema && link != m_linked.end() && OdbcConnectString::IsOdbc(link->second.connect);
+}
+
 std::vector<CDaoFieldInfo> JetConnection::ReadFields(const CString& table, const std::string& schema)
 {
     std::vector<CDaoFieldInfo> fields;
@@ -1563,6 +1599,7 @@ std::vector<CDaoFieldInfo> JetConnection::ReadFields(const CString& table, const
             return fields;
     }
     // A table our catalog does not describe (made by another program, or a system table).
+    const bool server = IsServerLink(table, schema);
     Stmt st = Prepare("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?1, ?2)");
     sqlite3_bind_text(st.get(), 1, t.c_str(), int(t.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(st.get(), 2, schema.empty() ? "main" : schema.c_str(), -1, SQLITE_TRANSIENT);
@@ -1570,7 +1607,11 @@ std::vector<CDaoFieldInfo> JetConnection::ReadFields(const CString& table, const
     while (sqlite3_step(st.get()) == SQLITE_ROW) {
         CDaoFieldInfo f;
         f.m_strName = ColumnGbk(st.get(), 0);
-        f.m_nType = TypeFromDeclared(ColumnText(st.get(), 1));
+        const std::string declared = ColumnText(st.get(), 1);
+        f.m_nType = TypeFromDeclared(declared);
+        if (f.m_nType == dbDecimal)
+            f.m_nScale = ScaleFromDeclared(declared);
+        f.m_bLengthInCharacters = server && f.m_nType == dbText;
         f.m_lSize = f.m_nType == dbText ? 255 : FieldSizeOf(f.m_nType);
         f.m_lAttributes = f.m_nType == dbText ? dbVariableField | dbUpdatableField : dbFixedField | dbUpdatableField;
         f.m_nOrdinalPosition = ordinal++;

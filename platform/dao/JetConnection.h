@@ -194,6 +194,9 @@ public:
     std::vector<CString> TableNames(); // every table, system ones included
     bool TableExists(const CString& name);
     TableMeta TableInfo(const CString& name); // 3265 when absent
+    // Why rows of this file's table cannot be written back (a table linked
+    // from a source without a primary key); empty when they can.
+    CString ReadOnlyReason(const CString& table);
     std::vector<CDaoFieldInfo> Fields(const CString& table);
     // The same without a copy; valid until the next catalog call.
     const std::vector<CDaoFieldInfo>& FieldsView(const CString& table);
@@ -270,6 +273,7 @@ private:
         std::map<std::string, std::vector<CDaoFieldInfo>> fields;
         std::map<std::string, std::vector<IndexMeta>> indexes;
         std::map<std::string, TableMeta> tables;
+        std::map<std::string, CString> readOnlyReasons;
         std::unordered_map<std::string, Description> descriptions;
         std::unordered_map<std::string, Plan> plans; // asked at every opening
         // The hashes of the last statements planned once and not kept. A
@@ -286,6 +290,7 @@ private:
     bool UseCache(bool* unchanged = nullptr);
     TableMeta ReadTableInfo(const CString& name);
     std::vector<CDaoFieldInfo> ReadFields(const CString& table, const std::string& schema = std::string());
+    bool IsServerLink(const CString& table, const std::string& schema);
     static void ReadCatalogFields(sqlite3_stmt* st, const CString& table, std::vector<CDaoFieldInfo>& fields);
     std::vector<IndexMeta> ReadIndexes(const CString& table);
 

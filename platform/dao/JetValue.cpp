@@ -142,7 +142,12 @@ inline void ViewToVariant(const CellView& c, short type, COleVariant& out)
     }
     case dbDecimal: {
         DECIMAL d;
-        if (DecimalFromDouble(CellNumber(c), d))
+        // A server's bigint holds more digits than a double.
+        if (c.type == SQLITE_INTEGER) {
+            d.sign = c.i < 0 ? DECIMAL_NEG : 0;
+            d.Lo64 = c.i < 0 ? 0ULL - ULONGLONG(c.i) : ULONGLONG(c.i);
+            out = COleVariant(d);
+        } else if (DecimalFromDouble(CellNumber(c), d))
             out = COleVariant(d);
         else
             ResetVariant(out, VT_R8).dblVal = CellNumber(c);
@@ -247,6 +252,22 @@ bool VariantNumber(const VARIANT& v, double& out)
     }
 }
 
+// A decimal without a fraction that fits 64 bits, as an integer.
+bool WholeDecimal(const VARIANT& v, int64_t& out)
+{
+    if (v.vt != VT_DECIMAL || v.decVal.Hi32 != 0)
+        return false;
+    ULONGLONG magnitude = v.decVal.Lo64;
+    for (int places = v.decVal.scale; places > 0; --places, magnitude /= 10)
+        if (magnitude % 10 != 0)
+            return false;
+    const bool negative = v.decVal.sign == DECIMAL_NEG;
+    if (magnitude > (negative ? ULONGLONG(INT64_MAX) + 1 : ULONGLONG(INT64_MAX)))
+        return false;
+    out = negative ? int64_t(0ULL - magnitude) : int64_t(magnitude);
+    return true;
+}
+
 } // namespace
 
 namespace {
@@ -299,6 +320,10 @@ long TextToCell(const CString& text, short type, long size, JetCell& out)
     case dbSingle:
     case dbDouble:
     case dbDecimal:
+        if (type == dbDecimal && WholeDecimal(v, out.i)) {
+            out.type = SQLITE_INTEGER; // exactly, beyond a double's digits
+            return 0;
+        }
         if (bytes || !VariantNumber(v, n))
             return 13;
         if (type == dbCurrency && !StoredCurrency(n))

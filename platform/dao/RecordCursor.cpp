@@ -176,6 +176,9 @@ bool BaseTables(JetConnection& c, const TokenRun& from, CursorPlan& p, std::vect
             const CString name = GbkOf(t.text);
             if (!c.TableExists(name) || JetConnection::IsSystemTable(name))
                 return false;
+            p.readOnlyReason = c.ReadOnlyReason(name);
+            if (!p.readOnlyReason.IsEmpty())
+                return false;
             external.table = t.text;
         }
         std::string alias = external.table;
@@ -944,7 +947,7 @@ bool RecordCursor::PlanPlainSelect(JetConnection& c, const CString& jetSql, Curs
     // The table's name, its alias the last token before WHERE.
     const std::string table(r.Text(from + 1));
     const CString name(table.c_str()); // ASCII: the same in both encodings
-    if (!c.TableExists(name) || JetConnection::IsSystemTable(name))
+    if (!c.TableExists(name) || JetConnection::IsSystemTable(name) || !c.ReadOnlyReason(name).IsEmpty())
         return false;
     const std::string_view alias = where - 1 > from + 1 ? r.Text(where - 1) : r.Text(from + 1);
     p.kind = Kind::Dynaset;
@@ -1080,6 +1083,8 @@ std::unique_ptr<RecordCursor> RecordCursor::Instantiate(JetConnection& c, const 
     r->m_params = params;
     r->m_at.kind = p.kind;
     r->m_updatable = p.kind == Kind::Dynaset && !readOnly && !c.IsReadOnly();
+    if (!readOnly && !c.IsReadOnly())
+        r->m_readOnlyReason = p.readOnlyReason;
     r->m_plan = plan;
     r->m_appendOnly = appendOnly;
     r->m_firstColumn = int(r->m_plan->baseTables.size());

@@ -150,6 +150,7 @@ struct CursorPlan {
     // The base table as a write names it, with its schema when it has one.
     std::string BaseTarget(size_t b) const;
     CString tableName;
+    CString readOnlyReason; // why a set of writable tables cannot write
     std::vector<JetCell> literals;
     std::vector<short> columnTypes;
     short transformType = 0;
@@ -181,6 +182,7 @@ public:
 
     Kind GetKind() const { return m_at.kind; }
     bool Updatable() const { return m_updatable; }
+    const CString& ReadOnlyReason() const { return m_readOnlyReason; }
     const std::vector<Column>& Columns() const { return m_columns.All(); }
     short ColumnType(size_t column) const { return m_columns.TypeOf(column); }
     short KeptColumnType(size_t column) const { return m_columns.KeptTypeOf(column); }
@@ -359,6 +361,7 @@ private:
     int m_firstColumn = 0;     // the fill statement's first field column (after the keys)
     bool m_allTyped = false;   // no computed column waits for its first value's type
     bool m_updatable = false;
+    CString m_readOnlyReason;
     bool m_appendOnly = false;
 
     // Keyset and snapshot

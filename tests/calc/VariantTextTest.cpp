@@ -57,9 +57,16 @@ TEST(VariantText, ValuesAsText)
         {"short", COleVariant(short(-1234)), nullptr, 0, 0, "-1234"},
         {"long", COleVariant(LONG(1234)), "2千位分隔符", 0, 1, "1,234"},
         {"long, format not applied", COleVariant(LONG(1234)), "2千位分隔符", 0, 0, "1234"},
-        {"double", COleVariant(0.1), nullptr, 0, 0, "1.0000000000000001e-001"},
+        // Unformatted numbers show their shortest exact decimal: an exponent
+        // form cut at a cell's edge reads as another number.
+        {"double", COleVariant(0.1), nullptr, 0, 0, "0.1"},
+        {"double of a dBase N field", COleVariant(1234.56), nullptr, 0, 0, "1234.56"},
+        {"double too wide for a double's digits", COleVariant(9999999999.99), nullptr, 0, 0, "9999999999.99"},
+        {"double beyond fixed digits", COleVariant(1e300), nullptr, 0, 0, "1e+300"},
+        {"negative double", COleVariant(-2.5e-7), nullptr, 0, 0, "-2.5e-07"},
         {"double formatted", COleVariant(1234567.891), "$2千位分隔符", 0, 1, "$1,234,567.89"},
-        {"float", COleVariant(0.5f), nullptr, 0, 0, "5.000000000e-001"},
+        {"float", COleVariant(0.5f), nullptr, 0, 0, "0.5"},
+        {"float as the float reads", COleVariant(0.1f), nullptr, 0, 0, "0.1"},
         {"float formatted", COleVariant(0.5f), "2%", 0, 1, "0.50%"},
         {"currency", Currency(12345000), nullptr, 0, 0, "1234.5"},
         {"currency decimals", Currency(12345678), "2千位分隔符", 0, 1, "1,234.57"},

@@ -2,6 +2,7 @@
 // of ours (attached) and, with the test server, an ODBC source. They are
 // written as the project's own tables are: edits, additions and deletions land
 // in that database, with the same keyset, bookmark and transaction promises.
+#include "platform/core/Decimal.h"
 #include "platform/odbc/OdbcConnection.h"
 #include "tests/dao/DaoTestSupport.h"
 
@@ -256,7 +257,7 @@ protected:
             GTEST_SKIP() << "ORVANE_TEST_PG_CONNECT not set: run through scripts/test to start PostgreSQL";
         m_connect = connect;
         m_server = OdbcConnection::Get(CString(connect) + ";ApplicationName=orvane-dao-check");
-        m_server->ExecDirect("DROP TABLE IF EXISTS dao_src_keyed, dao_src_unkeyed");
+        m_server->ExecDirect("DROP TABLE IF EXISTS dao_src_keyed, dao_src_unkeyed, dao_src_wide");
         m_server->ExecDirect("CREATE TABLE dao_src_keyed (id integer PRIMARY KEY, name varchar(20), qty integer)");
         m_server->ExecDirect("INSERT INTO dao_src_keyed VALUES (1, 'pen', 5), (2, 'ink', 6)");
         m_server->ExecDirect("CREATE TABLE dao_src_unkeyed (name varchar(20))");
@@ -266,7 +267,7 @@ protected:
     void TearDown() override
     {
         if (m_server)
-            m_server->ExecDirect("DROP TABLE IF EXISTS dao_src_keyed, dao_src_unkeyed");
+            m_server->ExecDirect("DROP TABLE IF EXISTS dao_src_keyed, dao_src_unkeyed, dao_src_wide");
     }
     CString Sql(const char* select, const char* table) const
     {
@@ -357,4 +358,76 @@ TEST_F(DaoOdbcSourceTest, ATableWithoutKeyStaysReadOnly)
     EXPECT_EQ(Text(rs.GetFieldValue(0)), "loose");
 }
 
+// Linked into the file as a table of its own, a source's table without a key
+// opens read-only whatever the statement, and says why; a keyed one writes.
+TEST_F(DaoOdbcSourceTest, ALinkedTableWithoutKeyOpensReadOnlySayingWhy)
+{
+    for (const char* table : {"dao_src_keyed", "dao_src_unkeyed"}) {
+        CDaoTableDef link(&m_db);
+        link.Create(table, 0, table, m_connect.c_str());
+        link.Append();
+    }
+    const std::string why = "数据表“dao_src_unkeyed”在数据源中没有主键，只能查看，不能添加、修改或删除记录。";
+    struct Case {
+        const char* source;
+        bool writes;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM dao_src_unkeyed", false, why},
+        {"SELECT name FROM dao_src_unkeyed WHERE name = 'loose'", false, why},
+        {"SELECT k.name FROM dao_src_keyed AS k, dao_src_unkeyed AS u", false, why},
+        {"SELECT * FROM dao_src_keyed", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, c.source);
+        EXPECT_EQ(bool(rs.CanUpdate()), c.writes);
+        EXPECT_EQ(U(rs.GetReadOnlyReason()), c.reason);
+    }
+    CDaoRecordset asked(&m_db);
+    asked.Open(dbOpenDynaset, "SELECT * FROM dao_src_unkeyed", dbReadOnly);
+    EXPECT_EQ(U(asked.GetReadOnlyReason()), "") << "a set asked to be read-only needs no reason";
+}
+
 } // namespace
+
+namespace {
+
+std::string DecimalText(const COleVariant& v)
+{
+    if (v.vt != VT_DECIMAL)
+        return "vt" + std::to_string(v.vt);
+    return FormatDecimal(v.decVal).ToUtf8();
+}
+
+} // namespace
+
+// A server's bigint holds more digits than a double: read, and written back
+// after an edit, each value stays exactly what it was.
+TEST_F(DaoOdbcSourceTest, ABigintIsReadAndWrittenExactly)
+{
+    m_server->ExecDirect("CREATE TABLE dao_src_wide (id integer PRIMARY KEY, n bigint)");
+    const char* values[] = {"9007199254740993", "-9223372036854775808", "9223372036854775807", "123"};
+    for (int i = 0; i < 4; ++i)
+        m_server->ExecDirect("INSERT INTO dao_src_wide VALUES (" + std::to_string(i) + ", " + values[i] + ")");
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, Sql("SELECT id, n", "dao_src_wide") + " ORDER BY id");
+    for (int i = 0; i < 4; ++i, rs.MoveNext()) {
+        SCOPED_TRACE(values[i]);
+        EXPECT_EQ(DecimalText(rs.GetFieldValue(1)), values[i]);
+        // Written back as read, then one more: the server holds exactly that.
+        DECIMAL next;
+        ASSERT_TRUE(ParseDecimal(i == 1 ? "-9223372036854775807" : i == 2 ? "9223372036854775806" : "9007199254740995", next));
+        rs.Edit();
+        rs.SetFieldValue(1, COleVariant(next));
+        rs.Update();
+    }
+    CDaoRecordset back(&m_db);
+    back.Open(dbOpenSnapshot, Sql("SELECT n", "dao_src_wide") + " ORDER BY id");
+    std::string all;
+    for (; !back.IsEOF(); back.MoveNext())
+        all += DecimalText(back.GetFieldValue(0)) + ";";
+    EXPECT_EQ(all, "9007199254740995;-9223372036854775807;9223372036854775806;9007199254740995;");
+}

@@ -156,6 +156,41 @@ TEST_F(TextToVariantTest, CurrencyDecimalsAndBooleans)
     EXPECT_EQ(Utf8(RefusalOfText(Gbk("0.125"), dbDecimal, "2")), "“0.125”超出字段的取值范围。");
 }
 
+// A source's decimal field keeps a scale of its own: it, not the format,
+// decides the places a number may have, whatever kind the cell types.
+TEST_F(TextToVariantTest, ADecimalFieldsScaleDecidesThePlacesTaken)
+{
+    struct ScaleCase {
+        short daoType;
+        const char* text;
+        const char* format;
+        int scale;
+        const char* refusal;
+    };
+    const ScaleCase cases[] = {
+        {dbDecimal, "1.2345", "2", 4, ""},
+        {dbDecimal, "1.23456", "2", 4, "“1.23456”超出字段的取值范围。"},
+        {dbDecimal, "7.5", "4", 0, "“7.5”超出字段的取值范围。"},
+        {dbDecimal, "7.50", "4", 1, ""},
+        {dbDouble, "7.25", "02位小数", 1, "“7.25”超出字段的取值范围。"},
+        {dbDouble, "7.2", "02位小数", 1, ""},
+        {dbDouble, "0.00001", "", 4, "“0.00001”超出字段的取值范围。"},
+        {dbDouble, "123456.7", "", 1, ""},
+        {dbSingle, "0.1", "2位小数", 1, ""},
+        {dbCurrency, "7.125", "元", 2, "“7.125”超出字段的取值范围。"},
+        {dbCurrency, "7.12", "元", 2, ""},
+        {dbLong, "123", "", 0, ""},
+        {dbDouble, "7.25", "02位小数", -1, ""}, // no field scale known: as before
+    };
+    for (const ScaleCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.daoType) + " [" + c.text + "] scale " + std::to_string(c.scale));
+        EXPECT_EQ(Utf8(RefusalOfText(Gbk(c.text), c.daoType, Gbk(c.format), c.scale)), c.refusal);
+    }
+    COleVariant v;
+    ASSERT_TRUE(TextToVariant(Gbk("1.2345"), v, dbDecimal, CString(), Gbk("2"), TRUE, FALSE, 4));
+    EXPECT_EQ(Describe(v), "DEC:12345/4") << "stored with the field's places, shown by the format";
+}
+
 TEST_F(TextToVariantTest, DatesTextsAndOtherTypes)
 {
     const Case cases[] = {
