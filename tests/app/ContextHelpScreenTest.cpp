@@ -15,6 +15,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/CombinedFrameFile.h"
 #include "tests/app/ScreenUser.h"
+#include "tests/calc/MessageRecorder.h"
 #include "tests/forms/CombinedFormSupport.h"
 
 #include <QFile>
