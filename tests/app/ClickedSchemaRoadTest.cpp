@@ -12,13 +12,17 @@
 #include "tests/StoredFields.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/DesignerByClicks.h"
+#include "tests/app/LineTotalsModel.h"
+#include "tests/app/RecordListScreen.h"
 #include "tests/calc/MessageRecorder.h"
 
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -175,6 +179,222 @@ protected:
     CString project;
 };
 
+// Seeds and steps of the edit runs: each schema runs every seed in one
+// session of the runtime, the database carrying on from seed to seed.
+constexpr unsigned kSeeds[] = {11, 23, 37};
+constexpr int kStepsPerSeed = 8;
+
+// A master's key as a person types it: the SQL literal without its quotes.
+std::string Typed(const std::string& literal)
+{
+    return literal.front() == '\'' || literal.front() == '#' ? literal.substr(1, literal.size() - 2) : literal;
+}
+
+// The runtime on the designed project, edited as a person edits it: one
+// random step after another on a writing path, the model of what the file
+// should hold following each step.
+class SeededEdits {
+public:
+    SeededEdits(CMainFrame* frame, const RoadCase& road, const std::string& file, MessageRecorder& recorder)
+        : m_frame(frame), m_road(road), m_recorder(recorder)
+    {
+        m_stored = {file, road.spec.master.name, road.spec.detail.name, {}};
+        for (const FieldSpec& f : road.spec.master.fields)
+            if (f.key)
+                m_stored.keys.push_back(f.name);
+    }
+    // The model taken from the file as it stands.
+    void ReadModel()
+    {
+        m_model = {};
+        for (const auto& row : m_stored.Masters())
+            m_model.masterNames.push_back(row.at(0).substr(6, row.at(0).size() - 7));
+        for (const auto& row : m_stored.Lines()) {
+            ModelLine line;
+            const std::string name = row.at(1).substr(6, row.at(1).size() - 7);
+            for (size_t m = 0; m < m_model.masterNames.size(); ++m)
+                if (m_model.masterNames[m] == name)
+                    line.master = int(m);
+            line.quantity = std::stol(row.at(2).substr(8));
+            line.cents = std::stol(row.at(3).substr(8));
+            m_model.lines[std::stoi(row.at(0).substr(8))] = line;
+        }
+    }
+    // One run: `steps` random steps; the first that leaves the file other
+    // than the model fails, naming the seed, the step and its path.
+    ::testing::AssertionResult Run(unsigned seed, int steps)
+    {
+        m_random.seed(seed);
+        for (int step = 0; step < steps; ++step) {
+            const Path& path = Paths()[Pick(int(Paths().size()))];
+            m_recorder.boxes.clear();
+            ::testing::AssertionResult done = path.step();
+            if (done)
+                done = Holds();
+            if (!done)
+                return done << " (seed " << seed << ", step " << step << ": " << path.name << ")";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+private:
+    struct Path {
+        const char* name;
+        std::function<::testing::AssertionResult()> step;
+    };
+    const std::vector<Path>& Paths()
+    {
+        if (m_paths.empty())
+            m_paths = {
+                {"记录列表 更改", [this] { return ListChange(); }},
+                {"记录列表 添加", [this] { return ListAdd(); }},
+                {"记录列表 删除", [this] { return ListDelete(); }},
+                {"记录列表 撤消", [this] { return ListUndo(); }},
+            };
+        return m_paths;
+    }
+    int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(m_random); }
+    long Cents() { return std::uniform_int_distribution<long>(1, 99999)(m_random); }
+    static std::string Money(long cents)
+    {
+        return std::to_string(cents / 100) + "." + (cents % 100 < 10 ? "0" : "") + std::to_string(cents % 100);
+    }
+    // A line picked at random; 0 when none is left.
+    int AnyLine()
+    {
+        if (m_model.lines.empty())
+            return 0;
+        auto at = m_model.lines.begin();
+        std::advance(at, Pick(int(m_model.lines.size())));
+        return at->first;
+    }
+    ::testing::AssertionResult Holds()
+    {
+        if (!m_recorder.boxes.empty())
+            return ::testing::AssertionFailure() << "a box said " << U(m_recorder.boxes[0].text);
+        const auto lines = m_stored.Lines(), masters = m_stored.Masters();
+        if (lines != m_model.ExpectedLines() || masters != m_model.ExpectedMasters())
+            return ::testing::AssertionFailure()
+                << "the file holds\n" << Rows(lines) << Rows(masters) << "where\n"
+                << Rows(m_model.ExpectedLines()) << Rows(m_model.ExpectedMasters()) << "stand for what was done";
+        return ::testing::AssertionSuccess();
+    }
+    static std::string Rows(const std::vector<std::vector<std::string>>& rows)
+    {
+        std::string text;
+        for (const auto& row : rows) {
+            for (const std::string& field : row)
+                text += field + " | ";
+            text += "\n";
+        }
+        return text;
+    }
+
+    // ---- the record list (打开(栅格)) ----
+    CRecordsetView* List()
+    {
+        CRecordsetView* list = m_frame->GetRecordList();
+        if (!list || list != m_frame->GetHostedView())
+            list = OpenTableInGrid(m_frame, m_road.spec.detail.name);
+        return list;
+    }
+    static int ListColumn(CRecordsetView* list, const char* title)
+    {
+        for (int c = 0; c < list->GetColumnCount(); ++c)
+            if (U(list->GetColumnTitle(c)) == title)
+                return c;
+        return -1;
+    }
+    static int ListRow(CRecordsetView* list, int number)
+    {
+        const int column = ListColumn(list, "行号");
+        for (int row = 0; row < list->GetRowCount(); ++row)
+            if (U(list->GetCellText(row, column)) == std::to_string(number))
+                return row;
+        return -1;
+    }
+    // The cell's text typed over as keys.
+    static void TypeOver(CRecordsetView* list, int row, int column, const std::string& text)
+    {
+        list->SetCurrentCell(row, column);
+        Screen::Type(Screen::Surface(list), text.c_str());
+    }
+    ::testing::AssertionResult ListChange()
+    {
+        const int number = AnyLine();
+        CRecordsetView* list = number ? List() : nullptr;
+        if (!list)
+            return ::testing::AssertionSuccess();
+        const int row = ListRow(list, number);
+        if (row < 0)
+            return ::testing::AssertionFailure() << "the list shows no line " << number;
+        const long cents = Cents();
+        TypeOver(list, row, ListColumn(list, "金额"), Money(cents));
+        Screen::Key(list, Qt::Key_Down);
+        Screen::Settle();
+        m_model.lines[number].cents = cents;
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult ListAdd()
+    {
+        CRecordsetView* list = List();
+        if (!list)
+            return ::testing::AssertionFailure() << "no record list";
+        const int number = m_model.NextLineNumber();
+        ModelLine line{Pick(int(m_model.masterNames.size())), long(Pick(101)), Cents()};
+        const int row = list->GetRowCount() - 1;
+        TypeOver(list, row, ListColumn(list, "行号"), std::to_string(number));
+        for (size_t k = 0; k < m_stored.keys.size(); ++k)
+            TypeOver(list, row, ListColumn(list, m_stored.keys[k].c_str()),
+                     Typed(m_road.masterKeys[size_t(line.master)][k]));
+        TypeOver(list, row, ListColumn(list, "数量"), std::to_string(line.quantity));
+        TypeOver(list, row, ListColumn(list, "金额"), Money(line.cents));
+        Screen::Key(list, Qt::Key_Up);
+        Screen::Settle();
+        m_model.lines[number] = line;
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult ListDelete()
+    {
+        const int number = AnyLine();
+        CRecordsetView* list = number ? List() : nullptr;
+        if (!list)
+            return ::testing::AssertionSuccess();
+        list->SetCurrentCell(ListRow(list, number), 0);
+        // The question whether to delete is answered Yes.
+        m_recorder.answer = IDYES;
+        ::testing::AssertionResult chosen = Screen::Choose(m_frame, {"数据", "删除当前记录"});
+        Screen::Settle();
+        m_recorder.answer = 0;
+        m_recorder.boxes.clear();
+        if (chosen)
+            m_model.lines.erase(number);
+        return chosen;
+    }
+    // A new amount typed, then 撤消 before the row is left: nothing is written.
+    ::testing::AssertionResult ListUndo()
+    {
+        const int number = AnyLine();
+        CRecordsetView* list = number ? List() : nullptr;
+        if (!list)
+            return ::testing::AssertionSuccess();
+        TypeOver(list, ListRow(list, number), ListColumn(list, "金额"), Money(Cents()));
+        ::testing::AssertionResult chosen = Screen::Choose(m_frame, {"编辑", "撤消"});
+        Screen::Settle();
+        Screen::Key(list, Qt::Key_Down);
+        Screen::Settle();
+        return chosen;
+    }
+
+    CMainFrame* m_frame;
+    const RoadCase& m_road;
+    MessageRecorder& m_recorder;
+    StoredTotals m_stored;
+    LineTotalsModel m_model;
+    std::mt19937 m_random;
+    std::vector<Path> m_paths;
+};
+
 } // namespace
 
 // The database holds what was designed: the relation refuses a line of no
@@ -253,3 +473,20 @@ INSTANTIATE_TEST_SUITE_P(Schemas, ClickedSchemaRoad, ::testing::ValuesIn(kCases)
                                                 : info.param.spec.label == std::string("单据") ? "IntegerKey"
                                                                                              : "DateInKey");
                          });
+
+// Seeded runs of edits on every writing path of the runtime: after each
+// step every master's total is the sum of its lines, and every record the
+// step did not edit is as it was. A failure names its seed.
+TEST_P(ClickedSchemaRoad, SeededEditsKeepEveryTotalAndLeaveOtherRecordsAlone)
+{
+    ASSERT_TRUE(Design());
+    StoreRecords();
+    MessageRecorder recorder;
+    CMainFrame* runtime = StartOn(CProgramVariant::Runtime(), project);
+    ASSERT_NE(runtime, nullptr);
+    Screen::Settle();
+    SeededEdits person(runtime, GetParam(), File(), recorder);
+    person.ReadModel();
+    for (unsigned seed : kSeeds)
+        ASSERT_TRUE(person.Run(seed, kStepsPerSeed));
+}
