@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <random>
@@ -182,7 +183,9 @@ protected:
 // Seeds and steps of the edit runs: each schema runs every seed in one
 // session of the runtime, the database carrying on from seed to seed.
 constexpr unsigned kSeeds[] = {11, 23, 37};
-constexpr int kStepsPerSeed = 8;
+constexpr int kStepsPerSeed = 12;
+// Far more 撤消 steps than the keys of one typed amount.
+constexpr int kUndoBound = 40;
 
 // A master's key as a person types it: the SQL literal without its quotes.
 std::string Typed(const std::string& literal)
@@ -225,8 +228,17 @@ public:
     ::testing::AssertionResult Run(unsigned seed, int steps)
     {
         m_random.seed(seed);
+        // Each round takes every path once, in a shuffled order.
+        std::vector<size_t> deck;
         for (int step = 0; step < steps; ++step) {
-            const Path& path = Paths()[Pick(int(Paths().size()))];
+            if (deck.empty()) {
+                for (size_t i = 0; i < Paths().size(); ++i)
+                    deck.push_back(i);
+                std::shuffle(deck.begin(), deck.end(), m_random);
+            }
+            const Path& path = Paths()[deck.back()];
+            deck.pop_back();
+            ++m_walked[path.name];
             m_recorder.boxes.clear();
             ::testing::AssertionResult done = path.step();
             if (done)
@@ -235,6 +247,16 @@ public:
                 return done << " (seed " << seed << ", step " << step << ": " << path.name << ")";
         }
         return ::testing::AssertionSuccess();
+    }
+
+    // The paths no step of the runs took.
+    std::vector<std::string> PathsNotWalked()
+    {
+        std::vector<std::string> missed;
+        for (const Path& path : Paths())
+            if (!m_walked.count(path.name))
+                missed.push_back(path.name);
+        return missed;
     }
 
 private:
@@ -250,6 +272,10 @@ private:
                 {"记录列表 添加", [this] { return ListAdd(); }},
                 {"记录列表 删除", [this] { return ListDelete(); }},
                 {"记录列表 撤消", [this] { return ListUndo(); }},
+                {"表单 更改", [this] { return FormChange(); }},
+                {"表单 添加", [this] { return FormAdd(); }},
+                {"表单 删除", [this] { return FormDelete(); }},
+                {"表单 撤消", [this] { return FormUndo(); }},
             };
         return m_paths;
     }
@@ -386,6 +412,157 @@ private:
         return chosen;
     }
 
+    // ---- the table's record form (打开 from the navigator) ----
+    CZarnView* FormView() const { return dynamic_cast<CZarnView*>(m_frame->GetBrowseView()); }
+    CRegularForm* Form()
+    {
+        auto* nav = qobject_cast<QTreeWidget*>(m_frame->GetProjectWindow()->GetNavTree().GetWidget());
+        QTreeWidgetItem* item = nav ? Screen::TreeItem(nav, m_road.spec.detail.name) : nullptr;
+        if (!item)
+            return nullptr;
+        Screen::DoubleClick(nav, item);
+        Screen::Settle();
+        return FormView() && m_frame->GetHostedView() == FormView() ? FormView()->GetBrowseForm() : nullptr;
+    }
+    static std::string Shown(CRegularForm* form, const char* field)
+    {
+        int row = 0, column = 0;
+        form->GetCurrentCell(&row, &column);
+        CString text;
+        form->GetCellTextAtRow(row, AppTest::FieldColumn(form, field), &text);
+        return U(text);
+    }
+    // 第一个记录 (greyed on the first), then 下一个记录 until the line shows.
+    ::testing::AssertionResult GoToLine(CRegularForm* form, int number)
+    {
+        if (Screen::Choose(m_frame, {"浏览", "第一个记录"}))
+            Screen::Settle();
+        for (size_t step = 0; step <= m_model.lines.size(); ++step) {
+            if (Shown(form, "行号") == std::to_string(number))
+                return ::testing::AssertionSuccess();
+            if (auto next = Screen::Choose(m_frame, {"浏览", "下一个记录"}); !next)
+                return next;
+            Screen::Settle();
+        }
+        return ::testing::AssertionFailure() << "the form never shows line " << number;
+    }
+    // A click into the field's cell of the current record, its text
+    // taken away key by key and `typed` typed.
+    void TypeOver(CRegularForm* form, const char* field, const std::string& typed)
+    {
+        int row = 0, column = 0;
+        form->GetCurrentCell(&row, &column);
+        CRect cell = form->GetCellRect(row, AppTest::FieldColumn(form, field));
+        FormView()->LogicalToClient(&cell);
+        Screen::Click(FormView(), QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
+        Screen::Key(FormView(), Qt::Key_End);
+        for (size_t n = Shown(form, field).size(); n > 0; --n)
+            Screen::Key(FormView(), Qt::Key_Backspace);
+        Screen::Type(Screen::Surface(FormView()), typed.c_str());
+        Screen::Settle();
+    }
+    // The browse tool bar's button that reads `text`, once idle time offers it.
+    ::testing::AssertionResult Press(const char* text)
+    {
+        QToolButton* button = nullptr;
+        const bool offered = QTest::qWaitFor(
+            [&] {
+                button = Screen::ToolButton(&m_frame->BrowseToolBar(), text);
+                return button && button->isEnabled();
+            },
+            kToolBarWaitMs);
+        if (!offered)
+            return ::testing::AssertionFailure() << text << (button ? " is greyed" : " is not on the tool bar");
+        QTest::mouseClick(button, Qt::LeftButton);
+        Screen::Settle();
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult FormChange()
+    {
+        const int number = AnyLine();
+        CRegularForm* form = number ? Form() : nullptr;
+        if (!number)
+            return ::testing::AssertionSuccess();
+        if (!form)
+            return ::testing::AssertionFailure() << "the table opens no form";
+        if (auto found = GoToLine(form, number); !found)
+            return found;
+        const long cents = Cents();
+        TypeOver(form, "金额", Money(cents));
+        if (auto kept = Press("提交"); !kept)
+            return kept;
+        m_model.lines[number].cents = cents;
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult FormAdd()
+    {
+        CRegularForm* form = Form();
+        if (!form)
+            return ::testing::AssertionFailure() << "the table opens no form";
+        if (auto added = Screen::Choose(m_frame, {"数据", "添加新记录"}); !added)
+            return added;
+        Screen::Settle();
+        const int number = m_model.NextLineNumber();
+        ModelLine line{Pick(int(m_model.masterNames.size())), long(Pick(101)), Cents()};
+        TypeOver(form, "行号", std::to_string(number));
+        for (size_t k = 0; k < m_stored.keys.size(); ++k)
+            TypeOver(form, m_stored.keys[k].c_str(), Typed(m_road.masterKeys[size_t(line.master)][k]));
+        TypeOver(form, "数量", std::to_string(line.quantity));
+        TypeOver(form, "金额", Money(line.cents));
+        if (auto kept = Press("提交"); !kept)
+            return kept;
+        m_model.lines[number] = line;
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult FormDelete()
+    {
+        const int number = AnyLine();
+        CRegularForm* form = number ? Form() : nullptr;
+        if (!number)
+            return ::testing::AssertionSuccess();
+        if (!form)
+            return ::testing::AssertionFailure() << "the table opens no form";
+        if (auto found = GoToLine(form, number); !found)
+            return found;
+        m_recorder.answer = IDYES;
+        ::testing::AssertionResult chosen = Screen::Choose(m_frame, {"数据", "删除当前记录"});
+        Screen::Settle();
+        m_recorder.answer = 0;
+        m_recorder.boxes.clear();
+        if (chosen)
+            m_model.lines.erase(number);
+        return chosen;
+    }
+    // A new amount typed, 撤消 as long as it is offered, then the record left.
+    ::testing::AssertionResult FormUndo()
+    {
+        const int number = AnyLine();
+        CRegularForm* form = number ? Form() : nullptr;
+        if (!number)
+            return ::testing::AssertionSuccess();
+        if (!form)
+            return ::testing::AssertionFailure() << "the table opens no form";
+        if (auto found = GoToLine(form, number); !found)
+            return found;
+        const std::string before = Shown(form, "金额");
+        TypeOver(form, "金额", Money(Cents()));
+        for (int i = 0; i < kUndoBound && Screen::Choose(m_frame, {"编辑", "撤消"}); ++i)
+            Screen::Settle();
+        Screen::CloseMenus();
+        if (Shown(form, "金额") != before)
+            return ::testing::AssertionFailure() << "撤消 left " << Shown(form, "金额") << " for " << before;
+        // The record is left by opening the table again. The form still
+        // counts the taken-back keys as a change and asks whether to save
+        // it; a person who took them back answers 否.
+        m_recorder.answer = IDNO;
+        Form();
+        m_recorder.answer = 0;
+        const std::string asked = "是否保存对 " + std::string(m_road.spec.detail.name) + " 的更改？";
+        if (m_recorder.boxes.size() == 1 && U(m_recorder.boxes[0].text) == asked)
+            m_recorder.boxes.clear();
+        return ::testing::AssertionSuccess();
+    }
+
     CMainFrame* m_frame;
     const RoadCase& m_road;
     MessageRecorder& m_recorder;
@@ -393,6 +570,7 @@ private:
     LineTotalsModel m_model;
     std::mt19937 m_random;
     std::vector<Path> m_paths;
+    std::map<std::string, int> m_walked;
 };
 
 } // namespace
@@ -489,4 +667,5 @@ TEST_P(ClickedSchemaRoad, SeededEditsKeepEveryTotalAndLeaveOtherRecordsAlone)
     person.ReadModel();
     for (unsigned seed : kSeeds)
         ASSERT_TRUE(person.Run(seed, kStepsPerSeed));
+    EXPECT_EQ(person.PathsNotWalked(), std::vector<std::string>{}) << "the seeds walk every path";
 }
