@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -82,6 +83,8 @@ const RoadCase kCases[] = {
     Case("日结", "日结行", {{"日期", "日期", 0, true}, {"班次", "长整型", 0, true}},
          {{"#2026-03-01#", "1"}, {"#2026-03-01#", "2"}, {"#2026-03-02#", "1"}}, {"#2026-03-02#", "2"}),
 };
+
+void PrintTo(const RoadCase& road, std::ostream* out) { *out << road.spec.label; }
 
 std::string ValueList(const std::vector<std::string>& values)
 {
@@ -249,6 +252,23 @@ public:
         return ::testing::AssertionSuccess();
     }
 
+    // The named paths in this order, their values drawn from the seed.
+    ::testing::AssertionResult RunPaths(unsigned seed, const std::vector<std::string>& names)
+    {
+        m_random.seed(seed);
+        for (const std::string& name : names) {
+            auto path = std::find_if(Paths().begin(), Paths().end(), [&](const Path& p) { return p.name == name; });
+            if (path == Paths().end())
+                return ::testing::AssertionFailure() << "no path " << name;
+            m_recorder.boxes.clear();
+            ::testing::AssertionResult done = path->step();
+            if (done)
+                done = Holds();
+            if (!done)
+                return done << " (seed " << seed << ": " << name << ")";
+        }
+        return ::testing::AssertionSuccess();
+    }
     // The paths no step of the runs took.
     std::vector<std::string> PathsNotWalked()
     {
@@ -276,6 +296,10 @@ private:
                 {"表单 添加", [this] { return FormAdd(); }},
                 {"表单 删除", [this] { return FormDelete(); }},
                 {"表单 撤消", [this] { return FormUndo(); }},
+                {"视图 更改", [this] { return ViewChange(); }},
+                {"视图 添加", [this] { return ViewAdd(); }},
+                {"视图 删除", [this] { return ViewDelete(); }},
+                {"视图 全部撤消", [this] { return ViewUndo(); }},
             };
         return m_paths;
     }
@@ -563,6 +587,163 @@ private:
         return ::testing::AssertionSuccess();
     }
 
+    // ---- the master/detail view ----
+    CDataViewForm* View()
+    {
+        auto* nav = qobject_cast<QTreeWidget*>(m_frame->GetProjectWindow()->GetNavTree().GetWidget());
+        QTreeWidgetItem* item = nav ? Screen::TreeItem(nav, m_road.spec.view) : nullptr;
+        if (!item)
+            return nullptr;
+        Screen::DoubleClick(nav, item);
+        Screen::Settle();
+        CDataViewForm* masters = FormView() ? FormView()->GetDataView() : nullptr;
+        return masters && masters->GetSubViewForm() ? masters : nullptr;
+    }
+    // The master of that index made the current one, from the first on.
+    ::testing::AssertionResult GoToMaster(CDataViewForm* masters, int master)
+    {
+        if (Screen::Choose(m_frame, {"浏览", "第一个记录"}))
+            Screen::Settle();
+        const std::string name = m_model.masterNames[size_t(master)];
+        for (size_t step = 0; step <= m_model.masterNames.size(); ++step) {
+            CString shown;
+            masters->GetCellTextAtRow(masters->GetCurrentRow(), AppTest::FieldColumn(masters, "名称"), &shown);
+            if (U(shown) == name)
+                return ::testing::AssertionSuccess();
+            if (auto next = Screen::Choose(m_frame, {"浏览", "下一个记录"}); !next)
+                return next;
+            Screen::Settle();
+        }
+        return ::testing::AssertionFailure() << "the view never shows " << name;
+    }
+    // The sub-view's row that shows the line.
+    static int LineRow(CDataViewForm* masters, int number)
+    {
+        int found = -1;
+        masters->UseInnerFormAt(masters->GetCurrentRow(), masters->GetSubViewColumn(), 1, [&](CRegularForm* lines) {
+            const int column = AppTest::FieldColumn(lines, "行号");
+            for (int row = 0; row < lines->GetRowCount(); ++row) {
+                CString text;
+                if (!lines->GetCellTextAtRow(row, column, &text) || text.IsEmpty())
+                    continue;
+                if (U(text) == std::to_string(number))
+                    found = row;
+            }
+        });
+        return found;
+    }
+    // A click into the field's cell of the sub-view's row, its text taken
+    // away key by key and `typed` typed.
+    void TypeInLine(CDataViewForm* masters, int row, const char* field, const std::string& typed)
+    {
+        CRect cell;
+        std::string shown;
+        masters->UseInnerFormAt(masters->GetCurrentRow(), masters->GetSubViewColumn(), 1, [&](CRegularForm* lines) {
+            cell = lines->GetCellRect(row, AppTest::FieldColumn(lines, field));
+            CString text;
+            lines->GetCellTextAtRow(row, AppTest::FieldColumn(lines, field), &text);
+            shown = U(text);
+        });
+        FormView()->LogicalToClient(&cell);
+        Screen::Click(FormView(), QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
+        Screen::Key(FormView(), Qt::Key_End);
+        for (size_t n = shown.size(); n > 0; --n)
+            Screen::Key(FormView(), Qt::Key_Backspace);
+        Screen::Type(Screen::Surface(FormView()), typed.c_str());
+        Screen::Settle();
+    }
+    // A click on the 行号 cell of the sub-view's row.
+    void ClickLine(CDataViewForm* masters, int row)
+    {
+        CRect cell;
+        masters->UseInnerFormAt(masters->GetCurrentRow(), masters->GetSubViewColumn(), 1, [&](CRegularForm* lines) {
+            cell = lines->GetCellRect(row, AppTest::FieldColumn(lines, "行号"));
+        });
+        FormView()->LogicalToClient(&cell);
+        Screen::Click(FormView(), QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
+        Screen::Settle();
+    }
+    // The view open on the line's master, or the reason why not.
+    ::testing::AssertionResult OnMasterOf(CDataViewForm** masters, int master)
+    {
+        *masters = View();
+        if (!*masters)
+            return ::testing::AssertionFailure() << "the view does not open with its lines";
+        return GoToMaster(*masters, master);
+    }
+    ::testing::AssertionResult ViewChange()
+    {
+        const int number = AnyLine();
+        if (!number)
+            return ::testing::AssertionSuccess();
+        CDataViewForm* masters = nullptr;
+        if (auto on = OnMasterOf(&masters, m_model.lines[number].master); !on)
+            return on;
+        const long cents = Cents();
+        TypeInLine(masters, LineRow(masters, number), "金额", Money(cents));
+        if (auto kept = Press("提交"); !kept)
+            return kept;
+        m_model.lines[number].cents = cents;
+        return ::testing::AssertionSuccess();
+    }
+    // A line typed into the master's new line: its key comes from the master.
+    ::testing::AssertionResult ViewAdd()
+    {
+        const int number = m_model.NextLineNumber();
+        ModelLine line{Pick(int(m_model.masterNames.size())), long(Pick(101)), Cents()};
+        CDataViewForm* masters = nullptr;
+        if (auto on = OnMasterOf(&masters, line.master); !on)
+            return on;
+        // Into the lines, then their new row.
+        ClickLine(masters, 0);
+        if (auto added = Screen::Choose(m_frame, {"数据", "添加新记录"}); !added)
+            return added;
+        Screen::Settle();
+        const int row = masters->GetInnerCell().y;
+        TypeInLine(masters, row, "行号", std::to_string(number));
+        TypeInLine(masters, row, "数量", std::to_string(line.quantity));
+        TypeInLine(masters, row, "金额", Money(line.cents));
+        if (auto kept = Press("提交"); !kept)
+            return kept;
+        m_model.lines[number] = line;
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult ViewDelete()
+    {
+        const int number = AnyLine();
+        if (!number)
+            return ::testing::AssertionSuccess();
+        CDataViewForm* masters = nullptr;
+        if (auto on = OnMasterOf(&masters, m_model.lines[number].master); !on)
+            return on;
+        ClickLine(masters, LineRow(masters, number));
+        m_recorder.answer = IDYES;
+        ::testing::AssertionResult chosen = Screen::Choose(m_frame, {"数据", "删除当前记录"});
+        Screen::Settle();
+        m_recorder.answer = 0;
+        m_recorder.boxes.clear();
+        if (chosen)
+            m_model.lines.erase(number);
+        return chosen;
+    }
+    // A new amount typed into a line, 全部撤消, then the next master.
+    ::testing::AssertionResult ViewUndo()
+    {
+        const int number = AnyLine();
+        if (!number)
+            return ::testing::AssertionSuccess();
+        CDataViewForm* masters = nullptr;
+        if (auto on = OnMasterOf(&masters, m_model.lines[number].master); !on)
+            return on;
+        TypeInLine(masters, LineRow(masters, number), "金额", Money(Cents()));
+        if (auto undone = Screen::Choose(m_frame, {"编辑", "全部撤消"}); !undone)
+            return undone;
+        Screen::Settle();
+        if (Screen::Choose(m_frame, {"浏览", "下一个记录"}))
+            Screen::Settle();
+        return ::testing::AssertionSuccess();
+    }
+
     CMainFrame* m_frame;
     const RoadCase& m_road;
     MessageRecorder& m_recorder;
@@ -668,4 +849,19 @@ TEST_P(ClickedSchemaRoad, SeededEditsKeepEveryTotalAndLeaveOtherRecordsAlone)
     for (unsigned seed : kSeeds)
         ASSERT_TRUE(person.Run(seed, kStepsPerSeed));
     EXPECT_EQ(person.PathsNotWalked(), std::vector<std::string>{}) << "the seeds walk every path";
+}
+
+// Seed 11 found it: a line typed into the view's lines left 提交 greyed,
+// the button asking the masters' cells instead of the lines under the caret.
+TEST_P(ClickedSchemaRoad, ALineTypedIntoTheViewIsKeptWithCommit)
+{
+    ASSERT_TRUE(Design());
+    StoreRecords();
+    MessageRecorder recorder;
+    CMainFrame* runtime = StartOn(CProgramVariant::Runtime(), project);
+    ASSERT_NE(runtime, nullptr);
+    Screen::Settle();
+    SeededEdits person(runtime, GetParam(), File(), recorder);
+    person.ReadModel();
+    EXPECT_TRUE(person.RunPaths(11, {"视图 添加", "视图 更改"}));
 }
