@@ -73,7 +73,7 @@ RoadCase Case(const char* master, const char* detail, const std::vector<FieldSpe
               std::vector<std::vector<std::string>> masterKeys, std::vector<std::string> noMaster)
 {
     return {{master, {master, MasterFields(keys)}, {detail, LineFields(keys)}, "账目", "金额", "合计",
-             kTotalTriggers, "账及账目"},
+             kTotalTriggers, "账及账目", "记一笔"},
             std::move(masterKeys), std::move(noMaster)};
 }
 
@@ -185,10 +185,12 @@ protected:
 
 // Seeds and steps of the edit runs: each schema runs every seed in one
 // session of the runtime, the database carrying on from seed to seed.
-constexpr unsigned kSeeds[] = {11, 23, 37};
-constexpr int kStepsPerSeed = 12;
+constexpr unsigned kSeeds[] = {11, 23, 37, 41, 53};
+constexpr int kStepsPerSeed = 26;
 // Far more 撤消 steps than the keys of one typed amount.
 constexpr int kUndoBound = 40;
+// The rows a new master/detail view's lines show without scrolling.
+constexpr size_t kLinesInSight = 5;
 
 // A master's key as a person types it: the SQL literal without its quotes.
 std::string Typed(const std::string& literal)
@@ -300,6 +302,7 @@ private:
                 {"视图 添加", [this] { return ViewAdd(); }},
                 {"视图 删除", [this] { return ViewDelete(); }},
                 {"视图 全部撤消", [this] { return ViewUndo(); }},
+                {"添加事件", [this] { return EventAdd(); }},
             };
         return m_paths;
     }
@@ -308,6 +311,26 @@ private:
     static std::string Money(long cents)
     {
         return std::to_string(cents / 100) + "." + (cents % 100 < 10 ? "0" : "") + std::to_string(cents % 100);
+    }
+    // The lines of the master, by 行号.
+    std::vector<int> LinesOf(int master) const
+    {
+        std::vector<int> numbers;
+        for (const auto& [number, line] : m_model.lines)
+            if (line.master == master)
+                numbers.push_back(number);
+        return numbers;
+    }
+    // A line among the first its master's rows in the view show without
+    // scrolling; 0 when there is none.
+    int AnyLineInSight()
+    {
+        std::vector<int> shown;
+        for (size_t m = 0; m < m_model.masterNames.size(); ++m) {
+            const std::vector<int> lines = LinesOf(int(m));
+            shown.insert(shown.end(), lines.begin(), lines.begin() + std::min<size_t>(lines.size(), kLinesInSight));
+        }
+        return shown.empty() ? 0 : shown[size_t(Pick(int(shown.size())))];
     }
     // A line picked at random; 0 when none is left.
     int AnyLine()
@@ -671,16 +694,40 @@ private:
             return ::testing::AssertionFailure() << "the view does not open with its lines";
         return GoToMaster(*masters, master);
     }
+    // The view on the line's master and the row that shows the line.
+    ::testing::AssertionResult OnLine(CDataViewForm** masters, int number, int* row)
+    {
+        if (auto on = OnMasterOf(masters, m_model.lines[number].master); !on)
+            return on;
+        *row = LineRow(*masters, number);
+        if (*row < 0) {
+            std::string shown;
+            (*masters)->UseInnerFormAt((*masters)->GetCurrentRow(), (*masters)->GetSubViewColumn(), 1,
+                                       [&](CRegularForm* lines) {
+                                           const int column = AppTest::FieldColumn(lines, "行号");
+                                           for (int r = 0; r < lines->GetRowCount(); ++r) {
+                                               CString text;
+                                               lines->GetCellTextAtRow(r, column, &text);
+                                               shown += " [" + U(text) + "]";
+                                           }
+                                       });
+            return ::testing::AssertionFailure() << "the view shows no line " << number << " under "
+                                                 << m_model.masterNames[size_t(m_model.lines[number].master)]
+                                                 << ", only" << shown;
+        }
+        return ::testing::AssertionSuccess();
+    }
     ::testing::AssertionResult ViewChange()
     {
-        const int number = AnyLine();
+        const int number = AnyLineInSight();
         if (!number)
             return ::testing::AssertionSuccess();
         CDataViewForm* masters = nullptr;
-        if (auto on = OnMasterOf(&masters, m_model.lines[number].master); !on)
+        int row = -1;
+        if (auto on = OnLine(&masters, number, &row); !on)
             return on;
         const long cents = Cents();
-        TypeInLine(masters, LineRow(masters, number), "金额", Money(cents));
+        TypeInLine(masters, row, "金额", Money(cents));
         if (auto kept = Press("提交"); !kept)
             return kept;
         m_model.lines[number].cents = cents;
@@ -691,6 +738,9 @@ private:
     {
         const int number = m_model.NextLineNumber();
         ModelLine line{Pick(int(m_model.masterNames.size())), long(Pick(101)), Cents()};
+        // The new row stands below the lines in sight.
+        if (LinesOf(line.master).size() >= kLinesInSight)
+            return ::testing::AssertionSuccess();
         CDataViewForm* masters = nullptr;
         if (auto on = OnMasterOf(&masters, line.master); !on)
             return on;
@@ -710,13 +760,14 @@ private:
     }
     ::testing::AssertionResult ViewDelete()
     {
-        const int number = AnyLine();
+        const int number = AnyLineInSight();
         if (!number)
             return ::testing::AssertionSuccess();
         CDataViewForm* masters = nullptr;
-        if (auto on = OnMasterOf(&masters, m_model.lines[number].master); !on)
+        int row = -1;
+        if (auto on = OnLine(&masters, number, &row); !on)
             return on;
-        ClickLine(masters, LineRow(masters, number));
+        ClickLine(masters, row);
         m_recorder.answer = IDYES;
         ::testing::AssertionResult chosen = Screen::Choose(m_frame, {"数据", "删除当前记录"});
         Screen::Settle();
@@ -729,18 +780,50 @@ private:
     // A new amount typed into a line, 全部撤消, then the next master.
     ::testing::AssertionResult ViewUndo()
     {
-        const int number = AnyLine();
+        const int number = AnyLineInSight();
         if (!number)
             return ::testing::AssertionSuccess();
         CDataViewForm* masters = nullptr;
-        if (auto on = OnMasterOf(&masters, m_model.lines[number].master); !on)
+        int row = -1;
+        if (auto on = OnLine(&masters, number, &row); !on)
             return on;
-        TypeInLine(masters, LineRow(masters, number), "金额", Money(Cents()));
+        TypeInLine(masters, row, "金额", Money(Cents()));
         if (auto undone = Screen::Choose(m_frame, {"编辑", "全部撤消"}); !undone)
             return undone;
         Screen::Settle();
         if (Screen::Choose(m_frame, {"浏览", "下一个记录"}))
             Screen::Settle();
+        return ::testing::AssertionSuccess();
+    }
+
+    // ---- the add event ----
+    // A line typed into the event's new row and kept with 提交.
+    ::testing::AssertionResult EventAdd()
+    {
+        auto* nav = qobject_cast<QTreeWidget*>(m_frame->GetProjectWindow()->GetNavTree().GetWidget());
+        QTreeWidgetItem* item = nav ? Screen::TreeItem(nav, m_road.spec.addEvent) : nullptr;
+        if (!item)
+            return ::testing::AssertionFailure() << "the navigator shows no " << m_road.spec.addEvent;
+        Screen::DoubleClick(nav, item);
+        Screen::Settle();
+        CRegularForm* form = FormView() ? FormView()->GetBrowseForm() : nullptr;
+        if (!form || !form->IsEventForm())
+            return ::testing::AssertionFailure() << m_road.spec.addEvent << " opens no event";
+        if (!form->IsOnAppendRow()) {
+            if (auto added = Screen::Choose(m_frame, {"数据", "添加新记录"}); !added)
+                return added;
+            Screen::Settle();
+        }
+        const int number = m_model.NextLineNumber();
+        ModelLine line{Pick(int(m_model.masterNames.size())), long(Pick(101)), Cents()};
+        TypeOver(form, "行号", std::to_string(number));
+        for (size_t k = 0; k < m_stored.keys.size(); ++k)
+            TypeOver(form, m_stored.keys[k].c_str(), Typed(m_road.masterKeys[size_t(line.master)][k]));
+        TypeOver(form, "数量", std::to_string(line.quantity));
+        TypeOver(form, "金额", Money(line.cents));
+        if (auto kept = Press("提交"); !kept)
+            return kept;
+        m_model.lines[number] = line;
         return ::testing::AssertionSuccess();
     }
 

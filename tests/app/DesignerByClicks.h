@@ -66,6 +66,7 @@ struct SchemaSpec {
     const char* totalField; // the master field that holds it
     std::vector<TriggerSpec> triggers;
     const char* view;
+    const char* addEvent; // an add event over the detail's fields
 };
 
 // A combo box of a dialog picked as a person picks: a click opens its list,
@@ -210,6 +211,36 @@ public:
         return ::testing::AssertionSuccess();
     }
 
+    // 新建事件... over the detail table: a cell per field, each picked in the
+    // grid; the event adds records, as a new event does.
+    ::testing::AssertionResult MakeAddEvent(const SchemaSpec& s)
+    {
+        const int count = int(s.detail.fields.size());
+        {
+            ModalAnswers answers([&](QDialog* d) {
+                if (!AnswerNewTable(d, "", {1, count, kCellHeight, kCellWidth}))
+                    AnswerName(d, s.addEvent);
+            });
+            if (auto made = ChooseInTreeMenu("事件", "新建事件..."); !made)
+                return made;
+        }
+        CZarnView* view = ActiveFormView(m_frame);
+        CTableForm* form = view && view->GetFormList()->GetCount() > 0 ? view->GetFormList()->GetFormAt(0) : nullptr;
+        const std::vector<int> nodes = form ? UnitNodes(form) : std::vector<int>();
+        if (int(nodes.size()) < count)
+            return ::testing::AssertionFailure() << s.addEvent << " has " << nodes.size() << " cells";
+        for (int i = 0; i < count; ++i) {
+            ClickNode(view, form, nodes[size_t(i)]);
+            const char* field = s.detail.fields[size_t(i)].name;
+            if (!PickInGridRow(m_grid, "数据表", s.detail.name) || !PickInGridRow(m_grid, "字段", field))
+                return ::testing::AssertionFailure() << s.addEvent << " takes no field " << field;
+        }
+        ClickNode(view, form, nodes[0]);
+        if (GridValue("事件类型") != "添加事件")
+            return ::testing::AssertionFailure() << s.addEvent << " is a " << GridValue("事件类型");
+        return ::testing::AssertionSuccess();
+    }
+
     // 保存 (the file box answered with the project's path), then 创建数据库.
     ::testing::AssertionResult SaveAndCreateDatabase()
     {
@@ -240,6 +271,8 @@ public:
             step = MakeTotalTriggers(s);
         if (step)
             step = MakeMasterDetailView(s);
+        if (step)
+            step = MakeAddEvent(s);
         if (step)
             step = SaveAndCreateDatabase();
         return step;
