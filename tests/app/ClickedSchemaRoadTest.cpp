@@ -11,8 +11,10 @@
 #include "platform/ui/ToolBar.h"
 #include "tests/StoredFields.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/BrowseToolPress.h"
 #include "tests/app/DesignerByClicks.h"
 #include "tests/app/LineTotalsModel.h"
+#include "tests/app/ProgramPdfPrinter.h"
 #include "tests/app/RecordListScreen.h"
 #include "tests/calc/MessageRecorder.h"
 
@@ -25,6 +27,7 @@
 #include <map>
 #include <ostream>
 #include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -33,8 +36,6 @@ namespace {
 using Screen::FieldSpec;
 using Screen::SchemaSpec;
 
-// How long a busy machine may take to bring the tool bar up to date.
-constexpr int kToolBarWaitMs = 5000;
 
 const char* const kRule = ">=0 And <=100";
 const char* const kRuleText = "数量应在0到100之间";
@@ -86,6 +87,9 @@ const RoadCase kCases[] = {
 
 void PrintTo(const RoadCase& road, std::ostream* out) { *out << road.spec.label; }
 
+// A stored line's quantity: two digits no other printed number has.
+int Quantity(int line) { return 10 + 11 * line; }
+
 std::string ValueList(const std::vector<std::string>& values)
 {
     std::string list;
@@ -112,6 +116,18 @@ protected:
         CloseProgram();
         return made;
     }
+    // The schema designed by clicks, its records stored, the runtime started on it.
+    ::testing::AssertionResult StartOnDesign(CMainFrame** runtime)
+    {
+        if (auto designed = Design(); !designed)
+            return designed;
+        StoreRecords();
+        *runtime = StartOn(CProgramVariant::Runtime(), project);
+        if (!*runtime)
+            return ::testing::AssertionFailure() << "the runtime did not start";
+        Screen::Settle();
+        return ::testing::AssertionSuccess();
+    }
     std::string File() const { return ProjectDatabasePath(project).ToUtf8(); }
     std::string KeyColumns() const
     {
@@ -121,7 +137,8 @@ protected:
                 columns += "[" + std::string(f.name) + "],";
         return columns;
     }
-    // Master i holds i + 1 lines; its total is their sum, as the triggers keep it.
+    // Master i holds i + 1 lines, numbered on from 1; its total is their
+    // sum, as the triggers keep it.
     void StoreRecords()
     {
         CDaoDatabase db;
@@ -138,7 +155,7 @@ protected:
             for (size_t l = 0; l <= m; ++l) {
                 ++line;
                 Run(db, "INSERT INTO [" + detail + "] ([行号]," + KeyColumns() + "[数量],[金额]) VALUES ("
-                            + std::to_string(line) + "," + keys + std::to_string(line) + ","
+                            + std::to_string(line) + "," + keys + std::to_string(Quantity(line)) + ","
                             + std::to_string(12.5 * line) + ")");
             }
         }
@@ -306,6 +323,45 @@ private:
             };
         return m_paths;
     }
+    // A new line's values: the next 行号, a master, a quantity the rule takes, an amount.
+    std::pair<int, ModelLine> NewLine()
+    {
+        ModelLine line{Pick(int(m_model.masterNames.size())), long(Pick(101)), Cents()};
+        return {m_model.NextLineNumber(), line};
+    }
+    // The new line's fields typed by `into`, its master's key fields with them or not.
+    void TypeLine(const std::pair<int, ModelLine>& added, bool withKeys,
+                  const std::function<void(const char*, const std::string&)>& into)
+    {
+        into("行号", std::to_string(added.first));
+        for (size_t k = 0; withKeys && k < m_stored.keys.size(); ++k)
+            into(m_stored.keys[k].c_str(), Typed(m_road.masterKeys[size_t(added.second.master)][k]));
+        into("数量", std::to_string(added.second.quantity));
+        into("金额", Money(added.second.cents));
+    }
+    // The navigator's item of that name opened with a double click; false for none.
+    bool OpenInNavigator(const char* name)
+    {
+        auto* nav = qobject_cast<QTreeWidget*>(m_frame->GetProjectWindow()->GetNavTree().GetWidget());
+        QTreeWidgetItem* item = nav ? Screen::TreeItem(nav, name) : nullptr;
+        if (!item)
+            return false;
+        Screen::DoubleClick(nav, item);
+        Screen::Settle();
+        return true;
+    }
+    // 删除当前记录 on the line the caret stands in, its question answered 是.
+    ::testing::AssertionResult DeleteCurrent(int number)
+    {
+        m_recorder.answer = IDYES;
+        ::testing::AssertionResult chosen = Screen::Choose(m_frame, {"数据", "删除当前记录"});
+        Screen::Settle();
+        m_recorder.answer = 0;
+        m_recorder.boxes.clear();
+        if (chosen)
+            m_model.lines.erase(number);
+        return chosen;
+    }
     int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(m_random); }
     long Cents() { return std::uniform_int_distribution<long>(1, 99999)(m_random); }
     static std::string Money(long cents)
@@ -413,18 +469,14 @@ private:
         CRecordsetView* list = List();
         if (!list)
             return ::testing::AssertionFailure() << "no record list";
-        const int number = m_model.NextLineNumber();
-        ModelLine line{Pick(int(m_model.masterNames.size())), long(Pick(101)), Cents()};
+        const auto added = NewLine();
         const int row = list->GetRowCount() - 1;
-        TypeOver(list, row, ListColumn(list, "行号"), std::to_string(number));
-        for (size_t k = 0; k < m_stored.keys.size(); ++k)
-            TypeOver(list, row, ListColumn(list, m_stored.keys[k].c_str()),
-                     Typed(m_road.masterKeys[size_t(line.master)][k]));
-        TypeOver(list, row, ListColumn(list, "数量"), std::to_string(line.quantity));
-        TypeOver(list, row, ListColumn(list, "金额"), Money(line.cents));
+        TypeLine(added, true, [&](const char* field, const std::string& text) {
+            TypeOver(list, row, ListColumn(list, field), text);
+        });
         Screen::Key(list, Qt::Key_Up);
         Screen::Settle();
-        m_model.lines[number] = line;
+        m_model.lines.insert(added);
         return ::testing::AssertionSuccess();
     }
     ::testing::AssertionResult ListDelete()
@@ -434,15 +486,7 @@ private:
         if (!list)
             return ::testing::AssertionSuccess();
         list->SetCurrentCell(ListRow(list, number), 0);
-        // The question whether to delete is answered Yes.
-        m_recorder.answer = IDYES;
-        ::testing::AssertionResult chosen = Screen::Choose(m_frame, {"数据", "删除当前记录"});
-        Screen::Settle();
-        m_recorder.answer = 0;
-        m_recorder.boxes.clear();
-        if (chosen)
-            m_model.lines.erase(number);
-        return chosen;
+        return DeleteCurrent(number);
     }
     // A new amount typed, then 撤消 before the row is left: nothing is written.
     ::testing::AssertionResult ListUndo()
@@ -463,12 +507,8 @@ private:
     CZarnView* FormView() const { return dynamic_cast<CZarnView*>(m_frame->GetBrowseView()); }
     CRegularForm* Form()
     {
-        auto* nav = qobject_cast<QTreeWidget*>(m_frame->GetProjectWindow()->GetNavTree().GetWidget());
-        QTreeWidgetItem* item = nav ? Screen::TreeItem(nav, m_road.spec.detail.name) : nullptr;
-        if (!item)
+        if (!OpenInNavigator(m_road.spec.detail.name))
             return nullptr;
-        Screen::DoubleClick(nav, item);
-        Screen::Settle();
         return FormView() && m_frame->GetHostedView() == FormView() ? FormView()->GetBrowseForm() : nullptr;
     }
     static std::string Shown(CRegularForm* form, const char* field)
@@ -508,22 +548,7 @@ private:
         Screen::Type(Screen::Surface(FormView()), typed.c_str());
         Screen::Settle();
     }
-    // The browse tool bar's button that reads `text`, once idle time offers it.
-    ::testing::AssertionResult Press(const char* text)
-    {
-        QToolButton* button = nullptr;
-        const bool offered = QTest::qWaitFor(
-            [&] {
-                button = Screen::ToolButton(&m_frame->BrowseToolBar(), text);
-                return button && button->isEnabled();
-            },
-            kToolBarWaitMs);
-        if (!offered)
-            return ::testing::AssertionFailure() << text << (button ? " is greyed" : " is not on the tool bar");
-        QTest::mouseClick(button, Qt::LeftButton);
-        Screen::Settle();
-        return ::testing::AssertionSuccess();
-    }
+    ::testing::AssertionResult Press(const char* text) { return Screen::PressBrowseButton(m_frame, text); }
     ::testing::AssertionResult FormChange()
     {
         const int number = AnyLine();
@@ -549,16 +574,11 @@ private:
         if (auto added = Screen::Choose(m_frame, {"数据", "添加新记录"}); !added)
             return added;
         Screen::Settle();
-        const int number = m_model.NextLineNumber();
-        ModelLine line{Pick(int(m_model.masterNames.size())), long(Pick(101)), Cents()};
-        TypeOver(form, "行号", std::to_string(number));
-        for (size_t k = 0; k < m_stored.keys.size(); ++k)
-            TypeOver(form, m_stored.keys[k].c_str(), Typed(m_road.masterKeys[size_t(line.master)][k]));
-        TypeOver(form, "数量", std::to_string(line.quantity));
-        TypeOver(form, "金额", Money(line.cents));
+        const auto added = NewLine();
+        TypeLine(added, true, [&](const char* field, const std::string& text) { TypeOver(form, field, text); });
         if (auto kept = Press("提交"); !kept)
             return kept;
-        m_model.lines[number] = line;
+        m_model.lines.insert(added);
         return ::testing::AssertionSuccess();
     }
     ::testing::AssertionResult FormDelete()
@@ -571,14 +591,7 @@ private:
             return ::testing::AssertionFailure() << "the table opens no form";
         if (auto found = GoToLine(form, number); !found)
             return found;
-        m_recorder.answer = IDYES;
-        ::testing::AssertionResult chosen = Screen::Choose(m_frame, {"数据", "删除当前记录"});
-        Screen::Settle();
-        m_recorder.answer = 0;
-        m_recorder.boxes.clear();
-        if (chosen)
-            m_model.lines.erase(number);
-        return chosen;
+        return DeleteCurrent(number);
     }
     // A new amount typed, 撤消 as long as it is offered, then the record left.
     ::testing::AssertionResult FormUndo()
@@ -613,12 +626,8 @@ private:
     // ---- the master/detail view ----
     CDataViewForm* View()
     {
-        auto* nav = qobject_cast<QTreeWidget*>(m_frame->GetProjectWindow()->GetNavTree().GetWidget());
-        QTreeWidgetItem* item = nav ? Screen::TreeItem(nav, m_road.spec.view) : nullptr;
-        if (!item)
+        if (!OpenInNavigator(m_road.spec.view))
             return nullptr;
-        Screen::DoubleClick(nav, item);
-        Screen::Settle();
         CDataViewForm* masters = FormView() ? FormView()->GetDataView() : nullptr;
         return masters && masters->GetSubViewForm() ? masters : nullptr;
     }
@@ -736,13 +745,12 @@ private:
     // A line typed into the master's new line: its key comes from the master.
     ::testing::AssertionResult ViewAdd()
     {
-        const int number = m_model.NextLineNumber();
-        ModelLine line{Pick(int(m_model.masterNames.size())), long(Pick(101)), Cents()};
+        const auto added = NewLine();
         // The new row stands below the lines in sight.
-        if (LinesOf(line.master).size() >= kLinesInSight)
+        if (LinesOf(added.second.master).size() >= kLinesInSight)
             return ::testing::AssertionSuccess();
         CDataViewForm* masters = nullptr;
-        if (auto on = OnMasterOf(&masters, line.master); !on)
+        if (auto on = OnMasterOf(&masters, added.second.master); !on)
             return on;
         // Into the lines, then their new row.
         ClickLine(masters, 0);
@@ -750,12 +758,10 @@ private:
             return added;
         Screen::Settle();
         const int row = masters->GetInnerCell().y;
-        TypeInLine(masters, row, "行号", std::to_string(number));
-        TypeInLine(masters, row, "数量", std::to_string(line.quantity));
-        TypeInLine(masters, row, "金额", Money(line.cents));
+        TypeLine(added, false, [&](const char* field, const std::string& text) { TypeInLine(masters, row, field, text); });
         if (auto kept = Press("提交"); !kept)
             return kept;
-        m_model.lines[number] = line;
+        m_model.lines.insert(added);
         return ::testing::AssertionSuccess();
     }
     ::testing::AssertionResult ViewDelete()
@@ -768,14 +774,7 @@ private:
         if (auto on = OnLine(&masters, number, &row); !on)
             return on;
         ClickLine(masters, row);
-        m_recorder.answer = IDYES;
-        ::testing::AssertionResult chosen = Screen::Choose(m_frame, {"数据", "删除当前记录"});
-        Screen::Settle();
-        m_recorder.answer = 0;
-        m_recorder.boxes.clear();
-        if (chosen)
-            m_model.lines.erase(number);
-        return chosen;
+        return DeleteCurrent(number);
     }
     // A new amount typed into a line, 全部撤消, then the next master.
     ::testing::AssertionResult ViewUndo()
@@ -800,12 +799,8 @@ private:
     // A line typed into the event's new row and kept with 提交.
     ::testing::AssertionResult EventAdd()
     {
-        auto* nav = qobject_cast<QTreeWidget*>(m_frame->GetProjectWindow()->GetNavTree().GetWidget());
-        QTreeWidgetItem* item = nav ? Screen::TreeItem(nav, m_road.spec.addEvent) : nullptr;
-        if (!item)
+        if (!OpenInNavigator(m_road.spec.addEvent))
             return ::testing::AssertionFailure() << "the navigator shows no " << m_road.spec.addEvent;
-        Screen::DoubleClick(nav, item);
-        Screen::Settle();
         CRegularForm* form = FormView() ? FormView()->GetBrowseForm() : nullptr;
         if (!form || !form->IsEventForm())
             return ::testing::AssertionFailure() << m_road.spec.addEvent << " opens no event";
@@ -814,16 +809,11 @@ private:
                 return added;
             Screen::Settle();
         }
-        const int number = m_model.NextLineNumber();
-        ModelLine line{Pick(int(m_model.masterNames.size())), long(Pick(101)), Cents()};
-        TypeOver(form, "行号", std::to_string(number));
-        for (size_t k = 0; k < m_stored.keys.size(); ++k)
-            TypeOver(form, m_stored.keys[k].c_str(), Typed(m_road.masterKeys[size_t(line.master)][k]));
-        TypeOver(form, "数量", std::to_string(line.quantity));
-        TypeOver(form, "金额", Money(line.cents));
+        const auto added = NewLine();
+        TypeLine(added, true, [&](const char* field, const std::string& text) { TypeOver(form, field, text); });
         if (auto kept = Press("提交"); !kept)
             return kept;
-        m_model.lines[number] = line;
+        m_model.lines.insert(added);
         return ::testing::AssertionSuccess();
     }
 
@@ -864,12 +854,9 @@ TEST_P(ClickedSchemaRoad, TheDesignedProjectCreatesItsDatabaseWithItsRelationAnd
 // each master shows its own lines, whatever its key holds.
 TEST_P(ClickedSchemaRoad, TheViewShowsEveryMastersLines)
 {
-    ASSERT_TRUE(Design());
-    StoreRecords();
+    CMainFrame* runtime = nullptr;
+    ASSERT_TRUE(StartOnDesign(&runtime));
     MessageRecorder recorder;
-    CMainFrame* runtime = StartOn(CProgramVariant::Runtime(), project);
-    ASSERT_NE(runtime, nullptr);
-    Screen::Settle();
     auto* nav = qobject_cast<QTreeWidget*>(runtime->GetProjectWindow()->GetNavTree().GetWidget());
     QTreeWidgetItem* item = nav ? Screen::TreeItem(nav, Spec().view) : nullptr;
     ASSERT_NE(item, nullptr) << "the view is in the navigator";
@@ -883,16 +870,7 @@ TEST_P(ClickedSchemaRoad, TheViewShowsEveryMastersLines)
     std::vector<std::vector<std::string>> onScreen, stored;
     for (size_t m = 0; m < GetParam().masterKeys.size(); ++m) {
         if (m > 0) {
-            QToolButton* next = nullptr;
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] {
-                    next = Screen::ToolButton(&runtime->BrowseToolBar(), "后一个");
-                    return next && next->isEnabled();
-                },
-                kToolBarWaitMs))
-                << "后一个 is not offered at master " << m;
-            QTest::mouseClick(next, Qt::LeftButton);
-            Screen::Settle();
+            ASSERT_TRUE(Screen::PressBrowseButton(runtime, "后一个")) << "at master " << m;
         }
         std::vector<std::string> shownLines;
         masters->UseInnerFormAt(masters->GetCurrentRow(), masters->GetSubViewColumn(), 1, [&](CRegularForm* inner) {
@@ -907,6 +885,26 @@ TEST_P(ClickedSchemaRoad, TheViewShowsEveryMastersLines)
         stored.push_back(StoredLines(m));
     }
     EXPECT_EQ(onScreen, stored);
+
+    // On paper, through 打印... with 全部: every line's quantity.
+    ProgramPdfPrinter printer(m_app.get());
+    {
+        ModalAnswers answers([](QDialog* d) {
+            Screen::Press(d, "全部");
+            Screen::Press(d, "确定");
+        });
+        ASSERT_TRUE(Screen::Choose(runtime, {"文件", "打印..."}));
+        Screen::Settle();
+        ASSERT_EQ(answers.seen, 1);
+    }
+    const PdfPages pages = printer.Read();
+    std::vector<int> missing;
+    const int count = int(GetParam().masterKeys.size());
+    for (int line = 1; line <= count * (count + 1) / 2; ++line)
+        if (!pages.Find(std::to_string(Quantity(line))))
+            missing.push_back(line);
+    EXPECT_EQ(missing, std::vector<int>{}) << "lines not printed, of " << pages.words.size() << " words";
+    EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemas, ClickedSchemaRoad, ::testing::ValuesIn(kCases),
@@ -921,12 +919,9 @@ INSTANTIATE_TEST_SUITE_P(Schemas, ClickedSchemaRoad, ::testing::ValuesIn(kCases)
 // step did not edit is as it was. A failure names its seed.
 TEST_P(ClickedSchemaRoad, SeededEditsKeepEveryTotalAndLeaveOtherRecordsAlone)
 {
-    ASSERT_TRUE(Design());
-    StoreRecords();
+    CMainFrame* runtime = nullptr;
+    ASSERT_TRUE(StartOnDesign(&runtime));
     MessageRecorder recorder;
-    CMainFrame* runtime = StartOn(CProgramVariant::Runtime(), project);
-    ASSERT_NE(runtime, nullptr);
-    Screen::Settle();
     SeededEdits person(runtime, GetParam(), File(), recorder);
     person.ReadModel();
     for (unsigned seed : kSeeds)
@@ -938,12 +933,9 @@ TEST_P(ClickedSchemaRoad, SeededEditsKeepEveryTotalAndLeaveOtherRecordsAlone)
 // the button asking the masters' cells instead of the lines under the caret.
 TEST_P(ClickedSchemaRoad, ALineTypedIntoTheViewIsKeptWithCommit)
 {
-    ASSERT_TRUE(Design());
-    StoreRecords();
+    CMainFrame* runtime = nullptr;
+    ASSERT_TRUE(StartOnDesign(&runtime));
     MessageRecorder recorder;
-    CMainFrame* runtime = StartOn(CProgramVariant::Runtime(), project);
-    ASSERT_NE(runtime, nullptr);
-    Screen::Settle();
     SeededEdits person(runtime, GetParam(), File(), recorder);
     person.ReadModel();
     EXPECT_TRUE(person.RunPaths(11, {"视图 添加", "视图 更改"}));
