@@ -350,6 +350,17 @@ private:
         Screen::Settle();
         return true;
     }
+    // A new amount for the line, typed by `type` and kept by `keep`.
+    ::testing::AssertionResult ChangeAmount(int number, const std::function<void(const std::string&)>& type,
+                                            const std::function<::testing::AssertionResult()>& keep)
+    {
+        const long cents = Cents();
+        type(Money(cents));
+        if (auto kept = keep(); !kept)
+            return kept;
+        m_model.lines[number].cents = cents;
+        return ::testing::AssertionSuccess();
+    }
     // 删除当前记录 on the line the caret stands in, its question answered 是.
     ::testing::AssertionResult DeleteCurrent(int number)
     {
@@ -448,21 +459,34 @@ private:
         list->SetCurrentCell(row, column);
         Screen::Type(Screen::Surface(list), text.c_str());
     }
+    // The list open, a line picked at random and its row; *number 0 when none is left.
+    ::testing::AssertionResult ListOnAnyLine(CRecordsetView** list, int* number, int* row)
+    {
+        *number = AnyLine();
+        if (!*number)
+            return ::testing::AssertionSuccess();
+        *list = List();
+        if (!*list)
+            return ::testing::AssertionFailure() << "打开(栅格) shows no record list";
+        *row = ListRow(*list, *number);
+        if (*row < 0)
+            return ::testing::AssertionFailure() << "the list shows no line " << *number;
+        return ::testing::AssertionSuccess();
+    }
     ::testing::AssertionResult ListChange()
     {
-        const int number = AnyLine();
-        CRecordsetView* list = number ? List() : nullptr;
-        if (!list)
-            return ::testing::AssertionSuccess();
-        const int row = ListRow(list, number);
-        if (row < 0)
-            return ::testing::AssertionFailure() << "the list shows no line " << number;
-        const long cents = Cents();
-        TypeOver(list, row, ListColumn(list, "金额"), Money(cents));
-        Screen::Key(list, Qt::Key_Down);
-        Screen::Settle();
-        m_model.lines[number].cents = cents;
-        return ::testing::AssertionSuccess();
+        CRecordsetView* list = nullptr;
+        int number = 0, row = -1;
+        if (auto on = ListOnAnyLine(&list, &number, &row); !on || !number)
+            return on;
+        // ↓ leaves the row, which writes it.
+        return ChangeAmount(
+            number, [&](const std::string& money) { TypeOver(list, row, ListColumn(list, "金额"), money); },
+            [&] {
+                Screen::Key(list, Qt::Key_Down);
+                Screen::Settle();
+                return ::testing::AssertionSuccess();
+            });
     }
     ::testing::AssertionResult ListAdd()
     {
@@ -481,21 +505,21 @@ private:
     }
     ::testing::AssertionResult ListDelete()
     {
-        const int number = AnyLine();
-        CRecordsetView* list = number ? List() : nullptr;
-        if (!list)
-            return ::testing::AssertionSuccess();
-        list->SetCurrentCell(ListRow(list, number), 0);
+        CRecordsetView* list = nullptr;
+        int number = 0, row = -1;
+        if (auto on = ListOnAnyLine(&list, &number, &row); !on || !number)
+            return on;
+        list->SetCurrentCell(row, 0);
         return DeleteCurrent(number);
     }
     // A new amount typed, then 撤消 before the row is left: nothing is written.
     ::testing::AssertionResult ListUndo()
     {
-        const int number = AnyLine();
-        CRecordsetView* list = number ? List() : nullptr;
-        if (!list)
-            return ::testing::AssertionSuccess();
-        TypeOver(list, ListRow(list, number), ListColumn(list, "金额"), Money(Cents()));
+        CRecordsetView* list = nullptr;
+        int number = 0, row = -1;
+        if (auto on = ListOnAnyLine(&list, &number, &row); !on || !number)
+            return on;
+        TypeOver(list, row, ListColumn(list, "金额"), Money(Cents()));
         ::testing::AssertionResult chosen = Screen::Choose(m_frame, {"编辑", "撤消"});
         Screen::Settle();
         Screen::Key(list, Qt::Key_Down);
@@ -549,22 +573,25 @@ private:
         Screen::Settle();
     }
     ::testing::AssertionResult Press(const char* text) { return Screen::PressBrowseButton(m_frame, text); }
+    // The form open on a line picked at random; *number 0 when none is left.
+    ::testing::AssertionResult FormOnAnyLine(CRegularForm** form, int* number)
+    {
+        *number = AnyLine();
+        if (!*number)
+            return ::testing::AssertionSuccess();
+        *form = Form();
+        if (!*form)
+            return ::testing::AssertionFailure() << "the table opens no form";
+        return GoToLine(*form, *number);
+    }
     ::testing::AssertionResult FormChange()
     {
-        const int number = AnyLine();
-        CRegularForm* form = number ? Form() : nullptr;
-        if (!number)
-            return ::testing::AssertionSuccess();
-        if (!form)
-            return ::testing::AssertionFailure() << "the table opens no form";
-        if (auto found = GoToLine(form, number); !found)
-            return found;
-        const long cents = Cents();
-        TypeOver(form, "金额", Money(cents));
-        if (auto kept = Press("提交"); !kept)
-            return kept;
-        m_model.lines[number].cents = cents;
-        return ::testing::AssertionSuccess();
+        int number = 0;
+        CRegularForm* form = nullptr;
+        if (auto on = FormOnAnyLine(&form, &number); !on || !number)
+            return on;
+        return ChangeAmount(
+            number, [&](const std::string& money) { TypeOver(form, "金额", money); }, [&] { return Press("提交"); });
     }
     ::testing::AssertionResult FormAdd()
     {
@@ -583,27 +610,19 @@ private:
     }
     ::testing::AssertionResult FormDelete()
     {
-        const int number = AnyLine();
-        CRegularForm* form = number ? Form() : nullptr;
-        if (!number)
-            return ::testing::AssertionSuccess();
-        if (!form)
-            return ::testing::AssertionFailure() << "the table opens no form";
-        if (auto found = GoToLine(form, number); !found)
-            return found;
+        int number = 0;
+        CRegularForm* form = nullptr;
+        if (auto on = FormOnAnyLine(&form, &number); !on || !number)
+            return on;
         return DeleteCurrent(number);
     }
     // A new amount typed, 撤消 as long as it is offered, then the record left.
     ::testing::AssertionResult FormUndo()
     {
-        const int number = AnyLine();
-        CRegularForm* form = number ? Form() : nullptr;
-        if (!number)
-            return ::testing::AssertionSuccess();
-        if (!form)
-            return ::testing::AssertionFailure() << "the table opens no form";
-        if (auto found = GoToLine(form, number); !found)
-            return found;
+        int number = 0;
+        CRegularForm* form = nullptr;
+        if (auto on = FormOnAnyLine(&form, &number); !on || !number)
+            return on;
         const std::string before = Shown(form, "金额");
         TypeOver(form, "金额", Money(Cents()));
         for (int i = 0; i < kUndoBound && Screen::Choose(m_frame, {"编辑", "撤消"}); ++i)
@@ -703,6 +722,12 @@ private:
             return ::testing::AssertionFailure() << "the view does not open with its lines";
         return GoToMaster(*masters, master);
     }
+    // The view on a line in sight picked at random, and its row; *number 0 when none.
+    ::testing::AssertionResult OnAnyLineInSight(CDataViewForm** masters, int* number, int* row)
+    {
+        *number = AnyLineInSight();
+        return *number ? OnLine(masters, *number, row) : ::testing::AssertionSuccess();
+    }
     // The view on the line's master and the row that shows the line.
     ::testing::AssertionResult OnLine(CDataViewForm** masters, int number, int* row)
     {
@@ -728,19 +753,13 @@ private:
     }
     ::testing::AssertionResult ViewChange()
     {
-        const int number = AnyLineInSight();
-        if (!number)
-            return ::testing::AssertionSuccess();
         CDataViewForm* masters = nullptr;
-        int row = -1;
-        if (auto on = OnLine(&masters, number, &row); !on)
+        int number = 0, row = -1;
+        if (auto on = OnAnyLineInSight(&masters, &number, &row); !on || !number)
             return on;
-        const long cents = Cents();
-        TypeInLine(masters, row, "金额", Money(cents));
-        if (auto kept = Press("提交"); !kept)
-            return kept;
-        m_model.lines[number].cents = cents;
-        return ::testing::AssertionSuccess();
+        return ChangeAmount(
+            number, [&](const std::string& money) { TypeInLine(masters, row, "金额", money); },
+            [&] { return Press("提交"); });
     }
     // A line typed into the master's new line: its key comes from the master.
     ::testing::AssertionResult ViewAdd()
@@ -754,8 +773,8 @@ private:
             return on;
         // Into the lines, then their new row.
         ClickLine(masters, 0);
-        if (auto added = Screen::Choose(m_frame, {"数据", "添加新记录"}); !added)
-            return added;
+        if (auto newRow = Screen::Choose(m_frame, {"数据", "添加新记录"}); !newRow)
+            return newRow;
         Screen::Settle();
         const int row = masters->GetInnerCell().y;
         TypeLine(added, false, [&](const char* field, const std::string& text) { TypeInLine(masters, row, field, text); });
@@ -766,12 +785,9 @@ private:
     }
     ::testing::AssertionResult ViewDelete()
     {
-        const int number = AnyLineInSight();
-        if (!number)
-            return ::testing::AssertionSuccess();
         CDataViewForm* masters = nullptr;
-        int row = -1;
-        if (auto on = OnLine(&masters, number, &row); !on)
+        int number = 0, row = -1;
+        if (auto on = OnAnyLineInSight(&masters, &number, &row); !on || !number)
             return on;
         ClickLine(masters, row);
         return DeleteCurrent(number);
@@ -779,12 +795,9 @@ private:
     // A new amount typed into a line, 全部撤消, then the next master.
     ::testing::AssertionResult ViewUndo()
     {
-        const int number = AnyLineInSight();
-        if (!number)
-            return ::testing::AssertionSuccess();
         CDataViewForm* masters = nullptr;
-        int row = -1;
-        if (auto on = OnLine(&masters, number, &row); !on)
+        int number = 0, row = -1;
+        if (auto on = OnAnyLineInSight(&masters, &number, &row); !on || !number)
             return on;
         TypeInLine(masters, row, "金额", Money(Cents()));
         if (auto undone = Screen::Choose(m_frame, {"编辑", "全部撤消"}); !undone)
