@@ -33,20 +33,20 @@
 
 namespace {
 
-using Screen::FieldSpec;
-using Screen::SchemaSpec;
+using Screen::FieldPlan;
+using Screen::SchemaPlan;
 
 
 const char* const kRule = ">=0 And <=100";
 const char* const kRuleText = "数量应在0到100之间";
 
-const std::vector<Screen::TriggerSpec> kTotalTriggers = {
+const std::vector<Screen::TriggerPlan> kTotalTriggers = {
     {"记入", "添加", "加添加值"}, {"改记", "更改", "加变化量"}, {"撤记", "删除", "减删除值"}};
 
-std::vector<FieldSpec> LineFields(std::vector<FieldSpec> keys)
+std::vector<FieldPlan> LineFields(std::vector<FieldPlan> keys)
 {
-    std::vector<FieldSpec> fields{{"行号", "长整型", 0, true}};
-    for (FieldSpec k : keys) {
+    std::vector<FieldPlan> fields{{"行号", "长整型", 0, true}};
+    for (FieldPlan k : keys) {
         k.key = false;
         fields.push_back(k);
     }
@@ -55,7 +55,7 @@ std::vector<FieldSpec> LineFields(std::vector<FieldSpec> keys)
     return fields;
 }
 
-std::vector<FieldSpec> MasterFields(std::vector<FieldSpec> keys)
+std::vector<FieldPlan> MasterFields(std::vector<FieldPlan> keys)
 {
     keys.push_back({"名称", "文本", 20});
     keys.push_back({"合计", "货币"});
@@ -65,12 +65,12 @@ std::vector<FieldSpec> MasterFields(std::vector<FieldSpec> keys)
 // A schema, its three masters' keys as SQL writes them (in the master's key
 // order) and a key no master has.
 struct RoadCase {
-    SchemaSpec spec;
+    SchemaPlan schema;
     std::vector<std::vector<std::string>> masterKeys;
     std::vector<std::string> noMaster;
 };
 
-RoadCase Case(const char* master, const char* detail, const std::vector<FieldSpec>& keys,
+RoadCase Case(const char* master, const char* detail, const std::vector<FieldPlan>& keys,
               std::vector<std::vector<std::string>> masterKeys, std::vector<std::string> noMaster)
 {
     return {{master, {master, MasterFields(keys)}, {detail, LineFields(keys)}, "账目", "金额", "合计",
@@ -85,7 +85,7 @@ const RoadCase kCases[] = {
          {{"#2026-03-01#", "1"}, {"#2026-03-01#", "2"}, {"#2026-03-02#", "1"}}, {"#2026-03-02#", "2"}),
 };
 
-void PrintTo(const RoadCase& road, std::ostream* out) { *out << road.spec.label; }
+void PrintTo(const RoadCase& road, std::ostream* out) { *out << road.schema.label; }
 
 // A stored line's quantity: two digits no other printed number has.
 int Quantity(int line) { return 10 + 11 * line; }
@@ -105,14 +105,14 @@ protected:
         AppTest::ProgramTest::SetUp();
         project = CString::FromQString(m_dir.filePath("road.ddp"));
     }
-    const SchemaSpec& Spec() const { return GetParam().spec; }
+    const SchemaPlan& Schema() const { return GetParam().schema; }
     ::testing::AssertionResult Design()
     {
         CMainFrame* designer = Start(CProgramVariant::Designer());
         if (!designer)
             return ::testing::AssertionFailure() << "the designer did not start";
         Screen::DesignerByClicks person(designer, project.ToQString());
-        ::testing::AssertionResult made = person.MakeSchema(Spec());
+        ::testing::AssertionResult made = person.MakeSchema(Schema());
         CloseProgram();
         return made;
     }
@@ -132,7 +132,7 @@ protected:
     std::string KeyColumns() const
     {
         std::string columns;
-        for (const FieldSpec& f : Spec().master.fields)
+        for (const FieldPlan& f : Schema().master.fields)
             if (f.key)
                 columns += "[" + std::string(f.name) + "],";
         return columns;
@@ -143,7 +143,7 @@ protected:
     {
         CDaoDatabase db;
         db.Open(ProjectDatabasePath(project), FALSE, FALSE, ";pwd=");
-        const std::string master = Spec().master.name, detail = Spec().detail.name;
+        const std::string master = Schema().master.name, detail = Schema().detail.name;
         int line = 0;
         for (size_t m = 0; m < GetParam().masterKeys.size(); ++m) {
             const std::string keys = ValueList(GetParam().masterKeys[m]);
@@ -180,7 +180,7 @@ protected:
     {
         std::string where;
         size_t k = 0;
-        for (const FieldSpec& f : Spec().master.fields)
+        for (const FieldPlan& f : Schema().master.fields)
             if (f.key) {
                 std::string value = GetParam().masterKeys[m][k++];
                 if (value.front() == '#')
@@ -189,7 +189,7 @@ protected:
                 const std::string collate = value.front() == '\'' ? " COLLATE BINARY" : "";
                 where += std::string(where.empty() ? "" : " AND ") + "[" + f.name + "]" + collate + " = " + value;
             }
-        const std::string sql = "SELECT 行号 FROM [" + std::string(Spec().detail.name) + "] WHERE " + where + " ORDER BY 行号";
+        const std::string sql = "SELECT 行号 FROM [" + std::string(Schema().detail.name) + "] WHERE " + where + " ORDER BY 行号";
         std::vector<std::string> lines;
         for (const std::vector<std::string>& row : StoredRows(File(), sql.c_str()))
             lines.push_back(row.at(0).substr(row.at(0).find(' ') + 1));
@@ -223,8 +223,8 @@ public:
     SeededEdits(CMainFrame* frame, const RoadCase& road, const std::string& file, MessageRecorder& recorder)
         : m_frame(frame), m_road(road), m_recorder(recorder)
     {
-        m_stored = {file, road.spec.master.name, road.spec.detail.name, {}};
-        for (const FieldSpec& f : road.spec.master.fields)
+        m_stored = {file, road.schema.master.name, road.schema.detail.name, {}};
+        for (const FieldPlan& f : road.schema.master.fields)
             if (f.key)
                 m_stored.keys.push_back(f.name);
     }
@@ -435,7 +435,7 @@ private:
     {
         CRecordsetView* list = m_frame->GetRecordList();
         if (!list || list != m_frame->GetHostedView())
-            list = OpenTableInGrid(m_frame, m_road.spec.detail.name);
+            list = OpenTableInGrid(m_frame, m_road.schema.detail.name);
         return list;
     }
     static int ListColumn(CRecordsetView* list, const char* title)
@@ -531,7 +531,7 @@ private:
     CZarnView* FormView() const { return dynamic_cast<CZarnView*>(m_frame->GetBrowseView()); }
     CRegularForm* Form()
     {
-        if (!OpenInNavigator(m_road.spec.detail.name))
+        if (!OpenInNavigator(m_road.schema.detail.name))
             return nullptr;
         return FormView() && m_frame->GetHostedView() == FormView() ? FormView()->GetBrowseForm() : nullptr;
     }
@@ -636,7 +636,7 @@ private:
         m_recorder.answer = IDNO;
         Form();
         m_recorder.answer = 0;
-        const std::string asked = "是否保存对 " + std::string(m_road.spec.detail.name) + " 的更改？";
+        const std::string asked = "是否保存对 " + std::string(m_road.schema.detail.name) + " 的更改？";
         if (m_recorder.boxes.size() == 1 && U(m_recorder.boxes[0].text) == asked)
             m_recorder.boxes.clear();
         return ::testing::AssertionSuccess();
@@ -645,7 +645,7 @@ private:
     // ---- the master/detail view ----
     CDataViewForm* View()
     {
-        if (!OpenInNavigator(m_road.spec.view))
+        if (!OpenInNavigator(m_road.schema.view))
             return nullptr;
         CDataViewForm* masters = FormView() ? FormView()->GetDataView() : nullptr;
         return masters && masters->GetSubViewForm() ? masters : nullptr;
@@ -812,11 +812,11 @@ private:
     // A line typed into the event's new row and kept with 提交.
     ::testing::AssertionResult EventAdd()
     {
-        if (!OpenInNavigator(m_road.spec.addEvent))
-            return ::testing::AssertionFailure() << "the navigator shows no " << m_road.spec.addEvent;
+        if (!OpenInNavigator(m_road.schema.addEvent))
+            return ::testing::AssertionFailure() << "the navigator shows no " << m_road.schema.addEvent;
         CRegularForm* form = FormView() ? FormView()->GetBrowseForm() : nullptr;
         if (!form || !form->IsEventForm())
-            return ::testing::AssertionFailure() << m_road.spec.addEvent << " opens no event";
+            return ::testing::AssertionFailure() << m_road.schema.addEvent << " opens no event";
         if (!form->IsOnAppendRow()) {
             if (auto added = Screen::Choose(m_frame, {"数据", "添加新记录"}); !added)
                 return added;
@@ -854,7 +854,7 @@ TEST_P(ClickedSchemaRoad, TheDesignedProjectCreatesItsDatabaseWithItsRelationAnd
     CDaoDatabase db;
     db.Open(ProjectDatabasePath(project), FALSE, FALSE, ";pwd=");
     const std::string keys = ValueList(GetParam().masterKeys[0]);
-    const std::string insert = "INSERT INTO [" + std::string(Spec().detail.name) + "] ([行号]," + KeyColumns()
+    const std::string insert = "INSERT INTO [" + std::string(Schema().detail.name) + "] ([行号]," + KeyColumns()
                                + "[数量],[金额]) VALUES (";
     EXPECT_NE(Refusal(db, insert + "90," + ValueList(GetParam().noMaster) + "1,1)"), "") << "a line of no master";
     EXPECT_NE(Refusal(db, insert + "91," + keys + "-5,1)"), "") << "below the rule";
@@ -871,7 +871,7 @@ TEST_P(ClickedSchemaRoad, TheViewShowsEveryMastersLines)
     ASSERT_TRUE(StartOnDesign(&runtime));
     MessageRecorder recorder;
     auto* nav = qobject_cast<QTreeWidget*>(runtime->GetProjectWindow()->GetNavTree().GetWidget());
-    QTreeWidgetItem* item = nav ? Screen::TreeItem(nav, Spec().view) : nullptr;
+    QTreeWidgetItem* item = nav ? Screen::TreeItem(nav, Schema().view) : nullptr;
     ASSERT_NE(item, nullptr) << "the view is in the navigator";
     Screen::DoubleClick(nav, item);
     Screen::Settle();
@@ -922,8 +922,8 @@ TEST_P(ClickedSchemaRoad, TheViewShowsEveryMastersLines)
 
 INSTANTIATE_TEST_SUITE_P(Schemas, ClickedSchemaRoad, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<RoadCase>& info) {
-                             return std::string(info.param.spec.label == std::string("账户") ? "TextKey"
-                                                : info.param.spec.label == std::string("单据") ? "IntegerKey"
+                             return std::string(info.param.schema.label == std::string("账户") ? "TextKey"
+                                                : info.param.schema.label == std::string("单据") ? "IntegerKey"
                                                                                              : "DateInKey");
                          });
 

@@ -32,7 +32,7 @@
 
 namespace Screen {
 
-struct FieldSpec {
+struct FieldPlan {
     const char* name;
     const char* type;      // as the 数据类型 row offers it
     int length = 0;        // typed for 文本 only
@@ -41,14 +41,14 @@ struct FieldSpec {
     const char* ruleText = "";
 };
 
-struct TableSpec {
+struct TablePlan {
     const char* name;
-    std::vector<FieldSpec> fields;
+    std::vector<FieldPlan> fields;
 };
 
 // A first-kind trigger: the detail table's `activeValue` kept in the
 // master's `passiveField` by `result` on a record `type` (添加, 更改, 删除).
-struct TriggerSpec {
+struct TriggerPlan {
     const char* name;
     const char* type;
     const char* result;
@@ -57,14 +57,14 @@ struct TriggerSpec {
 // A master table with its detail lines, the relation between them, the
 // triggers that keep the master's total of a line field, and a
 // master/detail view.
-struct SchemaSpec {
+struct SchemaPlan {
     const char* label;
-    TableSpec master;
-    TableSpec detail;
+    TablePlan master;
+    TablePlan detail;
     const char* relation;
     const char* lineField;  // the detail field the total adds up
     const char* totalField; // the master field that holds it
-    std::vector<TriggerSpec> triggers;
+    std::vector<TriggerPlan> triggers;
     const char* view;
     const char* addEvent; // an add event over the detail's fields
 };
@@ -125,7 +125,7 @@ public:
     }
 
     // A table item of one row, a cell per field, each field set in the grid.
-    ::testing::AssertionResult MakeTable(const TableSpec& table)
+    ::testing::AssertionResult MakeTable(const TablePlan& table)
     {
         const int count = int(table.fields.size());
         {
@@ -153,7 +153,7 @@ public:
 
     // The relation of the schema in the 关系 list; the keys are the master's,
     // filled in by the grid.
-    ::testing::AssertionResult MakeRelation(const SchemaSpec& s)
+    ::testing::AssertionResult MakeRelation(const SchemaPlan& s)
     {
         CZarnListView* list = OpenList("关系");
         if (!list)
@@ -168,12 +168,12 @@ public:
     }
 
     // The first-kind triggers that keep the master's total of the lines.
-    ::testing::AssertionResult MakeTotalTriggers(const SchemaSpec& s)
+    ::testing::AssertionResult MakeTotalTriggers(const SchemaPlan& s)
     {
         CZarnListView* list = OpenList("一类触发");
         if (!list)
             return ::testing::AssertionFailure() << "一类触发 opens no list";
-        for (const TriggerSpec& t : s.triggers) {
+        for (const TriggerPlan& t : s.triggers) {
             if (auto row = NewListRow(list, "新一类触发...", t.name); !row)
                 return row;
             const std::pair<const char*, const char*> picks[] = {
@@ -190,7 +190,7 @@ public:
     }
 
     // 新建视图... with 主从视图 over the schema's master and detail.
-    ::testing::AssertionResult MakeMasterDetailView(const SchemaSpec& s)
+    ::testing::AssertionResult MakeMasterDetailView(const SchemaPlan& s)
     {
         bool picked = false;
         ModalAnswers answers([&](QDialog* d) {
@@ -213,7 +213,7 @@ public:
 
     // 新建事件... over the detail table: a cell per field, each picked in the
     // grid; the event adds records, as a new event does.
-    ::testing::AssertionResult MakeAddEvent(const SchemaSpec& s)
+    ::testing::AssertionResult MakeAddEvent(const SchemaPlan& s)
     {
         const int count = int(s.detail.fields.size());
         {
@@ -258,7 +258,7 @@ public:
     }
 
     // The whole schema, in the order a person makes it.
-    ::testing::AssertionResult MakeSchema(const SchemaSpec& s)
+    ::testing::AssertionResult MakeSchema(const SchemaPlan& s)
     {
         ::testing::AssertionResult step = NewProject();
         if (step)
@@ -288,7 +288,7 @@ private:
         return row < 0 ? std::string() : m_grid->GetValue(row).ToQString().toStdString();
     }
 
-    ::testing::AssertionResult SetField(const FieldSpec& f)
+    ::testing::AssertionResult SetField(const FieldPlan& f)
     {
         if (!TypeInGridRow(m_grid, "字段名称", f.name))
             return ::testing::AssertionFailure() << "no 字段名称 row for " << f.name;
