@@ -318,11 +318,12 @@ void CZarnView::OnUpdateRespond(CCmdUI* pCmdUI)
         pCmdUI->Enable(FALSE);
         return;
     }
-    const bool append = PartUnderCursor(form)->IsOnAppendRow();
+    // A view's lines hold their own edits: the part under the caret is what 提交 stores.
+    CRegularForm* part = PartUnderCursor(form);
     if (frame)
-        frame->SetRespondButton(LoadStringById(append ? IDS_COMMIT_NEW : IDS_COMMIT),
-                                append ? kImageCommitNew : kImageCommit);
-    pCmdUI->Enable(form->IsDocumentModified());
+        frame->SetRespondButton(LoadStringById(part->IsOnAppendRow() ? IDS_COMMIT_NEW : IDS_COMMIT),
+                                part->IsOnAppendRow() ? kImageCommitNew : kImageCommit);
+    pCmdUI->Enable(part->IsDocumentModified());
 }
 
 void CZarnView::OnUpdateLeftEnabled(CCmdUI* pCmdUI) { (void)pCmdUI; }

@@ -7,6 +7,7 @@
 #include "explorer/NavTree.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoDatabase.h"
+#include "tests/app/BrowseToolPress.h"
 #include "tests/app/ItemPropertiesScreen.h"
 #include "tests/app/NewProjectScreen.h"
 #include "platform/ui/ToolBar.h"
@@ -17,9 +18,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-// How long a busy machine may take to bring the tool bar up to date.
-constexpr int kToolBarWaitMs = 5000;
 
 class PlainViewRoad : public ItemPropertiesScreen {};
 
@@ -88,17 +86,7 @@ TEST_F(PlainViewRoad, AViewOfOneTablesFieldOpensInTheRuntimeWithItsRecords)
         const std::string sql = "SELECT 订单号 FROM 订单 ORDER BY 订单号 LIMIT 1 OFFSET " + std::to_string(row);
         stored.push_back(StoredFields(file, sql.c_str()).at(0));
         if (row > 0) {
-            // The tool bar is brought up to date in idle time.
-            QToolButton* next = nullptr;
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] {
-                    next = Screen::ToolButton(&runtime->BrowseToolBar(), "后一个");
-                    return next && next->isEnabled();
-                },
-                kToolBarWaitMs))
-                << "后一个 is not offered at record " << row;
-            QTest::mouseClick(next, Qt::LeftButton);
-            Screen::Settle();
+            ASSERT_TRUE(Screen::PressBrowseButton(runtime, "后一个")) << "at record " << row;
         }
         CString text;
         orders->GetCellTextAtRow(orders->GetCurrentRow(), FieldColumn(orders, "订单号"), &text);
