@@ -127,10 +127,10 @@ int main(int argc, char** argv)
         const int shownOrders = view->GetDataView() ? view->GetDataView()->GetRowCount() : 0;
         const PlainSqlite plain(ProjectDatabasePath(project).GetString());
         const long long firstOrder = kFirstOrder;
-        const double plainTableMs = Time([&] { plain.Read("SELECT * FROM 订单", shownOrders); });
+        const double plainTableMs = Time([&] { plain.Read(WithRowKey("SELECT * FROM 订单"), shownOrders); });
         const double plainViewMs = Time([&] {
-            plain.Read("SELECT * FROM 订单", shownOrders);
-            plain.Read("SELECT * FROM 订单明细 WHERE 订单号 = ?1", -1, &firstOrder);
+            plain.Read(WithRowKey("SELECT * FROM 订单"), shownOrders);
+            plain.Read(WithRowKey("SELECT * FROM 订单明细 WHERE 订单号 = ?1"), -1, &firstOrder);
         });
         std::printf("plain SQLite: %d orders %.3f ms (the table's ratio to it %.1f), with the first order's lines %.3f ms"
                     " (the view's ratio to it %.1f)\n",

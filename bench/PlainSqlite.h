@@ -1,6 +1,6 @@
 // The same reads done with the plain SQLite C API, for the benchmarks that set
 // a layer of the system beside the engine, and the verdict line of the goal:
-// at most 1.3 times the plain time for the same work.
+// at most 1.2 times the plain time for the same work.
 #pragma once
 
 #include "BestOf.h"
@@ -10,7 +10,15 @@
 #include <cstdio>
 #include <string>
 
-constexpr double kPlainGoal = 1.3;
+constexpr double kPlainGoal = 1.2;
+
+// `select` ("SELECT ...") reading the row's key first, as the record set's own
+// statement does: the plain side then does the same work, the key included.
+inline std::string WithRowKey(const std::string& select, const char* key = "+rowid")
+{
+    constexpr size_t kSelect = 7; // "SELECT "
+    return select.substr(0, kSelect) + key + ", " + select.substr(kSelect);
+}
 
 // A read-only connection of its own on the file, without a per-call mutex,
 // as the layer's.
@@ -76,7 +84,7 @@ private:
     sqlite3* m_db = nullptr;
 };
 
-// "what   layer x ms   plain y ms   ratio r   verdict met (goal 1.30)".
+// "what   layer x ms   plain y ms   ratio r   verdict met (goal 1.20)".
 inline void PrintPlainVerdict(const char* what, double layer, double plain)
 {
     const double ratio = plain > 0 ? layer / plain : 0.0;
