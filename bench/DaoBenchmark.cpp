@@ -68,6 +68,37 @@ void ReadAll(CDaoRecordset& rs, int fields)
 
 void ReadRow(sqlite3_stmt* st) { PlainSqlite::ReadRow(st); }
 
+// The plain side of a keyset: the keys `keysSql` selects, `width` to a row,
+// held as the set holds them, where the set reads its keys alone (counting,
+// MoveLast, a sorted head). Answers the rows.
+long ReadKeys(sqlite3* db, const std::string& keysSql, int width, std::vector<sqlite3_int64>& keys)
+{
+    keys.clear();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, keysSql.c_str(), -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int k = 0; k < width; ++k)
+            keys.push_back(sqlite3_column_int64(st, k));
+    sqlite3_finalize(st);
+    return long(keys.size()) / width;
+}
+
+// Every field of the rows `first` to `last` (exclusive) of `keys`, each read by
+// `rowSql` with its `width` keys bound, as the set reads a row it stands on.
+void ReadRowsByKey(sqlite3* db, const char* rowSql, int width, const std::vector<sqlite3_int64>& keys, long first, long last)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, rowSql, -1, &st, nullptr);
+    for (long row = first; row < last; ++row) {
+        for (int k = 0; k < width; ++k)
+            sqlite3_bind_int64(st, k + 1, keys[size_t(row * width + k)]);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            ReadRow(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+}
+
 // Rows of t added through the connection, in one transaction.
 void Insert(CDaoDatabase& db, int first, int count)
 {
@@ -320,7 +351,10 @@ int main(int argc, char** argv)
         if (daoRead != rows || plainRead != rows)
             Mismatch("rows read", daoRead, plainRead);
 
-        // 2. MoveLast with the record count.
+        // 2. MoveLast with the record count: past its first rows the set
+        // reads the keys alone, and the last row by its key.
+        std::vector<sqlite3_int64> plainKeys;
+        const char* byKey = "SELECT * FROM t WHERE rowid = ?1";
         long daoCount = 0, plainCount = 0;
         InTurns("MoveLast + GetRecordCount", [&] {
             CDaoRecordset rs(&db);
@@ -329,22 +363,14 @@ int main(int argc, char** argv)
             daoCount = rs.GetRecordCount();
             ReadAll(rs, 4);
         }, [&] {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(plain, WithRowKey("SELECT * FROM t").c_str(), -1, &st, nullptr);
-            long n = 0;
-            while (sqlite3_step(st) == SQLITE_ROW)
-                ++n;
-            plainCount = n;
-            sqlite3_finalize(st);
-            sqlite3_prepare_v2(plain, "SELECT rowid, * FROM t ORDER BY rowid DESC LIMIT 1", -1, &st, nullptr);
-            if (sqlite3_step(st) == SQLITE_ROW)
-                ReadRow(st);
-            sqlite3_finalize(st);
+            plainCount = ReadKeys(plain, "SELECT +rowid FROM t", 1, plainKeys);
+            ReadRowsByKey(plain, byKey, 1, plainKeys, plainCount - 1, plainCount);
         });
         if (daoCount != rows || plainCount != rows)
             Mismatch("count mismatch", daoCount, plainCount);
 
-        // 2b. MoveLast with the count over a two-table join, beside stepping its rows.
+        // 2b. MoveLast with the count over a two-table join: the keys of both
+        // tables, and the last row by them.
         const char* join = "SELECT t.id, t.name, u.note FROM t INNER JOIN u ON t.id = u.id";
         long daoJoin = 0, plainJoin = 0;
         InTurns("MoveLast + count, two-table join", [&] {
@@ -354,21 +380,20 @@ int main(int argc, char** argv)
             daoJoin = rs.GetRecordCount();
             ReadAll(rs, 3);
         }, [&] {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(plain, WithRowKey(join, "+t.rowid, +u.rowid").c_str(), -1, &st, nullptr);
-            long n = 0;
-            while (sqlite3_step(st) == SQLITE_ROW)
-                ++n;
-            plainJoin = n;
-            sqlite3_finalize(st);
+            plainJoin = ReadKeys(plain, "SELECT +t.rowid, +u.rowid FROM t INNER JOIN u ON t.id = u.id", 2, plainKeys);
+            ReadRowsByKey(plain, (std::string(join) + " WHERE t.rowid = ?1 AND u.rowid = ?2").c_str(), 2, plainKeys,
+                          plainJoin - 1, plainJoin);
         });
         if (daoJoin != rows || plainJoin != rows)
             Mismatch("join count mismatch", daoJoin, plainJoin);
 
         // 2c. Sorted by a column without an index, first 50 rows: the set has
-        // no TOP; the plain side says LIMIT 50.
-        InTurns("sorted, unindexed column, first 50 rows", [&] { openDao("SELECT * FROM t ORDER BY amount DESC"); },
-                [&] { openPlain("SELECT * FROM t ORDER BY amount DESC LIMIT 50"); });
+        // no TOP and sorts the keys alone; the plain side sorts the keys of
+        // the 50 it shows and reads their rows by key.
+        InTurns("sorted, unindexed column, first 50 rows", [&] { openDao("SELECT * FROM t ORDER BY amount DESC"); }, [&] {
+            const long head = ReadKeys(plain, "SELECT +rowid FROM t ORDER BY amount DESC LIMIT 50", 1, plainKeys);
+            ReadRowsByKey(plain, byKey, 1, plainKeys, 0, head);
+        });
 
         // 3. Seek on an index (1000 seeks of random keys).
         std::mt19937 rng(7);
