@@ -171,6 +171,8 @@ int main(int argc, char** argv)
         formOpen = std::min(formOpen, timedOpens(openForm));
     }
     const double dynaset = timedOpens(dynasetPage);
+    // Past its first rows the set steps the keys alone and holds them.
+    std::vector<sqlite3_int64> plainKeys;
     double dynasetCount = 1e300, plainCount = 1e300;
     for (int turn = 0; turn < kCountTurns; ++turn) {
         dynasetCount = std::min(dynasetCount, Time([&] {
@@ -179,7 +181,7 @@ int main(int argc, char** argv)
                                     rs.MoveLast();
                                     (void)rs.GetRecordCount();
                                 }, 1));
-        plainCount = std::min(plainCount, Time([&] { plainSqlite.Count(WithRowKey(sql.GetString())); }, 1));
+        plainCount = std::min(plainCount, Time([&] { plainSqlite.Keys(KeysOnly(sql.GetString()), 1, plainKeys); }, 1));
     }
     const double lastPage = Time([&] { form->MoveLastRecord(1, 1); });
 

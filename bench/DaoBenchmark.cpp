@@ -68,37 +68,6 @@ void ReadAll(CDaoRecordset& rs, int fields)
 
 void ReadRow(sqlite3_stmt* st) { PlainSqlite::ReadRow(st); }
 
-// The plain side of a keyset: the keys `keysSql` selects, `width` to a row,
-// held as the set holds them, where the set reads its keys alone (counting,
-// MoveLast, a sorted head). Answers the rows.
-long ReadKeys(sqlite3* db, const std::string& keysSql, int width, std::vector<sqlite3_int64>& keys)
-{
-    keys.clear();
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, keysSql.c_str(), -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int k = 0; k < width; ++k)
-            keys.push_back(sqlite3_column_int64(st, k));
-    sqlite3_finalize(st);
-    return long(keys.size()) / width;
-}
-
-// Every field of the rows `first` to `last` (exclusive) of `keys`, each read by
-// `rowSql` with its `width` keys bound, as the set reads a row it stands on.
-void ReadRowsByKey(sqlite3* db, const char* rowSql, int width, const std::vector<sqlite3_int64>& keys, long first, long last)
-{
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, rowSql, -1, &st, nullptr);
-    for (long row = first; row < last; ++row) {
-        for (int k = 0; k < width; ++k)
-            sqlite3_bind_int64(st, k + 1, keys[size_t(row * width + k)]);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            ReadRow(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-}
-
 // Rows of t added through the connection, in one transaction.
 void Insert(CDaoDatabase& db, int first, int count)
 {

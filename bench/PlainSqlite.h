@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 constexpr double kPlainGoal = 1.2;
 
@@ -18,6 +19,13 @@ inline std::string WithRowKey(const std::string& select, const char* key = "+row
 {
     constexpr size_t kSelect = 7; // "SELECT "
     return select.substr(0, kSelect) + key + ", " + select.substr(kSelect);
+}
+
+// The keys alone of `select` (one table, no sort): what the record set steps
+// through past its first rows when it counts them or moves to the last.
+inline std::string KeysOnly(const std::string& select)
+{
+    return "SELECT +rowid" + select.substr(select.find(" FROM "));
 }
 
 // A read-only connection of its own on the file, without a per-call mutex,
@@ -54,19 +62,6 @@ public:
         return read;
     }
 
-    // Steps through every row of `sql` without reading a field: a count.
-    long Count(const std::string& sql) const
-    {
-        sqlite3_stmt* st = nullptr;
-        if (!m_db || sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-            return -1;
-        long rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            ++rows;
-        sqlite3_finalize(st);
-        return rows;
-    }
-
     static void ReadRow(sqlite3_stmt* st)
     {
         const int n = sqlite3_column_count(st);
@@ -80,9 +75,48 @@ public:
         }
     }
 
+    // ReadKeys on this connection.
+    long Keys(const std::string& keysSql, int width, std::vector<sqlite3_int64>& keys) const;
+
 private:
     sqlite3* m_db = nullptr;
 };
+
+// The plain side of a keyset: the keys `keysSql` selects, `width` to a row,
+// held as the set holds them, where the set reads its keys alone (counting,
+// MoveLast, a sorted head). Answers the rows.
+inline long ReadKeys(sqlite3* db, const std::string& keysSql, int width, std::vector<sqlite3_int64>& keys)
+{
+    keys.clear();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, keysSql.c_str(), -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int k = 0; k < width; ++k)
+            keys.push_back(sqlite3_column_int64(st, k));
+    sqlite3_finalize(st);
+    return long(keys.size()) / width;
+}
+
+// Every field of the rows `first` to `last` (exclusive) of `keys`, each read by
+// `rowSql` with its `width` keys bound, as the set reads a row it stands on.
+inline void ReadRowsByKey(sqlite3* db, const char* rowSql, int width, const std::vector<sqlite3_int64>& keys, long first, long last)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, rowSql, -1, &st, nullptr);
+    for (long row = first; row < last; ++row) {
+        for (int k = 0; k < width; ++k)
+            sqlite3_bind_int64(st, k + 1, keys[size_t(row * width + k)]);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            PlainSqlite::ReadRow(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+}
+
+inline long PlainSqlite::Keys(const std::string& keysSql, int width, std::vector<sqlite3_int64>& keys) const
+{
+    return ReadKeys(m_db, keysSql, width, keys);
+}
 
 // "what   layer x ms   plain y ms   ratio r   verdict met (goal 1.20)".
 inline void PrintPlainVerdict(const char* what, double layer, double plain)
