@@ -7,13 +7,13 @@
 // SQLite skips taking and dropping its file lock. Openings are timed in
 // batches, the best of several.
 // The dynaset's figures are set beside the plain SQLite C API reading the
-// same rows (its verdict: at most 1.3 times), and so is the form's opening.
+// same rows (its verdict: at most 1.2 times), and so is the form's opening.
 // Then a screen of 30 rows loaded by a form with a statistics column (one
 // SELECT per row over the indexed table), as a ratio to loading the same
 // rows without it. Last, up to 100,000 records saved as a spreadsheet file
 // by the form's export, as a ratio to reading the same records' fields, and
 // beside a plain program writing the same cells with the same spreadsheet
-// library (its verdict: at most 1.3 times).
+// library (its verdict: at most 1.2 times).
 // Usage: BoundFormBenchmark [rows]
 #include "BenchProgram.h"
 #include "BenchTable.h"
@@ -167,10 +167,12 @@ int main(int argc, char** argv)
         int failed = 0;
         form->OpenRecordsetBySql(CString(), nullptr, CString(), 0, &failed, 1, nullptr, 0);
         dynasetAlone = std::min(dynasetAlone, timedOpens(dynasetPage));
-        plainPage = std::min(plainPage, timedOpens([&] { plainSqlite.Read(sql.GetString(), kPageRows); }));
+        plainPage = std::min(plainPage, timedOpens([&] { plainSqlite.Read(WithRowKey(sql.GetString()), kPageRows); }));
         formOpen = std::min(formOpen, timedOpens(openForm));
     }
     const double dynaset = timedOpens(dynasetPage);
+    // Past its first rows the set steps the keys alone and holds them.
+    std::vector<sqlite3_int64> plainKeys;
     double dynasetCount = 1e300, plainCount = 1e300;
     for (int turn = 0; turn < kCountTurns; ++turn) {
         dynasetCount = std::min(dynasetCount, Time([&] {
@@ -179,7 +181,7 @@ int main(int argc, char** argv)
                                     rs.MoveLast();
                                     (void)rs.GetRecordCount();
                                 }, 1));
-        plainCount = std::min(plainCount, Time([&] { plainSqlite.Count(sql.GetString()); }, 1));
+        plainCount = std::min(plainCount, Time([&] { plainSqlite.Keys(KeysOnly(sql.GetString()), 1, plainKeys); }, 1));
     }
     const double lastPage = Time([&] { form->MoveLastRecord(1, 1); });
 

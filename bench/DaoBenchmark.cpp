@@ -1,13 +1,15 @@
 // Record-set speed on a table of 1,000,000 rows, each measurement printed
 // beside the same work done with the plain SQLite C API, with its verdict
-// against the goal of at most 1.3 times the plain time:
+// against the goal of at most 1.2 times the plain time:
 //   open a dynaset and read its first 50 rows (statement new, differing in a
 //   value, the same again); every field of every row read; MoveLast with the
 //   count, of the table and of a two-table join; the first 50 rows sorted by
 //   a column without an index; Seek on an index; 100 bookmark jumps.
+// The plain side reads the key the record set reads with each row.
 // Then the cost of encryption: the same file given a password, beside it as
 // it was: opening it, a statement of a shape not seen before, every field of
-// every row, and 100,000 rows added in one transaction.
+// every row, and 100,000 rows added in one transaction; the goal, at most 1.5
+// times the unencrypted figure, judged apart from opening, which derives the key.
 // Usage: DaoBenchmark [rows]
 #include "BestOf.h"
 #include "PlainSqlite.h"
@@ -127,21 +129,27 @@ void Fill(CDaoDatabase& db, int rows)
 constexpr char kBenchPassword[] = "bench-password";
 constexpr int kInsertedRows = 100000;
 
-void PrintEncryptedCost(const char* what, double encrypted, double plain)
+constexpr double kEncryptedGoal = 1.5;
+
+// `judged`: the line carries a verdict against the goal.
+void PrintEncryptedCost(const char* what, double encrypted, double plain, bool judged)
 {
-    std::printf("%-40s encrypted %10.3f ms   plain %10.3f ms   ratio %5.2f\n", what, encrypted, plain,
-                plain > 0 ? encrypted / plain : 0.0);
+    const double ratio = plain > 0 ? encrypted / plain : 0.0;
+    std::printf("%-40s encrypted %10.3f ms   plain %10.3f ms   ratio %5.2f", what, encrypted, plain, ratio);
+    if (judged)
+        std::printf("   verdict %s (goal %.2f)", ratio <= kEncryptedGoal ? "met" : "NOT MET", kEncryptedGoal);
+    std::printf("\n");
 }
 
 // The best of `turns` runs of each side, taking turns.
-void EncryptedInTurns(const char* what, const std::function<void(bool)>& work, int turns)
+void EncryptedInTurns(const char* what, const std::function<void(bool)>& work, int turns, bool judged = true)
 {
     double encrypted = 1e300, plain = 1e300;
     for (int turn = 0; turn < turns; ++turn) {
         encrypted = std::min(encrypted, Time([&] { work(true); }, 1));
         plain = std::min(plain, Time([&] { work(false); }, 1));
     }
-    PrintEncryptedCost(what, encrypted, plain);
+    PrintEncryptedCost(what, encrypted, plain, judged);
 }
 
 void CopyFile(const std::string& from, const std::string& to)
@@ -169,7 +177,7 @@ void EncryptedCost(const std::string& plainPath, int rows)
         CDaoDatabase db;
         openOn(db, encrypted);
         db.Close();
-    }, 7);
+    }, 7, false);
 
     CDaoDatabase encryptedDb, plainDb;
     openOn(encryptedDb, true);
@@ -236,7 +244,8 @@ int main(int argc, char** argv)
         //  - one that differs from the last only in its WHERE value: the layer
         //    binds the value, so it shares the compiled statement;
         //  - the same statement again (its plan and compiled statement kept).
-        // The plain side prepares each text anew.
+        // The plain side prepares each text anew, the key read first as the
+        // set's own statement reads it.
         // Both sides stand on the first 50 rows and no further: the set moves
         // on only while another row is to be read, as the plain side steps.
         // Each answers the rows it read.
@@ -253,7 +262,7 @@ int main(int argc, char** argv)
         };
         auto openPlain = [&](const std::string& sql) {
             sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(plain, sql.c_str(), -1, &st, nullptr);
+            sqlite3_prepare_v2(plain, WithRowKey(sql).c_str(), -1, &st, nullptr);
             long read = 0;
             for (; read < 50 && sqlite3_step(st) == SQLITE_ROW; ++read)
                 ReadRow(st);
@@ -303,7 +312,7 @@ int main(int argc, char** argv)
                     ReadAll(rs, 4);
             }, [&] {
                 sqlite3_stmt* st = nullptr;
-                sqlite3_prepare_v2(plain, "SELECT * FROM t", -1, &st, nullptr);
+                sqlite3_prepare_v2(plain, WithRowKey("SELECT * FROM t").c_str(), -1, &st, nullptr);
                 for (plainRead = 0; sqlite3_step(st) == SQLITE_ROW; ++plainRead)
                     ReadRow(st);
                 sqlite3_finalize(st);
@@ -311,7 +320,10 @@ int main(int argc, char** argv)
         if (daoRead != rows || plainRead != rows)
             Mismatch("rows read", daoRead, plainRead);
 
-        // 2. MoveLast with the record count.
+        // 2. MoveLast with the record count: past its first rows the set
+        // reads the keys alone, and the last row by its key.
+        std::vector<sqlite3_int64> plainKeys;
+        const char* byKey = "SELECT * FROM t WHERE rowid = ?1";
         long daoCount = 0, plainCount = 0;
         InTurns("MoveLast + GetRecordCount", [&] {
             CDaoRecordset rs(&db);
@@ -320,22 +332,14 @@ int main(int argc, char** argv)
             daoCount = rs.GetRecordCount();
             ReadAll(rs, 4);
         }, [&] {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(plain, "SELECT * FROM t", -1, &st, nullptr);
-            long n = 0;
-            while (sqlite3_step(st) == SQLITE_ROW)
-                ++n;
-            plainCount = n;
-            sqlite3_finalize(st);
-            sqlite3_prepare_v2(plain, "SELECT * FROM t ORDER BY rowid DESC LIMIT 1", -1, &st, nullptr);
-            if (sqlite3_step(st) == SQLITE_ROW)
-                ReadRow(st);
-            sqlite3_finalize(st);
+            plainCount = ReadKeys(plain, "SELECT +rowid FROM t", 1, plainKeys);
+            ReadRowsByKey(plain, byKey, 1, plainKeys, plainCount - 1, plainCount);
         });
         if (daoCount != rows || plainCount != rows)
             Mismatch("count mismatch", daoCount, plainCount);
 
-        // 2b. MoveLast with the count over a two-table join, beside stepping its rows.
+        // 2b. MoveLast with the count over a two-table join: the keys of both
+        // tables, and the last row by them.
         const char* join = "SELECT t.id, t.name, u.note FROM t INNER JOIN u ON t.id = u.id";
         long daoJoin = 0, plainJoin = 0;
         InTurns("MoveLast + count, two-table join", [&] {
@@ -345,21 +349,20 @@ int main(int argc, char** argv)
             daoJoin = rs.GetRecordCount();
             ReadAll(rs, 3);
         }, [&] {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(plain, join, -1, &st, nullptr);
-            long n = 0;
-            while (sqlite3_step(st) == SQLITE_ROW)
-                ++n;
-            plainJoin = n;
-            sqlite3_finalize(st);
+            plainJoin = ReadKeys(plain, "SELECT +t.rowid, +u.rowid FROM t INNER JOIN u ON t.id = u.id", 2, plainKeys);
+            ReadRowsByKey(plain, (std::string(join) + " WHERE t.rowid = ?1 AND u.rowid = ?2").c_str(), 2, plainKeys,
+                          plainJoin - 1, plainJoin);
         });
         if (daoJoin != rows || plainJoin != rows)
             Mismatch("join count mismatch", daoJoin, plainJoin);
 
         // 2c. Sorted by a column without an index, first 50 rows: the set has
-        // no TOP; the plain side says LIMIT 50.
-        InTurns("sorted, unindexed column, first 50 rows", [&] { openDao("SELECT * FROM t ORDER BY amount DESC"); },
-                [&] { openPlain("SELECT * FROM t ORDER BY amount DESC LIMIT 50"); });
+        // no TOP and sorts the keys alone; the plain side sorts the keys of
+        // the 50 it shows and reads their rows by key.
+        InTurns("sorted, unindexed column, first 50 rows", [&] { openDao("SELECT * FROM t ORDER BY amount DESC"); }, [&] {
+            const long head = ReadKeys(plain, "SELECT +rowid FROM t ORDER BY amount DESC LIMIT 50", 1, plainKeys);
+            ReadRowsByKey(plain, byKey, 1, plainKeys, 0, head);
+        });
 
         // 3. Seek on an index (1000 seeks of random keys).
         std::mt19937 rng(7);
@@ -406,7 +409,7 @@ int main(int argc, char** argv)
             rowids.push_back(rs.GetFieldValue(0).lVal); // id equals rowid here
         }
         sqlite3_stmt* byRowid = nullptr;
-        sqlite3_prepare_v2(plain, "SELECT * FROM t WHERE rowid = ?1", -1, &byRowid, nullptr);
+        sqlite3_prepare_v2(plain, "SELECT rowid, * FROM t WHERE rowid = ?1", -1, &byRowid, nullptr);
         InTurns("100 bookmark jumps (read every field)", [&] {
             for (const COleVariant& m : marks) {
                 rs.SetBookmark(m);

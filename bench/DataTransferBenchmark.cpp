@@ -3,7 +3,7 @@
 // the conversion of its field; printed beside the same work done with the
 // plain SQLite C API (each row read from the source and inserted into the
 // target by a prepared INSERT, in one transaction), with the verdict of the
-// goal of at most 1.3 times, and beside an INSERT … SELECT of the same rows
+// goal of at most 1.2 times, and beside an INSERT … SELECT of the same rows
 // (the engine's own copy, not the same work). Best of three: in each turn
 // both copy into fresh tables, taking turns at going first. The copies must
 // agree.

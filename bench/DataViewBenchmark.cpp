@@ -2,10 +2,11 @@
 // orders with two lines each, against its master table 订单 opened alone.
 // The view reads the lines of the current order only, by the index the
 // relation between the two tables keeps on the lines' order number. Best of
-// five openings each. Both beside the plain SQLite C API reading the same
-// rows: the orders the form shows, and for the view the first order's lines
-// too; the forms draw besides, so the ratios tell what reading, typing and
-// drawing the rows costs over reading them.
+// five openings each, taking turns with the plain SQLite C API reading the
+// same rows (the key first, as the record sets read it): the orders the form
+// shows, and for the view the first order's lines too; the forms draw
+// besides, so the ratios tell what reading, typing and drawing the rows costs
+// over reading them.
 // Usage: DataViewBenchmark [orders]
 #include "BenchProgram.h"
 #include "BestOf.h"
@@ -36,6 +37,7 @@ namespace {
 
 constexpr int kFirstOrder = 1;
 constexpr int kLinesPerOrder = 2;
+constexpr int kTurns = 5;
 
 bool Run(sqlite3* db, const char* sql)
 {
@@ -110,28 +112,41 @@ int main(int argc, char** argv)
         table.m_strSource = CString::FromUtf8("订单");
         table.m_strProjectPath = view->GetDocument()->GetProjectPath();
         table.m_strExtra = view->GetDocument()->GetSetPath();
-        const double tableMs = Time([&] {
+        auto openTable = [&] {
             view->CloseBrowseForm();
             view->OpenBrowseForm(table, 0);
-        });
-        if (!view->GetBrowseForm()) {
-            std::fprintf(stderr, "the master table did not open\n");
-            result = 1;
-        }
-        const double viewMs = Time([&] {
+        };
+        auto openView = [&] {
             view->CloseBrowseForm();
             view->OpenQueryItem(CString::FromUtf8("订单及明细"), 0, 1, 0);
-        });
-        std::printf("orders %d: master table %.1f ms, view with its sub-view %.1f ms, ratio %.2f\n", orders, tableMs,
-                    viewMs, viewMs / std::max(tableMs, 0.001));
+        };
+        // The orders the view shows, which the plain side reads.
+        openView();
         const int shownOrders = view->GetDataView() ? view->GetDataView()->GetRowCount() : 0;
         const PlainSqlite plain(ProjectDatabasePath(project).GetString());
         const long long firstOrder = kFirstOrder;
-        const double plainTableMs = Time([&] { plain.Read("SELECT * FROM 订单", shownOrders); });
-        const double plainViewMs = Time([&] {
-            plain.Read("SELECT * FROM 订单", shownOrders);
-            plain.Read("SELECT * FROM 订单明细 WHERE 订单号 = ?1", -1, &firstOrder);
-        });
+        const std::string ordersSql = WithRowKey("SELECT * FROM 订单");
+        const std::string linesSql = WithRowKey("SELECT * FROM 订单明细 WHERE 订单号 = ?1");
+        // The program and the plain side take turns, so that a change in the
+        // machine's load meets both alike; the view opens last.
+        double tableMs = 1e300, viewMs = 1e300, plainTableMs = 1e300, plainViewMs = 1e300;
+        bool tableOpened = true;
+        for (int turn = 0; turn < kTurns; ++turn) {
+            tableMs = std::min(tableMs, Time(openTable, 1));
+            tableOpened = tableOpened && view->GetBrowseForm();
+            plainTableMs = std::min(plainTableMs, Time([&] { plain.Read(ordersSql, shownOrders); }, 1));
+            viewMs = std::min(viewMs, Time(openView, 1));
+            plainViewMs = std::min(plainViewMs, Time([&] {
+                                       plain.Read(ordersSql, shownOrders);
+                                       plain.Read(linesSql, -1, &firstOrder);
+                                   }, 1));
+        }
+        if (!tableOpened) {
+            std::fprintf(stderr, "the master table did not open\n");
+            result = 1;
+        }
+        std::printf("orders %d: master table %.1f ms, view with its sub-view %.1f ms, ratio %.2f\n", orders, tableMs,
+                    viewMs, viewMs / std::max(tableMs, 0.001));
         std::printf("plain SQLite: %d orders %.3f ms (the table's ratio to it %.1f), with the first order's lines %.3f ms"
                     " (the view's ratio to it %.1f)\n",
                     shownOrders, plainTableMs, tableMs / std::max(plainTableMs, 1e-6), plainViewMs,

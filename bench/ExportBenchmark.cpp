@@ -5,7 +5,7 @@
 // formats, the texts); 保存为文本文件 against the same rows formatted with
 // printf and written with stdio, which must give the same bytes. The amounts
 // are shown as 2千位分隔符. Best of three, the two programs in turns, taking
-// turns at going first; the verdict: at most 1.3 times the plain program.
+// turns at going first; the verdict: at most 1.2 times the plain program.
 // Usage: ExportBenchmark [rows]
 #include "BenchProgram.h"
 #include "PlainExport.h"

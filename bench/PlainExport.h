@@ -68,7 +68,7 @@ inline long PlainWorkbook(const std::string& database, const std::string& sql, l
     return workbook_close(book) == LXW_NO_ERROR ? written : -1;
 }
 
-// "what   program x ms   plain y ms   ratio r   verdict met (goal 1.30)".
+// "what   program x ms   plain y ms   ratio r   verdict met (goal 1.20)".
 inline void PrintPlainExportVerdict(const char* what, double program, double plain)
 {
     const double ratio = plain > 0 ? program / plain : 0.0;

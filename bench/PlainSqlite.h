@@ -1,6 +1,6 @@
 // The same reads done with the plain SQLite C API, for the benchmarks that set
 // a layer of the system beside the engine, and the verdict line of the goal:
-// at most 1.3 times the plain time for the same work.
+// at most 1.2 times the plain time for the same work.
 #pragma once
 
 #include "BestOf.h"
@@ -9,8 +9,24 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
-constexpr double kPlainGoal = 1.3;
+constexpr double kPlainGoal = 1.2;
+
+// `select` ("SELECT ...") reading the row's key first, as the record set's own
+// statement does: the plain side then does the same work, the key included.
+inline std::string WithRowKey(const std::string& select, const char* key = "+rowid")
+{
+    constexpr size_t kSelect = 7; // "SELECT "
+    return select.substr(0, kSelect) + key + ", " + select.substr(kSelect);
+}
+
+// The keys alone of `select` (one table, no sort): what the record set steps
+// through past its first rows when it counts them or moves to the last.
+inline std::string KeysOnly(const std::string& select)
+{
+    return "SELECT +rowid" + select.substr(select.find(" FROM "));
+}
 
 // A read-only connection of its own on the file, without a per-call mutex,
 // as the layer's.
@@ -46,19 +62,6 @@ public:
         return read;
     }
 
-    // Steps through every row of `sql` without reading a field: a count.
-    long Count(const std::string& sql) const
-    {
-        sqlite3_stmt* st = nullptr;
-        if (!m_db || sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-            return -1;
-        long rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            ++rows;
-        sqlite3_finalize(st);
-        return rows;
-    }
-
     static void ReadRow(sqlite3_stmt* st)
     {
         const int n = sqlite3_column_count(st);
@@ -72,11 +75,50 @@ public:
         }
     }
 
+    // ReadKeys on this connection.
+    long Keys(const std::string& keysSql, int width, std::vector<sqlite3_int64>& keys) const;
+
 private:
     sqlite3* m_db = nullptr;
 };
 
-// "what   layer x ms   plain y ms   ratio r   verdict met (goal 1.30)".
+// The plain side of a keyset: the keys `keysSql` selects, `width` to a row,
+// held as the set holds them, where the set reads its keys alone (counting,
+// MoveLast, a sorted head). Answers the rows.
+inline long ReadKeys(sqlite3* db, const std::string& keysSql, int width, std::vector<sqlite3_int64>& keys)
+{
+    keys.clear();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, keysSql.c_str(), -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int k = 0; k < width; ++k)
+            keys.push_back(sqlite3_column_int64(st, k));
+    sqlite3_finalize(st);
+    return long(keys.size()) / width;
+}
+
+// Every field of the rows `first` to `last` (exclusive) of `keys`, each read by
+// `rowSql` with its `width` keys bound, as the set reads a row it stands on.
+inline void ReadRowsByKey(sqlite3* db, const char* rowSql, int width, const std::vector<sqlite3_int64>& keys, long first, long last)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, rowSql, -1, &st, nullptr);
+    for (long row = first; row < last; ++row) {
+        for (int k = 0; k < width; ++k)
+            sqlite3_bind_int64(st, k + 1, keys[size_t(row * width + k)]);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            PlainSqlite::ReadRow(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+}
+
+inline long PlainSqlite::Keys(const std::string& keysSql, int width, std::vector<sqlite3_int64>& keys) const
+{
+    return ReadKeys(m_db, keysSql, width, keys);
+}
+
+// "what   layer x ms   plain y ms   ratio r   verdict met (goal 1.20)".
 inline void PrintPlainVerdict(const char* what, double layer, double plain)
 {
     const double ratio = plain > 0 ? layer / plain : 0.0;

@@ -1,7 +1,7 @@
 // A record list opened on a table of 1,000,000 rows and its first page
 // drawn, against the database layer's own dynaset of the same SELECT opened
 // and the rows of that page read, and both against the plain SQLite C API
-// reading the same rows (the layer's verdict: at most 1.3 times). Best of
+// reading the same rows (the layer's verdict: at most 1.2 times). Best of
 // five runs each, the layer and the plain reads in turns; the list's ratio to
 // the layer is what the list adds. The list keeps no copy of the records and does not count
 // them before it shows them: it knows the first records and the rest as
@@ -60,7 +60,7 @@ int Measure(const std::string& path, int rows)
                                  for (int f = 0; f < kFields; ++f)
                                      (void)rs.GetFieldValue(f);
                          }, 1));
-        plainMs = std::min(plainMs, Time([&] { plain.Read(sql.GetString(), pageRows); }, 1));
+        plainMs = std::min(plainMs, Time([&] { plain.Read(WithRowKey(sql.GetString()), pageRows); }, 1));
     }
     long shown = 0;
     const double list = Time([&] {

@@ -9,8 +9,12 @@
 // measured beside a minimal one started just before or just after it, the
 // order changing every round; the ratios are taken within each pair and
 // their median is the figure. Offscreen, then on an Xvfb server of the
-// benchmark's own when Xvfb is installed. The settings of the runs go to a
-// folder of their own, not the user's.
+// benchmark's own when Xvfb is installed. A person starts the programs on a
+// display: the verdicts are those on the X server (time and CPU at most 1.5
+// times the minimal program's, at most 50 MB); offscreen the figures are
+// printed, and only the designer's memory is judged (at most 45 MB), to keep
+// it from growing. The settings of the runs go to a folder of their own, not
+// the user's.
 // Usage: StartupBenchmark [rounds] [runtime program] [designer program]
 #include "SpawnArguments.h"
 
@@ -163,10 +167,31 @@ const char* Verdict(bool met) { return met ? "met" : "NOT MET"; }
 struct Program {
     const char* name;
     std::vector<std::string> args;
+    bool offscreenMemoryJudged;
 };
 
+// What a platform's figures are judged by: on a display all of them;
+// offscreen only the memory of the programs that say so.
+struct Judging {
+    bool display;
+    double mbGoal;
+};
+
+void PrintVerdict(const Program& program, const char* platform, const Judging& judging, double time, double cpu, double mb)
+{
+    if (judging.display)
+        std::printf("verdict %s %s: time %.2f (goal %.2f) %s; CPU %.2f (goal %.2f) %s; memory %.1f MB (goal %.0f) %s\n",
+                    program.name, platform, time, kTimeGoal, Verdict(time <= kTimeGoal), cpu, kCpuGoal,
+                    Verdict(cpu <= kCpuGoal), mb, judging.mbGoal, Verdict(mb <= judging.mbGoal));
+    else if (program.offscreenMemoryJudged)
+        std::printf("verdict %s %s: memory %.1f MB (goal %.0f) %s; time %.2f and CPU %.2f not judged\n", program.name,
+                    platform, mb, judging.mbGoal, Verdict(mb <= judging.mbGoal), time, cpu);
+    else
+        std::printf("%s %s: time %.2f, CPU %.2f, memory %.1f MB, not judged\n", program.name, platform, time, cpu, mb);
+}
+
 // One platform's rounds; false when a run failed.
-bool Measure(const std::vector<Program>& programs, int rounds, const char* platform, double mbGoal,
+bool Measure(const std::vector<Program>& programs, int rounds, const char* platform, const Judging& judging,
              const std::vector<std::string>& display)
 {
     const std::vector<std::string> minimal = {ORVANE_MINIMAL_QT};
@@ -196,9 +221,7 @@ bool Measure(const std::vector<Program>& programs, int rounds, const char* platf
                     programs[p].name, platform, rounds, r.bestMs, r.bestMinimalMs, time, r.bestCpuMs, r.bestMinimalCpuMs, cpu);
         std::printf("%s, %s: peak memory at settled idle %6.1f MB (minimal %6.1f); shared objects %d (minimal %d)\n",
                     programs[p].name, platform, r.peakMb, r.minimalPeakMb, r.libraries, r.minimalLibraries);
-        std::printf("verdict %s %s: time %.2f (goal %.2f) %s; CPU %.2f (goal %.2f) %s; memory %.1f MB (goal %.0f) %s\n",
-                    programs[p].name, platform, time, kTimeGoal, Verdict(time <= kTimeGoal), cpu, kCpuGoal,
-                    Verdict(cpu <= kCpuGoal), r.peakMb, mbGoal, Verdict(r.peakMb <= mbGoal));
+        PrintVerdict(programs[p], platform, judging, time, cpu, r.peakMb);
     }
     return true;
 }
@@ -256,14 +279,14 @@ int main(int argc, char** argv)
         return 1;
     }
     project.erase(project.find_last_not_of("\r\n") + 1);
-    const std::vector<Program> programs = {{"iOrvane", {runtime, project}}, {"dOrvane", {designer, project}}};
+    const std::vector<Program> programs = {{"iOrvane", {runtime, project}, false}, {"dOrvane", {designer, project}, true}};
     const std::string config = "XDG_CONFIG_HOME=" + settings;
-    bool ran = Measure(programs, rounds, "offscreen", kOffscreenMbGoal, {"QT_QPA_PLATFORM=offscreen", config});
+    bool ran = Measure(programs, rounds, "offscreen", {false, kOffscreenMbGoal}, {"QT_QPA_PLATFORM=offscreen", config});
     const OwnXServer x;
     if (x.Display().empty())
         std::printf("no Xvfb: the figures under X are left out\n");
     else
-        ran = Measure(programs, rounds, "Xvfb", kXvfbMbGoal, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + x.Display(), config}) && ran;
+        ran = Measure(programs, rounds, "Xvfb", {true, kXvfbMbGoal}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + x.Display(), config}) && ran;
     std::error_code error;
     std::filesystem::remove_all(folder, error);
     return ran ? 0 : 1;
