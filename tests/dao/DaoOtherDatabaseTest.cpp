@@ -258,7 +258,7 @@ protected:
             GTEST_SKIP() << "ORVANE_TEST_PG_CONNECT not set: run through scripts/test to start PostgreSQL";
         m_connect = connect;
         m_server = OdbcConnection::Get(CString(connect) + ";ApplicationName=orvane-dao-check");
-        m_server->ExecDirect("DROP TABLE IF EXISTS dao_src_keyed, dao_src_unkeyed, dao_src_wide");
+        m_server->ExecDirect("DROP TABLE IF EXISTS dao_src_keyed, dao_src_unkeyed, dao_src_wide, dao_src_widekey");
         m_server->ExecDirect("CREATE TABLE dao_src_keyed (id integer PRIMARY KEY, name varchar(20), qty integer)");
         m_server->ExecDirect("INSERT INTO dao_src_keyed VALUES (1, 'pen', 5), (2, 'ink', 6)");
         m_server->ExecDirect("CREATE TABLE dao_src_unkeyed (name varchar(20))");
@@ -268,7 +268,7 @@ protected:
     void TearDown() override
     {
         if (m_server)
-            m_server->ExecDirect("DROP TABLE IF EXISTS dao_src_keyed, dao_src_unkeyed, dao_src_wide");
+            m_server->ExecDirect("DROP TABLE IF EXISTS dao_src_keyed, dao_src_unkeyed, dao_src_wide, dao_src_widekey");
     }
     CString Sql(const char* select, const char* table) const
     {
@@ -487,4 +487,19 @@ TEST_F(DaoOdbcSourceTest, AWideNumericIsShownAndKeptExactly)
     rs.SetFieldValue(2, COleVariant(typed));
     rs.Update();
     EXPECT_EQ(ServerText(*m_server, "SELECT n::text FROM dao_src_wide WHERE id = 0"), "12345678901234567890.9876543210");
+}
+
+// A row keyed by such a number is found again by its exact key.
+TEST_F(DaoOdbcSourceTest, ARowKeyedByAWideNumericIsWritten)
+{
+    m_server->ExecDirect("CREATE TABLE dao_src_widekey (k numeric(25,5) PRIMARY KEY, name varchar(20))");
+    m_server->ExecDirect("INSERT INTO dao_src_widekey VALUES (12345678901234567890.12345, 'a'), "
+                         "(12345678901234567890.12346, 'a')");
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, Sql("SELECT k, name", "dao_src_widekey") + " ORDER BY k");
+    rs.Edit();
+    rs.SetFieldValue(1, COleVariant(CString("b")));
+    rs.Update();
+    EXPECT_EQ(ServerText(*m_server, "SELECT string_agg(k || '=' || name, ';' ORDER BY k) FROM dao_src_widekey"),
+              "12345678901234567890.12345=b;12345678901234567890.12346=a");
 }
