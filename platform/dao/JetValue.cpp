@@ -117,15 +117,26 @@ int64_t CellInteger(const CellView& c)
     return c.type == SQLITE_INTEGER ? c.i : int64_t(std::llround(CellNumber(c)));
 }
 
-// A decimal's exact text: as a decimal when 96 bits hold it, else as the text
-// itself (shown whole, never as a nearby number).
-void DecimalFromText(const std::string& text, COleVariant& out)
+// Only a sign, digits and one point: the form a server's decimal crosses in.
+bool PlainDecimalText(const std::string& text)
 {
+    const size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
+    return text.size() > start && text.find_first_not_of("0123456789.", start) == std::string::npos &&
+           std::count(text.begin(), text.end(), '.') <= 1;
+}
+
+// A decimal's exact text: as a decimal when 96 bits hold it, else as the text
+// itself (shown whole, never as a nearby number). False for other text.
+bool DecimalFromText(const std::string& text, COleVariant& out)
+{
+    if (!PlainDecimalText(text))
+        return false;
     DECIMAL d;
     if (ParseDecimal(text.c_str(), d))
         out = COleVariant(d);
     else
         SetVariantText(out, text.data(), text.size());
+    return true;
 }
 
 inline void ViewToVariant(const CellView& c, short type, COleVariant& out)
@@ -158,8 +169,8 @@ inline void ViewToVariant(const CellView& c, short type, COleVariant& out)
             d.sign = c.i < 0 ? DECIMAL_NEG : 0;
             d.Lo64 = c.i < 0 ? 0ULL - ULONGLONG(c.i) : ULONGLONG(c.i);
             out = COleVariant(d);
-        } else if (c.type == SQLITE_TEXT) {
-            DecimalFromText(std::string(c.p, c.n), out);
+        } else if (c.type == SQLITE_TEXT && DecimalFromText(std::string(c.p, c.n), out)) {
+            return;
         } else if (DecimalFromDouble(CellNumber(c), d))
             out = COleVariant(d);
         else
