@@ -117,6 +117,28 @@ int64_t CellInteger(const CellView& c)
     return c.type == SQLITE_INTEGER ? c.i : int64_t(std::llround(CellNumber(c)));
 }
 
+// Only a sign, digits and one point: the form a server's decimal crosses in.
+bool PlainDecimalText(const std::string& text)
+{
+    const size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
+    return text.size() > start && text.find_first_not_of("0123456789.", start) == std::string::npos &&
+           std::count(text.begin(), text.end(), '.') <= 1;
+}
+
+// A decimal's exact text: as a decimal when 96 bits hold it, else as the text
+// itself (shown whole, never as a nearby number). False for other text.
+bool DecimalFromText(const std::string& text, COleVariant& out)
+{
+    if (!PlainDecimalText(text))
+        return false;
+    DECIMAL d;
+    if (ParseDecimal(text.c_str(), d))
+        out = COleVariant(d);
+    else
+        SetVariantText(out, text.data(), text.size());
+    return true;
+}
+
 inline void ViewToVariant(const CellView& c, short type, COleVariant& out)
 {
     if (c.type == SQLITE_NULL) {
@@ -147,6 +169,8 @@ inline void ViewToVariant(const CellView& c, short type, COleVariant& out)
             d.sign = c.i < 0 ? DECIMAL_NEG : 0;
             d.Lo64 = c.i < 0 ? 0ULL - ULONGLONG(c.i) : ULONGLONG(c.i);
             out = COleVariant(d);
+        } else if (c.type == SQLITE_TEXT && DecimalFromText(std::string(c.p, c.n), out)) {
+            return;
         } else if (DecimalFromDouble(CellNumber(c), d))
             out = COleVariant(d);
         else
@@ -268,6 +292,13 @@ bool WholeDecimal(const VARIANT& v, int64_t& out)
     return true;
 }
 
+// A decimal a double would change.
+bool BeyondDouble(const VARIANT& v)
+{
+    DECIMAL back;
+    return v.vt == VT_DECIMAL && !(DecimalFromDouble(DecimalToDouble(v.decVal), back) && CompareDecimals(back, v.decVal) == 0);
+}
+
 } // namespace
 
 namespace {
@@ -322,6 +353,11 @@ long TextToCell(const CString& text, short type, long size, JetCell& out)
     case dbDecimal:
         if (type == dbDecimal && WholeDecimal(v, out.i)) {
             out.type = SQLITE_INTEGER; // exactly, beyond a double's digits
+            return 0;
+        }
+        if (type == dbDecimal && BeyondDouble(v)) {
+            out.type = SQLITE_TEXT;
+            out.s = FormatDecimal(v.decVal).ToUtf8();
             return 0;
         }
         if (bytes || !VariantNumber(v, n))

@@ -30,7 +30,8 @@ struct LinkColumn {
 };
 
 // Values cross the virtual tables as the dao layer stores them: Boolean −1/0,
-// Date and Time as OLE-date REAL, Currency and Decimal as REAL, text UTF-8.
+// Date and Time as OLE-date REAL, Currency and Decimal as REAL (a decimal with more digits than a double holds as
+// its text), text UTF-8.
 int DaoTypeFromDeclared(std::string_view declared, long* size = nullptr);
 
 // The columns of a linked table in `schema` ("main", "temp"…), read from its declaration.

@@ -97,6 +97,24 @@ bool IsIntegral(int daoType)
 
 // ---- reading cells -------------------------------------------------------------
 
+// Digits a double holds for certain.
+constexpr int kDoubleDigits = 15;
+
+// Significant digits of a plain decimal text; an exponent counts as too many.
+int SignificantDigits(const std::string& t)
+{
+    if (t.find_first_of("eE") != std::string::npos)
+        return 0;
+    const size_t first = t.find_first_of("123456789");
+    if (first == std::string::npos)
+        return 0;
+    size_t last = t.find_last_of("123456789");
+    int n = 0;
+    for (size_t i = first; i <= last; ++i)
+        n += t[i] >= '0' && t[i] <= '9';
+    return n;
+}
+
 LinkValue ReadNumberText(OdbcStatement& st, int n, bool currency)
 {
     std::string t;
@@ -113,6 +131,9 @@ LinkValue ReadNumberText(OdbcStatement& st, int n, bool currency)
         if (end && *end == '\0' && !clean.empty() && errno != ERANGE)
             return LinkValue::Int(i);
     }
+    // Beyond a double's digits the server's own text crosses, exactly.
+    if (!currency && SignificantDigits(clean) > kDoubleDigits)
+        return LinkValue::Text(std::move(clean));
     double d = TextToDouble(clean.c_str());
     if (currency)
         d = std::round(d * 10000.0) / 10000.0;

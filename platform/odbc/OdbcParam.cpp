@@ -120,6 +120,14 @@ OdbcParam OdbcParam::ForWrite(const LinkColumn& col, sqlite3_value* v)
             return *ts;
     if (IsTextual(col.daoType) && IsNumber(v))
         return Text(sqlite3_value_text(v), sqlite3_value_bytes(v));
+    if (col.daoType == LinkType::Decimal && sqlite3_value_type(v) == SQLITE_TEXT) {
+        // Digits beyond a double's, as text the server reads as its number.
+        OdbcParam p = Text(sqlite3_value_text(v), sqlite3_value_bytes(v));
+        p.sqlType = SQL_NUMERIC;
+        p.columnSize = SQLULEN(col.precision > 0 ? col.precision : p.s.size());
+        p.digits = SQLSMALLINT(col.scale);
+        return p;
+    }
     return Natural(v);
 }
 

@@ -4,6 +4,7 @@
 // in that database, with the same keyset, bookmark and transaction promises.
 #include "platform/core/Decimal.h"
 #include "platform/odbc/OdbcConnection.h"
+#include "platform/odbc/OdbcLibrary.h"
 #include "tests/dao/DaoTestSupport.h"
 
 #include <cstdlib>
@@ -257,7 +258,7 @@ protected:
             GTEST_SKIP() << "ORVANE_TEST_PG_CONNECT not set: run through scripts/test to start PostgreSQL";
         m_connect = connect;
         m_server = OdbcConnection::Get(CString(connect) + ";ApplicationName=orvane-dao-check");
-        m_server->ExecDirect("DROP TABLE IF EXISTS dao_src_keyed, dao_src_unkeyed, dao_src_wide");
+        m_server->ExecDirect("DROP TABLE IF EXISTS dao_src_keyed, dao_src_unkeyed, dao_src_wide, dao_src_widekey");
         m_server->ExecDirect("CREATE TABLE dao_src_keyed (id integer PRIMARY KEY, name varchar(20), qty integer)");
         m_server->ExecDirect("INSERT INTO dao_src_keyed VALUES (1, 'pen', 5), (2, 'ink', 6)");
         m_server->ExecDirect("CREATE TABLE dao_src_unkeyed (name varchar(20))");
@@ -267,7 +268,7 @@ protected:
     void TearDown() override
     {
         if (m_server)
-            m_server->ExecDirect("DROP TABLE IF EXISTS dao_src_keyed, dao_src_unkeyed, dao_src_wide");
+            m_server->ExecDirect("DROP TABLE IF EXISTS dao_src_keyed, dao_src_unkeyed, dao_src_wide, dao_src_widekey");
     }
     CString Sql(const char* select, const char* table) const
     {
@@ -430,4 +431,75 @@ TEST_F(DaoOdbcSourceTest, ABigintIsReadAndWrittenExactly)
     for (; !back.IsEOF(); back.MoveNext())
         all += DecimalText(back.GetFieldValue(0)) + ";";
     EXPECT_EQ(all, "9007199254740995;-9223372036854775807;9223372036854775806;9007199254740995;");
+}
+
+namespace {
+
+// What the server itself holds, as its own text.
+std::string ServerText(OdbcConnection& server, const std::string& sql)
+{
+    OdbcStatement st(server);
+    st.Check(Odbc().SQLExecDirect(st.Handle(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS),
+             "SQLExecDirect");
+    std::string out;
+    if (SQL_SUCCEEDED(Odbc().SQLFetch(st.Handle())))
+        st.GetText(1, out);
+    return out;
+}
+
+} // namespace
+
+// A server's numeric holds more digits than a double: each value shows exactly,
+// survives an edit of another field of its row, and an edited one lands exactly.
+TEST_F(DaoOdbcSourceTest, AWideNumericIsShownAndKeptExactly)
+{
+    m_server->ExecDirect("CREATE TABLE dao_src_wide (id integer PRIMARY KEY, name varchar(20), n numeric(30,10))");
+    struct Case {
+        const char* stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"12345678901234567890.1234567890", "12345678901234567890.1234567890"},
+        {"-1234567890123456.7891000000", "-1234567890123456.7891000000"},
+        {"0.1234567890", "0.123456789"},
+        {"99999999999999999999.9999999999", "99999999999999999999.9999999999"}, // beyond 96 bits
+    };
+    for (int i = 0; i < 4; ++i)
+        m_server->ExecDirect("INSERT INTO dao_src_wide VALUES (" + std::to_string(i) + ", 'a', " + cases[i].stored + ")");
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, Sql("SELECT id, name, n", "dao_src_wide") + " ORDER BY id");
+    for (int i = 0; i < 4; ++i, rs.MoveNext()) {
+        SCOPED_TRACE(cases[i].stored);
+        const COleVariant v = rs.GetFieldValue(2);
+        EXPECT_EQ(v.vt == VT_BSTR ? U(CString(v.bstrVal)) : DecimalText(v), cases[i].shown);
+        rs.Edit();
+        rs.SetFieldValue(1, COleVariant(CString("b")));
+        rs.Update();
+        const std::string row = " FROM dao_src_wide WHERE id = " + std::to_string(i);
+        EXPECT_EQ(ServerText(*m_server, "SELECT name" + row), "b");
+        EXPECT_EQ(ServerText(*m_server, "SELECT n::text" + row), cases[i].stored);
+    }
+    // An edited value lands with every digit.
+    rs.MoveFirst();
+    DECIMAL typed;
+    ASSERT_TRUE(ParseDecimal("12345678901234567890.987654321", typed));
+    rs.Edit();
+    rs.SetFieldValue(2, COleVariant(typed));
+    rs.Update();
+    EXPECT_EQ(ServerText(*m_server, "SELECT n::text FROM dao_src_wide WHERE id = 0"), "12345678901234567890.9876543210");
+}
+
+// A row keyed by such a number is found again by its exact key.
+TEST_F(DaoOdbcSourceTest, ARowKeyedByAWideNumericIsWritten)
+{
+    m_server->ExecDirect("CREATE TABLE dao_src_widekey (k numeric(25,5) PRIMARY KEY, name varchar(20))");
+    m_server->ExecDirect("INSERT INTO dao_src_widekey VALUES (12345678901234567890.12345, 'a'), "
+                         "(12345678901234567890.12346, 'a')");
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, Sql("SELECT k, name", "dao_src_widekey") + " ORDER BY k");
+    rs.Edit();
+    rs.SetFieldValue(1, COleVariant(CString("b")));
+    rs.Update();
+    EXPECT_EQ(ServerText(*m_server, "SELECT string_agg(k || '=' || name, ';' ORDER BY k) FROM dao_src_widekey"),
+              "12345678901234567890.12345=b;12345678901234567890.12346=a");
 }
