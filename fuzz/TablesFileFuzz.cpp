@@ -126,6 +126,16 @@ void WriteSeeds()
 
 } // namespace
 
+// libgsf loses a directory entry of some damaged compound files; lsan.supp
+// names the libgsf call it leaks under. glib, which allocates for it, has no
+// frame pointers: the fast unwinder stops there and the rule would never
+// match. In the replaying program, which holds every harness, this holds for
+// all of them.
+extern "C" const char* __lsan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     fuzz::Init(argc, argv, true, WriteSeeds);
