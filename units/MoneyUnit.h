@@ -19,6 +19,7 @@ public:
 
     void RestoreEditText(int unused = 0) override;
     int IsFieldTypeSupported(short daoType) override;
+    int FillsClippedText() const override { return 1; }
     int OnChar(UINT byte, CDC* dc, int extra = 0) override;
     int OnKeyDown(UINT key, CDC* dc, int updateCaret = 1, const int* newLineFormat = nullptr,
                   int force = 0) override;

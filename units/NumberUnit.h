@@ -18,6 +18,7 @@ public:
     // Stores the display format and builds the mask (never for integer types).
     void SetFormatText(CString format) override;
     int IsFieldTypeSupported(short daoType) override;
+    int FillsClippedText() const override { return 1; }
     int OnLeave(CDC** dc) override;
     int OnChar(UINT byte, CDC* dc, int extra = 0) override;
     int OnKeyDown(UINT key, CDC* dc, int updateCaret = 1, const int* newLineFormat = nullptr,

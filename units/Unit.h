@@ -250,6 +250,10 @@ public:
     // The advance of every character of a line text, at the byte where it
     // starts (0 at trail bytes), each run in its font.
     void MeasureLineChars(CDC* dc, const LayoutLine* line, const CString& text, std::vector<int>* widths) const;
+    // What a line shows in `available` width: its text, or a fill of '#'
+    // when the unit fills clipped text, the text is too wide and it is not
+    // on screen in the edit box.
+    CString ShownLineText(CDC* dc, const LayoutLine* line, const CString& text, int available, BOOL onScreen) const;
     // Width of the characters [0, offset) of a line text, run by run.
     int WidthUpTo(CDC* dc, const LayoutLine* line, const CString& text, int offset) const;
     void FindOffsetAtWidth(CDC* dc, const LayoutLine* line, const CString* text, LinePlacement* place) const;
@@ -297,6 +301,12 @@ public:
     void BeginValueEdit();
     void EndValueEdit(CDC* dc = nullptr);
     int IsEditing() const { return m_bEditing; }
+    // A clipped number reads as another number, so number units show a
+    // fill instead, except in the edit box.
+    virtual int FillsClippedText() const { return 0; }
+    // The value is in the edit box: the unit is its form's active unit, or
+    // without a form, between BeginValueEdit and EndValueEdit.
+    int IsInEditBox() const;
     void ClearSelection(CDC* dc);
     void MoveCaretToSelectionEnd();
     // The same, the caret placed and stored; the anchor end for the start.

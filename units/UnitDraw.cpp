@@ -527,7 +527,7 @@ int CUnit::DrawPlainLine(CDC* dc, POSITION linePos, POSITION textPos, int y)
 {
     LineDisplayCopy copy(dc, this, linePos, textPos, FALSE);
     LayoutLine* line = LineAt(linePos);
-    const CString& text = TextAt(textPos);
+    const CString text = ShownLineText(dc, line, TextAt(textPos), m_rcText.Width(), TRUE);
     LinePlacement place;
     PlaceLine(dc, line->alignment, line, &text, &place, FALSE);
     const int oldMode = dc->GetBkMode();
@@ -565,7 +565,7 @@ int CUnit::DrawLine(CDC* dc, int, int followSelection, int skipEmpty, const RECT
         return 0;
     LineDisplayCopy copy(dc, this, m_posLine, m_posText, FALSE);
     LayoutLine* line = LineAt(m_posLine);
-    const CString& text = TextAt(m_posText);
+    const CString text = ShownLineText(dc, line, TextAt(m_posText), m_rcText.Width(), TRUE);
     LinePlacement place;
     PlaceLine(dc, line->alignment, line, &text, &place, TRUE);
     line->firstVisibleOffset = place.firstOffset;

@@ -11,6 +11,12 @@ CTableForm* CUnit::GetActiveForm() const
     return doc ? doc->m_pActiveForm : nullptr;
 }
 
+int CUnit::IsInEditBox() const
+{
+    const CTableForm* form = GetActiveForm();
+    return form ? form->GetActiveUnit() == this : IsEditing();
+}
+
 int CUnit::ShowMessageId(int id, UINT type) const
 {
     CTableForm* form = GetActiveForm();

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -431,6 +432,24 @@ void CUnit::MeasureLineChars(CDC* dc, const LayoutLine* line, const CString& tex
         }
         start += run->charCount;
     }
+}
+
+CString CUnit::ShownLineText(CDC* dc, const LayoutLine* line, const CString& text, int available,
+                             BOOL onScreen) const
+{
+    if (!FillsClippedText() || !m_pLineList || m_pLineList->GetCount() != 1 || (onScreen && IsInEditBox()))
+        return text;
+    std::vector<int> widths;
+    MeasureLineChars(dc, line, text, &widths);
+    if (std::accumulate(widths.begin(), widths.end(), 0) <= available)
+        return text;
+    const CString fill('#', text.GetLength());
+    MeasureLineChars(dc, line, fill, &widths);
+    int count = 0;
+    for (int used = 0; count < fill.GetLength() && used + widths[size_t(count)] <= available;)
+        used += widths[size_t(count++)];
+    // Even a cell narrower than one '#' shows a part of one, never nothing.
+    return fill.Left(std::max(count, 1));
 }
 
 int CUnit::WidthUpTo(CDC* dc, const LayoutLine* line, const CString& text, int offset) const

@@ -235,18 +235,19 @@ void PrintTextFill(CDC* target, CDC* reference, const char** text, CFont* font, 
 int CUnit::PrintString(CDC* dc, CDC* reference, POSITION linePos, POSITION textPos, const RECT* rect, int y, int)
 {
     const LayoutLine* own = LineAt(linePos);
-    const CString& text = TextAt(textPos);
-    if (m_pLineList->GetCount() == 1 && text.IsEmpty())
+    const CString& stored = TextAt(textPos);
+    if (m_pLineList->GetCount() == 1 && stored.IsEmpty())
         return 0;
     const CFormDocument* doc = UnitScaleDocument(*this, dc);
     const int next = y + ToPrinterY(doc, own->totalHeight);
-    if (text.IsEmpty())
+    if (stored.IsEmpty())
         return next;
 
     LineDisplayCopy copy(dc, this, linePos, textPos, TRUE);
     LayoutLine* line = copy.PrintCopy();
     if (!line)
         return next;
+    const CString text = ShownLineText(reference, line, stored, CRect(rect).Width(), FALSE);
     const CRect savedRect = m_rcText;
     m_rcText = *rect;
     LinePlacement place;
