@@ -1,10 +1,13 @@
 // Projects made by clicks in dOrvane over a small table of schemas (a text
 // key, an integer key, a date in the key), each a master with a total its
-// detail lines keep through triggers, a rule of two comparisons and a
-// master/detail view; then iOrvane on the database they create.
+// detail lines keep through triggers, a rule of two comparisons, a
+// master/detail view, an add event, a conditional change event and an
+// archive of lines; then iOrvane on the database they create.
+#include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
 #include "explorer/NavTree.h"
 #include "forms/DataViewForm.h"
+#include "forms/EventForm.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
@@ -18,12 +21,16 @@
 #include "tests/app/RecordListScreen.h"
 #include "tests/calc/MessageRecorder.h"
 
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <ostream>
 #include <random>
@@ -74,7 +81,7 @@ RoadCase Case(const char* master, const char* detail, const std::vector<FieldPla
               std::vector<std::vector<std::string>> masterKeys, std::vector<std::string> noMaster)
 {
     return {{master, {master, MasterFields(keys)}, {detail, LineFields(keys)}, "账目", "金额", "合计",
-             kTotalTriggers, "账及账目", "记一笔"},
+             kTotalTriggers, "账及账目", "记一笔", "改金额", {"存档行", LineFields(keys)}},
             std::move(masterKeys), std::move(noMaster)};
 }
 
@@ -209,6 +216,13 @@ constexpr int kUndoBound = 40;
 // The rows a new master/detail view's lines show without scrolling.
 constexpr size_t kLinesInSight = 5;
 
+// The archived lines each 添加到 and 数据传递 brings in.
+constexpr int kArchivedLines = 2;
+// How long a busy machine may take to host a list it was asked for.
+constexpr int kListWaitMs = 5000;
+// The report box of the 添加到 and 数据传递 dialogs.
+constexpr int kReportId = 1307;
+
 // A master's key as a person types it: the SQL literal without its quotes.
 std::string Typed(const std::string& literal)
 {
@@ -320,6 +334,9 @@ private:
                 {"视图 删除", [this] { return ViewDelete(); }},
                 {"视图 全部撤消", [this] { return ViewUndo(); }},
                 {"添加事件", [this] { return EventAdd(); }},
+                {"条件更改", [this] { return ConditionalChange(); }},
+                {"添加到", [this] { return AddTo(); }},
+                {"数据传递", [this] { return Transfer(); }},
             };
         return m_paths;
     }
@@ -434,8 +451,9 @@ private:
     CRecordsetView* List()
     {
         CRecordsetView* list = m_frame->GetRecordList();
-        if (!list || list != m_frame->GetHostedView())
+        if (!list || list != m_frame->GetHostedView() || m_archiveListed)
             list = OpenTableInGrid(m_frame, m_road.schema.detail.name);
+        m_archiveListed = false;
         return list;
     }
     static int ListColumn(CRecordsetView* list, const char* title)
@@ -830,6 +848,183 @@ private:
         return ::testing::AssertionSuccess();
     }
 
+    // ---- the conditional change event ----
+    // 金额 raised by one on the lines of more than some line's quantity less
+    // one, kept with 更新: each goes through the change trigger, and the
+    // summary counts the lines the file changed.
+    ::testing::AssertionResult ConditionalChange()
+    {
+        const int picked = AnyLine();
+        if (!picked)
+            return ::testing::AssertionSuccess();
+        const long below = m_model.lines[picked].quantity - 1;
+        if (!OpenInNavigator(m_road.schema.changeEvent))
+            return ::testing::AssertionFailure() << "the navigator shows no " << m_road.schema.changeEvent;
+        auto* form = FormView() ? dynamic_cast<CEventForm*>(FormView()->GetBrowseForm()) : nullptr;
+        if (!form || !form->IsConditional())
+            return ::testing::AssertionFailure() << m_road.schema.changeEvent << " opens no conditional event";
+        int column = -1;
+        for (int c = 0; c < form->GetColumnCount() && column < 0; ++c)
+            if (CEventForm::IsConditionUnit(form->GetColumnBinding(c)))
+                column = c;
+        if (column < 0)
+            return ::testing::AssertionFailure() << m_road.schema.changeEvent << " shows no condition cell";
+        CRect cell = form->GetCellRect(0, column);
+        FormView()->LogicalToClient(&cell);
+        Screen::Click(FormView(), QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
+        // The last run's statement, if the event still shows it, goes first.
+        CString before;
+        form->GetCellTextAtRow(0, column, &before);
+        Screen::Key(FormView(), Qt::Key_End);
+        for (int n = before.GetLength(); n > 0; --n)
+            Screen::Key(FormView(), Qt::Key_Backspace);
+        const std::string statement = "SET 金额 = 金额 + 1 WHERE 数量 > " + std::to_string(below);
+        Screen::Type(Screen::Surface(FormView()), statement.c_str());
+        Screen::Settle();
+        std::vector<std::string> details;
+        const CMsgBatch::DetailsPresenter previous = CMsgBatch::SetDetailsPresenter(
+            [&](const CString&, const CString& shown) { details.push_back(U(shown)); });
+        ::testing::AssertionResult updated = Press("更新");
+        CMsgBatch::SetDetailsPresenter(previous);
+        if (!updated)
+            return updated;
+        int changed = 0;
+        for (auto& [number, line] : m_model.lines)
+            if (line.quantity > below) {
+                line.cents += 100;
+                ++changed;
+            }
+        const std::string count = "共有" + std::to_string(changed) + "个记录被更新。";
+        if (details.size() != 1 || details[0].find(count) == std::string::npos)
+            return ::testing::AssertionFailure() << statement << ": the summary does not say " << count << " but "
+                                                 << (details.empty() ? "nothing" : details[0]);
+        return ::testing::AssertionSuccess();
+    }
+
+    // ---- lines brought in from the archive ----
+    // The archive emptied and given new lines of the next 行号, as another
+    // program would leave them; *lines what they hold.
+    ::testing::AssertionResult FillArchive(std::vector<std::pair<int, ModelLine>>* lines)
+    {
+        std::string columns;
+        for (const std::string& k : m_stored.keys)
+            columns += "[" + k + "],";
+        const std::string archive = "[" + std::string(m_road.schema.archive.name) + "]";
+        std::vector<std::string> statements{"DELETE FROM " + archive};
+        for (int i = 0; i < kArchivedLines; ++i) {
+            auto line = NewLine();
+            line.first += i;
+            lines->push_back(line);
+            statements.push_back("INSERT INTO " + archive + " ([行号]," + columns + "[数量],[金额]) VALUES ("
+                                 + std::to_string(line.first) + ","
+                                 + ValueList(m_road.masterKeys[size_t(line.second.master)])
+                                 + std::to_string(line.second.quantity) + "," + Money(line.second.cents) + ")");
+        }
+        CDaoDatabase db;
+        std::string refused;
+        try {
+            db.Open(CString::FromUtf8(m_stored.file.c_str()), FALSE, FALSE, ";pwd=");
+            for (const std::string& sql : statements)
+                db.Execute(CString::FromUtf8(sql.c_str()), dbFailOnError);
+        } catch (CDaoException* e) {
+            char text[512] = "";
+            e->GetErrorMessage(text, sizeof text);
+            e->Delete();
+            refused = CString(text).ToUtf8();
+        }
+        db.Close();
+        if (!refused.empty())
+            return ::testing::AssertionFailure() << "the archive took no lines: " << refused;
+        return ::testing::AssertionSuccess();
+    }
+    // The box's entry reached with the arrow keys, from its first.
+    static bool PickByKeys(QDialog* d, const char* label, const char* entry)
+    {
+        auto* box = qobject_cast<QComboBox*>(Screen::Field(d, label));
+        if (!box)
+            return false;
+        box->setFocus();
+        for (int i = 0; i < box->count(); ++i)
+            QTest::keyClick(box, Qt::Key_Up);
+        for (int i = 0; i < box->count() && box->currentText() != Screen::Text(entry); ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        Screen::Settle();
+        return box->currentText() == Screen::Text(entry);
+    }
+    // The dialog's 目标表 the detail table and, when given, its 源表 the
+    // archive; `button` pressed, the report kept, the dialog closed.
+    void IntoLines(QDialog* d, bool pickSource, const char* button, std::string* report)
+    {
+        if (!PickByKeys(d, "目标表", m_road.schema.detail.name)
+            || (pickSource && !PickByKeys(d, "源表", m_road.schema.archive.name))) {
+            *report = "the dialog offers no " + std::string(m_road.schema.detail.name);
+            d->reject();
+            return;
+        }
+        Screen::Press(d, button);
+        Screen::Settle();
+        if (auto* shown = ChildById<QPlainTextEdit>(d, kReportId))
+            *report = shown->toPlainText().toStdString();
+        Screen::Press(d, "关闭");
+        if (d->isVisible())
+            d->reject();
+    }
+    // The dialog that `command` opens answered by `answer`; the lines its
+    // report says were brought in join the model.
+    ::testing::AssertionResult BringIn(std::initializer_list<const char*> command, const char* said,
+                                       const std::function<void(QDialog*, std::string*)>& answer,
+                                       const std::vector<std::pair<int, ModelLine>>& lines)
+    {
+        std::string report;
+        ModalAnswers answers([&](QDialog* d) { answer(d, &report); });
+        if (auto chosen = Screen::Choose(m_frame, command); !chosen)
+            return chosen;
+        Screen::Settle();
+        const std::string count = "导入个数:  " + std::to_string(lines.size()) + "个记录被" + said + "。";
+        if (answers.seen != 1 || report.find(count) == std::string::npos || report.find("提示信息") != std::string::npos)
+            return ::testing::AssertionFailure() << answers.seen << " dialogs, the report does not say only " << count
+                                                 << ":\n" << report;
+        m_model.lines.insert(lines.begin(), lines.end());
+        return ::testing::AssertionSuccess();
+    }
+    // The archive's lines listed with 打开(栅格) and added with 添加到...
+    ::testing::AssertionResult AddTo()
+    {
+        std::vector<std::pair<int, ModelLine>> lines;
+        if (auto filled = FillArchive(&lines); !filled)
+            return filled;
+        OpenTableInGrid(m_frame, m_road.schema.archive.name);
+        const bool listed = QTest::qWaitFor(
+            [&] {
+                auto* list = dynamic_cast<CRecordsetView*>(m_frame->GetHostedView());
+                return list && ListRow(list, lines.front().first) >= 0;
+            },
+            kListWaitMs);
+        if (!listed)
+            return ::testing::AssertionFailure() << "打开(栅格) does not list " << m_road.schema.archive.name;
+        m_archiveListed = true;
+        return BringIn({"数据", "添加到..."}, "添加",
+                       [&](QDialog* d, std::string* report) { IntoLines(d, false, "添加", report); }, lines);
+    }
+    // The archive's lines imported with 数据传递... into the project's own file.
+    ::testing::AssertionResult Transfer()
+    {
+        std::vector<std::pair<int, ModelLine>> lines;
+        if (auto filled = FillArchive(&lines); !filled)
+            return filled;
+        return BringIn({"工具", "数据传递..."}, "导入",
+                       [&](QDialog* d, std::string* report) {
+                           if (!Screen::TypeInto(d, "目标数据库", m_stored.file.c_str())
+                               || !Screen::TypeInto(d, "源数据库", m_stored.file.c_str())) {
+                               *report = "the dialog takes no database";
+                               d->reject();
+                               return;
+                           }
+                           IntoLines(d, true, "导入", report);
+                       },
+                       lines);
+    }
+
     CMainFrame* m_frame;
     const RoadCase& m_road;
     MessageRecorder& m_recorder;
@@ -838,6 +1033,7 @@ private:
     std::mt19937 m_random;
     std::vector<Path> m_paths;
     std::map<std::string, int> m_walked;
+    bool m_archiveListed = false; // the hosted record list is the archive's
 };
 
 } // namespace

@@ -67,6 +67,8 @@ struct SchemaPlan {
     std::vector<TriggerPlan> triggers;
     const char* view;
     const char* addEvent; // an add event over the detail's fields
+    const char* changeEvent = nullptr; // a conditional change of the detail's lines
+    TablePlan archive{};               // lines kept apart, brought in by 添加到 and 数据传递
 };
 
 // A combo box of a dialog picked as a person picks: a click opens its list,
@@ -216,19 +218,11 @@ public:
     ::testing::AssertionResult MakeAddEvent(const SchemaPlan& s)
     {
         const int count = int(s.detail.fields.size());
-        {
-            ModalAnswers answers([&](QDialog* d) {
-                if (!AnswerNewTable(d, "", {1, count, kCellHeight, kCellWidth}))
-                    AnswerName(d, s.addEvent);
-            });
-            if (auto made = ChooseInTreeMenu("事件", "新建事件..."); !made)
-                return made;
-        }
-        CZarnView* view = ActiveFormView(m_frame);
-        CTableForm* form = view && view->GetFormList()->GetCount() > 0 ? view->GetFormList()->GetFormAt(0) : nullptr;
-        const std::vector<int> nodes = form ? UnitNodes(form) : std::vector<int>();
-        if (int(nodes.size()) < count)
-            return ::testing::AssertionFailure() << s.addEvent << " has " << nodes.size() << " cells";
+        CZarnView* view = nullptr;
+        CTableForm* form = nullptr;
+        std::vector<int> nodes;
+        if (auto made = NewEvent(s.addEvent, count, kCellWidth, &view, &form, &nodes); !made)
+            return made;
         for (int i = 0; i < count; ++i) {
             ClickNode(view, form, nodes[size_t(i)]);
             const char* field = s.detail.fields[size_t(i)].name;
@@ -238,6 +232,27 @@ public:
         ClickNode(view, form, nodes[0]);
         if (GridValue("事件类型") != "添加事件")
             return ::testing::AssertionFailure() << s.addEvent << " is a " << GridValue("事件类型");
+        return ::testing::AssertionSuccess();
+    }
+
+    // 新建事件... with a condition cell over the detail table, its type
+    // 更改事件 and subtype 条件更改; the table is offered once the unit type
+    // is picked anew. The cell beside it is clicked so that the grid commits the first.
+    ::testing::AssertionResult MakeConditionalChangeEvent(const SchemaPlan& s)
+    {
+        CZarnView* view = nullptr;
+        CTableForm* form = nullptr;
+        std::vector<int> nodes;
+        if (auto made = NewEvent(s.changeEvent, 2, 4 * kCellWidth, &view, &form, &nodes); !made)
+            return made;
+        ClickNode(view, form, nodes[0]);
+        const std::pair<const char*, const char*> picks[] = {
+            {"事件类型", "更改事件"}, {"子类型", "条件更改"}, {"单元类型", "标识"}, {"单元类型", "条件"}, {"数据表", s.detail.name}};
+        for (const auto& [row, value] : picks)
+            if (!PickInGridRow(m_grid, row, value))
+                return ::testing::AssertionFailure() << s.changeEvent << ": " << row << " does not take " << value
+                                                     << " (shows " << GridValue(row) << ")";
+        ClickNode(view, form, nodes[1]);
         return ::testing::AssertionSuccess();
     }
 
@@ -265,6 +280,8 @@ public:
             step = MakeTable(s.master);
         if (step)
             step = MakeTable(s.detail);
+        if (step && s.archive.name)
+            step = MakeTable(s.archive);
         if (step)
             step = MakeRelation(s);
         if (step)
@@ -273,6 +290,8 @@ public:
             step = MakeMasterDetailView(s);
         if (step)
             step = MakeAddEvent(s);
+        if (step && s.changeEvent)
+            step = MakeConditionalChangeEvent(s);
         if (step)
             step = SaveAndCreateDatabase();
         return step;
@@ -327,6 +346,27 @@ private:
     QTreeWidget* Tree() const
     {
         return qobject_cast<QTreeWidget*>(m_frame->GetProjectWindow()->GetDesignTree().GetWidget());
+    }
+
+    // 新建事件... of one row of `cells` cells, named `name`: its view, form and unit nodes.
+    ::testing::AssertionResult NewEvent(const char* name, int cells, int cellWidth, CZarnView** view,
+                                        CTableForm** form, std::vector<int>* nodes)
+    {
+        {
+            ModalAnswers answers([&](QDialog* d) {
+                if (!AnswerNewTable(d, "", {1, cells, kCellHeight, cellWidth}))
+                    AnswerName(d, name);
+            });
+            if (auto made = ChooseInTreeMenu("事件", "新建事件..."); !made)
+                return made;
+        }
+        *view = ActiveFormView(m_frame);
+        *form = *view && (*view)->GetFormList()->GetCount() > 0 ? (*view)->GetFormList()->GetFormAt(0) : nullptr;
+        if (*form)
+            *nodes = UnitNodes(*form);
+        if (int(nodes->size()) < cells)
+            return ::testing::AssertionFailure() << name << " has " << nodes->size() << " cells";
+        return ::testing::AssertionSuccess();
     }
 
     ::testing::AssertionResult ChooseInTreeMenu(const char* node, const char* entry)
