@@ -131,8 +131,11 @@ void CRecordsetView::OnRefresh()
 {
     CWaitCursor wait;
     CMsgBatch batch;
-    if (!m_pRecordset || !m_pRecordset->CanRestart() || !CommitRow())
+    if (!m_pRecordset || !m_pRecordset->CanRestart())
         return;
+    // A row the database refused, its reason shown, is read again as stored
+    // like every other row: 刷新 shows what the file holds.
+    CommitRow();
     if (IsOpenedOnQueryDef())
         ReopenWithOrder(CString());
     else

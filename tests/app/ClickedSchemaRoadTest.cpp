@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -302,6 +303,23 @@ public:
         }
         return ::testing::AssertionSuccess();
     }
+    // A digit typed after the first master's 合计 in 打开(栅格), then
+    // `command`: the cell before, typed, after.
+    ::testing::AssertionResult TotalTypedThen(const char* command, std::vector<std::string>* shown)
+    {
+        CRecordsetView* list = OpenTableInGrid(m_frame, m_road.schema.master.name);
+        if (!list)
+            return ::testing::AssertionFailure() << "打开(栅格) shows no record list";
+        const int column = ListColumn(list, "合计");
+        shown->push_back(U(list->GetCellText(0, column)));
+        TypeOver(list, 0, column, "9");
+        Screen::Settle();
+        shown->push_back(U(list->GetCellText(0, column)));
+        ::testing::AssertionResult chosen = Screen::Choose(m_frame, {command == std::string("刷新") ? "数据" : "编辑", command});
+        Screen::Settle();
+        shown->push_back(U(list->GetCellText(0, column)));
+        return chosen;
+    }
     // The paths no step of the runs took.
     std::vector<std::string> PathsNotWalked()
     {
@@ -425,6 +443,8 @@ private:
         std::advance(at, Pick(int(m_model.lines.size())));
         return at->first;
     }
+public:
+    // No box shown, and the file holds the model.
     ::testing::AssertionResult Holds()
     {
         if (!m_recorder.boxes.empty())
@@ -436,6 +456,8 @@ private:
                 << Rows(m_model.ExpectedLines()) << Rows(m_model.ExpectedMasters()) << "stand for what was done";
         return ::testing::AssertionSuccess();
     }
+
+private:
     static std::string Rows(const std::vector<std::vector<std::string>>& rows)
     {
         std::string text;
@@ -1148,4 +1170,36 @@ TEST_P(ClickedSchemaRoad, ALineTypedIntoTheViewIsKeptWithCommit)
     SeededEdits person(runtime, GetParam(), File(), recorder);
     person.ReadModel();
     EXPECT_TRUE(person.RunPaths(11, {"视图 添加", "视图 更改"}));
+}
+
+// 合计 is kept by the lines' triggers alone. A digit typed into it in the
+// record list, then 全部撤消 or 刷新: the cell shows the stored total again
+// and the file still holds every total and line. 刷新 kept the refused digit.
+TEST_P(ClickedSchemaRoad, ADigitTypedIntoTheTriggerKeptTotalIsTakenBack)
+{
+    CMainFrame* runtime = nullptr;
+    ASSERT_TRUE(StartOnDesign(&runtime));
+    MessageRecorder recorder;
+    SeededEdits person(runtime, GetParam(), File(), recorder);
+    person.ReadModel();
+    for (const char* command : {"全部撤消", "刷新"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> shown;
+        std::string boxes;
+        {
+            // The refusal is read and closed.
+            ModalAnswers asked([&](QDialog* dialog) {
+                for (QPlainTextEdit* text : dialog->findChildren<QPlainTextEdit*>())
+                    boxes += text->toPlainText().toStdString() + "\n";
+                dialog->done(IDOK);
+            });
+            ASSERT_TRUE(person.TotalTypedThen(command, &shown));
+        }
+        for (const auto& box : recorder.boxes)
+            boxes += U(box.text) + "\n";
+        recorder.boxes.clear();
+        EXPECT_NE(shown[1], shown[0]) << "the digit is typed";
+        EXPECT_EQ(shown[2], shown[0]) << boxes;
+        EXPECT_TRUE(person.Holds()) << "the file holds what it held";
+    }
 }
