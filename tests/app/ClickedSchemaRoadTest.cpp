@@ -24,7 +24,6 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
