@@ -1,6 +1,7 @@
 // What every test leaves as it found it: the state the whole process shares
-// (the environment, the current folder, the toolkit style, the pointer and
-// its capture, the message presenters and the hooks the programs install).
+// (the environment, the current folder, the files held open, the toolkit
+// style, the pointer and its capture, the message presenters and the hooks
+// the programs install).
 // A test that leaves any of it changed fails, naming what it left; the state
 // is then put back, so that the next test starts as it would alone.
 #pragma once
@@ -12,9 +13,12 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <dirent.h>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <sys/stat.h>
 #include <typeinfo>
 #include <unistd.h>
 #include <utility>
@@ -145,6 +149,38 @@ inline Taken CurrentFolder()
             }};
 }
 
+// The regular files the process holds open, but for the system's data the
+// toolkit opens once and keeps (its type and font caches). A database a
+// program left open when it went shares its locks with the next test's file
+// of the same inode, so that test fails far from the cause; it cannot be
+// closed from here.
+inline bool SystemData(const std::string& path)
+{
+    return path.rfind("/usr/", 0) == 0 || path.rfind("/etc/", 0) == 0;
+}
+
+inline Taken OpenFiles()
+{
+    std::set<std::string> files;
+    if (DIR* folder = opendir("/proc/self/fd")) {
+        while (const dirent* entry = readdir(folder)) {
+            const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+            struct stat info = {};
+            char target[4096] = {};
+            if (entry->d_name[0] == '.' || stat(link.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+                continue;
+            const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+            if (length > 0 && !SystemData(std::string(target, size_t(length))))
+                files.insert(std::string(target, size_t(length)));
+        }
+        closedir(folder);
+    }
+    std::string shown;
+    for (const std::string& file : files)
+        shown += file + "\n";
+    return {shown, [] {}};
+}
+
 #ifdef ORVANE_TEST_GUI
 inline Taken ToolkitStyle()
 {
@@ -188,7 +224,9 @@ inline Taken Pointer()
 
 inline std::vector<Part> Parts()
 {
-    std::vector<Part> parts = {{"the environment", Environment}, {"the current folder", CurrentFolder}};
+    std::vector<Part> parts = {{"the environment", Environment},
+                               {"the current folder", CurrentFolder},
+                               {"the files held open", OpenFiles}};
 #ifdef ORVANE_TEST_GUI
     parts.push_back({"the toolkit style", ToolkitStyle});
     parts.push_back({"the pointer", Pointer});

@@ -113,14 +113,14 @@ protected:
     // Starts the program `variant` in place of the one not yet started.
     CMainFrame* Start(const CProgramVariant& variant = CProgramVariant::Runtime())
     {
-        m_app.reset();
+        CloseProgram();
         m_app = std::make_unique<CZarnApp>(variant);
         return m_app->InitInstance() ? m_app->MainFrame() : nullptr;
     }
     // Starts the program `variant` on the project `path`, its window 1000 × 700.
     CMainFrame* StartOn(const CProgramVariant& variant, const CString& path)
     {
-        m_app.reset();
+        CloseProgram();
         m_app = std::make_unique<CZarnApp>(variant);
         m_app->SetShellArgument(path);
         if (!m_app->InitInstance())

@@ -55,7 +55,7 @@ protected:
     // The runtime started anew on the project, in browse mode with its database open.
     void StartOnProject()
     {
-        m_app.reset();
+        CloseProgram();
         m_app = std::make_unique<CZarnApp>();
         m_app->SetShellArgument(project);
         ASSERT_TRUE(m_app->InitInstance());

@@ -218,7 +218,8 @@ TEST_F(UserAdminScreen, TheToolBarWaitsForTheLogin)
         Screen::Settle();
         ASSERT_EQ(answers.seen, 1);
     }
-    m_app.reset();
+    // Closed as a person closes it: the first program's database must not stay open beside the second's.
+    CloseProgram();
     m_app = std::make_unique<CZarnApp>();
     m_app->SetShellArgument(project);
     QStringList offered;
