@@ -227,6 +227,11 @@ void CStatForm::OnTemplateLoaded(CFormList& design)
     design.DocumentText(FormText::ConnectString).Empty();
 }
 
+BOOL CStatForm::ShowsRecordValue(const CUnitField& binding) const
+{
+    return StatBindingOf(&binding) != nullptr || CDataViewForm::ShowsRecordValue(binding);
+}
+
 BOOL CStatForm::ShowsRecords() const { return !IsMultiQueryStatCode(m_nTypeCode); }
 
 int CStatForm::RowsToShow(int rows) const
