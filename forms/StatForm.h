@@ -152,8 +152,8 @@ public:
 
 protected:
     BOOL ShowsRecords() const override;
-    // A statistic, field or calculation shows its value, whatever text its
-    // cell kept from the label it was made from.
+    // A statistic, field or calculation with its content shows its value,
+    // whatever text its cell kept from the label it was made from.
     BOOL ShowsRecordValue(const CUnitField& binding) const override;
     int RowsToShow(int rows) const override;
     // The definition's texts and kind; a classified template keeps its
