@@ -1,8 +1,9 @@
 // Projects made by clicks in dOrvane over a small table of schemas (a text
 // key, an integer key, a date in the key), each a master with a total its
 // detail lines keep through triggers, a rule of two comparisons, a
-// master/detail view, an add event, a conditional change event and an
-// archive of lines; then iOrvane on the database they create.
+// master/detail view, an add event, a conditional change event, a chart
+// statistics of the lines and an archive of lines; then iOrvane on the
+// database they create.
 #include "calc/MsgBatch.h"
 #include "app/ZarnPreviewView.h"
 #include "db/ProjectDatabase.h"
@@ -1310,7 +1311,8 @@ INSTANTIATE_TEST_SUITE_P(Schemas, ClickedSchemaRoad, ::testing::ValuesIn(kCases)
 
 // Seeded runs of edits on every writing path of the runtime: after each
 // step every master's total is the sum of its lines, and every record the
-// step did not edit is as it was. A failure names its seed.
+// step did not edit is as it was. A failure names its seed. The chart
+// statistics shows the lines' figures before and after.
 TEST_P(ClickedSchemaRoad, SeededEditsKeepEveryTotalAndLeaveOtherRecordsAlone)
 {
     CMainFrame* runtime = nullptr;
