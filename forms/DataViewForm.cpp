@@ -350,12 +350,17 @@ void CDataViewForm::KeepFixedCells()
     for (int c = 0; c < GetColumnCount(); ++c) {
         const CUnit* unit = GetColumnUnit(c);
         const CUnitField* binding = unit ? unit->GetBinding() : nullptr;
-        if (!unit || unit->GetText().IsEmpty() || (binding && !binding->Definition().fieldName.IsEmpty()))
+        if (!unit || unit->GetText().IsEmpty() || (binding && ShowsRecordValue(*binding)))
             continue;
         auto fixed = std::make_unique<CContentBlock>(0, nullptr);
         if (fixed->CopyTextFromUnit(*unit))
             m_fixedCells[size_t(c)] = std::move(fixed);
     }
+}
+
+BOOL CDataViewForm::ShowsRecordValue(const CUnitField& binding) const
+{
+    return !binding.Definition().fieldName.IsEmpty();
 }
 
 int CDataViewForm::IsFixedColumn(int column) const

@@ -297,6 +297,8 @@ protected:
     int MoveAlongColumns(UINT key, const std::vector<int>& columns);
     // A form that shows no records opens with one blank row of its cells.
     virtual BOOL ShowsRecords() const { return TRUE; }
+    // A cell bound so shows what its record holds; otherwise its designed text.
+    virtual BOOL ShowsRecordValue(const CUnitField& binding) const;
     // The records of the form standing in the list: the base reads the
     // master records of its table or view.
     virtual BOOL OpenMasterRecords(CZarnDoc& doc, const CViewRequest& request, CDC* dc);

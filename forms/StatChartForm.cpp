@@ -6,6 +6,7 @@
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/ui/ClientDC.h"
+#include "units/FillBlock.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
 
@@ -278,6 +279,21 @@ int CStatChartForm::GetChartSetting() const
     const CUnit* chart = m_nAnchorNode >= 0 ? GetCellUnit(m_nAnchorNode) : nullptr;
     const CUnitField* binding = chart ? chart->GetBinding() : nullptr;
     return binding ? binding->Definition().length : 0;
+}
+
+std::vector<COLORREF> CStatChartForm::GetColumnFills() const
+{
+    std::vector<COLORREF> fills;
+    if (m_nAnchorNode < 0)
+        return fills;
+    const ChartNodes n{m_nColumns};
+    for (int k = 0; k < m_nColumns; ++k) {
+        const CUnit* cell = GetCellUnit(n.Middle(k));
+        FillBlock fill;
+        const bool solid = cell && cell->GetFillBlock(&fill) && fill.kind == kFillSolid;
+        fills.push_back(solid ? COLORREF(fill.color) : COLORREF(-1));
+    }
+    return fills;
 }
 
 void CStatChartForm::GetColumnPositions(std::vector<int>* lefts, std::vector<int>* rights, CRect* chart,

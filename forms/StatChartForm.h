@@ -43,6 +43,9 @@ public:
     CRect GetChartRect() const;
     // The item setting of the chart cell's binding (1 as built); 0 without one.
     int GetChartSetting() const;
+    // The solid fill of each data column's value cell, left to right; -1
+    // where it has none.
+    std::vector<COLORREF> GetColumnFills() const;
 
     // The chart cell in printer pixels moved by the origin, and the left and
     // right edges of the c upper column cells (from node 6), moved by the

@@ -50,7 +50,9 @@ const char kFormFillInConditions[] = "请为条件变量指定具体数值，然
 constexpr int kFormKindMask = 0xF000;
 constexpr int kFormLabelKind = 0x1000;
 constexpr int kFormStatisticKind = 0x2000;
+constexpr int kFormCalculationKind = 0x3000;
 constexpr int kFormChartCellKind = 0x4000;
+constexpr int kFormFieldKind = 0x5000;
 constexpr int kFormVariableKind = 0x6000;
 constexpr int kFormUserKind = 0x8000;
 constexpr int kFormTimeKind = 0x9000;
@@ -225,6 +227,18 @@ void CStatForm::OnTemplateLoaded(CFormList& design)
     // The connect text is the statistics' own: the data view reads no
     // records of another database for it.
     design.DocumentText(FormText::ConnectString).Empty();
+}
+
+BOOL CStatForm::ShowsRecordValue(const CUnitField& binding) const
+{
+    if (CDataViewForm::ShowsRecordValue(binding))
+        return TRUE;
+    if (!StatBindingOf(&binding))
+        return FALSE;
+    const FieldDefinition& d = binding.Definition();
+    const int kind = d.columnContentKind & kFormKindMask;
+    const bool readsResult = kind == kFormStatisticKind || kind == kFormCalculationKind || kind == kFormFieldKind;
+    return readsResult && !(d.textA.IsEmpty() && d.formula.IsEmpty());
 }
 
 BOOL CStatForm::ShowsRecords() const { return !IsMultiQueryStatCode(m_nTypeCode); }

@@ -152,6 +152,9 @@ public:
 
 protected:
     BOOL ShowsRecords() const override;
+    // A statistic, field or calculation with its content shows its value,
+    // whatever text its cell kept from the label it was made from.
+    BOOL ShowsRecordValue(const CUnitField& binding) const override;
     int RowsToShow(int rows) const override;
     // The definition's texts and kind; a classified template keeps its
     // header alone, or its comprehensive part with the classification.
@@ -290,7 +293,10 @@ private:
     CString m_strClassBase;
     std::vector<GroupingItem> m_groupingItems;
     std::map<int, CString> m_classSelects;
+    // The chart's value columns, left to right, and their bars' colours as
+    // the chart page was designed.
     std::vector<int> m_chartColumns;
+    std::vector<COLORREF> m_chartColours;
     // The colour 单元背景 gave each column; -1 for none.
     std::vector<COLORREF> m_columnColours;
     // "SELECT contents FROM table" per detail form.

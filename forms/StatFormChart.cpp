@@ -73,12 +73,16 @@ StatRowChart MakeStatRowChart(const std::vector<double>& values, int top, int bo
 void CStatForm::ReadChartPage()
 {
     m_rcChartCell.SetRectEmpty();
+    m_chartColours.clear();
     const auto* page = HasStatChart() && GetTemplateFormCount() > 0
         ? dynamic_cast<const CStatChartForm*>(GetTemplateForm(0)) : nullptr;
     if (!page)
         return;
     m_nChartType = page->GetChartSetting();
     m_rcChartCell = page->GetChartRect();
+    // The cells' units take the colours of the records' cells the caret
+    // visits; the bars keep the page's.
+    m_chartColours = page->GetColumnFills();
 }
 
 // The statistic and calculation cells of the record row's lowest line.
@@ -97,6 +101,8 @@ void CStatForm::CollectChartColumns()
     for (int c : candidates)
         if (GetColumnRect(c).bottom >= lowestTop)
             m_chartColumns.push_back(c);
+    std::sort(m_chartColumns.begin(), m_chartColumns.end(),
+              [this](int a, int b) { return GetColumnRect(a).left < GetColumnRect(b).left; });
 }
 
 int CStatForm::SetChartType(int type)
@@ -210,14 +216,14 @@ void CStatForm::DrawChartIn(const CFormDocument* converter, CDC* dc, CUnitArray*
     GraphBars bars;
     bars.lefts = lefts;
     bars.rights = rights;
-    for (int column : m_chartColumns) {
+    for (size_t i = 0; i < m_chartColumns.size(); ++i) {
+        const int column = m_chartColumns[i];
         const CContentBlock* content = block->GetCell(column);
         const CString label = content ? content->GetFirstParagraph() : CString();
         values.push_back(std::atof(label.GetString()));
-        CUnit* unit = GetColumnUnit(column);
-        FillBlock fill;
-        const bool solid = unit && unit->GetFillBlock(&fill) && fill.kind == kFillSolid;
-        bars.colours.push_back(solid ? COLORREF(fill.color) : kChartDefaultBarColour);
+        const COLORREF chosen = size_t(column) < m_columnColours.size() ? m_columnColours[size_t(column)] : COLORREF(-1);
+        const COLORREF designed = i < m_chartColours.size() ? m_chartColours[i] : COLORREF(-1);
+        bars.colours.push_back(chosen != COLORREF(-1) ? chosen : designed != COLORREF(-1) ? designed : kChartDefaultBarColour);
     }
     const StatRowChart chart = MakeStatRowChart(values, area.top, area.bottom);
     if (chart.baselineOnly) {

@@ -409,6 +409,9 @@ void CInputForm::CommitEventKind(const CString& subtype, BOOL conditional)
     SetRowEnabled(kEvPrintOutput, print);
     SetValue(kEvPrintOutput * 2 + 1, print ? EvUtf8("是") : CString());
     ResetEventFieldRows(conditional ? FALSE : empty);
+    // A condition unit is over a table, as when 条件 is picked as its type.
+    if (conditional && empty)
+        SetRowEnabled(kEvTable, TRUE);
 }
 
 void CInputForm::CommitEventChoice(int cellIndex, const CString& chosen)

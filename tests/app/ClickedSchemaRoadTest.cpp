@@ -1,27 +1,33 @@
 // Projects made by clicks in dOrvane over a small table of schemas (a text
 // key, an integer key, a date in the key), each a master with a total its
 // detail lines keep through triggers, a rule of two comparisons, a
-// master/detail view, an add event, a conditional change event and an
-// archive of lines; then iOrvane on the database they create.
+// master/detail view, an add event, a conditional change event, a chart
+// statistics of the lines and an archive of lines; then iOrvane on the
+// database they create.
 #include "calc/MsgBatch.h"
+#include "app/ZarnPreviewView.h"
 #include "db/ProjectDatabase.h"
 #include "explorer/NavTree.h"
 #include "forms/DataViewForm.h"
 #include "forms/EventForm.h"
+#include "forms/StatForm.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "platform/ui/PreviewView.h"
 #include "platform/ui/ToolBar.h"
 #include "tests/StoredFields.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/BrowseToolPress.h"
 #include "tests/app/DesignerByClicks.h"
 #include "tests/app/LineTotalsModel.h"
+#include "tests/app/PrintFidelity.h"
 #include "tests/app/ProgramPdfPrinter.h"
 #include "tests/app/RecordListScreen.h"
 #include "tests/calc/MessageRecorder.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +35,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -40,6 +47,7 @@
 
 namespace {
 
+using Screen::ChartStatisticsPlan;
 using Screen::FieldPlan;
 using Screen::SchemaPlan;
 
@@ -69,27 +77,35 @@ std::vector<FieldPlan> MasterFields(std::vector<FieldPlan> keys)
     return keys;
 }
 
+// The chart statistics' items: a bar each.
+const std::vector<const char*> kChartItems = {"Count(*) AS 行数", "Sum([数量]) AS 数量合计", "Sum([金额]) AS 金额合计"};
+
 // A schema, its three masters' keys as SQL writes them (in the master's key
-// order) and a key no master has.
+// order), a key no master has, and the group of the chart statistics as
+// the file gives the text the program shows for it.
 struct RoadCase {
     SchemaPlan schema;
     std::vector<std::vector<std::string>> masterKeys;
     std::vector<std::string> noMaster;
+    const char* groupShown;
 };
 
 RoadCase Case(const char* master, const char* detail, const std::vector<FieldPlan>& keys,
-              std::vector<std::vector<std::string>> masterKeys, std::vector<std::string> noMaster)
+              std::vector<std::vector<std::string>> masterKeys, std::vector<std::string> noMaster,
+              const char* groupShown)
 {
     return {{master, {master, MasterFields(keys)}, {detail, LineFields(keys)}, "账目", "金额", "合计",
-             kTotalTriggers, "账及账目", "记一笔", "改金额", {"存档行", LineFields(keys)}},
-            std::move(masterKeys), std::move(noMaster)};
+             kTotalTriggers, "账及账目", "记一笔", "改金额", {"存档行", LineFields(keys)},
+             {"账目图", detail, keys.front().name, kChartItems}},
+            std::move(masterKeys), std::move(noMaster), groupShown};
 }
 
 const RoadCase kCases[] = {
-    Case("账户", "账目行", {{"账号", "文本", 8, true}}, {{"'A-01'"}, {"'B-02'"}, {"'甲三'"}}, {"'C-03'"}),
-    Case("单据", "单据行", {{"单号", "长整型", 0, true}}, {{"7"}, {"12"}, {"30"}}, {"8"}),
+    Case("账户", "账目行", {{"账号", "文本", 8, true}}, {{"'A-01'"}, {"'B-02'"}, {"'甲三'"}}, {"'C-03'"}, "[账号] COLLATE BINARY"),
+    Case("单据", "单据行", {{"单号", "长整型", 0, true}}, {{"7"}, {"12"}, {"30"}}, {"8"}, "[单号]"),
     Case("日结", "日结行", {{"日期", "日期", 0, true}, {"班次", "长整型", 0, true}},
-         {{"#2026-03-01#", "1"}, {"#2026-03-01#", "2"}, {"#2026-03-02#", "1"}}, {"#2026-03-02#", "2"}),
+         {{"#2026-03-01#", "1"}, {"#2026-03-01#", "2"}, {"#2026-03-02#", "1"}}, {"#2026-03-02#", "2"},
+         "strftime('%m/%d/%Y', [日期] + 2415018.5)"),
 };
 
 void PrintTo(const RoadCase& road, std::ostream* out) { *out << road.schema.label; }
@@ -222,6 +238,13 @@ constexpr int kArchivedLines = 2;
 constexpr int kListWaitMs = 5000;
 // The report box of the 添加到 and 数据传递 dialogs.
 constexpr int kReportId = 1307;
+// The preview's pages are held against the paper's at this resolution;
+// table lines are this long at least, glyph strokes shorter.
+constexpr int kComparedDpi = 60;
+constexpr int kLineLeast = 16;
+// Pixels a bar's drawn height may stray from its share of the tallest: its
+// outline and the axis.
+constexpr double kBarSlack = 3;
 
 // A master's key as a person types it: the SQL literal without its quotes.
 std::string Typed(const std::string& literal)
@@ -318,6 +341,53 @@ public:
         Screen::Settle();
         shown->push_back(U(list->GetCellText(0, column)));
         return chosen;
+    }
+    // The chart statistics opened from the navigator: a record per group
+    // of lines the file holds, its figures theirs, and its chart a bar per
+    // figure, each as high against the tallest as its figure against the largest.
+    ::testing::AssertionResult ChartShowsTheLines()
+    {
+        const ChartStatisticsPlan& chart = m_road.schema.chart;
+        if (!OpenInNavigator(chart.name))
+            return ::testing::AssertionFailure() << "the navigator shows no " << chart.name;
+        auto* form = FormView() ? dynamic_cast<CStatForm*>(FormView()->GetBrowseForm()) : nullptr;
+        if (!form || !form->HasStatChart())
+            return ::testing::AssertionFailure() << chart.name << " opens no chart statistics";
+        std::vector<int> columns{StatColumn(form, chart.grouping)};
+        for (const char* item : chart.statistics)
+            columns.push_back(StatColumn(form, item));
+        if (std::count(columns.begin(), columns.end(), -1) > 0)
+            return ::testing::AssertionFailure() << chart.name << " shows not every designed cell";
+        // Money shows its cents.
+        const std::string sql = "SELECT " + std::string(m_road.groupShown)
+                                + ", Count(*), Sum([数量]), printf('%.2f', Sum([金额])) FROM [" + chart.table + "] GROUP BY 1";
+        std::map<std::string, std::vector<std::string>> stored, shown;
+        for (const auto& row : StoredRows(m_stored.file, sql.c_str())) {
+            if (row.size() != 4)
+                return ::testing::AssertionFailure() << sql << ": " << row.at(0);
+            stored[Unquoted(row.at(0))] = {Unquoted(row.at(1)), Unquoted(row.at(2)), Unquoted(row.at(3))};
+        }
+        if (Screen::Choose(m_frame, {"浏览", "第一个记录"}))
+            Screen::Settle();
+        for (size_t record = 0; record <= stored.size(); ++record) {
+            std::vector<std::string> texts;
+            std::vector<double> figures;
+            for (size_t c = 1; c < columns.size(); ++c) {
+                texts.push_back(StatCell(form, columns[c]));
+                figures.push_back(std::atof(texts.back().c_str()));
+            }
+            shown[StatCell(form, columns[0])] = texts;
+            if (auto drawn = BarsFollow(form, figures, {columns.begin() + 1, columns.end()}); !drawn)
+                return drawn << " (group " << StatCell(form, columns[0]) << ")";
+            if (!Screen::Choose(m_frame, {"浏览", "下一个记录"}))
+                break;
+            Screen::Settle();
+        }
+        Screen::CloseMenus();
+        if (shown != stored)
+            return ::testing::AssertionFailure() << chart.name << " shows\n" << Figures(shown) << "where the file gives\n"
+                                                 << Figures(stored);
+        return ::testing::AssertionSuccess();
     }
     // The paths no step of the runs took.
     std::vector<std::string> PathsNotWalked()
@@ -466,6 +536,73 @@ private:
             text += "\n";
         }
         return text;
+    }
+
+    // ---- the chart statistics ----
+    // The designed cell that shows the content; -1 for none.
+    static int StatColumn(CRegularForm* form, const char* content)
+    {
+        for (int c = 0; c < form->GetColumnCount(); ++c)
+            if (const CUnitField* binding = form->GetColumnBinding(c))
+                if (U(binding->Definition().textA) == content)
+                    return c;
+        return -1;
+    }
+    static std::string StatCell(CStatForm* form, int column)
+    {
+        CString text;
+        form->GetCellTextAtRow(form->GetCurrentRow(), column, &text);
+        return U(text);
+    }
+    // A stored field's value without its kind.
+    static std::string Unquoted(const std::string& field)
+    {
+        std::string value = field.substr(field.find(' ') + 1);
+        return value.size() >= 2 && value.front() == '\'' ? value.substr(1, value.size() - 2) : value;
+    }
+    static std::string Figures(const std::map<std::string, std::vector<std::string>>& groups)
+    {
+        std::string text;
+        for (const auto& [group, figures] : groups) {
+            text += group + ":";
+            for (const std::string& f : figures)
+                text += " " + f;
+            text += "\n";
+        }
+        return text;
+    }
+    // The current record's chart as the screen shows it: down the middle of
+    // each item's cell, the inked height inside the chart cell.
+    ::testing::AssertionResult BarsFollow(CStatForm* form, const std::vector<double>& figures,
+                                          const std::vector<int>& columns)
+    {
+        FormView()->GetClientWidget()->repaint();
+        const QImage screen = FormView()->GetClientWidget()->grab().toImage();
+        CRect chart = form->GetRowChartRect(form->GetCurrentRow());
+        if (chart.IsRectEmpty())
+            return ::testing::AssertionFailure() << "no chart cell in sight";
+        FormView()->LogicalToClient(&chart);
+        std::vector<int> inked;
+        for (int column : columns) {
+            CRect cell = form->GetCellRect(form->GetCurrentRow(), column);
+            FormView()->LogicalToClient(&cell);
+            int ink = 0;
+            for (int y = chart.top + 1; y < chart.bottom - 1; ++y)
+                ink += (screen.pixel(cell.CenterPoint().x, y) & 0xFFFFFF) != 0xFFFFFF;
+            inked.push_back(ink);
+        }
+        const size_t tallest = size_t(std::max_element(figures.begin(), figures.end()) - figures.begin());
+        const int top = inked[tallest];
+        bool follows = top > chart.Height() / 2;
+        for (size_t i = 0; i < figures.size(); ++i)
+            follows = follows && std::abs(inked[i] - top * figures[i] / figures[tallest]) <= kBarSlack;
+        if (follows)
+            return ::testing::AssertionSuccess();
+        ::testing::AssertionResult failed = ::testing::AssertionFailure();
+        failed << "a chart " << chart.Height() << " high draws bars of";
+        for (size_t i = 0; i < figures.size(); ++i)
+            failed << " " << inked[i] << " for " << figures[i];
+        return failed;
     }
 
     // ---- the record list (打开(栅格)) ----
@@ -1116,17 +1253,21 @@ TEST_P(ClickedSchemaRoad, TheViewShowsEveryMastersLines)
     }
     EXPECT_EQ(onScreen, stored);
 
-    // On paper, through 打印... with 全部: every line's quantity.
-    ProgramPdfPrinter printer(m_app.get());
-    {
+    // The print dialog of `entry` answered with 全部.
+    auto everyPage = [runtime](const char* entry) {
         ModalAnswers answers([](QDialog* d) {
             Screen::Press(d, "全部");
             Screen::Press(d, "确定");
         });
-        ASSERT_TRUE(Screen::Choose(runtime, {"文件", "打印..."}));
+        ::testing::AssertionResult chosen = Screen::Choose(runtime, {"文件", entry});
         Screen::Settle();
-        ASSERT_EQ(answers.seen, 1);
-    }
+        if (chosen && answers.seen != 1)
+            chosen = ::testing::AssertionFailure() << entry << " showed " << answers.seen << " dialogs";
+        return chosen;
+    };
+    // On paper, through 打印... with 全部: every line's quantity.
+    ProgramPdfPrinter printer(m_app.get());
+    ASSERT_TRUE(everyPage("打印..."));
     const PdfPages pages = printer.Read();
     std::vector<int> missing;
     const int count = int(GetParam().masterKeys.size());
@@ -1134,6 +1275,30 @@ TEST_P(ClickedSchemaRoad, TheViewShowsEveryMastersLines)
         if (!pages.Find(std::to_string(Quantity(line))))
             missing.push_back(line);
     EXPECT_EQ(missing, std::vector<int>{}) << "lines not printed, of " << pages.words.size() << " words";
+
+    // In 打印预览... with 全部: each page shows the printed lines' quantities
+    // where the paper has them.
+    ASSERT_TRUE(everyPage("打印预览..."));
+    auto* hosted = dynamic_cast<CZarnPreviewView*>(runtime->GetBrowsePreview());
+    CPreviewView* preview = hosted ? hosted->GetJob() : nullptr;
+    ASSERT_NE(preview, nullptr) << "the preview is in sight";
+    EXPECT_EQ(int(preview->GetPrintInfo()->GetMaxPage() - preview->GetPrintInfo()->GetMinPage() + 1), pages.count);
+    PdfPages quantities = pages;
+    quantities.words.clear();
+    for (const PdfWord& w : pages.words)
+        for (int line = 1; line <= count * (count + 1) / 2; ++line)
+            if (w.text == std::to_string(Quantity(line)))
+                quantities.words.push_back(w);
+    for (int page = 1; page <= pages.count; ++page) {
+        const QImage paper = PrintFidelity::PdfPagePicture(printer.pdf.path, page, kComparedDpi);
+        ASSERT_FALSE(paper.isNull());
+        QImage sheet(paper.size(), QImage::Format_RGB32);
+        ASSERT_TRUE(preview->RenderSheet(UINT(page), &sheet));
+        EXPECT_EQ(PrintFidelity::WordsNotShown(quantities, page, PrintFidelity::WithoutLines(paper, kLineLeast),
+                                               PrintFidelity::WithoutLines(sheet, kLineLeast), kComparedDpi),
+                  "")
+            << "page " << page;
+    }
     EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
 }
 
@@ -1146,7 +1311,8 @@ INSTANTIATE_TEST_SUITE_P(Schemas, ClickedSchemaRoad, ::testing::ValuesIn(kCases)
 
 // Seeded runs of edits on every writing path of the runtime: after each
 // step every master's total is the sum of its lines, and every record the
-// step did not edit is as it was. A failure names its seed.
+// step did not edit is as it was. A failure names its seed. The chart
+// statistics shows the lines' figures before and after.
 TEST_P(ClickedSchemaRoad, SeededEditsKeepEveryTotalAndLeaveOtherRecordsAlone)
 {
     CMainFrame* runtime = nullptr;
@@ -1154,9 +1320,11 @@ TEST_P(ClickedSchemaRoad, SeededEditsKeepEveryTotalAndLeaveOtherRecordsAlone)
     MessageRecorder recorder;
     SeededEdits person(runtime, GetParam(), File(), recorder);
     person.ReadModel();
+    EXPECT_TRUE(person.ChartShowsTheLines()) << "before the edits";
     for (unsigned seed : kSeeds)
         ASSERT_TRUE(person.Run(seed, kStepsPerSeed));
     EXPECT_EQ(person.PathsNotWalked(), std::vector<std::string>{}) << "the seeds walk every path";
+    EXPECT_TRUE(person.ChartShowsTheLines()) << "after the edits";
 }
 
 // Seed 11 found it: a line typed into the view's lines left 提交 greyed,

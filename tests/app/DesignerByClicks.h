@@ -27,7 +27,9 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Screen {
@@ -54,6 +56,16 @@ struct TriggerPlan {
     const char* result;
 };
 
+// A statistics with a chart over `table` grouped by `grouping`: the title
+// cell above the chart shows the group, each cell of the chart's lowest row
+// one statistic, whose bar the chart draws.
+struct ChartStatisticsPlan {
+    const char* name = nullptr;
+    const char* table = nullptr;
+    const char* grouping = nullptr;
+    std::vector<const char*> statistics;
+};
+
 // A master table with its detail lines, the relation between them, the
 // triggers that keep the master's total of a line field, and a
 // master/detail view.
@@ -69,6 +81,7 @@ struct SchemaPlan {
     const char* addEvent; // an add event over the detail's fields
     const char* changeEvent = nullptr; // a conditional change of the detail's lines
     TablePlan archive{};               // lines kept apart, brought in by 添加到 and 数据传递
+    ChartStatisticsPlan chart{};
 };
 
 // A combo box of a dialog picked as a person picks: a click opens its list,
@@ -236,8 +249,8 @@ public:
     }
 
     // 新建事件... with a condition cell over the detail table, its type
-    // 更改事件 and subtype 条件更改; the table is offered once the unit type
-    // is picked anew. The cell beside it is clicked so that the grid commits the first.
+    // 更改事件 and subtype 条件更改, which make the empty cell a 条件 unit.
+    // The cell beside it is clicked so that the grid commits the first.
     ::testing::AssertionResult MakeConditionalChangeEvent(const SchemaPlan& s)
     {
         CZarnView* view = nullptr;
@@ -247,12 +260,59 @@ public:
             return made;
         ClickNode(view, form, nodes[0]);
         const std::pair<const char*, const char*> picks[] = {
-            {"事件类型", "更改事件"}, {"子类型", "条件更改"}, {"单元类型", "标识"}, {"单元类型", "条件"}, {"数据表", s.detail.name}};
+            {"事件类型", "更改事件"}, {"子类型", "条件更改"}, {"数据表", s.detail.name}};
         for (const auto& [row, value] : picks)
             if (!PickInGridRow(m_grid, row, value))
                 return ::testing::AssertionFailure() << s.changeEvent << ": " << row << " does not take " << value
                                                      << " (shows " << GridValue(row) << ")";
+        if (GridValue("单元类型") != "条件")
+            return ::testing::AssertionFailure() << s.changeEvent << "'s cell is a " << GridValue("单元类型");
         ClickNode(view, form, nodes[1]);
+        return ::testing::AssertionSuccess();
+    }
+
+    // 新建统计... with 带统计图, as many chart items as statistics; the
+    // title cell made the group's statistic, each item's cell its statistic,
+    // the query texts typed in the title's rows, which every cell shares.
+    ::testing::AssertionResult MakeChartStatistics(const ChartStatisticsPlan& plan)
+    {
+        const std::string items = std::to_string(plan.statistics.size());
+        bool named = false, sized = false;
+        ModalAnswers answers([&](QDialog* d) {
+            if (d->windowTitle() == Text("新建统计")) {
+                named = TypeInto(d, "统计名称", plan.name) && Press(d, "带统计图");
+                Press(d, named ? "确定" : "取消");
+            } else {
+                sized = TypeInto(d, "统计项数目", items.c_str());
+                Press(d, sized ? "确定" : "取消");
+            }
+        });
+        if (auto made = ChooseInTreeMenu("统计", "新建统计..."); !made)
+            return made;
+        if (!named || !sized)
+            return ::testing::AssertionFailure() << plan.name << ": named " << named << ", items " << sized;
+        CZarnView* view = ActiveFormView(m_frame);
+        CTableForm* form = view && view->GetFormList()->GetCount() > 0 ? view->GetFormList()->GetFormAt(0) : nullptr;
+        if (!form)
+            return ::testing::AssertionFailure() << plan.name << " shows no chart table";
+        const ChartCells cells = ChartCellsOf(form);
+        if (cells.title < 0 || cells.items.size() != plan.statistics.size())
+            return ::testing::AssertionFailure() << plan.name << " shows " << cells.items.size() << " chart items";
+        ClickNode(view, form, cells.title);
+        const std::pair<const char*, const char*> rows[] = {{"统计内容", plan.grouping}, {"数据表", plan.table},
+                                                            {"分组", plan.grouping}, {"排序", plan.grouping}};
+        if (!PickInGridRow(m_grid, "单元类型", "统计"))
+            return ::testing::AssertionFailure() << plan.name << ": the title takes no 统计 (shows "
+                                                 << GridValue("单元类型") << ")";
+        for (const auto& [row, value] : rows)
+            if (!TypeInGridRow(m_grid, row, value))
+                return ::testing::AssertionFailure() << plan.name << ": no row " << row;
+        for (size_t i = 0; i < cells.items.size(); ++i) {
+            ClickNode(view, form, cells.items[i]);
+            if (GridValue("单元类型") != "统计" || !TypeInGridRow(m_grid, "统计内容", plan.statistics[i]))
+                return ::testing::AssertionFailure() << plan.name << ": item " << i << " is a " << GridValue("单元类型");
+        }
+        ClickNode(view, form, cells.title);
         return ::testing::AssertionSuccess();
     }
 
@@ -292,6 +352,8 @@ public:
             step = MakeAddEvent(s);
         if (step && s.changeEvent)
             step = MakeConditionalChangeEvent(s);
+        if (step && s.chart.name)
+            step = MakeChartStatistics(s.chart);
         if (step)
             step = SaveAndCreateDatabase();
         return step;
@@ -330,6 +392,37 @@ private:
                 nodes.push_back(node);
         });
         return nodes;
+    }
+
+    // The chart table's cells as they stand: the title on top, the items'
+    // cells along the lowest row from the left.
+    struct ChartCells {
+        int title = -1;
+        std::vector<int> items;
+    };
+    static ChartCells ChartCellsOf(CTableForm* form)
+    {
+        std::vector<std::pair<CRect, int>> placed;
+        for (int node : UnitNodes(form)) {
+            CRect cell;
+            int corners[4];
+            if (form->GetCellRectFromTopLeft(node, &cell, corners))
+                placed.push_back({cell, node});
+        }
+        ChartCells cells;
+        if (placed.empty())
+            return cells;
+        auto top = std::min_element(placed.begin(), placed.end(),
+                                    [](const auto& a, const auto& b) { return a.first.top < b.first.top; });
+        auto lowest = std::max_element(placed.begin(), placed.end(),
+                                       [](const auto& a, const auto& b) { return a.first.top < b.first.top; });
+        cells.title = top->second;
+        const int row = lowest->first.top;
+        std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first.left < b.first.left; });
+        for (const auto& [cell, node] : placed)
+            if (cell.top == row)
+                cells.items.push_back(node);
+        return cells;
     }
 
     static void ClickNode(CZarnView* view, CTableForm* form, int node)
@@ -433,4 +526,3 @@ private:
 };
 
 } // namespace Screen
-

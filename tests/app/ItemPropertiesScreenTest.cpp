@@ -223,6 +223,30 @@ TEST_F(ItemPropertiesScreen, AnEventUnitShowsItsEventAndStoresTheNumberWithoutBo
     EXPECT_EQ(U(Binding(node)->Definition().textA), "添加事件");
 }
 
+// 更改事件 and 条件更改 picked for an empty cell make it a 条件 unit, whose
+// table a person picks next: the row was greyed until the unit type was
+// picked again.
+TEST_F(ItemPropertiesScreen, AConditionalChangeOffersItsTableAtOnce)
+{
+    NewItem("事件", "改数量");
+    const std::vector<int> empty = EmptyNodes();
+    ASSERT_GE(empty.size(), 2u);
+    const int node = empty[0], other = empty[1];
+    ClickNode(node);
+    ASSERT_TRUE(Screen::PickInGridRow(grid, "事件类型", "更改事件"));
+    ASSERT_TRUE(Screen::PickInGridRow(grid, "子类型", "条件更改"));
+    EXPECT_EQ(Row("单元类型"), "条件");
+    EXPECT_TRUE(Enabled("数据表"));
+    EXPECT_FALSE(Enabled("字段")) << "a condition names no field";
+    ASSERT_TRUE(Screen::PickInGridRow(grid, "数据表", "订单明细"));
+    ClickNode(other);
+    const CUnitField* bound = Binding(node);
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(U(bound->Definition().tableName), "订单明细");
+    EXPECT_EQ(ItemText(FormText::EventSubtype), "条件更改");
+    EXPECT_EQ(ItemText(FormText::EventTable), "订单明细");
+}
+
 // An add event made by clicks, whose last unit applied is a title, keeps the
 // table of its field units and opens in the runtime on that table.
 TEST_F(ItemPropertiesScreen, AnAddEventMadeByClicksOpensInTheRuntime)
