@@ -174,3 +174,10 @@ void CDlgIndexEdit::OnDelete()
     if (!name.IsEmpty())
         DeleteIndex(name);
 }
+
+void EditIndexes(CDaoDatabase& database, const std::function<WORD(const CString& table)>& rightOf)
+{
+    CDlgIndexEdit dlg(database);
+    dlg.m_rightOf = rightOf;
+    dlg.DoModal();
+}

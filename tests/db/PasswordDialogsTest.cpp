@@ -147,3 +147,34 @@ TEST(PasswordDialogs, ChangePasswordOkChecksTheCurrentPasswordAndTheConfirmation
         }
     }
 }
+
+// What the programs install: the answer given with 确定 comes back, a
+// cancelled dialog leaves the caller's text as it was.
+TEST(PasswordDialogs, PasswordAndNewPasswordComeBackOnlyWithOk)
+{
+    for (const int button : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(button);
+        const bool ok = button == IDOK;
+        {
+            ModalAnswers person([&](QDialog* dialog) {
+                ChildById<QLineEdit>(dialog, CDlgPasswordCheck::IDC_PASSWORD)->setText("pw");
+                ChildById<QAbstractButton>(dialog, button)->click();
+            });
+            CString password = "before";
+            EXPECT_EQ(AskDatabasePassword(password) != FALSE, ok);
+            EXPECT_EQ(U(password), ok ? "pw" : "before");
+            EXPECT_EQ(person.seen, 1);
+        }
+        ModalAnswers person([&](QDialog* dialog) {
+            using D = CDlgChangePassword;
+            ChildById<QLineEdit>(dialog, D::IDC_CURRENT)->setText("old");
+            ChildById<QLineEdit>(dialog, D::IDC_NEW)->setText("fresh");
+            ChildById<QLineEdit>(dialog, D::IDC_CONFIRM)->setText("fresh");
+            ChildById<QAbstractButton>(dialog, button)->click();
+        });
+        CString fresh = "before";
+        EXPECT_EQ(AskNewPassword(G("张三"), "old", fresh) != FALSE, ok);
+        EXPECT_EQ(U(fresh), ok ? "fresh" : "before");
+        EXPECT_EQ(person.seen, 1);
+    }
+}
