@@ -5,7 +5,7 @@
 
 #include "app/ZarnApp.h"
 #include "calc/MsgBatch.h"
-#include "db/DlgExcelRange.h"
+#include "dialogs/DlgExcelRange.h"
 #include "forms/CaretGuard.h"
 #include "forms/DataViewForm.h"
 #include "forms/ExportRange.h"

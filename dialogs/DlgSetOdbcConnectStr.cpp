@@ -1,4 +1,4 @@
-#include "db/DlgSetOdbcConnectStr.h"
+#include "dialogs/DlgSetOdbcConnectStr.h"
 
 #include "db/StringListFind.h"
 #include "platform/core/StringTable.h"

@@ -1,7 +1,7 @@
 // The connection dialog against data sources of a private driver manager
 // setup: which driver a source shows, the connect strings it writes and
 // reads back, and the refusal of a database file's driver through ODBC.
-#include "db/DlgSetOdbcConnectStr.h"
+#include "dialogs/DlgSetOdbcConnectStr.h"
 #include "tests/calc/MessageRecorder.h"
 #include "tests/ModalAnswers.h"
 

@@ -1,8 +1,8 @@
 // The progress window of long operations and the export range dialogs,
 // shown offscreen.
-#include "db/DlgExcelDirection.h"
-#include "db/DlgExcelRange.h"
-#include "db/DlgProgress.h"
+#include "dialogs/DlgExcelDirection.h"
+#include "dialogs/DlgExcelRange.h"
+#include "dialogs/DlgProgress.h"
 #include "db/ProgressHolder.h"
 #include "tests/HookInstalled.h"
 #include "tests/calc/MessageRecorder.h"

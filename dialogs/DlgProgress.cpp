@@ -1,4 +1,4 @@
-#include "db/DlgProgress.h"
+#include "dialogs/DlgProgress.h"
 
 CDlgProgress::CDlgProgress(const CString& text, CWnd* pParent) : CDialog(IDD, pParent), m_pParent(pParent), m_strText(text)
 {

@@ -1,4 +1,4 @@
-#include "db/DlgChangePassword.h"
+#include "dialogs/DlgChangePassword.h"
 
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DataExchange.h"

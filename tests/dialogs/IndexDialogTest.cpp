@@ -1,5 +1,5 @@
 // The index dialog on a database file of one keyed table.
-#include "db/DlgIndexEdit.h"
+#include "dialogs/DlgIndexEdit.h"
 #include "platform/core/Exception.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoDatabase.h"

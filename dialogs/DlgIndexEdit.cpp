@@ -1,4 +1,4 @@
-#include "db/DlgIndexEdit.h"
+#include "dialogs/DlgIndexEdit.h"
 
 #include "calc/ExceptionText.h"
 #include "db/UserInfo.h"

@@ -1,9 +1,9 @@
 // The login, password and change-password dialogs, shown offscreen: where the
 // caret starts, which edits open as the one before them fills, and what OK
 // accepts.
-#include "db/DlgChangePassword.h"
-#include "db/DlgLogin.h"
-#include "db/DlgPasswordCheck.h"
+#include "dialogs/DlgChangePassword.h"
+#include "dialogs/DlgLogin.h"
+#include "dialogs/DlgPasswordCheck.h"
 #include "tests/calc/MessageRecorder.h"
 #include "tests/ModalAnswers.h"
 
