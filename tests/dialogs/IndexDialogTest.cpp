@@ -1,7 +1,6 @@
 // The index dialog on a database file of one keyed table.
 #include "dialogs/DlgIndexEdit.h"
 #include "platform/core/Exception.h"
-#include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoTableDef.h"
 #include "tests/calc/MessageRecorder.h"
@@ -17,14 +16,7 @@ protected:
     void SetUp() override
     {
         const CString path = CString::FromQString(m_dir.filePath("shop.mdb"));
-        m_db.Create(path);
-        CDaoTableDef items(&m_db);
-        items.Create(G("货品"));
-        items.CreateField("ID", dbLong, 4);
-        items.CreateField(G("名称"), dbText, 20);
-        AddPrimaryKey(items, "ID");
-        items.Append();
-        m_db.Close();
+        CreateItemsDatabase(path);
         m_db.Open(path);
     }
 

@@ -6,8 +6,6 @@
 #include "db/UserInfo.h"
 #include "project/DatabaseCommandDialogs.h"
 #include "project/ZarnDoc.h"
-#include "platform/dao/DaoConstants.h"
-#include "platform/dao/DaoTableDef.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/CmdUI.h"
 #include "res/ResourceIds.h"
@@ -26,15 +24,7 @@ protected:
     void SetUp() override
     {
         m_path = CString::FromQString(m_dir.filePath("shop.mdb"));
-        CDaoDatabase db;
-        db.Create(m_path);
-        CDaoTableDef items(&db);
-        items.Create(G("货品"));
-        items.CreateField("ID", dbLong, 4);
-        items.CreateField(G("名称"), dbText, 20);
-        AddPrimaryKey(items, "ID");
-        items.Append();
-        db.Close();
+        CreateItemsDatabase(m_path);
     }
 
     // The command as a menu choice reaches the document.
