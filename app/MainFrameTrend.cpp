@@ -9,7 +9,7 @@
 #include "project/ZarnDoc.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/WaitCursor.h"
-#include "recview/DlgTrendDef.h"
+#include "trend/DlgTrendDef.h"
 
 namespace {
 

@@ -9,10 +9,17 @@
 #include "app/NewFormDialog.h"
 #include "trend/TrendHost.h"
 #include "app/ZarnApp.h"
-#include "db/DlgLogin.h"
+#include "dialogs/DlgChangePassword.h"
+#include "dialogs/DlgIndexEdit.h"
+#include "dialogs/DlgLogin.h"
+#include "dialogs/DlgPasswordCheck.h"
+#include "dialogs/DlgProgress.h"
+#include "dialogs/DlgSetOdbcConnectStr.h"
+#include "db/ExternalFiles.h"
 #include "dialogs/DlgGraphRpt.h"
 #include "dialogs/DlgSelIcon.h"
 #include "dialogs/DlgUserAdmin.h"
+#include "project/DatabaseCommandDialogs.h"
 #include "project/DataXch.h"
 #include "project/UserAdminLists.h"
 #include "db/ProjectLogin.h"
@@ -28,6 +35,7 @@
 #include "calc/MsgBatch.h"
 #include "forms/PrintFeedback.h"
 #include "recview/DlgRecordsetBrowser.h"
+#include "trend/DlgTrendDef.h"
 #include "recview/RecordListHost.h"
 #include "platform/core/UIntArray.h"
 #include "units/StoredDocuments.h"
@@ -159,6 +167,30 @@ BOOL AskSkipRefusedRecord(const CString& question, const CString& details)
     return dialog.DoModal() == IDOK;
 }
 
+// A record list's chart opens as the definition dialog would describe it,
+// over the list's own statement.
+void OpenRecordListTrend(const RecordListTrend& trend)
+{
+    CZarnApp* app = CZarnApp::Get();
+    CMainFrame* frame = app ? app->MainFrame() : nullptr;
+    if (!frame)
+        return;
+    CDlgTrendDef definition(nullptr);
+    definition.m_saXFields.Copy(trend.xFields);
+    definition.m_saXNames.Copy(trend.xNames);
+    definition.m_saXFormats.Copy(trend.xFormats);
+    definition.m_aYColumnsMore.Copy(trend.xColumns);
+    definition.m_saYFields.Copy(trend.yFields);
+    definition.m_saYFormats.Copy(trend.yFormats);
+    definition.m_aYColumns.Copy(trend.yColumns);
+    definition.m_strSQL = trend.sql;
+    definition.m_strTable = trend.table;
+    definition.m_strTitle = trend.title;
+    definition.m_bDateAxis = 0;
+    definition.m_bPlainTable = 0;
+    frame->OpenTrendView(&definition);
+}
+
 SetTabOpener g_setTabOpener;
 CNavigatorHost g_navigatorHost;
 CProjectDialogs g_projectDialogs;
@@ -206,11 +238,7 @@ RecordListHost ProgramRecordListHost()
         CZarnDockWnd* dock = frame ? frame->GetProjectWindow() : nullptr;
         return dock ? &dock->GetNavTree() : nullptr;
     };
-    host.openTrendChart = [](CDlgTrendDef* definition) {
-        CZarnApp* app = CZarnApp::Get();
-        if (CMainFrame* frame = app ? app->MainFrame() : nullptr)
-            frame->OpenTrendView(definition);
-    };
+    host.openTrendChart = OpenRecordListTrend;
     host.clearQueryBox = [] {
         CZarnApp* app = CZarnApp::Get();
         if (CMainFrame* frame = app ? app->MainFrame() : nullptr)
@@ -249,6 +277,11 @@ struct CShellHooks::Previous {
     CMsgBatch::DetailsPresenter presenter;
     CBusyAnimGuard::AnimationHandler animation;
     LoginDialog login;
+    DatabasePasswordPrompt databasePassword;
+    ProgressWindowMaker progressWindow;
+    ChangePasswordDialog changePassword;
+    ConnectionDialog connection;
+    IndexDialog indexes;
     RecordsetBrowser browser;
     RowChangeDialog rowChange;
     UserAdminDialog userAdmin;
@@ -269,6 +302,11 @@ CShellHooks::CShellHooks()
     found->presenter = CMsgBatch::SetDetailsPresenter(ShowBatchInPrompt);
     found->animation = CBusyAnimGuard::SetAnimationHandler(DriveBusyAnimation);
     found->login = CProjectLoginCheck::SetLoginDialog(AskProjectLogin);
+    found->databasePassword = SetDatabasePasswordPrompt(AskDatabasePassword);
+    found->progressWindow = SetProgressWindowMaker(MakeProgressWindow);
+    found->changePassword = SetChangePasswordDialog(AskNewPassword);
+    found->connection = SetConnectionDialog(AskConnection);
+    found->indexes = SetIndexDialog(EditIndexes);
     found->userAdmin = SetUserAdminDialog(EditProjectUsers);
     found->refusal = CDataXch::SetRefusalPrompt(AskSkipRefusedRecord);
     found->documents = SetDocumentProgramLookup(FindDocumentProgram);
@@ -295,6 +333,11 @@ CShellHooks::~CShellHooks()
     CMsgBatch::SetDetailsPresenter(std::move(found->presenter));
     CBusyAnimGuard::SetAnimationHandler(std::move(found->animation));
     CProjectLoginCheck::SetLoginDialog(std::move(found->login));
+    SetDatabasePasswordPrompt(std::move(found->databasePassword));
+    SetProgressWindowMaker(std::move(found->progressWindow));
+    SetChangePasswordDialog(std::move(found->changePassword));
+    SetConnectionDialog(std::move(found->connection));
+    SetIndexDialog(std::move(found->indexes));
     SetDocumentProgramLookup(std::move(found->documents));
     SetProjectSetOpener(nullptr);
     SetNavigatorHost(nullptr);

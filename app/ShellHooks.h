@@ -1,6 +1,8 @@
 // What the shell installs into the lower layers while a program runs: the
 // prompt dialog for batched messages with details, the main frame's busy
-// animation for busy guards, the login dialog for protected projects, and
+// animation for busy guards, the login dialog for protected projects, the
+// password, progress, change-password, connection and index dialogs the data
+// layer and the document's commands ask through, and
 // the "doc.cfg" programs that open stored documents, the opening of a set's
 // projects from its tabs and of the navigator's objects, the project
 // commands' dialogs, the icon picker and the insert-form dialog of a new

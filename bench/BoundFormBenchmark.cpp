@@ -20,7 +20,7 @@
 #include "PlainExport.h"
 #include "PlainSqlite.h"
 #include "calc/MsgBatch.h"
-#include "db/DlgListExcelRange.h"
+#include "forms/ExportRange.h"
 #include "db/ProjectDatabase.h"
 #include "forms/FormClasses.h"
 #include "forms/RegularForm.h"
@@ -229,9 +229,9 @@ int main(int argc, char** argv)
         },
         1);
     const std::string sheet = std::string(folder) + "/records.xlsx";
-    CDlgListExcelRange range;
-    range.m_nRange = 1;
-    range.m_nRows = exported;
+    ExportRange range;
+    range.range = 1;
+    range.rows = exported;
     const CString sheetPath = sheet.c_str();
     const std::string plainSheet = std::string(folder) + "/plain.xlsx";
     const std::vector<PlainColumn> columns = {{"id", ""}, {"name", ""}, {"amount", ""}};

@@ -90,6 +90,7 @@ set(ORVANE_COMPILED_ALONE
   explorer/ZarnDockWndLayout.cpp
   explorer/ZarnTree.cpp
   explorer/ZarnTreeCommands.cpp
+  trend/DlgTrendDef.cpp
   forms/RegularFormColumnButtons.cpp
   forms/RegularFormColumnServices.cpp
   forms/RegularFormGeometry.cpp
@@ -161,8 +162,8 @@ set(ORVANE_COMPILED_ALONE
   tests/calc/FormulaFunctionsTest.cpp
   tests/dao/MoneyTest.cpp
   tests/db/ODBCPreConnectTest.cpp
-  tests/db/PasswordDialogsTest.cpp
   tests/dialogs/LineDialogsTest.cpp
+  tests/dialogs/PasswordDialogsTest.cpp
   tests/dialogs/PrintDialogsTest.cpp
   tests/dialogs/SerialPrintUnitDialogTest.cpp
   tests/dialogs/StructureDialogsTest.cpp

@@ -20,15 +20,18 @@ set(ORVANE_PLATFORM_USES_shell core)
 # level that build apart and do not. calc lies below grid and units: forms
 # store calculations and units recalculate them, while calculations reach
 # forms only through the interfaces of calc/CalcForm.h. recview lies above
-# dialogs and analysis: the record grid opens their find, print and row
-# failure dialogs. propgrid lies below
+# dialogs and analysis: the record grid opens their find, print, export range
+# and row failure dialogs. propgrid lies below
 # dialogs: the transfer dialogs edit their conversion rules in a one-row
 # property grid. db lies below project:
-# the document reads the project trailer and the users that db holds. res
+# the document reads the project trailer and the users that db holds. Both
+# ask for passwords, connections, indexes and progress through hooks the
+# programs fill with the windows of dialogs. res
 # (the ids, menus, tool bars and accelerators of the shell) uses the platform
 # alone and lies at the bottom, as the document maps commands by their ids.
-# The trend chart lies above the record grid, whose host and definition
-# dialog it uses, and below the application, which opens it; the form view
+# The trend chart lies above the record grid, whose host it uses and whose
+# record view its definition dialog shows, and below the application, which
+# opens it; the form view
 # and the application use each other. At the top each program has its own
 # place beside the example maker: what only the designer has, what only the
 # runtime has.

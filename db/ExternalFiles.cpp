@@ -1,7 +1,6 @@
 #include "db/ExternalFiles.h"
 
 #include "calc/ExceptionText.h"
-#include "db/DlgPasswordCheck.h"
 #include "platform/core/Exception.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"
@@ -13,6 +12,7 @@
 #include "platform/odbc/OdbcConnectString.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -21,6 +21,19 @@ constexpr char kDbfPrefix[] = "FoxPro 3.0;DATABASE=";
 constexpr char kParadoxPrefix[] = "Paradox 5.x;DATABASE=";
 // The dBase kinds tried in turn when a reader refuses the file.
 constexpr const char* kDbfKinds[] = {"FoxPro 3.0", "dBase III", "dBase IV", "dBase 5.0"};
+
+DatabasePasswordPrompt& InstalledPasswordPrompt()
+{
+    static DatabasePasswordPrompt prompt;
+    return prompt;
+}
+
+// Without a prompt nothing can be asked: as if the person cancelled.
+BOOL AskPassword(CString& password)
+{
+    const DatabasePasswordPrompt& prompt = InstalledPasswordPrompt();
+    return prompt && prompt(password);
+}
 
 int LastSeparator(const CString& path) { return std::max(path.ReverseFind('\\'), path.ReverseFind('/')); }
 
@@ -90,6 +103,11 @@ void MakeIsamConnectString(const CString& path, const CString& extension, CStrin
     select = "SELECT TOP 1 * FROM " + jet::BracketName(TableOfFile(path));
 }
 
+DatabasePasswordPrompt SetDatabasePasswordPrompt(DatabasePasswordPrompt prompt)
+{
+    return std::exchange(InstalledPasswordPrompt(), std::move(prompt));
+}
+
 BOOL ProbeDbfConnect(const CString& path, CString& password, CString& connect, CString& error)
 {
     CString base = CString(kDbfPrefix) + FolderValue(path);
@@ -107,7 +125,7 @@ BOOL ProbeDbfConnect(const CString& path, CString& password, CString& connect, C
             if (code == daoerr::BadPassword) {
                 const CString text = ErrorText(e);
                 e->Delete();
-                if (AskDatabasePassword(password))
+                if (AskPassword(password))
                     continue;
                 error = text;
                 return FALSE;
@@ -154,7 +172,7 @@ BOOL ListExternalTables(const CString& path, CString& password, CStringArray& ta
             if (!wrongPassword)
                 error = ErrorText(e);
             e->Delete();
-            if (!wrongPassword || !AskDatabasePassword(password))
+            if (!wrongPassword || !AskPassword(password))
                 return FALSE;
         }
     }
@@ -197,7 +215,7 @@ BOOL ReadExternalFieldInfos(const CString& path, CString password, const CString
             const LONG code = dao ? ErrorCode(dao) : 0;
             if (code == daoerr::BadPassword) {
                 e->Delete();
-                if (AskDatabasePassword(password))
+                if (AskPassword(password))
                     continue;
                 return FALSE;
             }

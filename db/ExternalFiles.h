@@ -7,7 +7,13 @@
 #include "platform/core/StringArray.h"
 #include "platform/dao/DaoInfos.h"
 
+#include <functional>
 #include <vector>
+
+// Asks for the password of a protected database file; FALSE when the person cancels.
+using DatabasePasswordPrompt = std::function<BOOL(CString& password)>;
+// The program installs the password dialog; returns the prompt installed before.
+DatabasePasswordPrompt SetDatabasePasswordPrompt(DatabasePasswordPrompt prompt);
 
 // The connect text and the one-row statement that read the table of a dBase
 // ("dbf") or Paradox ("db") file; other extensions leave both as they are.

@@ -1,7 +1,7 @@
 #include "dialogs/DlgDataExch.h"
 
 #include "calc/MsgBatch.h"
-#include "db/DlgSetOdbcConnectStr.h"
+#include "dialogs/DlgSetOdbcConnectStr.h"
 #include "db/ExternalFiles.h"
 #include "db/ProjectDatabase.h"
 #include "project/DataXch.h"

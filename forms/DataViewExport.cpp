@@ -3,8 +3,8 @@
 // on without gaps.
 #include "forms/DataViewForm.h"
 
-#include "db/DlgExcelRange.h"
 #include "db/ProjectDatabase.h"
+#include "forms/ExportRange.h"
 #include "forms/SubStructForm.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoRecordset.h"
@@ -13,11 +13,10 @@
 #include <memory>
 #include <vector>
 
-int CDataViewForm::ExportToSheetor(const CDlgListExcelRange* range, int statisticsRow, const CString* fileName)
+int CDataViewForm::ExportToSheetor(const ExportRange* range, int statisticsRow, const CString* fileName)
 {
-    const auto* options = dynamic_cast<const CDlgExcelRange*>(range);
     // From within the sub-view: its own records, or else the whole view.
-    if (options && options->m_bCurrentPartOnly) {
+    if (range && range->currentPartOnly) {
         CRegularForm* inner = ShownInnerForm();
         return inner ? inner->ExportToSheetor(range, statisticsRow, fileName) : 0;
     }

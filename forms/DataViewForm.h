@@ -251,7 +251,7 @@ public:
     // ---- spreadsheets (DataViewExport.cpp) ----
     // Each master record followed by its sub-view's title row and records;
     // with 只针对当前从视图 the records of the sub-view alone.
-    int ExportToSheetor(const CDlgListExcelRange* range, int statisticsRow, const CString* fileName) override;
+    int ExportToSheetor(const ExportRange* range, int statisticsRow, const CString* fileName) override;
     // The sub-view's records of the master's current record, read only; null
     // when it has none to read.
     virtual CDaoRecordset* OpenSubViewRecordset();

@@ -37,7 +37,7 @@ struct PrintSettings;
 class CLookupRule;
 class CZarnDoc;
 class CViewRequest;
-class CDlgListExcelRange;
+struct ExportRange;
 class CFromSheetor;
 struct SheetorBridge;
 class CProjectDatabase;
@@ -555,7 +555,7 @@ public:
     // error stopped it (said through the message batch). The record set
     // stands on its record again afterwards. `statisticsRow` goes unchanged
     // to the independent statistics (-1: the exported row itself).
-    virtual int ExportToSheetor(const CDlgListExcelRange* range, int statisticsRow, const CString* fileName);
+    virtual int ExportToSheetor(const ExportRange* range, int statisticsRow, const CString* fileName);
     // The records of `rs` from where it stands to its end, with this form's
     // columns and a title row numbered `firstRow`, to the open writer or
     // else to the bridge's entry point; the rows handed on, 0 without a

@@ -5,12 +5,12 @@
 #include "forms/RegularForm_p.h"
 
 #include "calc/MsgBatch.h"
-#include "db/DlgListExcelRange.h"
 #include "db/FromSheetor.h"
 #include "db/ProgressHolder.h"
 #include "db/ProjectDatabase.h"
 #include "db/RecordsetBookmark.h"
 #include "db/SheetRow.h"
+#include "forms/ExportRange.h"
 #include "forms/SheetorBridge.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
@@ -179,7 +179,7 @@ int CRegularForm::ExportThroughOdbcSheet(CDaoRecordset* rs, int firstRow, const 
     return handed;
 }
 
-int CRegularForm::ExportToSheetor(const CDlgListExcelRange* range, int statisticsRow, const CString* fileName)
+int CRegularForm::ExportToSheetor(const ExportRange* range, int statisticsRow, const CString* fileName)
 {
     if (!m_pRecordset || (m_pRecordset->IsBOF() && m_pRecordset->IsEOF()))
         return 1;
@@ -208,8 +208,8 @@ int CRegularForm::ExportToSheetor(const CDlgListExcelRange* range, int statistic
         marked = true;
         FinishCount();
         const int records = std::max(0, m_nRowCount - m_nAppendRows);
-        const bool fromCurrent = range && range->m_nRange == kRangeFromCurrent;
-        const int limit = range ? range->m_nRows : 0;
+        const bool fromCurrent = range && range->range == kRangeFromCurrent;
+        const int limit = range ? range->rows : 0;
         const int steps = fromCurrent ? std::min(limit, records - m_nCurRecord) : records;
         progress->Start(LoadStringById(toFile ? kIdsWritingFile : kIdsSendingToSheet),
                         LoadStringById(toFile ? kIdsFileWritten : kIdsSentToSheet), steps, AfxGetMainWnd());

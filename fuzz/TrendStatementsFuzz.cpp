@@ -3,7 +3,7 @@
 // translator as the chart hands them to the database.
 #include "fuzz/FuzzSupport.h"
 
-#include "db/TrendStatements.h"
+#include "trend/TrendStatements.h"
 #include "platform/dao/JetSqlTranslator.h"
 
 #include <string>

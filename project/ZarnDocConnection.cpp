@@ -2,14 +2,12 @@
 // index command of the project's own database.
 #include "project/ZarnDoc.h"
 
-#include "db/DlgIndexEdit.h"
-#include "db/DlgSetOdbcConnectStr.h"
 #include "db/ODBCPreConnect.h"
 #include "db/ProjectDatabaseAccess.h"
 #include "db/UserInfo.h"
+#include "project/DatabaseCommandDialogs.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/CmdUI.h"
-#include "platform/ui/WinApp.h"
 
 namespace {
 
@@ -38,14 +36,11 @@ void CZarnDoc::SetDatabaseConnect(const CString& connect, const CString& second)
 // 33124 设置连接: the connection dialog.
 void CZarnDoc::OnSetConnection()
 {
-    CDlgSetOdbcConnectStr dlg(AfxGetMainWnd());
-    dlg.m_strConnect = m_strConnect;
-    if (IsOdbcDatabase())
-        dlg.m_strDriver = m_strConnectExtra;
-    else
-        dlg.m_strAccessPassword = m_strConnectExtra;
-    if (dlg.DoModal() == IDOK)
-        SetDatabaseConnect(dlg.BuildConnectString(), dlg.GetSecondText());
+    const ConnectionDialog& ask = InstalledConnectionDialog();
+    CString connect = m_strConnect;
+    CString second = m_strConnectExtra;
+    if (ask && ask(connect, second, IsOdbcDatabase()))
+        SetDatabaseConnect(connect, second);
 }
 
 void CZarnDoc::OnUpdateEditIndexes(CCmdUI* cmdUI) { cmdUI->Enable(IsDatabaseOpen() && !IsOdbcDatabase()); }
@@ -53,12 +48,11 @@ void CZarnDoc::OnUpdateEditIndexes(CCmdUI* cmdUI) { cmdUI->Enable(IsDatabaseOpen
 // 33011 索引: the index dialog of the project's own database.
 void CZarnDoc::OnEditIndexes()
 {
-    if (!IsDatabaseOpen() || IsOdbcDatabase())
+    const IndexDialog& edit = InstalledIndexDialog();
+    if (!IsDatabaseOpen() || IsOdbcDatabase() || !edit)
         return;
-    CDlgIndexEdit dlg(m_pDatabase->GetDaoDatabase());
-    dlg.m_rightOf = [this](const CString& table) {
+    edit(m_pDatabase->GetDaoDatabase(), [this](const CString& table) {
         const int index = m_tables.Find(table);
         return index < 0 ? WORD(CUserInfo::RIGHT_READ_WRITE) : GetObjectRight(table, m_tables.m_kinds[index], 0);
-    };
-    dlg.DoModal();
+    });
 }

@@ -5,18 +5,17 @@
 
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
-#include "db/DlgChangePassword.h"
 #include "db/ProjectDatabase.h"
 #include "db/ProjectDatabaseAccess.h"
 #include "db/ProjectTailFile.h"
 #include "db/UserInfo.h"
+#include "project/DatabaseCommandDialogs.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/ui/CmdUI.h"
-#include "platform/ui/WinApp.h"
 
 namespace {
 
@@ -156,10 +155,11 @@ void CZarnDoc::OnChangePassword()
     if (password.IsEmpty())
         return;
     const BOOL systemUser = user == m_login.systemName && password == m_login.systemPassword;
-    CDlgChangePassword dlg(user, password, AfxGetMainWnd());
-    if (dlg.DoModal() != IDOK)
+    const ChangePasswordDialog& ask = InstalledChangePasswordDialog();
+    CString newPassword;
+    if (!ask || !ask(user, password, newPassword))
         return;
-    if (ChangeUserPassword(user, dlg.m_strNewPassword, systemUser, HasOwnDatabase(*this)))
+    if (ChangeUserPassword(user, newPassword, systemUser, HasOwnDatabase(*this)))
         AfxMessageBox(CString::FromUtf8(kChangeDone), MB_OK | MB_ICONINFORMATION);
     else
         CMsgBatch::AddText(CString::FromUtf8(kChangeFailed));

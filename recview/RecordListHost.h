@@ -7,15 +7,32 @@
 #pragma once
 
 #include "platform/core/String.h"
+#include "platform/core/StringArray.h"
+#include "platform/core/UIntArray.h"
 
 #include <functional>
 
-class CDlgTrendDef;
 class CNavTree;
 class CPreviewView;
 class CPrintInfo;
 class CView;
 class CWnd;
+
+// The trend chart of a record list's records: its x and y columns (the
+// field, the x's name and the format of each, and the places of the columns
+// in the list), the list's statement, the tables it reads and the title.
+struct RecordListTrend {
+    CStringArray xFields;
+    CStringArray xNames;
+    CStringArray xFormats;
+    CUIntArray xColumns;
+    CStringArray yFields;
+    CStringArray yFormats;
+    CUIntArray yColumns;
+    CString sql;
+    CString table;
+    CString title;
+};
 
 struct RecordListHost {
     std::function<CString()> printerName;
@@ -37,8 +54,8 @@ struct RecordListHost {
     std::function<BOOL()> spreadsheetProgram;
     // The main frame's navigator tree; null when it has none.
     std::function<CNavTree*()> navigatorTree;
-    // The main frame shows the trend chart a definition describes.
-    std::function<void(CDlgTrendDef* definition)> openTrendChart;
+    // The main frame shows the trend chart of a list's records.
+    std::function<void(const RecordListTrend& trend)> openTrendChart;
     // The main frame's query box shows no text.
     std::function<void()> clearQueryBox;
 };

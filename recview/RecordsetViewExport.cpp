@@ -7,7 +7,7 @@
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
 #include "calc/VariantText.h"
-#include "db/DlgListExcelRange.h"
+#include "dialogs/DlgListExcelRange.h"
 #include "db/FromSheetor.h"
 #include "db/ProgressHolder.h"
 #include "db/SheetRow.h"

@@ -20,7 +20,6 @@
 #include "platform/ui/StandardCommands.h"
 #include "platform/ui/WaitCursor.h"
 #include "recview/CurrentRecordKept.h"
-#include "recview/DlgTrendDef.h"
 #include "res/ResourceIds.h"
 #include "units/FieldType.h"
 
@@ -198,7 +197,7 @@ void CRecordsetView::OnTrendChart()
         ask.m_strTable += (t ? "," : "") + tables[t];
     if (ask.DoModal() != IDOK)
         return;
-    CDlgTrendDef definition(doc, this);
+    RecordListTrend trend;
     auto addChecked = [&](const CUIntArray& keys, const CUIntArray& checks, CStringArray& fields,
                           CStringArray* names, CStringArray& formats, CUIntArray& indexes) {
         for (int i = 0; i < keys.GetSize() && i < checks.GetSize(); ++i) {
@@ -212,19 +211,15 @@ void CRecordsetView::OnTrendChart()
             indexes.Add(keys[i]);
         }
     };
-    addChecked(ask.m_aXKeys, ask.m_aXChecks, definition.m_saXFields, &definition.m_saXNames, definition.m_saXFormats,
-               definition.m_aYColumnsMore);
-    addChecked(ask.m_aYKeys, ask.m_aYChecks, definition.m_saYFields, nullptr, definition.m_saYFormats,
-               definition.m_aYColumns);
-    definition.m_strSQL = m_pRecordset->GetSQL();
-    definition.m_strTable = ask.m_strTable;
-    definition.m_strTitle = ask.m_strTitle;
-    definition.m_bDateAxis = 0;
-    definition.m_bPlainTable = 0;
+    addChecked(ask.m_aXKeys, ask.m_aXChecks, trend.xFields, &trend.xNames, trend.xFormats, trend.xColumns);
+    addChecked(ask.m_aYKeys, ask.m_aYChecks, trend.yFields, nullptr, trend.yFormats, trend.yColumns);
+    trend.sql = m_pRecordset->GetSQL();
+    trend.table = ask.m_strTable;
+    trend.title = ask.m_strTitle;
     CBusyAnimGuard busy;
     CWaitCursor wait;
     if (const auto& open = GetRecordListHost().openTrendChart)
-        open(&definition);
+        open(trend);
     if (const auto& clear = GetRecordListHost().clearQueryBox)
         clear();
 }

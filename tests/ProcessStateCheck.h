@@ -51,10 +51,13 @@
 #include "units/StoredDocuments.h"
 #endif
 #if __has_include("db/ProjectLogin.h")
+#include "db/ExternalFiles.h"
+#include "db/ProgressHolder.h"
 #include "db/ProjectLogin.h"
 #endif
 #if __has_include("project/DataXch.h")
 #include "project/DataXch.h"
+#include "project/DatabaseCommandDialogs.h"
 #include "project/UserAdminLists.h"
 #endif
 #if __has_include("forms/RecordsetBrowser.h")
@@ -252,10 +255,15 @@ inline std::vector<Part> Parts()
 #endif
 #if __has_include("db/ProjectLogin.h")
     parts.push_back(Hook("the login dialog hook", &CProjectLoginCheck::SetLoginDialog));
+    parts.push_back(Hook("the database password prompt", &SetDatabasePasswordPrompt));
+    parts.push_back(Hook("the progress window maker", &SetProgressWindowMaker));
 #endif
 #if __has_include("project/DataXch.h")
     parts.push_back(Hook("the transfer's refusal prompt", &CDataXch::SetRefusalPrompt));
     parts.push_back(Hook("the user admin dialog hook", &SetUserAdminDialog));
+    parts.push_back(Hook("the change password dialog hook", &SetChangePasswordDialog));
+    parts.push_back(Hook("the connection dialog hook", &SetConnectionDialog));
+    parts.push_back(Hook("the index dialog hook", &SetIndexDialog));
 #endif
 #if __has_include("forms/RecordsetBrowser.h")
     parts.push_back(Hook("the record set browser hook", &SetRecordsetBrowser));

@@ -10,7 +10,7 @@
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/gdi/StockObjects.h"
-#include "recview/DlgTrendDef.h"
+#include "trend/DlgTrendDef.h"
 #include "units/ScreenScale.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 // TrendLabels.cpp and the definition image TrendViewSerialize.cpp.
 #pragma once
 
-#include "db/TrendStatements.h"
+#include "trend/TrendStatements.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/core/OleVariant.h"
 #include "platform/core/Rect.h"

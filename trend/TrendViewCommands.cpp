@@ -24,7 +24,7 @@
 #include "platform/ui/FontDialog.h"
 #include "platform/ui/UiConstants.h"
 #include "platform/ui/WaitCursor.h"
-#include "recview/DlgTrendDef.h"
+#include "trend/DlgTrendDef.h"
 #include "recview/RecordListHost.h"
 #include "res/ResourceIds.h"
 

@@ -5,7 +5,7 @@
 
 #include "analysis/DlgXAxisNames.h"
 #include "calc/MsgBatch.h"
-#include "db/DlgExcelDirection.h"
+#include "dialogs/DlgExcelDirection.h"
 #include "db/SheetRow.h"
 #include "dialogs/DlgTrendTitle.h"
 #include "forms/SheetorBridge.h"

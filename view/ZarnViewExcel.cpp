@@ -5,9 +5,10 @@
 
 #include "app/ZarnApp.h"
 #include "calc/MsgBatch.h"
-#include "db/DlgExcelRange.h"
+#include "dialogs/DlgExcelRange.h"
 #include "forms/CaretGuard.h"
 #include "forms/DataViewForm.h"
+#include "forms/ExportRange.h"
 #include "forms/RegularForm.h"
 #include "forms/StatForm.h"
 #include "platform/core/StringTable.h"
@@ -56,6 +57,11 @@ std::unique_ptr<CDlgExcelRange> MakeRangeDialog(CRegularForm* form, CWnd* parent
     return std::make_unique<CDlgExcelRange>(text, inPart, parent);
 }
 
+ExportRange ChosenRange(const CDlgExcelRange& dialog)
+{
+    return {dialog.m_nRange, dialog.m_nRows, dialog.m_bCurrentPartOnly};
+}
+
 } // namespace
 
 void CZarnView::MapExcelCommands()
@@ -87,7 +93,8 @@ void CZarnView::OnOutputExcel()
         return;
     CMsgBatch batch;
     CCaretGuard caret(this);
-    form->ExportToSheetor(range.get(), -1, nullptr);
+    const ExportRange chosen = ChosenRange(*range);
+    form->ExportToSheetor(&chosen, -1, nullptr);
 }
 
 void CZarnView::OnSaveExcelFile()
@@ -106,5 +113,6 @@ void CZarnView::OnSaveExcelFile()
     const CString path = dialog.GetPathName();
     CMsgBatch batch;
     CCaretGuard caret(this);
-    form->ExportToSheetor(range.get(), -1, &path);
+    const ExportRange chosen = ChosenRange(*range);
+    form->ExportToSheetor(&chosen, -1, &path);
 }

@@ -6,7 +6,7 @@
 #include "forms/TableListForm.h"
 #include "forms/StatForm.h"
 #include "platform/ui/CmdUI.h"
-#include "recview/DlgTrendDef.h"
+#include "trend/DlgTrendDef.h"
 
 namespace {
 

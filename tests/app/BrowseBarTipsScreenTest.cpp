@@ -2,7 +2,7 @@
 // in pane 0 what it prints and names, in its tool tip, the printer the
 // program knows (无打印机 before printing or the page setup learned one),
 // without asking the system for a printer.
-#include "recview/DlgTrendDef.h"
+#include "trend/DlgTrendDef.h"
 #include "trend/TrendView.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/RecordListScreen.h"

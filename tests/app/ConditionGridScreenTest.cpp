@@ -5,7 +5,7 @@
 #include "analysis/DlgGeneralQuery.h"
 #include "analysis/DlgQuery.h"
 #include "analysis/GeneralQueryForm.h"
-#include "recview/DlgTrendDef.h"
+#include "trend/DlgTrendDef.h"
 #include "units/SpinButton.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"

@@ -29,7 +29,7 @@
 #include "project/DesignDefinitions.h"
 #include "project/ZarnDoc.h"
 #include "tests/ModalAnswers.h"
-#include "recview/DlgTrendDef.h"
+#include "trend/DlgTrendDef.h"
 #include "recview/RecordsetView.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/CombinedFrameFile.h"

@@ -5,7 +5,7 @@
 #include "app/MainFrame.h"
 #include "trend/TrendView.h"
 #include "project/ZarnDoc.h"
-#include "recview/DlgTrendDef.h"
+#include "trend/DlgTrendDef.h"
 #include "tests/app/ScreenUser.h"
 
 inline CTrendView* OpenDailyTrendChart(CMainFrame* frame, CZarnDoc* doc, const char* table, const char* title)

@@ -2,7 +2,7 @@
 // spreadsheet file of a view lists each order followed by the title row and
 // the records of its lines, numbered on without gaps; the sub-view's import
 // source of the design reaches the sub-view with the order's key.
-#include "db/DlgExcelRange.h"
+#include "dialogs/DlgExcelRange.h"
 #include "project/FormListBlob.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"

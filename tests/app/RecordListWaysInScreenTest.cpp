@@ -4,7 +4,7 @@
 #include "analysis/DlgGeneralQuery.h"
 #include "analysis/DlgQuery.h"
 #include "trend/TrendView.h"
-#include "recview/DlgTrendDef.h"
+#include "trend/DlgTrendDef.h"
 #include "recview/RecordsetView.h"
 #include "tests/ModalAnswers.h"
 #include "tests/app/ExampleProgramTest.h"

@@ -6,6 +6,7 @@
 #include "explorer/DbTabStrip.h"
 #include "explorer/ItemDialogHooks.h"
 #include "explorer/NavigatorRequest.h"
+#include "project/DatabaseCommandDialogs.h"
 #include "project/IProjectDialogs.h"
 #include "db/ProjectTailFile.h"
 #include "db/ProjectTailRecord.h"
@@ -168,6 +169,9 @@ TEST_F(StartedProgram, HooksGoWithTheProgram)
     EXPECT_NE(GetProjectDialogs(), nullptr);
     EXPECT_TRUE(bool(GetIconPicker()));
     EXPECT_TRUE(bool(GetNewFormAsker()));
+    EXPECT_TRUE(bool(InstalledChangePasswordDialog())) << "更改口令 shows its dialog";
+    EXPECT_TRUE(bool(InstalledConnectionDialog())) << "设置连接 shows its dialog";
+    EXPECT_TRUE(bool(InstalledIndexDialog())) << "索引 shows its dialog";
     m_app->m_pMainWnd->SendMessage(WM_CLOSE);
     QApplication::processEvents();
     m_app.reset();
@@ -176,6 +180,9 @@ TEST_F(StartedProgram, HooksGoWithTheProgram)
     EXPECT_EQ(GetProjectDialogs(), nullptr);
     EXPECT_FALSE(bool(GetIconPicker()));
     EXPECT_FALSE(bool(GetNewFormAsker()));
+    EXPECT_FALSE(bool(InstalledChangePasswordDialog()));
+    EXPECT_FALSE(bool(InstalledConnectionDialog()));
+    EXPECT_FALSE(bool(InstalledIndexDialog()));
     m_app = std::make_unique<CZarnApp>(); // not started: installs nothing
     {
         CBusyAnimGuard busy; // reaches no frame
@@ -200,6 +207,9 @@ TEST_F(StartedProgram, HooksGoWithTheLastOfTwoPrograms)
     first.reset();
     EXPECT_NE(GetNavigatorHost(), nullptr) << "the runtime still runs";
     EXPECT_TRUE(bool(GetNewFormAsker()));
+    EXPECT_TRUE(bool(InstalledChangePasswordDialog())) << "更改口令 shows its dialog";
+    EXPECT_TRUE(bool(InstalledConnectionDialog())) << "设置连接 shows its dialog";
+    EXPECT_TRUE(bool(InstalledIndexDialog())) << "索引 shows its dialog";
     m_app->m_pMainWnd->SendMessage(WM_CLOSE);
     QApplication::processEvents();
     m_app.reset();

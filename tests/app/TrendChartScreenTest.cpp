@@ -7,7 +7,7 @@
 #include "project/ViewRequest.h"
 #include "project/ZarnDoc.h"
 #include "platform/gdi/DC.h"
-#include "recview/DlgTrendDef.h"
+#include "trend/DlgTrendDef.h"
 #include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
 #include "tests/SourceDir.h"

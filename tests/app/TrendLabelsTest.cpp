@@ -1,6 +1,6 @@
 // The names of a trend chart's time buckets and the position tip.
 #include "trend/TrendLabels.h"
-#include "db/TrendStatements.h"
+#include "trend/TrendStatements.h"
 
 #include <gtest/gtest.h>
 

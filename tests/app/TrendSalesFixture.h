@@ -7,7 +7,7 @@
 #include "examples/ExampleProject.h"
 #include "trend/TrendView.h"
 #include "platform/gdi/DC.h"
-#include "recview/DlgTrendDef.h"
+#include "trend/DlgTrendDef.h"
 #include "tests/calc/MessageRecorder.h"
 #include "units/FieldType.h"
 

@@ -11,7 +11,7 @@
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
 #include "res/ResourceIds.h"
-#include "recview/DlgTrendDef.h"
+#include "trend/DlgTrendDef.h"
 #include "tests/FileSizeLimit.h"
 #include "tests/ModalAnswers.h"
 #include "tests/app/ExampleProgramTest.h"

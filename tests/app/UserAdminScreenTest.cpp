@@ -2,7 +2,7 @@
 // ordinary user are added, the ordinary user loses 商品, and the project and
 // its database follow.
 #include "db/SystemUsers.h"
-#include "db/DlgLogin.h"
+#include "dialogs/DlgLogin.h"
 #include "db/UserInfo.h"
 #include "dialogs/DropCellList.h"
 #include "explorer/NavTree.h"

@@ -1,8 +1,11 @@
 // Small builders the database tests share: users with object rights, a
-// table's primary key, and message lines joined for readable failures.
+// table's primary key, a database file of one keyed table, and message
+// lines joined for readable failures.
 #pragma once
 
 #include "db/UserInfo.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/DaoTableDef.h"
 #include "tests/calc/MessageRecorder.h"
@@ -35,6 +38,20 @@ inline void AddPrimaryKey(CDaoTableDef& table, const char* field)
     column.m_strName = field;
     key.SetFields({column});
     table.CreateIndex(key);
+}
+
+// A new database file at `path` holding 货品 (ID, the key, and 名称).
+inline void CreateItemsDatabase(const CString& path)
+{
+    CDaoDatabase db;
+    db.Create(path);
+    CDaoTableDef items(&db);
+    items.Create(G("货品"));
+    items.CreateField("ID", dbLong, 4);
+    items.CreateField(G("名称"), dbText, 20);
+    AddPrimaryKey(items, "ID");
+    items.Append();
+    db.Close();
 }
 
 // Each line followed by "\n".

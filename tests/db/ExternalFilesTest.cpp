@@ -1,19 +1,16 @@
 // Tables in files of other programs: the connect texts that reach a dBase or
 // Paradox file, a dBase file read under each of the dBase kinds, and a
 // database file that asks for its password.
-#include "db/DlgPasswordCheck.h"
 #include "db/ExternalFiles.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTableDef.h"
+#include "tests/HookInstalled.h"
 #include "tests/calc/MessageRecorder.h"
-#include "tests/ModalAnswers.h"
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QFile>
-#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <string>
@@ -156,22 +153,27 @@ TEST(ExternalFiles, ADatabaseFileAsksForItsPasswordUntilCancelled)
     CStringArray tables;
     {
         std::vector<const char*> typed = {"wrong", "right"};
-        size_t next = 0;
-        ModalAnswers person([&](QDialog* dialog) {
-            ChildById<QLineEdit>(dialog, CDlgPasswordCheck::IDC_PASSWORD)->setText(typed[next++]);
-            ChildById<QAbstractButton>(dialog, IDOK)->click();
+        size_t asked = 0;
+        const HookInstalled<DatabasePasswordPrompt> person(&SetDatabasePasswordPrompt, [&](CString& password) {
+            password = typed[asked++];
+            return TRUE;
         });
         CString password = "first";
         ASSERT_TRUE(ListExternalTables(path, password, tables, error)) << U(error);
-        EXPECT_EQ(person.seen, 2);
+        EXPECT_EQ(asked, 2u);
         EXPECT_EQ(U(password), "right");
         ASSERT_EQ(tables.GetSize(), 1);
         EXPECT_EQ(U(tables[0]), "货品");
     }
 
-    ModalAnswers cancel([](QDialog* dialog) { ChildById<QAbstractButton>(dialog, IDCANCEL)->click(); });
+    size_t cancelled = 0;
+    const HookInstalled<DatabasePasswordPrompt> cancel(&SetDatabasePasswordPrompt, [&](CString&) {
+        ++cancelled;
+        return FALSE;
+    });
     CString none;
     tables.RemoveAll();
     EXPECT_FALSE(ListExternalTables(path, none, tables, error));
+    EXPECT_EQ(cancelled, 1u);
     EXPECT_EQ(tables.GetSize(), 0);
 }

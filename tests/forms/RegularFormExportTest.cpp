@@ -2,8 +2,8 @@
 // range, the title row, computed columns and the record the set returns to.
 #include "calc/CellCalc.h"
 #include "calc/MsgBatch.h"
-#include "db/DlgListExcelRange.h"
 #include "db/FromSheetor.h"
+#include "forms/ExportRange.h"
 #include "forms/RegularForm.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoRecordset.h"
@@ -92,13 +92,11 @@ protected:
     // The sheet of an export to a file, as lines.
     QStringList ExportToFile(CRegularForm* form, int range, int rows, int* result = nullptr)
     {
-        CDlgListExcelRange dialog;
-        dialog.m_nRange = range;
-        dialog.m_nRows = rows;
+        const ExportRange chosen{range, rows};
         const QString file = m_dir.filePath("out.xlsx");
         QFile::remove(file);
         const CString name = CString::FromQString(file);
-        const int done = form->ExportToSheetor(&dialog, -1, &name);
+        const int done = form->ExportToSheetor(&chosen, -1, &name);
         if (result)
             *result = done;
         return XlsxSheetLines(file);
@@ -168,7 +166,7 @@ TEST_F(ExportTest, AnEmptyRecordSetWritesNothingAndLoadsNoBridge)
 {
     ExportForm* form = MakeForm({{"空表.编号", kFieldLong}});
     ASSERT_TRUE(form->GetRecordset());
-    CDlgListExcelRange all;
+    ExportRange all;
     EXPECT_EQ(form->ExportToSheetor(&all, -1, nullptr), 1);
     const CString name = CString::FromQString(m_dir.filePath("empty.xlsx"));
     EXPECT_EQ(form->ExportToSheetor(&all, -1, &name), 1);
@@ -181,9 +179,9 @@ TEST_F(ExportTest, TheBridgeGetsTheTitlesFromColumnAAndOpensTheWorkbook)
 {
     ExportForm* form = MakeGoodsForm();
     form->MoveToFoundRecord(8);
-    CDlgListExcelRange range;
-    range.m_nRange = 1;
-    range.m_nRows = 5;
+    ExportRange range;
+    range.range = 1;
+    range.rows = 5;
     EXPECT_EQ(form->ExportToSheetor(&range, -1, nullptr), 1);
     const QStringList opened = opener.Opened(1);
     ASSERT_EQ(opened.size(), 1);
@@ -301,7 +299,7 @@ TEST_F(ExportTest, CellsHoldTheStoredValuesUnderTheColumnsFormats)
     ASSERT_EQ(ExportToFile(form, 0, 0).size(), 2);
     EXPECT_EQ(valuesFrom(m_dir.filePath("out.xlsx"), 'B'), expected) << "a file";
 
-    CDlgListExcelRange all;
+    ExportRange all;
     EXPECT_EQ(form->ExportToSheetor(&all, -1, nullptr), 1);
     const QStringList opened = opener.Opened(1);
     ASSERT_EQ(opened.size(), 1);
@@ -331,7 +329,7 @@ TEST_F(ExportTest, TheFinalMessageComesOnlyForAWholeFile)
             sheetAtMessage = XlsxSheetLines(file);
         return MessageBoxDefaultResult(r.type);
     });
-    CDlgListExcelRange all;
+    ExportRange all;
     const CString name = CString::FromQString(file);
     EXPECT_EQ(form->ExportToSheetor(&all, -1, &name), 1);
     SetMessageBoxHandler(recording);

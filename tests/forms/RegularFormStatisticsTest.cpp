@@ -3,7 +3,7 @@
 // put in as literals of their fields; and option cells of a union toggled
 // within a row, undone, and refused on records that cannot be written.
 #include "calc/MsgBatch.h"
-#include "db/DlgListExcelRange.h"
+#include "forms/ExportRange.h"
 #include "forms/RegularForm.h"
 #include "forms/SqlLiterals.h"
 #include "grid/UnitArray.h"
@@ -127,7 +127,7 @@ TEST_F(StatisticsTest, AWorkbookHoldsTheStatisticsValueNotItsText)
     StatForm* form = MakeForm("SELECT AVG([数量]) FROM [订单明细] WHERE [商品号]=[2]", "0位小数");
     ASSERT_EQ(ShownCell(form, 0, 3), "6");
     const QString file = m_dir.filePath("averages.xlsx");
-    CDlgListExcelRange all;
+    ExportRange all;
     const CString name = CString::FromQString(file);
     ASSERT_EQ(form->ExportToSheetor(&all, -1, &name), 1);
     const std::map<QString, XlsxTypedCell> cells = XlsxTypedCells(file);

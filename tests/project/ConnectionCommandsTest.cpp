@@ -1,19 +1,21 @@
 // The document's connection and index commands: when the index command may
-// run, the longest connect string the project file holds, and the index
-// dialog on the project's own database.
-#include "db/DlgIndexEdit.h"
+// run, the longest connect string the project file holds, and the dialogs
+// the two commands show.
 #include "db/ODBCPreConnect.h"
 #include "db/ProjectDatabase.h"
+#include "db/UserInfo.h"
+#include "project/DatabaseCommandDialogs.h"
 #include "project/ZarnDoc.h"
-#include "platform/core/Exception.h"
-#include "platform/dao/DaoConstants.h"
-#include "platform/dao/DaoTableDef.h"
+#include "platform/ui/CmdTarget.h"
 #include "platform/ui/CmdUI.h"
+#include "res/ResourceIds.h"
+#include "tests/HookInstalled.h"
 #include "tests/calc/MessageRecorder.h"
 #include "tests/db/DbTestSupport.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -22,15 +24,14 @@ protected:
     void SetUp() override
     {
         m_path = CString::FromQString(m_dir.filePath("shop.mdb"));
-        CDaoDatabase db;
-        db.Create(m_path);
-        CDaoTableDef items(&db);
-        items.Create(G("货品"));
-        items.CreateField("ID", dbLong, 4);
-        items.CreateField(G("名称"), dbText, 20);
-        AddPrimaryKey(items, "ID");
-        items.Append();
-        db.Close();
+        CreateItemsDatabase(m_path);
+    }
+
+    // The command as a menu choice reaches the document.
+    void Choose(UINT command)
+    {
+        CCmdTarget& target = m_doc;
+        EXPECT_TRUE(target.OnCmdMsg(command, CN_COMMAND, nullptr, nullptr)) << command;
     }
 
     BOOL IndexCommandEnabled()
@@ -64,37 +65,49 @@ TEST_F(ConnectionCommandsTest, IndexesAreEditedOnlyInTheProjectsOwnOpenDatabase)
     EXPECT_FALSE(IndexCommandEnabled()) << "an ODBC project";
 }
 
-TEST_F(ConnectionCommandsTest, TheIndexDialogAddsAndDeletesButKeepsThePrimaryIndex)
+// 索引 shows the installed dialog on the own database, with the user's rights.
+TEST_F(ConnectionCommandsTest, TheIndexCommandShowsTheDialogOnTheOwnDatabase)
 {
-    OpenOwnDatabase();
-    CDaoDatabase& db = m_doc.GetDatabase()->GetDaoDatabase();
-    CDlgIndexEdit dlg(db);
-    ASSERT_TRUE(dlg.Create(CDlgIndexEdit::IDD));
-    EXPECT_EQ(U(dlg.GetTable()), "货品");
-    ASSERT_TRUE(dlg.AddIndex(G("名称索引"), G("名称"), TRUE));
-    EXPECT_FALSE(dlg.DeleteIndex("PrimaryKey"));
-    ASSERT_EQ(m_recorder.boxes.size(), 1u);
-    EXPECT_EQ(U(m_recorder.boxes[0].text), "主索引不能删除。");
-    {
-        CDaoTableDef def(&db);
-        def.Open(G("货品"));
-        EXPECT_EQ(def.GetIndexCount(), 2);
-    }
-    // A second unique index refuses rows that repeat a name.
-    db.Execute(G("INSERT INTO 货品 (ID, 名称) VALUES (1, '笔')"));
-    EXPECT_ANY_THROW({
-        try {
-            db.Execute(G("INSERT INTO 货品 (ID, 名称) VALUES (2, '笔')"));
-        } catch (CException* e) {
-            e->Delete();
-            throw 1;
-        }
+    std::vector<CDaoDatabase*> shown;
+    const HookInstalled<IndexDialog> dialog(&SetIndexDialog, [&](CDaoDatabase& database, const TableRight& rightOf) {
+        shown.push_back(&database);
+        EXPECT_EQ(rightOf(G("无此表")), WORD(CUserInfo::RIGHT_READ_WRITE)) << "a table the project does not list";
     });
-    EXPECT_TRUE(dlg.DeleteIndex(G("名称索引")));
-    CDaoTableDef def(&db);
-    def.Open(G("货品"));
-    EXPECT_EQ(def.GetIndexCount(), 1);
-    dlg.DestroyWindow();
+    Choose(Cmd::kEditIndexes);
+    EXPECT_TRUE(shown.empty()) << "no database open";
+    OpenOwnDatabase();
+    Choose(Cmd::kEditIndexes);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], &m_doc.GetDatabase()->GetDaoDatabase());
+}
+
+// 设置连接 starts the installed dialog from the project's connection and
+// takes what it gives back; a cancelled dialog changes nothing.
+TEST_F(ConnectionCommandsTest, TheConnectionCommandTakesWhatTheDialogGivesBack)
+{
+    m_doc.SetDatabaseConnect(m_path, "old");
+    m_doc.SetModifiedFlag(FALSE);
+    struct Case {
+        BOOL ok;
+        const char* second;
+    };
+    for (const Case c : {Case{FALSE, "old"}, Case{TRUE, "new"}}) {
+        int seen = 0;
+        const HookInstalled<ConnectionDialog> dialog(&SetConnectionDialog,
+                                                     [&](CString& connect, CString& second, BOOL odbc) {
+                                                         ++seen;
+                                                         EXPECT_EQ(U(connect), U(m_path));
+                                                         EXPECT_EQ(U(second), "old");
+                                                         EXPECT_FALSE(odbc);
+                                                         second = "new";
+                                                         return c.ok;
+                                                     });
+        Choose(Cmd::kSetConnection);
+        EXPECT_EQ(seen, 1);
+        EXPECT_EQ(U(m_doc.GetDatabaseConnect()), U(m_path));
+        EXPECT_EQ(U(m_doc.GetConnectSecondText()), c.second) << c.ok;
+        EXPECT_EQ(m_doc.IsModified(), c.ok);
+    }
 }
 
 TEST_F(ConnectionCommandsTest, AConnectStringTheProjectFileCannotHoldIsRefused)

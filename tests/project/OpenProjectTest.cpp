@@ -3,20 +3,18 @@
 // and the trigger lists that come with it.
 #include "calc/CaseFormula.h"
 #include "calc/MsgBatch.h"
-#include "db/DlgLogin.h"
 #include "db/ProjectDatabase.h"
+#include "db/ProjectLogin.h"
 #include "db/ProjectTailFile.h"
 #include "db/ProjectTailRecord.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoInfos.h"
-#include "tests/ModalAnswers.h"
+#include "tests/HookInstalled.h"
 #include "tests/db/DbTestSupport.h"
 #include "tests/project/ProjectDatabaseBuildSupport.h"
 
-#include <QAbstractButton>
 #include <QFile>
-#include <QLineEdit>
 
 #include <algorithm>
 #include <cstdlib>
@@ -75,19 +73,21 @@ TEST_F(OpenProjectTest, ACreatedDatabaseOpensAfterTheLoginWithItsTriggers)
     EXPECT_EQ(U(CString(rs.GetFieldValue(0).bstrVal)), "张三");
     rs.Close();
 
-    // Through the login dialog, as the programs ask.
+    // Through the login dialog the programs install.
     {
-        const LoginDialog previous = CProjectLoginCheck::SetLoginDialog(AskProjectLogin);
-        ModalAnswers person([](QDialog* dialog) {
-            ChildById<QLineEdit>(dialog, CDlgLogin::IDC_USER)->setText(QString::fromUtf8("管理员"));
-            ChildById<QLineEdit>(dialog, CDlgLogin::IDC_PASSWORD)->setText("secret");
-            ChildById<QAbstractButton>(dialog, IDOK)->click();
-        });
+        int seen = 0;
+        const HookInstalled<LoginDialog> person(&CProjectLoginCheck::SetLoginDialog,
+                                                [&](const CString& projectPath, CString& user, CString& password) {
+                                                    ++seen;
+                                                    EXPECT_EQ(U(projectPath), U(path));
+                                                    user = G("管理员");
+                                                    password = "secret";
+                                                    return TRUE;
+                                                });
         CZarnDoc asked;
         EXPECT_NE(asked.OpenProject(CString(), path), 0);
-        EXPECT_EQ(person.seen, 1);
+        EXPECT_EQ(seen, 1);
         EXPECT_TRUE(asked.IsDatabaseOpen());
-        CProjectLoginCheck::SetLoginDialog(previous);
     }
 
     // The same project again opens nothing.

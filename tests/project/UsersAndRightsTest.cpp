@@ -1,23 +1,20 @@
 // The login state of an opened project: who is the system user, the current
 // user's rights on objects, and changing a password through command 33016.
 #include "calc/MsgBatch.h"
-#include "db/DlgChangePassword.h"
 #include "db/ProjectDatabase.h"
 #include "db/ProjectTailFile.h"
 #include "db/ProjectTailRecord.h"
 #include "db/UserInfo.h"
+#include "project/DatabaseCommandDialogs.h"
 #include "project/ZarnDoc.h"
 #include "platform/dao/DaoException.h"
 #include "platform/ui/CmdUI.h"
 #include "res/ResourceIds.h"
 #include "tests/calc/MessageRecorder.h"
 #include "tests/db/DbTestSupport.h"
-#include "tests/ModalAnswers.h"
+#include "tests/HookInstalled.h"
 
-#include <QAbstractButton>
-#include <QLineEdit>
 #include <QTemporaryDir>
-#include <functional>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -180,17 +177,23 @@ TEST_F(UsersAndRightsTest, UserListBlobRoundTripsAndADamagedOneLeavesNoRights)
     EXPECT_EQ(size, 0);
 }
 
-// The person types the current password and the new one twice.
-std::function<void(QDialog*)> Typing(const char* current, const char* fresh)
-{
-    return [=](QDialog* dialog) {
-        using D = CDlgChangePassword;
-        ChildById<QLineEdit>(dialog, D::IDC_CURRENT)->setText(current);
-        ChildById<QLineEdit>(dialog, D::IDC_NEW)->setText(fresh);
-        ChildById<QLineEdit>(dialog, D::IDC_CONFIRM)->setText(fresh);
-        ChildById<QAbstractButton>(dialog, IDOK)->click();
-    };
-}
+// The change-password dialog as the person answers it: shown for `user`
+// with the password it checks the typed one against, it gives `fresh`.
+class Typing : public HookInstalled<ChangePasswordDialog> {
+public:
+    Typing(const char* user, const char* current, const char* fresh)
+        : HookInstalled(&SetChangePasswordDialog, [=, this](const CString& userName, const CString& password,
+                                                             CString& newPassword) {
+              ++seen;
+              EXPECT_EQ(U(userName), user);
+              EXPECT_EQ(U(password), current);
+              newPassword = fresh;
+              return TRUE;
+          })
+    {
+    }
+    int seen = 0;
+};
 
 TEST_F(UsersAndRightsTest, SystemUserChangesTheDatabasePasswordWithTheProjects)
 {
@@ -200,7 +203,7 @@ TEST_F(UsersAndRightsTest, SystemUserChangesTheDatabasePasswordWithTheProjects)
     doc.OnUpdateChangePassword(&state);
     EXPECT_TRUE(state.m_bEnabled);
     {
-        ModalAnswers person(Typing("sys", "fresh"));
+        Typing person("管理员", "sys", "fresh");
         doc.OnChangePassword();
         EXPECT_EQ(person.seen, 1);
     }
@@ -226,8 +229,9 @@ TEST_F(UsersAndRightsTest, RefusedDatabaseChangeKeepsTheOldPasswordEverywhere)
     CZarnDoc doc;
     Open(doc, "管理员", "sys");
     {
-        ModalAnswers person(Typing("sys", "fresh"));
+        Typing person("管理员", "sys", "fresh");
         doc.OnChangePassword();
+        EXPECT_EQ(person.seen, 1);
     }
     EXPECT_EQ(U(ReadDatabasePassword(m_project)), "sys");
     EXPECT_EQ(OpenError(m_database, "sys"), 0);
@@ -246,8 +250,9 @@ TEST_F(UsersAndRightsTest, OrdinaryUserChangesOnlyTheirOwnPassword)
     CZarnDoc doc;
     Open(doc, "张三", "123");
     {
-        ModalAnswers person(Typing("123", "321"));
+        Typing person("张三", "123", "321");
         doc.OnChangePassword();
+        EXPECT_EQ(person.seen, 1);
     }
     CProjectTailRecord tail;
     ASSERT_TRUE(ReadProjectTail(m_project, tail));

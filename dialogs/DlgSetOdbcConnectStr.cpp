@@ -1,4 +1,4 @@
-#include "db/DlgSetOdbcConnectStr.h"
+#include "dialogs/DlgSetOdbcConnectStr.h"
 
 #include "db/StringListFind.h"
 #include "platform/core/StringTable.h"
@@ -7,6 +7,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/WinApp.h"
 
 #include <algorithm>
 
@@ -176,4 +177,19 @@ CString CDlgSetOdbcConnectStr::BuildConnectString() const
 CString CDlgSetOdbcConnectStr::GetSecondText() const
 {
     return m_strDataSource.IsEmpty() ? m_strAccessPassword : DriverOf(m_strDataSource);
+}
+
+BOOL AskConnection(CString& connect, CString& second, BOOL odbc)
+{
+    CDlgSetOdbcConnectStr dlg(AfxGetMainWnd());
+    dlg.m_strConnect = connect;
+    if (odbc)
+        dlg.m_strDriver = second;
+    else
+        dlg.m_strAccessPassword = second;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    connect = dlg.BuildConnectString();
+    second = dlg.GetSecondText();
+    return TRUE;
 }

@@ -3,7 +3,7 @@
 // written.
 #pragma once
 
-#include "db/DlgListExcelRange.h"
+#include "dialogs/DlgListExcelRange.h"
 
 class CDlgExcelRange : public CDlgListExcelRange {
 public:

@@ -1,4 +1,4 @@
-#include "db/DlgListExcelRange.h"
+#include "dialogs/DlgListExcelRange.h"
 
 #include "platform/ui/DataExchange.h"
 

@@ -1,7 +1,7 @@
 // The connection dialog against data sources of a private driver manager
 // setup: which driver a source shows, the connect strings it writes and
 // reads back, and the refusal of a database file's driver through ODBC.
-#include "db/DlgSetOdbcConnectStr.h"
+#include "dialogs/DlgSetOdbcConnectStr.h"
 #include "tests/calc/MessageRecorder.h"
 #include "tests/ModalAnswers.h"
 
@@ -219,4 +219,39 @@ TEST(ConnectionDialog, ADatabaseFileKeepsItsPathAndPasswordAndSwitchesTheControl
     EXPECT_TRUE(Combo(dlg)->currentText().isEmpty());
     EXPECT_TRUE(Enabled(dlg, D::IDC_BROWSE));
     dlg.DestroyWindow();
+}
+
+// What the programs install for 设置连接: the dialog opens on the project's
+// connection, its second text where it belongs, and 确定 hands both back
+// as they then stand.
+TEST(ConnectionDialog, TheProjectsConnectionIsShownAndComesBackWithOk)
+{
+    struct Case {
+        const char* connect;
+        const char* second;
+        BOOL odbc;
+        int secondShownIn;
+        const char* typed; // over the second text; null: nothing typed
+    };
+    const Case cases[] = {
+        {"/数据/进销存.mdb", "pw", FALSE, D::IDC_FILE_PASSWORD, "新口令"},
+        {"ODBC;;;;DSN=mine", "SQLite3", TRUE, D::IDC_DRIVER, nullptr},
+    };
+    for (const Case& c : cases) {
+        for (const int button : {IDOK, IDCANCEL}) {
+            SCOPED_TRACE(std::string(c.connect) + (button == IDOK ? " ok" : " cancel"));
+            ModalAnswers person([&](QDialog* dialog) {
+                auto* edit = ChildById<QLineEdit>(dialog, c.secondShownIn);
+                EXPECT_EQ(edit->text(), QString::fromUtf8(c.second));
+                if (c.typed)
+                    edit->setText(QString::fromUtf8(c.typed));
+                ChildById<QAbstractButton>(dialog, button)->click();
+            });
+            CString connect = G(c.connect), second = G(c.second);
+            EXPECT_EQ(AskConnection(connect, second, c.odbc) != FALSE, button == IDOK);
+            EXPECT_EQ(person.seen, 1);
+            EXPECT_EQ(U(connect), c.connect);
+            EXPECT_EQ(U(second), button == IDOK && c.typed ? c.typed : c.second);
+        }
+    }
 }

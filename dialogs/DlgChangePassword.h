@@ -34,3 +34,6 @@ private:
     CString m_strUserName;
     CString m_strPassword;
 };
+
+// Asks with the dialog over the main window; TRUE with `newPassword` on 确定.
+BOOL AskNewPassword(const CString& userName, const CString& password, CString& newPassword);

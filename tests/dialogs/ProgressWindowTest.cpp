@@ -1,13 +1,15 @@
 // The progress window of long operations and the export range dialogs,
 // shown offscreen.
-#include "db/DlgExcelDirection.h"
-#include "db/DlgExcelRange.h"
-#include "db/DlgProgress.h"
+#include "dialogs/DlgExcelDirection.h"
+#include "dialogs/DlgExcelRange.h"
+#include "dialogs/DlgProgress.h"
 #include "db/ProgressHolder.h"
+#include "tests/HookInstalled.h"
 #include "tests/calc/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include <QAbstractButton>
@@ -17,6 +19,14 @@
 namespace {
 
 QAbstractButton* Button(CDialog& dlg, int id) { return qobject_cast<QAbstractButton*>(dlg.GetDlgItem(id)->GetWidget()); }
+
+// The holders show the program's progress window while it lives.
+class ProgressWindowInstalled : public HookInstalled<ProgressWindowMaker> {
+public:
+    ProgressWindowInstalled() : HookInstalled(&SetProgressWindowMaker, MakeProgressWindow) {}
+};
+
+CDlgProgress* Window(const CProgressHolder& holder) { return dynamic_cast<CDlgProgress*>(holder.GetWindow()); }
 
 } // namespace
 
@@ -31,34 +41,42 @@ TEST(ProgressWindow, PositionsAreStepsOfTheTotalAboveTheBase)
         {10, 0, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},
         {4, 50, {50, 62, 75, 87}},
     };
+    const ProgressWindowInstalled installed;
     for (const Case& c : cases) {
         CProgressHolder holder;
         holder.Start(G("读取中"), CString(), c.total, nullptr);
         ASSERT_TRUE(holder.IsShown());
+        ASSERT_NE(Window(holder), nullptr);
         for (int step = 0; step < int(c.percents.size()); ++step) {
             holder.SetPos(step, c.base);
-            EXPECT_EQ(holder.GetWindow()->GetBarPos(), c.percents[size_t(step)]) << c.base << "/" << step;
+            EXPECT_EQ(Window(holder)->GetBarPos(), c.percents[size_t(step)]) << c.base << "/" << step;
         }
     }
 }
 
+// With or without a window to show it in, the holder counts the steps.
 TEST(ProgressWindow, FinalMessageOnlyAfterTheLastStep)
 {
     struct Case {
+        bool window;
         bool start;
         int lastStep;
         bool told;
     };
-    for (const Case c : {Case{true, 9, true}, Case{true, 5, false}, Case{false, 9, false}}) {
+    for (const Case c : {Case{true, true, 9, true}, Case{true, true, 5, false}, Case{true, false, 9, false},
+                         Case{false, true, 9, true}, Case{false, true, 5, false}}) {
         MessageRecorder recorder;
         {
+            std::optional<ProgressWindowInstalled> installed;
+            if (c.window)
+                installed.emplace();
             CProgressHolder holder;
             if (c.start)
                 holder.Start(G("连接外部数据库，请稍候..."), G("成功连接指定数据库!"), 10, nullptr);
             for (int step = 0; step <= c.lastStep; ++step)
                 holder.SetPos(step);
         }
-        ASSERT_EQ(recorder.boxes.size(), c.told ? 1u : 0u) << c.start << "/" << c.lastStep;
+        ASSERT_EQ(recorder.boxes.size(), c.told ? 1u : 0u) << c.window << "/" << c.start << "/" << c.lastStep;
         if (c.told) {
             EXPECT_EQ(U(recorder.boxes[0].text), "成功连接指定数据库!");
             EXPECT_EQ(recorder.boxes[0].type & MB_ICONMASK, UINT(MB_ICONINFORMATION)) << "work done is no warning";
@@ -68,11 +86,13 @@ TEST(ProgressWindow, FinalMessageOnlyAfterTheLastStep)
 
 TEST(ProgressWindow, TextChangesAndASecondStartIsIgnored)
 {
+    const ProgressWindowInstalled installed;
     CProgressHolder holder;
     holder.Start(G("第一"), CString(), 4, nullptr);
-    CDlgProgress* window = holder.GetWindow();
+    CDlgProgress* window = Window(holder);
+    ASSERT_NE(window, nullptr);
     holder.Start(G("第二"), CString(), 8, nullptr);
-    EXPECT_EQ(holder.GetWindow(), window);
+    EXPECT_EQ(Window(holder), window);
     auto* label = qobject_cast<QLabel*>(window->GetDlgItem(CDlgProgress::IDC_TEXT)->GetWidget());
     EXPECT_EQ(label->text(), QString::fromUtf8("第一"));
     holder.SetText(G("读取数据库中的数据信息，请稍候..."));

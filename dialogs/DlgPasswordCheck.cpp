@@ -1,4 +1,4 @@
-#include "db/DlgPasswordCheck.h"
+#include "dialogs/DlgPasswordCheck.h"
 
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/WinApp.h"

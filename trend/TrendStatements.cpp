@@ -1,4 +1,4 @@
-#include "db/TrendStatements.h"
+#include "trend/TrendStatements.h"
 
 #include "db/SqlClauses.h"
 #include "db/SqlTextScan.h"

@@ -54,3 +54,6 @@ private:
     CComboBox m_indexes;
     CComboBox m_fields;
 };
+
+// Shows the dialog on `database`, each table under the user's right.
+void EditIndexes(CDaoDatabase& database, const std::function<WORD(const CString& table)>& rightOf);

@@ -1,7 +1,14 @@
-#include "db/DlgProgress.h"
+#include "dialogs/DlgProgress.h"
 
 CDlgProgress::CDlgProgress(const CString& text, CWnd* pParent) : CDialog(IDD, pParent), m_pParent(pParent), m_strText(text)
 {
+}
+
+// Ended while the window's own handlers still run.
+CDlgProgress::~CDlgProgress()
+{
+    if (GetSafeHwnd())
+        DestroyWindow();
 }
 
 BOOL CDlgProgress::Create() { return CDialog::Create(IDD, m_pParent); }
@@ -23,7 +30,6 @@ void CDlgProgress::InitRange(int total)
 
 void CDlgProgress::SetPos(int step, int base)
 {
-    m_nStep = step;
     if (m_nTotal <= 0) // no total yet: nothing to divide by
         return;
     // Record after record mostly gives the percent the bar already shows.
@@ -39,4 +45,16 @@ void CDlgProgress::SetText(const CString& text)
     SetDlgItemText(IDC_TEXT, text);
     if (CWnd* label = GetDlgItem(IDC_TEXT))
         label->UpdateWindow();
+}
+
+std::unique_ptr<IProgressWindow> MakeProgressWindow(const CString& text, int total, CWnd* parent)
+{
+    auto window = std::make_unique<CDlgProgress>(text, parent);
+    if (!window->Create())
+        return nullptr;
+    window->InitRange(total);
+    window->CenterWindow();
+    window->ShowWindow(SW_SHOW);
+    window->UpdateWindow();
+    return window;
 }

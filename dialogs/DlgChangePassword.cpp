@@ -1,7 +1,8 @@
-#include "db/DlgChangePassword.h"
+#include "dialogs/DlgChangePassword.h"
 
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/WinApp.h"
 
 namespace {
 
@@ -76,4 +77,13 @@ void CDlgChangePassword::OnOK()
         return;
     }
     EndDialog(IDOK);
+}
+
+BOOL AskNewPassword(const CString& userName, const CString& password, CString& newPassword)
+{
+    CDlgChangePassword dlg(userName, password, AfxGetMainWnd());
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    newPassword = dlg.m_strNewPassword;
+    return TRUE;
 }

@@ -1,4 +1,4 @@
-#include "db/DlgLogin.h"
+#include "dialogs/DlgLogin.h"
 
 #include "db/ProjectLogin.h"
 #include "platform/ui/DataExchange.h"

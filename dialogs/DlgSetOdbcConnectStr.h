@@ -65,3 +65,8 @@ private:
 
     CComboBox m_sources;
 };
+
+// Asks with the dialog over the main window, starting from `connect` and its
+// second text (the driver when `odbc`, else the file's password); TRUE with
+// both replaced on 确定.
+BOOL AskConnection(CString& connect, CString& second, BOOL odbc);

@@ -1,4 +1,4 @@
-#include "db/DlgIndexEdit.h"
+#include "dialogs/DlgIndexEdit.h"
 
 #include "calc/ExceptionText.h"
 #include "db/UserInfo.h"
@@ -173,4 +173,11 @@ void CDlgIndexEdit::OnDelete()
         m_indexes.GetLBText(sel, name);
     if (!name.IsEmpty())
         DeleteIndex(name);
+}
+
+void EditIndexes(CDaoDatabase& database, const std::function<WORD(const CString& table)>& rightOf)
+{
+    CDlgIndexEdit dlg(database);
+    dlg.m_rightOf = rightOf;
+    dlg.DoModal();
 }

@@ -1,4 +1,4 @@
-#include "db/DlgExcelRange.h"
+#include "dialogs/DlgExcelRange.h"
 
 #include "platform/core/StringTable.h"
 #include "platform/ui/DataExchange.h"

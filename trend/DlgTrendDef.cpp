@@ -1,4 +1,4 @@
-#include "recview/DlgTrendDef.h"
+#include "trend/DlgTrendDef.h"
 
 #include "analysis/ReadableTables.h"
 #include "calc/VariantText.h"

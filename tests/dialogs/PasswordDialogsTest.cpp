@@ -1,9 +1,9 @@
 // The login, password and change-password dialogs, shown offscreen: where the
 // caret starts, which edits open as the one before them fills, and what OK
 // accepts.
-#include "db/DlgChangePassword.h"
-#include "db/DlgLogin.h"
-#include "db/DlgPasswordCheck.h"
+#include "dialogs/DlgChangePassword.h"
+#include "dialogs/DlgLogin.h"
+#include "dialogs/DlgPasswordCheck.h"
 #include "tests/calc/MessageRecorder.h"
 #include "tests/ModalAnswers.h"
 
@@ -145,5 +145,36 @@ TEST(PasswordDialogs, ChangePasswordOkChecksTheCurrentPasswordAndTheConfirmation
             EXPECT_EQ(U(dlg.m_strNewPassword), "new");
             EXPECT_TRUE(recorder.boxes.empty());
         }
+    }
+}
+
+// What the programs install: the answer given with 确定 comes back, a
+// cancelled dialog leaves the caller's text as it was.
+TEST(PasswordDialogs, PasswordAndNewPasswordComeBackOnlyWithOk)
+{
+    for (const int button : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(button);
+        const bool ok = button == IDOK;
+        {
+            ModalAnswers person([&](QDialog* dialog) {
+                ChildById<QLineEdit>(dialog, CDlgPasswordCheck::IDC_PASSWORD)->setText("pw");
+                ChildById<QAbstractButton>(dialog, button)->click();
+            });
+            CString password = "before";
+            EXPECT_EQ(AskDatabasePassword(password) != FALSE, ok);
+            EXPECT_EQ(U(password), ok ? "pw" : "before");
+            EXPECT_EQ(person.seen, 1);
+        }
+        ModalAnswers person([&](QDialog* dialog) {
+            using D = CDlgChangePassword;
+            ChildById<QLineEdit>(dialog, D::IDC_CURRENT)->setText("old");
+            ChildById<QLineEdit>(dialog, D::IDC_NEW)->setText("fresh");
+            ChildById<QLineEdit>(dialog, D::IDC_CONFIRM)->setText("fresh");
+            ChildById<QAbstractButton>(dialog, button)->click();
+        });
+        CString fresh = "before";
+        EXPECT_EQ(AskNewPassword(G("张三"), "old", fresh) != FALSE, ok);
+        EXPECT_EQ(U(fresh), ok ? "fresh" : "before");
+        EXPECT_EQ(person.seen, 1);
     }
 }

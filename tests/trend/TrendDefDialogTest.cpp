@@ -2,7 +2,7 @@
 // project database: the x axis offered by the table's keys, typed x lists,
 // the refusals that keep the dialog open, the period and its comparisons,
 // and trend lines taken from the master table's records.
-#include "recview/DlgTrendDef.h"
+#include "trend/DlgTrendDef.h"
 #include "recview/RecViewForDlg.h"
 #include "tests/ModalAnswers.h"
 #include "tests/project/DesignModelSupport.h"

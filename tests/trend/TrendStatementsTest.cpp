@@ -1,6 +1,6 @@
 // The statements of trend charts as they reach the database: time buckets,
 // record axes, conditions, clues, trend lines and given SQL with a filter.
-#include "db/TrendStatements.h"
+#include "trend/TrendStatements.h"
 #include "platform/dao/JetSqlTranslator.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "db/DlgExcelDirection.h"
+#include "dialogs/DlgExcelDirection.h"
 
 #include "platform/ui/DataExchange.h"
 
