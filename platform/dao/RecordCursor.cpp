@@ -551,8 +551,9 @@ void RecordCursor::BindParams(sqlite3_stmt* st) const
 void RecordCursor::BindFillParams(sqlite3_stmt* st) const
 {
     BindParams(st);
-    for (size_t i = 0; i < m_plan->literals.size(); ++i)
-        BindCell(st, int(m_params.size() + i) + 1, m_plan->literals[i]);
+    const std::vector<JetCell>& literals = Literals();
+    for (size_t i = 0; i < literals.size(); ++i)
+        BindCell(st, int(m_params.size() + i) + 1, literals[i]);
 }
 
 void RecordCursor::Describe(sqlite3_stmt* st, int first)
@@ -756,16 +757,9 @@ std::unique_ptr<RecordCursor> RecordCursor::OpenStatement(JetConnection& c, cons
     // are read and worked out in one pass. A name SQLite does not know may be
     // a parameter the person is asked for: that, and any other failure, is
     // left to the general path, which reports it.
-    if (wanted == Kind::Dynaset && params.empty()) {
-        auto plan = std::make_shared<CursorPlan>();
-        if (PlanPlainSelect(c, jetSql, *plan)) {
-            try {
-                return start(std::move(plan));
-            } catch (CException* e) {
-                e->Delete();
-            }
-        }
-    }
+    if (wanted == Kind::Dynaset && params.empty())
+        if (std::unique_ptr<RecordCursor> r = OpenPlainSelect(c, jetSql, key, readOnly, appendOnly))
+            return r;
     Translation plain;
     if (JetSqlTranslator::TranslatePlainSelect(jetSql, plain)) {
         try {
@@ -902,16 +896,25 @@ public:
     {
         for (size_t i = first; i < last; ++i) {
             Space(out, i, first);
-            JetCell cell;
-            if (m_v[i].kind == ScanToken::Number &&
-                ParseInteger(std::string(Text(i)).c_str(), cell.i, INT64_MIN, INT64_MAX) == NumberParse::Ok) {
-                cell.type = SQLITE_INTEGER;
-                values.push_back(std::move(cell));
+            if (Bound(i, values))
                 out.append(ValueParameter(0, values.size()));
-            } else {
+            else
                 Token(out, i);
-            }
         }
+    }
+    // The key a statement's plan is kept by beside its text: the text, each
+    // value BoundRun binds a mark; those values in `values`.
+    void Shape(std::string& out, size_t where, std::vector<JetCell>& values) const
+    {
+        out.assign("\x03");
+        size_t copied = 0;
+        for (size_t i = where + 1; i < m_v.size(); ++i)
+            if (Bound(i, values)) {
+                out.append(m_text + copied, m_v[i].at - copied).append(1, '\x1e');
+                copied = m_v[i].at + m_v[i].size;
+            }
+        const size_t end = m_v.empty() ? copied : m_v.back().at + m_v.back().size;
+        out.append(m_text + copied, end - copied);
     }
     // As Run, each name that stands for the table's alias (a qualifier, or
     // the alias given in FROM) written as its number (DescribeShape).
@@ -930,18 +933,70 @@ public:
     }
 
 private:
+    // A whole number bound as a parameter, added to `values`.
+    bool Bound(size_t i, std::vector<JetCell>& values) const
+    {
+        JetCell cell;
+        if (m_v[i].kind != ScanToken::Number ||
+            ParseInteger(std::string(Text(i)).c_str(), cell.i, INT64_MIN, INT64_MAX) != NumberParse::Ok)
+            return false;
+        cell.type = SQLITE_INTEGER;
+        values.push_back(std::move(cell));
+        return true;
+    }
+
     const char* m_text;
     const std::vector<ScanToken>& m_v;
 };
 
 } // namespace
 
-bool RecordCursor::PlanPlainSelect(JetConnection& c, const CString& jetSql, CursorPlan& p)
+// A plain SELECT not kept by its text. One with WHERE values (bound as
+// parameters) is kept by its shape too, so that a statement differing only
+// in those values is not worked out again. Null when the statement is
+// not plain, or fails on this path (the general path then reports it).
+std::unique_ptr<RecordCursor> RecordCursor::OpenPlainSelect(JetConnection& c, const CString& jetSql, std::string& key, bool readOnly,
+                                                            bool appendOnly)
 {
     // Every new statement is scanned: its tokens go where the last one's went.
     thread_local PlainSelectScan scan;
     if (!JetSqlTranslator::ScanPlainSelect(jetSql, scan))
-        return false;
+        return nullptr;
+    std::string shape;
+    shape.reserve(size_t(jetSql.GetLength()) + 8);
+    thread_local std::vector<JetCell> values; // copied by a set whose plan was kept
+    values.clear();
+    ScanRenderer(jetSql.GetString(), scan.tokens).Shape(shape, scan.where, values);
+    static const std::vector<COleVariant> kNoParams;
+    if (!values.empty())
+        if (JetConnection::Plan known = c.KeptPlan(shape))
+            if (std::unique_ptr<RecordCursor> r = Instantiate(c, known, true, readOnly, appendOnly, kNoParams, &values))
+                return r;
+    auto plan = std::make_shared<CursorPlan>();
+    if (!PlanPlainSelect(c, jetSql, scan, *plan))
+        return nullptr;
+    try {
+        std::unique_ptr<RecordCursor> r = Instantiate(c, plan, false, readOnly, appendOnly, kNoParams);
+        if (plan->keep) {
+            if (!values.empty())
+                c.KeepPlan(std::move(shape), plan);
+            c.KeepPlan(std::move(key), std::move(plan));
+        }
+        return r;
+    } catch (CException* e) {
+        e->Delete();
+    }
+    return nullptr;
+}
+
+bool RecordCursor::PlanPlainSelect(JetConnection& c, const CString& jetSql, CursorPlan& p)
+{
+    PlainSelectScan scan;
+    return JetSqlTranslator::ScanPlainSelect(jetSql, scan) && PlanPlainSelect(c, jetSql, scan, p);
+}
+
+bool RecordCursor::PlanPlainSelect(JetConnection& c, const CString& jetSql, const PlainSelectScan& scan, CursorPlan& p)
+{
     const ScanRenderer r(jetSql.GetString(), scan.tokens);
     const size_t from = scan.from, where = scan.where, end = scan.tokens.size();
     // The table's name, its alias the last token before WHERE.
@@ -1070,7 +1125,8 @@ void RecordCursor::PlanSelect(JetConnection& c, const Translation& t, const Sele
 // A kept plan gives no record set (nullptr) when the catalog changed since it
 // was made: the statement is then worked out again.
 std::unique_ptr<RecordCursor> RecordCursor::Instantiate(JetConnection& c, const JetConnection::Plan& plan, bool kept, bool readOnly,
-                                                        bool appendOnly, const std::vector<COleVariant>& params)
+                                                        bool appendOnly, const std::vector<COleVariant>& params,
+                                                        const std::vector<JetCell>* values)
 {
     const CursorPlan& p = *plan;
     if (p.parameters > params.size())
@@ -1081,6 +1137,10 @@ std::unique_ptr<RecordCursor> RecordCursor::Instantiate(JetConnection& c, const 
             ThrowDaoError(daoerr::TooFewParameters);
     std::unique_ptr<RecordCursor> r(new RecordCursor(c));
     r->m_params = params;
+    if (values) {
+        r->m_literals = *values;
+        r->m_ownLiterals = true;
+    }
     r->m_at.kind = p.kind;
     r->m_updatable = p.kind == Kind::Dynaset && !readOnly && !c.IsReadOnly();
     if (!readOnly && !c.IsReadOnly())

@@ -177,6 +177,7 @@ public:
     // (JetSqlTranslator::ScanPlainSelect), made in one pass over its text;
     // false, with `p` unusable, for any other statement.
     static bool PlanPlainSelect(JetConnection& c, const CString& jetSql, CursorPlan& p);
+    static bool PlanPlainSelect(JetConnection& c, const CString& jetSql, const PlainSelectScan& scan, CursorPlan& p);
     ~RecordCursor();
     void Park() override;
 
@@ -261,8 +262,15 @@ private:
     explicit RecordCursor(JetConnection& c) : m_c(c) {}
     static void PlanSelect(JetConnection& c, const Translation& t, const SelectRuns& parts, bool keyable, size_t paramCount,
                            CursorPlan& p);
+    // `values`: the WHERE values of this statement, where the plan is shared
+    // by statements differing in them; the plan's own otherwise.
     static std::unique_ptr<RecordCursor> Instantiate(JetConnection& c, const JetConnection::Plan& plan, bool kept, bool readOnly,
-                                                     bool appendOnly, const std::vector<COleVariant>& params);
+                                                     bool appendOnly, const std::vector<COleVariant>& params,
+                                                     const std::vector<JetCell>* values = nullptr);
+    // `key`: the statement's key in the connection's plans, taken when kept by it.
+    static std::unique_ptr<RecordCursor> OpenPlainSelect(JetConnection& c, const CString& jetSql, std::string& key, bool readOnly,
+                                                         bool appendOnly);
+    const std::vector<JetCell>& Literals() const { return m_ownLiterals ? m_literals : m_plan->literals; }
     void Describe(sqlite3_stmt* st, int firstColumn);
     void StartFill();
     // A base table's INSERT of the columns marked dirty, made and prepared
@@ -358,6 +366,8 @@ private:
     ColumnList m_columns;
     std::shared_ptr<const CursorPlan> m_plan; // the statements and the tables written to
     std::vector<COleVariant> m_params;
+    std::vector<JetCell> m_literals; // the WHERE values bound, when not the plan's
+    bool m_ownLiterals = false;
     int m_firstColumn = 0;     // the fill statement's first field column (after the keys)
     bool m_allTyped = false;   // no computed column waits for its first value's type
     bool m_updatable = false;
