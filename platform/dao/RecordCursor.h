@@ -14,6 +14,8 @@
 #include "platform/dao/JetValue.h"
 #include "platform/dao/KeySet.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <bit>
 #include <map>
@@ -421,5 +423,22 @@ private:
     std::vector<InsertText> m_insertTexts; // per base table
     std::vector<int64_t> m_insertKeys;     // the rowids of the record being added
 };
+
+// The common case (one table, nothing added yet): one step of the fill
+// statement, one key. Nothing is skipped, so the rows read are the keys held.
+// Every move on through a new set takes it: inline in this file's callers.
+[[gnu::always_inline]] inline bool RecordCursor::FetchNextKey()
+{
+    sqlite3_stmt* st = m_fill.get();
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) {
+        EndOfFill(rc);
+        return false;
+    }
+    m_keys.Add(sqlite3_column_int64(st, 0));
+    m_skipped = m_keys.Rows();
+    m_fillRowId = m_skipped - 1;
+    return true;
+}
 
 } // namespace jet
