@@ -426,7 +426,7 @@ private:
 
 // The common case (one table, nothing added yet): one step of the fill
 // statement, one key. Nothing is skipped, so the rows read are the keys held.
-// Every move on through a new set takes it: inline in this file's callers.
+// Every move on through a new set takes it: inline in the moves and the fill.
 [[gnu::always_inline]] inline bool RecordCursor::FetchNextKey()
 {
     sqlite3_stmt* st = m_fill.get();
