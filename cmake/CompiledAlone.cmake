@@ -131,6 +131,8 @@ set(ORVANE_COMPILED_ALONE
   platform/core/OleCurrency.cpp
   platform/dao/JetSqlTranslator.cpp
   platform/dao/RecordCursor.cpp
+  platform/dao/RecordCursorFill.cpp
+  platform/dao/RecordCursorPlan.cpp
   platform/dao/RecordCursorTable.cpp
   platform/odbc/OdbcParam.cpp
   platform/odbc/OdbcRemoteTable.cpp

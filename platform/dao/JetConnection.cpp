@@ -40,6 +40,10 @@ namespace {
 // costs nothing. A positive threshold would also be the size of each chunk.
 constexpr int kStatementJournalInMemory = -1;
 
+// The engine's own default size of a connection's lookaside.
+constexpr int kLookasideSlot = 1200;
+constexpr int kLookasideSlots = 40;
+
 // The engine takes its settings only before its first connection. Nothing
 // asks it for its memory figures: it need not count every allocation under
 // a lock.
@@ -86,13 +90,29 @@ Stmt JetConnection::TakeReader(const std::string& sql)
             r.sql.clear(); // an empty place, taken first by the next given back
             return st;
         }
-    return Prepare(sql, Guard::ReadOnly);
+    // A text given back before is pooled when given back again: prepared to
+    // be kept. Any other is let go of at the end, as a statement run once,
+    // and parsed in the connection's quick memory.
+    return Prepare(sql, Guard::ReadOnly, {}, ReaderSeen(hash) ? SQLITE_PREPARE_PERSISTENT : 0);
+}
+
+bool JetConnection::ReaderSeen(size_t hash) const
+{
+    return std::find(m_readersSeen.begin(), m_readersSeen.end(), hash) != m_readersSeen.end();
 }
 
 void JetConnection::GiveBackReader(const std::string& sql, Stmt st)
 {
     if (!st)
         return;
+    // Pooled from a text's second opening on: the pool holds no statement
+    // of the ever new texts that are opened once.
+    const size_t hash = std::hash<std::string>{}(sql);
+    if (!ReaderSeen(hash)) {
+        m_readersSeen[m_readersSeenNext] = hash;
+        m_readersSeenNext = (m_readersSeenNext + 1) % m_readersSeen.size();
+        return;
+    }
     sqlite3_reset(st.get());
     sqlite3_clear_bindings(st.get());
     PooledReader* place = nullptr;
@@ -111,7 +131,7 @@ void JetConnection::GiveBackReader(const std::string& sql, Stmt st)
         }
     }
     place->sql.assign(sql);
-    place->hash = std::hash<std::string>{}(sql);
+    place->hash = hash;
     place->turn = ++m_readerTurn;
     place->st = std::move(st);
 }
@@ -522,9 +542,14 @@ void JetConnection::Setup()
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    // The functions and modules stay for the connection's life: made in its
+    // quick memory (the engine's lookaside) they would hold most of it, and
+    // a statement parsed there would spill into the heap.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_LOOKASIDE, nullptr, 0, 0);
     if (RegisterCollation(m_db) != SQLITE_OK || RegisterFunctions(m_db) != SQLITE_OK)
         Fail(sqlite3_errcode(m_db));
     RegisterExternalModules(m_db);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_LOOKASIDE, nullptr, kLookasideSlot, kLookasideSlots);
     sqlite3_set_authorizer(m_db, &JetConnection::Authorize, this);
     sqlite3_wal_hook(m_db, &JetConnection::OnLogWritten, this);
     Exec("PRAGMA foreign_keys=ON");
@@ -808,13 +833,18 @@ void JetConnection::RefuseUnauthorized()
 
 Stmt JetConnection::Prepare(const std::string& sql, Guard guard, const WriteContext& ctx)
 {
+    return Prepare(sql, guard, ctx, SQLITE_PREPARE_PERSISTENT);
+}
+
+Stmt JetConnection::Prepare(const std::string& sql, Guard guard, const WriteContext& ctx, unsigned flags)
+{
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
     m_guard = guard;
     m_deniedRead.clear();
     // The length with the text's ending zero: SQLite then parses it in place
     // rather than copying it first.
-    const int rc = sqlite3_prepare_v3(m_db, sql.c_str(), int(sql.size() + 1), SQLITE_PREPARE_PERSISTENT, &st, &tail);
+    const int rc = sqlite3_prepare_v3(m_db, sql.c_str(), int(sql.size() + 1), flags, &st, &tail);
     m_guard = Guard::Internal;
     if (rc != SQLITE_OK) {
         sqlite3_finalize(st);

@@ -296,6 +296,9 @@ private:
 
     JetConnection() = default;
     void Setup();
+    // flags: the engine's prepare flags.
+    Stmt Prepare(const std::string& sql, Guard guard, const WriteContext& ctx, unsigned flags);
+    bool ReaderSeen(size_t hash) const;
     void OpenFile(const std::string& path, bool readOnlyFile);
     void TakeOpeningLock();
     void SwitchToWal();
@@ -347,6 +350,9 @@ private:
     };
     std::vector<PooledReader> m_readerPool;
     uint64_t m_readerTurn = 0;
+    // The hashes of the last texts given back once.
+    std::array<size_t, kMostPooledReaders> m_readersSeen{};
+    size_t m_readersSeenNext = 0;
     void ClearReaderPool() { m_readerPool.clear(); }
     std::vector<OpenReader*> m_readers;
     void ParkReaders();

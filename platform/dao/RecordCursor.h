@@ -14,6 +14,8 @@
 #include "platform/dao/JetValue.h"
 #include "platform/dao/KeySet.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <bit>
 #include <map>
@@ -177,6 +179,7 @@ public:
     // (JetSqlTranslator::ScanPlainSelect), made in one pass over its text;
     // false, with `p` unusable, for any other statement.
     static bool PlanPlainSelect(JetConnection& c, const CString& jetSql, CursorPlan& p);
+    static bool PlanPlainSelect(JetConnection& c, const CString& jetSql, const PlainSelectScan& scan, CursorPlan& p);
     ~RecordCursor();
     void Park() override;
 
@@ -261,8 +264,15 @@ private:
     explicit RecordCursor(JetConnection& c) : m_c(c) {}
     static void PlanSelect(JetConnection& c, const Translation& t, const SelectRuns& parts, bool keyable, size_t paramCount,
                            CursorPlan& p);
+    // `values`: the WHERE values of this statement, where the plan is shared
+    // by statements differing in them; the plan's own otherwise.
     static std::unique_ptr<RecordCursor> Instantiate(JetConnection& c, const JetConnection::Plan& plan, bool kept, bool readOnly,
-                                                     bool appendOnly, const std::vector<COleVariant>& params);
+                                                     bool appendOnly, const std::vector<COleVariant>& params,
+                                                     const std::vector<JetCell>* values = nullptr);
+    // `key`: the statement's key in the connection's plans, taken when kept by it.
+    static std::unique_ptr<RecordCursor> OpenPlainSelect(JetConnection& c, const CString& jetSql, std::string& key, bool readOnly,
+                                                         bool appendOnly);
+    const std::vector<JetCell>& Literals() const { return m_ownLiterals ? m_literals : m_plan->literals; }
     void Describe(sqlite3_stmt* st, int firstColumn);
     void StartFill();
     // A base table's INSERT of the columns marked dirty, made and prepared
@@ -358,6 +368,8 @@ private:
     ColumnList m_columns;
     std::shared_ptr<const CursorPlan> m_plan; // the statements and the tables written to
     std::vector<COleVariant> m_params;
+    std::vector<JetCell> m_literals; // the WHERE values bound, when not the plan's
+    bool m_ownLiterals = false;
     int m_firstColumn = 0;     // the fill statement's first field column (after the keys)
     bool m_allTyped = false;   // no computed column waits for its first value's type
     bool m_updatable = false;
@@ -411,5 +423,22 @@ private:
     std::vector<InsertText> m_insertTexts; // per base table
     std::vector<int64_t> m_insertKeys;     // the rowids of the record being added
 };
+
+// The common case (one table, nothing added yet): one step of the fill
+// statement, one key. Nothing is skipped, so the rows read are the keys held.
+// Every move on through a new set takes it: inline in the moves and the fill.
+[[gnu::always_inline]] inline bool RecordCursor::FetchNextKey()
+{
+    sqlite3_stmt* st = m_fill.get();
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) {
+        EndOfFill(rc);
+        return false;
+    }
+    m_keys.Add(sqlite3_column_int64(st, 0));
+    m_skipped = m_keys.Rows();
+    m_fillRowId = m_skipped - 1;
+    return true;
+}
 
 } // namespace jet

@@ -396,6 +396,56 @@ TEST_F(PlainSelectTest, WhereValuesAreBoundInTheirOrder)
     }
 }
 
+// Statements that differ only in their WHERE values share one kept plan:
+// each still reads the rows of its own values, opened in turns again and
+// again, and after the table changed under the kept plan.
+TEST_F(PlainSelectTest, StatementsDifferingInTheirValuesReadTheirOwnRows)
+{
+    struct Case {
+        const char* sql;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {"SELECT id FROM T WHERE id > 0", "1;2;3;"},
+        {"SELECT id FROM T WHERE id > 1", "2;3;"},
+        {"SELECT id FROM T WHERE id > 2", "3;"},
+        {"select id from T where id>3", ""},
+        {"SELECT id FROM T WHERE id > 0 AND id < 3", "1;2;"},
+        {"SELECT id FROM T WHERE id > 1 AND id < 4", "2;3;"},
+        {"SELECT id FROM T WHERE id > 2 AND id < 2", ""},
+        // Too wide for a bound whole number: kept in the text.
+        {"SELECT id FROM T WHERE id < 99999999999999999999", "1;2;3;"},
+        {"SELECT id FROM T WHERE id > 99999999999999999999", ""},
+        {"SELECT id FROM T AS x WHERE x.id = 2", "2;"},
+        {"SELECT id FROM T AS x WHERE x.id = 3", "3;"},
+    };
+    for (int round = 0; round < 3; ++round)
+        for (const Case& c : cases)
+            EXPECT_EQ(Rows(c.sql, dbOpenDynaset), c.rows) << c.sql << " round " << round;
+    Conn().Exec("ALTER TABLE T ADD COLUMN extra INTEGER");
+    Conn().Exec("INSERT INTO T (id, extra) VALUES (4, 40)");
+    EXPECT_EQ(Rows("SELECT id, extra FROM T WHERE id > 3", dbOpenDynaset), "4|40;");
+    EXPECT_EQ(Rows("SELECT id, extra FROM T WHERE id > 2", dbOpenDynaset), "3|NULL;4|40;");
+}
+
+// A long read goes on with keys alone, its statement bound with the values
+// of its own text, not those of the text its plan was kept for.
+TEST_F(PlainSelectTest, LongReadsOfKeptShapesCountTheirOwnRows)
+{
+    MakeTable("B", {{"id", dbLong}});
+    Conn().Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) INSERT INTO B(id) SELECT i FROM n");
+    for (int round = 0; round < 2; ++round)
+        for (int after : {0, 10, 4000, 2500}) {
+            SCOPED_TRACE(std::to_string(after) + " round " + std::to_string(round));
+            CDaoRecordset rs(&m_db);
+            rs.Open(dbOpenDynaset, G(("SELECT id FROM B WHERE id > " + std::to_string(after)).c_str()));
+            EXPECT_EQ(Text(rs.GetFieldValue(0)), std::to_string(after + 1));
+            rs.MoveLast();
+            EXPECT_EQ(rs.GetRecordCount(), 5000 - after);
+            EXPECT_EQ(Text(rs.GetFieldValue(0)), "5000");
+        }
+}
+
 TEST_F(PlainSelectTest, UnknownNameStillAsksForItsParameter)
 {
     // Plain in form, but the name is no column: the general path finds the
