@@ -192,6 +192,7 @@ public:
     // A right press takes the caret to the cell under the pointer, as a left
     // press does, so that the context menu offers what that cell holds.
     int ActivateCellAtPoint(int flags, int x, int y) override;
+    CString GetFilledValueAt(CDC* dc, POINT point, CRect* cell) override;
     CRect GetCellRectOf(int row, int column) const;
     CRect GetCellRect(int row, int column) const override { return GetCellRectOf(row, column); }
     // The column under a point of the record area and its row; -1 on none.
@@ -476,6 +477,9 @@ private:
     void ScrollRowIntoView(int row);
     void ShowCombinedCellStatus() const;
     void DrawCellAt(CDC* dc, int row, int column);
+    // The unit, block and rectangle a plain cell of a row is drawn with;
+    // false for a cell drawn otherwise or not at all.
+    bool PlainCellDrawing(int row, int column, CUnit** unit, CContentBlock** block, CRect* rect);
     // The template's fixed text of a column (a title), which rows without
     // cells of their own show; null where the template has none.
     virtual CContentBlock* FixedCellOf(int column) { (void)column; return nullptr; }

@@ -69,15 +69,10 @@ void CCombinedForm::DrawCellAt(CDC* dc, int row, int column)
         DrawInnerFormCell(dc, row, column);
         return;
     }
-    auto* unit = static_cast<CUnit*>(m_aColumnDrawUnits[column]);
-    const CRect rect = GetCellRectOf(row, column);
-    if (!unit || rect.IsRectEmpty())
-        return;
-    // A row without cells of its own shows the template's fixed text, its
-    // title, where the template has one.
-    CContentBlock* fixed = LocateRow(row) ? nullptr : FixedCellOf(column);
-    CContentBlock* block = fixed ? fixed : GetCellBlock(row, column);
-    if (!block)
+    CUnit* unit = nullptr;
+    CContentBlock* block = nullptr;
+    CRect rect;
+    if (!PlainCellDrawing(row, column, &unit, &block, &rect))
         return;
     // A row without cells of its own shows one block of default contents in
     // all its columns, and the object and document units write their texts
@@ -89,6 +84,36 @@ void CCombinedForm::DrawCellAt(CDC* dc, int row, int column)
     unit->AttachContent(block, &rect, dc, nullptr);
     unit->Redraw(dc, nullptr, 1);
     unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
+}
+
+bool CCombinedForm::PlainCellDrawing(int row, int column, CUnit** unit, CContentBlock** block, CRect* rect)
+{
+    if (column < 0 || column >= GetColumnCount() || GetDetailOfColumn(column) || GetInnerFormOfColumn(column))
+        return false;
+    *unit = static_cast<CUnit*>(m_aColumnDrawUnits[column]);
+    *rect = GetCellRectOf(row, column);
+    if (!*unit || rect->IsRectEmpty())
+        return false;
+    // A row without cells of its own shows the template's fixed text, its
+    // title, where the template has one.
+    CContentBlock* fixed = LocateRow(row) ? nullptr : FixedCellOf(column);
+    *block = fixed ? fixed : GetCellBlock(row, column);
+    return *block != nullptr;
+}
+
+CString CCombinedForm::GetFilledValueAt(CDC* dc, POINT point, CRect* cell)
+{
+    int row = 0;
+    const int column = ColumnAt(point.x, point.y, &row);
+    // The current cell shows its whole value.
+    if (column < 0 || !dc || (row == m_cur.row && column == m_nCurCol && m_pActiveUnit))
+        return CString();
+    CUnit* painter = nullptr;
+    CContentBlock* block = nullptr;
+    if (!PlainCellDrawing(row, column, &painter, &block, cell) || painter == m_pActiveUnit
+        || (m_pActiveUnit && m_pActiveUnit->GetContent() == block))
+        return CString();
+    return FilledValueOf(dc, painter, block, *cell);
 }
 
 void CCombinedForm::DrawRowCells(CDC* dc, int row, int drawCurrent)

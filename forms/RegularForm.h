@@ -357,6 +357,11 @@ public:
     // The tip's waits read this clock; the monotonic clock unless replaced.
     using TipClock = std::function<std::chrono::steady_clock::time_point()>;
     void SetTipClock(TipClock clock);
+    // The whole value of the cell under a point whose number shows as a
+    // fill of '#', and that cell; empty anywhere else.
+    virtual CString GetFilledValueAt(CDC* dc, POINT point, CRect* cell);
+    // That value of a cell as the painter shows it in the rectangle.
+    static CString FilledValueOf(CDC* dc, CUnit* painter, CContentBlock* content, const RECT& cell);
 
     // ---- row heights, column widths and drag limits (RegularFormSizes.cpp) ----
     void SetRecordRowHeight(int height);

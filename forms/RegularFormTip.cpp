@@ -1,5 +1,6 @@
 // The unit tip: when the mouse rests on the current cell of a form bound to a
-// database, the column's tip text shows after a second and goes after four.
+// database, the column's tip text shows after a second and goes after four;
+// on any cell whose number shows as a fill of '#', its whole value.
 // States: -1 tips off, 0 waiting, 1 armed (resting on the cell), 2 shown,
 // 3 suppressed until the next input. The clock is monotonic, so waits do not
 // depend on the time of day.
@@ -10,7 +11,10 @@
 #include "platform/gdi/DC.h"
 #include "platform/ui/UiConstants.h"
 #include "platform/ui/Wnd.h"
+#include "units/ContentBlock.h"
 #include "units/Unit.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -44,7 +48,7 @@ void CRegularFormTip::Handle(const POINT* point, UINT message)
 {
     CRegularForm& f = m_form;
     IUnitTipWindow* tip = GetUnitTipWindow();
-    if (!f.IsBoundToDatabase() || !f.m_pActiveUnit || !tip)
+    if (!f.IsBoundToDatabase() || !tip)
         return;
     const auto now = m_clock();
     if (point) {
@@ -87,13 +91,17 @@ void CRegularFormTip::Handle(const POINT* point, UINT message)
     POINT logical = client;
     if (f.m_pDC)
         f.m_pDC->DPtoLP(&logical);
-    RECT unitRect;
-    f.m_pActiveUnit->GetRect(&unitRect);
-    if (!CRect(unitRect).PtInRect(CPoint(logical))) {
+    CString text;
+    CRect place;
+    const BOOL there = TipAt(logical, &text, &place);
+    if (!there || place != m_place) {
+        // Each place has a wait of its own; a suppressed tip ends on leaving.
         if (tip->IsTipShown())
             tip->HideTip();
         m_state = kTipWaiting;
-        return;
+        m_place = there ? place : CRect();
+        if (!there)
+            return;
     }
     if (tip->IsTipShown()) {
         if (tip->IsTipHeld()) {
@@ -114,9 +122,53 @@ void CRegularFormTip::Handle(const POINT* point, UINT message)
             m_time = now;
             m_point = logical;
         } else if (now - m_time > kShowAfter) {
-            tip->ShowTip(f.GetColumnTipText(f.m_nCurCol), cursor);
+            tip->ShowTip(text, cursor);
             m_state = kTipShown;
             m_time = now;
         }
     }
+}
+
+BOOL CRegularFormTip::TipAt(POINT logical, CString* text, CRect* place) const
+{
+    *text = m_form.GetFilledValueAt(m_form.m_pDC, logical, place);
+    if (!text->IsEmpty())
+        return TRUE;
+    if (!m_form.m_pActiveUnit)
+        return FALSE;
+    RECT unitRect;
+    m_form.m_pActiveUnit->GetRect(&unitRect);
+    if (!CRect(unitRect).PtInRect(CPoint(logical)))
+        return FALSE;
+    *text = m_form.GetColumnTipText(m_form.m_nCurCol);
+    *place = unitRect;
+    return TRUE;
+}
+
+CString CRegularForm::GetFilledValueAt(CDC* dc, POINT point, CRect* cell)
+{
+    CellHit hit;
+    CRect outer = CellFromPoint(point.x, point.y, &hit);
+    // Further rows of a block draw no cells; the current cell shows its whole value.
+    const bool current = hit.row == m_cur.row && hit.column == m_nCurCol && m_pActiveUnit;
+    if (outer.IsRectEmpty() || hit.column < 0 || hit.offset != 0 || !hit.block || current || !dc)
+        return CString();
+    CContentBlock* content = BlockAt(hit.block)->GetCell(hit.column);
+    CUnit* painter = GetColumnPainter(hit.column);
+    if (!painter)
+        painter = m_pPainter;
+    if (!content || !painter || painter == m_pActiveUnit)
+        return CString();
+    // Measured as the row draws it.
+    outer.bottom = std::min(outer.bottom, m_origin.y + m_nAreaHeight);
+    *cell = GetInnerCellRect(outer, hit.block, 0, hit.column);
+    return FilledValueOf(dc, painter, content, *cell);
+}
+
+CString CRegularForm::FilledValueOf(CDC* dc, CUnit* painter, CContentBlock* content, const RECT& cell)
+{
+    painter->AttachContent(content, &cell, dc, nullptr);
+    const CString value = painter->ValueUnderFill(dc);
+    painter->AttachContent(nullptr, nullptr, nullptr, nullptr);
+    return value;
 }

@@ -115,9 +115,9 @@ private:
     CRegularForm& m_form;
 };
 
-// The hover tip of the current cell: when the mouse rests on the current
-// cell of a form bound to a database, the column's tip text shows after a
-// while and goes again later.
+// The hover tip: when the mouse rests on the current cell of a form bound to
+// a database, the column's tip text shows after a while and goes again
+// later; on any cell whose number shows as a fill of '#', its whole value.
 class CRegularFormTip {
 public:
     explicit CRegularFormTip(CRegularForm& form) : m_form(form) {}
@@ -130,11 +130,16 @@ public:
     void SetClock(CRegularForm::TipClock clock) { m_clock = std::move(clock); }
 
 private:
+    // The tip of the place under a logical point and the rectangle it
+    // belongs to; FALSE where none belongs.
+    BOOL TipAt(POINT logical, CString* text, CRect* place) const;
+
     CRegularForm& m_form;
     CRegularForm::TipClock m_clock = &std::chrono::steady_clock::now;
     std::chrono::steady_clock::time_point m_time;
     int m_state = kTipWaiting;
     CPoint m_point{-1, -1};
+    CRect m_place; // where the pointer rests: the tip's cell or the active unit
 };
 
 // The independent statistics columns: a column whose binding carries a

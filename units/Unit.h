@@ -254,6 +254,9 @@ public:
     // when the unit fills clipped text, the text is too wide and it is not
     // on screen in the edit box.
     CString ShownLineText(CDC* dc, const LayoutLine* line, const CString& text, int available, BOOL onScreen) const;
+    // The text a one-line unit's '#' fill stands for on screen; empty when
+    // the line shows its own text.
+    CString ValueUnderFill(CDC* dc);
     // Width of the characters [0, offset) of a line text, run by run.
     int WidthUpTo(CDC* dc, const LayoutLine* line, const CString& text, int offset) const;
     void FindOffsetAtWidth(CDC* dc, const LayoutLine* line, const CString* text, LinePlacement* place) const;
@@ -304,8 +307,9 @@ public:
     // A clipped number reads as another number, so number units show a
     // fill instead, except in the edit box.
     virtual int FillsClippedText() const { return 0; }
-    // The value is in the edit box: the unit is its form's active unit, or
-    // without a form, between BeginValueEdit and EndValueEdit.
+    // The value is in the edit box: the unit is the active unit of its
+    // document's active form (none without one), or without a document,
+    // between BeginValueEdit and EndValueEdit.
     int IsInEditBox() const;
     void ClearSelection(CDC* dc);
     void MoveCaretToSelectionEnd();

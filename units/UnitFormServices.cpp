@@ -13,8 +13,13 @@ CTableForm* CUnit::GetActiveForm() const
 
 int CUnit::IsInEditBox() const
 {
-    const CTableForm* form = GetActiveForm();
-    return form ? form->GetActiveUnit() == this : IsEditing();
+    // A form's painters are attached to cells as its edited unit is, so only
+    // the active form tells them apart.
+    if (HostView() && GetDocument()) {
+        const CTableForm* form = GetActiveForm();
+        return form && form->GetActiveUnit() == this;
+    }
+    return IsEditing();
 }
 
 int CUnit::ShowMessageId(int id, UINT type) const

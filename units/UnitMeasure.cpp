@@ -452,6 +452,17 @@ CString CUnit::ShownLineText(CDC* dc, const LayoutLine* line, const CString& tex
     return fill.Left(std::max(count, 1));
 }
 
+CString CUnit::ValueUnderFill(CDC* dc)
+{
+    if (!FillsClippedText() || !m_pLineList || m_pLineList->GetCount() != 1 || !m_pTextList || m_pTextList->IsEmpty())
+        return CString();
+    const POSITION linePos = m_pLineList->GetHeadPosition();
+    const POSITION textPos = m_pTextList->GetHeadPosition();
+    LineDisplayCopy copy(dc, this, linePos, textPos, FALSE);
+    const CString& text = TextAt(textPos);
+    return ShownLineText(dc, LineAt(linePos), text, m_rcText.Width(), TRUE) == text ? CString() : text;
+}
+
 int CUnit::WidthUpTo(CDC* dc, const LayoutLine* line, const CString& text, int offset) const
 {
     return offset > 0 ? WalkWidths(dc, line, text, std::min(offset, text.GetLength()), -1, UnitScaleDocument(*this, dc)).width : 0;

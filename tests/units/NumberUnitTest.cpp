@@ -1,7 +1,9 @@
+#include "grid/FormDocument.h"
 #include "platform/ui/UiConstants.h"
 #include "tests/PrintPages.h"
 #include "tests/units/UnitTestSupport.h"
 #include "tests/units/ValueUnitTestSupport.h"
+#include "units/ContentBlock.h"
 #include "units/MoneyUnit.h"
 #include "units/NumberUnit.h"
 
@@ -258,6 +260,59 @@ TEST(NumberFill, ACellTooNarrowForItsNumberShowsAFillAndTheWholeValueWhileEdited
         auto roomy = c.make(wide);
         SetTextAndCaret(*roomy, kWideValue);
         EXPECT_EQ(Drawn(*roomy), DrawnAsPlainText(wide, kWideValue));
+    }
+}
+
+// A view of a document: here one that has no active form.
+class DocumentView : public ZoomView {
+public:
+    DocumentView() : ZoomView(1.0f) {}
+    CFormDocument* GetUnitDocument() const override { return const_cast<CFormDocument*>(&document); }
+    CFormDocument document;
+};
+
+// What a unit shows of a cell holding text, attached as a form's painter
+// attaches to each cell of a row it draws.
+QImage DrawnCell(CUnit& unit, const RECT& rect, const CString& text)
+{
+    CContentBlock cell;
+    cell.SetText(text);
+    unit.AttachContent(&cell, &rect, nullptr, nullptr);
+    const QImage image = Drawn(unit);
+    unit.AttachContent(nullptr, nullptr, nullptr, nullptr);
+    return image;
+}
+
+TEST(NumberFill, APainterOfADocumentWithoutAnActiveFormShowsAFillAndNamesTheValue)
+{
+    const RECT narrow = {0, 0, 40, 30};
+    const RECT wide = kValueCell;
+    DocumentView view;
+    ASSERT_EQ(view.document.m_pActiveForm, nullptr);
+    for (const FillCase& c : kFillCases) {
+        SCOPED_TRACE(c.what);
+        auto painter = c.make(narrow);
+        painter->SetOwner(&view);
+        const QImage shown = DrawnCell(*painter, narrow, kWideValue);
+        CUnit plain(narrow, nullptr, nullptr, kAlignRight);
+        bool fill = false;
+        for (int n = 1; n <= kWideValue.GetLength() && !fill; ++n)
+            fill = shown == DrawnCell(plain, narrow, CString('#', n));
+        EXPECT_TRUE(fill) << "the number is not clipped";
+
+        // The value the fill stands for, and none where the number shows.
+        TestSurface surface(260, 40);
+        const struct {
+            RECT rect;
+            CString under;
+        } cells[] = {{narrow, kWideValue}, {wide, CString()}};
+        for (const auto& cellCase : cells) {
+            CContentBlock cell;
+            cell.SetText(kWideValue);
+            painter->AttachContent(&cell, &cellCase.rect, nullptr, nullptr);
+            EXPECT_EQ(painter->ValueUnderFill(&surface.dc), cellCase.under);
+            painter->AttachContent(nullptr, nullptr, nullptr, nullptr);
+        }
     }
 }
 

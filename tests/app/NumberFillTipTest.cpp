@@ -1,0 +1,121 @@
+// The runtime on the bundled example, offscreen: a price too wide for its
+// cell shows a fill of '#', and the mouse resting on that cell, in the
+// designed layout or the list of fields, in the current row or another, shows the whole price
+// in the program's tip; a cell whose value fits shows no such tip.
+#include "forms/RegularForm.h"
+#include "forms/TableListForm.h"
+#include "forms/TipWnd.h"
+#include "forms/UnitTipWindow.h"
+#include "tests/app/ExampleProgramTest.h"
+#include "tests/app/ListOnlyTable.h"
+
+#include <QCursor>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+class NumberFillTipTest : public ExampleProgramTest {
+protected:
+    void SetUp() override
+    {
+        ExampleProgramTest::SetUp();
+        ExecuteElsewhere("UPDATE [商品] SET [单价] = -99999999999.99 WHERE [商品号] = 2");
+        tip = dynamic_cast<CTipWnd*>(GetUnitTipWindow());
+        ASSERT_NE(tip, nullptr);
+    }
+    // 商品 in its designed layout, or as the list of its fields.
+    void OpenGoods(bool designed)
+    {
+        if (!designed) {
+            ASSERT_TRUE(DropTableLayout(*view->GetDocument(), G("商品")));
+        }
+        ASSERT_EQ(Open("商品"), 1);
+        form = view->GetBrowseForm();
+        ASSERT_NE(form, nullptr);
+        form->SetTipClock([this] { return now; });
+        Activate();
+    }
+    // The mouse moved by hand to the middle of a cell, the program at rest,
+    // and its periodic look at the resting mouse.
+    void RestOn(int row, const char* field)
+    {
+        CRect cell = form->GetCellRect(row, FieldColumn(form, field));
+        view->LogicalToClient(&cell);
+        QWidget* area = view->GetClientWidget();
+        const QPoint at(cell.CenterPoint().x, cell.CenterPoint().y);
+        QCursor::setPos(area->mapToGlobal(at));
+        QTest::mouseMove(area, at);
+        Screen::WaitIdle();
+        view->UpdateUnitTip();
+    }
+    // The offscreen platform activates every window it shows, the tip too,
+    // where a desktop leaves a window that takes no focus inactive.
+    void Activate()
+    {
+        QWidget* top = view->GetWidget()->window();
+        top->activateWindow();
+        QApplication::setActiveWindow(top);
+        view->SetFocus();
+        ASSERT_EQ(CWnd::GetFocus(), view);
+    }
+    // The tip shown once the mouse has rested a second; "" for none.
+    std::string TipAfterASecond()
+    {
+        now += std::chrono::milliseconds(1001);
+        view->UpdateUnitTip();
+        if (!tip->IsTipShown())
+            return std::string();
+        const std::string text = U(tip->GetTipText());
+        Activate();
+        return text;
+    }
+
+    void HoverOverThePrices(bool designed);
+
+    CRegularForm* form = nullptr;
+    CTipWnd* tip = nullptr;
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+};
+
+} // namespace
+
+// The wide price shows whole over its '#' cell, in the current row or
+// another; a fitting price shows no tip.
+void NumberFillTipTest::HoverOverThePrices(bool designed)
+{
+    const std::string whole = "-99999999999.99";
+    OpenGoods(designed);
+    ASSERT_EQ(dynamic_cast<CTableListForm*>(form) == nullptr, designed);
+    CString shown;
+    form->GetCellTextAtRow(1, FieldColumn(form, "单价"), &shown);
+    ASSERT_EQ(U(shown), whole) << "the cell's text, which a wide enough cell shows";
+
+    RestOn(1, "单价");
+    EXPECT_EQ(form->GetTipState(), kTipArmed) << "a '#' cell that is not the current one";
+    EXPECT_EQ(TipAfterASecond(), whole);
+
+    // To a cell whose price fits: the tip goes, and none comes.
+    RestOn(2, "单价");
+    EXPECT_FALSE(tip->IsTipShown());
+    EXPECT_EQ(form->GetTipState(), kTipWaiting);
+    EXPECT_EQ(TipAfterASecond(), "");
+
+    // Back on the wide price, now in the current row.
+    ClickCell(form, 1, FieldColumn(form, "商品号"));
+    RestOn(1, "单价");
+    EXPECT_EQ(TipAfterASecond(), whole);
+}
+
+TEST_F(NumberFillTipTest, ThePriceADesignedCellShowsAsAFillIsShownWholeOnHover)
+{
+    HoverOverThePrices(true);
+}
+
+TEST_F(NumberFillTipTest, ThePriceAListCellShowsAsAFillIsShownWholeOnHover)
+{
+    HoverOverThePrices(false);
+}
