@@ -13,7 +13,7 @@
 #include "calc/CellCalc.h"
 #include "grid/GridNode.h"
 #include "grid/InputListOwner.h"
-#include "grid/LineStyle.h"
+#include "units/LineStyle.h"
 #include "grid/SubStructDesign.h"
 #include "platform/core/PtrArray.h"
 #include "platform/core/Rect.h"

@@ -1,9 +1,9 @@
-#include "grid/LineStyle.h"
+#include "units/LineStyle.h"
 
 #include "grid/FormDocument.h"
-#include "grid/HsvColour.h"
 #include "platform/core/StringArray.h"
 #include "platform/gdi/DC.h"
+#include "units/HsvColour.h"
 #include "units/ScreenScale.h"
 
 #include <algorithm>

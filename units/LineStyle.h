@@ -83,7 +83,7 @@ struct CLineStyle {
 };
 static_assert(sizeof(CLineStyle) == 24, "a line style is six 32-bit words");
 
-// The 24 stored bytes of a style, field by field (grid/LineStyleStorage.cpp);
+// The 24 stored bytes of a style, field by field (units/LineStyleStorage.cpp);
 // undo records keep a style the same way.
 constexpr int kLineStyleBytes = 24;
 namespace line_style_record {

@@ -4,7 +4,7 @@
 //   8   line style, 24 bytes
 //   32  the cells in column order, each as CContentBlock::Serialize stores it
 // The number of cells is not stored: the form passes its column count.
-#include "grid/UnitArray.h"
+#include "units/UnitArray.h"
 
 #include "grid/TablesFile.h"
 #include "platform/core/Archive.h"
