@@ -9,20 +9,20 @@
 #include "grid/CharFormatRecord.h"
 #include "grid/FormHostView.h"
 #include "grid/FormUndoLayout.h"
-#include "grid/UndoRecordWriter.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
+#include "platform/core/LogFont.h"
 #include "platform/core/MemFile.h"
 #include "platform/core/UIntArray.h"
+#include "platform/ui/Wnd.h"
 #include "units/CharFormatChange.h"
 #include "units/FillBlock.h"
 #include "units/RunFormat.h"
 #include "units/RunFormatPool.h"
 #include "units/TextPacking.h"
-#include "platform/core/LogFont.h"
+#include "units/UndoRecordWriter.h"
 #include "units/UndoReplaying.h"
 #include "units/Unit.h"
-#include "platform/ui/Wnd.h"
 
 #include <algorithm>
 #include <array>

@@ -5,8 +5,8 @@
 
 #include "grid/FormHostView.h"
 #include "grid/FormList.h"
-#include "grid/UndoRecordWriter.h"
 #include "platform/core/MessageBox.h"
+#include "units/UndoRecordWriter.h"
 #include "units/UndoReplaying.h"
 #include "units/Unit.h"
 

@@ -30,12 +30,12 @@
 #include "grid/FormHostView.h"
 #include "grid/FormList.h"
 #include "grid/TablesFile.h"
-#include "grid/UndoRecordWriter.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Wnd.h"
+#include "units/UndoRecordWriter.h"
 #include "units/UndoReplaying.h"
 #include "units/Unit.h"
 

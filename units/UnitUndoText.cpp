@@ -5,13 +5,13 @@
 #include "units/Unit_p.h"
 
 #include "grid/TableForm.h"
-#include "grid/UndoRecordWriter.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/UiConstants.h"
 #include "units/MyPtrList.h"
 #include "units/RunFormatPool.h"
 #include "units/TextPacking.h"
 #include "units/TextRecords.h"
+#include "units/UndoRecordWriter.h"
 #include "units/UnitUndo.h"
 
 #include <algorithm>
