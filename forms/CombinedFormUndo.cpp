@@ -8,6 +8,7 @@
 #include "forms/RegularFormUndoLayout.h"
 
 #include "grid/FormHostView.h"
+#include "grid/UndoLogAccess.h"
 #include "platform/core/Exception.h"
 #include "units/UndoRecordWriter.h"
 #include "units/UndoReplaying.h"

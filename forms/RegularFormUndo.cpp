@@ -9,6 +9,7 @@
 #include "grid/CharFormatRecord.h"
 #include "grid/FormHostView.h"
 #include "grid/FormUndoLayout.h"
+#include "grid/UndoLogAccess.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/LogFont.h"

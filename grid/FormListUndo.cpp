@@ -7,6 +7,7 @@
 #include "grid/HeaderFooterForm.h"
 #include "grid/TableForm.h"
 #include "grid/TablesFile.h"
+#include "grid/UndoLogAccess.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"

@@ -5,6 +5,7 @@
 
 #include "grid/FormHostView.h"
 #include "grid/FormList.h"
+#include "grid/UndoLogAccess.h"
 #include "platform/core/MessageBox.h"
 #include "units/UndoRecordWriter.h"
 #include "units/UndoReplaying.h"

@@ -8,6 +8,7 @@
 #include "grid/FormHostView.h"
 #include "grid/FormList.h"
 #include "grid/FormUndoLayout.h"
+#include "grid/UndoLogAccess.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Wnd.h"
 #include "units/UndoRecordWriter.h"

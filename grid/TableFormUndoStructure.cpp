@@ -30,6 +30,7 @@
 #include "grid/FormHostView.h"
 #include "grid/FormList.h"
 #include "grid/TablesFile.h"
+#include "grid/UndoLogAccess.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"

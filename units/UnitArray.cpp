@@ -6,10 +6,10 @@
 // The number of cells is not stored: the form passes its column count.
 #include "units/UnitArray.h"
 
-#include "grid/TablesFile.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "units/ContentBlock.h"
+#include "units/ScreenScale.h"
 #include "units/TextRecords.h"
 
 #include <algorithm>
