@@ -1,8 +1,8 @@
 #include "app/LineStyleCombo.h"
 
 #include "dialogs/DlgLine.h"
-#include "grid/LineStyle.h"
 #include "platform/gdi/DC.h"
+#include "units/LineStyle.h"
 
 namespace {
 

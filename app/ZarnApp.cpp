@@ -81,7 +81,7 @@ CZarnApp::CZarnApp(const CProgramVariant& variant)
     g_zarnApp = this;
     // The tools are the program's: an earlier program of this process armed them for itself.
     ResetFormTools();
-    CFormDocument::SetActiveDocumentFinder([]() -> CFormDocument* { return GetActiveZarnDoc(); });
+    IUnitHostDocument::SetActiveDocumentFinder([]() -> IUnitHostDocument* { return GetActiveZarnDoc(); });
     CZarnDoc::SetNewDocumentSource(this);
     InstallFormClasses();
     // Only the designer edits bindings beside the unit.
@@ -113,7 +113,7 @@ CZarnApp::~CZarnApp()
     m_tempFiles.RemoveAll();
     if (g_zarnApp == this) {
         g_zarnApp = nullptr;
-        CFormDocument::SetActiveDocumentFinder(nullptr);
+        IUnitHostDocument::SetActiveDocumentFinder(nullptr);
         CFormInputPanels::SetFactory(nullptr);
     }
     if (CZarnDoc::GetNewDocumentSource() == this)

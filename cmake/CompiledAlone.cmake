@@ -126,7 +126,6 @@ set(ORVANE_COMPILED_ALONE
   grid/TableFormUnions.cpp
   grid/TableFormUnitCommands.cpp
   grid/TablesFile.cpp
-  grid/UnitArray.cpp
   platform/core/MessageBox.cpp
   platform/core/OleCurrency.cpp
   platform/dao/JetSqlTranslator.cpp
@@ -226,6 +225,7 @@ set(ORVANE_COMPILED_ALONE
   units/StoredDocuments.cpp
   units/TextPacking.cpp
   units/UnitAlign.cpp
+  units/UnitArray.cpp
   units/UnitBackground.cpp
   units/UnitClipboard.cpp
   units/UnitConvert.cpp

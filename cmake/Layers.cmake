@@ -17,11 +17,13 @@ set(ORVANE_PLATFORM_USES_shell core)
 # The system's folders, one level per entry, lowest first. A folder uses
 # platform/ and the folders of the levels below its own. "+" joins folders
 # that build into one library and use each other; "," joins folders of one
-# level that build apart and do not. calc lies below grid and units: forms
+# level that build apart and do not. calc lies below units and grid: forms
 # store calculations and units recalculate them, while calculations reach
-# forms only through the interfaces of calc/CalcForm.h. recview lies above
-# dialogs and analysis: the record grid opens their find, print, export range
-# and row failure dialogs. propgrid lies below
+# forms only through the interfaces of calc/CalcForm.h. units lies below
+# grid: a unit reaches the form and document that hold it only through
+# units/UnitHostForm.h and units/UnitHostDocument.h. recview lies above
+# dialogs and analysis: the record grid opens their find, print, export
+# range and row failure dialogs. propgrid lies below
 # dialogs: the transfer dialogs edit their conversion rules in a one-row
 # property grid. db lies below project:
 # the document reads the project trailer and the users that db holds. Both
@@ -37,7 +39,8 @@ set(ORVANE_PLATFORM_USES_shell core)
 # runtime has.
 set(ORVANE_LEVELS
   calc,res
-  grid+units
+  units
+  grid
   undo
   db
   project

@@ -6,9 +6,9 @@
 
 #include "dialogs/ColorCombo.h"
 #include "dialogs/DrawnControl.h"
-#include "grid/LineStyle.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ScrollBar.h"
+#include "units/LineStyle.h"
 
 class CDlgLine : public CDialog {
 public:

@@ -6,10 +6,10 @@
 #include "calc/CellCalc.h"
 #include "calc/CellTextAsNumber.h"
 #include "grid/FormList.h"
-#include "grid/UnitArray.h"
 #include "platform/core/ObArray.h"
 #include "units/ContentBlock.h"
 #include "units/Unit.h"
+#include "units/UnitArray.h"
 #include "units/UnitField.h"
 
 #include <algorithm>

@@ -7,8 +7,8 @@
 
 #include "forms/SubStructForm.h"
 #include "grid/FormPrintState.h"
-#include "grid/UnitArray.h"
 #include "platform/gdi/DC.h"
+#include "units/UnitArray.h"
 
 #include <algorithm>
 

@@ -6,10 +6,10 @@
 #include "forms/CombinedForm.h"
 
 #include "forms/SubStructForm.h"
-#include "grid/UnitArray.h"
 #include "platform/gdi/DC.h"
 #include "units/ContentBlock.h"
 #include "units/Unit.h"
+#include "units/UnitArray.h"
 #include "units/UnitField.h"
 
 #include <algorithm>

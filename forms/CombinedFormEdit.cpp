@@ -4,15 +4,15 @@
 #include "forms/CombinedForm.h"
 
 #include "forms/UpdateGuard.h"
-#include "grid/LineStyle.h"
 #include "grid/ToolKind.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
+#include "platform/core/MessageBox.h"
 #include "platform/gdi/DC.h"
 #include "units/ContentBlock.h"
 #include "units/DateTimeUnit.h"
 #include "units/FillBlock.h"
+#include "units/LineStyle.h"
 #include "units/Unit.h"
 
 #include <algorithm>

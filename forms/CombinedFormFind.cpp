@@ -3,9 +3,9 @@
 // order, rows without cells of their own passed over.
 #include "forms/CombinedForm.h"
 
-#include "grid/UnitArray.h"
 #include "units/ContentBlock.h"
 #include "units/Unit.h"
+#include "units/UnitArray.h"
 
 #include <vector>
 

@@ -15,9 +15,9 @@
 #include "grid/FormList.h"
 #include "grid/FormPrintState.h"
 #include "grid/PrintSettings.h"
-#include "grid/UnitArray.h"
 #include "platform/gdi/DC.h"
 #include "units/Unit.h"
+#include "units/UnitArray.h"
 
 #include <algorithm>
 

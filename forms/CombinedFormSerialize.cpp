@@ -20,6 +20,7 @@
 #include "platform/core/MessageBox.h"
 #include "calc/ExceptionText.h"
 #include "units/ArchiveRecordPool.h"
+#include "units/ScreenScale.h"
 #include "units/TextRecords.h"
 
 #include <cmath>

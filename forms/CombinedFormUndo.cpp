@@ -8,8 +8,9 @@
 #include "forms/RegularFormUndoLayout.h"
 
 #include "grid/FormHostView.h"
-#include "grid/UndoRecordWriter.h"
+#include "grid/UndoLogAccess.h"
 #include "platform/core/Exception.h"
+#include "units/UndoRecordWriter.h"
 #include "units/UndoReplaying.h"
 #include "units/Unit.h"
 

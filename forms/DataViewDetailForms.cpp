@@ -7,16 +7,16 @@
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
 #include "db/UserInfo.h"
-#include "project/ZarnDoc.h"
 #include "forms/DataViewSql.h"
 #include "forms/FieldColumnBinding.h"
 #include "forms/ProjectTableFields.h"
 #include "forms/SubStructForm.h"
-#include "grid/UnitArray.h"
 #include "platform/core/StringArrayContains.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoRecordset.h"
+#include "project/ZarnDoc.h"
+#include "units/UnitArray.h"
 #include "units/UnitField.h"
 
 #include <algorithm>

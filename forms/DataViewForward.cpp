@@ -4,11 +4,11 @@
 // records.
 #include "forms/DataViewForm.h"
 
-#include "project/ViewRequest.h"
-#include "grid/UnitArray.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoRecordset.h"
+#include "project/ViewRequest.h"
 #include "units/ContentBlock.h"
+#include "units/UnitArray.h"
 
 namespace {
 

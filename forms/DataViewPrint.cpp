@@ -24,18 +24,18 @@
 #include "forms/DataViewForm.h"
 
 #include "db/ProjectDatabase.h"
-#include "forms/SubStructForm.h"
 #include "db/RecordsetBookmark.h"
+#include "forms/SubStructForm.h"
 #include "grid/FormDocument.h"
 #include "grid/FormPrintState.h"
 #include "grid/PrintSettings.h"
-#include "grid/UnitArray.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/PrintInfo.h"
+#include "units/UnitArray.h"
 
 #include <algorithm>
 #include <climits>

@@ -8,13 +8,13 @@
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
 #include "db/RecordsetBookmark.h"
-#include "project/ZarnDoc.h"
 #include "forms/SubStructForm.h"
-#include "grid/UnitArray.h"
 #include "platform/core/Exception.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
+#include "project/ZarnDoc.h"
 #include "units/ContentBlock.h"
+#include "units/UnitArray.h"
 
 #include <memory>
 #include <vector>

@@ -2,12 +2,12 @@
 
 #include "grid/FormDocument.h"
 #include "grid/FormPrintState.h"
-#include "grid/HsvColour.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiDefs.h"
 #include "platform/gdi/Pen.h"
+#include "units/HsvColour.h"
 #include "units/ScreenScale.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 
 #include "project/TriggerForm.h"
 #include "grid/TableForm.h"
-#include "grid/UnitArray.h"
+#include "units/UnitArray.h"
 #include "platform/core/DWordArray.h"
 #include "platform/core/PtrList.h"
 #include "platform/core/StringArray.h"

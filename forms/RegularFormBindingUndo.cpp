@@ -5,7 +5,7 @@
 
 #include "grid/FormHostView.h"
 #include "grid/FormList.h"
-#include "grid/UndoRecordWriter.h"
+#include "units/UndoRecordWriter.h"
 #include "units/UndoReplaying.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"

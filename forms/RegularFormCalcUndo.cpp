@@ -5,11 +5,11 @@
 #include "calc/CellCalc.h"
 #include "forms/UpdateGuard.h"
 #include "grid/FormList.h"
-#include "grid/UndoRecordWriter.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"
 #include "platform/core/ObArray.h"
+#include "units/UndoRecordWriter.h"
 #include "units/UndoReplaying.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include "forms/UpdateGuard.h"
 #include "grid/FormHostView.h"
-#include "grid/UndoRecordWriter.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoRecordset.h"
 #include "units/FieldType.h"
+#include "units/UndoRecordWriter.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
 

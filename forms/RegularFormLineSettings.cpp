@@ -8,9 +8,9 @@
 #include "forms/UpdateGuard.h"
 #include "grid/FormHostView.h"
 #include "grid/ToolKind.h"
-#include "grid/UndoRecordWriter.h"
 #include "platform/core/MessageBox.h"
 #include "units/FillBlock.h"
+#include "units/UndoRecordWriter.h"
 #include "units/UndoReplaying.h"
 
 #include <algorithm>

@@ -7,7 +7,6 @@
 
 #include "calc/MsgBatch.h"
 #include "forms/UpdateGuard.h"
-#include "grid/UndoRecordWriter.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/dao/DaoConstants.h"
@@ -21,6 +20,7 @@
 #include "units/LongBinary.h"
 #include "units/OleObjectUnit.h"
 #include "units/PictureUnit.h"
+#include "units/UndoRecordWriter.h"
 
 #include <cstring>
 

@@ -5,10 +5,10 @@
 #include "forms/RegularForm.h"
 
 #include "forms/UpdateGuard.h"
-#include "grid/UndoRecordWriter.h"
 #include "platform/dao/DaoRecordset.h"
 #include "units/FieldType.h"
 #include "units/OptionButtonUnit.h"
+#include "units/UndoRecordWriter.h"
 
 namespace {
 

@@ -8,13 +8,10 @@
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
 #include "db/RecordsetBookmark.h"
-#include "project/TriggerCheck.h"
-#include "project/ZarnDoc.h"
 #include "forms/CaretGuard.h"
 #include "forms/RowChangePrompt.h"
 #include "forms/UpdateGuard.h"
 #include "grid/FormHostView.h"
-#include "grid/RecordFingerprint.h"
 #include "grid/UndoLogAccess.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
@@ -23,6 +20,9 @@
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/ui/ScrollBar.h"
+#include "project/TriggerCheck.h"
+#include "project/ZarnDoc.h"
+#include "units/RecordFingerprint.h"
 #include "units/Unit.h"
 
 #include <memory>

@@ -18,6 +18,7 @@
 #include "platform/core/Exception.h"
 #include "platform/ui/WaitCursor.h"
 #include "units/ArchiveRecordPool.h"
+#include "units/ScreenScale.h"
 #include "units/TextRecords.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"

@@ -8,10 +8,10 @@
 #include "forms/RegularForm.h"
 #include "forms/RegularFormUndoLayout.h"
 
-#include "grid/UndoRecordWriter.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"
+#include "units/UndoRecordWriter.h"
 #include "units/UndoReplaying.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"

@@ -3,8 +3,8 @@
 // little-endian int32 unless noted.
 #pragma once
 
-#include "grid/LineStyle.h"
 #include "units/FillBlock.h"
+#include "units/LineStyle.h"
 
 // The selection a record keeps. The range records (colour, alignments) go on
 // with the current column and row, the inner flag and the host row and column.

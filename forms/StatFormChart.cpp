@@ -7,12 +7,12 @@
 #include "forms/StatChartForm.h"
 #include "forms/UpdateGuard.h"
 #include "grid/FormPrintState.h"
-#include "grid/UnitArray.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Pen.h"
 #include "units/ContentBlock.h"
 #include "units/FillBlock.h"
 #include "units/Unit.h"
+#include "units/UnitArray.h"
 #include "units/UnitField.h"
 
 #include <algorithm>

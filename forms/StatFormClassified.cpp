@@ -8,15 +8,15 @@
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
 #include "db/UserInfo.h"
-#include "project/ViewRequest.h"
 #include "forms/SubStructForm.h"
 #include "grid/FormList.h"
-#include "grid/UnitArray.h"
 #include "platform/core/Exception.h"
-#include "platform/dao/DaoConstants.h"
 #include "platform/core/StringTable.h"
+#include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
+#include "project/ViewRequest.h"
+#include "units/UnitArray.h"
 
 #include <memory>
 

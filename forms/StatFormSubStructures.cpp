@@ -6,11 +6,11 @@
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
 #include "db/UserInfo.h"
-#include "project/ViewRequest.h"
 #include "forms/SubStructForm.h"
-#include "grid/UnitArray.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoRecordset.h"
+#include "project/ViewRequest.h"
+#include "units/UnitArray.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include "calc/MsgBatch.h"
 #include "forms/MoreRowsSign.h"
 #include "forms/SqlLiterals.h"
-#include "grid/UnitArray.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/gdi/DC.h"
 #include "units/ContentBlock.h"
 #include "units/Unit.h"
+#include "units/UnitArray.h"
 #include "units/UnitField.h"
 
 #include <algorithm>

@@ -7,11 +7,11 @@
 
 #include "db/ProjectDatabase.h"
 #include "grid/FormPrintState.h"
-#include "grid/UnitArray.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/gdi/DC.h"
 #include "units/ContentBlock.h"
 #include "units/Unit.h"
+#include "units/UnitArray.h"
 #include "units/UnitField.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "grid/CharFormatRecord.h"
 
-#include "grid/UndoRecordWriter.h"
 #include "units/RunFormatPool.h"
+#include "units/UndoRecordWriter.h"
 
 // The two orders of the four parts: pool index of the whole format (-1 for
 // none), the change block, the face block and its presence word.

@@ -1,13 +1,12 @@
 #include "grid/FormDocument.h"
 
+#include "grid/TableForm.h"
 #include "platform/core/String.h"
 #include "units/ScreenScale.h"
 
 #include <cmath>
 
 namespace {
-
-CFormDocument::ActiveDocumentFinder g_findActive = nullptr;
 
 constexpr int kPointsPerInch = 72;
 // The single-precision value nearest to 1/72.
@@ -42,10 +41,8 @@ int CFormDocument::IntPointsToPixelsY(int points) const
     return CScreenScale::ClampToInt(std::trunc(pixels * static_cast<long double>(m_fScaleY)));
 }
 
+IUnitHostForm* CFormDocument::GetUnitHostForm() const { return m_pActiveForm; }
+
 CString CFormDocument::GetLoginUserName() const { return CString(); }
 
 CString CFormDocument::GetProjectFolder() const { return CString(); }
-
-void CFormDocument::SetActiveDocumentFinder(ActiveDocumentFinder finder) { g_findActive = finder; }
-
-CFormDocument* CFormDocument::GetActive() { return g_findActive ? g_findActive() : nullptr; }

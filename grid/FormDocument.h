@@ -1,20 +1,22 @@
-// What forms and units reach of the document that holds them: the form the
-// view's commands address, the scale of points on its output, and the user
-// logged in. The project document derives from it; forms and units never
-// include the document's own header.
+// What forms reach of the document that holds them: the form the view's
+// commands address, the scale of points on its output, and the user logged
+// in. Units reach it through IUnitHostDocument, which it implements. The
+// project document derives from it; forms never include the document's own
+// header.
 #pragma once
 
 #include "platform/core/Types.h"
+#include "units/UnitHostDocument.h"
 
 class CString;
 class CDC;
 class CTableForm;
 class CPrintInfo;
 
-class CFormDocument {
+class CFormDocument : public IUnitHostDocument {
 public:
     CFormDocument() = default;
-    virtual ~CFormDocument() = default;
+    ~CFormDocument() override = default;
     CFormDocument(const CFormDocument&) = delete;
     CFormDocument& operator=(const CFormDocument&) = delete;
 
@@ -25,11 +27,12 @@ public:
     float m_fScaleY = 1.0f;
     // The form the view's commands address; the form list keeps it current.
     CTableForm* m_pActiveForm = nullptr;
+    IUnitHostForm* GetUnitHostForm() const override;
 
     // Points to output pixels: 0 up to 0.001 point (and for negative
     // lengths), else truncated but at least 1.
-    int PointsToPixelsX(float points) const;
-    int PointsToPixelsY(float points) const;
+    int PointsToPixelsX(float points) const override;
+    int PointsToPixelsY(float points) const override;
     double PixelsToPointsY(int pixels) const;
     // Whole points: pixels in integer arithmetic, then the scale, truncated.
     int IntPointsToPixelsY(int points) const;
@@ -43,7 +46,7 @@ public:
     virtual DWORD GetItemKindFlags() const { return KIND_NONE; }
 
     // Whether the document has changes not yet saved.
-    virtual BOOL IsFormModified() const { return TRUE; }
+    BOOL IsFormModified() const override { return TRUE; }
     // The statistics type of a statistics item; 0 for other items.
     virtual int GetStatisticsItemType() const { return 0; }
 
@@ -54,10 +57,10 @@ public:
     virtual void EndPrintRepeat() {}
 
     // The user logged in; empty without logins.
-    virtual CString GetLoginUserName() const;
+    CString GetLoginUserName() const override;
     // The folder of the project file, against which the relative paths of
     // linked files are read; empty for a project not in a file.
-    virtual CString GetProjectFolder() const;
+    CString GetProjectFolder() const override;
     // Whether a project database is open (page bands fill their items then).
     virtual BOOL IsProjectOpen() const { return FALSE; }
     // Whether the document shows a record page: a combined form of browse
@@ -68,10 +71,4 @@ public:
     // of info, taken off its drawing rectangle.
     virtual int GetPageNumberHeight(CDC* dc) { (void)dc; return 0; }
     virtual void DrawPageNumberText(CDC* dc, CPrintInfo* info) { (void)dc; (void)info; }
-
-    // The document of the view the person works in, or null. The application
-    // installs how it is found; without one there is none.
-    using ActiveDocumentFinder = CFormDocument* (*)();
-    static void SetActiveDocumentFinder(ActiveDocumentFinder finder);
-    static CFormDocument* GetActive();
 };

@@ -34,7 +34,7 @@ enum PrintNotify { kPreparePrinting = 0, kLayoutStart = 1, kLayoutEnd = 2, kPage
 // unit of a browse form has no view to give it the printer's scale.
 void AttachPrintDocument(CDC* dc, CFormDocument* doc)
 {
-    dc->SetPrintDocument<CFormDocument>(doc);
+    dc->SetPrintDocument<IUnitHostDocument>(doc);
 }
 
 } // namespace

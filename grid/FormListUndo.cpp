@@ -7,7 +7,7 @@
 #include "grid/HeaderFooterForm.h"
 #include "grid/TableForm.h"
 #include "grid/TablesFile.h"
-#include "grid/UndoRecordWriter.h"
+#include "grid/UndoLogAccess.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"
@@ -15,6 +15,7 @@
 #include "platform/core/ObArray.h"
 #include "platform/ui/OleDataObject.h"
 #include "platform/ui/Wnd.h"
+#include "units/UndoRecordWriter.h"
 #include "units/UndoReplaying.h"
 
 using namespace formlist;

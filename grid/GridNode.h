@@ -2,7 +2,7 @@
 // addressed by index; links of -1 mean no line continues that way.
 #pragma once
 
-#include "grid/LineStyle.h"
+#include "units/LineStyle.h"
 
 class CUnit;
 

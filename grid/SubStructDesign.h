@@ -3,11 +3,11 @@
 // their bindings and looks, its rows, borders and cell rectangles.
 #pragma once
 
-#include "grid/LineStyle.h"
-#include "platform/core/StringArray.h"
-#include "platform/core/UIntArray.h"
 #include "platform/core/Point.h"
+#include "platform/core/StringArray.h"
 #include "platform/core/Types.h"
+#include "platform/core/UIntArray.h"
+#include "units/LineStyle.h"
 #include "units/RunFormat.h"
 
 #include <vector>

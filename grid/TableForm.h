@@ -13,7 +13,8 @@
 #include "calc/CellCalc.h"
 #include "grid/GridNode.h"
 #include "grid/InputListOwner.h"
-#include "grid/LineStyle.h"
+#include "units/LineStyle.h"
+#include "units/UnitHostForm.h"
 #include "grid/SubStructDesign.h"
 #include "platform/core/PtrArray.h"
 #include "platform/core/Rect.h"
@@ -72,7 +73,7 @@ constexpr int kFormExtentLimit = 0x7F00;
 // The XOR frame around a rectangle (the selection frame of the active cell).
 void DrawXorFrame(CDC* dc, RECT rect);
 
-class CTableForm : public ICalcForm, public IInputListOwner {
+class CTableForm : public ICalcForm, public IInputListOwner, public IUnitHostForm {
 public:
     CTableForm();
     CTableForm(IFormHostView* view, CDC* dc, float zoom);
@@ -324,13 +325,13 @@ public:
     virtual void DrawSelectionFrame(CDC* dc);
     virtual void RedrawForm(CDC* dc, const RECT* context, int drawAll);
     virtual void UpdateCellSizeIndicator();
-    virtual CUnit* GetActiveUnit() const { return m_pActiveUnit; }
+    CUnit* GetActiveUnit() const override { return m_pActiveUnit; }
     int GetActiveNode() const { return m_nActiveNode; }
     int IsFocused() const { return m_bFocused; }
     int IsCellUnderSelectionFrame(int node) const;
     void PlaceActiveCaret();
-    int MessageBoxAndRepaint(UINT stringId, UINT type);
-    int MessageBoxTextAndRepaint(const char* text, UINT type);
+    int MessageBoxAndRepaint(UINT stringId, UINT type) override;
+    int MessageBoxTextAndRepaint(const char* text, UINT type) override;
     void PostMouseMoveAtCursor();
     // The designer's property grid (TableFormPropertyGrid.cpp): shows the
     // active unit's binding while the project window follows the form's view.
@@ -413,7 +414,7 @@ public:
     virtual int OnKeyDown(UINT key);
     virtual int OnChar(UINT ch);
     // 1 when the active cell changed or the view scrolled.
-    virtual int MoveActiveByKey(UINT key, int unused = 0);
+    int MoveActiveByKey(UINT key, int unused = 0) override;
     virtual int SelectCellSideLine(int node, int side, int clearFirst);
     virtual int IsCellSideInnerLine(int side);
     virtual int InsertLineAtCellSide(int side);
@@ -482,8 +483,8 @@ public:
     virtual void ReplayPosition();
     // One step back (forward) in the document's log for a record of this
     // form: 1 when nothing was done, else the replay's result (0: refused).
-    int Undo();
-    int Redo();
+    int Undo() override;
+    int Redo() override;
     // Replays a form record (not a unit record): 1 done, 0 refused.
     virtual int DispatchUndo(const BYTE* record);
     virtual int DispatchRedo(const BYTE* record);

@@ -4,8 +4,8 @@
 #include "grid/TableForm_p.h"
 
 #include "grid/FormList.h"
-#include "grid/UndoRecordWriter.h"
 #include "platform/core/ObArray.h"
+#include "units/UndoRecordWriter.h"
 #include "units/Unit.h"
 
 namespace {

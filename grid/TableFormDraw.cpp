@@ -4,6 +4,7 @@
 // its rectangle, clipped to its outline with the joins.
 #include "grid/TableForm.h"
 
+#include "grid/FormDocument.h"
 #include "grid/FormHostView.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Rgn.h"

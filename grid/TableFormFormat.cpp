@@ -3,12 +3,12 @@
 #include "grid/TableForm_p.h"
 
 #include "grid/CharFormatRecord.h"
-#include "grid/UndoRecordWriter.h"
 #include "platform/core/LogFont.h"
 #include "platform/gdi/DC.h"
 #include "units/CharFormatChange.h"
 #include "units/RunFormatPool.h"
 #include "units/TextPacking.h"
+#include "units/UndoRecordWriter.h"
 #include "units/Unit.h"
 
 #include <memory>

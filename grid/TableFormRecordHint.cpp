@@ -3,11 +3,11 @@
 // settings in the unit's binding.
 #include "grid/TableForm_p.h"
 
-#include "grid/FormList.h"
 #include "grid/DefinitionEdit.h"
+#include "grid/FormList.h"
 #include "grid/FormListTexts.h"
 #include "grid/RecordHintValues.h"
-#include "grid/UndoRecordWriter.h"
+#include "units/UndoRecordWriter.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
 

@@ -18,6 +18,7 @@
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/Wnd.h"
 #include "units/ArchiveRecordPool.h"
+#include "units/ScreenScale.h"
 #include "units/TextRecords.h"
 #include "units/OptionButtonUnit.h"
 #include "units/ZarnButtonCtrl.h"

@@ -2,7 +2,7 @@
 // form images so that undoing them leaves the calculations in place.
 #include "grid/TableForm_p.h"
 
-#include "grid/UndoRecordWriter.h"
+#include "units/UndoRecordWriter.h"
 #include "units/Unit.h"
 
 namespace {

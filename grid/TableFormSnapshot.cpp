@@ -20,8 +20,8 @@
 //   216 4   offset of the option-button data  220 4 its length
 #include "grid/TableForm.h"
 
-#include "grid/UndoRecordWriter.h"
 #include "units/TextRecords.h"
+#include "units/UndoRecordWriter.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
 

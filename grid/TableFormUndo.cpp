@@ -5,8 +5,9 @@
 
 #include "grid/FormHostView.h"
 #include "grid/FormList.h"
-#include "grid/UndoRecordWriter.h"
+#include "grid/UndoLogAccess.h"
 #include "platform/core/MessageBox.h"
+#include "units/UndoRecordWriter.h"
 #include "units/UndoReplaying.h"
 #include "units/Unit.h"
 

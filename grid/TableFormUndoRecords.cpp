@@ -8,9 +8,10 @@
 #include "grid/FormHostView.h"
 #include "grid/FormList.h"
 #include "grid/FormUndoLayout.h"
-#include "grid/UndoRecordWriter.h"
+#include "grid/UndoLogAccess.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Wnd.h"
+#include "units/UndoRecordWriter.h"
 #include "units/UndoReplaying.h"
 #include "units/Unit.h"
 

@@ -5,11 +5,11 @@
 #include "grid/TableForm_p.h"
 
 #include "grid/ToolKind.h"
-#include "grid/UndoRecordWriter.h"
 #include "platform/core/MessageBox.h"
 #include "units/FormatPainter.h"
 #include "units/PicturePathList.h"
 #include "units/RunFormat.h"
+#include "units/UndoRecordWriter.h"
 #include "units/UndoReplaying.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"

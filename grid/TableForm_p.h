@@ -6,7 +6,7 @@
 
 #include "calc/CellCalc.h"
 #include "grid/LatticeAxis.h"
-#include "grid/LineStyle.h"
+#include "units/LineStyle.h"
 #include "grid/TableForm.h"
 #include "platform/core/Rect.h"
 

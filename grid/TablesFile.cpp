@@ -28,10 +28,6 @@ const char kTablesFileHeader[] = "----------Tables file----------";
 const char kTablesFileVersion[] = "0001.1000";
 static_assert(sizeof kTablesFileHeader == kTablesFileHeaderLength + 1);
 
-int g_bLoadRescale = 0;
-float g_fLoadRescaleX = 1.0f;
-float g_fLoadRescaleY = 1.0f;
-
 namespace {
 
 constexpr int kRunFormatSize = 208;

@@ -14,12 +14,6 @@ constexpr int kTablesFileHeaderLength = 31;
 // The version this program writes; older files are read, newer refused.
 extern const char kTablesFileVersion[];
 
-// Set while a file written on a screen of another resolution is read: stored
-// positions are multiplied by these factors (the form readers use them).
-extern int g_bLoadRescale;
-extern float g_fLoadRescaleX;
-extern float g_fLoadRescaleY;
-
 // "文件格式不对，...不能读取该文档！": the message of a file or block that cannot be read.
 constexpr UINT kIdsBadFileFormat = 117;
 // A unit that holds an OLE item: items are stored in the layout of a platform

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/core/Types.h"
+#include "units/UndoWords.h"
 
 #include <cstring>
 
@@ -26,19 +27,6 @@ constexpr int kOffsetFormAfter = 12;
 constexpr int kFirstListType = 0x2000;
 constexpr int kFirstFormType = 0x1000;
 
-inline int32_t ReadInt(const BYTE* p)
-{
-    uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-    return int32_t(v);
-}
-inline void WriteInt(BYTE* p, int32_t value)
-{
-    const uint32_t v = uint32_t(value);
-    p[0] = BYTE(v);
-    p[1] = BYTE(v >> 8);
-    p[2] = BYTE(v >> 16);
-    p[3] = BYTE(v >> 24);
-}
 inline int LengthBefore(const BYTE* header) { return ReadInt(header + kOffsetLengthBefore); }
 inline int LengthAfter(const BYTE* header) { return ReadInt(header + kOffsetLengthAfter); }
 inline int FormBefore(const BYTE* header) { return ReadInt(header + kOffsetFormBefore); }

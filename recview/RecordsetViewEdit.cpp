@@ -8,11 +8,7 @@
 
 #include "analysis/DlgCancelRowChanges.h"
 #include "calc/MsgBatch.h"
-#include "project/Trigger.h"
-#include "project/TriggerCheck.h"
-#include "project/ZarnDoc.h"
 #include "forms/RespondButton.h"
-#include "grid/RecordFingerprint.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
@@ -21,6 +17,10 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/UiConstants.h"
+#include "project/Trigger.h"
+#include "project/TriggerCheck.h"
+#include "project/ZarnDoc.h"
+#include "units/RecordFingerprint.h"
 #include "units/TextToVariant.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "units/CharUnit.h"
 
-#include "grid/TableForm.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/UiConstants.h"
 #include "units/UndoReplaying.h"
+#include "units/UnitHostForm.h"
 #include "units/ValueUnitTyping.h"
 
 namespace {
@@ -22,7 +22,7 @@ int Refuse()
 // The next unit of the form, as the Right key moves.
 void MoveOn(const CUnit& unit)
 {
-    if (CTableForm* form = unit.GetActiveForm())
+    if (IUnitHostForm* form = unit.GetActiveForm())
         form->MoveActiveByKey(VK_RIGHT, 0);
 }
 

@@ -3,8 +3,8 @@
 // every nested row block.
 #pragma once
 
-#include "grid/UnitArray.h"
 #include "units/ContentBlock.h"
+#include "units/UnitArray.h"
 
 template <class F> void CContentBlock::ForEachCell(F&& f)
 {

@@ -8,7 +8,6 @@
 // A reader builds what it reads aside and takes it only when all of it read.
 #include "units/ContentBlock.h"
 
-#include "grid/UnitArray.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"
@@ -16,6 +15,7 @@
 #include "units/LayoutLine.h"
 #include "units/ObjectInRect.h"
 #include "units/TextRecords.h"
+#include "units/UnitArray.h"
 #include "units/UnitStorage.h"
 
 #include <algorithm>

@@ -2,13 +2,13 @@
 
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
-#include "grid/FormDocument.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "units/BinaryCell.h"
 #include "units/LongBinary.h"
 #include "units/StoredDocuments.h"
+#include "units/UnitHostDocument.h"
 
 #include <new>
 
@@ -92,7 +92,7 @@ void CFileUnit::OpenStoredFile()
     const CString header = HeaderText();
     const size_t start = size_t(header.GetLength()) + 1;
     if (IsFileNameValue()) {
-        const CFormDocument* doc = GetDocument() ? GetDocument() : CFormDocument::GetActive();
+        const IUnitHostDocument* doc = GetDocument() ? GetDocument() : IUnitHostDocument::GetActive();
         OpenLinkedFile(TextInBytes(bytes, start), doc ? doc->GetProjectFolder() : CString());
         return;
     }

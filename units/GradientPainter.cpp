@@ -1,8 +1,8 @@
 #include "units/GradientPainter.h"
 
-#include "grid/HsvColour.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Pen.h"
+#include "units/HsvColour.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 #include "units/MaskedTextUnit.h"
 
 #include "calc/MsgBatch.h"
-#include "grid/FormDocument.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/UiConstants.h"
 #include "units/UndoReplaying.h"
+#include "units/UnitHostDocument.h"
 #include "units/ValueUnitTyping.h"
 
 namespace {
@@ -238,7 +238,7 @@ int CMaskedTextUnit::Validate()
 {
     if (g_bUndoReplaying)
         return 1;
-    const CFormDocument* doc = GetDocument();
+    const IUnitHostDocument* doc = GetDocument();
     if (doc && !doc->IsFormModified())
         m_bEdited = 0;
     if (!m_bEdited)

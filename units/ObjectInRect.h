@@ -7,7 +7,7 @@
 #include "platform/core/Rect.h"
 
 class CDC;
-class CFormDocument;
+class IUnitHostDocument;
 class COleDataObject;
 
 class CObjectInRect : public CObject {
@@ -20,10 +20,10 @@ public:
     virtual void SetSize(int width, int height) { (void)width; (void)height; }
     virtual int LoadFromDataObject(COleDataObject* data, const RECT* unitRect) { (void)data; (void)unitRect; return 0; }
     // The display size at the document's scale (printing); 0 without a document.
-    virtual int GetDisplayWidth(CFormDocument* doc) { (void)doc; return 0; }
-    virtual int GetDisplayHeight(CFormDocument* doc) { (void)doc; return 0; }
+    virtual int GetDisplayWidth(IUnitHostDocument* doc) { (void)doc; return 0; }
+    virtual int GetDisplayHeight(IUnitHostDocument* doc) { (void)doc; return 0; }
     // Draws at the document's scale, cut at the clip's bottom (printing).
-    virtual void Draw(CDC* dc, CFormDocument* doc, const RECT* clip, int x, int y)
+    virtual void Draw(CDC* dc, IUnitHostDocument* doc, const RECT* clip, int x, int y)
     {
         (void)dc, (void)doc, (void)clip, (void)x, (void)y;
     }

@@ -1,6 +1,5 @@
 #include "units/ObjectInRectForPic.h"
 
-#include "grid/FormDocument.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
@@ -12,6 +11,7 @@
 #include "units/PictureCache.h"
 #include "units/PictureImage.h"
 #include "units/ScreenScale.h"
+#include "units/UnitHostDocument.h"
 
 #include <cstring>
 #include <new>
@@ -214,12 +214,12 @@ int CObjectInRectForPic::SetData(const BYTE* bytes, int count)
     return Prepare();
 }
 
-int CObjectInRectForPic::GetDisplayWidth(CFormDocument* doc)
+int CObjectInRectForPic::GetDisplayWidth(IUnitHostDocument* doc)
 {
     return doc ? doc->PointsToPixelsX(CScreenScale::PixelsToPointsX(m_nWidth)) : 0;
 }
 
-int CObjectInRectForPic::GetDisplayHeight(CFormDocument* doc)
+int CObjectInRectForPic::GetDisplayHeight(IUnitHostDocument* doc)
 {
     return doc ? doc->PointsToPixelsY(CScreenScale::PixelsToPointsY(m_nHeight)) : 0;
 }
@@ -232,7 +232,7 @@ void CObjectInRectForPic::Stretch(CDC* dc, int x, int y, int w, int h, int srcY,
                       reinterpret_cast<const BITMAPINFO*>(p + kFileHeaderBytes), DIB_RGB_COLORS, SRCCOPY);
 }
 
-void CObjectInRectForPic::Draw(CDC* dc, CFormDocument* doc, const RECT* clip, int x, int y)
+void CObjectInRectForPic::Draw(CDC* dc, IUnitHostDocument* doc, const RECT* clip, int x, int y)
 {
     if (!dc || !Prepare() || (clip && y >= clip->bottom))
         return;

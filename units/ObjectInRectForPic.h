@@ -29,9 +29,9 @@ public:
     int GetPictureHeight() override;
     void SetSize(int width, int height) override;
     int LoadFromDataObject(COleDataObject* data, const RECT* unitRect) override;
-    int GetDisplayWidth(CFormDocument* doc) override;
-    int GetDisplayHeight(CFormDocument* doc) override;
-    void Draw(CDC* dc, CFormDocument* doc, const RECT* clip, int x, int y) override;
+    int GetDisplayWidth(IUnitHostDocument* doc) override;
+    int GetDisplayHeight(IUnitHostDocument* doc) override;
+    void Draw(CDC* dc, IUnitHostDocument* doc, const RECT* clip, int x, int y) override;
     CObjectInRect* Clone() override;
     int GetHeight() override { return m_nHeight; }
     int GetWidth() override { return m_nWidth; }

@@ -9,6 +9,10 @@
 int CScreenScale::m_nLogPixelsX = 96;
 int CScreenScale::m_nLogPixelsY = 96;
 
+int g_bLoadRescale = 0;
+float g_fLoadRescaleX = 1.0f;
+float g_fLoadRescaleY = 1.0f;
+
 namespace {
 
 // The single-precision value nearest to 1/72 lies slightly above it, so that

@@ -23,3 +23,9 @@ public:
     // its ends instead of wrapping; NaN gives 0.
     static int ClampToInt(long double v);
 };
+
+// Set while a file written on a screen of another resolution is read: stored
+// positions are multiplied by these factors (the form readers use them).
+extern int g_bLoadRescale;
+extern float g_fLoadRescaleX;
+extern float g_fLoadRescaleY;

@@ -143,7 +143,7 @@ float CUnit::GetZoom() const
     return view ? view->GetUnitZoom() : 1.0f;
 }
 
-CFormDocument* CUnit::GetDocument() const
+IUnitHostDocument* CUnit::GetDocument() const
 {
     const IUnitHostView* view = HostView();
     return view ? view->GetUnitDocument() : nullptr;

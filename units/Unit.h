@@ -28,10 +28,10 @@
 class CDC;
 class CFont;
 class CWnd;
-class CFormDocument;
+class IUnitHostDocument;
 class CUnitField;
 struct CUnitFormat;
-class CTableForm;
+class IUnitHostForm;
 class CContentBlock;
 class CCellCalc;
 class CUnitDependent;
@@ -233,7 +233,7 @@ public:
     int SetLineSpacing(CDC* dc, int points);
     int MeasureLine(CDC* dc, int onDisplayCopy);
     float GetZoom() const;
-    CFormDocument* GetDocument() const;
+    IUnitHostDocument* GetDocument() const;
     CWnd* GetOwner() const { return m_pOwner; }
     void SetOwner(CWnd* owner) { m_pOwner = owner; }
 
@@ -245,8 +245,8 @@ public:
     // Advance of the character at offset (forward) or before it (backward);
     // bytes gets 1 or 2, negative backward. Negative widths backward.
     int MeasureChar(CDC* dc, const char** text, int offset, int* bytes, const RunFormat* run, BOOL forward,
-                    CFormDocument* doc) const;
-    int GetLineTextWidth(CDC* dc, const LayoutLine* line, const CString* text, CFormDocument* doc) const;
+                    IUnitHostDocument* doc) const;
+    int GetLineTextWidth(CDC* dc, const LayoutLine* line, const CString* text, IUnitHostDocument* doc) const;
     // The advance of every character of a line text, at the byte where it
     // starts (0 at trail bytes), each run in its font.
     void MeasureLineChars(CDC* dc, const LayoutLine* line, const CString& text, std::vector<int>* widths) const;
@@ -511,7 +511,7 @@ public:
     void SetConverterFlag(int flag) { m_nConverterFlag = flag; }
     // The active form of the document of the form view that shows the unit;
     // null for a unit shown elsewhere.
-    CTableForm* GetActiveForm() const;
+    IUnitHostForm* GetActiveForm() const;
     int ShowMessageText(const CString* text, UINT type) const;
 
     // ---- calculations (units/UnitDependents.cpp) --------------------------

@@ -1,7 +1,7 @@
 // What a binding answers about the value it gives its unit, and how it is
 // stored.
 #include "units/UnitField.h"
-#include "grid/FormDocument.h"
+#include "units/UnitHostDocument.h"
 
 #include "calc/MsgBatch.h"
 #include "platform/core/Archive.h"
@@ -21,7 +21,7 @@ namespace {
 CString QuotedUserName()
 {
     CString name;
-    if (const CFormDocument* doc = CFormDocument::GetActive())
+    if (const IUnitHostDocument* doc = IUnitHostDocument::GetActive())
         name = doc->GetLoginUserName();
     name.Replace("\"", "\"\"");
     return "\"" + name + "\"";

@@ -1,14 +1,14 @@
 // What a unit reaches of the form that shows it.
-#include "grid/FormDocument.h"
-#include "grid/TableForm.h"
 #include "units/Unit.h"
+#include "units/UnitHostDocument.h"
+#include "units/UnitHostForm.h"
 
-CTableForm* CUnit::GetActiveForm() const
+IUnitHostForm* CUnit::GetActiveForm() const
 {
     if (!HostView())
         return nullptr;
-    const CFormDocument* doc = GetDocument();
-    return doc ? doc->m_pActiveForm : nullptr;
+    const IUnitHostDocument* doc = GetDocument();
+    return doc ? doc->GetUnitHostForm() : nullptr;
 }
 
 int CUnit::IsInEditBox() const
@@ -16,7 +16,7 @@ int CUnit::IsInEditBox() const
     // A form's painters are attached to cells as its edited unit is, so only
     // the active form tells them apart.
     if (HostView() && GetDocument()) {
-        const CTableForm* form = GetActiveForm();
+        const IUnitHostForm* form = GetActiveForm();
         return form && form->GetActiveUnit() == this;
     }
     return IsEditing();
@@ -24,12 +24,12 @@ int CUnit::IsInEditBox() const
 
 int CUnit::ShowMessageId(int id, UINT type) const
 {
-    CTableForm* form = GetActiveForm();
+    IUnitHostForm* form = GetActiveForm();
     return form ? form->MessageBoxAndRepaint(UINT(id), type) : -1;
 }
 
 int CUnit::ShowMessageText(const CString* text, UINT type) const
 {
-    CTableForm* form = GetActiveForm();
+    IUnitHostForm* form = GetActiveForm();
     return form ? form->MessageBoxTextAndRepaint(text->GetString(), type) : -1;
 }

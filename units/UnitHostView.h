@@ -6,7 +6,7 @@
 #include "platform/core/Rect.h"
 #include "platform/core/Types.h"
 
-class CFormDocument;
+class IUnitHostDocument;
 class CRgn;
 class CScrollBar;
 class CString;
@@ -16,7 +16,7 @@ public:
     virtual ~IUnitHostView() = default;
     // The zoom of the shown document (1.0 = 100 %).
     virtual float GetUnitZoom() const = 0;
-    virtual CFormDocument* GetUnitDocument() const { return nullptr; }
+    virtual IUnitHostDocument* GetUnitDocument() const { return nullptr; }
     // The view's focus flag: carets are made only while it is set.
     virtual BOOL HasUnitFocus() const = 0;
     // The tool bar's font boxes: the text of the size (163) or width (164)

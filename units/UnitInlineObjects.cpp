@@ -3,8 +3,8 @@
 #include "units/Unit.h"
 
 #include "calc/MsgBatch.h"
-#include "grid/UndoLogAccess.h"
 #include "units/ObjectInRectForPic.h"
+#include "units/UndoWords.h"
 #include "units/UnitUndo.h"
 
 #include <memory>

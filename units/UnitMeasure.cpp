@@ -2,13 +2,13 @@
 // the runs at an offset, and the display copy of justified lines.
 #include "units/Unit_p.h"
 
-#include "grid/FormDocument.h"
 #include "platform/gdi/DC.h"
 #include "units/CharWidthCache.h"
 #include "units/LineDisplayCopy.h"
 #include "units/ObjectInRect.h"
 #include "units/RunFontCache.h"
 #include "units/ScreenScale.h"
+#include "units/UnitHostDocument.h"
 #include "units/UnitScaleDocument.h"
 
 #include <cstdlib>
@@ -77,7 +77,7 @@ CCharWidthCache& RunWidths(CDC* dc, const RunFormat* run)
 // character's advance owes to the run alone is taken once per run.
 class RunAdvances {
 public:
-    RunAdvances(CDC* dc, const RunFormat* run, CFormDocument* doc)
+    RunAdvances(CDC* dc, const RunFormat* run, IUnitHostDocument* doc)
         : m_dc(dc), m_object(run->object), m_doc(doc), m_widths(RunWidths(dc, run)),
           m_adjust(run->extraPixels - m_widths.Overhang(dc))
     {
@@ -114,7 +114,7 @@ private:
 
     CDC* m_dc;
     CObjectInRect* m_object;
-    CFormDocument* m_doc;
+    IUnitHostDocument* m_doc;
     CCharWidthCache& m_widths;
     int m_adjust;
 };
@@ -122,7 +122,7 @@ private:
 // The document a walk over widths passes on. Only a printed inline object is
 // measured through it: the screen's layout of a file places every unit's line
 // without asking the view for it.
-CFormDocument* WidthDocument(const CUnit& unit, CDC* dc)
+IUnitHostDocument* WidthDocument(const CUnit& unit, CDC* dc)
 {
     return dc && !dc->IsPrinting() ? nullptr : UnitScaleDocument(unit, dc);
 }
@@ -140,7 +140,7 @@ int CountSpaces(const CString& text, bool fromEnd)
 // A printed copy's runs in the printer's units, through points.
 void ConvertRunsForPrinter(const CUnit& unit, CDC* dc, LayoutLine* copy)
 {
-    const CFormDocument* doc = UnitScaleDocument(unit, dc);
+    const IUnitHostDocument* doc = UnitScaleDocument(unit, dc);
     if (!doc)
         return; // no document to give the printer's scale: screen sizes stay
     for (POSITION p = copy->runs->GetHeadPosition(); p;) {
@@ -286,7 +286,7 @@ BOOL CUnit::IsFirstLine(POSITION line) const
 // ---- widths ------------------------------------------------------------------
 
 int CUnit::MeasureChar(CDC* dc, const char** text, int offset, int* bytes, const RunFormat* run, BOOL forward,
-                       CFormDocument* doc) const
+                       IUnitHostDocument* doc) const
 {
     const char* s = *text;
     const int len = int(std::strlen(s));
@@ -335,7 +335,7 @@ struct WidthWalk {
 
 // Without stopAt, advances (when given) receives each character's advance
 // at its offset.
-WidthWalk WalkWidths(CDC* dc, const LayoutLine* line, const CString& text, int to, int stopAt, CFormDocument* doc,
+WidthWalk WalkWidths(CDC* dc, const LayoutLine* line, const CString& text, int to, int stopAt, IUnitHostDocument* doc,
                      int* advances = nullptr)
 {
     WidthWalk walk;
@@ -415,7 +415,7 @@ bool FindKeptCharPast(const LayoutLine* line, const CString& text, const KeptAdv
 void CUnit::MeasureLineChars(CDC* dc, const LayoutLine* line, const CString& text, std::vector<int>* widths) const
 {
     widths->assign(size_t(text.GetLength()) + 1, 0);
-    CFormDocument* doc = UnitScaleDocument(*this, dc);
+    IUnitHostDocument* doc = UnitScaleDocument(*this, dc);
     const char* chars = text.GetString();
     const int length = text.GetLength();
     int start = 0;
@@ -486,7 +486,7 @@ namespace {
 
 // The width of a line's text, without its trailing spaces unless it scrolls;
 // with kept, the advances of a short line are kept for a later search.
-int TextWidth(CDC* dc, const LayoutLine* line, const CString& text, CFormDocument* doc, KeptAdvances* kept)
+int TextWidth(CDC* dc, const LayoutLine* line, const CString& text, IUnitHostDocument* doc, KeptAdvances* kept)
 {
     int end = text.GetLength();
     if (line->alignment != kAlignLeftScroll)
@@ -520,7 +520,7 @@ void TakeFirstVisible(const WidthWalk& walk, const LayoutLine* line, const CStri
 
 } // namespace
 
-int CUnit::GetLineTextWidth(CDC* dc, const LayoutLine* line, const CString* text, CFormDocument* doc) const
+int CUnit::GetLineTextWidth(CDC* dc, const LayoutLine* line, const CString* text, IUnitHostDocument* doc) const
 {
     return TextWidth(dc, line, *text, doc, nullptr);
 }
@@ -537,7 +537,7 @@ void CUnit::PlaceLine(CDC* dc, int alignment, LayoutLine* line, const CString* t
     const int left = m_rcText.left;
     const int right = m_rcText.right;
     const int room = right - left;
-    CFormDocument* doc = WidthDocument(*this, dc);
+    IUnitHostDocument* doc = WidthDocument(*this, dc);
     *place = LinePlacement();
     place->lineX = place->textX = left;
 

@@ -5,7 +5,6 @@
 #include "units/Unit_p.h"
 
 #include "calc/ExceptionText.h"
-#include "grid/FormDocument.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
@@ -20,6 +19,7 @@
 #include "units/PrintOptions.h"
 #include "units/RunFontCache.h"
 #include "units/ScreenScale.h"
+#include "units/UnitHostDocument.h"
 #include "units/UnitScaleDocument.h"
 #include "units/ZarnMetaFile.h"
 
@@ -32,19 +32,19 @@ namespace {
 
 constexpr UINT kIdsNoMemory = 235;
 
-int ToPrinterY(const CFormDocument* doc, int pixels)
+int ToPrinterY(const IUnitHostDocument* doc, int pixels)
 {
     return doc ? doc->PointsToPixelsY(CScreenScale::PixelsToPointsY(pixels)) : pixels;
 }
 
 // A signed offset in points taken into printer pixels by its size.
-int OffsetToPrinterX(const CFormDocument* doc, int points)
+int OffsetToPrinterX(const IUnitHostDocument* doc, int points)
 {
     const int size = doc ? doc->PointsToPixelsX(float(std::abs(points))) : std::abs(points);
     return points < 0 ? -size : size;
 }
 
-int OffsetToPrinterY(const CFormDocument* doc, int points)
+int OffsetToPrinterY(const IUnitHostDocument* doc, int points)
 {
     const int size = doc ? doc->PointsToPixelsY(float(std::abs(points))) : std::abs(points);
     return points < 0 ? -size : size;
@@ -62,7 +62,7 @@ void StepLine(int x0, int y0, int x1, int y1, Fn fn)
 float WordAsFloat(int32_t word) { return std::bit_cast<float>(word); }
 
 // The tallest font of a printed line copy, in the printer's pixels.
-int TallestFontHeight(CDC* dc, const LayoutLine* line, const CFormDocument* doc)
+int TallestFontHeight(CDC* dc, const LayoutLine* line, const IUnitHostDocument* doc)
 {
     int best = 0;
     for (POSITION p = line->runs->GetHeadPosition(); p;) {
@@ -74,7 +74,7 @@ int TallestFontHeight(CDC* dc, const LayoutLine* line, const CFormDocument* doc)
             dc->SelectObject(old);
         int h = tm.tmHeight;
         if (run->object)
-            h = std::max(h, run->object->GetDisplayHeight(const_cast<CFormDocument*>(doc)));
+            h = std::max(h, run->object->GetDisplayHeight(const_cast<IUnitHostDocument*>(doc)));
         best = std::max(best, h);
     }
     return best;
@@ -117,7 +117,7 @@ void PrintRunBackground(CDC* dc, const RECT* runRect, const RECT* clip, const Ru
 
 // Relief: the effect colour stepped from the offset back to the text, then
 // the text over it.
-void PrintReliefText(CDC* dc, const CFormDocument* doc, int x, int y, const RunFormat* run, const char* text,
+void PrintReliefText(CDC* dc, const IUnitHostDocument* doc, int x, int y, const RunFormat* run, const char* text,
                      const RECT* clip, int count)
 {
     const int ex = OffsetToPrinterX(doc, run->effectXPoints);
@@ -238,7 +238,7 @@ int CUnit::PrintString(CDC* dc, CDC* reference, POSITION linePos, POSITION textP
     const CString& stored = TextAt(textPos);
     if (m_pLineList->GetCount() == 1 && stored.IsEmpty())
         return 0;
-    const CFormDocument* doc = UnitScaleDocument(*this, dc);
+    const IUnitHostDocument* doc = UnitScaleDocument(*this, dc);
     const int next = y + ToPrinterY(doc, own->totalHeight);
     if (stored.IsEmpty())
         return next;
@@ -284,7 +284,7 @@ int CUnit::PrintString(CDC* dc, CDC* reference, POSITION linePos, POSITION textP
             const char* s = text.GetString();
             for (int i = offset; i < offset + n;) {
                 int bytes = 0;
-                width += MeasureChar(dc, &s, i, &bytes, run, TRUE, const_cast<CFormDocument*>(doc));
+                width += MeasureChar(dc, &s, i, &bytes, run, TRUE, const_cast<IUnitHostDocument*>(doc));
                 if (bytes <= 0)
                     break;
                 i += bytes;
@@ -314,7 +314,7 @@ int CUnit::PrintString(CDC* dc, CDC* reference, POSITION linePos, POSITION textP
         dc->GetTextMetrics(&tm);
         int ry = y;
         if (run->object)
-            ry += tallest - run->object->GetDisplayHeight(const_cast<CFormDocument*>(doc));
+            ry += tallest - run->object->GetDisplayHeight(const_cast<IUnitHostDocument*>(doc));
         else if (run->vertPos == kRunBottom)
             ry += tallest - tm.tmHeight;
         else if (run->vertPos == kRunBaseline)
@@ -325,7 +325,7 @@ int CUnit::PrintString(CDC* dc, CDC* reference, POSITION linePos, POSITION textP
         dc->SetTextCharacterExtra(run->extraPixels);
         const COLORREF color = run->textFill.style >= 1 ? RGB(0, 0, 0) : run->textColor;
         if (run->object) {
-            run->object->Draw(dc, const_cast<CFormDocument*>(doc), clip, piece.x, ry);
+            run->object->Draw(dc, const_cast<IUnitHostDocument*>(doc), clip, piece.x, ry);
         } else if (run->effect == kEffectShadow) {
             const int ex = OffsetToPrinterX(doc, run->effectXPoints), ey = OffsetToPrinterY(doc, run->effectYPoints);
             dc->SetTextColor(run->effectColor);
@@ -361,7 +361,7 @@ int CUnit::DrawObjects(CDC* target, CDC* reference, int left, int top, int right
 {
     const CRect textRect(left, top, right, bottom);
     CRect backRect = backgroundRect ? CRect(backgroundRect) : textRect;
-    const CFormDocument* doc = UnitScaleDocument(*this, target);
+    const IUnitHostDocument* doc = UnitScaleDocument(*this, target);
     if (m_pOleItem) {
         target->FillSolidRect(textRect, RGB(255, 255, 255));
         return 1;
@@ -377,7 +377,7 @@ int CUnit::DrawObjects(CDC* target, CDC* reference, int left, int top, int right
     if (throughBitmap) {
         memory.CreateCompatibleDC(reference);
         // The lines measured on the bitmap are the page's, at its scale.
-        memory.SetPrintDocument<CFormDocument>(target->GetPrintDocument<CFormDocument>());
+        memory.SetPrintDocument<IUnitHostDocument>(target->GetPrintDocument<IUnitHostDocument>());
         bits.CreateCompatibleBitmap(reference, backRect.Width(), backRect.Height());
         oldBits = memory.SelectObject(&bits);
         memory.FillSolidRect(CRect(0, 0, backRect.Width(), backRect.Height()), RGB(255, 255, 255));

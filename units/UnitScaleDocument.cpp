@@ -3,8 +3,8 @@
 #include "platform/gdi/DC.h"
 #include "units/Unit.h"
 
-CFormDocument* UnitScaleDocument(const CUnit& unit, const CDC* dc)
+IUnitHostDocument* UnitScaleDocument(const CUnit& unit, const CDC* dc)
 {
-    CFormDocument* doc = unit.GetDocument();
-    return doc || !dc ? doc : dc->GetPrintDocument<CFormDocument>();
+    IUnitHostDocument* doc = unit.GetDocument();
+    return doc || !dc ? doc : dc->GetPrintDocument<IUnitHostDocument>();
 }

@@ -4,8 +4,8 @@
 #pragma once
 
 class CDC;
-class CFormDocument;
+class IUnitHostDocument;
 class CUnit;
 
 // Null when neither has one (screen sizes stay); dc may be null.
-CFormDocument* UnitScaleDocument(const CUnit& unit, const CDC* dc);
+IUnitHostDocument* UnitScaleDocument(const CUnit& unit, const CDC* dc);

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "grid/UndoRecordWriter.h"
 #include "units/TextRecords.h"
+#include "units/UndoRecordWriter.h"
 #include "units/UnitUndo.h"
 
 namespace {

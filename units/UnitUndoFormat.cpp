@@ -3,10 +3,10 @@
 // rebuilt from pool pairs.
 #include "units/Unit_p.h"
 
-#include "grid/UndoRecordWriter.h"
 #include "platform/core/LogFont.h"
 #include "units/CharFormatChange.h"
 #include "units/TextPacking.h"
+#include "units/UndoRecordWriter.h"
 #include "units/UnitUndo.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // and line spacing.
 #include "units/Unit_p.h"
 
-#include "grid/UndoRecordWriter.h"
 #include "platform/gdi/DC.h"
+#include "units/UndoRecordWriter.h"
 #include "units/UnitUndo.h"
 
 int CUnitUndoReplay::ReplayLineAlignment(CDC* dc, const BYTE* r, bool undo)

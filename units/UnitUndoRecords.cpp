@@ -3,11 +3,11 @@
 // through the view showing the unit.
 #include "units/Unit_p.h"
 
-#include "grid/UndoRecordWriter.h"
 #include "units/CharFormatChange.h"
 #include "units/RunFormatPool.h"
 #include "units/TextPacking.h"
 #include "units/TextRecords.h"
+#include "units/UndoRecordWriter.h"
 #include "units/UndoReplaying.h"
 #include "units/UnitHostView.h"
 #include "units/UnitUndo.h"

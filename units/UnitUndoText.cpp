@@ -4,14 +4,14 @@
 // edits while the replay flag keeps them from recording.
 #include "units/Unit_p.h"
 
-#include "grid/TableForm.h"
-#include "grid/UndoRecordWriter.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/UiConstants.h"
 #include "units/MyPtrList.h"
 #include "units/RunFormatPool.h"
 #include "units/TextPacking.h"
 #include "units/TextRecords.h"
+#include "units/UndoRecordWriter.h"
+#include "units/UnitHostForm.h"
 #include "units/UnitUndo.h"
 
 #include <algorithm>
@@ -305,7 +305,7 @@ int CUnitUndoReplay::ReplayInlineObjectSize(CDC* dc, const BYTE* r, bool undo)
 // begin; redo of a group begin replays forward over the end.
 int CUnitUndoReplay::ReplayGroup(const BYTE* r, bool undo)
 {
-    CTableForm* form = m_unit.GetActiveForm();
+    IUnitHostForm* form = m_unit.GetActiveForm();
     if (!form)
         return 1;
     const int steps = RecordInt(r, undo_group::kCount) + 1;

@@ -1,11 +1,11 @@
 #include "units/VerticalTextUnit.h"
 
-#include "grid/FormDocument.h"
 #include "platform/core/Archive.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/ui/Wnd.h"
 #include "units/ScreenScale.h"
+#include "units/UnitHostDocument.h"
 #include "units/UnitScaleDocument.h"
 
 #include <cstdlib>
@@ -124,7 +124,7 @@ int CVerticalTextUnit::DrawObjects(CDC* target, CDC* reference, int left, int to
 int CVerticalTextUnit::PrintString(CDC* dc, CDC*, POSITION, POSITION, const RECT* rect, int, int)
 {
     RunFormat run = *GetFirstRunFont();
-    if (const CFormDocument* doc = UnitScaleDocument(*this, dc)) {
+    if (const IUnitHostDocument* doc = UnitScaleDocument(*this, dc)) {
         if (run.font.lfWidth != 0)
             run.font.lfWidth = doc->PointsToPixelsX(CScreenScale::PixelsToPointsX(std::abs(run.font.lfWidth)));
         run.font.lfHeight = -doc->PointsToPixelsY(CScreenScale::PixelsToPointsY(std::abs(run.font.lfHeight)));

@@ -155,7 +155,7 @@ CRgn* CZarnView::PaintClipRgn() const { return m_bPaintAll ? nullptr : &m_rgnUpd
 
 CFormDocument* CZarnView::GetFormDocument() { return GetDocument(); }
 
-CFormDocument* CZarnView::GetUnitDocument() const { return GetDocument(); }
+IUnitHostDocument* CZarnView::GetUnitDocument() const { return GetDocument(); }
 
 void CZarnView::SetStatusPaneText(const char* text) { ::SetStatusPaneText(text); }
 

@@ -189,7 +189,7 @@ public:
 
     // IUnitHostView
     float GetUnitZoom() const override;
-    CFormDocument* GetUnitDocument() const override;
+    IUnitHostDocument* GetUnitDocument() const override;
     BOOL HasUnitFocus() const override { return m_bHasFocus; }
     CRgn* GetUnitClipRgn() const override { return PaintClipRgn(); }
     CSize ScrollUnitView(CSize amount) override;

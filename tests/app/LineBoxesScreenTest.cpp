@@ -3,13 +3,13 @@
 // 表线风格, a width in the box whose tip reads 表线宽度; the selected cells'
 // lines take it, and 撤消 gives them back as they were.
 #include "app/MainFrame.h"
-#include "grid/LineStyle.h"
-#include "grid/TableForm.h"
 #include "grid/FormList.h"
-#include "view/ZarnView.h"
+#include "grid/TableForm.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/DesignTreeScreen.h"
 #include "tests/app/ScreenUser.h"
+#include "units/LineStyle.h"
+#include "view/ZarnView.h"
 
 #include <QComboBox>
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 // stays there when the cell is left by keys or by mouse, and is stored with
 // the form.
 #include "forms/SubStructForm.h"
-#include "grid/UnitArray.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/UiConstants.h"
 #include "tests/forms/CombinedFormSupport.h"
 #include "units/ContentBlock.h"
+#include "units/UnitArray.h"
 
 #include <utility>
 

@@ -5,11 +5,11 @@
 // sub-structure reads its master values from the combined form's row.
 #include "calc/MsgBatch.h"
 #include "forms/SubStructForm.h"
-#include "grid/UnitArray.h"
 #include "platform/core/StringTable.h"
 #include "platform/gdi/Bitmap.h"
 #include "tests/forms/CombinedFormSupport.h"
 #include "units/ContentBlock.h"
+#include "units/UnitArray.h"
 #include "units/UnitField.h"
 
 #include <vector>

@@ -1,17 +1,17 @@
 // Combined forms: inner forms inside the rows (routing of keys, presses,
 // typing and commands), the selection's formats, text set by program, the
 // nearest column above and below, and the undo records of the form.
+#include "platform/ui/UiConstants.h"
 #include "project/ZarnDoc.h"
-#include "grid/LineStyle.h"
-#include "grid/UnitArray.h"
 #include "tests/calc/MessageRecorder.h"
 #include "tests/forms/CombinedFormSupport.h"
-#include "platform/ui/UiConstants.h"
 #include "units/CharFormatChange.h"
 #include "units/ContentBlock.h"
 #include "units/FillBlock.h"
+#include "units/LineStyle.h"
 #include "units/OptionButtonUnit.h"
 #include "units/Unit.h"
+#include "units/UnitArray.h"
 #include "units/UnitConvert.h"
 #include "units/UnitField.h"
 

@@ -7,10 +7,10 @@
 #include "forms/SubStructForm.h"
 #include "grid/FormPrintState.h"
 #include "grid/PrintSettings.h"
-#include "grid/UnitArray.h"
 #include "platform/ui/PrintInfo.h"
 #include "tests/PrintPages.h"
 #include "units/ContentBlock.h"
+#include "units/UnitArray.h"
 
 #include <memory>
 #include <string>

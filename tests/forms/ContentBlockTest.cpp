@@ -1,10 +1,10 @@
 // Content cells: paragraphs from text and back, what replacing the text keeps,
 // nested rows stored and read back at their top, and the aggregates of
 // nested cells.
-#include "grid/UnitArray.h"
 #include "tests/forms/ColumnCellStart.h"
 #include "units/ContentBlock.h"
 #include "units/LayoutLine.h"
+#include "units/UnitArray.h"
 
 #include <gtest/gtest.h>
 

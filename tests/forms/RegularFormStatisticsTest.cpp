@@ -6,13 +6,13 @@
 #include "forms/ExportRange.h"
 #include "forms/RegularForm.h"
 #include "forms/SqlLiterals.h"
-#include "grid/UnitArray.h"
 #include "platform/dao/DaoException.h"
 #include "tests/XlsxReadBack.h"
-#include "tests/project/ProjectDatabaseFixture.h"
 #include "tests/forms/RegularFormSupport.h"
+#include "tests/project/ProjectDatabaseFixture.h"
 #include "units/FieldType.h"
 #include "units/OptionButtonUnit.h"
+#include "units/UnitArray.h"
 #include "units/UnitField.h"
 
 #include <gtest/gtest.h>

@@ -5,13 +5,13 @@
 #include "calc/CaseFormula.h"
 #include "calc/MsgBatch.h"
 #include "forms/SubStructForm.h"
-#include "grid/UnitArray.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoException.h"
 #include "platform/gdi/Bitmap.h"
-#include "tests/project/ProjectDatabaseFixture.h"
 #include "tests/forms/RegularFormSupport.h"
+#include "tests/project/ProjectDatabaseFixture.h"
 #include "units/FieldType.h"
+#include "units/UnitArray.h"
 #include "units/UnitField.h"
 
 #include <gtest/gtest.h>

@@ -1,16 +1,16 @@
 // Row blocks and records: unions spread over cells and joined back, a row
 // filled from a real database with a looked-up value, written back, and the
 // required-field check.
-#include "grid/UnitArray.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoInfos.h"
-#include "tests/forms/ColumnCellStart.h"
 #include "tests/dao/DaoTestSupport.h"
+#include "tests/forms/ColumnCellStart.h"
 #include "units/ContentBlock.h"
 #include "units/FieldType.h"
 #include "units/RunFormat.h"
+#include "units/UnitArray.h"
 
 namespace {
 

@@ -72,6 +72,28 @@ TEST(FormPrint, TwoSmallFormsShareTheFirstPageWithTheirScreenGap)
     EXPECT_NEAR(bb->x + bb->right, aa->x + aa->right, 1) << "centred in cells one above the other";
 }
 
+// The units of the forms printed have no view to give them the document; the
+// page they are printed on hands it to them, and with it the print scale:
+// at 200 % a unit's text is twice as tall as at 100 %.
+TEST(FormPrint, UnitTextTakesTheDocumentsPrintScaleFromThePage)
+{
+    PdfWord printed[2];
+    for (const int percent : {100, 200}) {
+        SCOPED_TRACE(percent);
+        PrintDocument d;
+        d.doc.m_fScaleX = d.doc.m_fScaleY = float(percent) * 0.01f;
+        CTableForm* form = d.AddForm(1, 1, 200, 60);
+        SetNthUnitText(form, 0, "WWWW");
+        ASSERT_EQ(d.Layout(800, 600), 1);
+        const PdfPages pdf = d.PrintPdf(800, 600, 1);
+        const PdfWord* word = pdf.Find("WWWW");
+        ASSERT_TRUE(word);
+        printed[percent / 200] = *word;
+    }
+    const auto height = [](const PdfWord& w) { return w.bottom - w.y; };
+    EXPECT_NEAR(height(printed[1]), 2 * height(printed[0]), 2.0);
+}
+
 TEST(FormPrint, ATallFormGoesOnOnTheNextPageAndTheNextFormFollowsIt)
 {
     PrintDocument d;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "grid/FormHostView.h"
-#include "grid/LineStyle.h"
 #include "grid/TableForm.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/DC.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
+#include "units/LineStyle.h"
 #include "units/Unit.h"
 #include "units/UnitHostView.h"
 

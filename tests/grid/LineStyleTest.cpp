@@ -1,9 +1,9 @@
-#include "grid/HsvColour.h"
-#include "grid/LineStyle.h"
 #include "platform/core/StringArray.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/RasterSurface.h"
 #include "tests/grid/FormTestSupport.h"
+#include "units/HsvColour.h"
+#include "units/LineStyle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The snapshot of a unit that form undo records keep.
 #include "tests/grid/TablesFileSupport.h"
-#include "grid/UndoRecordWriter.h"
 #include "units/TextPacking.h"
+#include "units/UndoRecordWriter.h"
 #include "units/Unit.h"
 
 #include <cstring>

@@ -3,8 +3,8 @@
 // value or hue.
 #include "tests/units/UnitTestSupport.h"
 
-#include "grid/HsvColour.h"
 #include "units/GradientPainter.h"
+#include "units/HsvColour.h"
 
 #include <algorithm>
 #include <cmath>

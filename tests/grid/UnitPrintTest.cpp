@@ -224,7 +224,7 @@ TEST(UnitPrint, AUnitWithoutAViewPrintsAtTheScaleOfTheDocumentItsPageIsFor)
         const QSize size(240 * k, 80 * k);
         PaperImage paper(size.width(), size.height(), dpi);
         if (source != kOwnView)
-            paper.dc.SetPrintDocument<CFormDocument>(&view.doc);
+            paper.dc.SetPrintDocument<IUnitHostDocument>(&view.doc);
         return PrintedInkHeight(unit, paper, size);
     };
     const int screen = inkHeight(96, kOwnView);
@@ -261,8 +261,8 @@ TEST(UnitPrint, PagesOfTwoJobsPrintAUnitWithoutAViewEachAtItsOwnDocumentsScale)
     PaperImage normalPage(size.width(), size.height(), kDpi);
     PaperImage doubledPage(size.width(), size.height(), kDpi);
     PaperImage plainPage(size.width(), size.height(), kDpi);
-    normalPage.dc.SetPrintDocument<CFormDocument>(&normal);
-    doubledPage.dc.SetPrintDocument<CFormDocument>(&doubled);
+    normalPage.dc.SetPrintDocument<IUnitHostDocument>(&normal);
+    doubledPage.dc.SetPrintDocument<IUnitHostDocument>(&doubled);
 
     const int atNormal = PrintedInkHeight(unit, normalPage, size);
     const int atDoubled = PrintedInkHeight(unit, doubledPage, size);

@@ -2,7 +2,7 @@
 // shows the value in the member whose option text it is; a character union
 // one character per cell; a digit union one digit per cell, aligned on the
 // place of its last integer digit.
-#include "grid/UnitArray.h"
+#include "units/UnitArray.h"
 
 #include "calc/NumberFormat.h"
 #include "units/ChineseNumeral.h"

@@ -7,7 +7,7 @@
 
 class CDC;
 class CStringArray;
-class CFormDocument;
+class IUnitHostDocument;
 
 // Style codes. The high 16 bits are the style class: where two lines cross,
 // the higher class runs through.
@@ -79,11 +79,11 @@ struct CLineStyle {
     void EnsureRectFitsLine(RECT* rect, BOOL vertical, const CDC* dc) const;
     // Paints the style into rect; scaled (printing) takes the zigzag pen from
     // the width in points through the document's print conversion.
-    void Draw(CDC* dc, const RECT& rect, BOOL vertical, BOOL scaled = FALSE, const CFormDocument* doc = nullptr) const;
+    void Draw(CDC* dc, const RECT& rect, BOOL vertical, BOOL scaled = FALSE, const IUnitHostDocument* doc = nullptr) const;
 };
 static_assert(sizeof(CLineStyle) == 24, "a line style is six 32-bit words");
 
-// The 24 stored bytes of a style, field by field (grid/LineStyleStorage.cpp);
+// The 24 stored bytes of a style, field by field (units/LineStyleStorage.cpp);
 // undo records keep a style the same way.
 constexpr int kLineStyleBytes = 24;
 namespace line_style_record {

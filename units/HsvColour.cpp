@@ -1,4 +1,4 @@
-#include "grid/HsvColour.h"
+#include "units/HsvColour.h"
 
 // Single precision throughout, each intermediate stored as a float, so that
 // shades come out on the same bytes as the stored colours expect.

@@ -4,12 +4,12 @@
 //   8   line style, 24 bytes
 //   32  the cells in column order, each as CContentBlock::Serialize stores it
 // The number of cells is not stored: the form passes its column count.
-#include "grid/UnitArray.h"
+#include "units/UnitArray.h"
 
-#include "grid/TablesFile.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "units/ContentBlock.h"
+#include "units/ScreenScale.h"
 #include "units/TextRecords.h"
 
 #include <algorithm>

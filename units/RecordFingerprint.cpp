@@ -1,5 +1,5 @@
 // The record fingerprint: each value hashed by its bytes, folded in order.
-#include "grid/RecordFingerprint.h"
+#include "units/RecordFingerprint.h"
 
 #include "platform/dao/DaoRecordset.h"
 

@@ -1,5 +1,5 @@
-// The stored line style: six words little-endian, laid out in grid/LineStyle.h.
-#include "grid/LineStyle.h"
+// The stored line style: six words little-endian, laid out in units/LineStyle.h.
+#include "units/LineStyle.h"
 
 #include "units/TextRecords.h"
 

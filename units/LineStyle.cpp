@@ -1,10 +1,10 @@
-#include "grid/LineStyle.h"
+#include "units/LineStyle.h"
 
-#include "grid/FormDocument.h"
-#include "grid/HsvColour.h"
 #include "platform/core/StringArray.h"
 #include "platform/gdi/DC.h"
+#include "units/HsvColour.h"
 #include "units/ScreenScale.h"
+#include "units/UnitHostDocument.h"
 
 #include <algorithm>
 #include <cstring>
@@ -214,7 +214,7 @@ void DrawZigzag(const Band& band, int step, int c0, int c1)
 
 } // namespace
 
-void CLineStyle::Draw(CDC* dc, const RECT& rect, BOOL vertical, BOOL scaled, const CFormDocument* doc) const
+void CLineStyle::Draw(CDC* dc, const RECT& rect, BOOL vertical, BOOL scaled, const IUnitHostDocument* doc) const
 {
     if (drawnWidth == 0 || (vertical ? rect.right <= rect.left : rect.bottom <= rect.top))
         return;

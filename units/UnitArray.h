@@ -5,12 +5,12 @@
 // cells) in step with the field's text, and stores itself in the form's file.
 #pragma once
 
-#include "grid/LineStyle.h"
 #include "platform/core/OleVariant.h"
 #include "platform/core/PtrArray.h"
 #include "platform/core/PtrList.h"
 #include "platform/core/String.h"
 #include "platform/core/UIntArray.h"
+#include "units/LineStyle.h"
 
 #include <vector>
 

@@ -3,9 +3,9 @@
 // appended behind it.
 #pragma once
 
-#include "grid/LineStyle.h"
-#include "grid/UndoLogAccess.h"
 #include "platform/core/Rect.h"
+#include "units/LineStyle.h"
+#include "units/UndoWords.h"
 
 #include <cstring>
 #include <vector>

@@ -1,10 +1,10 @@
 // A row block and a record: the cells filled from the current record (with
 // values looked up in other tables), written back into it, and the checks that
 // required fields are not left empty and that every text is its field's value.
-#include "grid/UnitArray.h"
+#include "units/UnitArray.h"
 
 #include "calc/VariantText.h"
-#include "grid/RecordFingerprint.h"
+#include "units/RecordFingerprint.h"
 
 #include "platform/core/Exception.h"
 #include "platform/core/StringTable.h"
