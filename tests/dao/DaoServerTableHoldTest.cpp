@@ -6,14 +6,11 @@
 // statement; reading goes on and the server's rows stay. Once the holder
 // closes its set, or is killed, the table is free to the other.
 #include "tests/SecondProgram.h"
-#include "platform/odbc/OdbcConnection.h"
-#include "tests/dao/DaoTestSupport.h"
+#include "tests/dao/DaoServerTest.h"
 
 #include <QElapsedTimer>
 #include <QThread>
 
-#include <cstdlib>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -31,16 +28,15 @@ constexpr const char* kSecondDone = "SERVER-TABLE-PART-DONE";
 
 constexpr int kKilledSessionEndsWithinMs = 30000;
 
-class DaoServerTableHoldTest : public DaoTest {
+class DaoServerTableHoldTest : public DaoServerTest {
 protected:
+    DaoServerTableHoldTest() : DaoServerTest("orvane-held-table") {}
     void SetUp() override
     {
-        const char* connect = std::getenv("ORVANE_TEST_PG_CONNECT");
-        if (!connect || !*connect)
-            GTEST_SKIP() << "ORVANE_TEST_PG_CONNECT not set: run through scripts/test to start PostgreSQL";
-        m_connect = connect;
+        DaoServerTest::SetUp();
+        if (IsSkipped())
+            return;
         if (!IsSecondProgram()) {
-            m_server = OdbcConnection::Get(CString(connect) + ";ApplicationName=orvane-held-table");
             m_server->ExecDirect(std::string("DROP TABLE IF EXISTS ") + kServerTable);
             m_server->ExecDirect(std::string("CREATE TABLE ") + kServerTable + " (id integer PRIMARY KEY, balance integer)");
             m_server->ExecDirect(std::string("INSERT INTO ") + kServerTable + " VALUES (1, 100), (2, 200)");
@@ -60,7 +56,7 @@ protected:
     void TearDown() override
     {
         m_db.Close();
-        if (m_server)
+        if (m_server && !IsSecondProgram())
             m_server->ExecDirect(std::string("DROP TABLE IF EXISTS ") + kServerTable);
     }
 
@@ -109,9 +105,6 @@ protected:
 
     CString InSql() const { return CString("SELECT id, balance FROM ") + kServerTable + ServerIn(); }
     CString ServerIn() const { return CString(" IN \"\" [") + m_connect.c_str() + "]"; }
-
-    std::string m_connect;
-    std::shared_ptr<OdbcConnection> m_server;
 };
 
 } // namespace
