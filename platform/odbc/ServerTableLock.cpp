@@ -5,6 +5,7 @@
 #include "platform/odbc/OdbcParam.h"
 #include "platform/odbc/OdbcRemoteTable.h"
 
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -64,8 +65,9 @@ int AskAbout(OdbcConnection& conn, const char* sql, const std::string& name)
     st.Check(Odbc().SQLExecute(h), "SQLExecute");
     st.Check(Odbc().SQLFetch(h), "SQLFetch");
     std::string value;
-    st.GetText(1, value);
-    return std::stoi(value);
+    if (!st.GetText(1, value) || value.empty() || value.find_first_not_of("-0123456789") != std::string::npos)
+        throw OdbcError(OdbcCode::OdbcCallFailed, CString::FromUtf8("服务器没有回答数据表是否被占用。"));
+    return std::atoi(value.c_str());
 }
 
 } // namespace
