@@ -755,6 +755,9 @@ public:
     void CancelRecordEdit(int clear);
     void ClearPendingEdits();
     virtual void UndoRowEdits();
+    // After a step of 撤消: a record whose changed cells all show its stored
+    // values again is no longer changed.
+    void UnmarkRowShowingStoredRecord();
     virtual int DeleteAllRecords();
     virtual int DeleteRecordsFromCurrent(int count);
     int ImportRecords(CDaoRecordset* destination, const CString& sourceSql);

@@ -185,6 +185,19 @@ void CRegularForm::UndoRowEdits()
     ClearPendingEdits();
 }
 
+void CRegularForm::UnmarkRowShowingStoredRecord()
+{
+    CUnitArray* block = m_cur.offset == 0 && m_cur.block ? BlockAt(m_cur.block) : nullptr;
+    if (!block || !IsDocumentModified() || IsOnAppendRow() || !OnRecord(m_pRecordset))
+        return;
+    try {
+        if (m_pRecordset->GetEditMode() == dbEditNone && block->MarksOnlyStoredValues(m_pRecordset, MakeRowLayout()))
+            ClearRowMarks(block);
+    } catch (CDaoException* e) {
+        e->Delete(); // the record unread: it stays changed
+    }
+}
+
 void CRegularForm::SetUserNameCell()
 {
     if (m_nUserNameColumn < 0 || !m_pProjectDb || !m_pProjectDb->m_pDoc)

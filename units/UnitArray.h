@@ -140,6 +140,10 @@ public:
     // filled: the cell is marked) to other than what the record's stored
     // value shows; a changed long binary or union always counts.
     bool IsColumnChanged(size_t column, CDaoRecordset* recordset, const RecordRowLayout& layout) const;
+    // Whether every marked cell is a read column's own cell that shows the
+    // record's stored value again (IsColumnChanged): a write would change
+    // nothing. A marked union or a cell of no field counts as changed.
+    bool MarksOnlyStoredValues(CDaoRecordset* recordset, const RecordRowLayout& layout) const;
     // 0 with string 362 in message when a required field's cell is empty.
     int CheckRequiredFields(CDaoRecordset* recordset, const RecordRowLayout& layout, CString* message);
     // 0, with a message naming the field and the text, when a written

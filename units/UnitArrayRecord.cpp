@@ -298,6 +298,23 @@ bool CUnitArray::IsColumnChanged(size_t column, CDaoRecordset* recordset, const 
     return block->GetText() != VariantToCellText(stored, format.GetString());
 }
 
+bool CUnitArray::MarksOnlyStoredValues(CDaoRecordset* recordset, const RecordRowLayout& layout) const
+{
+    std::vector<char> compared(size_t(GetSize()), 0);
+    for (size_t j = 0; j < layout.columnKinds.size(); ++j) {
+        const int cell = j < layout.columnCells.size() ? layout.columnCells[j] : int(j);
+        if (!Flagged(layout.columnRead, j) || layout.UnionOf(cell) || cell < 0 || cell >= GetSize())
+            continue;
+        if (IsColumnChanged(j, recordset, layout))
+            return false;
+        compared[size_t(cell)] = 1;
+    }
+    for (int c = 0; c < GetSize(); ++c)
+        if (GetCell(c) && GetCell(c)->IsModified() && !compared[size_t(c)])
+            return false;
+    return true;
+}
+
 bool CUnitArray::TakesColumn(size_t column, CDaoRecordset* recordset, const RecordRowLayout& layout,
                              WrittenColumns which) const
 {

@@ -2,7 +2,9 @@
 // its document.
 #include "view/ZarnView.h"
 
+#include "forms/RegularForm.h"
 #include "project/ZarnDoc.h"
+#include "view/ZarnView_p.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "platform/core/MessageBox.h"
@@ -52,6 +54,9 @@ void CZarnView::StepUndoLog(bool undo)
     if (form)
         HideCaret();
     const int done = undo ? list->Undo(dc) : list->Redo(dc);
+    if (done && undo)
+        if (CRegularForm* record = BoundForm(GetCurrentForm()))
+            record->UnmarkRowShowingStoredRecord();
     if (!done) {
         undo ? list->Redo(dc) : list->Undo(dc);
         const UINT message = undo ? IDS_UNDO_REFUSED : IDS_REDO_REFUSED;

@@ -1,5 +1,6 @@
 #include "platform/dao/ExternalSources.h"
 
+#include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoException.h"
 #include "platform/odbc/IsamLink.h"
 #include "platform/odbc/OdbcCatalog.h"
@@ -77,6 +78,32 @@ bool ExternalTableWritable(const CString& connect, const CString& sourceTable)
     try {
         const auto conn = OdbcConnection::Get(StripPassword(connect));
         return !OdbcRemoteTable::Describe(*conn, sourceTable.ToUtf8()).primaryKey.empty();
+    } catch (const OdbcError& e) {
+        Raise(e);
+    }
+}
+
+std::unique_ptr<ServerTableLock> HoldServerTable(const CString& connect, const CString& sourceTable)
+{
+    std::unique_ptr<ServerTableLock> lock;
+    if (!OdbcConnectString::IsOdbc(connect))
+        return lock;
+    try {
+        if (ServerTableLock::Take(connect, sourceTable.ToUtf8(), lock) == ServerTableLock::Outcome::HeldElsewhere)
+            ThrowDaoError(daoerr::TableLocked);
+    } catch (const OdbcError& e) {
+        Raise(e);
+    }
+    return lock;
+}
+
+void CheckServerTableFree(const CString& connect, const CString& sourceTable)
+{
+    if (!OdbcConnectString::IsOdbc(connect))
+        return;
+    try {
+        if (ServerTableLock::HeldElsewhere(connect, sourceTable.ToUtf8()))
+            ThrowDaoError(daoerr::TableLocked);
     } catch (const OdbcError& e) {
         Raise(e);
     }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "platform/core/String.h"
+#include "platform/odbc/ServerTableLock.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,12 @@ void LinkExternalTable(sqlite3* db, const char* schema, const CString& localName
 // row is its record number; a table the link cannot write safely refuses
 // each write saying why).
 bool ExternalTableWritable(const CString& connect, const CString& sourceTable);
+// A table of an ODBC source held against other programs' writes where its
+// server keeps such holds; null where it keeps none (then only this
+// program's own sets are kept off). Raises 3008 while another program holds it.
+std::unique_ptr<ServerTableLock> HoldServerTable(const CString& connect, const CString& sourceTable);
+// Raises 3008 while another program holds the source's table.
+void CheckServerTableFree(const CString& connect, const CString& sourceTable);
 // The DAO error a virtual table put in SQLite's message, if any (throws CDaoException).
 void RaiseExternalError(const char* sqliteMessage);
 // The connect text with its password hidden, for texts shown.

@@ -1215,6 +1215,7 @@ struct DenyEntry {
     std::string file, table;
     const void* owner;
     std::unique_ptr<TableLockFile> otherPrograms; // null where no program but this one can be kept off
+    std::unique_ptr<ServerTableLock> onServer;    // the same for a server's table
 };
 
 std::mutex g_denyMutex;
@@ -1261,10 +1262,33 @@ const std::string& JetConnection::OwnFileKey() const
     return m_fileKey;
 }
 
+bool JetConnection::ServerTableOf(const std::string& table, const std::string& source, LinkedTable& server)
+{
+    if (source.empty()) {
+        const CString name = GbkOf(table);
+        if (!TableExists(name))
+            return false;
+        const TableMeta meta = TableInfo(name);
+        if (!(meta.attributes & dbAttachedODBC))
+            return false;
+        server = {meta.connect, meta.sourceTable};
+        return true;
+    }
+    if (IsDatabaseFile(source))
+        return false;
+    const auto link = m_linked.find(table);
+    if (link == m_linked.end())
+        return false;
+    server = link->second;
+    return true;
+}
+
 void JetConnection::DenyWrites(const std::string& table, const void* owner, const std::string& source)
 {
     const std::string& file = source.empty() ? OwnFileKey() : source;
     const std::string key = TableKey(table);
+    LinkedTable server;
+    const bool onServer = ServerTableOf(table, source, server);
     std::lock_guard<std::mutex> lock(g_denyMutex);
     if (const DenyEntry* holder = HolderInProcess(file, key)) {
         if (holder->owner != owner)
@@ -1274,7 +1298,8 @@ void JetConnection::DenyWrites(const std::string& table, const void* owner, cons
     std::unique_ptr<TableLockFile> held;
     if (IsDatabaseFile(file) && TableLockFile::Take(file, key, held) == TableLockFile::Outcome::HeldElsewhere)
         ThrowDaoError(daoerr::TableLocked);
-    g_denied.push_back({file, key, owner, std::move(held)});
+    std::unique_ptr<ServerTableLock> heldOnServer = onServer ? HoldServerTable(server.connect, server.table) : nullptr;
+    g_denied.push_back({file, key, owner, std::move(held), std::move(heldOnServer)});
     g_anyDenied = true;
 }
 
@@ -1312,6 +1337,9 @@ void JetConnection::CheckWritable(const std::string& table, const void* writer, 
     }
     if (IsDatabaseFile(file) && TableLockFile::HeldElsewhere(file, key))
         ThrowDaoError(daoerr::TableLocked);
+    LinkedTable server;
+    if (ServerTableOf(table, source, server))
+        CheckServerTableFree(server.connect, server.table);
 }
 
 // ---------------------------------------------------------------------------

@@ -235,7 +235,8 @@ public:
 
     // Tables a record set opened with dbDenyWrite keeps others from writing,
     // across every connection of the process and every other program on the
-    // file (3008 for the others).
+    // file, or on the server for a server's table where the server keeps
+    // such holds (3008 for the others).
     // `source` names another database's table (ExternalTableRef::source);
     // empty for this file's own.
     void DenyWrites(const std::string& table, const void* owner, const std::string& source = std::string());
@@ -334,6 +335,9 @@ private:
         bool writable = false;
     };
     std::map<std::string, LinkedTable> m_linked; // tables of other kinds of source linked into temp, by local name
+    // The server's table behind `table` of `source` (as DenyWrites takes
+    // them): a table of an ODBC source linked here; false for any other.
+    bool ServerTableOf(const std::string& table, const std::string& source, LinkedTable& server);
     std::map<std::string, Stmt> m_statements;
     // Statements given back, with the turn they were given back in: a full
     // pool lets go of the least recently used, found by its turn. An opening

@@ -83,11 +83,14 @@ void OdbcConnection::Fail(SQLSMALLINT handleType, SQLHANDLE handle, const char* 
     throw e;
 }
 
-std::shared_ptr<OdbcConnection> OdbcConnection::Get(const CString& connect)
+namespace {
+
+// The driver's connect text, a password missing from `connect` taken from its
+// login's; a password given is remembered. Called under g_poolMutex.
+std::string DriverStringFor(const CString& connect)
 {
     // The length rule is for strings users type; links and files may need more.
     OdbcConnectString cs = OdbcConnectString::Parse(connect, false);
-    std::lock_guard lock(g_poolMutex);
     std::string key = cs.Key();
     if (cs.pwd.IsEmpty()) {
         auto it = Passwords().find(key);
@@ -96,7 +99,25 @@ std::shared_ptr<OdbcConnection> OdbcConnection::Get(const CString& connect)
     } else {
         Passwords()[key] = cs.pwd;
     }
-    std::string driver = cs.DriverString();
+    return cs.DriverString();
+}
+
+} // namespace
+
+std::unique_ptr<OdbcConnection> OdbcConnection::OpenOwn(const CString& connect)
+{
+    std::string driver;
+    {
+        std::lock_guard lock(g_poolMutex);
+        driver = DriverStringFor(connect);
+    }
+    return std::make_unique<OdbcConnection>(driver);
+}
+
+std::shared_ptr<OdbcConnection> OdbcConnection::Get(const CString& connect)
+{
+    std::lock_guard lock(g_poolMutex);
+    std::string driver = DriverStringFor(connect);
     auto& pool = Pool();
     auto it = pool.find(driver);
     if (it != pool.end() && !it->second->Broken())

@@ -18,6 +18,8 @@ class OdbcConnection {
 public:
     // Pooled; a connect string without a password reuses the one remembered for its login.
     static std::shared_ptr<OdbcConnection> Get(const CString& connect);
+    // A connection of the caller's own, outside the pool, the password found as Get finds it.
+    static std::unique_ptr<OdbcConnection> OpenOwn(const CString& connect);
     static void RememberPassword(const OdbcConnectString& cs);
     static void CloseAll();
 

@@ -4,6 +4,7 @@
 // read through " IN " and written back there: a stock typed and saved lands in
 // that database, never in the project's. Faulty designs are refused with the
 // reason.
+#include "app/DlgPrompt.h"
 #include "calc/MsgBatch.h"
 #include "project/FormListBlob.h"
 #include "explorer/NavTree.h"
@@ -13,6 +14,8 @@
 #include "grid/TableForm.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
+#include "tests/ModalAnswers.h"
+#include "tests/SecondProgram.h"
 #include "tests/app/DesignItemCopy.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
@@ -25,6 +28,9 @@
 #include <gmock/gmock.h>
 
 #include <QDir>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTreeWidget>
 
 #include <cstdlib>
 #include <memory>
@@ -37,6 +43,11 @@ constexpr DWORD kExternalViewKind = 0x1300;
 constexpr int kViewSource = 1;
 constexpr char kView[] = "外部货品";
 constexpr char kServerTable[] = "r9_goods";
+// Set for the second runtime, which holds the server's goods: the file whose
+// appearance ends it.
+constexpr const char* kHolderEnds = "ORVANE_EXTERNAL_HOLDER_ENDS";
+constexpr const char* kHolderReady = "EXTERNAL-GOODS-HELD";
+constexpr char kHeldElsewhere[] = "有其他用户或记录集以排他方式使用创建本结果集的基表。\n本结果集不能建立。";
 // The lines of the other file's orders 1001 and 1002, by 明细号.
 const std::vector<std::string> kOtherLines[] = {{"51", "53"}, {"52", "54", "55"}};
 
@@ -231,6 +242,45 @@ protected:
         for (const auto& box : recorder.boxes)
             *said += U(box.text);
         return view->GetDataView();
+    }
+    // The server's goods made anew: 1 远程笔 5, 2 远程纸 6.
+    static void MakeServerGoods()
+    {
+        const std::string table = kServerTable;
+        ASSERT_EQ(RunOnTestServer("DROP TABLE IF EXISTS " + table), "");
+        ASSERT_EQ(RunOnTestServer("CREATE TABLE " + table +
+                                  " (\"商品号\" integer PRIMARY KEY, \"名称\" varchar(20), \"库存\" integer)"),
+                  "");
+        ASSERT_EQ(RunOnTestServer("INSERT INTO " + table + " VALUES (1, '远程笔', 5), (2, '远程纸', 6)"), "");
+    }
+    static CString ServerIn() { return CString("\"\" [") + TestServerConnect().c_str() + "]"; }
+    static std::string ServerStocks()
+    {
+        return ValueOnTestServer(std::string("SELECT string_agg(\"库存\"::text, ',' ORDER BY \"商品号\") FROM ") +
+                                 kServerTable);
+    }
+    // The view's item clicked in the navigator, then `command` chosen in its
+    // menu; the summaries of the prompts that showed, each closed.
+    std::vector<std::string> ChooseForView(const char* command)
+    {
+        std::vector<std::string> summaries;
+        AppTest::ModalAnswers answers([&summaries](QDialog* dialog) {
+            auto* summary = ChildById<QPlainTextEdit>(dialog, CDlgPrompt::IDC_SUMMARY);
+            summaries.push_back(summary ? summary->toPlainText().toStdString() : "a dialog without a summary");
+            dialog->reject();
+        });
+        auto* nav = qobject_cast<QTreeWidget*>(frame->GetProjectWindow()->GetNavTree().GetWidget());
+        QTreeWidgetItem* item = nav ? Screen::TreeItem(nav, kView) : nullptr;
+        if (!item) {
+            ADD_FAILURE() << "no " << kView << " in the navigator";
+            return summaries;
+        }
+        Screen::Click(nav, item);
+        Screen::Settle();
+        Screen::ChooseInNextPopup(command);
+        Screen::RightClick(nav, item);
+        Screen::WaitIdle();
+        return summaries;
     }
     // A stock typed into the first record's cell, saved by moving on.
     void TypeStock(CDataViewForm* goods, const char* typed)
@@ -470,12 +520,8 @@ TEST_F(ExternalViewScreenTest, AServersGoodsAreShown)
     if (TestServerConnect().empty())
         GTEST_SKIP() << "no test server";
     const std::string table = kServerTable;
-    ASSERT_EQ(RunOnTestServer("DROP TABLE IF EXISTS " + table), "");
-    ASSERT_EQ(RunOnTestServer("CREATE TABLE " + table +
-                              " (\"商品号\" integer PRIMARY KEY, \"名称\" varchar(20), \"库存\" integer)"),
-              "");
-    ASSERT_EQ(RunOnTestServer("INSERT INTO " + table + " VALUES (1, '远程笔', 5), (2, '远程纸', 6)"), "");
-    AddExternalView(CString(kServerTable), CString("\"\" [") + TestServerConnect().c_str() + "]");
+    MakeServerGoods();
+    AddExternalView(CString(kServerTable), ServerIn());
     std::string said;
     CDataViewForm* goods = OpenView(&said);
     ASSERT_NE(goods, nullptr) << said;
@@ -485,6 +531,59 @@ TEST_F(ExternalViewScreenTest, AServersGoodsAreShown)
     EXPECT_EQ(ValueOnTestServer("SELECT \"库存\" FROM " + table + " WHERE \"商品号\" = 1"), "55");
     EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), 100) << "the project's goods stay";
     RunOnTestServer("DROP TABLE IF EXISTS " + table);
+}
+
+// Run by the next test as its second runtime, on an example of its own:
+// holds the server's goods through the view with 打开(更新、排他) until told
+// to end.
+TEST_F(ExternalViewScreenTest, HolderAsTheOtherProgram)
+{
+    if (!qEnvironmentVariableIsSet(kHolderEnds))
+        GTEST_SKIP() << "only as the second program";
+    AddExternalView(CString(kServerTable), ServerIn());
+    EXPECT_EQ(ChooseForView("打开(更新、排他)"), std::vector<std::string>{});
+    ASSERT_NE(view->GetDataView(), nullptr);
+    SecondProgram::SayDoneAndWait(kHolderReady, QString::fromLocal8Bit(qgetenv(kHolderEnds)));
+}
+
+// 打开(更新、排他) on the view over the server's goods in another runtime
+// keeps this one from opening it for update, exclusively or not, with the
+// system's text; reading goes on and the server's rows stay. Once the other
+// runtime ends, the view opens exclusively here and a stock typed lands.
+TEST_F(ExternalViewScreenTest, AServersGoodsHeldByAnotherRuntimeOpenHereForReadingOnly)
+{
+    if (qEnvironmentVariableIsSet(kHolderEnds))
+        GTEST_SKIP() << "the second program runs only its own part";
+    if (TestServerConnect().empty())
+        GTEST_SKIP() << "no test server";
+    MakeServerGoods();
+    AddExternalView(CString(kServerTable), ServerIn());
+    const QString ends = m_dir.filePath("holder-ends");
+    QProcess holder;
+    {
+        std::string said;
+        ASSERT_TRUE(SecondProgram::Start(holder, "ExternalViewScreenTest.HolderAsTheOtherProgram", {{kHolderEnds, ends}},
+                                         kHolderReady, said))
+            << said;
+    }
+    for (const char* command : {"打开(更新、排他)", "打开(更新)"}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(ChooseForView(command), std::vector<std::string>{kHeldElsewhere});
+    }
+    EXPECT_EQ(ChooseForView("打开(只读)"), std::vector<std::string>{});
+    CDataViewForm* goods = view->GetDataView();
+    ASSERT_NE(goods, nullptr) << "reading goes on";
+    EXPECT_EQ(Cell(goods, 0, "名称"), "远程笔");
+    EXPECT_EQ(ServerStocks(), "5,6");
+
+    ASSERT_TRUE(SecondProgram::End(holder, ends)) << holder.readAllStandardOutput().toStdString();
+    EXPECT_EQ(ChooseForView("打开(更新、排他)"), std::vector<std::string>{});
+    goods = view->GetDataView();
+    ASSERT_NE(goods, nullptr);
+    TypeStock(goods, "55");
+    EXPECT_EQ(ServerStocks(), "55,6");
+    EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), 100) << "the project's goods stay";
+    RunOnTestServer(std::string("DROP TABLE IF EXISTS ") + kServerTable);
 }
 
 } // namespace

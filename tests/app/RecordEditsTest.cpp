@@ -193,6 +193,73 @@ TEST_F(RecordEditsTest, TypedTextInRecordCellsIsUndoneAndRedone)
     EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
 }
 
+// Steps of 撤消 that bring every typed cell of a record back to its stored
+// value leave the record untouched: 提交 is greyed and leaving it asks
+// nothing. A step that leaves a cell changed, or a 重复 after the steps,
+// keeps it changed: leaving asks, and 否 leaves the file as it was.
+TEST_F(RecordEditsTest, UndoStepsBackToTheStoredValuesLeaveTheRecordUntouched)
+{
+    const auto orders = [&] {
+        return StoredFields(ProjectDatabasePath(project).ToUtf8(),
+                            "SELECT group_concat(quote(订单号) || quote(客户) || quote(日期), ';') FROM 订单");
+    };
+    const std::vector<std::string> before = orders();
+    const struct {
+        const char* name;
+        bool intoOrderNumber; // a digit typed into 订单号 after 客户's letters
+        int undone;           // steps of 撤消; -1 as far as they go
+        int redone;
+        bool asks;
+    } cases[] = {
+        {"every step undone", false, -1, 0, false},
+        {"one of two letters undone", false, 1, 0, true},
+        {"the first cell still changed", true, 1, 0, true},
+        {"both cells undone", true, -1, 0, false},
+        {"a step done again", false, -1, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRegularForm* form = OpenForm("订单");
+        ASSERT_NE(form, nullptr);
+        const std::string customer = Cell(form, kCustomer);
+        ClickCell(form, 0, FieldColumn(form, kCustomer));
+        Key(VK_END);
+        Type("zq");
+        if (c.intoOrderNumber) {
+            ClickCell(form, 0, FieldColumn(form, kOrderNumber));
+            Key(VK_END);
+            Type("9");
+        }
+        ASSERT_TRUE(form->IsDocumentModified());
+        if (c.undone < 0)
+            StepAll("撤消");
+        for (int i = 0; i < c.undone; ++i)
+            Menu("撤消");
+        for (int i = 0; i < c.redone; ++i)
+            Menu("重复");
+        if (!c.asks) {
+            EXPECT_EQ(Cell(form, kCustomer), customer);
+            EXPECT_EQ(Cell(form, kOrderNumber), "1001");
+        }
+        CTestCmdUI respond;
+        respond.m_nID = Cmd::kRespond;
+        respond.DoUpdate(frame, FALSE);
+        EXPECT_EQ(bool(respond.m_bEnabled), c.asks) << "提交";
+
+        recorder.boxes.clear();
+        recorder.answer = IDNO;
+        Menu("关闭浏览");
+        EXPECT_EQ(view->GetBrowseForm(), nullptr);
+        if (c.asks) {
+            ASSERT_EQ(recorder.boxes.size(), 1u);
+            EXPECT_EQ(U(recorder.boxes[0].text), "是否保存对 订单 的更改？");
+        } else {
+            EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+        }
+        EXPECT_EQ(orders(), before);
+    }
+}
+
 // A saved row is read back: a trigger of the database that marks every
 // changed name makes the row show the marked name as soon as the respond
 // button stored it, without leaving the row, as a fresh opening shows it.

@@ -5,9 +5,9 @@
 #include "platform/core/Decimal.h"
 #include "platform/odbc/OdbcConnection.h"
 #include "platform/odbc/OdbcLibrary.h"
+#include "tests/dao/DaoServerTest.h"
 #include "tests/dao/DaoTestSupport.h"
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -249,15 +249,14 @@ TEST_F(DaoOtherDatabaseTest, SetsThatCannotWriteStayReadOnly)
 }
 
 // The same through ODBC, on a table of the PostgreSQL test server.
-class DaoOdbcSourceTest : public DaoTest {
+class DaoOdbcSourceTest : public DaoServerTest {
 protected:
+    DaoOdbcSourceTest() : DaoServerTest("orvane-dao-check") {}
     void SetUp() override
     {
-        const char* connect = std::getenv("ORVANE_TEST_PG_CONNECT");
-        if (!connect || !*connect)
-            GTEST_SKIP() << "ORVANE_TEST_PG_CONNECT not set: run through scripts/test to start PostgreSQL";
-        m_connect = connect;
-        m_server = OdbcConnection::Get(CString(connect) + ";ApplicationName=orvane-dao-check");
+        DaoServerTest::SetUp();
+        if (IsSkipped())
+            return;
         m_server->ExecDirect("DROP TABLE IF EXISTS dao_src_keyed, dao_src_unkeyed, dao_src_wide, dao_src_widekey");
         m_server->ExecDirect("CREATE TABLE dao_src_keyed (id integer PRIMARY KEY, name varchar(20), qty integer)");
         m_server->ExecDirect("INSERT INTO dao_src_keyed VALUES (1, 'pen', 5), (2, 'ink', 6)");
@@ -283,9 +282,6 @@ protected:
             out += Text(rs.GetFieldValue(0)) + "|" + Text(rs.GetFieldValue(1)) + "|" + Text(rs.GetFieldValue(2)) + ";";
         return out;
     }
-
-    std::string m_connect;
-    std::shared_ptr<OdbcConnection> m_server;
 };
 
 TEST_F(DaoOdbcSourceTest, AKeyedTableIsWrittenOnTheServer)
