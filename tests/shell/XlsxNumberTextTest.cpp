@@ -12,6 +12,18 @@
 #include <cstdlib>
 #include <string>
 
+namespace {
+
+XlsxCell NumberCell(double value)
+{
+    XlsxCell cell;
+    cell.kind = XlsxCell::kNumber;
+    cell.value = value;
+    return cell;
+}
+
+} // namespace
+
 TEST(XlsxNumberText, EachNumberCellHoldsTheShortestTextOfItsDouble)
 {
     struct Case {
@@ -33,12 +45,8 @@ TEST(XlsxNumberText, EachNumberCellHoldsTheShortestTextOfItsDouble)
     CXlsxSheetWriter writer;
     ASSERT_TRUE(writer.Create(CString::FromUtf8(path.toUtf8().constData()), "Sheet1"));
     int row = 0;
-    for (const Case& c : cases) {
-        XlsxCell cell;
-        cell.kind = XlsxCell::kNumber;
-        cell.value = c.value;
-        ASSERT_TRUE(writer.WriteCell(row++, 0, cell));
-    }
+    for (const Case& c : cases)
+        ASSERT_TRUE(writer.WriteCell(row++, 0, NumberCell(c.value)));
     // A text that looks like a number stays the text it is.
     ASSERT_TRUE(writer.WriteText(row, 0, "99999.99000000001"));
     ASSERT_TRUE(writer.Close()) << writer.GetLastError().ToUtf8();
@@ -69,12 +77,8 @@ TEST(XlsxNumberText, ACellWrittenAgainHoldsItsLastNumber)
     ASSERT_TRUE(writer.Create(CString::FromUtf8(path.toUtf8().constData()), "Sheet1"));
     int row = 0;
     for (const auto& pair : writes) {
-        for (const double value : pair) {
-            XlsxCell cell;
-            cell.kind = XlsxCell::kNumber;
-            cell.value = value;
-            ASSERT_TRUE(writer.WriteCell(row, 0, cell));
-        }
+        for (const double value : pair)
+            ASSERT_TRUE(writer.WriteCell(row, 0, NumberCell(value)));
         ++row;
     }
     ASSERT_TRUE(writer.Close()) << writer.GetLastError().ToUtf8();
