@@ -2,9 +2,9 @@
 // program doing the same work: 保存为Excel文件 against the rows read with the
 // plain SQLite C API and written with the same spreadsheet library, cell for
 // cell (the sequence number, the numbers with the sheet's form of their
-// formats, the texts); 保存为文本文件 against the same rows formatted with
-// printf and written with stdio, which must give the same bytes. The amounts
-// are shown as 2千位分隔符. Best of three, the two programs in turns, taking
+// formats, the texts); 保存为文本文件 against the same rows formatted as
+// the list shows them and written with stdio, which must give the same
+// bytes. The amounts are shown as 2千位分隔符. Best of three, the two programs in turns, taking
 // turns at going first; the verdict: at most 1.2 times the plain program.
 // Usage: ExportBenchmark [rows]
 #include "BenchProgram.h"
@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,17 +34,42 @@ constexpr const char* kAmountFormat = "2千位分隔符";
 constexpr const char* kSheetAmountFormat = "#,##0.00";
 constexpr const char* kSql = "SELECT [id],[name],[amount] FROM [t]";
 
-// The amount as 2千位分隔符 shows it: two decimals, thousands grouped.
+// The amount as 2千位分隔符 shows it: the number as it would be typed (its
+// shortest text) rounded to two decimals, a tie away from zero (2.675 shows
+// 2.68, which printf's rounding of the double would show as 2.67), thousands
+// grouped.
 std::string GroupedAmount(double amount)
 {
-    char digits[64];
-    std::snprintf(digits, sizeof digits, "%.2f", amount);
-    std::string text = digits;
-    const size_t point = text.find('.');
-    const size_t first = text[0] == '-' ? 1 : 0;
-    for (size_t at = point; at > first + 3; at -= 3)
-        text.insert(at - 3, ",");
-    return text;
+    constexpr int kDecimals = 2;
+    char shortest[400];
+    const auto end = std::to_chars(shortest, shortest + sizeof shortest, amount, std::chars_format::fixed).ptr;
+    std::string text(shortest, end);
+    const bool negative = text[0] == '-';
+    std::string digits = negative ? text.substr(1) : text;
+    size_t point = digits.find('.');
+    if (point == std::string::npos) {
+        point = digits.size();
+        digits += '.';
+    }
+    digits.append(kDecimals, '0');
+    const bool up = digits.size() > point + 1 + kDecimals && digits[point + 1 + kDecimals] >= '5';
+    digits.resize(point + 1 + kDecimals);
+    for (size_t at = digits.size(); up && at-- > 0;) {
+        if (digits[at] == '.')
+            continue;
+        if (digits[at] != '9') {
+            ++digits[at];
+            break;
+        }
+        digits[at] = '0';
+        if (at == 0) {
+            digits.insert(0, "1");
+            ++point;
+        }
+    }
+    for (size_t at = point; at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return (negative && digits.find_first_not_of("0.,") != std::string::npos ? "-" : "") + digits;
 }
 
 // Every row as its columns' texts separated by tabs, a CR LF after each (no

@@ -1,5 +1,7 @@
 #include "platform/dao/TableLockFile.h"
 
+#include "platform/dao/LockFileWatch.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -97,10 +99,18 @@ TableLockFile::Outcome TableLockFile::Take(const std::string& database, const st
 bool TableLockFile::HeldElsewhere(const std::string& database, const std::string& table)
 {
     // Every record written asks: without the file (nobody held a table since
-    // the last one let go) that is one failed open.
-    const int fd = open(LockPath(database).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // the last one let go) the answer stays until a file is made beside it.
+    const std::string path = LockPath(database);
+    LockFileWatch& watch = LockFileWatch::Instance();
+    if (watch.KnownMissing(path))
         return false;
+    const long long mark = watch.Follow(path);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            watch.NoteMissing(path, mark);
+        return false;
+    }
     const struct flock fl = Blocking(fd, ByteOf(table));
     close(fd);
     return fl.l_type != F_UNLCK && !IsRemoval(fl);

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -64,6 +65,25 @@ std::string ShortestNumberText(double value)
     for (char& c : out)
         c = char(std::toupper(static_cast<unsigned char>(c))); // the exponent as the writer spells it
     return out;
+}
+
+// Whether the writer's own text of the value (sixteen significant digits,
+// as "%.16G" in the C locale) is already the shortest one: then the cell
+// needs no rewriting, which for most sheets spares the second pass.
+bool WriterTextIsShortest(double value)
+{
+    char sixteen[32], shortest[32];
+    const auto a = std::to_chars(sixteen, sixteen + sizeof sixteen, value, std::chars_format::general, 16);
+    const auto b = std::to_chars(shortest, shortest + sizeof shortest, value);
+    return std::string_view(sixteen, size_t(a.ptr - sixteen)) == std::string_view(shortest, size_t(b.ptr - shortest));
+}
+
+// The writer prints numbers in the program's locale: with another decimal
+// point than '.', every number cell is rewritten.
+bool PointIsDecimalSeparator()
+{
+    const char* point = std::localeconv()->decimal_point;
+    return point && std::strcmp(point, ".") == 0;
 }
 
 // The key of a cell named as the sheet names it ("AB12"); -1 for no name.
@@ -203,6 +223,7 @@ BOOL CXlsxSheetWriter::Create(const char* path, const char* sheet)
         m_partial.Discard();
         return FALSE;
     }
+    m_rewriteEveryNumber = !PointIsDecimalSeparator();
     return TRUE;
 }
 
@@ -247,7 +268,10 @@ BOOL CXlsxSheetWriter::WriteCell(int row, int column, const XlsxCell& cell)
         m_lastError = Xlsx().lxw_strerror(error);
         return FALSE;
     }
-    m_numbers[CellKey(row, column)] = cell.value;
+    if (m_rewriteEveryNumber || !WriterTextIsShortest(cell.value))
+        m_numbers[CellKey(row, column)] = cell.value;
+    else
+        m_numbers.erase(CellKey(row, column)); // a number written over one that needed it
     NoteWidth(column, cell.text);
     return TRUE;
 }

@@ -69,6 +69,7 @@ private:
     std::map<CString, lxw_format*> m_formats; // by their codes
     const std::pair<const CString, lxw_format*>* m_lastFormat = nullptr;
     std::vector<int> m_widths; // per column, its widest text in characters
-    std::map<long long, double> m_numbers; // each number cell's value, by CellKey
+    std::map<long long, double> m_numbers; // the value of each number cell to rewrite, by CellKey
+    bool m_rewriteEveryNumber = false;
     CString m_lastError;
 };

@@ -12,6 +12,18 @@
 #include <cstdlib>
 #include <string>
 
+namespace {
+
+XlsxCell NumberCell(double value)
+{
+    XlsxCell cell;
+    cell.kind = XlsxCell::kNumber;
+    cell.value = value;
+    return cell;
+}
+
+} // namespace
+
 TEST(XlsxNumberText, EachNumberCellHoldsTheShortestTextOfItsDouble)
 {
     struct Case {
@@ -33,12 +45,8 @@ TEST(XlsxNumberText, EachNumberCellHoldsTheShortestTextOfItsDouble)
     CXlsxSheetWriter writer;
     ASSERT_TRUE(writer.Create(CString::FromUtf8(path.toUtf8().constData()), "Sheet1"));
     int row = 0;
-    for (const Case& c : cases) {
-        XlsxCell cell;
-        cell.kind = XlsxCell::kNumber;
-        cell.value = c.value;
-        ASSERT_TRUE(writer.WriteCell(row++, 0, cell));
-    }
+    for (const Case& c : cases)
+        ASSERT_TRUE(writer.WriteCell(row++, 0, NumberCell(c.value)));
     // A text that looks like a number stays the text it is.
     ASSERT_TRUE(writer.WriteText(row, 0, "99999.99000000001"));
     ASSERT_TRUE(writer.Close()) << writer.GetLastError().ToUtf8();
@@ -56,4 +64,28 @@ TEST(XlsxNumberText, EachNumberCellHoldsTheShortestTextOfItsDouble)
     const QString text = QString("A%1").arg(++row);
     ASSERT_EQ(cells.count(text), 1u);
     EXPECT_EQ(cells.at(text), (XlsxTypedCell{"text", "99999.99000000001", "General"}));
+}
+
+// A cell written twice holds the text of its last number, whether the first
+// or the second needed the rewriting.
+TEST(XlsxNumberText, ACellWrittenAgainHoldsItsLastNumber)
+{
+    const double writes[][2] = {{99999.99, 12.5}, {12.5, 99999.99}};
+    QTemporaryDir dir;
+    const QString path = dir.filePath("again.xlsx");
+    CXlsxSheetWriter writer;
+    ASSERT_TRUE(writer.Create(CString::FromUtf8(path.toUtf8().constData()), "Sheet1"));
+    int row = 0;
+    for (const auto& pair : writes) {
+        for (const double value : pair)
+            ASSERT_TRUE(writer.WriteCell(row, 0, NumberCell(value)));
+        ++row;
+    }
+    ASSERT_TRUE(writer.Close()) << writer.GetLastError().ToUtf8();
+
+    const std::map<QString, XlsxTypedCell> cells = XlsxTypedCells(path);
+    ASSERT_EQ(cells.count("A1"), 1u);
+    ASSERT_EQ(cells.count("A2"), 1u);
+    EXPECT_EQ(cells.at("A1").value.toStdString(), "12.5");
+    EXPECT_EQ(cells.at("A2").value.toStdString(), "99999.99");
 }
