@@ -1,0 +1,285 @@
+// The lattice of nodes: the node pool, the links and the walks that find a
+// cell's corners.
+#include "grid/TableForm.h"
+
+#include "grid/LatticeAxis.h"
+
+void CTableForm::LinkRight(int left, int right)
+{
+    if (left >= 0)
+        Node(left).right = right;
+    if (right >= 0)
+        Node(right).left = left;
+}
+
+void CTableForm::LinkDown(int upper, int lower)
+{
+    if (upper >= 0)
+        Node(upper).down = lower;
+    if (lower >= 0)
+        Node(lower).up = upper;
+}
+
+int CTableForm::NewNodeAt(int x, int y)
+{
+    const int n = NewGridNode();
+    CGridNode& node = Node(n);
+    node.x = x;
+    node.y = y;
+    node.zoomX = ZoomOf(x);
+    node.zoomY = ZoomOf(y);
+    node.left = node.up = node.right = node.down = -1;
+    return n;
+}
+
+int CTableForm::NewNodeLike(int from)
+{
+    const int n = NewGridNode();
+    CGridNode& node = Node(n);
+    const CGridNode& model = Node(from);
+    node.x = model.x;
+    node.y = model.y;
+    node.zoomX = model.zoomX;
+    node.zoomY = model.zoomY;
+    node.left = node.up = node.right = node.down = -1;
+    return n;
+}
+
+void CTableForm::UnlinkVerticallyAndFree(int node)
+{
+    LinkDown(Node(node).up, Node(node).down);
+    FreeGridNode(node);
+}
+
+void CTableForm::UnlinkHorizontallyAndFree(int node)
+{
+    LinkRight(Node(node).left, Node(node).right);
+    FreeGridNode(node);
+}
+
+// ---- node pool --------------------------------------------------------------
+
+int CTableForm::NewGridNode()
+{
+    int slot = -1;
+    for (int i = 0; i < m_nNodeCount && i < int(m_nodes.size()); ++i)
+        if (m_nodes[size_t(i)].inUse != 1) {
+            slot = i;
+            break;
+        }
+    if (slot >= 0) {
+        ++m_nNodeCount;
+    } else {
+        // The pool keeps at least one free slot beyond the last one used.
+        const int count = m_nNodeCount + 1;
+        if (count >= m_nNodeCapacity) {
+            m_nodes.resize(size_t(count + m_nNodeGrowStep));
+            m_nNodeCapacity = count + m_nNodeGrowStep;
+        } else if (int(m_nodes.size()) < m_nNodeCapacity) {
+            m_nodes.resize(size_t(m_nNodeCapacity));
+        }
+        m_nNodeCount = count;
+        slot = count - 1;
+    }
+    CGridNode& n = m_nodes[size_t(slot)];
+    n.inUse = 1;
+    n.marginX = m_nDefaultMarginX;
+    n.marginY = m_nDefaultMarginY;
+    n.holdsUnit = 0;
+    n.unit = nullptr;
+    n.rightStyle = m_defaultRowLineStyle;
+    n.downStyle = m_defaultColumnLineStyle;
+    n.savedX = n.savedY = -1;
+    return slot;
+}
+
+void CTableForm::FreeGridNode(int node)
+{
+    if (node < 0 || node >= int(m_nodes.size()) || m_nodes[size_t(node)].inUse != 1)
+        return;
+    m_nodes[size_t(node)].inUse = 0;
+    --m_nNodeCount;
+}
+
+int CTableForm::GetNodeSlotsInUse() const
+{
+    int met = 0;
+    int last = -1;
+    for (int i = 0; i < int(m_nodes.size()) && met < m_nNodeCount; ++i)
+        if (m_nodes[size_t(i)].inUse == 1) {
+            ++met;
+            last = i;
+        }
+    return last + 1;
+}
+
+int CTableForm::FindNodeByPosition(const POINT* position) const
+{
+    if (position->x < 0 || position->y < 0)
+        return -1;
+    int met = 0;
+    for (int i = 0; i < int(m_nodes.size()) && met < m_nNodeCount; ++i) {
+        const CGridNode& n = m_nodes[size_t(i)];
+        if (n.inUse != 1)
+            continue;
+        ++met;
+        if (n.x == position->x && n.y == position->y)
+            return i;
+    }
+    return -1;
+}
+
+// ---- walks -------------------------------------------------------------------
+
+int CTableForm::LinkOf(int node, int direction) const
+{
+    if (node < 0 || node >= int(m_nodes.size()))
+        return -1;
+    const CGridNode& n = m_nodes[size_t(node)];
+    switch (direction) {
+    case DIR_LEFT: return n.left;
+    case DIR_UP: return n.up;
+    case DIR_RIGHT: return n.right;
+    case DIR_DOWN: return n.down;
+    default: return -1;
+    }
+}
+
+// Steps from node in a direction until a node with a link in the crossing
+// direction; -1 when the line ends first.
+int CTableForm::WalkToCrossing(int node, int direction, int crossing) const
+{
+    int n = node;
+    for (size_t guard = 0; guard <= m_nodes.size(); ++guard) {
+        n = LinkOf(n, direction);
+        if (n < 0)
+            return -1;
+        if (LinkOf(n, crossing) >= 0)
+            return n;
+    }
+    return -1;
+}
+
+int CTableForm::LineEndFrom(int from, int direction) const
+{
+    int n = from;
+    for (size_t guard = 0; guard <= m_nodes.size(); ++guard) {
+        const int next = LinkOf(n, direction);
+        if (next < 0)
+            break;
+        n = next;
+    }
+    return n;
+}
+
+namespace {
+
+int FinishCell(const std::vector<CGridNode>& nodes, int tl, int tr, int br, int bl, RECT* rect, int corners[4])
+{
+    if (tl < 0 || tr < 0 || br < 0 || bl < 0)
+        return 0;
+    rect->left = nodes[size_t(tl)].zoomX;
+    rect->top = nodes[size_t(tl)].zoomY;
+    rect->right = nodes[size_t(br)].zoomX;
+    rect->bottom = nodes[size_t(br)].zoomY;
+    corners[0] = tl;
+    corners[1] = tr;
+    corners[2] = br;
+    corners[3] = bl;
+    return 1;
+}
+
+} // namespace
+
+int CTableForm::GetCellRectFromTopLeft(int node, RECT* rect, int corners[4]) const
+{
+    if (LinkOf(node, DIR_DOWN) < 0 || LinkOf(node, DIR_RIGHT) < 0)
+        return 0;
+    const int tr = WalkToCrossing(node, DIR_RIGHT, DIR_DOWN);
+    const int br = tr < 0 ? -1 : WalkToCrossing(tr, DIR_DOWN, DIR_LEFT);
+    const int bl = br < 0 ? -1 : WalkToCrossing(br, DIR_LEFT, DIR_UP);
+    return FinishCell(m_nodes, node, tr, br, bl, rect, corners);
+}
+
+int CTableForm::GetCellRectFromTopRight(int node, RECT* rect, int corners[4]) const
+{
+    if (LinkOf(node, DIR_DOWN) < 0 || LinkOf(node, DIR_LEFT) < 0)
+        return 0;
+    const int tl = WalkToCrossing(node, DIR_LEFT, DIR_DOWN);
+    const int bl = tl < 0 ? -1 : WalkToCrossing(tl, DIR_DOWN, DIR_RIGHT);
+    const int br = bl < 0 ? -1 : WalkToCrossing(bl, DIR_RIGHT, DIR_UP);
+    return FinishCell(m_nodes, tl, node, br, bl, rect, corners);
+}
+
+int CTableForm::GetCellRectFromBottomLeft(int node, RECT* rect, int corners[4]) const
+{
+    if (LinkOf(node, DIR_UP) < 0 || LinkOf(node, DIR_RIGHT) < 0)
+        return 0;
+    const int br = WalkToCrossing(node, DIR_RIGHT, DIR_UP);
+    const int tr = br < 0 ? -1 : WalkToCrossing(br, DIR_UP, DIR_LEFT);
+    const int tl = tr < 0 ? -1 : WalkToCrossing(tr, DIR_LEFT, DIR_DOWN);
+    return FinishCell(m_nodes, tl, tr, br, node, rect, corners);
+}
+
+int CTableForm::GetCellRectFromBottomRight(int node, RECT* rect, int corners[4]) const
+{
+    if (LinkOf(node, DIR_UP) < 0 || LinkOf(node, DIR_LEFT) < 0)
+        return 0;
+    const int bl = WalkToCrossing(node, DIR_LEFT, DIR_UP);
+    const int tl = bl < 0 ? -1 : WalkToCrossing(bl, DIR_UP, DIR_RIGHT);
+    const int tr = tl < 0 ? -1 : WalkToCrossing(tl, DIR_RIGHT, DIR_DOWN);
+    return FinishCell(m_nodes, tl, tr, node, bl, rect, corners);
+}
+
+int CTableForm::FindNextJunction(int node, int direction) const
+{
+    int crossing;
+    switch (direction) {
+    case DIR_LEFT:
+    case DIR_RIGHT: crossing = DIR_DOWN; break;
+    case DIR_UP:
+    case DIR_DOWN: crossing = DIR_RIGHT; break;
+    default: return -1;
+    }
+    const int n = WalkToCrossing(node, direction, crossing);
+    if (n < 0)
+        return -1;
+    // Walking right or down ends only where the line itself goes on.
+    if ((direction == DIR_RIGHT || direction == DIR_DOWN) && LinkOf(n, direction) < 0)
+        return -1;
+    return n;
+}
+
+int CTableForm::GetCellRectFromCorner(int corner, int node, RECT* rect, int corners[4]) const
+{
+    switch (corner) {
+    case 0: return GetCellRectFromTopLeft(node, rect, corners);
+    case 1: return GetCellRectFromTopRight(node, rect, corners);
+    case 2: return GetCellRectFromBottomRight(node, rect, corners);
+    case 3: return GetCellRectFromBottomLeft(node, rect, corners);
+    default: return 0;
+    }
+}
+
+int CTableForm::IsOnRun(int node, int first, int last, int direction) const
+{
+    int n = first;
+    for (size_t guard = 0; n >= 0 && guard <= m_nodes.size(); ++guard) {
+        if (n == node)
+            return 1;
+        if (n == last)
+            return 0;
+        n = LinkOf(n, direction);
+    }
+    return 0;
+}
+
+int CTableForm::IsStraightRun(int first, int last, int direction) const
+{
+    return first >= 0 && last >= 0 && first != last && IsOnRun(last, first, last, direction);
+}
+
+int CTableForm::IsWholeLine(const LatticeAxis& axis, int first, int last) const
+{
+    return axis.Prev(Node(first)) < 0 && axis.Next(Node(last)) < 0;
+}
