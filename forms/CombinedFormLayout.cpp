@@ -371,7 +371,7 @@ void CCombinedForm::PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc)
         m_pView = view;
     if (dc)
         m_pDC = dc;
-    m_fZoom = zoom;
+    m_lattice.SetZoom(zoom);
     if (!m_pDefaultBlock)
         m_pDefaultBlock = new CContentBlock(1, nullptr);
     for (int i = 0; i < GetTemplateFormCount(); ++i)

@@ -51,8 +51,7 @@ void CRegularForm::InitMembers()
     m_pTip = std::make_unique<CRegularFormTip>(*this);
     m_pLineDrag = std::make_unique<CRegularFormLineDrag>(*this);
     // A regular form has no lattice: the node pool the base made is not used.
-    m_nodes.clear();
-    m_nNodeCapacity = 0;
+    m_lattice.Release();
     m_pActiveUnit = nullptr;
     m_pRows = new CPtrList(kRowBlockListGrowth);
     if (!m_pDefaultBlock)
@@ -60,7 +59,7 @@ void CRegularForm::InitMembers()
     m_nRowHeight = 30;
     m_nDefColWidth = 60;
     m_nRowLimit = 0x7fff;
-    m_lsDefault = m_defaultRowLineStyle;
+    m_lsDefault = m_lattice.DefaultRowStyle();
     m_lsInner = m_lsDefault;
     for (CLineStyle& border : m_lsBorder)
         border = m_lsDefault;
@@ -178,7 +177,7 @@ void CRegularForm::PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc)
         m_pView = view;
     if (dc && !m_pDC)
         m_pDC = dc;
-    m_fZoom = zoom;
+    m_lattice.SetZoom(zoom);
     CUnit* active = m_pSavedUnit ? m_pSavedUnit : m_pActiveUnit;
     EnsureDisplayParts(this, m_pDefaultBlock, m_pPainter, active);
     if (!m_pSavedUnit)

@@ -412,7 +412,7 @@ void CRegularForm::GetBottomRightPosition(POINT* p) const
 void CRegularForm::GetBottomRightDisplayPosition(POINT* p) const
 {
     const CRect area = GetRecordAreaBounds();
-    *p = POINT{int(float(area.right) * m_fZoom), int(float(area.bottom) * m_fZoom)};
+    *p = POINT{int(float(area.right) * m_lattice.Zoom()), int(float(area.bottom) * m_lattice.Zoom())};
 }
 
 int CRegularForm::GetFormBottom() const

@@ -1,10 +1,10 @@
 // The lattice of nodes: the node pool, the links and the walks that find a
 // cell's corners.
-#include "grid/TableForm.h"
+#include "grid/GridLattice.h"
 
 #include "grid/LatticeAxis.h"
 
-void CTableForm::LinkRight(int left, int right)
+void CGridLattice::LinkRight(int left, int right)
 {
     if (left >= 0)
         Node(left).right = right;
@@ -12,7 +12,7 @@ void CTableForm::LinkRight(int left, int right)
         Node(right).left = left;
 }
 
-void CTableForm::LinkDown(int upper, int lower)
+void CGridLattice::LinkDown(int upper, int lower)
 {
     if (upper >= 0)
         Node(upper).down = lower;
@@ -20,9 +20,9 @@ void CTableForm::LinkDown(int upper, int lower)
         Node(lower).up = upper;
 }
 
-int CTableForm::NewNodeAt(int x, int y)
+int CGridLattice::NewNodeAt(int x, int y)
 {
-    const int n = NewGridNode();
+    const int n = NewNode();
     CGridNode& node = Node(n);
     node.x = x;
     node.y = y;
@@ -32,9 +32,9 @@ int CTableForm::NewNodeAt(int x, int y)
     return n;
 }
 
-int CTableForm::NewNodeLike(int from)
+int CGridLattice::NewNodeLike(int from)
 {
-    const int n = NewGridNode();
+    const int n = NewNode();
     CGridNode& node = Node(n);
     const CGridNode& model = Node(from);
     node.x = model.x;
@@ -45,21 +45,48 @@ int CTableForm::NewNodeLike(int from)
     return n;
 }
 
-void CTableForm::UnlinkVerticallyAndFree(int node)
+void CGridLattice::UnlinkVerticallyAndFree(int node)
 {
     LinkDown(Node(node).up, Node(node).down);
-    FreeGridNode(node);
+    FreeNode(node);
 }
 
-void CTableForm::UnlinkHorizontallyAndFree(int node)
+void CGridLattice::UnlinkHorizontallyAndFree(int node)
 {
     LinkRight(Node(node).left, Node(node).right);
-    FreeGridNode(node);
+    FreeNode(node);
 }
 
 // ---- node pool --------------------------------------------------------------
 
-int CTableForm::NewGridNode()
+void CGridLattice::EnsureRoom(int count)
+{
+    const int capacity = count > m_nNodeCapacity ? count + m_nNodeGrowStep : m_nNodeCapacity;
+    if (int(m_nodes.size()) < capacity)
+        m_nodes.resize(size_t(capacity));
+    m_nNodeCapacity = capacity;
+}
+
+void CGridLattice::ResetSlots(int count)
+{
+    m_nodes.assign(size_t(count), CGridNode{});
+    m_nNodeCapacity = count;
+    m_nNodeCount = 0;
+}
+
+void CGridLattice::BlankSlots()
+{
+    for (CGridNode& node : m_nodes)
+        node = CGridNode{};
+}
+
+void CGridLattice::Release()
+{
+    m_nodes.clear();
+    m_nNodeCapacity = 0;
+}
+
+int CGridLattice::NewNode()
 {
     int slot = -1;
     for (int i = 0; i < m_nNodeCount && i < int(m_nodes.size()); ++i)
@@ -93,7 +120,7 @@ int CTableForm::NewGridNode()
     return slot;
 }
 
-void CTableForm::FreeGridNode(int node)
+void CGridLattice::FreeNode(int node)
 {
     if (node < 0 || node >= int(m_nodes.size()) || m_nodes[size_t(node)].inUse != 1)
         return;
@@ -101,7 +128,7 @@ void CTableForm::FreeGridNode(int node)
     --m_nNodeCount;
 }
 
-int CTableForm::GetNodeSlotsInUse() const
+int CGridLattice::SlotsInUse() const
 {
     int met = 0;
     int last = -1;
@@ -113,7 +140,7 @@ int CTableForm::GetNodeSlotsInUse() const
     return last + 1;
 }
 
-int CTableForm::FindNodeByPosition(const POINT* position) const
+int CGridLattice::FindByPosition(const POINT* position) const
 {
     if (position->x < 0 || position->y < 0)
         return -1;
@@ -131,7 +158,7 @@ int CTableForm::FindNodeByPosition(const POINT* position) const
 
 // ---- walks -------------------------------------------------------------------
 
-int CTableForm::LinkOf(int node, int direction) const
+int CGridLattice::LinkOf(int node, int direction) const
 {
     if (node < 0 || node >= int(m_nodes.size()))
         return -1;
@@ -147,7 +174,7 @@ int CTableForm::LinkOf(int node, int direction) const
 
 // Steps from node in a direction until a node with a link in the crossing
 // direction; -1 when the line ends first.
-int CTableForm::WalkToCrossing(int node, int direction, int crossing) const
+int CGridLattice::WalkToCrossing(int node, int direction, int crossing) const
 {
     int n = node;
     for (size_t guard = 0; guard <= m_nodes.size(); ++guard) {
@@ -160,7 +187,7 @@ int CTableForm::WalkToCrossing(int node, int direction, int crossing) const
     return -1;
 }
 
-int CTableForm::LineEndFrom(int from, int direction) const
+int CGridLattice::LineEndFrom(int from, int direction) const
 {
     int n = from;
     for (size_t guard = 0; guard <= m_nodes.size(); ++guard) {
@@ -174,14 +201,14 @@ int CTableForm::LineEndFrom(int from, int direction) const
 
 namespace {
 
-int FinishCell(const std::vector<CGridNode>& nodes, int tl, int tr, int br, int bl, RECT* rect, int corners[4])
+int FinishCell(const CGridLattice& nodes, int tl, int tr, int br, int bl, RECT* rect, int corners[4])
 {
     if (tl < 0 || tr < 0 || br < 0 || bl < 0)
         return 0;
-    rect->left = nodes[size_t(tl)].zoomX;
-    rect->top = nodes[size_t(tl)].zoomY;
-    rect->right = nodes[size_t(br)].zoomX;
-    rect->bottom = nodes[size_t(br)].zoomY;
+    rect->left = nodes.Node(tl).zoomX;
+    rect->top = nodes.Node(tl).zoomY;
+    rect->right = nodes.Node(br).zoomX;
+    rect->bottom = nodes.Node(br).zoomY;
     corners[0] = tl;
     corners[1] = tr;
     corners[2] = br;
@@ -191,47 +218,47 @@ int FinishCell(const std::vector<CGridNode>& nodes, int tl, int tr, int br, int 
 
 } // namespace
 
-int CTableForm::GetCellRectFromTopLeft(int node, RECT* rect, int corners[4]) const
+int CGridLattice::GetCellRectFromTopLeft(int node, RECT* rect, int corners[4]) const
 {
     if (LinkOf(node, DIR_DOWN) < 0 || LinkOf(node, DIR_RIGHT) < 0)
         return 0;
     const int tr = WalkToCrossing(node, DIR_RIGHT, DIR_DOWN);
     const int br = tr < 0 ? -1 : WalkToCrossing(tr, DIR_DOWN, DIR_LEFT);
     const int bl = br < 0 ? -1 : WalkToCrossing(br, DIR_LEFT, DIR_UP);
-    return FinishCell(m_nodes, node, tr, br, bl, rect, corners);
+    return FinishCell(*this, node, tr, br, bl, rect, corners);
 }
 
-int CTableForm::GetCellRectFromTopRight(int node, RECT* rect, int corners[4]) const
+int CGridLattice::GetCellRectFromTopRight(int node, RECT* rect, int corners[4]) const
 {
     if (LinkOf(node, DIR_DOWN) < 0 || LinkOf(node, DIR_LEFT) < 0)
         return 0;
     const int tl = WalkToCrossing(node, DIR_LEFT, DIR_DOWN);
     const int bl = tl < 0 ? -1 : WalkToCrossing(tl, DIR_DOWN, DIR_RIGHT);
     const int br = bl < 0 ? -1 : WalkToCrossing(bl, DIR_RIGHT, DIR_UP);
-    return FinishCell(m_nodes, tl, node, br, bl, rect, corners);
+    return FinishCell(*this, tl, node, br, bl, rect, corners);
 }
 
-int CTableForm::GetCellRectFromBottomLeft(int node, RECT* rect, int corners[4]) const
+int CGridLattice::GetCellRectFromBottomLeft(int node, RECT* rect, int corners[4]) const
 {
     if (LinkOf(node, DIR_UP) < 0 || LinkOf(node, DIR_RIGHT) < 0)
         return 0;
     const int br = WalkToCrossing(node, DIR_RIGHT, DIR_UP);
     const int tr = br < 0 ? -1 : WalkToCrossing(br, DIR_UP, DIR_LEFT);
     const int tl = tr < 0 ? -1 : WalkToCrossing(tr, DIR_LEFT, DIR_DOWN);
-    return FinishCell(m_nodes, tl, tr, br, node, rect, corners);
+    return FinishCell(*this, tl, tr, br, node, rect, corners);
 }
 
-int CTableForm::GetCellRectFromBottomRight(int node, RECT* rect, int corners[4]) const
+int CGridLattice::GetCellRectFromBottomRight(int node, RECT* rect, int corners[4]) const
 {
     if (LinkOf(node, DIR_UP) < 0 || LinkOf(node, DIR_LEFT) < 0)
         return 0;
     const int bl = WalkToCrossing(node, DIR_LEFT, DIR_UP);
     const int tl = bl < 0 ? -1 : WalkToCrossing(bl, DIR_UP, DIR_RIGHT);
     const int tr = tl < 0 ? -1 : WalkToCrossing(tl, DIR_RIGHT, DIR_DOWN);
-    return FinishCell(m_nodes, tl, tr, node, bl, rect, corners);
+    return FinishCell(*this, tl, tr, node, bl, rect, corners);
 }
 
-int CTableForm::FindNextJunction(int node, int direction) const
+int CGridLattice::FindNextJunction(int node, int direction) const
 {
     int crossing;
     switch (direction) {
@@ -250,7 +277,7 @@ int CTableForm::FindNextJunction(int node, int direction) const
     return n;
 }
 
-int CTableForm::GetCellRectFromCorner(int corner, int node, RECT* rect, int corners[4]) const
+int CGridLattice::GetCellRectFromCorner(int corner, int node, RECT* rect, int corners[4]) const
 {
     switch (corner) {
     case 0: return GetCellRectFromTopLeft(node, rect, corners);
@@ -261,7 +288,7 @@ int CTableForm::GetCellRectFromCorner(int corner, int node, RECT* rect, int corn
     }
 }
 
-int CTableForm::IsOnRun(int node, int first, int last, int direction) const
+int CGridLattice::IsOnRun(int node, int first, int last, int direction) const
 {
     int n = first;
     for (size_t guard = 0; n >= 0 && guard <= m_nodes.size(); ++guard) {
@@ -274,12 +301,12 @@ int CTableForm::IsOnRun(int node, int first, int last, int direction) const
     return 0;
 }
 
-int CTableForm::IsStraightRun(int first, int last, int direction) const
+int CGridLattice::IsStraightRun(int first, int last, int direction) const
 {
     return first >= 0 && last >= 0 && first != last && IsOnRun(last, first, last, direction);
 }
 
-int CTableForm::IsWholeLine(const LatticeAxis& axis, int first, int last) const
+int CGridLattice::IsWholeLine(const LatticeAxis& axis, int first, int last) const
 {
     return axis.Prev(Node(first)) < 0 && axis.Next(Node(last)) < 0;
 }

@@ -42,8 +42,8 @@ int CTableFormAxisEdits::InsertTestAt(const CTableForm& form, const LatticeAxis&
         return 0;
     const CGridNode& a = form.Node(s);
     const CGridNode& b = form.Node(e);
-    const CGridNode& tl = form.Node(form.m_nTopLeftNode);
-    const CGridNode& br = form.Node(form.m_nBottomRightNode);
+    const CGridNode& tl = form.Node(form.m_lattice.TopLeft());
+    const CGridNode& br = form.Node(form.m_lattice.BottomRight());
     const bool crossed = axis.Before(a) >= 0 && axis.After(a) >= 0 && axis.Before(b) >= 0 && axis.After(b) >= 0;
     const bool wholeBorder = (axis.Across(a) == axis.Across(tl) || axis.Across(a) == axis.Across(br))
         && axis.Along(a) == axis.Along(tl) && axis.Along(b) == axis.Along(br);
@@ -118,7 +118,7 @@ void CTableForm::RelayoutDocumentForms()
 int CTableFormAxisEdits::NeighbourStripSize(const CTableForm& form, const LatticeAxis& axis, int start, bool before)
 {
     int n = start;
-    for (size_t guard = 0; guard <= form.m_nodes.size(); ++guard) {
+    for (size_t guard = 0; guard <= form.m_lattice.SlotCount(); ++guard) {
         n = before ? axis.Before(form.Node(n)) : axis.After(form.Node(n));
         if (n < 0)
             return 0;
@@ -158,7 +158,7 @@ int CTableFormAxisEdits::InsertAtLine(CTableForm& form, const LatticeAxis& axis,
     form.NoteRunInvolvement(s, e, axis.NextDir(), &calc, &unions, &subs);
     if (!InsertTestAt(form, axis, mode) || h <= 0)
         return 0;
-    const bool startWasTopLeft = mode == kLikeAfter && s == form.m_nTopLeftNode;
+    const bool startWasTopLeft = mode == kLikeAfter && s == form.m_lattice.TopLeft();
     form.RecordUndo((axis.rows ? kRowInsertUndo : kColumnInsertUndo)[mode], &calc, &unions, &subs);
     form.DropNotedStructures(calc, unions, subs);
 
@@ -222,7 +222,7 @@ int CTableFormAxisEdits::InsertAtLine(CTableForm& form, const LatticeAxis& axis,
         } else {
             axis.Before(old) = -1;
             if (mode == kEmpty)
-                axis.CrossStyle(node) = axis.rows ? form.m_defaultColumnLineStyle : form.m_defaultRowLineStyle;
+                axis.CrossStyle(node) = axis.rows ? form.m_lattice.DefaultColumnStyle() : form.m_lattice.DefaultRowStyle();
         }
         axis.LineStyle(node) = axis.LineStyle(old);
         axis.rows ? form.LinkRight(prev, n) : form.LinkDown(prev, n);
@@ -252,7 +252,7 @@ int CTableFormAxisEdits::InsertAtLine(CTableForm& form, const LatticeAxis& axis,
     }
     form.RefitUnitsOnLineSide(axis.rows ? 3 : 2);
     if (startWasTopLeft)
-        form.m_nTopLeftNode = first;
+        form.m_lattice.SetTopLeft(first);
     form.UpdateCellSizeIndicator();
     form.RelayoutDocumentForms();
     return 1;

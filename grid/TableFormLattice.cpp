@@ -38,7 +38,7 @@ private:
 
 void CTableForm::FailBuild(int stringId)
 {
-    m_nNodeCount = 0;
+    m_lattice.SetCount(0);
     AfxMessageBox(UINT(stringId), MB_OK);
 }
 
@@ -73,15 +73,12 @@ int CTableForm::BuildLattice(int* rows, int* columns, int columnWidth, int rowHe
     }
     const int count = (nRows + 1) * (nColumns + 1);
     try {
-        if (count > m_nNodeCapacity)
-            m_nNodeCapacity = count + m_nNodeGrowStep;
-        if (int(m_nodes.size()) < m_nNodeCapacity)
-            m_nodes.resize(size_t(m_nNodeCapacity));
+        m_lattice.EnsureRoom(count);
     } catch (const std::bad_alloc&) {
         FailBuild(235);
         return 0;
     }
-    m_nNodeCount = count;
+    m_lattice.SetCount(count);
 
     const int stride = nColumns + 1;
     int y = m_origin.y;
@@ -89,18 +86,18 @@ int CTableForm::BuildLattice(int* rows, int* columns, int columnWidth, int rowHe
         int x = m_origin.x;
         for (int k = 0; k <= nColumns; ++k) {
             const int index = j * stride + k;
-            CGridNode& n = m_nodes[size_t(index)];
+            CGridNode& n = Node(index);
             n.x = x;
             n.y = y;
-            n.zoomX = int(float(x) * m_fZoom);
-            n.zoomY = int(float(y) * m_fZoom);
-            n.rightStyle = m_defaultRowLineStyle;
-            n.downStyle = m_defaultColumnLineStyle;
+            n.zoomX = int(float(x) * m_lattice.Zoom());
+            n.zoomY = int(float(y) * m_lattice.Zoom());
+            n.rightStyle = m_lattice.DefaultRowStyle();
+            n.downStyle = m_lattice.DefaultColumnStyle();
             n.inUse = 1;
             n.holdsUnit = 0;
             n.unit = nullptr;
-            n.marginX = m_nDefaultMarginX;
-            n.marginY = m_nDefaultMarginY;
+            n.marginX = m_lattice.DefaultMarginX();
+            n.marginY = m_lattice.DefaultMarginY();
             n.left = k > 0 ? index - 1 : -1;
             n.right = k < nColumns ? index + 1 : -1;
             n.up = j > 0 ? index - stride : -1;
@@ -109,8 +106,8 @@ int CTableForm::BuildLattice(int* rows, int* columns, int columnWidth, int rowHe
         }
         y += m_nDefaultRowHeight;
     }
-    m_nTopLeftNode = 0;
-    m_nBottomRightNode = count - 1;
+    m_lattice.SetTopLeft(0);
+    m_lattice.SetBottomRight(count - 1);
 
     std::vector<CUnit*> made;
     try {
@@ -118,7 +115,7 @@ int CTableForm::BuildLattice(int* rows, int* columns, int columnWidth, int rowHe
         for (int j = 0; j < nRows; ++j)
             for (int k = 0; k < nColumns; ++k) {
                 const int tl = j * stride + k;
-                CGridNode& n = m_nodes[size_t(tl)];
+                CGridNode& n = Node(tl);
                 n.holdsUnit = 1;
                 RECT inner;
                 CUIntArray* outline = GetUnitInnerRect(&inner, tl, tl + stride + 1);
@@ -141,7 +138,7 @@ int CTableForm::BuildLattice(int* rows, int* columns, int columnWidth, int rowHe
         for (CUnit* u : made)
             delete u;
         for (int i = 0; i < count; ++i) {
-            m_nodes[size_t(i)] = CGridNode{};
+            Node(i) = CGridNode{};
         }
         FailBuild(235);
         return 0;
@@ -150,7 +147,7 @@ int CTableForm::BuildLattice(int* rows, int* columns, int columnWidth, int rowHe
         for (CUnit* u : made)
             delete u;
         for (int i = 0; i < count; ++i)
-            m_nodes[size_t(i)] = CGridNode{};
+            Node(i) = CGridNode{};
         FailBuild(235);
         return 0;
     }
@@ -161,7 +158,7 @@ int CTableForm::BuildLattice(int* rows, int* columns, int columnWidth, int rowHe
     const bool borrowed = m_pDC == nullptr && clientDC.Get() != nullptr;
     if (borrowed)
         m_pDC = clientDC.Get();
-    SetActive(m_nTopLeftNode);
+    SetActive(m_lattice.TopLeft());
     if (redraw) {
         if (m_pView)
             m_pView->RelayoutDocumentForms();
@@ -181,7 +178,7 @@ void CTableForm::RedrawAfterBuild()
         m_pView->RelayoutDocumentForms();
     if (m_pDC)
         DrawForm(m_pDC, nullptr, 0);
-    SetActive(m_nTopLeftNode);
+    SetActive(m_lattice.TopLeft());
     if (CWnd* wnd = GetFormWnd())
         wnd->ShowCaret();
 }
@@ -193,10 +190,10 @@ void CTableForm::RedrawAfterBuild()
 int CTableForm::BorderMaxWidth(int from, int direction, int stopNode, bool vertical) const
 {
     int widest = 0;
-    const CGridNode& stop = m_nodes[size_t(stopNode)];
+    const CGridNode& stop = Node(stopNode);
     int n = from;
-    for (size_t guard = 0; n >= 0 && guard <= m_nodes.size(); ++guard) {
-        const CGridNode& node = m_nodes[size_t(n)];
+    for (size_t guard = 0; n >= 0 && guard <= m_lattice.SlotCount(); ++guard) {
+        const CGridNode& node = Node(n);
         if (vertical ? node.y == stop.y : node.x == stop.x)
             break;
         const CLineStyle& s = vertical ? node.downStyle : node.rightStyle;
@@ -210,11 +207,11 @@ namespace {
 
 // The node reached from `from` along a direction whose coordinate equals
 // the target's; -1 when the line ends first.
-int WalkToCoordinate(const std::vector<CGridNode>& nodes, int from, bool vertical, int coordinate)
+int WalkToCoordinate(const CGridLattice& nodes, int from, bool vertical, int coordinate)
 {
     int n = from;
-    for (size_t guard = 0; n >= 0 && guard <= nodes.size(); ++guard) {
-        const CGridNode& node = nodes[size_t(n)];
+    for (size_t guard = 0; n >= 0 && guard <= nodes.SlotCount(); ++guard) {
+        const CGridNode& node = nodes.Node(n);
         if ((vertical ? node.y : node.x) == coordinate)
             return n;
         n = vertical ? node.down : node.right;
@@ -237,11 +234,11 @@ void AddPoint(CUIntArray& pts, int x, int y)
 CUIntArray* CTableForm::GetUnitInnerRect(RECT* inner, int topLeft, int bottomRight, RECT* outlineBounds,
                                          int* outlineFlag)
 {
-    const CGridNode& tl = m_nodes[size_t(topLeft)];
-    const CGridNode& br = m_nodes[size_t(bottomRight)];
-    const CGridNode& formBR = m_nodes[size_t(m_nBottomRightNode)];
-    const int trIndex = WalkToCoordinate(m_nodes, topLeft, false, br.x);
-    const int blIndex = WalkToCoordinate(m_nodes, topLeft, true, br.y);
+    const CGridNode& tl = Node(topLeft);
+    const CGridNode& br = Node(bottomRight);
+    const CGridNode& formBR = Node(m_lattice.BottomRight());
+    const int trIndex = WalkToCoordinate(m_lattice, topLeft, false, br.x);
+    const int blIndex = WalkToCoordinate(m_lattice, topLeft, true, br.y);
 
     const int maxL = BorderMaxWidth(topLeft, DIR_DOWN, bottomRight, true);
     const int maxT = BorderMaxWidth(topLeft, DIR_RIGHT, bottomRight, false);
@@ -263,12 +260,12 @@ CUIntArray* CTableForm::GetUnitInnerRect(RECT* inner, int topLeft, int bottomRig
     // The outline along the inner edges of the borders, clockwise from the
     // top-left corner, in stored coordinates.
     auto width = [&](int n, bool vertical) {
-        return n < 0 ? 0 : int(vertical ? m_nodes[size_t(n)].downStyle.drawnWidth : m_nodes[size_t(n)].rightStyle.drawnWidth);
+        return n < 0 ? 0 : int(vertical ? Node(n).downStyle.drawnWidth : Node(n).rightStyle.drawnWidth);
     };
-    auto node = [&](int n) -> const CGridNode& { return m_nodes[size_t(n)]; };
+    auto node = [&](int n) -> const CGridNode& { return Node(n); };
     CUIntArray pts;
     pts.Reserve(kOutlineWordsReserved);
-    const size_t guardMax = m_nodes.size();
+    const size_t guardMax = m_lattice.SlotCount();
 
     int cur = tl.y + HalfUp(tl.rightStyle.drawnWidth);
     AddPoint(pts, tl.x + HalfUp(tl.downStyle.drawnWidth), cur);
@@ -359,7 +356,7 @@ CUIntArray* CTableForm::GetUnitInnerRect(RECT* inner, int topLeft, int bottomRig
     if (outlineFlag)
         *outlineFlag = 0;
 
-    CGridNode& owner = m_nodes[size_t(topLeft)];
+    CGridNode& owner = Node(topLeft);
     if (owner.holdsUnit && owner.unit) {
         int changed = 0;
         owner.unit->SetOutline(&pts, bounds, outlineFlag ? outlineFlag : &changed);
@@ -375,13 +372,13 @@ CUIntArray* CTableForm::GetUnitInnerRect(RECT* inner, int topLeft, int bottomRig
 void CTableForm::GetUnitRectInPoints(int topLeft, int bottomRight, const POINT* origin, float inner[4],
                                      float outer[4])
 {
-    const CGridNode& tl = m_nodes[size_t(topLeft)];
-    const CGridNode& br = m_nodes[size_t(bottomRight)];
+    const CGridNode& tl = Node(topLeft);
+    const CGridNode& br = Node(bottomRight);
     auto px = [&](int x) { return CScreenScale::PixelsToPointsX(x - origin->x); };
     auto py = [&](int y) { return CScreenScale::PixelsToPointsY(y - origin->y); };
-    auto node = [&](int n) -> const CGridNode& { return m_nodes[size_t(n)]; };
-    const int trIndex = WalkToCoordinate(m_nodes, topLeft, false, br.x);
-    const int blIndex = WalkToCoordinate(m_nodes, topLeft, true, br.y);
+    auto node = [&](int n) -> const CGridNode& { return Node(n); };
+    const int trIndex = WalkToCoordinate(m_lattice, topLeft, false, br.x);
+    const int blIndex = WalkToCoordinate(m_lattice, topLeft, true, br.y);
     if (trIndex < 0 || blIndex < 0)
         return;
     const CGridNode& tr = node(trIndex);

@@ -49,14 +49,14 @@ void CTableFormLineMoves::GetLineLimits(const CTableForm& form, const LatticeAxi
     // The nearest nodes on the crossing line from which a line runs along
     // the dragged one: the cells between may not close up.
     int n = axis.Before(form.Node(node));
-    for (size_t guard = 0; n >= 0 && guard <= form.m_nodes.size(); ++guard, n = axis.Before(form.Node(n)))
+    for (size_t guard = 0; n >= 0 && guard <= form.m_lattice.SlotCount(); ++guard, n = axis.Before(form.Node(n)))
         if (axis.Next(form.Node(n)) >= 0) {
             *lo = axis.ZoomAcross(form.Node(n)) + kLineGap;
             *loNode = n;
             break;
         }
     n = axis.After(form.Node(node));
-    for (size_t guard = 0; n >= 0 && guard <= form.m_nodes.size(); ++guard, n = axis.After(form.Node(n)))
+    for (size_t guard = 0; n >= 0 && guard <= form.m_lattice.SlotCount(); ++guard, n = axis.After(form.Node(n)))
         if (axis.Next(form.Node(n)) >= 0) {
             *hi = axis.ZoomAcross(form.Node(n)) - kLineGap;
             *hiNode = n;
@@ -91,7 +91,7 @@ int CTableFormLineMoves::LineDragRange(const CTableForm& form, const LatticeAxis
     int lo = axis.rows ? view.top : view.left;
     int hi = axis.rows ? view.bottom : view.right;
     int n = first;
-    for (size_t guard = 0; n >= 0 && n != second && guard <= form.m_nodes.size();
+    for (size_t guard = 0; n >= 0 && n != second && guard <= form.m_lattice.SlotCount();
          ++guard, n = axis.Next(form.Node(n))) {
         int a, b, na, nb;
         GetLineLimits(form, axis, n, &a, &b, &na, &nb);
@@ -154,7 +154,7 @@ int CTableFormLineMoves::CanDragLineTo(const CTableForm& form, const LatticeAxis
     if (position < 0 || position > kFormExtentLimit)
         return 0;
     int n = first;
-    for (size_t guard = 0; n >= 0 && n != second && guard <= form.m_nodes.size();
+    for (size_t guard = 0; n >= 0 && n != second && guard <= form.m_lattice.SlotCount();
          ++guard, n = axis.Next(form.Node(n))) {
         for (int m = axis.Before(form.Node(n)); m >= 0; m = axis.Before(form.Node(m)))
             if (axis.Next(form.Node(m)) >= 0) {
@@ -177,10 +177,10 @@ int CTableFormLineMoves::CanDragLineTo(const CTableForm& form, const LatticeAxis
 // A node takes over another's place in the lists that name nodes.
 void CTableFormLineMoves::ReplaceNodeReferences(CTableForm& form, int from, int to)
 {
-    if (form.m_nTopLeftNode == from)
-        form.m_nTopLeftNode = to;
-    if (form.m_nBottomRightNode == from)
-        form.m_nBottomRightNode = to;
+    if (form.m_lattice.TopLeft() == from)
+        form.m_lattice.SetTopLeft(to);
+    if (form.m_lattice.BottomRight() == from)
+        form.m_lattice.SetBottomRight(to);
     if (form.m_nActiveNode == from)
         form.m_nActiveNode = to;
     if (form.m_nLineSelFirst == from)
@@ -220,7 +220,7 @@ int CTableFormLineMoves::SlideLineEnd(CTableForm& form, const LatticeAxis& axis,
     int passed = end;
     int next = step(end);
     for (size_t guard = 0;
-         next >= 0 && guard <= form.m_nodes.size() && !beyond(next) && axis.Across(form.Node(next)) != p; ++guard) {
+         next >= 0 && guard <= form.m_lattice.SlotCount() && !beyond(next) && axis.Across(form.Node(next)) != p; ++guard) {
         passed = next;
         next = step(next);
     }
@@ -307,8 +307,8 @@ int CTableForm::DragGridLine(int orientation, int p, int recordUndo, int, const 
     }
     TableFormUpdateScope update(this);
     const bool wasActive = first == m_nActiveNode;
-    const CGridNode& tl = Node(m_nTopLeftNode);
-    const CGridNode& br = Node(m_nBottomRightNode);
+    const CGridNode& tl = Node(m_lattice.TopLeft());
+    const CGridNode& br = Node(m_lattice.BottomRight());
     // The ends on the table's outer lines change the border's joins.
     const bool firstOnBorder = axis.Along(Node(first)) == axis.Along(tl);
     const bool secondOnBorder = axis.Along(Node(second)) == axis.Along(br);

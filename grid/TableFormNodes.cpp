@@ -11,7 +11,7 @@
 
 const CUnitField* CTableForm::BindingAt(int node) const
 {
-    if (node < 0 || node >= int(m_nodes.size()))
+    if (node < 0 || node >= int(m_lattice.SlotCount()))
         return nullptr;
     const CGridNode& n = Node(node);
     return n.inUse == 1 && n.holdsUnit && n.unit ? n.unit->GetBinding() : nullptr;
@@ -47,17 +47,17 @@ void CTableForm::RedrawUnit(CUnit* unit)
 
 int CTableForm::HasLineSelection() const
 {
-    auto live = [this](int n) { return n >= 0 && n < int(m_nodes.size()) && Node(n).inUse == 1; };
+    auto live = [this](int n) { return n >= 0 && n < int(m_lattice.SlotCount()) && Node(n).inUse == 1; };
     return m_nLineSelState == 2 && live(m_nLineSelFirst) && live(m_nLineSelSecond);
 }
 
 void CTableForm::KeepActiveUnit()
 {
-    const bool holds = m_nActiveNode >= 0 && m_nActiveNode < int(m_nodes.size()) && Node(m_nActiveNode).inUse == 1
+    const bool holds = m_nActiveNode >= 0 && m_nActiveNode < int(m_lattice.SlotCount()) && Node(m_nActiveNode).inUse == 1
         && Node(m_nActiveNode).holdsUnit && Node(m_nActiveNode).unit;
     if (!holds || !m_pActiveUnit) {
         m_nActiveNode = -1;
-        SetActive(m_nTopLeftNode, 1);
+        SetActive(m_lattice.TopLeft(), 1);
     }
 }
 
@@ -103,7 +103,7 @@ void CTableForm::NoteRunInvolvement(int first, int last, int direction, int* cal
 {
     *calc = *unions = *subs = 0;
     int n = first;
-    for (size_t guard = 0; n >= 0 && n != last && guard <= m_nodes.size(); ++guard) {
+    for (size_t guard = 0; n >= 0 && n != last && guard <= m_lattice.SlotCount(); ++guard) {
         *calc = *calc || TakesPartInCalculation(n);
         *unions = *unions || IsNodeInUnion(n);
         *subs = *subs || HasSubStructMarkAt(n);

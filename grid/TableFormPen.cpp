@@ -71,8 +71,8 @@ void CTableFormLineMoves::TrackPenLine(CTableForm& form, POINT p)
         && CRect(rc).PtInRect(end);
     if (!inCurrent) {
         // The line stays inside the table, and its far end names the unit it reaches.
-        const CGridNode& tl = form.Node(form.m_nTopLeftNode);
-        const CGridNode& br = form.Node(form.m_nBottomRightNode);
+        const CGridNode& tl = form.Node(form.m_lattice.TopLeft());
+        const CGridNode& br = form.Node(form.m_lattice.BottomRight());
         if (end.y == form.m_strokeStart.y)
             end.x = std::clamp(int(end.x), tl.zoomX + 1, br.zoomX - 1);
         else
@@ -137,7 +137,7 @@ int CTableFormLineMoves::DrawEraserRubberLine(CTableForm& form, int* start, int*
     const bool forward = target > (horizontal ? form.m_strokeStart.x : form.m_strokeStart.y);
     const int direction = horizontal ? (forward ? DIR_RIGHT : DIR_LEFT) : (forward ? DIR_DOWN : DIR_UP);
     int n = form.m_nStrokeFirst;
-    for (size_t guard = 0; guard <= form.m_nodes.size(); ++guard) {
+    for (size_t guard = 0; guard <= form.m_lattice.SlotCount(); ++guard) {
         const int next = form.LinkOf(n, direction);
         if (next < 0)
             break;
@@ -235,12 +235,12 @@ int CTableFormLineMoves::DropPenLine(CTableForm& form)
     TableFormUpdateScope update(&form);
     form.RecordUndo(kPenStrokeUndo, &splits, &edges, &unions, &subs);
     form.DropNotedStructures(0, unions, subs);
-    const int stored = int(float(at) / form.m_fZoom);
+    const int stored = int(float(at) / form.m_lattice.Zoom());
     for (const int node : splits)
         vertical ? form.SplitUnitVertically(node, stored, 1, nullptr)
                  : form.SplitUnitHorizontally(node, stored, 1, nullptr);
-    const CGridNode& tl = form.Node(form.m_nTopLeftNode);
-    const CGridNode& br = form.Node(form.m_nBottomRightNode);
+    const CGridNode& tl = form.Node(form.m_lattice.TopLeft());
+    const CGridNode& br = form.Node(form.m_lattice.BottomRight());
     const CLineStyle& style = vertical ? form.m_penColumnLineStyle : form.m_penRowLineStyle;
     for (size_t i = 0; i + 1 < edges.size(); i += 2) {
         const int a = edges[i];

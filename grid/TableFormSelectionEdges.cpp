@@ -16,12 +16,12 @@
 namespace {
 
 // Joins the sorted edge pairs that lie on one line and touch or overlap.
-void MergeEdges(const std::vector<CGridNode>& nodes, const std::vector<int>& edges, std::vector<int>& merged,
+void MergeEdges(const CGridLattice& nodes, const std::vector<int>& edges, std::vector<int>& merged,
                 bool vertical)
 {
     merged.clear();
-    auto across = [&](int n) { return vertical ? nodes[size_t(n)].x : nodes[size_t(n)].y; };
-    auto along = [&](int n) { return vertical ? nodes[size_t(n)].y : nodes[size_t(n)].x; };
+    auto across = [&](int n) { return vertical ? nodes.Node(n).x : nodes.Node(n).y; };
+    auto along = [&](int n) { return vertical ? nodes.Node(n).y : nodes.Node(n).x; };
     for (size_t i = 0; i + 1 < edges.size(); i += 2) {
         const int a = edges[i];
         const int b = edges[i + 1];
@@ -46,13 +46,13 @@ static const std::vector<int> kNoEdges;
 
 int CTableForm::MergeSelectionLeftEdges()
 {
-    MergeEdges(m_nodes, m_bEdgesDropped ? kNoEdges : m_verticalEdges, m_mergedVerticalEdges, true);
+    MergeEdges(m_lattice, m_bEdgesDropped ? kNoEdges : m_verticalEdges, m_mergedVerticalEdges, true);
     return !m_mergedVerticalEdges.empty();
 }
 
 int CTableForm::MergeSelectionTopEdges()
 {
-    MergeEdges(m_nodes, m_bEdgesDropped ? kNoEdges : m_horizontalEdges, m_mergedHorizontalEdges, false);
+    MergeEdges(m_lattice, m_bEdgesDropped ? kNoEdges : m_horizontalEdges, m_mergedHorizontalEdges, false);
     return !m_mergedHorizontalEdges.empty();
 }
 
@@ -165,7 +165,7 @@ int CTableFormAxisEdits::GetSelectionEdgeDragRange(CTableForm& form, int orienta
     const std::vector<int>& merged = orientation ? form.m_mergedHorizontalEdges : form.m_mergedVerticalEdges;
     if (merged.size() < 4)
         return 0;
-    std::vector<char> moving(form.m_nodes.size(), 0);
+    std::vector<char> moving(form.m_lattice.SlotCount(), 0);
     for (size_t i = 0; i + 1 < merged.size(); i += 2)
         for (int n = merged[i]; n >= 0; n = axis.Next(form.Node(n))) {
             moving[size_t(n)] = 1;
