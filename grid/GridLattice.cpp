@@ -3,6 +3,9 @@
 #include "grid/GridLattice.h"
 
 #include "grid/LatticeAxis.h"
+#include "grid/TableForm_p.h"
+
+#include <cstdlib>
 
 void CGridLattice::LinkRight(int left, int right)
 {
@@ -309,4 +312,129 @@ int CGridLattice::IsStraightRun(int first, int last, int direction) const
 int CGridLattice::IsWholeLine(const LatticeAxis& axis, int first, int last) const
 {
     return axis.Prev(Node(first)) < 0 && axis.Next(Node(last)) < 0;
+}
+
+// ---- lines -------------------------------------------------------------------
+
+// The distance from the start node to the nearest node across the line (one
+// way) from which a line runs along; 0 when there is none.
+int CTableFormAxisEdits::NeighbourStripSize(const CTableForm& form, const LatticeAxis& axis, int start, bool before)
+{
+    int n = start;
+    for (size_t guard = 0; guard <= form.m_lattice.SlotCount(); ++guard) {
+        n = before ? axis.Before(form.Node(n)) : axis.After(form.Node(n));
+        if (n < 0)
+            return 0;
+        if (axis.Next(form.Node(n)) >= 0)
+            return std::abs(axis.Across(form.Node(n)) - axis.Across(form.Node(start)));
+    }
+    return 0;
+}
+
+void CTableFormAxisEdits::RemovePlainNodes(CTableForm& form, const LatticeAxis& axis, int a, int b)
+{
+    if (a < 0 || b < 0 || a == b)
+        return;
+    for (int n = axis.Next(form.Node(a)); n >= 0 && n != b;) {
+        const int next = axis.Next(form.Node(n));
+        if (axis.Before(form.Node(n)) < 0 && axis.After(form.Node(n)) < 0)
+            axis.rows ? form.UnlinkHorizontallyAndFree(n) : form.UnlinkVerticallyAndFree(n);
+        n = next;
+    }
+}
+
+// An edge along the axis's lines may move across when both ends have
+// neighbours on both sides and one straight run joins them; the lines that
+// continue it beyond its ends must then look different from it.
+int CTableFormAxisEdits::IsEdgeMovable(const CTableForm& form, const LatticeAxis& axis, int a, int b, int ignoreStyles)
+{
+    const CGridNode& na = form.Node(a);
+    const CGridNode& nb = form.Node(b);
+    if (axis.Before(na) < 0 || axis.After(na) < 0 || axis.Before(nb) < 0 || axis.After(nb) < 0)
+        return 0;
+    if (!form.IsStraightRun(a, b, axis.NextDir()))
+        return 0;
+    if (ignoreStyles)
+        return 1;
+    const int prev = axis.Prev(na);
+    if (prev >= 0 && axis.LineStyle(form.Node(prev)).IsEqual(axis.LineStyle(na)))
+        return 0;
+    const int last = axis.Prev(nb);
+    if (axis.Next(nb) >= 0 && last >= 0 && axis.LineStyle(nb).IsEqual(axis.LineStyle(form.Node(last))))
+        return 0;
+    return 1;
+}
+
+// The crossing line looks different on the two sides of the end.
+int CTableFormLineMoves::IsLineEndPinned(const CTableForm& form, const LatticeAxis& axis, int end)
+{
+    const CGridNode& e = form.Node(end);
+    const int before = axis.Before(e);
+    return before >= 0 && axis.After(e) >= 0 && axis.CrossStyle(form.Node(before)).IsDifferent(axis.CrossStyle(e));
+}
+
+// In stored positions and without the gap: the line must stay strictly
+// between the crossings that bound it, or cells would close up or turn over.
+int CTableFormLineMoves::CanDragLineTo(const CTableForm& form, const LatticeAxis& axis, int first, int second,
+                                       int position)
+{
+    if (position < 0 || position > kFormExtentLimit)
+        return 0;
+    int n = first;
+    for (size_t guard = 0; n >= 0 && n != second && guard <= form.m_lattice.SlotCount();
+         ++guard, n = axis.Next(form.Node(n))) {
+        for (int m = axis.Before(form.Node(n)); m >= 0; m = axis.Before(form.Node(m)))
+            if (axis.Next(form.Node(m)) >= 0) {
+                if (position <= axis.Across(form.Node(m)))
+                    return 0;
+                break;
+            }
+        for (int m = axis.After(form.Node(n)); m >= 0; m = axis.After(form.Node(m)))
+            if (axis.Next(form.Node(m)) >= 0) {
+                if (position >= axis.Across(form.Node(m)))
+                    return 0;
+                break;
+            }
+    }
+    return 1;
+}
+
+int CTableFormLineMoves::GetCellSideLineEnds(const CTableForm& form, int node, int side, int* first, int* second)
+{
+    RECT rc;
+    int c[4];
+    if (side < 0 || side > 3 || !form.GetCellRectFromTopLeft(node, &rc, c))
+        return 0;
+    // The two corners of the side and the ways to the line's ends.
+    static const struct {
+        int first, second, firstWay, secondWay;
+    } sides[4] = {
+        {0, 3, DIR_UP, DIR_DOWN},    // left: TL up, BL down
+        {0, 1, DIR_LEFT, DIR_RIGHT}, // top: TL left, TR right
+        {1, 2, DIR_UP, DIR_DOWN},    // right: TR up, BR down
+        {3, 2, DIR_LEFT, DIR_RIGHT}, // bottom: BL left, BR right
+    };
+    const auto& s = sides[side];
+    *first = form.LineEndFrom(c[s.first], s.firstWay);
+    *second = form.LineEndFrom(c[s.second], s.secondWay);
+    return 1;
+}
+
+int CTableFormLineMoves::GetBottomLeftNode(const CTableForm& form)
+{
+    return form.LineEndFrom(form.m_lattice.TopLeft(), DIR_DOWN);
+}
+
+int CTableFormLineMoves::GetTopRightNode(const CTableForm& form)
+{
+    return form.LineEndFrom(form.m_lattice.TopLeft(), DIR_RIGHT);
+}
+
+void CTableFormLineMoves::InsertNodePairSorted(const CTableForm& form, std::vector<int>& pairs, int a, int b, int byY)
+{
+    const int key = byY ? form.Node(a).y : form.Node(a).x;
+    size_t at = 0;
+    while (at + 1 < pairs.size() && (byY ? form.Node(pairs[at]).y : form.Node(pairs[at]).x) < key)
+        at += 2;
+    pairs.insert(pairs.begin() + std::ptrdiff_t(at), {a, b});
 }

@@ -116,18 +116,6 @@ void CTableFormAxisEdits::RefitUnitsAroundRect(CTableForm& form, int topLeft, in
         form.RefitUnit(holder);
 }
 
-void CTableFormAxisEdits::RemovePlainNodes(CTableForm& form, const LatticeAxis& axis, int a, int b)
-{
-    if (a < 0 || b < 0 || a == b)
-        return;
-    for (int n = axis.Next(form.Node(a)); n >= 0 && n != b;) {
-        const int next = axis.Next(form.Node(n));
-        if (axis.Before(form.Node(n)) < 0 && axis.After(form.Node(n)) < 0)
-            axis.rows ? form.UnlinkHorizontallyAndFree(n) : form.UnlinkVerticallyAndFree(n);
-        n = next;
-    }
-}
-
 void CTableFormAxisEdits::RemovePlainNodesRight(CTableForm& form, int a, int b)
 {
     CTableFormAxisEdits::RemovePlainNodes(form, kRowAxis, a, b);

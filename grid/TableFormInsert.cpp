@@ -113,21 +113,6 @@ void CTableForm::RelayoutDocumentForms()
 
 // ---- inserting ----------------------------------------------------------------------------
 
-// The distance from the start node to the nearest node across the line (one
-// way) from which a line runs along; 0 when there is none.
-int CTableFormAxisEdits::NeighbourStripSize(const CTableForm& form, const LatticeAxis& axis, int start, bool before)
-{
-    int n = start;
-    for (size_t guard = 0; guard <= form.m_lattice.SlotCount(); ++guard) {
-        n = before ? axis.Before(form.Node(n)) : axis.After(form.Node(n));
-        if (n < 0)
-            return 0;
-        if (axis.Next(form.Node(n)) >= 0)
-            return std::abs(axis.Across(form.Node(n)) - axis.Across(form.Node(start)));
-    }
-    return 0;
-}
-
 int CTableForm::InsertRowAtLine(int mode, int height, int, int, int, int, int)
 {
     return CTableFormAxisEdits::InsertAtLine(*this, kRowAxis, mode, height);

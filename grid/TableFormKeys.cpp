@@ -258,27 +258,6 @@ int CTableForm::MoveActiveByKey(UINT key, int)
 
 // ---- cell-side operations ------------------------------------------------------
 
-int CTableFormLineMoves::GetCellSideLineEnds(const CTableForm& form, int node, int side, int* first, int* second)
-{
-    RECT rc;
-    int c[4];
-    if (side < 0 || side > 3 || !form.GetCellRectFromTopLeft(node, &rc, c))
-        return 0;
-    // The two corners of the side and the ways to the line's ends.
-    static const struct {
-        int first, second, firstWay, secondWay;
-    } sides[4] = {
-        {0, 3, DIR_UP, DIR_DOWN},    // left: TL up, BL down
-        {0, 1, DIR_LEFT, DIR_RIGHT}, // top: TL left, TR right
-        {1, 2, DIR_UP, DIR_DOWN},    // right: TR up, BR down
-        {3, 2, DIR_LEFT, DIR_RIGHT}, // bottom: BL left, BR right
-    };
-    const auto& s = sides[side];
-    *first = form.LineEndFrom(c[s.first], s.firstWay);
-    *second = form.LineEndFrom(c[s.second], s.secondWay);
-    return 1;
-}
-
 int CTableForm::SelectCellSideLine(int node, int side, int clearFirst)
 {
     int first = -1, second = -1;

@@ -76,14 +76,6 @@ void CTableFormLineMoves::GetHorizontalLineLimits(const CTableForm& form, int no
     GetLineLimits(form, kRowAxis, node, minY, maxY, upperNode, lowerNode);
 }
 
-// The crossing line looks different on the two sides of the end.
-int CTableFormLineMoves::IsLineEndPinned(const CTableForm& form, const LatticeAxis& axis, int end)
-{
-    const CGridNode& e = form.Node(end);
-    const int before = axis.Before(e);
-    return before >= 0 && axis.After(e) >= 0 && axis.CrossStyle(form.Node(before)).IsDifferent(axis.CrossStyle(e));
-}
-
 int CTableFormLineMoves::LineDragRange(const CTableForm& form, const LatticeAxis& axis, int first, int second,
                                        int ignoreStyles, RECT* range)
 {
@@ -144,32 +136,6 @@ int CTableFormLineMoves::GetLineDragRangeFor(CTableForm& form, RECT* range, int 
     form.m_nLineSelFirst = savedFirst;
     form.m_nLineSelSecond = savedSecond;
     return pinned;
-}
-
-// In stored positions and without the gap: the line must stay strictly
-// between the crossings that bound it, or cells would close up or turn over.
-int CTableFormLineMoves::CanDragLineTo(const CTableForm& form, const LatticeAxis& axis, int first, int second,
-                                       int position)
-{
-    if (position < 0 || position > kFormExtentLimit)
-        return 0;
-    int n = first;
-    for (size_t guard = 0; n >= 0 && n != second && guard <= form.m_lattice.SlotCount();
-         ++guard, n = axis.Next(form.Node(n))) {
-        for (int m = axis.Before(form.Node(n)); m >= 0; m = axis.Before(form.Node(m)))
-            if (axis.Next(form.Node(m)) >= 0) {
-                if (position <= axis.Across(form.Node(m)))
-                    return 0;
-                break;
-            }
-        for (int m = axis.After(form.Node(n)); m >= 0; m = axis.After(form.Node(m)))
-            if (axis.Next(form.Node(m)) >= 0) {
-                if (position >= axis.Across(form.Node(m)))
-                    return 0;
-                break;
-            }
-    }
-    return 1;
 }
 
 // ---- the drag --------------------------------------------------------------------------------

@@ -31,15 +31,6 @@ bool Horizontals(int direction) { return direction == 1 || direction == 2; }
 
 } // namespace
 
-int CTableFormLineMoves::GetBottomLeftNode(const CTableForm& form)
-{
-    return form.LineEndFrom(form.m_lattice.TopLeft(), DIR_DOWN);
-}
-int CTableFormLineMoves::GetTopRightNode(const CTableForm& form)
-{
-    return form.LineEndFrom(form.m_lattice.TopLeft(), DIR_RIGHT);
-}
-
 int CTableFormLineMoves::IsRowLineShownBothSides(const CTableForm& form, int node)
 {
     const CGridNode& n = form.Node(node);

@@ -162,15 +162,6 @@ int CTableFormLineMoves::DrawEraserRubberLine(CTableForm& form, int* start, int*
 
 // ---- applying the pen ---------------------------------------------------------------------
 
-void CTableFormLineMoves::InsertNodePairSorted(const CTableForm& form, std::vector<int>& pairs, int a, int b, int byY)
-{
-    const int key = byY ? form.Node(a).y : form.Node(a).x;
-    size_t at = 0;
-    while (at + 1 < pairs.size() && (byY ? form.Node(pairs[at]).y : form.Node(pairs[at]).x) < key)
-        at += 2;
-    pairs.insert(pairs.begin() + std::ptrdiff_t(at), {a, b});
-}
-
 int CTableFormLineMoves::DropPenLine(CTableForm& form)
 {
     if (!form.m_bRubberShown || form.m_nStrokeFirst < 0 || form.m_strokeEnd == form.m_strokeStart)

@@ -56,28 +56,6 @@ int CTableForm::MergeSelectionTopEdges()
     return !m_mergedHorizontalEdges.empty();
 }
 
-// An edge along the axis's lines may move across when both ends have
-// neighbours on both sides and one straight run joins them; the lines that
-// continue it beyond its ends must then look different from it.
-int CTableFormAxisEdits::IsEdgeMovable(const CTableForm& form, const LatticeAxis& axis, int a, int b, int ignoreStyles)
-{
-    const CGridNode& na = form.Node(a);
-    const CGridNode& nb = form.Node(b);
-    if (axis.Before(na) < 0 || axis.After(na) < 0 || axis.Before(nb) < 0 || axis.After(nb) < 0)
-        return 0;
-    if (!form.IsStraightRun(a, b, axis.NextDir()))
-        return 0;
-    if (ignoreStyles)
-        return 1;
-    const int prev = axis.Prev(na);
-    if (prev >= 0 && axis.LineStyle(form.Node(prev)).IsEqual(axis.LineStyle(na)))
-        return 0;
-    const int last = axis.Prev(nb);
-    if (axis.Next(nb) >= 0 && last >= 0 && axis.LineStyle(nb).IsEqual(axis.LineStyle(form.Node(last))))
-        return 0;
-    return 1;
-}
-
 // The vertical edges run down (the column axis), the horizontal ones right.
 int CTableFormAxisEdits::CanMoveSelectionEdges(CTableForm& form, const LatticeAxis& axis)
 {
