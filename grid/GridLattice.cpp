@@ -3,7 +3,6 @@
 #include "grid/GridLattice.h"
 
 #include "grid/LatticeAxis.h"
-#include "grid/TableForm_p.h"
 
 #include <cstdlib>
 
@@ -318,27 +317,27 @@ int CGridLattice::IsWholeLine(const LatticeAxis& axis, int first, int last) cons
 
 // The distance from the start node to the nearest node across the line (one
 // way) from which a line runs along; 0 when there is none.
-int CTableFormAxisEdits::NeighbourStripSize(const CTableForm& form, const LatticeAxis& axis, int start, bool before)
+int CGridLattice::NeighbourStripSize(const LatticeAxis& axis, int start, bool before) const
 {
     int n = start;
-    for (size_t guard = 0; guard <= form.m_lattice.SlotCount(); ++guard) {
-        n = before ? axis.Before(form.Node(n)) : axis.After(form.Node(n));
+    for (size_t guard = 0; guard <= m_nodes.size(); ++guard) {
+        n = before ? axis.Before(Node(n)) : axis.After(Node(n));
         if (n < 0)
             return 0;
-        if (axis.Next(form.Node(n)) >= 0)
-            return std::abs(axis.Across(form.Node(n)) - axis.Across(form.Node(start)));
+        if (axis.Next(Node(n)) >= 0)
+            return std::abs(axis.Across(Node(n)) - axis.Across(Node(start)));
     }
     return 0;
 }
 
-void CTableFormAxisEdits::RemovePlainNodes(CTableForm& form, const LatticeAxis& axis, int a, int b)
+void CGridLattice::RemovePlainNodes(const LatticeAxis& axis, int a, int b)
 {
     if (a < 0 || b < 0 || a == b)
         return;
-    for (int n = axis.Next(form.Node(a)); n >= 0 && n != b;) {
-        const int next = axis.Next(form.Node(n));
-        if (axis.Before(form.Node(n)) < 0 && axis.After(form.Node(n)) < 0)
-            axis.rows ? form.UnlinkHorizontallyAndFree(n) : form.UnlinkVerticallyAndFree(n);
+    for (int n = axis.Next(Node(a)); n >= 0 && n != b;) {
+        const int next = axis.Next(Node(n));
+        if (axis.Before(Node(n)) < 0 && axis.After(Node(n)) < 0)
+            axis.rows ? UnlinkHorizontallyAndFree(n) : UnlinkVerticallyAndFree(n);
         n = next;
     }
 }
@@ -346,52 +345,51 @@ void CTableFormAxisEdits::RemovePlainNodes(CTableForm& form, const LatticeAxis& 
 // An edge along the axis's lines may move across when both ends have
 // neighbours on both sides and one straight run joins them; the lines that
 // continue it beyond its ends must then look different from it.
-int CTableFormAxisEdits::IsEdgeMovable(const CTableForm& form, const LatticeAxis& axis, int a, int b, int ignoreStyles)
+int CGridLattice::IsEdgeMovable(const LatticeAxis& axis, int a, int b, int ignoreStyles) const
 {
-    const CGridNode& na = form.Node(a);
-    const CGridNode& nb = form.Node(b);
+    const CGridNode& na = Node(a);
+    const CGridNode& nb = Node(b);
     if (axis.Before(na) < 0 || axis.After(na) < 0 || axis.Before(nb) < 0 || axis.After(nb) < 0)
         return 0;
-    if (!form.IsStraightRun(a, b, axis.NextDir()))
+    if (!IsStraightRun(a, b, axis.NextDir()))
         return 0;
     if (ignoreStyles)
         return 1;
     const int prev = axis.Prev(na);
-    if (prev >= 0 && axis.LineStyle(form.Node(prev)).IsEqual(axis.LineStyle(na)))
+    if (prev >= 0 && axis.LineStyle(Node(prev)).IsEqual(axis.LineStyle(na)))
         return 0;
     const int last = axis.Prev(nb);
-    if (axis.Next(nb) >= 0 && last >= 0 && axis.LineStyle(nb).IsEqual(axis.LineStyle(form.Node(last))))
+    if (axis.Next(nb) >= 0 && last >= 0 && axis.LineStyle(nb).IsEqual(axis.LineStyle(Node(last))))
         return 0;
     return 1;
 }
 
 // The crossing line looks different on the two sides of the end.
-int CTableFormLineMoves::IsLineEndPinned(const CTableForm& form, const LatticeAxis& axis, int end)
+int CGridLattice::IsLineEndPinned(const LatticeAxis& axis, int end) const
 {
-    const CGridNode& e = form.Node(end);
+    const CGridNode& e = Node(end);
     const int before = axis.Before(e);
-    return before >= 0 && axis.After(e) >= 0 && axis.CrossStyle(form.Node(before)).IsDifferent(axis.CrossStyle(e));
+    return before >= 0 && axis.After(e) >= 0 && axis.CrossStyle(Node(before)).IsDifferent(axis.CrossStyle(e));
 }
 
 // In stored positions and without the gap: the line must stay strictly
 // between the crossings that bound it, or cells would close up or turn over.
-int CTableFormLineMoves::CanDragLineTo(const CTableForm& form, const LatticeAxis& axis, int first, int second,
-                                       int position)
+int CGridLattice::CanDragLineTo(const LatticeAxis& axis, int first, int second, int position) const
 {
     if (position < 0 || position > kFormExtentLimit)
         return 0;
     int n = first;
-    for (size_t guard = 0; n >= 0 && n != second && guard <= form.m_lattice.SlotCount();
-         ++guard, n = axis.Next(form.Node(n))) {
-        for (int m = axis.Before(form.Node(n)); m >= 0; m = axis.Before(form.Node(m)))
-            if (axis.Next(form.Node(m)) >= 0) {
-                if (position <= axis.Across(form.Node(m)))
+    for (size_t guard = 0; n >= 0 && n != second && guard <= m_nodes.size();
+         ++guard, n = axis.Next(Node(n))) {
+        for (int m = axis.Before(Node(n)); m >= 0; m = axis.Before(Node(m)))
+            if (axis.Next(Node(m)) >= 0) {
+                if (position <= axis.Across(Node(m)))
                     return 0;
                 break;
             }
-        for (int m = axis.After(form.Node(n)); m >= 0; m = axis.After(form.Node(m)))
-            if (axis.Next(form.Node(m)) >= 0) {
-                if (position >= axis.Across(form.Node(m)))
+        for (int m = axis.After(Node(n)); m >= 0; m = axis.After(Node(m)))
+            if (axis.Next(Node(m)) >= 0) {
+                if (position >= axis.Across(Node(m)))
                     return 0;
                 break;
             }
@@ -399,11 +397,11 @@ int CTableFormLineMoves::CanDragLineTo(const CTableForm& form, const LatticeAxis
     return 1;
 }
 
-int CTableFormLineMoves::GetCellSideLineEnds(const CTableForm& form, int node, int side, int* first, int* second)
+int CGridLattice::GetCellSideLineEnds(int node, int side, int* first, int* second) const
 {
     RECT rc;
     int c[4];
-    if (side < 0 || side > 3 || !form.GetCellRectFromTopLeft(node, &rc, c))
+    if (side < 0 || side > 3 || !GetCellRectFromTopLeft(node, &rc, c))
         return 0;
     // The two corners of the side and the ways to the line's ends.
     static const struct {
@@ -415,26 +413,26 @@ int CTableFormLineMoves::GetCellSideLineEnds(const CTableForm& form, int node, i
         {3, 2, DIR_LEFT, DIR_RIGHT}, // bottom: BL left, BR right
     };
     const auto& s = sides[side];
-    *first = form.LineEndFrom(c[s.first], s.firstWay);
-    *second = form.LineEndFrom(c[s.second], s.secondWay);
+    *first = LineEndFrom(c[s.first], s.firstWay);
+    *second = LineEndFrom(c[s.second], s.secondWay);
     return 1;
 }
 
-int CTableFormLineMoves::GetBottomLeftNode(const CTableForm& form)
+int CGridLattice::GetBottomLeftNode() const
 {
-    return form.LineEndFrom(form.m_lattice.TopLeft(), DIR_DOWN);
+    return LineEndFrom(m_nTopLeftNode, DIR_DOWN);
 }
 
-int CTableFormLineMoves::GetTopRightNode(const CTableForm& form)
+int CGridLattice::GetTopRightNode() const
 {
-    return form.LineEndFrom(form.m_lattice.TopLeft(), DIR_RIGHT);
+    return LineEndFrom(m_nTopLeftNode, DIR_RIGHT);
 }
 
-void CTableFormLineMoves::InsertNodePairSorted(const CTableForm& form, std::vector<int>& pairs, int a, int b, int byY)
+void CGridLattice::InsertNodePairSorted(std::vector<int>& pairs, int a, int b, int byY) const
 {
-    const int key = byY ? form.Node(a).y : form.Node(a).x;
+    const int key = byY ? Node(a).y : Node(a).x;
     size_t at = 0;
-    while (at + 1 < pairs.size() && (byY ? form.Node(pairs[at]).y : form.Node(pairs[at]).x) < key)
+    while (at + 1 < pairs.size() && (byY ? Node(pairs[at]).y : Node(pairs[at]).x) < key)
         at += 2;
     pairs.insert(pairs.begin() + std::ptrdiff_t(at), {a, b});
 }

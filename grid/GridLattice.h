@@ -14,6 +14,9 @@
 
 struct LatticeAxis;
 
+// A lattice may not reach this many pixels down or across.
+constexpr int kFormExtentLimit = 0x7F00;
+
 // Node links in direction order.
 enum NodeDirection { DIR_LEFT = 0, DIR_UP = 1, DIR_RIGHT = 2, DIR_DOWN = 3 };
 
@@ -106,6 +109,27 @@ public:
     // nothing continues it beyond either end.
     int IsStraightRun(int first, int last, int direction) const;
     int IsWholeLine(const LatticeAxis& axis, int first, int last) const;
+    // The two ends of the whole straight line through a side of a cell
+    // (0 left, 1 top, 2 right, 3 bottom).
+    int GetCellSideLineEnds(int node, int side, int* first, int* second) const;
+    // The far corners of the lattice's outer lines.
+    int GetBottomLeftNode() const;
+    int GetTopRightNode() const;
+
+    // ---- lines across an axis ------------------------------------------------------
+    // The distance from the start node to the nearest node across the line (one
+    // way) from which a line runs along; 0 when there is none.
+    int NeighbourStripSize(const LatticeAxis& axis, int start, bool before) const;
+    // The nodes between a and b that no line crosses leave the line.
+    void RemovePlainNodes(const LatticeAxis& axis, int a, int b);
+    // Whether the edge from a to b may move across its line.
+    int IsEdgeMovable(const LatticeAxis& axis, int a, int b, int ignoreStyles) const;
+    // The crossing line looks different on the two sides of the end.
+    int IsLineEndPinned(const LatticeAxis& axis, int end) const;
+    // Whether the line from first to second may go to a stored position.
+    int CanDragLineTo(const LatticeAxis& axis, int first, int second, int position) const;
+    // Pairs of nodes kept in order of the first node's y (byY) or x.
+    void InsertNodePairSorted(std::vector<int>& pairs, int a, int b, int byY) const;
 
 private:
     std::vector<CGridNode> m_nodes;

@@ -60,9 +60,6 @@ struct LOGFONTA;
 constexpr int FORM_KIND_TABLE = 16;
 inline bool IsCombinedFamily(int kind) { return (kind & 0xF0) == 0x30; }
 
-// A lattice may not reach this many pixels down or across.
-constexpr int kFormExtentLimit = 0x7F00;
-
 // The XOR frame around a rectangle (the selection frame of the active cell).
 void DrawXorFrame(CDC* dc, RECT rect);
 

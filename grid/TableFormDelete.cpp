@@ -268,7 +268,7 @@ int CTableFormAxisEdits::DeleteStripAfter(CTableForm& form, const LatticeAxis& a
     const int ne = axis.After(form.Node(e));
     if (form.m_trackedPosition.x >= 0 && form.m_trackedPosition.y >= 0) {
         const int tracked = axis.rows ? form.m_trackedPosition.y : form.m_trackedPosition.x;
-        const int width = NeighbourStripSize(form, axis, s, false);
+        const int width = form.m_lattice.NeighbourStripSize(axis, s, false);
         if (tracked == line)
             form.m_trackedPosition = CPoint(-1, -1);
         else if (tracked > line)

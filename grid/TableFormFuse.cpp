@@ -118,11 +118,11 @@ void CTableFormAxisEdits::RefitUnitsAroundRect(CTableForm& form, int topLeft, in
 
 void CTableFormAxisEdits::RemovePlainNodesRight(CTableForm& form, int a, int b)
 {
-    CTableFormAxisEdits::RemovePlainNodes(form, kRowAxis, a, b);
+    form.m_lattice.RemovePlainNodes(kRowAxis, a, b);
 }
 void CTableFormAxisEdits::RemovePlainNodesDown(CTableForm& form, int a, int b)
 {
-    CTableFormAxisEdits::RemovePlainNodes(form, kColumnAxis, a, b);
+    form.m_lattice.RemovePlainNodes(kColumnAxis, a, b);
 }
 
 int CTableForm::FuseSelectedUnits()

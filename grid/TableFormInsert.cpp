@@ -134,7 +134,7 @@ int CTableFormAxisEdits::InsertAtLine(CTableForm& form, const LatticeAxis& axis,
     TableFormUpdateScope update(&form);
     const int h = size > 0 ? size
         : mode == kEmpty ? (axis.rows ? form.m_nDefaultRowHeight : form.m_nDefaultColumnWidth)
-                         : NeighbourStripSize(form, axis, s, mode == kLikeBefore);
+                         : form.m_lattice.NeighbourStripSize(axis, s, mode == kLikeBefore);
     if (!CanGrow(form, axis, h)) {
         form.MessageBoxAndRepaint(axis.rows ? kStrRowsTooLong : kStrColumnsTooWide, MB_OK);
         return 0;

@@ -261,7 +261,7 @@ int CTableForm::MoveActiveByKey(UINT key, int)
 int CTableForm::SelectCellSideLine(int node, int side, int clearFirst)
 {
     int first = -1, second = -1;
-    if (!CTableFormLineMoves::GetCellSideLineEnds(*this, node, side, &first, &second))
+    if (!m_lattice.GetCellSideLineEnds(node, side, &first, &second))
         return 0;
     if (clearFirst)
         ClearLineSelection();

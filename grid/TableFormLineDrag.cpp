@@ -91,7 +91,7 @@ int CTableFormLineMoves::LineDragRange(const CTableForm& form, const LatticeAxis
         hi = std::min(hi, b);
     }
     int pinned = 0;
-    if (!ignoreStyles && (IsLineEndPinned(form, axis, first) || IsLineEndPinned(form, axis, second))) {
+    if (!ignoreStyles && (form.m_lattice.IsLineEndPinned(axis, first) || form.m_lattice.IsLineEndPinned(axis, second))) {
         lo = axis.ZoomAcross(form.Node(first));
         hi = lo + 1;
         pinned = 1;
@@ -267,7 +267,7 @@ int CTableForm::DragGridLine(int orientation, int p, int recordUndo, int, const 
     const int delta = p - axis.Across(Node(first));
     if (!delta)
         return 1;
-    if (!CTableFormLineMoves::CanDragLineTo(*this, axis, first, second, p)) {
+    if (!m_lattice.CanDragLineTo(axis, first, second, p)) {
         MessageBeep(UINT(-1));
         return 0;
     }

@@ -180,8 +180,8 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
     }
     case kTableBorder: {
         record();
-        const int corners[4] = {m_lattice.TopLeft(), CTableFormLineMoves::GetTopRightNode(*this), m_lattice.BottomRight(),
-                                CTableFormLineMoves::GetBottomLeftNode(*this)};
+        const int corners[4] = {m_lattice.TopLeft(), m_lattice.GetTopRightNode(), m_lattice.BottomRight(),
+                                m_lattice.GetBottomLeftNode()};
         CTableFormLineMoves::ApplyChangeToSides(*this, corners, change, direction);
         DrawVisibleArea(0);
         break;

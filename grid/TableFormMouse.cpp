@@ -242,7 +242,7 @@ void CTableForm::OnMouseMove(int x, int y)
                     continue;
                 if (ClassifyKind(sides[i].kind, sides[i].text)) {
                     m_bCellSideDrag = 1;
-                    CTableFormLineMoves::GetCellSideLineEnds(*this, m_nActiveNode, sides[i].side, &m_nCellSideFirst,
+                    m_lattice.GetCellSideLineEnds(m_nActiveNode, sides[i].side, &m_nCellSideFirst,
                                                              &m_nCellSideSecond);
                 }
                 return;

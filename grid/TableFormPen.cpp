@@ -205,11 +205,11 @@ int CTableFormLineMoves::DropPenLine(CTableForm& form)
             unions = unions || form.IsNodeInUnion(node);
             subs = subs || form.HasSubStructMarkAt(node);
         } else if (std::abs(at - lo) <= kSideTolerance) {
-            vertical ? InsertNodePairSorted(form, edges, c[0], c[3], 1)
-                     : InsertNodePairSorted(form, edges, c[0], c[1], 0);
+            vertical ? form.m_lattice.InsertNodePairSorted(edges, c[0], c[3], 1)
+                     : form.m_lattice.InsertNodePairSorted(edges, c[0], c[1], 0);
         } else if (std::abs(hi - at) <= kSideTolerance) {
-            vertical ? InsertNodePairSorted(form, edges, c[1], c[2], 1)
-                     : InsertNodePairSorted(form, edges, c[3], c[2], 0);
+            vertical ? form.m_lattice.InsertNodePairSorted(edges, c[1], c[2], 1)
+                     : form.m_lattice.InsertNodePairSorted(edges, c[3], c[2], 0);
         }
     }
     // Edges that meet become one run.

@@ -65,7 +65,7 @@ int CTableFormAxisEdits::CanMoveSelectionEdges(CTableForm& form, const LatticeAx
         return 0;
     const std::vector<int>& merged = axis.rows ? form.m_mergedHorizontalEdges : form.m_mergedVerticalEdges;
     for (size_t i = 0; i + 1 < merged.size(); i += 2)
-        if (!IsEdgeMovable(form, axis, merged[i], merged[i + 1], 1))
+        if (!form.m_lattice.IsEdgeMovable(axis, merged[i], merged[i + 1], 1))
             return 0;
     return 1;
 }
