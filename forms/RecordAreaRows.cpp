@@ -1,13 +1,15 @@
 // The rows of a record area: the block of a row, where a block starts, and
 // stepping a position over the blocks.
-#include "forms/RegularForm_p.h"
+#include "forms/RecordAreaRows.h"
 
-CUnitArray* CRegularForm::BlockAt(POSITION pos) const
+#include "grid/UnitArray.h"
+
+CUnitArray* CRecordAreaRows::BlockAt(POSITION pos) const
 {
     return pos ? static_cast<CUnitArray*>(m_pRows->GetAt(pos)) : nullptr;
 }
 
-int CRegularForm::BlockStartRow(POSITION pos) const
+int CRecordAreaRows::BlockStartRow(POSITION pos) const
 {
     int start = 0;
     for (POSITION p = m_pRows->GetHeadPosition(); p && p != pos;)
@@ -15,12 +17,12 @@ int CRegularForm::BlockStartRow(POSITION pos) const
     return start;
 }
 
-int CRegularForm::CountRows() const
+int CRecordAreaRows::CountRows() const
 {
     return BlockStartRow(nullptr);
 }
 
-void CRegularForm::StepPosition(RowPosition& position, int d) const
+void CRecordAreaRows::StepPosition(RowPosition& position, int d) const
 {
     if (!position.block)
         position.block = m_pRows->GetHeadPosition();
@@ -53,7 +55,7 @@ void CRegularForm::StepPosition(RowPosition& position, int d) const
     position.row += d;
 }
 
-CUnitArray* CRegularForm::LocateRow(int row, POSITION* pos) const
+CUnitArray* CRecordAreaRows::LocateRow(int row, POSITION* pos) const
 {
     auto found = [&](const RowPosition& p) -> CUnitArray* {
         if (p.offset != 0 || !p.block)
@@ -90,7 +92,7 @@ CUnitArray* CRegularForm::LocateRow(int row, POSITION* pos) const
     return nullptr;
 }
 
-int CRegularForm::GetRowBlockAt(int row, POSITION* block, int* offset) const
+int CRecordAreaRows::GetRowBlockAt(int row, POSITION* block, int* offset) const
 {
     if (row < 0)
         return 0;
