@@ -94,7 +94,8 @@ CString CRegularForm::GetRowCellText(int row, int cell, COleVariant* value)
 double CRegularForm::AggregateBlockRect(int kind, const int rect[4], int* allEmpty)
 {
     // The calculations keep a rectangle as {column, row, column, row}.
-    return m_rows.List() ? AggregateRowBlocks(*m_rows.List(), kind, rect, allEmpty, 1) : (kind == CALC_PRODUCT ? 1.0 : 0.0);
+    return m_rows.List() ? AggregateRowBlocks(*m_rows.List(), kind, rect, allEmpty, 1)
+                         : (kind == CALC_PRODUCT ? 1.0 : 0.0);
 }
 
 double CRegularForm::AggregateRectList(int kind, int row, const std::vector<UINT>& records, int* allEmpty,
@@ -115,7 +116,8 @@ double CRegularForm::AggregateRectList(int kind, int row, const std::vector<UINT
 double CRegularForm::AggregateColumn(int kind, int column, int* allEmpty) const
 {
     const int rect[4] = {column, 0, column, INT_MAX};
-    return m_rows.List() ? AggregateRowBlocks(*m_rows.List(), kind, rect, allEmpty) : (kind == CALC_PRODUCT ? 1.0 : 0.0);
+    return m_rows.List() ? AggregateRowBlocks(*m_rows.List(), kind, rect, allEmpty)
+                         : (kind == CALC_PRODUCT ? 1.0 : 0.0);
 }
 
 double CRegularForm::AggregateRect(int kind, const CUIntArray& bounds, int* allEmpty) const

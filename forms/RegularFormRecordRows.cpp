@@ -104,7 +104,8 @@ int CRegularForm::MoveRows(int delta)
     CCaretGuard caret(GetViewWnd());
     const int result = ReloadVisibleRows();
     // The record set stands on the current row's record, as GoToRow expects.
-    const int row = std::clamp(m_rows.Cur().row, 0, std::max(0, std::min(m_nVisibleRows, LoadedRecordRows(m_rows.List())) - 1));
+    const int loaded = std::min(m_nVisibleRows, LoadedRecordRows(m_rows.List()));
+    const int row = std::clamp(m_rows.Cur().row, 0, std::max(0, loaded - 1));
     if (row > 0)
         m_pRecordset->Move(row);
     ActivateLoadedCell(row, m_nCurCol, 1);

@@ -210,8 +210,8 @@ CDaoRecordset* CRegularForm::OpenRecordsetBySql(const CString& sql, CContentBloc
         e->Delete();
     }
     if (block)
-        block->SavePosition(SavedRowPosition{m_rows.Top().block, m_rows.Top().row, m_rows.Top().offset, m_rows.Cur().block, m_rows.Cur().offset,
-                                             m_nCurCol, m_rows.Cur().row},
+        block->SavePosition(SavedRowPosition{m_rows.Top().block, m_rows.Top().row, m_rows.Top().offset,
+                                             m_rows.Cur().block, m_rows.Cur().offset, m_nCurCol, m_rows.Cur().row},
                             SavedRecordCounters{m_nRowCount, m_nRowCount - m_nAppendRows, m_nCurRecord, m_nTopRecord});
     m_pRecordset = slot();
     return m_pRecordset;

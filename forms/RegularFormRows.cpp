@@ -396,7 +396,8 @@ int CRegularForm::SortRows(int ascending, int asText, int column, int mark1, int
                 POSITION insertAt = before;
                 for (CUnitArray* block : order) {
                     block->SetFurtherRows(0);
-                    insertAt = before || insertAt ? m_rows.List()->InsertAfter(insertAt, block) : m_rows.List()->AddHead(block);
+                    insertAt = before || insertAt ? m_rows.List()->InsertAfter(insertAt, block)
+                                                  : m_rows.List()->AddHead(block);
                 }
                 // The rows the blocks covered stay covered: the last takes the rest.
                 order.back()->SetFurtherRows(span - int(order.size()));

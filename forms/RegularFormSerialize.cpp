@@ -259,7 +259,8 @@ void CRegularForm::ReadRowBlocks(CArchive& ar, int pooled, CArchiveRecordPool* p
 void CRegularForm::RebuildColumnDefaults()
 {
     m_aColDefaults.clear();
-    const CUnitArray* first = m_rows.List()->IsEmpty() ? nullptr : static_cast<const CUnitArray*>(m_rows.List()->GetHead());
+    const CPtrList& rows = *m_rows.List();
+    const CUnitArray* first = rows.IsEmpty() ? nullptr : static_cast<const CUnitArray*>(rows.GetHead());
     for (int c = 0; c < GetColumnCount(); ++c) {
         ColumnDefaultFormat format;
         if (const CContentBlock* cell = first ? first->GetCell(c) : nullptr) {

@@ -105,7 +105,8 @@ int CRegularForm::SetSelectedRowHeights(const CUIntArray& heights, int recordRow
         });
         RedrawAfterSizeChange();
     } else {
-        const int current = m_rows.Cur().offset == 0 && m_rows.Cur().block ? BlockAt(m_rows.Cur().block)->GetHeight() : m_nRowHeight;
+        const RowPosition& cur = m_rows.Cur();
+        const int current = cur.offset == 0 && cur.block ? BlockAt(cur.block)->GetHeight() : m_nRowHeight;
         // The rows below move with the line, as a new height of one row asks.
         MoveTableLine(kLineRowBottom, int(heights[0]) - current, 1, mark1, mark2);
     }

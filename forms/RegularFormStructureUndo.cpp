@@ -52,7 +52,8 @@ int CRegularForm::WriteStructureRecord(UndoRecordWriter& w, const int* values)
     for (int i = 0; i < field::kValueCount; ++i)
         w.Int(values[i]);
     const int listsAt = field::kHead + int(structure.size());
-    for (int v : {m_rows.Cur().row, m_nCurCol, m_rows.Top().row, field::kHead, int(structure.size()), listsAt, int(lists.size())})
+    const RowPosition& cur = m_rows.Cur();
+    for (int v : {cur.row, m_nCurCol, m_rows.Top().row, field::kHead, int(structure.size()), listsAt, int(lists.size())})
         w.Int(v);
     w.Bytes(structure.data(), int(structure.size()));
     w.Bytes(lists.data(), int(lists.size()));

@@ -349,8 +349,8 @@ const CContentBlock& CRegularForm::DefaultCell() const
 
 void CRegularForm::WriteSelectionHead(UndoRecordWriter& w) const
 {
-    for (int v : {m_nSelAnchorRow, m_nSelEndRow, m_nSelAnchorCol, m_nSelEndCol, m_nCurCol, m_rows.Cur().row, m_bInnerForm,
-                  m_rows.Cur().row, m_nCurCol})
+    for (int v : {m_nSelAnchorRow, m_nSelEndRow, m_nSelAnchorCol, m_nSelEndCol, m_nCurCol, m_rows.Cur().row,
+                  m_bInnerForm, m_rows.Cur().row, m_nCurCol})
         w.Int(v);
 }
 

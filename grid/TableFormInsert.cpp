@@ -207,7 +207,8 @@ int CTableFormAxisEdits::InsertAtLine(CTableForm& form, const LatticeAxis& axis,
         } else {
             axis.Before(old) = -1;
             if (mode == kEmpty)
-                axis.CrossStyle(node) = axis.rows ? form.m_lattice.DefaultColumnStyle() : form.m_lattice.DefaultRowStyle();
+                axis.CrossStyle(node) =
+                    axis.rows ? form.m_lattice.DefaultColumnStyle() : form.m_lattice.DefaultRowStyle();
         }
         axis.LineStyle(node) = axis.LineStyle(old);
         axis.rows ? form.LinkRight(prev, n) : form.LinkDown(prev, n);

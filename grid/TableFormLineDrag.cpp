@@ -91,7 +91,8 @@ int CTableFormLineMoves::LineDragRange(const CTableForm& form, const LatticeAxis
         hi = std::min(hi, b);
     }
     int pinned = 0;
-    if (!ignoreStyles && (form.m_lattice.IsLineEndPinned(axis, first) || form.m_lattice.IsLineEndPinned(axis, second))) {
+    const CGridLattice& lattice = form.m_lattice;
+    if (!ignoreStyles && (lattice.IsLineEndPinned(axis, first) || lattice.IsLineEndPinned(axis, second))) {
         lo = axis.ZoomAcross(form.Node(first));
         hi = lo + 1;
         pinned = 1;
@@ -185,8 +186,9 @@ int CTableFormLineMoves::SlideLineEnd(CTableForm& form, const LatticeAxis& axis,
     // The last node passed and the first one not passed.
     int passed = end;
     int next = step(end);
-    for (size_t guard = 0;
-         next >= 0 && guard <= form.m_lattice.SlotCount() && !beyond(next) && axis.Across(form.Node(next)) != p; ++guard) {
+    const size_t slots = form.m_lattice.SlotCount();
+    for (size_t guard = 0; next >= 0 && guard <= slots && !beyond(next) && axis.Across(form.Node(next)) != p;
+         ++guard) {
         passed = next;
         next = step(next);
     }

@@ -44,13 +44,15 @@ int RunHasHidden(const CGridNode* nodes, size_t count, int a, int b, Next next, 
 
 int CTableFormLineMoves::HasHiddenSegmentRight(const CTableForm& form, int a, int b)
 {
-    return RunHasHidden(form.m_lattice.Nodes(), form.m_lattice.SlotCount(), a, b, [](const CGridNode& n) { return n.right; },
+    const CGridLattice& lattice = form.m_lattice;
+    return RunHasHidden(lattice.Nodes(), lattice.SlotCount(), a, b, [](const CGridNode& n) { return n.right; },
                         [](const CGridNode& n) -> const CLineStyle& { return n.rightStyle; });
 }
 
 int CTableFormLineMoves::HasHiddenSegmentDown(const CTableForm& form, int a, int b)
 {
-    return RunHasHidden(form.m_lattice.Nodes(), form.m_lattice.SlotCount(), a, b, [](const CGridNode& n) { return n.down; },
+    const CGridLattice& lattice = form.m_lattice;
+    return RunHasHidden(lattice.Nodes(), lattice.SlotCount(), a, b, [](const CGridNode& n) { return n.down; },
                         [](const CGridNode& n) -> const CLineStyle& { return n.downStyle; });
 }
 

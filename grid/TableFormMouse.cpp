@@ -433,8 +433,9 @@ int CTableForm::OnLButtonUp(int flags, int x, int y)
             else if (kind == TOOL_BOTTOM_EDGE && y != form.bottom && form.bottom > form.top)
                 ScaleVertically(std::fabs(float(form.top - y) / float(form.top - form.bottom)), shift);
             else if (kind == TOOL_ROW_LINE || kind == TOOL_COLUMN_LINE)
-                CTableFormLineMoves::ReleaseLineDrag(*this, kind == TOOL_COLUMN_LINE ? 0 : 1,
-                                                     int(float(kind == TOOL_COLUMN_LINE ? x : y) / m_lattice.Zoom()), whole);
+                CTableFormLineMoves::ReleaseLineDrag(
+                    *this, kind == TOOL_COLUMN_LINE ? 0 : 1,
+                    int(float(kind == TOOL_COLUMN_LINE ? x : y) / m_lattice.Zoom()), whole);
         }
     } else if (m_bDragInProgress) {
         endDrag();

@@ -53,8 +53,8 @@ int CTableForm::HasLineSelection() const
 
 void CTableForm::KeepActiveUnit()
 {
-    const bool holds = m_nActiveNode >= 0 && m_nActiveNode < int(m_lattice.SlotCount()) && Node(m_nActiveNode).inUse == 1
-        && Node(m_nActiveNode).holdsUnit && Node(m_nActiveNode).unit;
+    const bool holds = m_nActiveNode >= 0 && m_nActiveNode < int(m_lattice.SlotCount())
+        && Node(m_nActiveNode).inUse == 1 && Node(m_nActiveNode).holdsUnit && Node(m_nActiveNode).unit;
     if (!holds || !m_pActiveUnit) {
         m_nActiveNode = -1;
         SetActive(m_lattice.TopLeft(), 1);

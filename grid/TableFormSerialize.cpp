@@ -185,8 +185,8 @@ int CTableForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, co
             m_pActiveUnit->NotifyDependents(m_pDC);
         const int slots = GetNodeSlotsInUse();
         ar << m_bLinesProtected << m_bCalculationProtected << m_bSortProtected << m_strReservedText
-           << m_nSplitMinHalf << m_nUnitStorageFlag << m_lattice.Count() << m_lattice.TopLeft() << m_lattice.BottomRight()
-           << m_nActiveNode << slots;
+           << m_nSplitMinHalf << m_nUnitStorageFlag << m_lattice.Count() << m_lattice.TopLeft()
+           << m_lattice.BottomRight() << m_nActiveNode << slots;
         BYTE record[kNodeRecordSize];
         for (int i = 0; i < slots; ++i) {
             PackNode(record, Node(i));
