@@ -247,7 +247,6 @@ public:
     int GetNodeCapacity() const { return m_lattice.Capacity(); }
     // Calls f(index, node) for every node in use.
     template <typename F> void ForEachNode(F&& f) { m_lattice.ForEach(f); }
-    const CGridLattice& GetLattice() const { return m_lattice; }
 
     // ---- cell geometry -------------------------------------------------------
     // The lattice's walks (grid/GridLattice.h).
