@@ -69,7 +69,7 @@ public:
 
     // ---- kind and storage (CombinedFormSerialize.cpp) ----
     int GetKind() const override { return FORM_KIND_COMBINED; }
-    int IsLaidOut() const override { return m_pRows && !m_pRows->IsEmpty(); }
+    int IsLaidOut() const override { return m_rows.List() && !m_rows.List()->IsEmpty(); }
     int Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, const char* version) override;
     int AddFormatsToPool(CArchiveRecordPool* pool) override;
     // A form list read from a whole Tables file in memory; null when it does not load.
@@ -162,7 +162,7 @@ public:
     int GetCurrentTab() const { return m_bTabMode ? m_nCurrentTab : 0; }
     int SwitchToTab(CDC* dc, int tab);
     virtual int GetColumnKind(int column) const;
-    int GetCurrentRow() const { return m_cur.row; }
+    int GetCurrentRow() const { return m_rows.Cur().row; }
     int GetCurrentColumn() const { return m_nCurCol; }
     CPoint GetInnerCell() const { return m_ptInnerCell; }
     void InitCurrentCell();
@@ -369,7 +369,7 @@ public:
     // The numbers of the template's numbered units, as columns.
     int MapUnitNumbersToColumns(const CUIntArray& numbers, CUIntArray& columns) const override;
     // A sub-structure reads the record of the current row.
-    int GetMasterRecordRow() const override { return m_cur.row; }
+    int GetMasterRecordRow() const override { return m_rows.Cur().row; }
 
     // ---- selection and cell editing (CombinedFormEdit.cpp) ----
     // Kind 2: rows and columns of the combined form; 0 none.
@@ -543,7 +543,7 @@ private:
     CUIntArray m_aFormRects;
     int m_bUnitsBound = 0;
     int m_bCachesDrawn = 0;
-    // The current row and column are the regular form's (m_cur, m_nCurCol):
+    // The current row and column are the regular form's (m_rows, m_nCurCol):
     // its record moves and the combined form's cell moves see one cell.
     CPoint m_ptInnerCell{0, 0};
     int m_nFirstVisibleRow = 0;

@@ -106,7 +106,7 @@ double CCombinedForm::AggregateRectList(int kind, int row, const std::vector<UIN
             continue;
         }
         // Row -1 is the record being recalculated outside the rows (printing).
-        const CUnitArray* block = row < 0 && m_pCalcBlock ? m_pCalcBlock : LocateRow(row < 0 ? m_cur.row : row);
+        const CUnitArray* block = row < 0 && m_pCalcBlock ? m_pCalcBlock : LocateRow(row < 0 ? m_rows.Cur().row : row);
         const CContentBlock* cell = block ? block->GetCell(column) : nullptr;
         const int rect[4] = {int(records[i + 1]), int(records[i + 2]), int(records[i + 3]), int(records[i + 4])};
         int empty = 1;

@@ -176,7 +176,7 @@ int CCombinedForm::IsPointInForm(int x, int y) const
 
 int CCombinedForm::GetActiveCellRect(RECT* rect) const
 {
-    const CRect cell = GetCellRectOf(m_cur.row, m_nCurCol);
+    const CRect cell = GetCellRectOf(m_rows.Cur().row, m_nCurCol);
     *rect = cell;
     return cell.Height() > 0;
 }
@@ -202,7 +202,7 @@ CContentBlock* CCombinedForm::GetCellOfBlock(const CUnitArray* block, int column
 
 CContentBlock* CCombinedForm::GetCurrentContentBlock() const
 {
-    return GetCellBlock(m_cur.row, m_nCurCol);
+    return GetCellBlock(m_rows.Cur().row, m_nCurCol);
 }
 
 void CCombinedForm::InitCurrentCell()
@@ -255,7 +255,7 @@ void CCombinedForm::PlaceActiveUnit()
 
 CRect CCombinedForm::GetActiveUnitRect()
 {
-    CRect rect = GetCellRectOf(m_cur.row, m_nCurCol);
+    CRect rect = GetCellRectOf(m_rows.Cur().row, m_nCurCol);
     const int room = GetDropDownRoom();
     if (room > 0 && rect.Width() > room)
         rect.right -= room;
@@ -266,7 +266,7 @@ void CCombinedForm::DrawActiveCell(CDC* dc)
 {
     if (!dc || !m_pActiveUnit || !m_pActiveUnit->GetContent())
         return;
-    const CRect cell = GetCellRectOf(m_cur.row, m_nCurCol);
+    const CRect cell = GetCellRectOf(m_rows.Cur().row, m_nCurCol);
     if (cell.IsRectEmpty())
         return;
     RECT unit{};
@@ -284,7 +284,7 @@ int CCombinedForm::ActivateRecordCell(int row, int column, int innerRow, int inn
     (void)flags;
     if (row < 0 || row >= m_nRowLimit || column < 0 || column >= GetColumnCount())
         return 0;
-    if (!(m_bInnerActive && column == m_nCurCol && row == m_cur.row) && !GetColumnUnit(column) &&
+    if (!(m_bInnerActive && column == m_nCurCol && row == m_rows.Cur().row) && !GetColumnUnit(column) &&
         RefusesInnerColumn(column))
         return 0;
     const int tab = GetTabOfColumn(column);
@@ -298,12 +298,12 @@ int CCombinedForm::ActivateRecordCell(int row, int column, int innerRow, int inn
     if (m_pActiveUnit && m_pActiveUnit->IsSelecting() && m_pDC)
         m_pActiveUnit->ClearSelection(m_pDC);
     // What was typed counts before the cell goes: its calculations follow.
-    if (!m_bInnerActive && (row != m_cur.row || column != m_nCurCol))
+    if (!m_bInnerActive && (row != m_rows.Cur().row || column != m_nCurCol))
         FinishCellInput();
     LeaveInnerForm();
     const int oldFirst = m_nFirstVisibleRow;
     ScrollRowIntoView(row);
-    const int oldRow = m_cur.row, oldColumn = m_nCurCol;
+    const int oldRow = m_rows.Cur().row, oldColumn = m_nCurCol;
     PlaceCurrentRow(row);
     m_nCurCol = column;
     m_ptInnerCell = CPoint(std::max(0, innerColumn), std::max(0, innerRow));
@@ -322,10 +322,10 @@ int CCombinedForm::ActivateRecordCell(int row, int column, int innerRow, int inn
 
 void CCombinedForm::PlaceCurrentRow(int row)
 {
-    m_cur = RowPosition{nullptr, 0, row};
-    if (m_pRows && !GetRowBlockAt(row, &m_cur.block, &m_cur.offset)) {
-        m_cur.block = nullptr;
-        m_cur.offset = 0;
+    m_rows.Cur() = RowPosition{nullptr, 0, row};
+    if (m_rows.List() && !GetRowBlockAt(row, &m_rows.Cur().block, &m_rows.Cur().offset)) {
+        m_rows.Cur().block = nullptr;
+        m_rows.Cur().offset = 0;
     }
 }
 
@@ -333,8 +333,8 @@ void CCombinedForm::SetCurrentCell(int row, int column, const RECT& rect, int fl
 {
     (void)rect;
     // The regular form's record moves end here, its row position already set.
-    const int oldRow = m_cur.row, oldColumn = m_nCurCol;
-    m_cur.row = std::max(0, row);
+    const int oldRow = m_rows.Cur().row, oldColumn = m_nCurCol;
+    m_rows.Cur().row = std::max(0, row);
     if (GetColumnCount() == 0) {
         m_nCurCol = -1;
         return;
@@ -344,7 +344,7 @@ void CCombinedForm::SetCurrentCell(int row, int column, const RECT& rect, int fl
     LeaveInnerForm();
     m_nCurCol = std::clamp(column, 0, GetColumnCount() - 1);
     PlaceActiveUnit();
-    if (m_pDC && oldRow >= 0 && oldColumn >= 0 && (oldRow != m_cur.row || oldColumn != m_nCurCol))
+    if (m_pDC && oldRow >= 0 && oldColumn >= 0 && (oldRow != m_rows.Cur().row || oldColumn != m_nCurCol))
         DrawCellAt(m_pDC, oldRow, oldColumn);
     // The caret follows the cell: left in the old one it would stay drawn there.
     if (m_bFocused && m_pActiveUnit)
@@ -380,7 +380,7 @@ CString CCombinedForm::FormatCellStatus(int row, int column, const CPoint* inner
 
 CString CCombinedForm::GetCellStatusText() const
 {
-    return FormatCellStatus(m_cur.row, m_nCurCol, m_bInnerActive ? &m_ptInnerCell : nullptr);
+    return FormatCellStatus(m_rows.Cur().row, m_nCurCol, m_bInnerActive ? &m_ptInnerCell : nullptr);
 }
 
 void CCombinedForm::ShowSelectionStatus()
@@ -412,7 +412,7 @@ void CCombinedForm::RecordActivePositionUndo()
     if (m_bInnerActive || !m_pActiveUnit || m_nCurCol < 0)
         return;
     POSITION pos = nullptr;
-    CUnitArray* block = LocateRow(m_cur.row) ? nullptr : SplitRowBlockAt(&pos, m_cur.row);
+    CUnitArray* block = LocateRow(m_rows.Cur().row) ? nullptr : SplitRowBlockAt(&pos, m_rows.Cur().row);
     if (block) {
         const CRect rect = GetActiveUnitRect();
         m_pActiveUnit->AttachContent(block->GetCell(m_nCurCol), &rect, m_pDC, nullptr);
@@ -431,7 +431,7 @@ int CCombinedForm::MoveByKey(UINT key, int flags)
     CUpdateGuard guard(this);
     if (OnKeyHook(key))
         return 1;
-    const int r = m_cur.row, c = m_nCurCol, C = GetColumnCount(), L = m_nRowLimit;
+    const int r = m_rows.Cur().row, c = m_nCurCol, C = GetColumnCount(), L = m_nRowLimit;
     int first = 0, last = C - 1;
     if (m_bTabMode)
         GetTabColumnRange(&first, &last);
@@ -623,7 +623,7 @@ int CCombinedForm::PressRecordArea(int flags, int x, int y)
     if (GetInnerFormOfColumn(column))
         return InnerPressAt(flags, row, column, x, y);
     GoToCell(row, column);
-    BeginRowDrag(m_cur.row);
+    BeginRowDrag(m_rows.Cur().row);
     return 1;
 }
 

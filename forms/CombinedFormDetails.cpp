@@ -112,7 +112,7 @@ int CCombinedForm::DrawDetailCell(CDC* dc, int row, int column)
     detail->SetDC(previous);
     // The detail being edited shows its unit over the cell it edits.
     CUnit* unit = detail->GetActiveUnit();
-    if (m_bInnerActive && m_pInnerForm == detail && row == m_cur.row && column == m_nCurCol && unit
+    if (m_bInnerActive && m_pInnerForm == detail && row == m_rows.Cur().row && column == m_nCurCol && unit
         && unit->GetContent())
         unit->Redraw(dc, nullptr, 1);
     return 1;

@@ -156,7 +156,7 @@ void CCombinedForm::RelayoutRecordLines()
     LayoutRecordRows(m_nAreaHeight);
     if (m_pRecordset)
         LoadRows(GetTopRecord(), 0);
-    if (m_cur.row >= m_nFirstVisibleRow + m_nVisibleRows)
+    if (m_rows.Cur().row >= m_nFirstVisibleRow + m_nVisibleRows)
         PlaceCurrentRow(m_nFirstVisibleRow + m_nVisibleRows - 1);
     PlaceActiveUnit();
     if (CWnd* wnd = GetFormWnd(); wnd && wnd->GetSafeHwnd())

@@ -121,7 +121,7 @@ void CCombinedForm::DrawRowCells(CDC* dc, int row, int drawCurrent)
     if (m_nRowHeight <= 0)
         return;
     for (int c = 0; c < GetColumnCount(); ++c) {
-        if (!drawCurrent && row == m_cur.row && c == m_nCurCol && m_pActiveUnit)
+        if (!drawCurrent && row == m_rows.Cur().row && c == m_nCurCol && m_pActiveUnit)
             continue;
         DrawCellAt(dc, row, c);
     }
@@ -166,7 +166,7 @@ void CCombinedForm::DrawForm(CDC* dc, const RECT* context, int drawAll)
         // Rows without cells of their own show the default contents in every column.
         if (!LocateRow(row))
             for (int c = 0; c < GetColumnCount(); ++c)
-                if (!(row == m_cur.row && c == m_nCurCol && m_pActiveUnit))
+                if (!(row == m_rows.Cur().row && c == m_nCurCol && m_pActiveUnit))
                     DrawCellAt(dc, row, c);
     }
     DrawActiveCell(dc);
@@ -184,12 +184,12 @@ void CCombinedForm::DrawSelectionFrame(CDC* dc)
         return;
     int form = -1;
     GetColumnForm(m_nCurCol, &form);
-    if (form < 0 || m_cur.row < m_nFirstVisibleRow)
+    if (form < 0 || m_rows.Cur().row < m_nFirstVisibleRow)
         return;
     const int i = 4 * m_nCurCol;
     CRect initial{int(m_aColumnInitialRects[i]), int(m_aColumnInitialRects[i + 1]), int(m_aColumnInitialRects[i + 2]),
                   int(m_aColumnInitialRects[i + 3])};
-    initial += FormPlaceInRow(form, m_cur.row);
+    initial += FormPlaceInRow(form, m_rows.Cur().row);
     if (!initial.IsRectEmpty())
         DrawXorFrame(dc, initial);
 }

@@ -77,7 +77,7 @@ void CCombinedForm::SelectAllUnits()
 void CCombinedForm::SelectCurrentRow()
 {
     if (GetColumnCount() > 0)
-        SetSelectionRect(m_cur.row, m_cur.row, GetColumnCount() - 1, 0, 0);
+        SetSelectionRect(m_rows.Cur().row, m_rows.Cur().row, GetColumnCount() - 1, 0, 0);
 }
 
 void CCombinedForm::SelectCurrentColumn()
@@ -118,7 +118,7 @@ void CCombinedForm::DrawCellSelection(CDC* dc)
     for (int r = r1; r <= r2; ++r)
         for (int c = c1; c <= c2; ++c)
             if (const CRect cell = GetCellRectOf(r, c);
-                !cell.IsRectEmpty() && !(r == m_cur.row && c == m_nCurCol))
+                !cell.IsRectEmpty() && !(r == m_rows.Cur().row && c == m_nCurCol))
                 dc->InvertRect(&cell);
 }
 
@@ -139,7 +139,7 @@ int CCombinedForm::IsCurrentCellSelected() const
     int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
     GetSelectedRowRange(&r1, &r2);
     GetSelectedColumnRange(&c1, &c2);
-    return m_cur.row >= r1 && m_cur.row <= r2 && m_nCurCol >= c1 && m_nCurCol <= c2;
+    return m_rows.Cur().row >= r1 && m_rows.Cur().row <= r2 && m_nCurCol >= c1 && m_nCurCol <= c2;
 }
 
 int CCombinedForm::SetFillOfSelection(const FillBlock& fill)
@@ -188,7 +188,7 @@ int CCombinedForm::ApplyLineStyleChange(const LineStyleSettings& settings, int d
         return 0;
     }
     CRegularForm* inner = OwnInnerCell();
-    return inner ? inner->ApplyLineSetting(settings, direction, m_cur.row, m_nCurCol) : 0;
+    return inner ? inner->ApplyLineSetting(settings, direction, m_rows.Cur().row, m_nCurCol) : 0;
 }
 
 int CCombinedForm::ApplyFormatToSelection(const CharFormatChange* change)
@@ -259,7 +259,7 @@ int CCombinedForm::SetCellText(CDC* dc, int row, int column, const CString& text
 {
     if (column < 0 || column >= GetColumnCount() || row < 0 || row >= m_nRowLimit || GetInnerFormOfColumn(column))
         return 0;
-    if (row == m_cur.row && column == m_nCurCol && m_pActiveUnit) {
+    if (row == m_rows.Cur().row && column == m_nCurCol && m_pActiveUnit) {
         RecordActivePositionUndo();
         CContentBlock* block = GetCurrentContentBlock();
         if (!block || !block->SetText(text))
@@ -378,7 +378,7 @@ int CCombinedForm::FindColumnBeside(bool below) const
 
 std::vector<BYTE> CCombinedForm::SnapshotCurrentRow()
 {
-    CUnitArray* block = LocateRow(m_cur.row);
+    CUnitArray* block = LocateRow(m_rows.Cur().row);
     if (!block)
         return {};
     CMemFile file(kRowSnapshotGrowth);
@@ -396,7 +396,7 @@ std::vector<BYTE> CCombinedForm::SnapshotCurrentRow()
 
 void CCombinedForm::ClearCurrentRowCells()
 {
-    CUnitArray* block = LocateRow(m_cur.row);
+    CUnitArray* block = LocateRow(m_rows.Cur().row);
     if (!block)
         return;
     block->ClearCells(1);
@@ -410,7 +410,7 @@ int CCombinedForm::LoadRowSnapshot(const BYTE* bytes, int length)
         return 0;
     CUpdateGuard guard(this);
     POSITION pos = nullptr;
-    CUnitArray* block = SplitRowBlockAt(&pos, m_cur.row);
+    CUnitArray* block = SplitRowBlockAt(&pos, m_rows.Cur().row);
     if (!block)
         return 0;
     const int further = block->GetFurtherRows();

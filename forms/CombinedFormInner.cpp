@@ -122,7 +122,7 @@ void CCombinedForm::DrawInnerFormCell(CDC* dc, int row, int column)
 {
     if (!dc || GetCellRectOf(row, column).IsRectEmpty())
         return;
-    const bool current = m_bInnerActive && row == m_cur.row && column == m_nCurCol;
+    const bool current = m_bInnerActive && row == m_rows.Cur().row && column == m_nCurCol;
     if (current && m_pInnerForm) {
         m_pInnerForm->DrawForm(dc, nullptr, 1);
         return;
@@ -145,7 +145,7 @@ void CCombinedForm::UseInnerFormFor(CUnitArray* record, int column, const std::f
     CContentBlock* cell = record && column >= 0 && column < record->GetSize() ? record->GetCell(column) : nullptr;
     if (!cell)
         return;
-    UseBoundInnerForm(column, [&] { BindInnerFormTo(std::max(m_cur.row, 0), column, record, cell, 1); }, use);
+    UseBoundInnerForm(column, [&] { BindInnerFormTo(std::max(m_rows.Cur().row, 0), column, record, cell, 1); }, use);
 }
 
 void CCombinedForm::UseBoundInnerForm(int column, const std::function<void()>& bind,
@@ -160,7 +160,7 @@ void CCombinedForm::UseBoundInnerForm(int column, const std::function<void()>& b
     bind();
     use(form);
     if (shared) {
-        BindInnerForm(m_cur.row, m_nCurCol, 1);
+        BindInnerForm(m_rows.Cur().row, m_nCurCol, 1);
     } else {
         // The row's cell may go with its row: the form keeps no hold on it.
         form->ReleaseUnitCells();
@@ -195,7 +195,7 @@ void CCombinedForm::LeaveInnerForm()
 
 void CCombinedForm::EnterInnerForm(const POINT* point)
 {
-    CRegularForm* form = BindInnerForm(m_cur.row, m_nCurCol, 1);
+    CRegularForm* form = BindInnerForm(m_rows.Cur().row, m_nCurCol, 1);
     if (!form)
         return;
     m_pInnerForm = form;
@@ -227,8 +227,8 @@ int CCombinedForm::ForwardKeyToInnerForm(UINT key)
     if (!m_bInnerActive || !m_pInnerForm)
         return 0;
     ClearCellSelection(0);
-    if (GetCellRectOf(m_cur.row, m_nCurCol).IsRectEmpty())
-        ActivateRecordCell(m_cur.row, m_nCurCol, m_ptInnerCell.y, m_ptInnerCell.x, 0);
+    if (GetCellRectOf(m_rows.Cur().row, m_nCurCol).IsRectEmpty())
+        ActivateRecordCell(m_rows.Cur().row, m_nCurCol, m_ptInnerCell.y, m_ptInnerCell.x, 0);
     m_pInnerForm->SetDC(m_pDC);
     const CPoint before = m_ptInnerCell;
     const int result = m_pInnerForm->OnKeyDown(key);
@@ -269,7 +269,7 @@ int CCombinedForm::PasteIntoActiveUnit(COleDataObject* data, int format)
 int CCombinedForm::InnerPressAt(int flags, int row, int column, int x, int y)
 {
     const POINT point{x, y};
-    if (!m_bInnerActive || row != m_cur.row || column != m_nCurCol) {
+    if (!m_bInnerActive || row != m_rows.Cur().row || column != m_nCurCol) {
         if (!ActivateRecordCell(row, column, 0, 0, 0))
             return 0;
         // The press chose the inner cell.
@@ -294,13 +294,13 @@ CRegularForm* CCombinedForm::OwnInnerCell()
 {
     if (!m_bInnerActive || !m_pInnerForm)
         return nullptr;
-    if (!LocateRow(m_cur.row)) {
+    if (!LocateRow(m_rows.Cur().row)) {
         // The inner form showed the blank cell every such row shares.
         m_pInnerForm->SaveContentBlockPosition();
         POSITION pos = nullptr;
-        if (!SplitRowBlockAt(&pos, m_cur.row))
+        if (!SplitRowBlockAt(&pos, m_rows.Cur().row))
             return nullptr;
-        BindInnerForm(m_cur.row, m_nCurCol, 0);
+        BindInnerForm(m_rows.Cur().row, m_nCurCol, 0);
         m_pInnerForm->ActivateCell(m_ptInnerCell.y, m_ptInnerCell.x, 0);
     }
     m_pInnerForm->SetDC(m_pDC);
@@ -312,7 +312,7 @@ int CCombinedForm::DeleteInnerRow()
     CRegularForm* inner = m_bInnerActive ? OwnInnerCell() : nullptr;
     if (!inner)
         return 0;
-    const int result = inner->DeleteCurrentRow(m_cur.row, m_nCurCol, 1);
+    const int result = inner->DeleteCurrentRow(m_rows.Cur().row, m_nCurCol, 1);
     NoteInnerCell();
     return result;
 }
@@ -332,7 +332,7 @@ int CCombinedForm::InsertInnerRows(int position, int, int)
     CRegularForm* inner = m_bInnerActive ? OwnInnerCell() : nullptr;
     if (!inner)
         return 0;
-    return inner->InsertRowAtLine(position, 0, 1, m_cur.row, m_nCurCol);
+    return inner->InsertRowAtLine(position, 0, 1, m_rows.Cur().row, m_nCurCol);
 }
 
 int CCombinedForm::SetPictureFromFile(const CString& path, int row, int column, BOOL nameOnly)

@@ -328,8 +328,8 @@ void CCombinedForm::SetRowSpacing(int pixels, int recordUndo)
     m_nRowHeight = m_nRowHeight - m_nSpacing + pixels;
     m_nSpacing = pixels;
     m_nAreaHeight = GetVisibleLineCount() * m_nRowHeight - m_nSpacing;
-    for (POSITION p = m_pRows->GetHeadPosition(); p;)
-        static_cast<CUnitArray*>(m_pRows->GetNext(p))->SetHeight(m_nRowHeight);
+    for (POSITION p = m_rows.List()->GetHeadPosition(); p;)
+        static_cast<CUnitArray*>(m_rows.List()->GetNext(p))->SetHeight(m_nRowHeight);
     if (CWnd* wnd = GetFormWnd(); wnd && wnd->GetSafeHwnd())
         wnd->Invalidate();
 }
@@ -356,8 +356,8 @@ int CCombinedForm::ReplaceTemplate(const BYTE* bytes, int length)
     TakeTemplate(list, bytes, length);
     m_nAreaHeight = rows * m_nRowHeight - m_nSpacing;
     if (m_nRowHeight != oldHeight)
-        for (POSITION p = m_pRows->GetHeadPosition(); p;)
-            static_cast<CUnitArray*>(m_pRows->GetNext(p))->SetHeight(m_nRowHeight);
+        for (POSITION p = m_rows.List()->GetHeadPosition(); p;)
+            static_cast<CUnitArray*>(m_rows.List()->GetNext(p))->SetHeight(m_nRowHeight);
     RedrawCaches();
     InitCurrentCell();
     if (CWnd* wnd = GetFormWnd(); wnd && wnd->GetSafeHwnd())
@@ -371,7 +371,7 @@ void CCombinedForm::PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc)
         m_pView = view;
     if (dc)
         m_pDC = dc;
-    m_fZoom = zoom;
+    m_lattice.SetZoom(zoom);
     if (!m_pDefaultBlock)
         m_pDefaultBlock = new CContentBlock(1, nullptr);
     for (int i = 0; i < GetTemplateFormCount(); ++i)

@@ -36,8 +36,8 @@ int CCombinedForm::GetPrintedRecordPitch() const
 int CCombinedForm::GetPrintedRowCount() const
 {
     int rows = m_nVisibleRows, row = 0;
-    for (POSITION p = m_pRows ? m_pRows->GetHeadPosition() : nullptr; p && row < m_nRowLimit;) {
-        const auto* block = static_cast<const CUnitArray*>(m_pRows->GetNext(p));
+    for (POSITION p = m_rows.List() ? m_rows.List()->GetHeadPosition() : nullptr; p && row < m_nRowLimit;) {
+        const auto* block = static_cast<const CUnitArray*>(m_rows.List()->GetNext(p));
         if (!block->IsEmpty())
             rows = std::max(rows, row + 1);
         row += block->GetRowSpan();

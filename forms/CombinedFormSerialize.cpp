@@ -112,8 +112,8 @@ CFormList* CCombinedForm::LoadFormListFromFile(const char* path, std::vector<BYT
 int CCombinedForm::AddFormatsToPool(CArchiveRecordPool* pool)
 {
     int blocks = 0;
-    for (POSITION p = m_pRows->GetHeadPosition(); p; ++blocks)
-        static_cast<const CUnitArray*>(m_pRows->GetNext(p))->CollectFormats(pool, GetColumnCount());
+    for (POSITION p = m_rows.List()->GetHeadPosition(); p; ++blocks)
+        static_cast<const CUnitArray*>(m_rows.List()->GetNext(p))->CollectFormats(pool, GetColumnCount());
     return blocks;
 }
 
@@ -127,9 +127,9 @@ int CCombinedForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool,
         ar << m_strSourceName << m_nSpacing << m_nVisibleRows;
         ar << int(m_origin.x) << int(m_origin.y);
         SerializeLineStyles(ar);
-        ar << m_nRowLimit << int(m_pRows->GetCount());
-        for (POSITION p = m_pRows->GetHeadPosition(); p;)
-            static_cast<CUnitArray*>(m_pRows->GetNext(p))->Serialize(ar, GetColumnCount(), pooled, pool);
+        ar << m_nRowLimit << int(m_rows.List()->GetCount());
+        for (POSITION p = m_rows.List()->GetHeadPosition(); p;)
+            static_cast<CUnitArray*>(m_rows.List()->GetNext(p))->Serialize(ar, GetColumnCount(), pooled, pool);
         return 1;
     }
     try {
@@ -146,8 +146,8 @@ int CCombinedForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool,
 void CCombinedForm::LoadStored(CArchive& ar, int pooled, CArchiveRecordPool* pool)
 {
     ClearLayout();
-    while (!m_pRows->IsEmpty())
-        delete static_cast<CUnitArray*>(m_pRows->RemoveHead());
+    while (!m_rows.List()->IsEmpty())
+        delete static_cast<CUnitArray*>(m_rows.List()->RemoveHead());
     const int length = ReadCombinedInt(ar);
     if (length < 0)
         ThrowDamagedCombined();
@@ -178,6 +178,6 @@ void CCombinedForm::LoadStored(CArchive& ar, int pooled, CArchiveRecordPool* poo
         ThrowDamagedCombined();
     m_nAreaHeight = int(height);
     ReadRowBlocks(ar, pooled, pool, GetColumnCount());
-    for (POSITION p = m_pRows->GetHeadPosition(); p;)
-        static_cast<CUnitArray*>(m_pRows->GetNext(p))->SetHeight(m_nRowHeight);
+    for (POSITION p = m_rows.List()->GetHeadPosition(); p;)
+        static_cast<CUnitArray*>(m_rows.List()->GetNext(p))->SetHeight(m_nRowHeight);
 }

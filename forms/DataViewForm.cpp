@@ -329,7 +329,7 @@ void CDataViewForm::LeaveFixedCell()
 {
     for (int c = 0; IsFixedColumn(m_nCurCol) && c < GetColumnCount(); ++c)
         if (!IsFixedColumn(c))
-            ActivateRecordCell(std::max(0, m_cur.row), c, 0, 0, 0);
+            ActivateRecordCell(std::max(0, m_rows.Cur().row), c, 0, 0, 0);
 }
 
 // A table's columns take its fields as the project defines them: input
@@ -462,8 +462,8 @@ void CDataViewForm::RowsLoaded()
 
 void CDataViewForm::RecordAdded()
 {
-    LoadSubViewOfRow(m_cur.row);
-    LoadDetailsForRow(m_cur.row, nullptr);
+    LoadSubViewOfRow(m_rows.Cur().row);
+    LoadDetailsForRow(m_rows.Cur().row, nullptr);
 }
 
 void CDataViewForm::LoadSubViewOfRow(int row)
@@ -482,7 +482,7 @@ void CDataViewForm::LoadSubViewOfRow(int row)
     lines->OpenRecordsetBySql(sql, cell, sql, 0, &failed, 1, nullptr, 0);
     // The row's cell keeps what was read; the form is bound again when shown.
     if (ShownInnerForm() == lines) {
-        BindInnerForm(m_cur.row, m_nCurCol, 1);
+        BindInnerForm(m_rows.Cur().row, m_nCurCol, 1);
     } else {
         lines->SetContentBlock(nullptr, 0);
         lines->SetRowRecord(nullptr);
@@ -517,7 +517,7 @@ void CDataViewForm::LeaveSubView()
         return;
     for (int c = 0; c < GetColumnCount(); ++c)
         if (GetColumnUnit(c)) {
-            ActivateRecordCell(m_cur.row, c, 0, 0, 0);
+            ActivateRecordCell(m_rows.Cur().row, c, 0, 0, 0);
             return;
         }
 }
@@ -532,9 +532,9 @@ int CDataViewForm::MoveActiveByKey(UINT key, int unused)
 {
     int moved = CCombinedForm::MoveActiveByKey(key, unused);
     for (int step = 0; moved && step < GetColumnCount() && IsFixedColumn(m_nCurCol) && !IsInnerFormActive(); ++step) {
-        const CPoint before(m_nCurCol, m_cur.row);
+        const CPoint before(m_nCurCol, m_rows.Cur().row);
         moved = CCombinedForm::MoveActiveByKey(key, unused);
-        if (CPoint(m_nCurCol, m_cur.row) == before)
+        if (CPoint(m_nCurCol, m_rows.Cur().row) == before)
             break;
     }
     return moved;

@@ -249,7 +249,7 @@ int CDataViewForm::MapUnitNumbersToColumns(const CUIntArray& numbers, CUIntArray
 CContentBlock* CDataViewForm::IdleSubViewCell() const
 {
     const CRegularForm* lines = GetSubViewForm();
-    CUnitArray* row = lines ? LocateRow(m_cur.row) : nullptr;
+    CUnitArray* row = lines ? LocateRow(m_rows.Cur().row) : nullptr;
     CContentBlock* cell = row ? row->GetCell(GetSubViewColumn()) : nullptr;
     CDaoRecordset* rs = cell ? cell->GetRecordset() : nullptr;
     // The sub-view form still bound to the cell reads through it.

@@ -56,7 +56,7 @@ std::vector<COleVariant> CDataViewForm::ReadKeyValues()
 // lines being edited, whose save is what ran the triggers.
 void CDataViewForm::RefreshMasterCells()
 {
-    CUnitArray* row = LocateRow(m_cur.row);
+    CUnitArray* row = LocateRow(m_rows.Cur().row);
     if (!row)
         return;
     // Visited again, the record is read anew with the triggers' writes.
@@ -76,7 +76,7 @@ void CDataViewForm::RefreshMasterCells()
     }
     row->TakeShownRecord(*fresh);
     RecalcReadRow(row);
-    InvalidateCellRange(m_cur.row, m_cur.row, 0, GetColumnCount() - 1);
+    InvalidateCellRange(m_rows.Cur().row, m_rows.Cur().row, 0, GetColumnCount() - 1);
 }
 
 const CString& CDataViewForm::InnerTableOf(const CTableForm* form) const

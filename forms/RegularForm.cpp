@@ -51,16 +51,15 @@ void CRegularForm::InitMembers()
     m_pTip = std::make_unique<CRegularFormTip>(*this);
     m_pLineDrag = std::make_unique<CRegularFormLineDrag>(*this);
     // A regular form has no lattice: the node pool the base made is not used.
-    m_nodes.clear();
-    m_nNodeCapacity = 0;
+    m_lattice.Release();
     m_pActiveUnit = nullptr;
-    m_pRows = new CPtrList(kRowBlockListGrowth);
+    m_rows.SetList(new CPtrList(kRowBlockListGrowth));
     if (!m_pDefaultBlock)
         m_pDefaultBlock = new CContentBlock(0, nullptr);
     m_nRowHeight = 30;
     m_nDefColWidth = 60;
     m_nRowLimit = 0x7fff;
-    m_lsDefault = m_defaultRowLineStyle;
+    m_lsDefault = m_lattice.DefaultRowStyle();
     m_lsInner = m_lsDefault;
     for (CLineStyle& border : m_lsBorder)
         border = m_lsDefault;
@@ -95,11 +94,11 @@ CRegularForm::~CRegularForm()
     m_aColLineStyles.RemoveAll();
     m_aColWidths.RemoveAll();
     if (!m_bSubForm) {
-        while (!m_pRows->IsEmpty())
-            delete static_cast<CUnitArray*>(m_pRows->RemoveHead());
-        delete m_pRows;
+        while (!m_rows.List()->IsEmpty())
+            delete static_cast<CUnitArray*>(m_rows.List()->RemoveHead());
+        delete m_rows.List();
     }
-    m_pRows = nullptr;
+    m_rows.SetList(nullptr);
     for (int i = 0; i < m_aBindings.GetSize(); ++i)
         delete static_cast<CUnitField*>(m_aBindings[i]);
     m_aBindings.RemoveAll();
@@ -114,7 +113,7 @@ CRegularForm::~CRegularForm()
 
 int CRegularForm::IsLaidOut() const
 {
-    return GetColumnCount() > 0 && m_pRows && !m_pRows->IsEmpty();
+    return GetColumnCount() > 0 && m_rows.List() && !m_rows.List()->IsEmpty();
 }
 
 CLineStyle* CRegularForm::GetColumnLineStyle(int column) const
@@ -178,7 +177,7 @@ void CRegularForm::PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc)
         m_pView = view;
     if (dc && !m_pDC)
         m_pDC = dc;
-    m_fZoom = zoom;
+    m_lattice.SetZoom(zoom);
     CUnit* active = m_pSavedUnit ? m_pSavedUnit : m_pActiveUnit;
     EnsureDisplayParts(this, m_pDefaultBlock, m_pPainter, active);
     if (!m_pSavedUnit)
@@ -188,7 +187,7 @@ void CRegularForm::PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc)
     if (!IsLaidOut())
         return;
     ResetScrollPosition();
-    m_top.block = m_cur.block = m_pRows->GetHeadPosition();
+    m_rows.Top().block = m_rows.Cur().block = m_rows.List()->GetHeadPosition();
     UpdateRecordScrollBar();
     if (view)
         ActivateCell(0, 0, 0);
@@ -196,18 +195,18 @@ void CRegularForm::PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc)
 
 void CRegularForm::ResetScrollPosition()
 {
-    m_top.row = m_top.offset = 0;
-    m_cur.row = m_cur.offset = 0;
+    m_rows.Top().row = m_rows.Top().offset = 0;
+    m_rows.Cur().row = m_rows.Cur().offset = 0;
     m_nCurCol = 0;
 }
 
 void CRegularForm::RestorePositions(int row, int offset, int column, int topRow, int topOffset)
 {
-    m_cur.row = row;
-    m_cur.offset = offset;
+    m_rows.Cur().row = row;
+    m_rows.Cur().offset = offset;
     m_nCurCol = column;
-    m_top.row = topRow;
-    m_top.offset = topOffset;
+    m_rows.Top().row = topRow;
+    m_rows.Top().offset = topOffset;
 }
 
 int CRegularForm::BuildLattice(int* rows, int* columns, int columnWidth, int rowHeight, int*, const int* columnWidths,
@@ -250,9 +249,9 @@ int CRegularForm::BuildLattice(int* rows, int* columns, int columnWidth, int row
         m_aBindings.Add(new CUnitField(0, 0));
     }
     // Blocks made before keep their cells; they get one for each new column.
-    for (POSITION p = m_pRows->GetHeadPosition(); p;) {
+    for (POSITION p = m_rows.List()->GetHeadPosition(); p;) {
         CUnitArray* block = BlockAt(p);
-        m_pRows->GetNext(p);
+        m_rows.List()->GetNext(p);
         while (block->GetSize() < GetColumnCount())
             block->Add(MakeContentBlock(block->GetSize()));
     }
@@ -267,10 +266,10 @@ int CRegularForm::BuildLattice(int* rows, int* columns, int columnWidth, int row
 void CRegularForm::FinishRecordAreaBuild(int activate)
 {
     ResetScrollPosition();
-    m_top.block = m_cur.block = m_pRows->GetHeadPosition();
+    m_rows.Top().block = m_rows.Cur().block = m_rows.List()->GetHeadPosition();
     UpdateRecordScrollBar();
     const CRect cell = GetCellRect(0, 0);
-    const CRect inner = GetInnerCellRect(cell, m_cur.block, 0, 0);
+    const CRect inner = GetInnerCellRect(cell, m_rows.Cur().block, 0, 0);
     m_pActiveUnit->AttachContent(GetCurrentContentBlock(), &inner, m_pDC, nullptr);
     m_bLatticeReady = 1;
     if (activate)
@@ -281,7 +280,7 @@ void CRegularForm::ShowCurrentCell()
 {
     if (m_pDC)
         DrawForm(m_pDC, nullptr, 1);
-    ActivateCell(m_cur.row, m_nCurCol, 0);
+    ActivateCell(m_rows.Cur().row, m_nCurCol, 0);
     if (m_pActiveUnit && m_pDC) {
         m_pActiveUnit->MeasureLine(m_pDC, 0);
         PlaceActiveCaret();

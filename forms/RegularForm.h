@@ -21,6 +21,7 @@
 #include "platform/core/WordArray.h"
 #include "forms/AutoFillRule.h"
 #include "forms/ColumnButtonSettings.h"
+#include "forms/RecordAreaRows.h"
 #include "forms/RecordPrintJob.h"
 #include "units/ContentBlock.h"
 
@@ -62,13 +63,6 @@ class CRegularFormStatistics;
 class CRegularFormTip;
 
 constexpr int FORM_KIND_REGULAR = 32;
-
-// A row of the list: its block, the offset in the block, its index.
-struct RowPosition {
-    POSITION block = nullptr;
-    int offset = 0;
-    int row = 0;
-};
 
 // What CellFromPoint found.
 struct CellHit {
@@ -155,27 +149,24 @@ public:
     static CString SourceKindText(int kind);
 
     // ---- row blocks (RegularFormRows.cpp) ----
-    CPtrList* GetRows() const { return m_pRows; }
-    CUnitArray* BlockAt(POSITION pos) const;
+    CPtrList* GetRows() const { return m_rows.List(); }
+    CUnitArray* BlockAt(POSITION pos) const { return m_rows.BlockAt(pos); }
     // The first block, made (one block over the whole row limit) when the list is empty.
     CUnitArray* GetFirstRowBlock();
     CUnitArray* GetFirstRowBlockOf(CPtrList* rows) override;
     virtual int FillNewRowBlock(CUnitArray* block);
     virtual CContentBlock* MakeContentBlock(int column);
-    // The block whose first row is `row`; null inside a block or past the end.
-    CUnitArray* LocateRow(int row, POSITION* pos = nullptr) const;
+    CUnitArray* LocateRow(int row, POSITION* pos = nullptr) const { return m_rows.LocateRow(row, pos); }
     // The block holding the row counted from *pos (the head when null); the
     // row becomes the offset in it. 1; past the end both stay as they were.
     int FindRowBlock(POSITION* pos, int* row) const;
-    int GetRowBlockAt(int row, POSITION* block, int* offset) const;
+    int GetRowBlockAt(int row, POSITION* block, int* offset) const { return m_rows.GetRowBlockAt(row, block, offset); }
     // The block whose first row is the row counted from *pos, split off when needed.
     CUnitArray* SplitRowBlockAt(POSITION* pos, int row);
     virtual int MergeEmptyRowBlocks(int keepFirst);
     virtual int SortRows(int ascending, int asText, int column, int mark1, int mark2);
-    // The first row of the block at pos.
-    int BlockStartRow(POSITION pos) const;
-    // The rows all blocks cover.
-    int CountRows() const;
+    int BlockStartRow(POSITION pos) const { return m_rows.BlockStartRow(pos); }
+    int CountRows() const { return m_rows.CountRows(); }
 
     // ---- columns and geometry (RegularFormGeometry.cpp) ----
     // A combined form answers its template's columns: the regular arrays of
@@ -244,10 +235,10 @@ public:
     CUnit* MakeEditingUnit();
     void GetCurrentCell(int* row, int* column) const;
     // The row of the record whose values a sub-form reads (its master record).
-    virtual int GetMasterRecordRow() const { return m_cur.row; }
+    virtual int GetMasterRecordRow() const { return m_rows.Cur().row; }
     void GetCurrentCell(int* row, int* column, int* offset, int* topRow, int* topOffset) const;
-    const RowPosition& GetCurrentPosition() const { return m_cur; }
-    const RowPosition& GetTopPosition() const { return m_top; }
+    const RowPosition& GetCurrentPosition() const { return m_rows.Cur(); }
+    const RowPosition& GetTopPosition() const { return m_rows.Top(); }
     // The form shows the rows of a cell (an inner form of a combined form);
     // null gives the form its own rows back. reload: the cell's saved
     // position comes back (RegularFormContentBlock.cpp).
@@ -1153,7 +1144,7 @@ protected:
     // Computed values and column formulas.
     int WriteComputedValueInCurrentRow(CDC* dc, int column, const CFormulaValue& value, CUnitArray* block)
     {
-        return WriteComputedValue(dc, m_cur.row, column, value, block);
+        return WriteComputedValue(dc, m_rows.Cur().row, column, value, block);
     }
     int CheckFormulaForColumn(int target, int ownColumn, const CString& text);
     // Binding to the record set.
@@ -1283,8 +1274,7 @@ protected:
     virtual int GetExportColumnCount() const { return GetColumnCount(); }
     // The columns an export of the form's own records leaves out.
     virtual std::vector<bool> ColumnsLeftOutOfExport() const;
-    // Moves a position by d rows over the blocks.
-    void StepPosition(RowPosition& position, int d) const;
+    void StepPosition(RowPosition& position, int d) const { m_rows.StepPosition(position, d); }
     // The line styles above and below a row, as the inner rectangle takes them.
     const CLineStyle& LineAboveRow(POSITION block, int offset, int rowTop) const;
     void DrawLineSegment(CDC* dc, const CLineStyle& style, const RECT& rect, BOOL vertical, int backgroundOnly);
@@ -1442,11 +1432,9 @@ protected:
 
     // ---- members (the table of the form's model) ----
     CContentBlock* m_pCurBlock = nullptr;  // the cell whose rows a sub-form shows
-    RowPosition m_top;                     // the first visible row
+    CRecordAreaRows m_rows;                // the row blocks and the positions on them
     int m_nCurCol = 0;
-    RowPosition m_cur;                     // the current row
     int m_bSubForm = 0;                    // rows and record set belong to a content block
-    CPtrList* m_pOwnRows = nullptr;        // the form's own rows while it shows a cell's
     CUnitArray* m_pMasterRow = nullptr;    // the master row of a combined form's inner form
     CRegularForm* m_pContainingForm = nullptr; // the form whose cells hold this one's lines
     CDaoRecordset* m_pOwnRecordset = nullptr; // the form's own record set while it shows a cell's
@@ -1462,7 +1450,6 @@ protected:
     int m_nAreaHeight = 0;
     int m_nRowLimit = 0x7fff;
     CUnit* m_pPainter = nullptr;
-    CPtrList* m_pRows = nullptr;
     CDWordArray m_aColWidths;
     CPtrArray m_aEditUnits;
     CPtrArray m_aEditUnits2;
@@ -1611,13 +1598,13 @@ template <class F> void CRegularForm::ForEachBlockInRows(int first, int last, F&
     int row = first - offset;
     if (offset > 0) { // the row lies inside a block: start at the next
         row += BlockAt(pos)->GetRowSpan();
-        m_pRows->GetNext(pos);
+        m_rows.List()->GetNext(pos);
     }
     while (pos && row <= last) {
         const POSITION at = pos;
         CUnitArray* block = BlockAt(at);
-        m_pRows->GetNext(pos);
-        if (!block->IsEmpty() || at == m_pRows->GetHeadPosition())
+        m_rows.List()->GetNext(pos);
+        if (!block->IsEmpty() || at == m_rows.List()->GetHeadPosition())
             f(block, row, at);
         row += block->GetRowSpan();
     }

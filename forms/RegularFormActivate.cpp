@@ -31,23 +31,23 @@ CUnit* CRegularForm::ActivateCell(int row, int column, int flags)
     CUpdateGuard guard(this);
     if (flags & kClearSelection)
         ClearCellSelection(1);
-    if (row != m_cur.row || column != m_nCurCol) {
+    if (row != m_rows.Cur().row || column != m_nCurCol) {
         if (RefusesToLeaveCell())
             return m_pActiveUnit;
         FinishCellInput();
         if (m_pActiveUnit)
             m_pActiveUnit->EndValueEdit(m_pDC);
     }
-    RowPosition target = m_cur;
-    StepPosition(target, row - m_cur.row);
+    RowPosition target = m_rows.Cur();
+    StepPosition(target, row - m_rows.Cur().row);
     row = target.row; // rows past the last one are not there to go to
     MakeRowVisible(row, 1);
     int top = 0, height = 0;
     GetRowTopAndHeight(row, &top, &height);
     const CRect rect(m_origin.x, top, m_origin.x + GetRecordAreaWidth(), top + height);
     // The setter compares the row with the one being left.
-    m_cur.block = target.block;
-    m_cur.offset = target.offset;
+    m_rows.Cur().block = target.block;
+    m_rows.Cur().offset = target.offset;
     SetCurrentCell(row, column, rect, flags);
     if ((flags & kMakeVisible) && m_pActiveUnit && m_pDC) {
         RECT unitRect;
@@ -66,7 +66,7 @@ void CRegularForm::SetCurrentCell(int row, int column, const RECT& rect, int fla
         row = 0;
         column = 0;
     }
-    const bool changed = row != m_cur.row || column != m_nCurCol;
+    const bool changed = row != m_rows.Cur().row || column != m_nCurCol;
     const bool columnChanged = column != m_nCurCol;
     // The drop-down button belongs to the cell being left.
     if (changed)
@@ -88,7 +88,7 @@ void CRegularForm::SetCurrentCell(int row, int column, const RECT& rect, int fla
                 unit->Redraw(m_pDC, nullptr, 1);
         }
     }
-    m_cur.row = row;
+    m_rows.Cur().row = row;
     m_nCurCol = column;
     CContentBlock* cell = GetCurrentContentBlock();
     UseColumnUnit();
@@ -106,9 +106,9 @@ void CRegularForm::SetCurrentCell(int row, int column, const RECT& rect, int fla
 
 void CRegularForm::ShowUnitInCurrentCell(CUnit* unit, CContentBlock* cell, const RECT& rowRect)
 {
-    const int row = m_cur.row, column = m_nCurCol;
+    const int row = m_rows.Cur().row, column = m_nCurCol;
     const CRect outer(GetColumnLeft(column), rowRect.top, GetColumnRight(column), rowRect.bottom);
-    const CRect inner = GetInnerCellRect(outer, m_cur.block, m_cur.offset, column);
+    const CRect inner = GetInnerCellRect(outer, m_rows.Cur().block, m_rows.Cur().offset, column);
     unit->AttachContent(cell, &inner, m_pDC, nullptr);
     BindUnitToColumn();
     SetUnitStateForCell(unit, row, column);
@@ -129,8 +129,8 @@ void CRegularForm::ShowUnitInCurrentCell(CUnit* unit, CContentBlock* cell, const
 
 CContentBlock* CRegularForm::GetCurrentContentBlock() const
 {
-    if (m_cur.offset == 0 && m_cur.block)
-        if (CContentBlock* cell = BlockAt(m_cur.block)->GetCell(m_nCurCol))
+    if (m_rows.Cur().offset == 0 && m_rows.Cur().block)
+        if (CContentBlock* cell = BlockAt(m_rows.Cur().block)->GetCell(m_nCurCol))
             return cell;
     return m_pDefaultBlock;
 }
@@ -226,16 +226,16 @@ void CRegularForm::MoveUnitToCurrentCell()
 
 void CRegularForm::GetCurrentCell(int* row, int* column) const
 {
-    *row = m_cur.row;
+    *row = m_rows.Cur().row;
     *column = m_nCurCol;
 }
 
 void CRegularForm::GetCurrentCell(int* row, int* column, int* offset, int* topRow, int* topOffset) const
 {
     GetCurrentCell(row, column);
-    *offset = m_cur.offset;
-    *topRow = m_top.row;
-    *topOffset = m_top.offset;
+    *offset = m_rows.Cur().offset;
+    *topRow = m_rows.Top().row;
+    *topOffset = m_rows.Top().offset;
 }
 
 int CRegularForm::RefusesToLeaveCell()
@@ -281,7 +281,7 @@ void CRegularForm::RecordCellPositionUndo()
 {
     if (m_nCurCol < 0)
         return;
-    const POINT cell{m_cur.row, m_nCurCol};
+    const POINT cell{m_rows.Cur().row, m_nCurCol};
     const CPoint marks = GetTrackedPosition();
     if (marks.x == cell.x && marks.y == cell.y)
         return;
@@ -292,7 +292,7 @@ void CRegularForm::RecordCellPositionUndo()
 void CRegularForm::ReplayPosition()
 {
     const CPoint marks = GetTrackedPosition();
-    if (marks.x < 0 || marks.y < 0 || (marks.x == m_cur.row && marks.y == m_nCurCol))
+    if (marks.x < 0 || marks.y < 0 || (marks.x == m_rows.Cur().row && marks.y == m_nCurCol))
         return;
     ActivateReplayedCell(marks.x, marks.y);
 }

@@ -84,7 +84,7 @@ void CRegularFormBindingUndo::EndReplay(int column, bool activateOther)
     if (column == m_form.m_nCurCol)
         m_form.ShowActiveUnitProperties(1);
     else if (activateOther)
-        m_form.ActivateCell(m_form.m_cur.row, column, 0);
+        m_form.ActivateCell(m_form.m_rows.Cur().row, column, 0);
 }
 
 int CRegularFormBindingUndo::ReplayBinding(const BYTE* r, bool undo)
@@ -128,7 +128,7 @@ int CRegularFormBindingUndo::ReplayInputList(const BYTE* r, bool undo)
         return 1;
     if (!undo && !m_form.GetColumnBinding(column)) {
         if (column != m_form.m_nCurCol)
-            m_form.ActivateCell(m_form.m_cur.row, column, 0);
+            m_form.ActivateCell(m_form.m_rows.Cur().row, column, 0);
         m_form.ColumnDefinition(column);
     }
     if (CUnitField* binding = m_form.GetColumnBinding(column))

@@ -132,7 +132,7 @@ int CRegularForm::DeleteRecordsFromCurrent(int count)
     ClearPendingEdits();
     m_nCurRecord = 0;
     m_nTopRecord = 0;
-    m_cur.row = 0;
+    m_rows.Cur().row = 0;
     {
         CCaretGuard caret(GetViewWnd());
         try {

@@ -75,7 +75,7 @@ CString CRegularForm::GetCellText(int cell, COleVariant* value)
         GetRowCellText(text, m_pCalcBlock, cell, nullptr, nullptr);
         return text;
     }
-    return GetRowCellText(m_cur.row, cell, value);
+    return GetRowCellText(m_rows.Cur().row, cell, value);
 }
 
 CString CRegularForm::GetRowCellText(int row, int cell, COleVariant* value)
@@ -94,13 +94,14 @@ CString CRegularForm::GetRowCellText(int row, int cell, COleVariant* value)
 double CRegularForm::AggregateBlockRect(int kind, const int rect[4], int* allEmpty)
 {
     // The calculations keep a rectangle as {column, row, column, row}.
-    return m_pRows ? AggregateRowBlocks(*m_pRows, kind, rect, allEmpty, 1) : (kind == CALC_PRODUCT ? 1.0 : 0.0);
+    return m_rows.List() ? AggregateRowBlocks(*m_rows.List(), kind, rect, allEmpty, 1)
+                         : (kind == CALC_PRODUCT ? 1.0 : 0.0);
 }
 
 double CRegularForm::AggregateRectList(int kind, int row, const std::vector<UINT>& records, int* allEmpty,
                                        int* cells)
 {
-    const CUnitArray* block = row < 0 && m_pCalcBlock ? m_pCalcBlock : LocateRow(row < 0 ? m_cur.row : row);
+    const CUnitArray* block = row < 0 && m_pCalcBlock ? m_pCalcBlock : LocateRow(row < 0 ? m_rows.Cur().row : row);
     std::vector<int> columns;
     for (size_t i = 0; i + kRectRecordWords <= records.size(); i += kRectRecordWords)
         if (std::all_of(records.begin() + std::ptrdiff_t(i) + 1, records.begin() + std::ptrdiff_t(i + kRectRecordWords),
@@ -115,17 +116,18 @@ double CRegularForm::AggregateRectList(int kind, int row, const std::vector<UINT
 double CRegularForm::AggregateColumn(int kind, int column, int* allEmpty) const
 {
     const int rect[4] = {column, 0, column, INT_MAX};
-    return m_pRows ? AggregateRowBlocks(*m_pRows, kind, rect, allEmpty) : (kind == CALC_PRODUCT ? 1.0 : 0.0);
+    return m_rows.List() ? AggregateRowBlocks(*m_rows.List(), kind, rect, allEmpty)
+                         : (kind == CALC_PRODUCT ? 1.0 : 0.0);
 }
 
 double CRegularForm::AggregateRect(int kind, const CUIntArray& bounds, int* allEmpty) const
 {
     if (bounds.GetSize() == 1)
         return AggregateColumn(kind, int(bounds[0]), allEmpty);
-    if (bounds.GetSize() < 4 || !m_pRows)
+    if (bounds.GetSize() < 4 || !m_rows.List())
         return kind == CALC_PRODUCT ? 1.0 : 0.0;
     const int rect[4] = {int(bounds[1]), int(bounds[0]), int(bounds[3]), int(bounds[2])};
-    return AggregateRowBlocks(*m_pRows, kind, rect, allEmpty, 1);
+    return AggregateRowBlocks(*m_rows.List(), kind, rect, allEmpty, 1);
 }
 
 int CRegularForm::WriteBlockCellText(CDC* dc, int row, int cell, const CString& text)
@@ -133,7 +135,7 @@ int CRegularForm::WriteBlockCellText(CDC* dc, int row, int cell, const CString& 
     if (row < 0) {
         if (m_pCalcBlock)
             return SetBlockCellText(m_pCalcBlock, cell, text);
-        row = m_cur.row;
+        row = m_rows.Cur().row;
     }
     // An empty result in a row without cells of its own changes nothing.
     if (text.IsEmpty() && !LocateRow(row))
@@ -254,9 +256,9 @@ void CRegularForm::RecalcRowCells(int row, int column, const CUIntArray* changed
 
 void CRegularForm::RecalcCurrentRow(const CUIntArray* changed)
 {
-    if (m_cur.offset != 0)
+    if (m_rows.Cur().offset != 0)
         return;
-    RecalcRowCells(m_cur.row, m_nCurCol, changed);
+    RecalcRowCells(m_rows.Cur().row, m_nCurCol, changed);
 }
 
 // The outside calculations that read the changed targets of the row, or
@@ -287,32 +289,32 @@ void CRegularForm::RecalcAfterCellChange(int row, int column)
 void CRegularForm::RecalcAfterEdit()
 {
     for (CRegularForm* form = this; form; form = form->GetContainingForm()) {
-        if (form->m_cur.offset != 0 || !form->HasAnyCalculation())
+        if (form->m_rows.Cur().offset != 0 || !form->HasAnyCalculation())
             continue;
         form->m_aCalcCells.RemoveAll();
         form->RecalcCurrentRow(nullptr);
-        RecalcOutsideCalcs(*form, form->m_cur.row, form->m_nCurCol);
+        RecalcOutsideCalcs(*form, form->m_rows.Cur().row, form->m_nCurCol);
     }
 }
 
 void CRegularForm::RecalcForCalc(CCellCalc* calc)
 {
-    if (!calc || !m_pRows)
+    if (!calc || !m_rows.List())
         return;
     CUpdateGuard guard(this);
     int row = 0;
-    for (POSITION p = m_pRows->GetHeadPosition(); p;) {
+    for (POSITION p = m_rows.List()->GetHeadPosition(); p;) {
         const CUnitArray* block = BlockAt(p);
-        m_pRows->GetNext(p);
+        m_rows.List()->GetNext(p);
         calc->Recalc(m_pDC, row, nullptr);
         row += block->GetRowSpan();
     }
     CUIntArray target;
     target.Add(UINT(calc->GetTargetCell()));
     row = 0;
-    for (POSITION p = m_pRows->GetHeadPosition(); p;) {
+    for (POSITION p = m_rows.List()->GetHeadPosition(); p;) {
         const CUnitArray* block = BlockAt(p);
-        m_pRows->GetNext(p);
+        m_rows.List()->GetNext(p);
         RecalcDependentCells(row, &target, 1, nullptr);
         row += block->GetRowSpan();
     }
@@ -337,12 +339,12 @@ void CRegularForm::RecalcReadRow(CUnitArray* block)
 
 int CRegularForm::RecalcAllRows(int draw)
 {
-    if (!GetCalculations() || GetCalculations()->GetSize() == 0 || !m_pRows || m_pRows->IsEmpty())
+    if (!GetCalculations() || GetCalculations()->GetSize() == 0 || !m_rows.List() || m_rows.List()->IsEmpty())
         return 0;
     int row = 0;
-    for (POSITION p = m_pRows->GetHeadPosition(); p;) {
+    for (POSITION p = m_rows.List()->GetHeadPosition(); p;) {
         const CUnitArray* block = BlockAt(p);
-        m_pRows->GetNext(p);
+        m_rows.List()->GetNext(p);
         RecalcDependentCells(row, nullptr, draw, nullptr);
         row += block->GetRowSpan();
     }

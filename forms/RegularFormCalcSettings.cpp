@@ -89,7 +89,7 @@ BOOL CRegularForm::SetCalcSetting(int target, const CUIntArray& sources, int kin
     RecordUndo(kUndoCalcSet, calc, old);
     delete old;
     if (m_pActiveUnit)
-        SetUnitStateForCell(m_pActiveUnit, m_cur.row, m_nCurCol);
+        SetUnitStateForCell(m_pActiveUnit, m_rows.Cur().row, m_nCurCol);
     RecalcForCalc(calc);
     return TRUE;
 }
@@ -123,7 +123,7 @@ int CRegularForm::RemoveCalcSetting(int target)
     RecordUndo(kUndoCalcRemoved, calc);
     delete calc;
     if (m_pActiveUnit)
-        SetUnitStateForCell(m_pActiveUnit, m_cur.row, m_nCurCol);
+        SetUnitStateForCell(m_pActiveUnit, m_rows.Cur().row, m_nCurCol);
     return 1;
 }
 
@@ -133,7 +133,7 @@ int CRegularForm::DeleteColumnCalcs()
         while (CCellCalc* calc = FindCalcSetting(c)) // a stored file may hold several
             delete calc; // it leaves the form's list as it goes
     if (m_pActiveUnit)
-        SetUnitStateForCell(m_pActiveUnit, m_cur.row, m_nCurCol);
+        SetUnitStateForCell(m_pActiveUnit, m_rows.Cur().row, m_nCurCol);
     return 1;
 }
 
@@ -225,7 +225,7 @@ void CRegularForm::SelectCalcSources(const CUIntArray& cells, int sameRow)
             first = std::min(first, cells[i]);
             last = std::max(last, cells[i]);
         }
-        SetSelectionRect(m_cur.row, m_cur.row, int(last), int(first), 0);
+        SetSelectionRect(m_rows.Cur().row, m_rows.Cur().row, int(last), int(first), 0);
     } else if (cells.GetSize() >= 4) {
         SetSelectionRect(int(cells[2]), int(cells[0]), int(cells[3]), int(cells[1]), 0);
     }

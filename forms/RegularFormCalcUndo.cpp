@@ -70,7 +70,7 @@ int CRegularForm::WriteCalcRecord(UndoRecordWriter& w, int type, const void* a1,
             return 0;
         const int target = made->GetTargetCell();
         int blocks = 0;
-        for (POSITION p = m_pRows ? m_pRows->GetHeadPosition() : nullptr; p; m_pRows->GetNext(p))
+        for (POSITION p = m_rows.List() ? m_rows.List()->GetHeadPosition() : nullptr; p; m_rows.List()->GetNext(p))
             ++blocks;
         for (int v : {target, old ? 1 : 0, made->GetKind(), old ? old->GetKind() : 0, fresh->GetSize(),
                       former ? former->GetSize() : 0, blocks})
@@ -80,9 +80,9 @@ int CRegularForm::WriteCalcRecord(UndoRecordWriter& w, int type, const void* a1,
         for (int i = 0; former && i < former->GetSize(); ++i)
             w.Int(int(former->GetAt(i)));
         int row = 0;
-        for (POSITION p = m_pRows ? m_pRows->GetHeadPosition() : nullptr; p;) {
+        for (POSITION p = m_rows.List() ? m_rows.List()->GetHeadPosition() : nullptr; p;) {
             CUnitArray* block = BlockAt(p);
-            m_pRows->GetNext(p);
+            m_rows.List()->GetNext(p);
             CContentBlock* cell = block->GetCell(target);
             std::vector<BYTE> bytes;
             if (cell) {
@@ -208,14 +208,14 @@ int CRegularForm::ReplayCalcRecord(const BYTE* r, bool undo)
         DeleteColumnCalcs();
         list->LoadFormCalculations(this, r + field::kCalcs, length);
         if (m_pActiveUnit)
-            SetUnitStateForCell(m_pActiveUnit, m_cur.row, m_nCurCol);
+            SetUnitStateForCell(m_pActiveUnit, m_rows.Cur().row, m_nCurCol);
         return 1;
     }
     case kCalcDecimals: {
         namespace field = regular_calc_decimals;
         if (!ReplayFits(0, field::kSize))
             return 1;
-        ActivateCell(m_cur.row, RecordInt(r, field::kColumn), 0);
+        ActivateCell(m_rows.Cur().row, RecordInt(r, field::kColumn), 0);
         SetCalcDecimals(RecordInt(r, undo ? field::kOld : field::kNew));
         return 1;
     }

@@ -27,7 +27,7 @@ int CRegularForm::CanOfferCellChoices()
 {
     int locked = 0;
     return m_pView && m_pProjectDb && m_pRecordset && m_pRecordset->CanUpdate() && m_pActiveUnit &&
-           CanEditCurrentCell() && CanEditCell(m_cur.row, m_nCurCol, &locked);
+           CanEditCurrentCell() && CanEditCell(m_rows.Cur().row, m_nCurCol, &locked);
 }
 
 enum class CRegularForm::CellDropDown { None, List, Calendar };

@@ -193,7 +193,7 @@ int CRegularForm::RestoreRangeSnapshot(CDC* dc, const BYTE* snapshot, size_t siz
 
 void CRegularForm::RedrawRestoredCell(CDC* dc, int row, int column)
 {
-    if (row == m_cur.row && column == m_nCurCol && m_pActiveUnit) {
+    if (row == m_rows.Cur().row && column == m_nCurCol && m_pActiveUnit) {
         AttachCurrentCell();
         if (dc)
             m_pActiveUnit->Refresh(dc, nullptr);
@@ -208,9 +208,9 @@ int CRegularForm::CopyRowList(CPtrList* target)
 {
     if (!target)
         return 0;
-    for (POSITION pos = m_pRows ? m_pRows->GetHeadPosition() : nullptr; pos;) {
+    for (POSITION pos = m_rows.List() ? m_rows.List()->GetHeadPosition() : nullptr; pos;) {
         const CUnitArray* from = BlockAt(pos);
-        m_pRows->GetNext(pos);
+        m_rows.List()->GetNext(pos);
         auto* copy = new CUnitArray(m_nRowHeight);
         copy->LineStyle() = m_lsInner;
         copy->SetFurtherRows(from->GetFurtherRows());

@@ -80,9 +80,9 @@ void CRegularForm::GetCurrentRowCellText(CString& text, int column, COleVariant*
         CMsgBatch::AddText(CString::FromUtf8("错误: 非法序号(列号)!"));
         return;
     }
-    if (m_cur.offset != 0 || !m_cur.block)
+    if (m_rows.Cur().offset != 0 || !m_rows.Cur().block)
         return;
-    GetRowCellText(text, BlockAt(m_cur.block), column, value, nullptr);
+    GetRowCellText(text, BlockAt(m_rows.Cur().block), column, value, nullptr);
 }
 
 void CRegularForm::GetCurrentValue(COleVariant& value)
@@ -109,15 +109,15 @@ int CRegularForm::SetCellTextAt(CDC* dc, int row, int column, const CString& tex
 {
     POSITION pos = nullptr;
     int at = row;
-    if (row >= m_cur.row) {
-        pos = m_cur.block;
-        at = row - m_cur.row + m_cur.offset;
+    if (row >= m_rows.Cur().row) {
+        pos = m_rows.Cur().block;
+        at = row - m_rows.Cur().row + m_rows.Cur().offset;
     }
     CUnitArray* block = SplitRowBlockAt(&pos, at);
     CContentBlock* cell = block ? block->GetCell(column) : nullptr;
     if (!cell || !cell->SetText(text))
         return 0;
-    const bool current = row == m_cur.row && column == m_nCurCol && m_pActiveUnit;
+    const bool current = row == m_rows.Cur().row && column == m_nCurCol && m_pActiveUnit;
     // The unit editing the cell holds places in the lists the text replaced.
     if (current)
         m_pActiveUnit->AttachContent(cell, nullptr, dc, nullptr);
@@ -135,7 +135,7 @@ int CRegularForm::SetCellTextAt(CDC* dc, int row, int column, const CString& tex
 
 int CRegularForm::SetCurrentRowCellText(CDC* dc, int column, const CString& text)
 {
-    return SetCellTextAt(dc, m_cur.row, column, text);
+    return SetCellTextAt(dc, m_rows.Cur().row, column, text);
 }
 
 int CRegularForm::SetBlockCellText(CUnitArray* block, int column, const CString& text)
@@ -150,7 +150,7 @@ int CRegularForm::SetBlockCellText(CUnitArray* block, int column, const CString&
 void CRegularForm::KeepUnitOnWrittenCell(CUnitArray* block, int column)
 {
     // The unit editing the cell holds places in the lists a new text replaced.
-    if (m_pActiveUnit && m_cur.offset == 0 && m_cur.block && BlockAt(m_cur.block) == block
+    if (m_pActiveUnit && m_rows.Cur().offset == 0 && m_rows.Cur().block && BlockAt(m_rows.Cur().block) == block
         && (column < 0 || column == m_nCurCol))
         m_pActiveUnit->AttachContent(GetCurrentContentBlock(), nullptr, nullptr, nullptr);
 }
@@ -244,7 +244,7 @@ int CRegularForm::RefreshKeyCells()
     if (!changed)
         return 1;
     CUpdateGuard update(this);
-    InvalidateCellRange(m_cur.row, m_cur.row, 0, GetColumnCount() - 1);
+    InvalidateCellRange(m_rows.Cur().row, m_rows.Cur().row, 0, GetColumnCount() - 1);
     if (currentChanged)
         ReattachCurrentCell();
     return 1;

@@ -72,7 +72,7 @@ CZarnButtonCtrl* CRegularForm::FindColumnButton(int column, int* index)
 
 CRect CRegularForm::ColumnButtonRect(const CZarnButtonCtrl& button) const
 {
-    CRect rect = GetCellRect(m_cur.row, button.m_nCellKey);
+    CRect rect = GetCellRect(m_rows.Cur().row, button.m_nCellKey);
     rect.DeflateRect(1, 1);
     return rect;
 }

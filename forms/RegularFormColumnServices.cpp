@@ -92,7 +92,7 @@ int CRegularForm::UsesRecordHint()
 int CRegularForm::PutFieldValues(const std::vector<int>& columns, const std::vector<int>& moreColumns,
                                  const std::vector<COleVariant>& values)
 {
-    CUnitArray* block = m_cur.offset == 0 && m_cur.block ? BlockAt(m_cur.block) : nullptr;
+    CUnitArray* block = m_rows.Cur().offset == 0 && m_rows.Cur().block ? BlockAt(m_rows.Cur().block) : nullptr;
     if (!m_pRecordset || !block)
         return 0;
     std::vector<int> all(columns);
@@ -116,7 +116,7 @@ int CRegularForm::PutFieldValues(const std::vector<int>& columns, const std::vec
         return 0;
     RecordUndo(kCellTexts, &written, &before, &after);
     CUpdateGuard update(this);
-    InvalidateCellRange(m_cur.row, m_cur.row, 0, GetColumnCount() - 1);
+    InvalidateCellRange(m_rows.Cur().row, m_rows.Cur().row, 0, GetColumnCount() - 1);
     ReattachCurrentCell();
     return 1;
 }
@@ -160,11 +160,11 @@ int CRegularForm::ReplayCellTexts(const BYTE* record, bool undo)
         if (!nul)
             return 1;
         const int length = int(static_cast<const BYTE*>(nul) - start);
-        SetCellTextAt(nullptr, m_cur.row, RecordInt(record, field::kHead + 4 * i),
+        SetCellTextAt(nullptr, m_rows.Cur().row, RecordInt(record, field::kHead + 4 * i),
                       CString(reinterpret_cast<const char*>(start), length));
         at += length + 1;
     }
-    InvalidateCellRange(m_cur.row, m_cur.row, 0, GetColumnCount() - 1);
+    InvalidateCellRange(m_rows.Cur().row, m_rows.Cur().row, 0, GetColumnCount() - 1);
     ReattachCurrentCell();
     return 1;
 }
@@ -172,7 +172,7 @@ int CRegularForm::ReplayCellTexts(const BYTE* record, bool undo)
 void CRegularForm::RedrawCell(CDC* dc, int column)
 {
     (void)dc;
-    InvalidateCellRange(m_cur.row, m_cur.row, column, column);
+    InvalidateCellRange(m_rows.Cur().row, m_rows.Cur().row, column, column);
 }
 
 void CRegularForm::InvalidateSelection()

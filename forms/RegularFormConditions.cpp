@@ -112,7 +112,7 @@ CString CRegularForm::GetCurrentRecordCondition()
 CString CRegularForm::GetRecordHintCondition(const RecordHintSettings* settings)
 {
     CString condition;
-    if (!m_bBuiltByOwner || !settings || m_cur.offset != 0 || !m_cur.block)
+    if (!m_bBuiltByOwner || !settings || m_rows.Cur().offset != 0 || !m_rows.Cur().block)
         return condition;
     for (int column : m_aHintKeyColumns) {
         CString name;
@@ -160,7 +160,7 @@ int CRegularForm::FillFromLookupTables(int show)
         !CanAutoFillColumn(m_nCurCol))
         return 0;
     CUpdateGuard guard(this);
-    CUnitArray* block = m_cur.offset == 0 && m_cur.block ? BlockAt(m_cur.block) : nullptr;
+    CUnitArray* block = m_rows.Cur().offset == 0 && m_rows.Cur().block ? BlockAt(m_rows.Cur().block) : nullptr;
     if (!block)
         return 1;
     const RecordRowLayout layout = MakeRowLayout();
@@ -187,7 +187,7 @@ int CRegularForm::FillFromLookupTables(int show)
                                               layout.UnionOf(column), layout);
                 }
                 if (show)
-                    InvalidateCellRange(m_cur.row, m_cur.row, column, column);
+                    InvalidateCellRange(m_rows.Cur().row, m_rows.Cur().row, column, column);
             }
         } catch (CException* e) {
             e->Delete(); // a lookup that fails leaves its cells as they were

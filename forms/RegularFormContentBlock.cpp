@@ -10,13 +10,13 @@ void CRegularForm::SaveContentBlockPosition()
     if (!m_pCurBlock)
         return;
     SavedRowPosition position;
-    position.topBlock = m_top.block;
-    position.topRow = m_top.row;
-    position.topOffset = m_top.offset;
-    position.currentBlock = m_cur.block;
-    position.currentOffset = m_cur.offset;
+    position.topBlock = m_rows.Top().block;
+    position.topRow = m_rows.Top().row;
+    position.topOffset = m_rows.Top().offset;
+    position.currentBlock = m_rows.Cur().block;
+    position.currentOffset = m_rows.Cur().offset;
     position.currentColumn = m_nCurCol;
-    position.currentRow = m_cur.row;
+    position.currentRow = m_rows.Cur().row;
     // The window on the cell's records goes with it: the form serves other cells meanwhile.
     SavedRecordCounters counters;
     if (m_pCurBlock->GetRecordset())
@@ -40,33 +40,33 @@ void CRegularForm::SetContentBlock(CContentBlock* block, int reload)
     if (!block) {
         if (!m_pCurBlock)
             return;
-        m_pRows = m_pOwnRows;
+        m_rows.SetList(m_rows.OwnList());
         m_pRecordset = m_pOwnRecordset;
-        m_pOwnRows = nullptr;
+        m_rows.SetOwnList(nullptr);
         m_pOwnRecordset = nullptr;
         m_pRecordsetBlock = nullptr;
         m_pCurBlock = nullptr;
         // A sub-structure has no rows of its own: it shows none until the next cell.
-        m_bSubForm = m_pRows ? 0 : 1;
+        m_bSubForm = m_rows.List() ? 0 : 1;
         ResetScrollPosition();
-        m_cur.block = m_top.block = m_pRows ? m_pRows->GetHeadPosition() : nullptr;
+        m_rows.Cur().block = m_rows.Top().block = m_rows.List() ? m_rows.List()->GetHeadPosition() : nullptr;
         return;
     }
     if (!m_pCurBlock) {
-        m_pOwnRows = m_pRows;
+        m_rows.SetOwnList(m_rows.List());
         m_pOwnRecordset = m_pRecordset;
     }
     m_pCurBlock = block;
     m_bSubForm = 1;
     if (block->NestedRows().IsEmpty())
         block->InitNestedRows(this);
-    m_pRows = &block->NestedRows();
+    m_rows.SetList(&block->NestedRows());
     m_pRecordset = block->GetRecordset();
     m_pRecordsetBlock = block;
     TakeRecordCounters(*block);
     if (!reload) {
         ResetScrollPosition();
-        m_cur.block = m_top.block = m_pRows->GetHeadPosition();
+        m_rows.Cur().block = m_rows.Top().block = m_rows.List()->GetHeadPosition();
         return;
     }
     SavedRowPosition position;
@@ -74,14 +74,14 @@ void CRegularForm::SetContentBlock(CContentBlock* block, int reload)
     // A position from before the rows were rebuilt names blocks that are gone.
     if (!position.currentBlock || !position.topBlock || position.currentRow < 0 || position.topRow < 0) {
         ResetScrollPosition();
-        m_cur.block = m_top.block = m_pRows->GetHeadPosition();
+        m_rows.Cur().block = m_rows.Top().block = m_rows.List()->GetHeadPosition();
         return;
     }
-    m_cur.block = position.currentBlock;
-    m_cur.offset = position.currentOffset;
-    m_cur.row = position.currentRow;
+    m_rows.Cur().block = position.currentBlock;
+    m_rows.Cur().offset = position.currentOffset;
+    m_rows.Cur().row = position.currentRow;
     m_nCurCol = std::max(0, position.currentColumn);
-    m_top.block = position.topBlock;
-    m_top.row = position.topRow;
-    m_top.offset = position.topOffset;
+    m_rows.Top().block = position.topBlock;
+    m_rows.Top().row = position.topRow;
+    m_rows.Top().offset = position.topOffset;
 }

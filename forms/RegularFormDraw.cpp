@@ -103,14 +103,14 @@ int CRegularForm::DrawnAreaHeight() const
         return m_nAreaHeight;
     const int limit = DrawnRowLimit();
     int height = 0;
-    POSITION at = m_top.block;
-    int offset = m_top.offset;
-    for (int row = m_top.row; at && row < limit && height < m_nAreaHeight; ++row) {
+    POSITION at = m_rows.Top().block;
+    int offset = m_rows.Top().offset;
+    for (int row = m_rows.Top().row; at && row < limit && height < m_nAreaHeight; ++row) {
         const CUnitArray* block = BlockAt(at);
         height += offset == 0 ? block->GetHeight() : m_nRowHeight;
         if (++offset > block->GetFurtherRows()) {
             offset = 0;
-            m_pRows->GetNext(at);
+            m_rows.List()->GetNext(at);
         }
     }
     return std::min(height, m_nAreaHeight);
@@ -124,21 +124,21 @@ void CRegularForm::DrawRows(CDC* dc, int first, int last, int flags)
     const bool all = first < 0 && last < 0;
     const int bottom = m_origin.y + DrawnAreaHeight();
     int y = m_origin.y;
-    POSITION at = m_top.block;
-    int offset = m_top.offset;
-    for (int row = m_top.row; at && y < bottom; ++row) {
+    POSITION at = m_rows.Top().block;
+    int offset = m_rows.Top().offset;
+    for (int row = m_rows.Top().row; at && y < bottom; ++row) {
         CUnitArray* block = BlockAt(at);
         const int h = offset == 0 ? block->GetHeight() : m_nRowHeight;
         if (all || (row >= first && row <= last)) {
             if (offset == 0)
-                DrawRowCells(dc, block, y, h, row == m_cur.row ? m_nCurCol : -1, at);
+                DrawRowCells(dc, block, y, h, row == m_rows.Cur().row ? m_nCurCol : -1, at);
             else
                 FillFurtherRow(dc, y, h, at, offset);
         }
         y += h;
         if (++offset > block->GetFurtherRows()) {
             offset = 0;
-            m_pRows->GetNext(at);
+            m_rows.List()->GetNext(at);
         }
     }
 }
@@ -223,8 +223,8 @@ void CRegularForm::DrawLines(CDC* dc, int backgroundOnly)
                         backgroundOnly);
     }
     int y = top;
-    POSITION at = m_top.block;
-    int offset = m_top.offset;
+    POSITION at = m_rows.Top().block;
+    int offset = m_rows.Top().offset;
     while (at && y <= bottom) {
         const CUnitArray* block = BlockAt(at);
         y += offset == 0 ? block->GetHeight() : m_nRowHeight;
@@ -233,7 +233,7 @@ void CRegularForm::DrawLines(CDC* dc, int backgroundOnly)
             DrawLineSegment(dc, style, HorizontalBand(y, style.drawnWidth, left, right), FALSE, backgroundOnly);
         if (++offset > block->GetFurtherRows()) {
             offset = 0;
-            m_pRows->GetNext(at);
+            m_rows.List()->GetNext(at);
         }
     }
     const int wL = m_lsBorder[kLeft].drawnWidth, wR = m_lsBorder[kRight].drawnWidth;
@@ -308,7 +308,7 @@ void CRegularForm::DrawSelectionFrame(CDC* dc)
 {
     if (!dc || !m_bFocused || s_nUpdateCounter < 1 || !m_bLatticeReady)
         return;
-    const CRect cell = GetCellRect(m_cur.row, m_nCurCol);
+    const CRect cell = GetCellRect(m_rows.Cur().row, m_nCurCol);
     if (cell.Height() <= 0 || cell.Width() <= 0)
         return;
     DrawXorFrame(dc, cell);

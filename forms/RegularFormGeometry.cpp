@@ -77,10 +77,10 @@ void CRegularForm::GetRowTopAndHeight(int row, int* top, int* height) const
     const int bottom = m_origin.y + m_nAreaHeight;
     *top = m_origin.y;
     *height = 0;
-    if (row < m_top.row)
+    if (row < m_rows.Top().row)
         return;
     int y = m_origin.y;
-    RowPosition p = m_top;
+    RowPosition p = m_rows.Top();
     POSITION at = p.block;
     int offset = p.offset;
     for (int r = p.row; at; ++r) {
@@ -96,7 +96,7 @@ void CRegularForm::GetRowTopAndHeight(int row, int* top, int* height) const
         y += h;
         if (++offset > block->GetFurtherRows()) {
             offset = 0;
-            m_pRows->GetNext(at);
+            m_rows.List()->GetNext(at);
         }
     }
     *top = bottom;
@@ -106,8 +106,8 @@ int CRegularForm::GetRowsThatFit(int* crossingTop, int* runOut) const
 {
     const int bottom = m_origin.y + m_nAreaHeight + GetBottomReserve();
     int y = m_origin.y, count = 0, crossing = 0, ranOut = -1;
-    POSITION at = m_top.block;
-    int offset = m_top.offset;
+    POSITION at = m_rows.Top().block;
+    int offset = m_rows.Top().offset;
     while (y < bottom) {
         if (!at) {
             ranOut = y;
@@ -128,7 +128,7 @@ int CRegularForm::GetRowsThatFit(int* crossingTop, int* runOut) const
         y += h;
         if (++offset > block->GetFurtherRows()) {
             offset = 0;
-            m_pRows->GetNext(at);
+            m_rows.List()->GetNext(at);
         }
     }
     if (crossingTop)
@@ -157,7 +157,7 @@ const CLineStyle& CRegularForm::LineAboveRow(POSITION block, int offset, int row
     if (offset >= 2)
         return m_lsInner;
     POSITION prev = block;
-    m_pRows->GetPrev(prev);
+    m_rows.List()->GetPrev(prev);
     if (!prev)
         return m_lsBorder[kTop];
     const CUnitArray* previous = BlockAt(prev);
@@ -192,10 +192,10 @@ CRect CRegularForm::GetInnerCellRect(const RECT& outer, POSITION block, int offs
 
 CRect CRegularForm::GetCurrentCellRect() const
 {
-    const CRect outer = GetCellRect(m_cur.row, m_nCurCol);
+    const CRect outer = GetCellRect(m_rows.Cur().row, m_nCurCol);
     if (outer.Height() <= 0)
         return CRect();
-    return GetInnerCellRect(outer, m_cur.block, m_cur.offset, m_nCurCol);
+    return GetInnerCellRect(outer, m_rows.Cur().block, m_rows.Cur().offset, m_nCurCol);
 }
 
 CRect CRegularForm::CellFromPoint(int x, int y, CellHit* hit) const
@@ -206,12 +206,12 @@ CRect CRegularForm::CellFromPoint(int x, int y, CellHit* hit) const
     if (y < m_origin.y) {
         // Upward through the rows above the first visible one.
         int bottom = m_origin.y, passed = 0;
-        POSITION at = m_top.block;
-        int offset = m_top.offset;
+        POSITION at = m_rows.Top().block;
+        int offset = m_rows.Top().offset;
         found.row = 0;
         while (at) {
             if (--offset < 0) {
-                m_pRows->GetPrev(at);
+                m_rows.List()->GetPrev(at);
                 if (!at)
                     break;
                 offset = BlockAt(at)->GetFurtherRows();
@@ -219,7 +219,7 @@ CRect CRegularForm::CellFromPoint(int x, int y, CellHit* hit) const
             const int h = offset == 0 ? BlockAt(at)->GetHeight() : m_nRowHeight;
             ++passed;
             if (y >= bottom - h) {
-                found = CellHit{m_top.row - passed, -1, at, offset};
+                found = CellHit{m_rows.Top().row - passed, -1, at, offset};
                 rect = CRect(left, bottom - h, right, bottom);
                 break;
             }
@@ -227,10 +227,10 @@ CRect CRegularForm::CellFromPoint(int x, int y, CellHit* hit) const
         }
     } else {
         int top = m_origin.y;
-        POSITION at = m_top.block;
-        int offset = m_top.offset;
+        POSITION at = m_rows.Top().block;
+        int offset = m_rows.Top().offset;
         found.row = m_nRowLimit - 1;
-        for (int r = m_top.row; at && top <= y; ++r) {
+        for (int r = m_rows.Top().row; at && top <= y; ++r) {
             const CUnitArray* block = BlockAt(at);
             const int h = offset == 0 ? block->GetHeight() : m_nRowHeight;
             if (y < top + h) {
@@ -243,7 +243,7 @@ CRect CRegularForm::CellFromPoint(int x, int y, CellHit* hit) const
             top += h;
             if (++offset > block->GetFurtherRows()) {
                 offset = 0;
-                m_pRows->GetNext(at);
+                m_rows.List()->GetNext(at);
             }
         }
     }
@@ -412,7 +412,7 @@ void CRegularForm::GetBottomRightPosition(POINT* p) const
 void CRegularForm::GetBottomRightDisplayPosition(POINT* p) const
 {
     const CRect area = GetRecordAreaBounds();
-    *p = POINT{int(float(area.right) * m_fZoom), int(float(area.bottom) * m_fZoom)};
+    *p = POINT{int(float(area.right) * m_lattice.Zoom()), int(float(area.bottom) * m_lattice.Zoom())};
 }
 
 int CRegularForm::GetFormBottom() const
@@ -422,7 +422,7 @@ int CRegularForm::GetFormBottom() const
 
 int CRegularForm::GetActiveCellRect(RECT* rect) const
 {
-    const CRect cell = GetCellRect(m_cur.row, m_nCurCol);
+    const CRect cell = GetCellRect(m_rows.Cur().row, m_nCurCol);
     *rect = cell;
     return cell.Height() > 0;
 }

@@ -101,7 +101,7 @@ int CRegularForm::MoveActiveByKey(UINT key, int)
         return 0;
     if (IsBoundToDatabase() && m_pRecordset)
         return HandleKey(key);
-    const int r = m_cur.row, c = m_nCurCol, last = GetColumnCount() - 1, lastRow = m_nRowLimit - 1;
+    const int r = m_rows.Cur().row, c = m_nCurCol, last = GetColumnCount() - 1, lastRow = m_nRowLimit - 1;
     int row = r, column = c;
     switch (key) {
     case VK_TAB:
@@ -171,7 +171,7 @@ int CRegularForm::HitLine(int x, int y)
     }
     if (m_bInnerForm || !m_pActiveUnit)
         return kLineNone;
-    const CRect cell = GetCellRect(m_cur.row, m_nCurCol);
+    const CRect cell = GetCellRect(m_rows.Cur().row, m_nCurCol);
     if (cell.Height() <= 0)
         return kLineNone;
     RECT unitRect;
@@ -250,7 +250,7 @@ int CRegularForm::OnLButtonDown(int flags, int x, int y)
     }
     OnMouseMove(x, y);
     const int hit = m_nHitKind;
-    const CellHit current{m_cur.row, m_nCurCol};
+    const CellHit current{m_rows.Cur().row, m_nCurCol};
     ClearCellSelection(1);
     switch (hit) {
     case kHitUnit:
@@ -375,12 +375,12 @@ CUnit* CRegularForm::ClickInCell(int x, int y, int flags)
     if (IsBoundToDatabase() && m_pRecordset) // the record set follows the row
         return MoveToCell(hit.row, hit.column, kFinishOldCell);
     CUpdateGuard guard(this); // the frame leaves the old cell and comes round the new one
-    if (hit.row != m_cur.row || hit.column != m_nCurCol)
+    if (hit.row != m_rows.Cur().row || hit.column != m_nCurCol)
         FinishCellInput();
-    if ((hit.row != m_cur.row || hit.column != m_nCurCol) && m_pActiveUnit)
+    if ((hit.row != m_rows.Cur().row || hit.column != m_nCurCol) && m_pActiveUnit)
         m_pActiveUnit->EndValueEdit(m_pDC);
-    m_cur.block = hit.block;
-    m_cur.offset = hit.offset;
+    m_rows.Cur().block = hit.block;
+    m_rows.Cur().offset = hit.offset;
     SetCurrentCell(hit.row, hit.column, rect, kFinishOldCell);
     return m_pActiveUnit;
 }

@@ -66,9 +66,9 @@ int CRegularForm::MoveTableLine(int kind, int distance, int keep, int outerRow, 
     const int c = m_nCurCol;
     const int last = GetColumnCount() - 1;
     int rowHeight = 0, top = 0;
-    GetRowTopAndHeight(m_cur.row, &top, &rowHeight);
-    if (m_cur.offset == 0 && m_cur.block)
-        rowHeight = BlockAt(m_cur.block)->GetHeight();
+    GetRowTopAndHeight(m_rows.Cur().row, &top, &rowHeight);
+    if (m_rows.Cur().offset == 0 && m_rows.Cur().block)
+        rowHeight = BlockAt(m_rows.Cur().block)->GetHeight();
     switch (kind) {
     case kLineColumnLeft:
         if (c < 0 || c > last)
@@ -90,8 +90,8 @@ int CRegularForm::MoveTableLine(int kind, int distance, int keep, int outerRow, 
         break;
     case kLineRowTop: {
         int previousTop = 0, previous = 0;
-        GetRowTopAndHeight(m_cur.row - 1, &previousTop, &previous);
-        if (d < 0 && m_cur.row > 0)
+        GetRowTopAndHeight(m_rows.Cur().row - 1, &previousTop, &previous);
+        if (d < 0 && m_rows.Cur().row > 0)
             d = std::max(d, m - (previous > 0 ? previous : m_nRowHeight));
         if (d > 0 && !keep)
             d = std::min(d, rowHeight - m);
@@ -101,7 +101,7 @@ int CRegularForm::MoveTableLine(int kind, int distance, int keep, int outerRow, 
         if (d < 0)
             d = std::max(d, m - rowHeight);
         int nextTop = 0, next = 0;
-        GetRowTopAndHeight(m_cur.row + 1, &nextTop, &next);
+        GetRowTopAndHeight(m_rows.Cur().row + 1, &nextTop, &next);
         if (d > 0 && nextTop >= m_origin.y + m_nAreaHeight && !keep)
             return 0;
         if (d > 0 && !keep)
@@ -127,8 +127,8 @@ int CRegularForm::MoveTableLine(int kind, int distance, int keep, int outerRow, 
 
 int CRegularForm::RecordLineMove(int kind, int distance, int keep, int outerRow, int outerColumn)
 {
-    const int marks[4] = {m_bInnerForm ? outerRow : m_cur.row, m_bInnerForm ? outerColumn : m_nCurCol,
-                          m_bInnerForm ? m_cur.row : -1, m_bInnerForm ? m_nCurCol : -1};
+    const int marks[4] = {m_bInnerForm ? outerRow : m_rows.Cur().row, m_bInnerForm ? outerColumn : m_nCurCol,
+                          m_bInnerForm ? m_rows.Cur().row : -1, m_bInnerForm ? m_nCurCol : -1};
     return RecordUndo(kUndoLineMove, &distance, &kind, &keep, &m_bInnerForm, marks);
 }
 
@@ -156,14 +156,14 @@ void CRegularForm::ApplyLineMove(int kind, int d, int keep)
         CUnitArray* current = SplitRowBlockAtCurrent(1);
         if (!keep)
             current->SetHeight(current->GetHeight() - d);
-        if (CUnitArray* previous = SplitLastRowOfPrevious(m_cur.block))
+        if (CUnitArray* previous = SplitLastRowOfPrevious(m_rows.Cur().block))
             previous->SetHeight(previous->GetHeight() + d);
         break;
     }
     case kLineRowBottom: {
         CUnitArray* current = SplitRowBlockAtCurrent(1);
         current->SetHeight(current->GetHeight() + d);
-        CUnitArray* next = SplitAfterFirstRow(m_cur.block);
+        CUnitArray* next = SplitAfterFirstRow(m_rows.Cur().block);
         if (next && !keep)
             next->SetHeight(next->GetHeight() - d);
         break;

@@ -91,8 +91,8 @@ std::vector<CRegularForm::LineSlot> CRegularForm::LineSettingStyles(int kind, in
     case kAllLines:
         slots.push_back({&m_lsInner, false, rows});
         slots.push_back({&m_lsDefault, true, columns});
-        for (POSITION p = m_pRows && rows ? m_pRows->GetHeadPosition() : nullptr; p;)
-            slots.push_back({&static_cast<CUnitArray*>(m_pRows->GetNext(p))->LineStyle(), false, true});
+        for (POSITION p = m_rows.List() && rows ? m_rows.List()->GetHeadPosition() : nullptr; p;)
+            slots.push_back({&static_cast<CUnitArray*>(m_rows.List()->GetNext(p))->LineStyle(), false, true});
         columnLines(0, GetColumnCount() - 1);
         borders();
         break;
@@ -140,7 +140,7 @@ int CRegularForm::WriteLineSettingRecord(UndoRecordWriter& w, const LineStyleSet
     if (slots.empty())
         return 0;
     for (int v : {regular_line_setting::kHead, 0, direction, m_nSelAnchorRow, m_nSelAnchorCol, m_nSelEndRow, m_nSelEndCol, m_nCurCol,
-                  m_cur.row, hostRow, hostColumn, int(m_bInnerForm)})
+                  m_rows.Cur().row, hostRow, hostColumn, int(m_bInnerForm)})
         w.Int(v);
     w.Bytes(&setting, int(sizeof setting));
     for (const LineSlot& slot : slots)

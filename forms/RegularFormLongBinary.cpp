@@ -214,9 +214,9 @@ int CRegularForm::DeleteCellOleObject()
 
 CContentBlock* CRegularForm::OwnCurrentCell()
 {
-    if (!m_cur.block)
+    if (!m_rows.Cur().block)
         return nullptr;
-    if (m_cur.offset != 0 && !SplitRowBlockAtCurrent(1))
+    if (m_rows.Cur().offset != 0 && !SplitRowBlockAtCurrent(1))
         return nullptr;
     CContentBlock* cell = GetCurrentContentBlock();
     return cell == m_pDefaultBlock ? nullptr : cell;
@@ -233,7 +233,7 @@ int CRegularForm::StoreCellValue(int type, const CellValueState& value, int rela
     cell->GetBinaryCell()->SetText(value.path);
     cell->SetModified(1);
     if (type)
-        RecordUndo(type, &before, &value, &m_cur.row);
+        RecordUndo(type, &before, &value, &m_rows.Cur().row);
     if (relayout)
         AttachCurrentCell();
     RedrawCell(m_pDC, m_nCurCol);

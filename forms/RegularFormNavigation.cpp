@@ -65,7 +65,7 @@ int CRegularForm::HasCurrentRecord() const
 int CRegularForm::IsOnAppendRow() const
 {
     if (m_bIndexOrder)
-        return m_cur.offset > 0;
+        return m_rows.Cur().offset > 0;
     return (m_nRowCount == m_nCurRecord + 1 && m_nAppendRows > 0) || m_nRowCount == 1;
 }
 
@@ -87,7 +87,7 @@ int CRegularForm::IsAtFirstRecord() const { return !m_bIndexOrder && m_nCurRecor
 
 int CRegularForm::IsAtLastRecord() const
 {
-    return m_bIndexOrder ? m_cur.offset > 0 : m_nRowCount == m_nCurRecord + 1;
+    return m_bIndexOrder ? m_rows.Cur().offset > 0 : m_nRowCount == m_nCurRecord + 1;
 }
 
 static bool RightForbidsDeleting(short right) { return right == 2 || right == 3 || right == 5; }
@@ -107,7 +107,7 @@ int CRegularForm::IsTableType() const { return m_pRecordset && m_pRecordset->Get
 
 int CRegularForm::IsDocumentModified() const
 {
-    CUnitArray* block = m_cur.offset == 0 && m_cur.block ? BlockAt(m_cur.block) : nullptr;
+    CUnitArray* block = m_rows.Cur().offset == 0 && m_rows.Cur().block ? BlockAt(m_rows.Cur().block) : nullptr;
     for (int c = 0; block && c < block->GetSize(); ++c)
         if (block->GetCell(c) && block->GetCell(c)->IsModified())
             return 1;
@@ -158,11 +158,11 @@ CUnitArray* CRegularForm::MakeRecordBlock(RowBlocks* spare, NewCellLooks* looks,
             *renewOnLoad = looks;
         else
             block->RenewCells(known);
-        spare->blocks.MoveHeadTo(*m_pRows);
+        spare->blocks.MoveHeadTo(*m_rows.List());
         return block;
     }
     block = NewRowBlock(m_nRowHeight, 0);
-    m_pRows->AddTail(block);
+    m_rows.List()->AddTail(block);
     return block;
 }
 
@@ -207,24 +207,24 @@ void CRegularForm::TakeRowBlocks(RowBlocks* into)
 {
     // The units show cells of the blocks going: they let go of them first.
     ReleaseUnitCells();
-    while (!m_pRows->IsEmpty())
-        m_pRows->MoveHeadTo(into->blocks);
-    m_top = RowPosition{};
-    m_cur.block = nullptr;
-    m_cur.offset = 0;
+    while (!m_rows.List()->IsEmpty())
+        m_rows.List()->MoveHeadTo(into->blocks);
+    m_rows.Top() = RowPosition{};
+    m_rows.Cur().block = nullptr;
+    m_rows.Cur().offset = 0;
 }
 
 void CRegularForm::PlaceCurrentAfterLoad(int failed, int extraRows)
 {
     if (failed)
-        m_cur.row = 0;
+        m_rows.Cur().row = 0;
     SetLastBlockRowCount(extraRows);
-    m_top = RowPosition{m_pRows->GetHeadPosition(), 0, 0};
-    RowPosition current{m_pRows->GetHeadPosition(), 0, 0};
-    StepPosition(current, std::max(0, m_cur.row));
-    m_cur.block = current.block;
-    m_cur.offset = current.offset;
-    m_cur.row = current.row;
+    m_rows.Top() = RowPosition{m_rows.List()->GetHeadPosition(), 0, 0};
+    RowPosition current{m_rows.List()->GetHeadPosition(), 0, 0};
+    StepPosition(current, std::max(0, m_rows.Cur().row));
+    m_rows.Cur().block = current.block;
+    m_rows.Cur().offset = current.offset;
+    m_rows.Cur().row = current.row;
 }
 
 void CRegularForm::WriteSerialNumbers(CUnitArray* block, int number)
@@ -286,7 +286,7 @@ int CRegularForm::LoadRows(int first, int redraw)
             ClearRowMarks(block);
             CString message;
             if (!AcceptLoadedRow(i, message)) {
-                m_cur.row = 0;
+                m_rows.Cur().row = 0;
                 if (!message.IsEmpty())
                     CMsgBatch::AddText(message);
                 break;
@@ -308,7 +308,7 @@ int CRegularForm::LoadRows(int first, int redraw)
     KnowRecords(KnownAhead(first));
     if (marked)
         m_pRecordset->SetBookmark(bookmark);
-    if (m_pRows->IsEmpty())
+    if (m_rows.List()->IsEmpty())
         return 0;
     PlaceCurrentAfterLoad(!result, HasRecords() ? m_nAppendRows : 0);
     m_pStatistics->FillLoaded(loaded);
@@ -332,15 +332,15 @@ void CRegularForm::MoveNextForBlock(CUnitArray* block, const NewCellLooks* renew
 void CRegularForm::ActivateLoadedCell(int row, int column, int redraw)
 {
     (void)redraw;
-    RowPosition target{m_pRows->GetHeadPosition(), 0, 0};
+    RowPosition target{m_rows.List()->GetHeadPosition(), 0, 0};
     StepPosition(target, std::max(0, row));
-    m_cur.block = target.block;
-    m_cur.offset = target.offset;
+    m_rows.Cur().block = target.block;
+    m_rows.Cur().offset = target.offset;
     int top = 0, height = 0;
     GetRowTopAndHeight(target.row, &top, &height);
     const CRect rect(m_origin.x, top, m_origin.x + GetRecordAreaWidth(), top + height);
     // The old cell is gone with its block: the unit starts afresh on the new one.
-    m_cur.row = -1;
+    m_rows.Cur().row = -1;
     SetCurrentCell(target.row, std::clamp(column, 0, std::max(0, GetColumnCount() - 1)), rect, 0);
 }
 
@@ -361,7 +361,7 @@ int CRegularForm::MoveFirstRecord(int force, int redraw, int save)
     m_pRecordset->MoveFirst();
     m_nCurRecord = 0;
     m_nTopRecord = 0;
-    m_cur.row = 0;
+    m_rows.Cur().row = 0;
     const int result = LoadRows(0, redraw);
     if (redraw || !m_bInnerForm)
         ActivateLoadedCell(0, m_nCurCol, redraw);
@@ -397,7 +397,7 @@ int CRegularForm::MoveLastRecord(int force, int redraw)
             }
         }
     }
-    m_cur.row = m_nRowCount - m_nTopRecord - 1;
+    m_rows.Cur().row = m_nRowCount - m_nTopRecord - 1;
     result = LoadRows(m_nTopRecord, redraw);
     if (m_nRowCount != m_nAppendRows)
         m_pRecordset->MoveLast();
@@ -434,7 +434,7 @@ int CRegularForm::ScrollRecords(int delta, int force, int keepColumn)
     CCaretGuard caret(GetViewWnd());
     const COleVariant bookmark = m_pRecordset->GetBookmark();
     const int column = m_nCurCol;
-    const int row = m_cur.row;
+    const int row = m_rows.Cur().row;
     m_pRecordset->Move(newTop - index);
     m_nTopRecord = newTop;
     LoadRows(newTop, 1);
@@ -457,7 +457,7 @@ int CRegularForm::MoveToScrollPosition(CDC* dc, int position, int unused, int ke
     (void)unused;
     const int moved = ScrollRecords(position - m_nTopRecord, 0, keepColumn);
     if (JumpsToFirstColumnOnAppend() && IsOnAppendRow() && m_nCurCol == GetColumnCount() - 1)
-        ActivateLoadedCell(m_cur.row, 0, 1);
+        ActivateLoadedCell(m_rows.Cur().row, 0, 1);
     return moved;
 }
 
@@ -482,10 +482,10 @@ CUnit* CRegularForm::MoveToCell(int row, int column, int flags)
         GoToRow(row, column);
         return m_pActiveUnit;
     }
-    if ((row != m_cur.row || column != m_nCurCol) && RefusesToLeaveCell())
+    if ((row != m_rows.Cur().row || column != m_nCurCol) && RefusesToLeaveCell())
         return m_pActiveUnit;
     // Leaving a key's cell along its row fills the row from the main tables.
-    if (row == m_cur.row && column != m_nCurCol)
+    if (row == m_rows.Cur().row && column != m_nCurCol)
         AutoFill(1);
     const int noted = IsOnAppendRow() ? m_nCurRecord - 1 : m_nCurRecord;
     COleVariant bookmark;
@@ -500,21 +500,21 @@ CUnit* CRegularForm::MoveToCell(int row, int column, int flags)
             return m_pActiveUnit;
         target = 0;
     } else if (row < m_nVisibleRows && m_nTopRecord + row < m_nRowCount) {
-        if (row != m_cur.row && !SaveRecord())
+        if (row != m_rows.Cur().row && !SaveRecord())
             return m_pActiveUnit;
     } else {
         // Past the rows: what was typed on the append row becomes a new
         // record before the window scrolls; a refused save moves nothing.
         if (!(IsOnAppendRow() ? AddRecord(nullptr) : SaveRecord()) || IsOnAppendRow())
             return m_pActiveUnit;
-        if (!HasRecords() && row != m_cur.row)
+        if (!HasRecords() && row != m_rows.Cur().row)
             return m_pActiveUnit;
-        if (!ScrollRecords(row - m_cur.row, 1, 0))
+        if (!ScrollRecords(row - m_rows.Cur().row, 1, 0))
             return m_pActiveUnit;
-        target = m_cur.row;
+        target = m_rows.Cur().row;
     }
     ActivateCell(target, column, flags);
-    m_nCurRecord = m_nTopRecord + m_cur.row;
+    m_nCurRecord = m_nTopRecord + m_rows.Cur().row;
     if (HasRecords()) {
         if (marked)
             m_pRecordset->SetBookmark(bookmark);
@@ -536,7 +536,7 @@ int CRegularForm::HandleKey(UINT key)
 {
     if (!IsBoundToDatabase() || !m_pRecordset)
         return 0;
-    const int r = m_cur.row, c = m_nCurCol, last = GetColumnCount() - 1;
+    const int r = m_rows.Cur().row, c = m_nCurCol, last = GetColumnCount() - 1;
     int row = r, column = c;
     switch (key) {
     case VK_TAB:
@@ -615,23 +615,23 @@ void CRegularForm::ClearRowMarks(CUnitArray* block)
 
 void CRegularForm::ClearCurrentRowMarks()
 {
-    if (m_cur.offset == 0 && m_cur.block)
-        ClearRowMarks(BlockAt(m_cur.block));
+    if (m_rows.Cur().offset == 0 && m_rows.Cur().block)
+        ClearRowMarks(BlockAt(m_rows.Cur().block));
 }
 
 void CRegularForm::RefreshCurrentRow()
 {
-    if (!OnRecord(m_pRecordset) || m_cur.offset != 0 || !m_cur.block)
+    if (!OnRecord(m_pRecordset) || m_rows.Cur().offset != 0 || !m_rows.Cur().block)
         return;
-    CUnitArray* block = BlockAt(m_cur.block);
+    CUnitArray* block = BlockAt(m_rows.Cur().block);
     if (m_pActiveUnit)
         m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
     block->LoadFromRecord(m_pRecordset, MakeRowLayout(),
                           m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr);
     ClearRowMarks(block);
     RecalcReadRow(block);
-    ActivateLoadedCell(m_cur.row, m_nCurCol, 1);
-    InvalidateCellRange(m_cur.row, m_cur.row, 0, GetColumnCount() - 1);
+    ActivateLoadedCell(m_rows.Cur().row, m_nCurCol, 1);
+    InvalidateCellRange(m_rows.Cur().row, m_rows.Cur().row, 0, GetColumnCount() - 1);
 }
 
 // ---- the record scroll bar ------------------------------------------------------------

@@ -53,7 +53,7 @@ void CRegularForm::SetOptionCell(CUnitArray* block, int row, int column, int che
         return;
     if (SetBlockCellText(block, column, checked ? unit->GetCheckedValue() : unit->GetUncheckedValue()))
         InvalidateCellRange(row, row, column, column);
-    if (column == m_nCurCol && block == LocateRow(m_cur.row))
+    if (column == m_nCurCol && block == LocateRow(m_rows.Cur().row))
         if (auto* current = dynamic_cast<COptionButtonUnit*>(m_pActiveUnit))
             current->SyncCheckWithText();
 }
@@ -68,9 +68,9 @@ void CRegularForm::ToggleOptionCell(POINT point, int fromMouse, int state)
     if (fromMouse && !CRect(rect).PtInRect(CPoint(point)))
         return;
     RecordActivePositionUndo(); // the row becomes a block of its own
-    CUnitArray* block = LocateRow(m_cur.row);
+    CUnitArray* block = LocateRow(m_rows.Cur().row);
     const int before = unit->GetCheck();
-    int row = m_cur.row, column = m_nCurCol, cleared = m_nCurCol;
+    int row = m_rows.Cur().row, column = m_nCurCol, cleared = m_nCurCol;
     const CUIntArray* group = OptionUnionOf(column);
     if (!group) {
         RecordUndo(kOptionToggled, &row, &column, &cleared, &before);
@@ -125,8 +125,8 @@ int CRegularForm::IsOleColumn() const { return GetColumnFieldKind(m_nCurCol) == 
 
 int CRegularForm::HasOleObject() const
 {
-    if (!m_pRecordset || m_cur.offset != 0 || !m_cur.block || !IsOleColumn())
+    if (!m_pRecordset || m_rows.Cur().offset != 0 || !m_rows.Cur().block || !IsOleColumn())
         return 0;
-    const CContentBlock* cell = BlockAt(m_cur.block)->GetCell(m_nCurCol);
+    const CContentBlock* cell = BlockAt(m_rows.Cur().block)->GetCell(m_nCurCol);
     return cell && cell->HasBinaryData();
 }

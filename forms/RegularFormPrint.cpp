@@ -503,7 +503,7 @@ int CRegularFormPrinter::FitRows(const RECT* page, FormPrintState* state, int ve
     int offset = 0;
     if (!f.GetRowBlockAt(state->firstRow, &pos, &offset))
         return -1;
-    const POSITION last = f.m_pRows->GetTailPosition();
+    const POSITION last = f.m_rows.List()->GetTailPosition();
     const int limit = f.DrawnRowLimit();
     int sum = 0, rows = 0;
     auto finish = [&](int fitting) {
@@ -514,7 +514,7 @@ int CRegularFormPrinter::FitRows(const RECT* page, FormPrintState* state, int ve
     while (pos) {
         const POSITION at = pos;
         const CUnitArray* block = f.BlockAt(at);
-        f.m_pRows->GetNext(pos);
+        f.m_rows.List()->GetNext(pos);
         const int span = at == last ? 1 : block->GetRowSpan();
         for (; offset < span; ++offset) {
             if (state->firstRow + rows >= limit) {
@@ -569,7 +569,7 @@ int CRegularFormPrinter::PrintRows(CDC* dc, const RECT* clip, const FormPrintCon
         // line under it.
         std::vector<std::pair<int, const CLineStyle*>> bottoms;
         int sum = 0;
-        const POSITION last = f.m_pRows->GetTailPosition();
+        const POSITION last = f.m_rows.List()->GetTailPosition();
         for (int printed = 0; pos && (state->rowCount < 0 || printed < state->rowCount);) {
             const POSITION at = pos;
             CUnitArray* block = f.BlockAt(at);
@@ -584,7 +584,7 @@ int CRegularFormPrinter::PrintRows(CDC* dc, const RECT* clip, const FormPrintCon
             ++printed;
             if (++offset >= span) {
                 offset = 0;
-                f.m_pRows->GetNext(pos);
+                f.m_rows.List()->GetNext(pos);
             }
         }
         const int bottom = origin.y + ScreenToPrinterY(doc, sum);

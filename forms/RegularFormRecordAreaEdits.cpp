@@ -31,8 +31,8 @@ constexpr int kMostInsertedColumns = 100;
 std::array<int, 4> CRegularForm::RowEditMarks(int outerRow, int outerColumn) const
 {
     if (m_bInnerForm)
-        return {outerRow, outerColumn, m_cur.row, m_nCurCol};
-    return {m_cur.row, m_nCurCol, m_anCombinedMarks[0], m_anCombinedMarks[1]};
+        return {outerRow, outerColumn, m_rows.Cur().row, m_nCurCol};
+    return {m_rows.Cur().row, m_nCurCol, m_anCombinedMarks[0], m_anCombinedMarks[1]};
 }
 
 void CRegularForm::RelocatePositions(int curRow, int topRow)
@@ -42,22 +42,22 @@ void CRegularForm::RelocatePositions(int curRow, int topRow)
     RowPosition top{nullptr, 0, std::clamp(topRow, 0, last)};
     GetRowBlockAt(cur.row, &cur.block, &cur.offset);
     GetRowBlockAt(top.row, &top.block, &top.offset);
-    m_cur = cur;
-    m_top = top;
+    m_rows.Cur() = cur;
+    m_rows.Top() = top;
 }
 
 int CRegularForm::InsertRowAtLine(int after, int height, int count, int outerRow, int outerColumn, int record,
                                   int ownBlock)
 {
-    if (!m_pRows || m_pRows->IsEmpty() || count <= 0 || !m_cur.block)
+    if (!m_rows.List() || m_rows.List()->IsEmpty() || count <= 0 || !m_rows.Cur().block)
         return 0;
-    const POSITION lastPos = m_pRows->GetTailPosition();
-    if (m_cur.block == lastPos && (after || m_cur.offset > 0))
+    const POSITION lastPos = m_rows.List()->GetTailPosition();
+    if (m_rows.Cur().block == lastPos && (after || m_rows.Cur().offset > 0))
         return 0;
     CUnitArray* last = BlockAt(lastPos);
     const bool lastGoes = last->GetFurtherRows() < count;
     // The current block cannot give itself up: its current row would go.
-    if (lastGoes && (!last->IsEmpty() || lastPos == m_cur.block)) {
+    if (lastGoes && (!last->IsEmpty() || lastPos == m_rows.Cur().block)) {
         MessageBoxAndRepaint(kIdsLastRowWouldBeLost, MB_OK);
         return 0;
     }
@@ -70,27 +70,27 @@ int CRegularForm::InsertRowAtLine(int after, int height, int count, int outerRow
     }
     FinishCellInput();
     if (lastGoes) {
-        m_pRows->RemoveAt(lastPos);
+        m_rows.List()->RemoveAt(lastPos);
         delete last;
     } else {
         last->SetFurtherRows(last->GetFurtherRows() - count);
     }
-    int curRow = m_cur.row;
+    int curRow = m_rows.Cur().row;
     if (ownBlock)
         SplitRowBlockAtCurrent(0);
-    CUnitArray* current = BlockAt(m_cur.block);
+    CUnitArray* current = BlockAt(m_rows.Cur().block);
     const int firstInserted = after ? curRow + 1 : curRow;
     if (after) {
         current->SetFurtherRows(current->GetFurtherRows() + count);
     } else {
-        POSITION previous = m_cur.block;
-        m_pRows->GetPrev(previous);
-        if (m_cur.offset > 0)
+        POSITION previous = m_rows.Cur().block;
+        m_rows.List()->GetPrev(previous);
+        if (m_rows.Cur().offset > 0)
             current->SetFurtherRows(current->GetFurtherRows() + count);
         else if (previous)
             BlockAt(previous)->SetFurtherRows(BlockAt(previous)->GetFurtherRows() + count);
         else
-            m_pRows->AddHead(NewRowBlock(h, count - 1));
+            m_rows.List()->AddHead(NewRowBlock(h, count - 1));
         curRow += count;
     }
     // Only a block's first row has its own height: every inserted row gets
@@ -101,7 +101,7 @@ int CRegularForm::InsertRowAtLine(int after, int height, int count, int outerRow
             if (CUnitArray* inserted = SplitRowBlockAt(&at, row))
                 inserted->SetHeight(h);
         }
-    RelocatePositions(curRow, m_top.row);
+    RelocatePositions(curRow, m_rows.Top().row);
     AttachCurrentCell();
     RedrawAfterSizeChange();
     return 1;
@@ -109,44 +109,44 @@ int CRegularForm::InsertRowAtLine(int after, int height, int count, int outerRow
 
 int CRegularForm::DeleteCurrentRow(int outerRow, int outerColumn, int record)
 {
-    if (!m_pRows || m_pRows->IsEmpty() || !m_cur.block)
+    if (!m_rows.List() || m_rows.List()->IsEmpty() || !m_rows.Cur().block)
         return 0;
-    const POSITION lastPos = m_pRows->GetTailPosition();
-    if (m_cur.block == lastPos && m_cur.offset > 0)
+    const POSITION lastPos = m_rows.List()->GetTailPosition();
+    if (m_rows.Cur().block == lastPos && m_rows.Cur().offset > 0)
         return 0;
-    CUnitArray* block = BlockAt(m_cur.block);
-    POSITION previous = m_cur.block;
-    m_pRows->GetPrev(previous);
+    CUnitArray* block = BlockAt(m_rows.Cur().block);
+    POSITION previous = m_rows.Cur().block;
+    m_rows.List()->GetPrev(previous);
     // A one-row form keeps its row.
-    if (!previous && m_pRows->GetCount() == 1 && block->GetFurtherRows() == 0)
+    if (!previous && m_rows.List()->GetCount() == 1 && block->GetFurtherRows() == 0)
         return 0;
     if (record) {
         const std::array<int, 4> marks = RowEditMarks(outerRow, outerColumn);
         int top = 0, height = 0;
-        GetRowTopAndHeight(m_cur.row, &top, &height);
+        GetRowTopAndHeight(m_rows.Cur().row, &top, &height);
         if (!RecordUndo(kUndoDeleteRow, marks.data(), &height))
             return 0;
     }
     FinishCellInput();
     if (m_pActiveUnit)
         m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
-    int curRow = m_cur.row;
-    if (m_cur.offset > 0) {
+    int curRow = m_rows.Cur().row;
+    if (m_rows.Cur().offset > 0) {
         block->SetFurtherRows(block->GetFurtherRows() - 1);
     } else {
         if (!previous && block->GetFurtherRows() > 0)
-            SplitAfterFirstRow(m_cur.block);
+            SplitAfterFirstRow(m_rows.Cur().block);
         else if (previous)
             BlockAt(previous)->SetFurtherRows(BlockAt(previous)->GetFurtherRows() + block->GetFurtherRows());
         // The last block of one row: the last row of the block before it.
-        if (m_cur.block == lastPos)
+        if (m_rows.Cur().block == lastPos)
             --curRow;
-        m_pRows->RemoveAt(m_cur.block);
+        m_rows.List()->RemoveAt(m_rows.Cur().block);
         delete block;
     }
-    CUnitArray* last = BlockAt(m_pRows->GetTailPosition());
+    CUnitArray* last = BlockAt(m_rows.List()->GetTailPosition());
     last->SetFurtherRows(last->GetFurtherRows() + 1);
-    RelocatePositions(curRow, m_top.row);
+    RelocatePositions(curRow, m_rows.Top().row);
     AttachCurrentCell();
     RedrawAfterSizeChange();
     return 1;
@@ -170,9 +170,9 @@ CUnitField* CRegularForm::NewColumnBinding() const
 
 int CRegularForm::InsertColumnsAt(int at, int width, int count)
 {
-    for (POSITION p = m_pRows->GetHeadPosition(); p;) {
+    for (POSITION p = m_rows.List()->GetHeadPosition(); p;) {
         CUnitArray* block = BlockAt(p);
-        m_pRows->GetNext(p);
+        m_rows.List()->GetNext(p);
         for (int k = 0; k < count; ++k)
             block->InsertAt(at + k, MakeContentBlock(k));
     }
@@ -196,7 +196,7 @@ int CRegularForm::InsertColumnsAt(int at, int width, int count)
 int CRegularForm::InsertColumnAtLine(int after, int width, int count, int unused)
 {
     (void)unused;
-    if (count <= 0 || count > kMostInsertedColumns || !m_pRows || m_nCurCol < 0)
+    if (count <= 0 || count > kMostInsertedColumns || !m_rows.List() || m_nCurCol < 0)
         return 0;
     const int w = width > 0 ? width : m_nDefColWidth;
     const int head[3] = {after ? 1 : 0, w, count};
@@ -214,9 +214,9 @@ int CRegularForm::InsertColumnAtLine(int after, int width, int count, int unused
 
 void CRegularForm::RemoveColumnAt(int column)
 {
-    for (POSITION p = m_pRows->GetHeadPosition(); p;) {
+    for (POSITION p = m_rows.List()->GetHeadPosition(); p;) {
         CUnitArray* block = BlockAt(p);
-        m_pRows->GetNext(p);
+        m_rows.List()->GetNext(p);
         if (column < block->GetSize()) {
             delete block->GetCell(column);
             block->RemoveAt(column);
@@ -255,11 +255,11 @@ int CRegularForm::DeleteCurrentColumn()
     // Calculations reading or filling the column go first, each with its
     // own record, so that undoing them meets the columns they were made on.
     RemoveCalcsOfColumn(c);
-    const int values[4] = {m_cur.row, c, GetColumnWidth(c), 0};
+    const int values[4] = {m_rows.Cur().row, c, GetColumnWidth(c), 0};
     if (!RecordUndo(kUndoDeleteColumn, values))
         return 0;
     const bool toNext = c < GetColumnCount() - 1;
-    ActivateCell(m_cur.row, toNext ? c + 1 : c - 1, 0);
+    ActivateCell(m_rows.Cur().row, toNext ? c + 1 : c - 1, 0);
     if (m_nCurCol == c) // the cell refused to be left
         return 0;
     RemoveColumnAt(c);

@@ -183,7 +183,7 @@ int CRegularForm::FillRowFromHint(const std::vector<int>& columns, const std::ve
     }
     if (written.empty() || !PutFieldValues(written, {}, taken))
         return 0;
-    if (CUnitArray* block = m_cur.offset == 0 && m_cur.block ? BlockAt(m_cur.block) : nullptr)
+    if (CUnitArray* block = m_rows.Cur().offset == 0 && m_rows.Cur().block ? BlockAt(m_rows.Cur().block) : nullptr)
         for (int column : written)
             if (CContentBlock* cell = block->GetCell(column))
                 cell->SetModified(1);

@@ -55,7 +55,7 @@ int CRegularForm::ReloadVisibleRows()
             ClearRowMarks(block);
             CString message;
             if (!AcceptLoadedRow(i, message)) {
-                m_cur.row = 0;
+                m_rows.Cur().row = 0;
                 break;
             }
             RecalcReadRow(block);
@@ -75,7 +75,7 @@ int CRegularForm::ReloadVisibleRows()
     }
     if (marked)
         m_pRecordset->SetBookmark(bookmark);
-    if (m_pRows->IsEmpty())
+    if (m_rows.List()->IsEmpty())
         return 0;
     PlaceCurrentAfterLoad(!result, CanAddRecords() ? m_nAppendRows : 0);
     InvalidateLogical(GetRecordAreaOuterBounds());
@@ -104,7 +104,8 @@ int CRegularForm::MoveRows(int delta)
     CCaretGuard caret(GetViewWnd());
     const int result = ReloadVisibleRows();
     // The record set stands on the current row's record, as GoToRow expects.
-    const int row = std::clamp(m_cur.row, 0, std::max(0, std::min(m_nVisibleRows, LoadedRecordRows(m_pRows)) - 1));
+    const int loaded = std::min(m_nVisibleRows, LoadedRecordRows(m_rows.List()));
+    const int row = std::clamp(m_rows.Cur().row, 0, std::max(0, loaded - 1));
     if (row > 0)
         m_pRecordset->Move(row);
     ActivateLoadedCell(row, m_nCurCol, 1);
@@ -115,12 +116,12 @@ int CRegularForm::GoToRow(int row, int column)
 {
     if (!m_pRecordset)
         return 0;
-    if (row != m_cur.row && !SaveRecord())
+    if (row != m_rows.Cur().row && !SaveRecord())
         return 0;
     if (column != m_nCurCol && RefusesToLeaveCell())
         return 0;
     try {
-        m_pRecordset->Move(row - m_cur.row);
+        m_pRecordset->Move(row - m_rows.Cur().row);
     } catch (CDaoException* e) {
         CMsgBatch::AddDaoError(e);
         e->Delete();
@@ -137,7 +138,7 @@ int CRegularForm::GoToRow(int row, int column)
         return MoveLastRecord(1, 1);
     CUpdateGuard update(this);
     CCaretGuard caret(GetViewWnd());
-    if (row >= m_nVisibleRows || row >= LoadedRecordRows(m_pRows)) {
+    if (row >= m_nVisibleRows || row >= LoadedRecordRows(m_rows.List())) {
         // Past the window: the rows are loaded again with the record at the
         // same place in the next window.
         const int place = row % std::max(1, m_nVisibleRows);
@@ -180,7 +181,7 @@ int CRegularForm::SeekInIndex(const CString& index, const CStringArray& keys, co
                 bar->EnableWindow(FALSE);
             CUpdateGuard update(this);
             CCaretGuard caret(GetViewWnd());
-            m_cur.row = 0;
+            m_rows.Cur().row = 0;
             ReloadVisibleRows();
             ActivateLoadedCell(0, m_nCurCol, 1);
             return 1;
@@ -218,8 +219,8 @@ CString CRegularForm::ExpandFieldReferences(CString text) { return SubstituteCel
 
 int CRegularForm::GetCurrentRowHeight() const
 {
-    if (m_cur.offset == 0 && m_cur.block)
-        return BlockAt(m_cur.block)->GetHeight();
+    if (m_rows.Cur().offset == 0 && m_rows.Cur().block)
+        return BlockAt(m_rows.Cur().block)->GetHeight();
     return m_nRowHeight;
 }
 
@@ -235,7 +236,7 @@ int CRegularForm::FindTextInColumn(const CString& text, int forward, int fromCur
 
 int CRegularForm::FindTextInCells(const CString& text, int forward, int fromCurrent, int onlyColumn)
 {
-    if (text.IsEmpty() || !m_pRows)
+    if (text.IsEmpty() || !m_rows.List())
         return 0;
     if (fromCurrent && m_pActiveUnit && m_pActiveUnit->GetContent() &&
         m_pActiveUnit->FindText(m_pDC, text, forward, TRUE))
@@ -248,8 +249,8 @@ int CRegularForm::FindTextInCells(const CString& text, int forward, int fromCurr
     };
     std::vector<Place> places;
     int row = 0;
-    for (POSITION p = m_pRows->GetHeadPosition(); p;) {
-        auto* block = static_cast<CUnitArray*>(m_pRows->GetNext(p));
+    for (POSITION p = m_rows.List()->GetHeadPosition(); p;) {
+        auto* block = static_cast<CUnitArray*>(m_rows.List()->GetNext(p));
         for (int c = 0; c < GetColumnCount(); ++c)
             if (onlyColumn < 0 || c == onlyColumn)
                 places.push_back({row, c, block});
@@ -259,7 +260,7 @@ int CRegularForm::FindTextInCells(const CString& text, int forward, int fromCurr
     int at = forward ? 0 : count - 1;
     if (fromCurrent) {
         for (int i = 0; i < count; ++i)
-            if (places[size_t(i)].row == m_cur.row && places[size_t(i)].column == m_nCurCol)
+            if (places[size_t(i)].row == m_rows.Cur().row && places[size_t(i)].column == m_nCurCol)
                 at = forward ? i + 1 : i - 1;
     }
     for (; at >= 0 && at < count; at += forward ? 1 : -1) {
@@ -268,7 +269,7 @@ int CRegularForm::FindTextInCells(const CString& text, int forward, int fromCurr
         if (!cell || cell->GetText().Find(text) < 0)
             continue;
         MoveToCell(place.row, place.column, kFinishOldCell | kClearSelection);
-        if (m_cur.row != place.row || m_nCurCol != place.column)
+        if (m_rows.Cur().row != place.row || m_nCurCol != place.column)
             return 0; // the cell could not be left
         if (m_pActiveUnit && m_pActiveUnit->FindText(m_pDC, text, forward, FALSE))
             return 1;

@@ -150,7 +150,7 @@ void CRegularForm::CancelRecordEdit(int clear)
 {
     if (!IsDocumentModified())
         return;
-    CUnitArray* block = m_cur.offset == 0 && m_cur.block ? BlockAt(m_cur.block) : nullptr;
+    CUnitArray* block = m_rows.Cur().offset == 0 && m_rows.Cur().block ? BlockAt(m_rows.Cur().block) : nullptr;
     if (m_pActiveUnit)
         m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
     if (block)
@@ -169,9 +169,9 @@ void CRegularForm::CancelRecordEdit(int clear)
     }
     {
         CUpdateGuard update(this);
-        if (m_cur.block)
-            ActivateLoadedCell(m_cur.row, m_nCurCol, 1);
-        InvalidateCellRange(m_cur.row, m_cur.row, 0, GetColumnCount() - 1);
+        if (m_rows.Cur().block)
+            ActivateLoadedCell(m_rows.Cur().row, m_nCurCol, 1);
+        InvalidateCellRange(m_rows.Cur().row, m_rows.Cur().row, 0, GetColumnCount() - 1);
     }
     if (clear)
         ClearPendingEdits();
@@ -203,8 +203,8 @@ void CRegularForm::SetUserNameCell()
     if (m_nUserNameColumn < 0 || !m_pProjectDb || !m_pProjectDb->m_pDoc)
         return;
     const CString name = m_pProjectDb->m_pDoc->GetCurrentUserName();
-    if (!name.IsEmpty() && m_cur.offset == 0 && m_cur.block)
-        SetBlockCellText(BlockAt(m_cur.block), m_nUserNameColumn, name);
+    if (!name.IsEmpty() && m_rows.Cur().offset == 0 && m_rows.Cur().block)
+        SetBlockCellText(BlockAt(m_rows.Cur().block), m_nUserNameColumn, name);
 }
 
 int CRegularForm::SetUserNameField(CDaoRecordset* recordset)
@@ -232,7 +232,7 @@ int CRegularForm::ShowSaveError(const CString& text, const CString& details)
 
 int CRegularForm::ValidateCurrentRow()
 {
-    if (!m_cur.block || m_cur.offset != 0)
+    if (!m_rows.Cur().block || m_rows.Cur().offset != 0)
         return 0;
     CString message;
     int result = 1;
@@ -242,7 +242,7 @@ int CRegularForm::ValidateCurrentRow()
     } else if (m_pRecordset) {
         try {
             const RecordRowLayout layout = MakeRowLayout();
-            CUnitArray* row = BlockAt(m_cur.block);
+            CUnitArray* row = BlockAt(m_rows.Cur().block);
             // A new record takes every cell; a record's unchanged fields stay as stored.
             const auto which = IsOnAppendRow() ? CUnitArray::kEveryColumn : CUnitArray::kChangedColumns;
             result = row->CheckRequiredFields(m_pRecordset, layout, &message)
@@ -322,7 +322,7 @@ int CRegularForm::SaveRecord()
                 return 0;
             }
         }
-        CUnitArray* block = BlockAt(m_cur.block);
+        CUnitArray* block = BlockAt(m_rows.Cur().block);
         const RecordRowLayout layout = MakeRowLayout();
         m_pRecordset->Edit();
         if (!block->ShowsStoredRecord(m_pRecordset, layout)) {
@@ -438,7 +438,7 @@ int CRegularForm::AddRecord(int* added)
         // what the row showed earlier; without them the line is not added.
         if (!RefreshKeyCells())
             ThrowDaoError(daoerr::NoCurrentRecord);
-        BlockAt(m_cur.block)->WriteFields(m_pRecordset, MakeRowLayout(), CUnitArray::kEveryColumn);
+        BlockAt(m_rows.Cur().block)->WriteFields(m_pRecordset, MakeRowLayout(), CUnitArray::kEveryColumn);
         SetUserNameField(m_pRecordset);
         if (!FillLinkFields()) {
             m_pRecordset->CancelUpdate();

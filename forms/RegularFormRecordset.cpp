@@ -64,8 +64,8 @@ void CRegularForm::ResetRecordState(int dropTypes)
 
 void CRegularForm::SetLastBlockRowCount(int rows)
 {
-    if (m_pRows && !m_pRows->IsEmpty())
-        static_cast<CUnitArray*>(m_pRows->GetTail())->SetFurtherRows(rows);
+    if (m_rows.List() && !m_rows.List()->IsEmpty())
+        static_cast<CUnitArray*>(m_rows.List()->GetTail())->SetFurtherRows(rows);
 }
 
 RecordRowLayout CRegularForm::MakeRowLayout() const
@@ -210,8 +210,8 @@ CDaoRecordset* CRegularForm::OpenRecordsetBySql(const CString& sql, CContentBloc
         e->Delete();
     }
     if (block)
-        block->SavePosition(SavedRowPosition{m_top.block, m_top.row, m_top.offset, m_cur.block, m_cur.offset,
-                                             m_nCurCol, m_cur.row},
+        block->SavePosition(SavedRowPosition{m_rows.Top().block, m_rows.Top().row, m_rows.Top().offset,
+                                             m_rows.Cur().block, m_rows.Cur().offset, m_nCurCol, m_rows.Cur().row},
                             SavedRecordCounters{m_nRowCount, m_nRowCount - m_nAppendRows, m_nCurRecord, m_nTopRecord});
     m_pRecordset = slot();
     return m_pRecordset;
@@ -270,15 +270,15 @@ void CRegularForm::ClearToOneEmptyBlock()
     for (CUnit* unit : {m_pActiveUnit, m_pSavedUnit})
         if (unit)
             unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
-    while (m_pRows->GetCount() > 1)
-        delete static_cast<CUnitArray*>(m_pRows->RemoveHead());
-    if (m_pRows->IsEmpty())
+    while (m_rows.List()->GetCount() > 1)
+        delete static_cast<CUnitArray*>(m_rows.List()->RemoveHead());
+    if (m_rows.List()->IsEmpty())
         GetFirstRowBlock();
-    static_cast<CUnitArray*>(m_pRows->GetHead())->ClearCells(1);
+    static_cast<CUnitArray*>(m_rows.List()->GetHead())->ClearCells(1);
     ResetRecordState(1);
     SetLastBlockRowCount(0);
-    m_top = RowPosition{m_pRows->GetHeadPosition(), 0, 0};
-    m_cur = RowPosition{m_pRows->GetHeadPosition(), 0, 0};
+    m_rows.Top() = RowPosition{m_rows.List()->GetHeadPosition(), 0, 0};
+    m_rows.Cur() = RowPosition{m_rows.List()->GetHeadPosition(), 0, 0};
     ActivateLoadedCell(0, m_nCurCol, 1);
     InvalidateLogical(GetRecordAreaOuterBounds());
 }

@@ -39,11 +39,6 @@ void AppendBytes(std::vector<BYTE>& out, const BYTE* bytes, int length)
 
 } // namespace
 
-CUnitArray* CRegularForm::BlockAt(POSITION pos) const
-{
-    return pos ? static_cast<CUnitArray*>(m_pRows->GetAt(pos)) : nullptr;
-}
-
 CUnitArray* CRegularForm::NewRowBlock(int height, int furtherRows)
 {
     auto* block = new CUnitArray(height);
@@ -123,13 +118,13 @@ CRegularForm::NewCellLook CRegularForm::LookOfNewCell(int column) const
 
 CUnitArray* CRegularForm::GetFirstRowBlock()
 {
-    if (m_pRows->IsEmpty()) {
+    if (m_rows.List()->IsEmpty()) {
         CUnitArray* block = NewRowBlock(m_nRowHeight, m_nRowLimit - 1);
         if (m_bRecordRows)
             block->SetFurtherRows(0);
-        m_pRows->AddTail(block);
+        m_rows.List()->AddTail(block);
     }
-    return BlockAt(m_pRows->GetHeadPosition());
+    return BlockAt(m_rows.List()->GetHeadPosition());
 }
 
 CUnitArray* CRegularForm::GetFirstRowBlockOf(CPtrList* rows)
@@ -141,104 +136,21 @@ CUnitArray* CRegularForm::GetFirstRowBlockOf(CPtrList* rows)
         if (m_bRecordRows)
             block->SetFurtherRows(0);
         rows->AddTail(block);
-        if (rows == m_pRows)
-            m_cur.block = m_top.block = rows->GetHeadPosition();
+        if (rows == m_rows.List())
+            m_rows.Cur().block = m_rows.Top().block = rows->GetHeadPosition();
     }
     return static_cast<CUnitArray*>(rows->GetHead());
-}
-
-int CRegularForm::BlockStartRow(POSITION pos) const
-{
-    int start = 0;
-    for (POSITION p = m_pRows->GetHeadPosition(); p && p != pos;)
-        start += static_cast<CUnitArray*>(m_pRows->GetNext(p))->GetRowSpan();
-    return start;
-}
-
-int CRegularForm::CountRows() const
-{
-    return BlockStartRow(nullptr);
-}
-
-void CRegularForm::StepPosition(RowPosition& position, int d) const
-{
-    if (!position.block)
-        position.block = m_pRows->GetHeadPosition();
-    int offset = position.offset + d;
-    POSITION at = position.block;
-    while (at && offset > BlockAt(at)->GetFurtherRows()) {
-        POSITION next = at;
-        m_pRows->GetNext(next);
-        if (!next) { // no rows further down: the last one
-            d -= offset - BlockAt(at)->GetFurtherRows();
-            offset = BlockAt(at)->GetFurtherRows();
-            break;
-        }
-        offset -= BlockAt(at)->GetRowSpan();
-        at = next;
-    }
-    while (at && offset < 0) {
-        POSITION prev = at;
-        m_pRows->GetPrev(prev);
-        if (!prev) { // no rows further up: row 0
-            d -= offset;
-            offset = 0;
-            break;
-        }
-        at = prev;
-        offset += BlockAt(at)->GetRowSpan();
-    }
-    position.block = at;
-    position.offset = offset;
-    position.row += d;
-}
-
-CUnitArray* CRegularForm::LocateRow(int row, POSITION* pos) const
-{
-    auto found = [&](const RowPosition& p) -> CUnitArray* {
-        if (p.offset != 0 || !p.block)
-            return nullptr;
-        if (pos)
-            *pos = p.block;
-        return BlockAt(p.block);
-    };
-    if (row == m_cur.row && m_cur.block)
-        return found(m_cur);
-    if (row == m_top.row && m_top.block)
-        return found(m_top);
-    POSITION p = m_pRows->GetHeadPosition();
-    int start = 0;
-    if (m_top.block && row > m_top.row) {
-        p = m_top.block;
-        start = m_top.row - m_top.offset;
-    } else if (m_cur.block && row > m_cur.row) {
-        p = m_cur.block;
-        start = m_cur.row - m_cur.offset;
-    }
-    while (p) {
-        const POSITION at = p;
-        CUnitArray* block = static_cast<CUnitArray*>(m_pRows->GetNext(p));
-        if (start + block->GetRowSpan() > row) {
-            if (row != start)
-                return nullptr;
-            if (pos)
-                *pos = at;
-            return block;
-        }
-        start += block->GetRowSpan();
-    }
-    return nullptr;
 }
 
 int CRegularForm::FindRowBlock(POSITION* pos, int* row) const
 {
     POSITION p = *pos;
     if (!p || (m_pCurBlock && m_pCurBlock->GetReloadFlag()))
-        p = m_pRows->GetHeadPosition();
+        p = m_rows.List()->GetHeadPosition();
     int left = *row;
     while (p) {
         const POSITION at = p;
-        const CUnitArray* block = static_cast<CUnitArray*>(m_pRows->GetNext(p));
+        const CUnitArray* block = static_cast<CUnitArray*>(m_rows.List()->GetNext(p));
         if (left < block->GetRowSpan()) {
             *pos = at;
             *row = left;
@@ -247,24 +159,6 @@ int CRegularForm::FindRowBlock(POSITION* pos, int* row) const
         left -= block->GetRowSpan();
     }
     return 1;
-}
-
-int CRegularForm::GetRowBlockAt(int row, POSITION* block, int* offset) const
-{
-    if (row < 0)
-        return 0;
-    int left = row;
-    for (POSITION p = m_pRows->GetHeadPosition(); p;) {
-        const POSITION at = p;
-        const CUnitArray* b = static_cast<CUnitArray*>(m_pRows->GetNext(p));
-        if (left < b->GetRowSpan()) {
-            *block = at;
-            *offset = left;
-            return 1;
-        }
-        left -= b->GetRowSpan();
-    }
-    return 0;
 }
 
 // The positions on rows of `from` at or after `fromOffset` go to the block `to`.
@@ -283,11 +177,11 @@ static void MovePositions(RowPosition* positions[2], POSITION from, int fromOffs
 
 CUnitArray* CRegularForm::SplitRowBlockAt(POSITION* pos, int row)
 {
-    POSITION p = pos && *pos ? *pos : m_pRows->GetHeadPosition();
+    POSITION p = pos && *pos ? *pos : m_rows.List()->GetHeadPosition();
     int left = row;
     while (p && left > BlockAt(p)->GetFurtherRows()) {
         left -= BlockAt(p)->GetRowSpan();
-        m_pRows->GetNext(p);
+        m_rows.List()->GetNext(p);
     }
     if (!p || left < 0)
         return nullptr;
@@ -299,10 +193,10 @@ CUnitArray* CRegularForm::SplitRowBlockAt(POSITION* pos, int row)
     CUnitArray* b = BlockAt(p);
     CUnitArray* n = NewRowBlock(m_nRowHeight, b->GetFurtherRows() - left);
     b->SetFurtherRows(left - 1);
-    const POSITION np = m_pRows->InsertAfter(p, n);
+    const POSITION np = m_rows.List()->InsertAfter(p, n);
     if (pos)
         *pos = np;
-    RowPosition* positions[2] = {&m_top, &m_cur};
+    RowPosition* positions[2] = {&m_rows.Top(), &m_rows.Cur()};
     bool reattach = false;
     MovePositions(positions, p, left, np, &reattach);
     if (reattach)
@@ -313,12 +207,12 @@ CUnitArray* CRegularForm::SplitRowBlockAt(POSITION* pos, int row)
 CUnitArray* CRegularForm::SplitRowBlockAtCurrent(int redraw)
 {
     (void)redraw; // the cell the unit shows changes with the split: it is re-attached either way
-    if (!m_cur.block)
+    if (!m_rows.Cur().block)
         return nullptr;
-    if (m_cur.offset == 0)
-        return BlockAt(m_cur.block);
-    POSITION p = m_cur.block;
-    return SplitRowBlockAt(&p, m_cur.offset);
+    if (m_rows.Cur().offset == 0)
+        return BlockAt(m_rows.Cur().block);
+    POSITION p = m_rows.Cur().block;
+    return SplitRowBlockAt(&p, m_rows.Cur().offset);
 }
 
 CUnitArray* CRegularForm::SplitLastRowOfPrevious(POSITION pos)
@@ -326,7 +220,7 @@ CUnitArray* CRegularForm::SplitLastRowOfPrevious(POSITION pos)
     POSITION prev = pos;
     if (!prev)
         return nullptr;
-    m_pRows->GetPrev(prev);
+    m_rows.List()->GetPrev(prev);
     if (!prev)
         return nullptr;
     CUnitArray* previous = BlockAt(prev);
@@ -335,8 +229,8 @@ CUnitArray* CRegularForm::SplitLastRowOfPrevious(POSITION pos)
         return previous;
     CUnitArray* n = NewRowBlock(m_nRowHeight, 0);
     previous->SetFurtherRows(last - 1);
-    const POSITION np = m_pRows->InsertAfter(prev, n);
-    RowPosition* positions[2] = {&m_top, &m_cur};
+    const POSITION np = m_rows.List()->InsertAfter(prev, n);
+    RowPosition* positions[2] = {&m_rows.Top(), &m_rows.Cur()};
     bool reattach = false;
     MovePositions(positions, prev, last, np, &reattach);
     if (reattach)
@@ -351,13 +245,13 @@ CUnitArray* CRegularForm::SplitAfterFirstRow(POSITION pos)
     CUnitArray* b = BlockAt(pos);
     if (b->GetFurtherRows() == 0) {
         POSITION next = pos;
-        m_pRows->GetNext(next);
+        m_rows.List()->GetNext(next);
         return BlockAt(next);
     }
     CUnitArray* n = NewRowBlock(m_nRowHeight, b->GetFurtherRows() - 1);
     b->SetFurtherRows(0);
-    const POSITION np = m_pRows->InsertAfter(pos, n);
-    RowPosition* positions[2] = {&m_top, &m_cur};
+    const POSITION np = m_rows.List()->InsertAfter(pos, n);
+    RowPosition* positions[2] = {&m_rows.Top(), &m_rows.Cur()};
     bool reattach = false;
     MovePositions(positions, pos, 1, np, &reattach);
     if (reattach)
@@ -371,22 +265,22 @@ int CRegularForm::MergeEmptyRowBlocks(int keepFirst)
     if (IsBoundToDatabase())
         return 0;
     bool removed = false, reattach = false;
-    POSITION p = m_pRows->GetHeadPosition();
+    POSITION p = m_rows.List()->GetHeadPosition();
     if (p)
-        m_pRows->GetNext(p);
+        m_rows.List()->GetNext(p);
     while (p) {
         const POSITION at = p;
         CUnitArray* block = BlockAt(at);
-        m_pRows->GetNext(p);
+        m_rows.List()->GetNext(p);
         if (!block->IsEmpty())
             continue;
         POSITION prev = at;
-        m_pRows->GetPrev(prev);
+        m_rows.List()->GetPrev(prev);
         CUnitArray* previous = BlockAt(prev);
-        for (RowPosition* position : {&m_cur, &m_top}) {
+        for (RowPosition* position : {&m_rows.Cur(), &m_rows.Top()}) {
             if (position->block != at)
                 continue;
-            if (position == &m_cur && position->offset == 0)
+            if (position == &m_rows.Cur() && position->offset == 0)
                 reattach = true;
             position->block = prev;
             position->offset += previous->GetRowSpan();
@@ -394,7 +288,7 @@ int CRegularForm::MergeEmptyRowBlocks(int keepFirst)
         if (m_posMerge == at)
             m_posMerge = nullptr;
         previous->SetFurtherRows(previous->GetFurtherRows() + block->GetRowSpan());
-        m_pRows->RemoveAt(at);
+        m_rows.List()->RemoveAt(at);
         delete block;
         removed = true;
     }
@@ -410,24 +304,24 @@ int CRegularForm::CompactRowBlocksStep()
     if (IsBoundToDatabase())
         return 0;
     if (!m_posMerge) {
-        m_posMerge = m_pRows->GetHeadPosition();
+        m_posMerge = m_rows.List()->GetHeadPosition();
         return 0;
     }
     const POSITION left = m_posMerge;
-    m_pRows->GetNext(m_posMerge);
-    if (left == m_pRows->GetHeadPosition() || left == m_cur.block)
+    m_rows.List()->GetNext(m_posMerge);
+    if (left == m_rows.List()->GetHeadPosition() || left == m_rows.Cur().block)
         return 1;
     CUnitArray* block = BlockAt(left);
     if (block->IsEmpty()) {
         POSITION prev = left;
-        m_pRows->GetPrev(prev);
+        m_rows.List()->GetPrev(prev);
         CUnitArray* previous = BlockAt(prev);
-        if (m_top.block == left) {
-            m_top.block = prev;
-            m_top.offset += previous->GetRowSpan();
+        if (m_rows.Top().block == left) {
+            m_rows.Top().block = prev;
+            m_rows.Top().offset += previous->GetRowSpan();
         }
         previous->SetFurtherRows(previous->GetFurtherRows() + block->GetRowSpan());
-        m_pRows->RemoveAt(left);
+        m_rows.List()->RemoveAt(left);
         delete block;
     }
     return 1;
@@ -450,7 +344,7 @@ int CRegularForm::SortRows(int ascending, int asText, int column, int mark1, int
         if (withSelection) {
             ForEachSelectedBlock([&](CUnitArray*, int, POSITION at) { taking.push_back(at); });
         } else {
-            for (POSITION p = m_pRows->GetHeadPosition(); p; m_pRows->GetNext(p))
+            for (POSITION p = m_rows.List()->GetHeadPosition(); p; m_rows.List()->GetNext(p))
                 taking.push_back(p);
         }
         std::vector<SortItem> items;
@@ -491,23 +385,24 @@ int CRegularForm::SortRows(int ascending, int asText, int column, int mark1, int
                 for (POSITION at : taking)
                     span += BlockAt(at)->GetRowSpan();
                 POSITION before = taking.front();
-                m_pRows->GetPrev(before);
+                m_rows.List()->GetPrev(before);
                 std::vector<CUnitArray*> order;
                 for (const SortItem& item : items)
                     order.push_back(BlockAt(item.pos));
                 for (POSITION at : rest)
                     order.push_back(BlockAt(at));
                 for (POSITION at : taking)
-                    m_pRows->RemoveAt(at);
+                    m_rows.List()->RemoveAt(at);
                 POSITION insertAt = before;
                 for (CUnitArray* block : order) {
                     block->SetFurtherRows(0);
-                    insertAt = before || insertAt ? m_pRows->InsertAfter(insertAt, block) : m_pRows->AddHead(block);
+                    insertAt = before || insertAt ? m_rows.List()->InsertAfter(insertAt, block)
+                                                  : m_rows.List()->AddHead(block);
                 }
                 // The rows the blocks covered stay covered: the last takes the rest.
                 order.back()->SetFurtherRows(span - int(order.size()));
-                m_cur = RowPosition{m_pRows->GetHeadPosition(), 0, 0};
-                m_top = m_cur;
+                m_rows.Cur() = RowPosition{m_rows.List()->GetHeadPosition(), 0, 0};
+                m_rows.Top() = m_rows.Cur();
                 m_posMerge = nullptr;
                 ReattachCurrentCell();
                 if (withSelection)
@@ -549,8 +444,8 @@ std::vector<BYTE> CRegularForm::PackColumnCells(CUIntArray* lengths)
 {
     std::vector<BYTE> all;
     int row = 0;
-    for (POSITION p = m_pRows->GetHeadPosition(); p;) {
-        CUnitArray* block = static_cast<CUnitArray*>(m_pRows->GetNext(p));
+    for (POSITION p = m_rows.List()->GetHeadPosition(); p;) {
+        CUnitArray* block = static_cast<CUnitArray*>(m_rows.List()->GetNext(p));
         CContentBlock* cell = block->GetCell(m_nCurCol);
         if (cell && !cell->IsEmpty()) {
             const std::vector<BYTE> packed = PackCellText(cell);
@@ -568,7 +463,7 @@ std::vector<BYTE> CRegularForm::PackColumnCells(CUIntArray* lengths)
 std::vector<BYTE> CRegularForm::PackCurrentRowCells(CUIntArray* lengths)
 {
     std::vector<BYTE> all;
-    CUnitArray* block = m_cur.offset == 0 ? BlockAt(m_cur.block) : nullptr;
+    CUnitArray* block = m_rows.Cur().offset == 0 ? BlockAt(m_rows.Cur().block) : nullptr;
     for (int c = 0; block && c < block->GetSize(); ++c) {
         CContentBlock* cell = block->GetCell(c);
         if (!cell || cell->IsEmpty())

@@ -51,16 +51,16 @@ void CRegularForm::ScrollArea(int dx, int dy, const RECT& scroll, const RECT* cl
 void CRegularForm::SetFirstVisibleRow(int row)
 {
     row = std::clamp(row, 0, m_nRowLimit - 1);
-    if (row == m_top.row)
+    if (row == m_rows.Top().row)
         return;
-    const RowPosition old = m_top;
-    RowPosition next = m_top;
-    StepPosition(next, row - m_top.row);
-    if (next.row == m_top.row)
+    const RowPosition old = m_rows.Top();
+    RowPosition next = m_rows.Top();
+    StepPosition(next, row - m_rows.Top().row);
+    if (next.row == m_rows.Top().row)
         return;
     const int distance = next.row > old.row ? HeightOfRows(*this, old.block, old.offset, next.row - old.row)
                                             : HeightOfRows(*this, next.block, next.offset, old.row - next.row);
-    m_top = next;
+    m_rows.Top() = next;
     const CRect area = GetRecordAreaBounds();
     // A shown highlight lies where the rows were: the area is drawn again whole.
     if (distance < m_nAreaHeight && !m_bSelection) {
@@ -82,12 +82,12 @@ void CRegularForm::SetFirstVisibleRow(int row)
 int CRegularForm::MakeRowVisible(int row, int redraw)
 {
     (void)redraw;
-    if (m_top.offset < 0 || !m_top.block)
+    if (m_rows.Top().offset < 0 || !m_rows.Top().block)
         return 0;
     row = std::clamp(row, 0, m_nRowLimit - 1);
-    if (row == m_top.row)
+    if (row == m_rows.Top().row)
         return 0;
-    if (row < m_top.row) {
+    if (row < m_rows.Top().row) {
         SetFirstVisibleRow(row);
         return 1;
     }
@@ -96,11 +96,11 @@ int CRegularForm::MakeRowVisible(int row, int redraw)
     GetRowsThatFit(&crossing);
     // A row crossing the bottom is only partly seen: it does not fit yet.
     const int whole = crossing ? fit - 1 : fit;
-    if (row - m_top.row < whole)
+    if (row - m_rows.Top().row < whole)
         return 0;
     // Up from the row while the rows from there to it keep within the area.
-    RowPosition at = m_top;
-    StepPosition(at, row - m_top.row);
+    RowPosition at = m_rows.Top();
+    StepPosition(at, row - m_rows.Top().row);
     const int room = m_nAreaHeight + GetBottomReserve();
     int used = 0;
     RowPosition first = at;
@@ -172,21 +172,21 @@ void CRegularForm::ShowRecordScrollBar(int show)
 void CRegularForm::UpdateRecordScrollBar()
 {
     CScrollBar* bar = GetRecordBar();
-    if (!bar || !bar->GetSafeHwnd() || !m_pRows)
+    if (!bar || !bar->GetSafeHwnd() || !m_rows.List())
         return;
     if (IsBoundToDatabase() && m_pRecordset) {
         UpdateBoundScrollBar(bar);
         return;
     }
     const int fit = GetRowsThatFit();
-    POSITION last = m_pRows->GetTailPosition();
+    POSITION last = m_rows.List()->GetTailPosition();
     const int lastStart = last ? BlockStartRow(last) : 0;
     SCROLLINFO info;
     info.fMask = SIF_ALL;
     info.nMin = 0;
     info.nPage = UINT(fit);
-    info.nPos = m_top.row;
-    info.nMax = std::max({fit, lastStart + 1, m_cur.row});
+    info.nPos = m_rows.Top().row;
+    info.nMax = std::max({fit, lastStart + 1, m_rows.Cur().row});
     bar->SetScrollInfo(&info, TRUE);
 }
 
@@ -201,9 +201,9 @@ int CRegularForm::OnRecordScroll(UINT code, UINT pos, CScrollBar* bar, int fromW
     if (!bar || !bar->GetScrollInfo(&info)) {
         // No bar to keep the position: the rows themselves are the scale.
         info.nMin = 0;
-        info.nMax = std::max(GetRowsThatFit(), m_cur.row);
+        info.nMax = std::max(GetRowsThatFit(), m_rows.Cur().row);
         info.nPage = UINT(GetRowsThatFit());
-        info.nPos = m_top.row;
+        info.nPos = m_rows.Top().row;
     }
     const int fit = GetRowsThatFit();
     int position = info.nPos;
@@ -218,7 +218,7 @@ int CRegularForm::OnRecordScroll(UINT code, UINT pos, CScrollBar* bar, int fromW
         SetFirstVisibleRow(position);
         break;
     case SB_LINEDOWN:
-        if (m_top.row + fit < CountRows()) {
+        if (m_rows.Top().row + fit < CountRows()) {
             position = std::min(position + 1, info.nMax - int(info.nPage) + 1);
             place(position);
             SetFirstVisibleRow(position);

@@ -20,7 +20,7 @@ constexpr UINT kIdsRegularForm = 260; // "规则表单："
 void CRegularForm::GetSelectedRowRange(int* first, int* last) const
 {
     if (!m_bSelection) {
-        *first = *last = m_cur.row;
+        *first = *last = m_rows.Cur().row;
         return;
     }
     *first = std::min(m_nSelAnchorRow, m_nSelEndRow);
@@ -49,7 +49,7 @@ int CRegularForm::IsCellInSelection(int row, int column) const
 
 int CRegularForm::IsCurrentCellSelected() const
 {
-    return IsCellInSelection(m_cur.row, m_nCurCol);
+    return IsCellInSelection(m_rows.Cur().row, m_nCurCol);
 }
 
 CRect CRegularForm::GetCellsRect(int row1, int column1, int row2, int column2) const
@@ -68,7 +68,7 @@ void CRegularForm::DrawXorSelection(CDC* dc, const RECT& rect)
     dc->InvertRect(&rect);
     // The current cell shows the editing unit: it is inverted back.
     CRect current;
-    if (current.IntersectRect(&rect, GetCellRect(m_cur.row, m_nCurCol)))
+    if (current.IntersectRect(&rect, GetCellRect(m_rows.Cur().row, m_nCurCol)))
         dc->InvertRect(&current);
 }
 
@@ -116,7 +116,7 @@ void CRegularForm::ClearUnitSelection(int redraw)
 void CRegularForm::SelectRow(int row)
 {
     if (row < 0)
-        row = m_cur.row;
+        row = m_rows.Cur().row;
     SetSelectionRect(row, row, GetColumnCount() - 1, 0, 0);
 }
 
@@ -137,9 +137,9 @@ void CRegularForm::ExtendSelectionToPoint(int x, int y)
     if (!m_bSelection) {
         if (!IsPointInRecordArea(x, y))
             return;
-        m_nSelAnchorRow = m_nSelEndRow = m_cur.row;
+        m_nSelAnchorRow = m_nSelEndRow = m_rows.Cur().row;
         m_nSelAnchorCol = m_nSelEndCol = m_nCurCol;
-        m_rcAnchorCell = GetCellRect(m_cur.row, m_nCurCol);
+        m_rcAnchorCell = GetCellRect(m_rows.Cur().row, m_nCurCol);
         m_bSelection = 1;
         m_bSelectionDragging = 1;
         m_rcSelection.SetRectEmpty();
@@ -195,7 +195,7 @@ CString CRegularForm::GetCellStatusText() const
     static const CString kHead = LoadStringById(kIdsRegularForm), kRow = CString::FromUtf8("行，"),
                          kColumn = CString::FromUtf8("列");
     CString text = kHead;
-    text += IntegerText(m_cur.row + 1);
+    text += IntegerText(m_rows.Cur().row + 1);
     text += kRow;
     text += IntegerText(m_nCurCol + 1);
     text += kColumn;

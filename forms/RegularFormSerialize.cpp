@@ -91,8 +91,8 @@ int CRegularForm::AddFormatsToPool(CArchiveRecordPool* pool)
     if (m_pDefaultBlock)
         m_pDefaultBlock->CollectFormats(pool);
     int blocks = 0;
-    for (POSITION p = m_pRows->GetHeadPosition(); p; ++blocks)
-        static_cast<const CUnitArray*>(m_pRows->GetNext(p))->CollectFormats(pool, GetColumnCount());
+    for (POSITION p = m_rows.List()->GetHeadPosition(); p; ++blocks)
+        static_cast<const CUnitArray*>(m_rows.List()->GetNext(p))->CollectFormats(pool, GetColumnCount());
     return blocks;
 }
 
@@ -116,9 +116,9 @@ int CRegularForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, 
     if (m_pActiveUnit)
         m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
     DeleteColumns();
-    while (!m_pRows->IsEmpty())
-        delete static_cast<CUnitArray*>(m_pRows->RemoveHead());
-    m_top = m_cur = RowPosition();
+    while (!m_rows.List()->IsEmpty())
+        delete static_cast<CUnitArray*>(m_rows.List()->RemoveHead());
+    m_rows.Top() = m_rows.Cur() = RowPosition();
     m_posMerge = nullptr;
 
     m_pDefaultBlock->ReadFormat(ar);
@@ -152,7 +152,7 @@ int CRegularForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, 
     ReadColumns(ar, rescale ? 1 : 0, left);
     ReadRowBlocks(ar, pooled, pool, GetColumnCount());
     SerializeButtons(ar);
-    m_top = m_cur = RowPosition{m_pRows->GetHeadPosition(), 0, 0};
+    m_rows.Top() = m_rows.Cur() = RowPosition{m_rows.List()->GetHeadPosition(), 0, 0};
     m_nCurCol = 0;
     m_bLatticeReady = 1;
     RebuildColumnDefaults();
@@ -183,9 +183,9 @@ void CRegularForm::WriteColumnsAndRows(CArchive& ar, int pooled, CArchiveRecordP
         WriteStyle(ar, *GetColumnLineStyle(c));
         GetColumnBinding(c)->Serialize(ar);
     }
-    ar << int(m_pRows->GetCount());
-    for (POSITION p = m_pRows->GetHeadPosition(); p;)
-        static_cast<CUnitArray*>(m_pRows->GetNext(p))->Serialize(ar, columns, pooled, pool);
+    ar << int(m_rows.List()->GetCount());
+    for (POSITION p = m_rows.List()->GetHeadPosition(); p;)
+        static_cast<CUnitArray*>(m_rows.List()->GetNext(p))->Serialize(ar, columns, pooled, pool);
 }
 
 // The columns and the row blocks exactly as written: the blocks are not laid
@@ -200,7 +200,7 @@ void CRegularForm::ReadColumnsAndRowsAsWritten(CArchive& ar)
     for (int i = 0; i < count; ++i) {
         auto block = std::make_unique<CUnitArray>();
         block->Serialize(ar, GetColumnCount(), 0, nullptr);
-        m_pRows->AddTail(block.release());
+        m_rows.List()->AddTail(block.release());
     }
 }
 
@@ -243,7 +243,7 @@ void CRegularForm::ReadRowBlocks(CArchive& ar, int pooled, CArchiveRecordPool* p
     if (count < 0)
         ThrowDamaged();
     ar.EnsureBytesLeft(ULONGLONG(count) * kLeastBlockBytes);
-    POSITION pos = m_pRows->GetHeadPosition();
+    POSITION pos = m_rows.List()->GetHeadPosition();
     int start = 0; // counted from pos
     for (int i = 0; i < count; ++i) {
         CUnitArray* block = SplitRowBlockAt(&pos, start);
@@ -260,7 +260,8 @@ void CRegularForm::ReadRowBlocks(CArchive& ar, int pooled, CArchiveRecordPool* p
 void CRegularForm::RebuildColumnDefaults()
 {
     m_aColDefaults.clear();
-    const CUnitArray* first = m_pRows->IsEmpty() ? nullptr : static_cast<const CUnitArray*>(m_pRows->GetHead());
+    const CPtrList& rows = *m_rows.List();
+    const CUnitArray* first = rows.IsEmpty() ? nullptr : static_cast<const CUnitArray*>(rows.GetHead());
     for (int c = 0; c < GetColumnCount(); ++c) {
         ColumnDefaultFormat format;
         if (const CContentBlock* cell = first ? first->GetCell(c) : nullptr) {

@@ -45,9 +45,9 @@ void CRegularForm::SetRecordRowHeight(int height)
     CUpdateGuard guard(this);
     MergeEmptyRowBlocks(1);
     m_nRowHeight = height;
-    for (POSITION p = m_pRows->GetHeadPosition(); p;)
-        static_cast<CUnitArray*>(m_pRows->GetNext(p))->SetHeight(height);
-    MakeRowVisible(m_cur.row, 1);
+    for (POSITION p = m_rows.List()->GetHeadPosition(); p;)
+        static_cast<CUnitArray*>(m_rows.List()->GetNext(p))->SetHeight(height);
+    MakeRowVisible(m_rows.Cur().row, 1);
     RedrawAfterSizeChange();
 }
 
@@ -63,9 +63,9 @@ int CRegularForm::GetSelectedRowHeights(CUIntArray* heights, CUIntArray* rows, i
             heights->Add(UINT(block->GetHeight()));
             rows->Add(UINT(row));
         });
-    } else if (m_cur.block) {
-        heights->Add(UINT(m_cur.offset == 0 ? BlockAt(m_cur.block)->GetHeight() : m_nRowHeight));
-        rows->Add(UINT(m_cur.row));
+    } else if (m_rows.Cur().block) {
+        heights->Add(UINT(m_rows.Cur().offset == 0 ? BlockAt(m_rows.Cur().block)->GetHeight() : m_nRowHeight));
+        rows->Add(UINT(m_rows.Cur().row));
     }
     if (heights->IsEmpty()) {
         MessageBoxAndRepaint(kIdsRowsEmpty, MB_OK);
@@ -105,11 +105,12 @@ int CRegularForm::SetSelectedRowHeights(const CUIntArray& heights, int recordRow
         });
         RedrawAfterSizeChange();
     } else {
-        const int current = m_cur.offset == 0 && m_cur.block ? BlockAt(m_cur.block)->GetHeight() : m_nRowHeight;
+        const RowPosition& cur = m_rows.Cur();
+        const int current = cur.offset == 0 && cur.block ? BlockAt(cur.block)->GetHeight() : m_nRowHeight;
         // The rows below move with the line, as a new height of one row asks.
         MoveTableLine(kLineRowBottom, int(heights[0]) - current, 1, mark1, mark2);
     }
-    MakeRowVisible(m_cur.row, 1);
+    MakeRowVisible(m_rows.Cur().row, 1);
     return 1;
 }
 
@@ -168,12 +169,12 @@ int CRegularFormLineDrag::ConfineCursor(int flags, int direction)
     const CRect area = m_form.GetRecordAreaBounds();
     CRect limit = area;
     if (direction == kDirectionRows) {
-        const CRect cell = m_form.GetCellRect(m_form.m_cur.row, m_form.m_nCurCol);
+        const CRect cell = m_form.GetCellRect(m_form.m_rows.Cur().row, m_form.m_nCurCol);
         int above = 0, aboveHeight = 0;
-        m_form.GetRowTopAndHeight(m_form.m_cur.row - 1, &above, &aboveHeight);
+        m_form.GetRowTopAndHeight(m_form.m_rows.Cur().row - 1, &above, &aboveHeight);
         switch (line) {
         case kLineRowTop:
-            limit.top = (m_form.m_cur.row > m_form.m_top.row ? above : area.top) + m;
+            limit.top = (m_form.m_rows.Cur().row > m_form.m_rows.Top().row ? above : area.top) + m;
             limit.bottom = cell.bottom - m;
             break;
         case kLineRowBottom:

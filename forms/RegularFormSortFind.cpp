@@ -343,7 +343,7 @@ int CRegularForm::AutoFill(int redraw)
     }
     if (!IsDocumentModified())
         return 0;
-    CUnitArray* block = m_cur.offset == 0 && m_cur.block ? BlockAt(m_cur.block) : nullptr;
+    CUnitArray* block = m_rows.Cur().offset == 0 && m_rows.Cur().block ? BlockAt(m_rows.Cur().block) : nullptr;
     const RecordRowLayout layout = MakeRowLayout();
     for (const AutoFillRule& rule : m_aAutoFillRules) {
         int current = 0;
@@ -374,7 +374,7 @@ int CRegularForm::AutoFill(int redraw)
             CMsgBatch::AddText(CString::FromUtf8("字段' ") + field + CString::FromUtf8("' 不能被自动填充"));
         else if (redraw) {
             CUpdateGuard update(this);
-            InvalidateCellRange(m_cur.row, m_cur.row, rule.column, rule.column);
+            InvalidateCellRange(m_rows.Cur().row, m_rows.Cur().row, rule.column, rule.column);
         }
     }
     FillFromLookupTables(redraw);

@@ -252,12 +252,12 @@ void CRegularFormStatistics::FillLoaded(int rows)
 {
     CRegularForm& f = m_form;
     f.CollectIndependentStatistics();
-    if (m_sql.GetSize() == 0 || !Prepare() || !f.m_pRows)
+    if (m_sql.GetSize() == 0 || !Prepare() || !f.m_rows.List())
         return;
     int row = 0;
-    for (POSITION p = f.m_pRows->GetHeadPosition(); p && row < rows;) {
+    for (POSITION p = f.m_rows.List()->GetHeadPosition(); p && row < rows;) {
         CUnitArray* block = f.BlockAt(p);
-        f.m_pRows->GetNext(p);
+        f.m_rows.List()->GetNext(p);
         Fill(block, row, -1); // the loading redraws the rows
         f.RecalcDependentCells(row, &m_columns, 0, nullptr);
         row += block->GetRowSpan();

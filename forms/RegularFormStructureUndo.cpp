@@ -52,7 +52,8 @@ int CRegularForm::WriteStructureRecord(UndoRecordWriter& w, const int* values)
     for (int i = 0; i < field::kValueCount; ++i)
         w.Int(values[i]);
     const int listsAt = field::kHead + int(structure.size());
-    for (int v : {m_cur.row, m_nCurCol, m_top.row, field::kHead, int(structure.size()), listsAt, int(lists.size())})
+    const RowPosition& cur = m_rows.Cur();
+    for (int v : {cur.row, m_nCurCol, m_rows.Top().row, field::kHead, int(structure.size()), listsAt, int(lists.size())})
         w.Int(v);
     w.Bytes(structure.data(), int(structure.size()));
     w.Bytes(lists.data(), int(lists.size()));
@@ -103,7 +104,7 @@ int CRegularForm::RestoreStructure(const BYTE* record, int offset, int length)
     if (!ReplayFits(offset, length))
         return 0;
     // The old columns and rows go only once the stored ones have been read.
-    CPtrList* oldRows = m_pRows;
+    CPtrList* oldRows = m_rows.List();
     CDWordArray widths;
     CPtrArray styles, bindings, units, units2;
     widths.Copy(m_aColWidths);
@@ -111,7 +112,7 @@ int CRegularForm::RestoreStructure(const BYTE* record, int offset, int length)
     bindings.Copy(m_aBindings);
     units.Copy(m_aEditUnits);
     units2.Copy(m_aEditUnits2);
-    m_pRows = new CPtrList;
+    m_rows.SetList(new CPtrList);
     m_aColWidths.RemoveAll();
     m_aColLineStyles.RemoveAll();
     m_aBindings.RemoveAll();
@@ -127,8 +128,8 @@ int CRegularForm::RestoreStructure(const BYTE* record, int offset, int length)
         e->Delete();
     }
     if (!read) {
-        FreeColumnsAndRows(m_pRows, m_aColLineStyles, m_aBindings, m_aEditUnits, m_aEditUnits2);
-        m_pRows = oldRows;
+        FreeColumnsAndRows(m_rows.List(), m_aColLineStyles, m_aBindings, m_aEditUnits, m_aEditUnits2);
+        m_rows.SetList(oldRows);
         m_aColWidths.Copy(widths);
         m_aColLineStyles.Copy(styles);
         m_aBindings.Copy(bindings);

@@ -208,7 +208,7 @@ int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const voi
             w.Int(v);
         const bool rows = type == kRowHeights;
         w.Int(rows ? m_bInnerForm : 0);
-        w.Int(rows ? m_cur.row : 0);
+        w.Int(rows ? m_rows.Cur().row : 0);
         w.Int(rows ? m_nCurCol : 0);
         w.Int(rows && a5 ? *static_cast<const int*>(a5) : 0);
         w.Int(rows && a4 ? *static_cast<const int*>(a4) : m_nRowHeight);
@@ -239,7 +239,7 @@ int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const voi
                       std::max(m_nSelAnchorCol, m_nSelEndCol)})
             w.Int(v);
         WriteCharFormatParts(w, change);
-        for (int v : {int(m_bInnerForm), m_cur.row, m_nCurCol, DefaultCellFormatIndex()})
+        for (int v : {int(m_bInnerForm), m_rows.Cur().row, m_nCurCol, DefaultCellFormatIndex()})
             w.Int(v);
         ForEachSelectedCell([&](CContentBlock& cell, int, int) {
             const std::vector<RunPair> pairs = cell.GetRunFormats();
@@ -350,8 +350,8 @@ const CContentBlock& CRegularForm::DefaultCell() const
 
 void CRegularForm::WriteSelectionHead(UndoRecordWriter& w) const
 {
-    for (int v : {m_nSelAnchorRow, m_nSelEndRow, m_nSelAnchorCol, m_nSelEndCol, m_nCurCol, m_cur.row, m_bInnerForm,
-                  m_cur.row, m_nCurCol})
+    for (int v : {m_nSelAnchorRow, m_nSelEndRow, m_nSelAnchorCol, m_nSelEndCol, m_nCurCol, m_rows.Cur().row,
+                  m_bInnerForm, m_rows.Cur().row, m_nCurCol})
         w.Int(v);
 }
 
@@ -366,7 +366,7 @@ int CRegularForm::WriteClearedCells(UndoRecordWriter& w, const CUIntArray& colum
     const int n = int(rows.size());
     const int head = regular_clear_record::kHead;
     for (int v : {n, head, head + 4 * n, int(contents.size()), r1, r2, int(columns[0]),
-                  int(columns[columns.GetSize() - 1]), m_cur.row, m_nCurCol, m_bInnerForm})
+                  int(columns[columns.GetSize() - 1]), m_rows.Cur().row, m_nCurCol, m_bInnerForm})
         w.Int(v);
     for (int row : rows)
         w.Int(row);
@@ -624,7 +624,7 @@ int CRegularForm::LineMovedRowHeight(int kind) const
     if (kind != kLineRowTop && kind != kLineRowBottom)
         return 0;
     int top = 0, height = 0;
-    GetRowTopAndHeight(kind == kLineRowTop ? m_cur.row - 1 : m_cur.row, &top, &height);
+    GetRowTopAndHeight(kind == kLineRowTop ? m_rows.Cur().row - 1 : m_rows.Cur().row, &top, &height);
     return height;
 }
 
@@ -646,7 +646,7 @@ int CRegularForm::ReplayRowSort(const BYTE* record, bool undo)
     if (ranged)
         ForEachSelectedBlock([&](CUnitArray*, int, POSITION at) { sorted.push_back(at); });
     else
-        for (POSITION p = m_pRows->GetHeadPosition(); p; m_pRows->GetNext(p))
+        for (POSITION p = m_rows.List()->GetHeadPosition(); p; m_rows.List()->GetNext(p))
             sorted.push_back(p);
     if (int(sorted.size()) < n || n <= 0 || n > m_nReplayLength / 8 || !ReplayFits(orderAt, 4 * n) ||
         !ReplayFits(furtherRowsAt, 4 * n))
@@ -660,17 +660,17 @@ int CRegularForm::ReplayRowSort(const BYTE* record, bool undo)
         original[size_t(place)] = BlockAt(sorted[size_t(k)]);
     }
     POSITION before = sorted.front();
-    m_pRows->GetPrev(before);
+    m_rows.List()->GetPrev(before);
     for (POSITION at : sorted)
-        m_pRows->RemoveAt(at);
+        m_rows.List()->RemoveAt(at);
     POSITION insertAt = before;
     for (int k = 0; k < n; ++k) {
         CUnitArray* block = original[size_t(k)];
         block->SetFurtherRows(RecordInt(record, furtherRowsAt + 4 * k));
-        insertAt = insertAt ? m_pRows->InsertAfter(insertAt, block) : m_pRows->AddHead(block);
+        insertAt = insertAt ? m_rows.List()->InsertAfter(insertAt, block) : m_rows.List()->AddHead(block);
     }
-    m_cur = RowPosition{m_pRows->GetHeadPosition(), 0, 0};
-    m_top = m_cur;
+    m_rows.Cur() = RowPosition{m_rows.List()->GetHeadPosition(), 0, 0};
+    m_rows.Top() = m_rows.Cur();
     m_posMerge = nullptr;
     ReattachCurrentCell();
     if (!ranged)

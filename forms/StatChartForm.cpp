@@ -108,25 +108,21 @@ int CStatChartForm::BuildLayout(int* chartRows, int* columns, int columnWidth, i
     m_nColumns = c;
     const ChartNodes n{c};
     try {
-        const int capacity = m_nNodeCapacity < n.Count() ? n.Count() + m_nNodeGrowStep : m_nNodeCapacity;
-        if (int(m_nodes.size()) < capacity)
-            m_nodes.resize(size_t(capacity));
-        m_nNodeCapacity = capacity;
+        m_lattice.EnsureRoom(n.Count());
     } catch (const std::bad_alloc&) {
         FailBuild(kIdsOutOfMemory);
         return 0;
     }
     // A layout built again replaces the cells of the one before.
-    if (m_nNodeCount > 0) {
+    if (m_lattice.Count() > 0) {
         ClearUnitSelection(0);
         DeleteNodeUnits();
-        for (CGridNode& node : m_nodes)
-            node = CGridNode{};
+        m_lattice.BlankSlots();
         m_nActiveNode = -1;
     }
-    m_nNodeCount = n.Count();
-    m_nTopLeftNode = n.TopLeft();
-    m_nBottomRightNode = n.bottomRight;
+    m_lattice.SetCount(n.Count());
+    m_lattice.SetTopLeft(n.TopLeft());
+    m_lattice.SetBottomRight(n.bottomRight);
     PlaceNodes(c, rows, width, height);
     try {
         MakeUnits(c);
@@ -148,7 +144,7 @@ int CStatChartForm::BuildLayout(int* chartRows, int* columns, int columnWidth, i
     if (activate)
         RedrawAfterBuild();
     else
-        SetActive(m_nTopLeftNode);
+        SetActive(m_lattice.TopLeft());
     if (borrowed)
         m_pDC = nullptr;
     return 1;
@@ -162,17 +158,17 @@ void CStatChartForm::PlaceNodes(int c, int rows, int width, int height)
     const int chartTop = y0 + height;
     const int chartBottom = chartTop + rows * height;
     auto place = [&](int index, int x, int y, int left, int up, int toRight, int down) {
-        CGridNode& node = m_nodes[size_t(index)];
+        CGridNode& node = Node(index);
         node = CGridNode{};
         node.x = x;
         node.y = y;
-        node.zoomX = int(std::lround(float(x) * m_fZoom));
-        node.zoomY = int(std::lround(float(y) * m_fZoom));
-        node.rightStyle = m_defaultRowLineStyle;
-        node.downStyle = m_defaultColumnLineStyle;
+        node.zoomX = int(std::lround(float(x) * m_lattice.Zoom()));
+        node.zoomY = int(std::lround(float(y) * m_lattice.Zoom()));
+        node.rightStyle = m_lattice.DefaultRowStyle();
+        node.downStyle = m_lattice.DefaultColumnStyle();
         node.inUse = 1;
-        node.marginX = m_nDefaultMarginX;
-        node.marginY = m_nDefaultMarginY;
+        node.marginX = m_lattice.DefaultMarginX();
+        node.marginY = m_lattice.DefaultMarginY();
         node.left = left;
         node.up = up;
         node.right = toRight;
@@ -202,7 +198,7 @@ void CStatChartForm::PlaceNodes(int c, int rows, int width, int height)
 
 CUnit* CStatChartForm::MakeUnit(int topLeft, int bottomRight)
 {
-    CGridNode& node = m_nodes[size_t(topLeft)];
+    CGridNode& node = Node(topLeft);
     node.holdsUnit = 1;
     RECT inner;
     delete GetUnitInnerRect(&inner, topLeft, bottomRight); // every chart cell is a plain rectangle
@@ -249,9 +245,9 @@ void CStatChartForm::MakeUnits(int c)
         cell(n.Upper(c), n.bottomRight, kContentLabel);
     } catch (...) {
         for (int node : made) {
-            delete m_nodes[size_t(node)].unit;
-            m_nodes[size_t(node)].unit = nullptr;
-            m_nodes[size_t(node)].holdsUnit = 0;
+            delete Node(node).unit;
+            Node(node).unit = nullptr;
+            Node(node).holdsUnit = 0;
         }
         throw;
     }
@@ -259,10 +255,10 @@ void CStatChartForm::MakeUnits(int c)
 
 int CStatChartForm::IsNodeAboveChart(int node) const
 {
-    const int count = int(m_nodes.size());
+    const int count = int(m_lattice.SlotCount());
     if (m_nAnchorNode < 0 || m_nAnchorNode >= count || node < 0 || node >= count)
         return 0;
-    return m_nodes[size_t(node)].y < m_nodes[size_t(m_nAnchorNode)].y;
+    return Node(node).y < Node(m_nAnchorNode).y;
 }
 
 CRect CStatChartForm::GetChartRect() const
@@ -305,8 +301,8 @@ void CStatChartForm::GetColumnPositions(std::vector<int>* lefts, std::vector<int
     auto printerRect = [&](int node) {
         if (node < 0 || !GetCellRectFromTopLeft(node, &cell, corners))
             return false;
-        const CGridNode& tl = m_nodes[size_t(corners[0])];
-        const CGridNode& br = m_nodes[size_t(corners[2])];
+        const CGridNode& tl = Node(corners[0]);
+        const CGridNode& br = Node(corners[2]);
         cell = RECT{ScreenToPrinterX(doc, tl.x), ScreenToPrinterY(doc, tl.y), ScreenToPrinterX(doc, br.x),
                     ScreenToPrinterY(doc, br.y)};
         return true;

@@ -639,7 +639,7 @@ CUnit* CStatForm::MoveToCell(int row, int column, int flags)
             FinishCount();
         if (row > LastResultRow()) {
             row = LastResultRow();
-            if (row < 0 || (row == m_cur.row && column == GetCurrentColumn()))
+            if (row < 0 || (row == m_rows.Cur().row && column == GetCurrentColumn()))
                 return GetActiveUnit();
         }
     }
@@ -648,7 +648,7 @@ CUnit* CStatForm::MoveToCell(int row, int column, int flags)
 
 int CStatForm::LastResultRow() const
 {
-    return m_cur.row + GetRowCount() - GetAppendRows() - 1 - GetCurrentRecord();
+    return m_rows.Cur().row + GetRowCount() - GetAppendRows() - 1 - GetCurrentRecord();
 }
 
 int CStatForm::ShowsRow(int row) const
@@ -658,7 +658,7 @@ int CStatForm::ShowsRow(int row) const
         return 1;
     // Over no rows the first block still shows the titles and the chart,
     // its values empty.
-    return row <= std::max(LastResultRow(), m_cur.row - GetCurrentRecord());
+    return row <= std::max(LastResultRow(), m_rows.Cur().row - GetCurrentRecord());
 }
 
 int CStatForm::HasLaterResult() const

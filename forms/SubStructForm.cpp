@@ -77,7 +77,7 @@ void CSubStructForm::BuildFromDesign(const SubStructDesign& design)
     TakeTotals(design);
     TakeColumns(design);
     TakeScalars(design);
-    if (m_pRows && m_pRows->IsEmpty())
+    if (m_rows.List() && m_rows.List()->IsEmpty())
         GetFirstRowBlock();
     for (const SubStructColumnDesign& column : design.columns) {
         ColumnDefaultFormat format;
@@ -90,11 +90,11 @@ void CSubStructForm::BuildFromDesign(const SubStructDesign& design)
     }
     // The rows live in the owning form's cells from now on.
     m_bSubForm = 1;
-    if (m_pRows) {
-        while (!m_pRows->IsEmpty())
-            delete static_cast<CUnitArray*>(m_pRows->RemoveHead());
-        delete m_pRows;
-        m_pRows = nullptr;
+    if (m_rows.List()) {
+        while (!m_rows.List()->IsEmpty())
+            delete static_cast<CUnitArray*>(m_rows.List()->RemoveHead());
+        delete m_rows.List();
+        m_rows.SetList(nullptr);
     }
     if (!m_pActiveUnit)
         m_pActiveUnit = MakePainterUnit();
@@ -223,14 +223,14 @@ void CSubStructForm::AccumulateRowTotals(CUnitArray* block, int row, std::vector
 
 void CSubStructForm::ComputeTotals(int masterRow)
 {
-    if (!m_pRows || !m_pOwner)
+    if (!m_rows.List() || !m_pOwner)
         return;
     try {
         std::vector<CFormulaValue> sums;
         int row = 0;
-        for (POSITION p = m_pRows->GetHeadPosition(); p;) {
+        for (POSITION p = m_rows.List()->GetHeadPosition(); p;) {
             CUnitArray* block = BlockAt(p);
-            m_pRows->GetNext(p);
+            m_rows.List()->GetNext(p);
             AccumulateRowTotals(block, row, &sums);
             row += block->GetRowSpan();
         }
@@ -345,7 +345,7 @@ void CSubStructForm::DrawRow(CDC* dc, CUnitArray* block, int row, POINT ownerOri
 
 void CSubStructForm::FillUnusedRows(CDC* dc, POINT ownerOrigin)
 {
-    FillRowsFrom(dc, m_pRows ? int(m_pRows->GetCount()) : 0, ownerOrigin);
+    FillRowsFrom(dc, m_rows.List() ? int(m_rows.List()->GetCount()) : 0, ownerOrigin);
 }
 
 void CSubStructForm::DrawRowsOf(CDC* dc, const CContentBlock* cell, POINT ownerOrigin)
@@ -430,7 +430,7 @@ void CSubStructForm::DrawRecordArea(CDC* dc)
 {
     (void)dc;
     // The owning form paints the rows; the visible rows are still worked out.
-    if (m_pRows)
+    if (m_rows.List())
         GetRowsThatFit();
 }
 
@@ -438,7 +438,7 @@ void CSubStructForm::DrawSelectionFrame(CDC* dc)
 {
     if (!dc || !m_pActiveUnit || !m_pActiveUnit->IsEditing())
         return;
-    const CRect cell = GetDesignCellRect(m_cur.row, m_nCurCol, 1);
+    const CRect cell = GetDesignCellRect(m_rows.Cur().row, m_nCurCol, 1);
     if (!cell.IsRectEmpty())
         DrawXorFrame(dc, cell);
 }

@@ -19,12 +19,12 @@ CTableForm::CTableForm()
 }
 
 CTableForm::CTableForm(IFormHostView* view, CDC* dc, float zoom)
-    : m_fZoom(zoom)
+    : m_lattice(zoom)
 {
     InitDefaults();
     m_pDC = dc;
     m_pView = view;
-    m_nodes.resize(size_t(m_nNodeCapacity));
+    m_lattice.EnsureRoom(0);
 }
 
 void CTableForm::InitDefaults()
@@ -37,16 +37,16 @@ void CTableForm::InitDefaults()
     style.lineColour = RGB(0, 0, 0);
     style.gapColour = RGB(255, 255, 255);
     style.hidden = 0;
-    m_defaultRowLineStyle = style;
-    m_defaultRowLineStyle.drawnWidth =
-        m_defaultRowLineStyle.GetStyleFactor(CScreenScale::PointsToPixelsY(style.width, m_fZoom));
-    m_defaultRowLineStyle.width = m_defaultRowLineStyle.ScaleWidthByStyle(style.width);
-    m_defaultColumnLineStyle = style;
-    m_defaultColumnLineStyle.drawnWidth =
-        m_defaultColumnLineStyle.GetStyleFactor(CScreenScale::PointsToPixelsX(style.width, m_fZoom));
-    m_defaultColumnLineStyle.width = m_defaultColumnLineStyle.ScaleWidthByStyle(style.width);
-    m_penRowLineStyle = m_defaultRowLineStyle;
-    m_penColumnLineStyle = m_defaultColumnLineStyle;
+    m_lattice.DefaultRowStyle() = style;
+    m_lattice.DefaultRowStyle().drawnWidth =
+        m_lattice.DefaultRowStyle().GetStyleFactor(CScreenScale::PointsToPixelsY(style.width, m_lattice.Zoom()));
+    m_lattice.DefaultRowStyle().width = m_lattice.DefaultRowStyle().ScaleWidthByStyle(style.width);
+    m_lattice.DefaultColumnStyle() = style;
+    m_lattice.DefaultColumnStyle().drawnWidth =
+        m_lattice.DefaultColumnStyle().GetStyleFactor(CScreenScale::PointsToPixelsX(style.width, m_lattice.Zoom()));
+    m_lattice.DefaultColumnStyle().width = m_lattice.DefaultColumnStyle().ScaleWidthByStyle(style.width);
+    m_penRowLineStyle = m_lattice.DefaultRowStyle();
+    m_penColumnLineStyle = m_lattice.DefaultColumnStyle();
     m_pDragPen = new CPen(PS_DASH, 1, RGB(0, 0, 0xFF));
 }
 
@@ -94,8 +94,8 @@ int CTableForm::GetSelectedLinePosition(int* position) const
 {
     if (m_nLineSelState != 2 || m_nLineSelFirst < 0 || m_nLineSelSecond < 0)
         return 0;
-    const CGridNode& a = m_nodes[size_t(m_nLineSelFirst)];
-    const CGridNode& b = m_nodes[size_t(m_nLineSelSecond)];
+    const CGridNode& a = Node(m_nLineSelFirst);
+    const CGridNode& b = Node(m_nLineSelSecond);
     if (a.x == b.x) {
         *position = a.x;
         return 1;
@@ -125,28 +125,28 @@ int CTableForm::CanSplitActiveByHorizontalLine() const
 
 void CTableForm::GetTopLeftPosition(POINT* p) const
 {
-    const CGridNode& n = m_nodes[size_t(m_nTopLeftNode)];
+    const CGridNode& n = Node(m_lattice.TopLeft());
     p->x = n.x;
     p->y = n.y;
 }
 
 void CTableForm::GetBottomRightPosition(POINT* p) const
 {
-    const CGridNode& n = m_nodes[size_t(m_nBottomRightNode)];
+    const CGridNode& n = Node(m_lattice.BottomRight());
     p->x = n.x;
     p->y = n.y;
 }
 
 void CTableForm::GetBottomRightDisplayPosition(POINT* p) const
 {
-    const CGridNode& n = m_nodes[size_t(m_nBottomRightNode)];
+    const CGridNode& n = Node(m_lattice.BottomRight());
     p->x = n.zoomX;
     p->y = n.zoomY;
 }
 
 int CTableForm::GetFormBottom() const
 {
-    return m_nodes.empty() ? 0 : m_nodes[size_t(m_nBottomRightNode)].y;
+    return m_lattice.SlotCount() == 0 ? 0 : Node(m_lattice.BottomRight()).y;
 }
 
 int CTableForm::GetActiveCellRect(RECT* rect) const
@@ -160,14 +160,14 @@ int CTableForm::GetActiveCellRect(RECT* rect) const
 int CTableForm::GetTopEdgeDeviceY(CDC* dc)
 {
     m_pDC = dc;
-    const CGridNode& tl = m_nodes[size_t(m_nTopLeftNode)];
+    const CGridNode& tl = Node(m_lattice.TopLeft());
     POINT p{tl.zoomX, tl.zoomY};
     dc->LPtoDP(&p);
     int widest = 0;
-    for (int n = m_nTopLeftNode; n >= 0; n = m_nodes[size_t(n)].right) {
-        if (m_nodes[size_t(n)].right < 0)
+    for (int n = m_lattice.TopLeft(); n >= 0; n = Node(n).right) {
+        if (Node(n).right < 0)
             break;
-        widest = std::max(widest, int(m_nodes[size_t(n)].rightStyle.drawnWidth));
+        widest = std::max(widest, int(Node(n).rightStyle.drawnWidth));
     }
     return p.y - widest / 2;
 }

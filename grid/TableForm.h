@@ -1,16 +1,13 @@
 // CTableForm: the root of every form. A form is a lattice of grid nodes
-// joined by table-line segments in their styles; every cell is a unit held
-// by the node at its top-left corner. Nodes are addressed by index in one
-// array, so links survive the array's growth and the records store as they are.
-//
-// Every loop over the nodes walks the slots from 0, skips free slots and
-// stops after as many live nodes as the form counts (ForEachNode).
+// joined by table-line segments in their styles (grid/GridLattice.h); every
+// cell is a unit held by the node at its top-left corner.
 //
 // The helpers the class's own files share stand in grid/TableForm_p.h.
 #pragma once
 
 #include "calc/CalcForm.h"
 #include "calc/CellCalc.h"
+#include "grid/GridLattice.h"
 #include "grid/GridNode.h"
 #include "grid/InputListOwner.h"
 #include "units/LineStyle.h"
@@ -64,12 +61,6 @@ struct LOGFONTA;
 constexpr int FORM_KIND_TABLE = 16;
 inline bool IsCombinedFamily(int kind) { return (kind & 0xF0) == 0x30; }
 
-// Node links in direction order.
-enum NodeDirection { DIR_LEFT = 0, DIR_UP = 1, DIR_RIGHT = 2, DIR_DOWN = 3 };
-
-// A lattice may not reach this many pixels down or across.
-constexpr int kFormExtentLimit = 0x7F00;
-
 // The XOR frame around a rectangle (the selection frame of the active cell).
 void DrawXorFrame(CDC* dc, RECT rect);
 
@@ -88,7 +79,7 @@ public:
     virtual BOOL IsEventForm() const { return FALSE; }
     virtual BOOL IsStatForm() const { return FALSE; }
     // The form has something to measure and draw: a lattice, or a record area.
-    virtual int IsLaidOut() const { return m_nNodeCount > 0; }
+    virtual int IsLaidOut() const { return m_lattice.Count() > 0; }
 
     // ---- what the record-bound and other forms answer otherwise ----------------
     virtual int GetTitleRowFlag() const { return 0; }
@@ -245,29 +236,42 @@ public:
     void SetOrigin(int x, int y) { m_origin = CPoint(x, y); }
 
     // ---- node pool ---------------------------------------------------------
-    int NewGridNode();
-    void FreeGridNode(int node);
-    int GetNodeSlotsInUse() const;
-    int FindNodeByPosition(const POINT* position) const;
-    CGridNode* GetGridNodes() { return m_nodes.data(); }
-    const CGridNode* GetGridNodes() const { return m_nodes.data(); }
-    int GetTopLeftNode() const { return m_nTopLeftNode; }
-    int GetBottomRightNode() const { return m_nBottomRightNode; }
-    int GetNodeCount() const { return m_nNodeCount; }
-    int GetNodeCapacity() const { return m_nNodeCapacity; }
+    int NewGridNode() { return m_lattice.NewNode(); }
+    void FreeGridNode(int node) { m_lattice.FreeNode(node); }
+    int GetNodeSlotsInUse() const { return m_lattice.SlotsInUse(); }
+    int FindNodeByPosition(const POINT* position) const { return m_lattice.FindByPosition(position); }
+    CGridNode* GetGridNodes() { return m_lattice.Nodes(); }
+    const CGridNode* GetGridNodes() const { return m_lattice.Nodes(); }
+    int GetTopLeftNode() const { return m_lattice.TopLeft(); }
+    int GetBottomRightNode() const { return m_lattice.BottomRight(); }
+    int GetNodeCount() const { return m_lattice.Count(); }
+    int GetNodeCapacity() const { return m_lattice.Capacity(); }
     // Calls f(index, node) for every node in use.
-    template <typename F> void ForEachNode(F&& f);
+    template <typename F> void ForEachNode(F&& f) { m_lattice.ForEach(f); }
 
     // ---- cell geometry -------------------------------------------------------
-    // corners receive {top-left, top-right, bottom-right, bottom-left};
-    // rect the displayed rectangle. 0 (nothing written) when a walk fails.
-    int GetCellRectFromTopLeft(int node, RECT* rect, int corners[4]) const;
-    int GetCellRectFromTopRight(int node, RECT* rect, int corners[4]) const;
-    int GetCellRectFromBottomLeft(int node, RECT* rect, int corners[4]) const;
-    int GetCellRectFromBottomRight(int node, RECT* rect, int corners[4]) const;
-    // The cell from any of its corners, as an index of {TL, TR, BR, BL}.
-    int GetCellRectFromCorner(int corner, int node, RECT* rect, int corners[4]) const;
-    int FindNextJunction(int node, int direction) const;
+    // The lattice's walks (grid/GridLattice.h).
+    int GetCellRectFromTopLeft(int node, RECT* rect, int corners[4]) const
+    {
+        return m_lattice.GetCellRectFromTopLeft(node, rect, corners);
+    }
+    int GetCellRectFromTopRight(int node, RECT* rect, int corners[4]) const
+    {
+        return m_lattice.GetCellRectFromTopRight(node, rect, corners);
+    }
+    int GetCellRectFromBottomLeft(int node, RECT* rect, int corners[4]) const
+    {
+        return m_lattice.GetCellRectFromBottomLeft(node, rect, corners);
+    }
+    int GetCellRectFromBottomRight(int node, RECT* rect, int corners[4]) const
+    {
+        return m_lattice.GetCellRectFromBottomRight(node, rect, corners);
+    }
+    int GetCellRectFromCorner(int corner, int node, RECT* rect, int corners[4]) const
+    {
+        return m_lattice.GetCellRectFromCorner(corner, node, rect, corners);
+    }
+    int FindNextJunction(int node, int direction) const { return m_lattice.FindNextJunction(node, direction); }
     // The rectangle inside the borders and margins of the cell; its outline
     // goes to the unit when tl holds one, else a non-rectangular outline is
     // returned (the caller deletes it).
@@ -290,7 +294,7 @@ public:
     int IsPenMode() const { return m_nToolMode == 1; }
     int IsEraserMode() const { return m_nToolMode == 2; }
     int IsLatticeReady() const { return m_bLatticeReady; }
-    float GetZoom() const { return m_fZoom; }
+    float GetZoom() const { return m_lattice.Zoom(); }
     CFormDocument* GetDocument() const;
     IFormHostView* GetView() const { return m_pView; }
     CDC* GetDC() const { return m_pDC; }
@@ -977,22 +981,17 @@ protected:
     int ClassifyKind(int kind, UINT stringId);
 
     // ---- small lattice services of the structure edits (TableFormNodes.cpp) ----
-    CGridNode& Node(int n) { return m_nodes[size_t(n)]; }
-    const CGridNode& Node(int n) const { return m_nodes[size_t(n)]; }
-    int ZoomOf(int stored) const { return int(float(stored) * m_fZoom); }
-    // Joins two nodes along a line; either may be -1.
-    void LinkRight(int left, int right);
-    void LinkDown(int upper, int lower);
-    // A node from the pool at a stored position, unlinked.
-    int NewNodeAt(int x, int y);
-    // A node from the pool where another node is (stored and displayed), unlinked.
-    int NewNodeLike(int from);
+    CGridNode& Node(int n) { return m_lattice.Node(n); }
+    const CGridNode& Node(int n) const { return m_lattice.Node(n); }
+    int ZoomOf(int stored) const { return m_lattice.ZoomOf(stored); }
+    void LinkRight(int left, int right) { m_lattice.LinkRight(left, right); }
+    void LinkDown(int upper, int lower) { m_lattice.LinkDown(upper, lower); }
+    int NewNodeAt(int x, int y) { return m_lattice.NewNodeAt(x, y); }
+    int NewNodeLike(int from) { return m_lattice.NewNodeLike(from); }
     // The binding of the unit a node holds; null for none.
     const CUnitField* BindingAt(int node) const;
-    // Takes a node out of its vertical (horizontal) line, joining its two
-    // neighbours, and frees it.
-    void UnlinkVerticallyAndFree(int node);
-    void UnlinkHorizontallyAndFree(int node);
+    void UnlinkVerticallyAndFree(int node) { m_lattice.UnlinkVerticallyAndFree(node); }
+    void UnlinkHorizontallyAndFree(int node) { m_lattice.UnlinkHorizontallyAndFree(node); }
     // A new plain unit for the cell whose top-left corner the node is;
     // drawn with the cell's borders when draw is set and the cell shows.
     CUnit* MakeCellUnit(int node, int draw);
@@ -1000,8 +999,7 @@ protected:
     // The unit redrawn, its selection shown again.
     void RedrawUnit(CUnit* unit);
     int IsShown(const RECT& rect) const;
-    // The node the line from `from` reaches last going one way.
-    int LineEndFrom(int from, int direction) const;
+    int LineEndFrom(int from, int direction) const { return m_lattice.LineEndFrom(from, direction); }
     // Whether a unit on the run from first to the node before last takes
     // part in a calculation, a union or a sub-structure.
     void NoteRunInvolvement(int first, int last, int direction, int* calc, int* unions, int* subs) const;
@@ -1016,18 +1014,27 @@ protected:
     void DropNotedStructures(int calc, int unions, int subs);
     // Moves a unit's rectangle, outline and text by a displayed distance.
     void MoveUnitBy(CUnit* unit, int dx, int dy);
-    // Whether a node lies on the run from first to last (inclusive).
-    int IsOnRun(int node, int first, int last, int direction) const;
-    // A straight run of links from first to last; the line is whole when
-    // nothing continues it beyond either end.
-    int IsStraightRun(int first, int last, int direction) const;
-    int IsWholeLine(const LatticeAxis& axis, int first, int last) const;
+    int IsOnRun(int node, int first, int last, int direction) const
+    {
+        return m_lattice.IsOnRun(node, first, last, direction);
+    }
+    int IsStraightRun(int first, int last, int direction) const
+    {
+        return m_lattice.IsStraightRun(first, last, direction);
+    }
+    int IsWholeLine(const LatticeAxis& axis, int first, int last) const
+    {
+        return m_lattice.IsWholeLine(axis, first, last);
+    }
 
     // ---- the lattice and its drawing ----
     CWnd* GetFormWnd() const;
     void InitDefaults();
-    int WalkToCrossing(int node, int direction, int crossing) const;
-    int LinkOf(int node, int direction) const;
+    int WalkToCrossing(int node, int direction, int crossing) const
+    {
+        return m_lattice.WalkToCrossing(node, direction, crossing);
+    }
+    int LinkOf(int node, int direction) const { return m_lattice.LinkOf(node, direction); }
     int BorderMaxWidth(int from, int direction, int stopNode, bool vertical) const;
     void FailBuild(int stringId);
     void DeleteNodeUnits();
@@ -1078,15 +1085,7 @@ protected:
     int m_bMarksShown = 0;
     CPoint m_trackedPosition{-1, -1};
     BYTE m_nLineSelState = 0;
-    int m_nNodeCount = 0;
-    int m_nNodeCapacity = 100;
-    int m_nNodeGrowStep = 20;
-    int m_nDefaultMarginX = 0;
-    int m_nDefaultMarginY = 0;
-    std::vector<CGridNode> m_nodes;
-    int m_nTopLeftNode = 0;
-    int m_nBottomRightNode = 0;
-    CLineStyle m_defaultRowLineStyle;
+    CGridLattice m_lattice;
     int m_nLineSelFirst = -1;
     int m_nLineSelSecond = -1;
     int m_nGeneratorFlag = 0;
@@ -1106,8 +1105,6 @@ protected:
     int m_nActiveNode = -1;
     CPoint m_origin{16, 16};
     BYTE m_nGripTolerance = 2;
-    float m_fZoom = 1.0f;
-    CLineStyle m_defaultColumnLineStyle;
     CLineStyle m_penRowLineStyle;
     CLineStyle m_penColumnLineStyle;
     CDC* m_pDC = nullptr;
@@ -1128,15 +1125,3 @@ protected:
     CObArray* m_pCalculations = nullptr;
     CPtrArray m_foreignCalculations;
 };
-
-template <typename F> void CTableForm::ForEachNode(F&& f)
-{
-    int met = 0;
-    const int slotCount = int(m_nodes.size());
-    for (int i = 0; i < slotCount && met < m_nNodeCount; ++i) {
-        if (m_nodes[size_t(i)].inUse != 1)
-            continue;
-        ++met;
-        f(i, m_nodes[size_t(i)]);
-    }
-}

@@ -41,7 +41,7 @@ void CTableForm::SetActive(int node, int quiet)
 {
     if (!m_bLatticeReady || node < 0)
         return;
-    CGridNode* target = node < int(m_nodes.size()) ? &m_nodes[size_t(node)] : nullptr;
+    CGridNode* target = node < int(m_lattice.SlotCount()) ? &Node(node) : nullptr;
     if (!target || target->inUse != 1 || !target->holdsUnit || !target->unit) {
         AfxMessageBox("Error In SetActive!", MB_OK);
         return;
@@ -53,8 +53,8 @@ void CTableForm::SetActive(int node, int quiet)
     }
     BeginUpdate();
     CUnit* old = nullptr;
-    if (m_nActiveNode >= 0 && m_nActiveNode < int(m_nodes.size())) {
-        const CGridNode& n = m_nodes[size_t(m_nActiveNode)];
+    if (m_nActiveNode >= 0 && m_nActiveNode < int(m_lattice.SlotCount())) {
+        const CGridNode& n = Node(m_nActiveNode);
         if (n.inUse == 1 && n.holdsUnit && n.unit)
             old = n.unit;
     }

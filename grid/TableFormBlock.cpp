@@ -17,7 +17,7 @@ constexpr int kMergeRowsGroup = 0x19A0;
 
 int CTableForm::TakesPartInCalculation(int node) const
 {
-    if (node < 0 || node >= int(m_nodes.size()))
+    if (node < 0 || node >= int(m_lattice.SlotCount()))
         return 0;
     const CGridNode& n = Node(node);
     return n.inUse == 1 && n.holdsUnit && n.unit && (n.unit->IsCalculated() || n.unit->HasDependents());

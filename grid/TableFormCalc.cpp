@@ -31,9 +31,9 @@ template <class Array> void RemoveFirst(Array& list, const void* item)
 
 CUnit* CTableForm::GetCellUnit(int cell) const
 {
-    if (cell < 0 || cell >= int(m_nodes.size()))
+    if (cell < 0 || cell >= int(m_lattice.SlotCount()))
         return nullptr;
-    const CGridNode& n = m_nodes[size_t(cell)];
+    const CGridNode& n = Node(cell);
     return n.inUse == 1 && n.holdsUnit ? n.unit : nullptr;
 }
 

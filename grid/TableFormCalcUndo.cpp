@@ -90,7 +90,7 @@ void CTableFormUndoReplay::DeleteOwnCalculation(CTableForm& form, CCellCalc* cal
 int CTableFormUndoReplay::RecordCalculationUndo(CTableForm& form, int type, const CCellCalc* made, const CCellCalc* old)
 {
     const int target = made ? made->GetTargetCell() : -1;
-    if (target < 0 || target >= int(form.m_nodes.size()))
+    if (target < 0 || target >= int(form.m_lattice.SlotCount()))
         return 1;
     const POINT at{form.Node(target).x, form.Node(target).y};
     const auto fresh = CellEntries(made);

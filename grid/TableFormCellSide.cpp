@@ -133,7 +133,7 @@ void CTableForm::MoveActiveCellSide(int side, int direction, int distance, int w
     if (side == 0)
         return;
     // The selection the move borrowed goes back, if its ends are still a line.
-    auto live = [this](int n) { return n >= 0 && n < int(m_nodes.size()) && Node(n).inUse == 1; };
+    auto live = [this](int n) { return n >= 0 && n < int(m_lattice.SlotCount()) && Node(n).inUse == 1; };
     const bool intact = savedState == 2 && live(savedFirst) && live(savedSecond)
         && (IsStraightRun(savedFirst, savedSecond, DIR_DOWN) || IsStraightRun(savedFirst, savedSecond, DIR_RIGHT));
     m_nLineSelFirst = intact ? savedFirst : -1;

@@ -62,7 +62,7 @@ int CTableForm::GetSelectionCharFormat(CharFormatSummary* summary)
         return 0;
     ResetCharFormatSummary(summary);
     for (int node : m_selectedNodes) {
-        CUnit* unit = m_nodes[size_t(node)].unit;
+        CUnit* unit = Node(node).unit;
         if (!unit || !unit->GetLineList())
             continue;
         const CString* last = unit->GetLastLineText();
@@ -84,7 +84,7 @@ int CTableForm::SetFillOfSelection(const FillBlock& fill)
     }
     TableFormUpdateScope update(this);
     for (int node : std::vector<int>(m_selectedNodes)) {
-        const CUnit* unit = m_nodes[size_t(node)].unit;
+        const CUnit* unit = Node(node).unit;
         if (!unit || unit->HasOleItem() || unit->GetBackgroundProtected())
             DeselectUnit(node);
     }
@@ -93,7 +93,7 @@ int CTableForm::SetFillOfSelection(const FillBlock& fill)
     RecordUndo(kBackgroundBegin, &fill);
     // The units record their own fills: the group's replay steps over them.
     for (int node : m_selectedNodes)
-        m_nodes[size_t(node)].unit->SetFillBlock(m_pDC, fill, 1);
+        Node(node).unit->SetFillBlock(m_pDC, fill, 1);
     RecordUndo(kGroupEnd);
     return 1;
 }
@@ -105,7 +105,7 @@ int CTableForm::CutActiveUnit()
     if (HasUnitSelection()) {
         TableFormUpdateScope update(this);
         for (int node : std::vector<int>(m_selectedNodes)) {
-            CUnit* unit = m_nodes[size_t(node)].unit;
+            CUnit* unit = Node(node).unit;
             if (!unit || unit->HasOleItem() || !unit->CanClear())
                 DeselectUnit(node);
         }
@@ -113,10 +113,10 @@ int CTableForm::CutActiveUnit()
             return 0;
         RecordUndo(kCutBegin);
         for (int node : m_selectedNodes)
-            m_nodes[size_t(node)].unit->SelectAllAndCut(m_pDC, 0);
+            Node(node).unit->SelectAllAndCut(m_pDC, 0);
         RecordUndo(kGroupEnd);
         for (int node : m_selectedNodes)
-            m_nodes[size_t(node)].unit->RecalcDependents(m_pDC);
+            Node(node).unit->RecalcDependents(m_pDC);
         return 1;
     }
     if (!m_pActiveUnit)

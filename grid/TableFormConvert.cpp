@@ -118,7 +118,7 @@ int* CTableForm::GetNumberedUnits(int* count, CUIntArray* subStructures)
 
 CUnit* CTableForm::ConvertUnitToBoundKind(int n)
 {
-    CGridNode& node = m_nodes[size_t(n)];
+    CGridNode& node = Node(n);
     CUnit* const old = node.unit;
     if (!old || old->IsOptionButton())
         return old;
@@ -244,7 +244,7 @@ int CTableForm::CollectUnitColumns(int firstColumn, const UnitColumnLists& lists
 
 void CTableForm::CollectUnitColumn(int n, const UnitColumnLists& lists, int mode)
 {
-    CGridNode& node = m_nodes[size_t(n)];
+    CGridNode& node = Node(n);
     CUnit* unit = node.unit;
     if (lists.cellRects) {
         RECT cell = {};
@@ -327,7 +327,7 @@ int CTableForm::GetNumberedUnitWidths(CUIntArray* widths, CStringArray* sources)
     if (!pairs)
         return 0;
     for (int k = 0; k < count / 2; ++k) {
-        const CUnitField* binding = m_nodes[size_t(pairs[size_t(2 * k + 1)])].unit->GetBinding();
+        const CUnitField* binding = Node(pairs[size_t(2 * k + 1)]).unit->GetBinding();
         widths->Add(UINT(binding ? binding->GetColumnWidth() : 0));
         sources->Add(binding ? binding->GetSourceText() : CString());
     }
@@ -341,7 +341,7 @@ int CTableForm::SetNumberedUnitWidths(const CUIntArray* widths, int)
     if (!pairs)
         return 0;
     for (int k = 0; k < count / 2 && k < widths->GetSize(); ++k)
-        if (CUnitField* binding = m_nodes[size_t(pairs[size_t(2 * k + 1)])].unit->GetBinding())
+        if (CUnitField* binding = Node(pairs[size_t(2 * k + 1)]).unit->GetBinding())
             binding->SetColumnWidth(int((*widths)[k]));
     return 1;
 }

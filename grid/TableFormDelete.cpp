@@ -50,8 +50,8 @@ int CTableFormAxisEdits::CanDeleteStrip(CTableForm& form, const LatticeAxis& axi
         return 0;
     if ((behind(s) < 0 || behind(e) < 0) && (beyond(ns) < 0 || beyond(ne) < 0))
         return 0;
-    const CGridNode& tl = form.Node(form.m_nTopLeftNode);
-    const CGridNode& br = form.Node(form.m_nBottomRightNode);
+    const CGridNode& tl = form.Node(form.m_lattice.TopLeft());
+    const CGridNode& br = form.Node(form.m_lattice.BottomRight());
     const int neighbour = axis.Across(form.Node(ns));
     if (neighbour == axis.Across(before ? tl : br)) {
         if (axis.Along(form.Node(ns)) != axis.Along(tl) || axis.Along(form.Node(ne)) != axis.Along(br))
@@ -211,7 +211,7 @@ void CTableFormAxisEdits::RemoveUnitsAfterLine(CTableForm& form, const LatticeAx
     const int e = form.m_nLineSelSecond;
     if (!form.HasLineSelection())
         return;
-    const bool onEdge = axis.Across(form.Node(s)) == axis.Across(form.Node(form.m_nTopLeftNode));
+    const bool onEdge = axis.Across(form.Node(s)) == axis.Across(form.Node(form.m_lattice.TopLeft()));
     // A cell outside the strip to activate instead of the one at n.
     auto refuge = [&](int n) {
         if (onEdge) {
@@ -260,15 +260,15 @@ int CTableFormAxisEdits::DeleteStripAfter(CTableForm& form, const LatticeAxis& a
     form.NoteRunInvolvement(s, e, axis.NextDir(), &calc, &unions, &subs);
     form.RecordUndo(axis.rows ? kDeleteRowUndo : kDeleteColumnUndo, &calc, &unions, &subs);
     form.DropNotedStructures(calc, unions, subs);
-    const bool startWasTopLeft = s == form.m_nTopLeftNode;
-    const bool bottomRightBeyond = axis.After(form.Node(e)) == form.m_nBottomRightNode;
+    const bool startWasTopLeft = s == form.m_lattice.TopLeft();
+    const bool bottomRightBeyond = axis.After(form.Node(e)) == form.m_lattice.BottomRight();
 
     const int line = axis.Across(form.Node(s));
     const int ns = axis.After(form.Node(s));
     const int ne = axis.After(form.Node(e));
     if (form.m_trackedPosition.x >= 0 && form.m_trackedPosition.y >= 0) {
         const int tracked = axis.rows ? form.m_trackedPosition.y : form.m_trackedPosition.x;
-        const int width = NeighbourStripSize(form, axis, s, false);
+        const int width = form.m_lattice.NeighbourStripSize(axis, s, false);
         if (tracked == line)
             form.m_trackedPosition = CPoint(-1, -1);
         else if (tracked > line)
@@ -283,9 +283,9 @@ int CTableFormAxisEdits::DeleteStripAfter(CTableForm& form, const LatticeAxis& a
     DeleteLineSeg(form, s, e);
     ShiftBeyondLine(form, axis, neighbour, neighbourZoom, line, 1);
     if (startWasTopLeft)
-        form.m_nTopLeftNode = form.m_nLineSelFirst;
+        form.m_lattice.SetTopLeft(form.m_nLineSelFirst);
     if (bottomRightBeyond)
-        form.m_nBottomRightNode = form.m_nLineSelSecond;
+        form.m_lattice.SetBottomRight(form.m_nLineSelSecond);
     form.RedrawLineWithCrossings(form.m_nLineSelFirst, form.m_nLineSelSecond, 2);
     form.RefitUnitsOnLineSide(axis.rows ? 1 : 0);
     form.RefitUnitsOnLineSide(axis.rows ? 3 : 2);

@@ -23,14 +23,14 @@ void CTableForm::DrawRun(int from, int to, int erase, bool vertical)
         return;
     CDC* dc = m_pDC;
     int n = from;
-    for (size_t guard = 0; guard <= m_nodes.size(); ++guard) {
-        const int next = vertical ? m_nodes[size_t(n)].down : m_nodes[size_t(n)].right;
+    for (size_t guard = 0; guard <= m_lattice.SlotCount(); ++guard) {
+        const int next = vertical ? Node(n).down : Node(n).right;
         if (next < 0)
             break;
         const CRect rect = GetSegmentOutline(dc, n, next);
         if (!rect.IsRectEmpty()) {
             dc->SelectClipPath(RGN_COPY);
-            const CLineStyle& style = vertical ? m_nodes[size_t(n)].downStyle : m_nodes[size_t(n)].rightStyle;
+            const CLineStyle& style = vertical ? Node(n).downStyle : Node(n).rightStyle;
             if (erase || style.hidden) {
                 if (m_pView)
                     m_pView->PaintWindowBackground(dc, rect);
@@ -112,26 +112,26 @@ void CTableForm::ClipVerticalRunToView(int from, int to, int* first, int* last) 
     if (from < 0 || to < 0 || !ViewRectLogical(GetFormWnd(), m_pDC, &view))
         return;
     int prev = from;
-    int n = m_nodes[size_t(from)].down;
+    int n = Node(from).down;
     size_t guard = 0;
-    for (; n >= 0 && guard <= m_nodes.size(); ++guard) {
-        if (m_nodes[size_t(n)].zoomY >= view.top) {
+    for (; n >= 0 && guard <= m_lattice.SlotCount(); ++guard) {
+        if (Node(n).zoomY >= view.top) {
             *first = prev;
             break;
         }
         if (n == to)
             return;
         prev = n;
-        n = m_nodes[size_t(n)].down;
+        n = Node(n).down;
     }
-    for (; n >= 0 && guard <= m_nodes.size(); ++guard) {
-        if (m_nodes[size_t(n)].zoomY > view.bottom) {
+    for (; n >= 0 && guard <= m_lattice.SlotCount(); ++guard) {
+        if (Node(n).zoomY > view.bottom) {
             *last = n;
             return;
         }
         if (n == to)
             return;
-        n = m_nodes[size_t(n)].down;
+        n = Node(n).down;
     }
 }
 
@@ -143,26 +143,26 @@ void CTableForm::ClipHorizontalRunToView(int from, int to, int* first, int* last
     if (from < 0 || to < 0 || !ViewRectLogical(GetFormWnd(), m_pDC, &view))
         return;
     int prev = from;
-    int n = m_nodes[size_t(from)].right;
+    int n = Node(from).right;
     size_t guard = 0;
-    for (; n >= 0 && guard <= m_nodes.size(); ++guard) {
-        if (m_nodes[size_t(n)].zoomX >= view.left) {
+    for (; n >= 0 && guard <= m_lattice.SlotCount(); ++guard) {
+        if (Node(n).zoomX >= view.left) {
             *first = prev;
             break;
         }
         if (n == to)
             return;
         prev = n;
-        n = m_nodes[size_t(n)].right;
+        n = Node(n).right;
     }
-    for (; n >= 0 && guard <= m_nodes.size(); ++guard) {
-        if (m_nodes[size_t(n)].zoomX > view.right) {
+    for (; n >= 0 && guard <= m_lattice.SlotCount(); ++guard) {
+        if (Node(n).zoomX > view.right) {
             *last = n;
             return;
         }
         if (n == to)
             return;
-        n = m_nodes[size_t(n)].right;
+        n = Node(n).right;
     }
 }
 
@@ -178,8 +178,8 @@ void CTableForm::EraseLine(int from, int to, int redrawCrossing)
 {
     if (from < 0 || to < 0)
         return;
-    const bool vertical = m_nodes[size_t(from)].x == m_nodes[size_t(to)].x;
-    const bool horizontal = m_nodes[size_t(from)].y == m_nodes[size_t(to)].y;
+    const bool vertical = Node(from).x == Node(to).x;
+    const bool horizontal = Node(from).y == Node(to).y;
     if (!vertical && !horizontal)
         return;
     if (vertical)
@@ -189,8 +189,8 @@ void CTableForm::EraseLine(int from, int to, int redrawCrossing)
     if (!redrawCrossing)
         return;
     int n = from;
-    for (size_t guard = 0; n >= 0 && guard <= m_nodes.size(); ++guard) {
-        const CGridNode& node = m_nodes[size_t(n)];
+    for (size_t guard = 0; n >= 0 && guard <= m_lattice.SlotCount(); ++guard) {
+        const CGridNode& node = Node(n);
         if (vertical) {
             const int a = node.left >= 0 ? node.left : n;
             const int b = node.right >= 0 ? node.right : n;
@@ -210,10 +210,10 @@ void CTableForm::RedrawLineWithCrossings(int from, int to, int side)
 {
     if (from < 0 || to < 0)
         return;
-    const bool vertical = m_nodes[size_t(from)].x == m_nodes[size_t(to)].x;
+    const bool vertical = Node(from).x == Node(to).x;
     int n = from;
-    for (size_t guard = 0; n >= 0 && guard <= m_nodes.size(); ++guard) {
-        const CGridNode& node = m_nodes[size_t(n)];
+    for (size_t guard = 0; n >= 0 && guard <= m_lattice.SlotCount(); ++guard) {
+        const CGridNode& node = Node(n);
         const int before = vertical ? node.left : node.up;
         const int after = vertical ? node.right : node.down;
         if (side != 1 && before >= 0)
@@ -224,8 +224,8 @@ void CTableForm::RedrawLineWithCrossings(int from, int to, int side)
             break;
         n = vertical ? node.down : node.right;
     }
-    const CGridNode& a = m_nodes[size_t(from)];
-    const CGridNode& b = m_nodes[size_t(to)];
+    const CGridNode& a = Node(from);
+    const CGridNode& b = Node(to);
     if (vertical) {
         if (a.up >= 0)
             DrawVerticalSegments(a.up, from, 0);
@@ -243,16 +243,16 @@ void CTableForm::RedrawLineWithCrossings(int from, int to, int side)
 // bottom, left, top.
 void CTableForm::DrawOuterEdges(int erase)
 {
-    const int topRight = LineEndFrom(m_nTopLeftNode, DIR_RIGHT);
-    const int bottomLeft = LineEndFrom(m_nTopLeftNode, DIR_DOWN);
+    const int topRight = LineEndFrom(m_lattice.TopLeft(), DIR_RIGHT);
+    const int bottomLeft = LineEndFrom(m_lattice.TopLeft(), DIR_DOWN);
     int first, last;
-    ClipVerticalRunToView(topRight, m_nBottomRightNode, &first, &last);
+    ClipVerticalRunToView(topRight, m_lattice.BottomRight(), &first, &last);
     DrawVerticalSegments(first, last, erase);
-    ClipHorizontalRunToView(bottomLeft, m_nBottomRightNode, &first, &last);
+    ClipHorizontalRunToView(bottomLeft, m_lattice.BottomRight(), &first, &last);
     DrawHorizontalSegments(first, last, erase);
-    ClipVerticalRunToView(m_nTopLeftNode, bottomLeft, &first, &last);
+    ClipVerticalRunToView(m_lattice.TopLeft(), bottomLeft, &first, &last);
     DrawVerticalSegments(first, last, erase);
-    ClipHorizontalRunToView(m_nTopLeftNode, topRight, &first, &last);
+    ClipHorizontalRunToView(m_lattice.TopLeft(), topRight, &first, &last);
     DrawHorizontalSegments(first, last, erase);
 }
 

@@ -17,8 +17,8 @@ int CTableForm::IsPointInForm(int x, int y) const
 {
     if (!m_bLatticeReady)
         return 0;
-    const CGridNode& tl = m_nodes[size_t(m_nTopLeftNode)];
-    const CGridNode& br = m_nodes[size_t(m_nBottomRightNode)];
+    const CGridNode& tl = Node(m_lattice.TopLeft());
+    const CGridNode& br = Node(m_lattice.BottomRight());
     return x >= tl.zoomX && x <= br.zoomX && y >= tl.zoomY && y <= br.zoomY;
 }
 
@@ -27,8 +27,8 @@ void CTableForm::GetFormRect(RECT* rect) const
     *rect = RECT{};
     if (!m_bLatticeReady)
         return;
-    const CGridNode& tl = m_nodes[size_t(m_nTopLeftNode)];
-    const CGridNode& br = m_nodes[size_t(m_nBottomRightNode)];
+    const CGridNode& tl = Node(m_lattice.TopLeft());
+    const CGridNode& br = Node(m_lattice.BottomRight());
     *rect = RECT{tl.x, tl.y, br.x, br.y};
 }
 
@@ -36,7 +36,7 @@ int CTableForm::GetTopBorderWidth() const
 {
     if (!m_bLatticeReady)
         return 0;
-    return BorderMaxWidth(m_nTopLeftNode, DIR_RIGHT, m_nBottomRightNode, false);
+    return BorderMaxWidth(m_lattice.TopLeft(), DIR_RIGHT, m_lattice.BottomRight(), false);
 }
 
 // Widest segment of the left, top, right and bottom borders.
@@ -115,8 +115,8 @@ void CTableForm::GetFormDisplayRect(RECT* rect, POINT* topLeft, POINT* halfWidth
     *rect = RECT{};
     if (!m_bLatticeReady)
         return;
-    const CGridNode& tl = m_nodes[size_t(m_nTopLeftNode)];
-    const CGridNode& br = m_nodes[size_t(m_nBottomRightNode)];
+    const CGridNode& tl = Node(m_lattice.TopLeft());
+    const CGridNode& br = Node(m_lattice.BottomRight());
     int w[4];
     BorderWidths(*this, w);
     *rect = RECT{tl.zoomX - HalfDown(w[0]), tl.zoomY - HalfDown(w[1]), br.zoomX + HalfUp(w[2]), br.zoomY + HalfUp(w[3])};
@@ -131,8 +131,8 @@ void CTableForm::GetFormDisplayOuterRect(RECT* rect) const
     *rect = RECT{};
     if (!m_bLatticeReady)
         return;
-    const CGridNode& tl = m_nodes[size_t(m_nTopLeftNode)];
-    const CGridNode& br = m_nodes[size_t(m_nBottomRightNode)];
+    const CGridNode& tl = Node(m_lattice.TopLeft());
+    const CGridNode& br = Node(m_lattice.BottomRight());
     int w[4];
     BorderWidths(*this, w);
     *rect = RECT{tl.zoomX - w[0], tl.zoomY - w[1], br.zoomX + w[2], br.zoomY + w[3]};
@@ -148,7 +148,7 @@ int CTableForm::OffsetForm(POINT delta)
         if (n.holdsUnit)
             MoveUnitBy(n.unit, delta.x, delta.y);
     });
-    return m_nNodeCount;
+    return m_lattice.Count();
 }
 
 int CTableForm::FindCellAtPoint(int x, int y) const
@@ -156,8 +156,8 @@ int CTableForm::FindCellAtPoint(int x, int y) const
     if (!m_bLatticeReady)
         return -1;
     int met = 0;
-    for (int i = 0; i < int(m_nodes.size()) && met < m_nNodeCount; ++i) {
-        const CGridNode& n = m_nodes[size_t(i)];
+    for (int i = 0; i < int(m_lattice.SlotCount()) && met < m_lattice.Count(); ++i) {
+        const CGridNode& n = Node(i);
         if (n.inUse != 1)
             continue;
         ++met;

@@ -34,7 +34,7 @@ int CTableForm::ApplyFormatToSelection(const CharFormatChange* change)
         return 0;
     TableFormUpdateScope update(this);
     for (int node : std::vector<int>(m_selectedNodes)) {
-        const CUnit* unit = m_nodes[size_t(node)].unit;
+        const CUnit* unit = Node(node).unit;
         if (!unit || unit->IsFontProtected() || unit->IsReadOnly())
             DeselectUnit(node);
     }
@@ -48,7 +48,7 @@ int CTableForm::ApplyFormatToSelection(const CharFormatChange* change)
 void CTableFormUndoReplay::ApplyFormatToSelectedUnits(CTableForm& form, const CharFormatChange& change)
 {
     for (int node : form.m_selectedNodes) {
-        CUnit* unit = form.m_nodes[size_t(node)].unit;
+        CUnit* unit = form.Node(node).unit;
         unit->ApplyCharFormat(&change);
         if (form.m_pDC)
             unit->Refresh(form.m_pDC, nullptr);

@@ -16,7 +16,7 @@ constexpr int kFuseUndo = 0x1240;
 
 int CTableForm::RefitUnit(int node, int drawBorders)
 {
-    if (node < 0 || node >= int(m_nodes.size()))
+    if (node < 0 || node >= int(m_lattice.SlotCount()))
         return 0;
     CGridNode& n = Node(node);
     RECT rc;
@@ -102,7 +102,7 @@ void CTableFormAxisEdits::RefitUnitsAroundRect(CTableForm& form, int topLeft, in
     std::vector<int> holders;
     for (const auto& side : sides) {
         int n = side.from;
-        for (size_t guard = 0; n >= 0 && guard <= form.m_nodes.size(); ++guard) {
+        for (size_t guard = 0; n >= 0 && guard <= form.m_lattice.SlotCount(); ++guard) {
             RECT rc;
             int c[4];
             if (form.GetCellRectFromCorner(side.corner, n, &rc, c))
@@ -116,25 +116,13 @@ void CTableFormAxisEdits::RefitUnitsAroundRect(CTableForm& form, int topLeft, in
         form.RefitUnit(holder);
 }
 
-void CTableFormAxisEdits::RemovePlainNodes(CTableForm& form, const LatticeAxis& axis, int a, int b)
-{
-    if (a < 0 || b < 0 || a == b)
-        return;
-    for (int n = axis.Next(form.Node(a)); n >= 0 && n != b;) {
-        const int next = axis.Next(form.Node(n));
-        if (axis.Before(form.Node(n)) < 0 && axis.After(form.Node(n)) < 0)
-            axis.rows ? form.UnlinkHorizontallyAndFree(n) : form.UnlinkVerticallyAndFree(n);
-        n = next;
-    }
-}
-
 void CTableFormAxisEdits::RemovePlainNodesRight(CTableForm& form, int a, int b)
 {
-    CTableFormAxisEdits::RemovePlainNodes(form, kRowAxis, a, b);
+    form.m_lattice.RemovePlainNodes(kRowAxis, a, b);
 }
 void CTableFormAxisEdits::RemovePlainNodesDown(CTableForm& form, int a, int b)
 {
-    CTableFormAxisEdits::RemovePlainNodes(form, kColumnAxis, a, b);
+    form.m_lattice.RemovePlainNodes(kColumnAxis, a, b);
 }
 
 int CTableForm::FuseSelectedUnits()
@@ -147,8 +135,8 @@ int CTableForm::FuseSelectedUnits()
     const int bl = vertical[1];
     const int tr = vertical[vertical.size() - 2];
     const int br = vertical.back();
-    const CGridNode& formTL = Node(m_nTopLeftNode);
-    const CGridNode& formBR = Node(m_nBottomRightNode);
+    const CGridNode& formTL = Node(m_lattice.TopLeft());
+    const CGridNode& formBR = Node(m_lattice.BottomRight());
     // The borders of the table are drawn again once the inner lines are gone.
     if (Node(tl).y == formTL.y)
         EraseLine(tl, tr, 0);

@@ -26,14 +26,14 @@ CRect PointsRectToPrinter(const CFormDocument* doc, const float r[4], POINT orig
 void CTableFormInner::PrintLastCellUnit(CTableForm& form, CDC* dc, const int corners[4], POINT origin,
                                         const FormPrintContext* context, const FormPrintState* state)
 {
-    const CGridNode& cell = form.m_nodes[size_t(corners[0])];
+    const CGridNode& cell = form.Node(corners[0]);
     CUnit* unit = cell.holdsUnit ? cell.unit : nullptr;
     const PrintSettings* settings = context ? context->settings : nullptr;
     if (settings && settings->bPrintCompanions && cell.companionUnit)
         unit = cell.companionUnit;
     if (!unit)
         return;
-    const CGridNode& tl = form.m_nodes[size_t(form.m_nTopLeftNode)];
+    const CGridNode& tl = form.Node(form.m_lattice.TopLeft());
     const POINT formOrigin{tl.x, tl.y};
     float inner[4] = {}, outer[4] = {};
     form.GetUnitRectInPoints(corners[0], corners[2], &formOrigin, inner, outer);
@@ -56,11 +56,11 @@ void CTableFormInner::PrintLastCellUnit(CTableForm& form, CDC* dc, const int cor
 void CTableFormInner::PrintLastCellBorders(CTableForm& form, CDC* dc, const RECT* clip, const int corners[4],
                                            POINT origin, int preview)
 {
-    CGridNode& topLeft = form.m_nodes[size_t(corners[0])];
-    CGridNode& topRight = form.m_nodes[size_t(corners[1])];
+    CGridNode& topLeft = form.Node(corners[0]);
+    CGridNode& topRight = form.Node(corners[1]);
     const int savedLeft[2] = {topLeft.y, topLeft.zoomY};
     const int savedRight[2] = {topRight.y, topRight.zoomY};
-    const CGridNode& formTop = form.m_nodes[size_t(form.m_nTopLeftNode)];
+    const CGridNode& formTop = form.Node(form.m_lattice.TopLeft());
     topLeft.y = topRight.y = formTop.y;
     topLeft.zoomY = topRight.zoomY = formTop.zoomY;
     auto clipped = [&](auto print) {
@@ -85,11 +85,11 @@ void CTableFormInner::PrintLastCellBorders(CTableForm& form, CDC* dc, const RECT
 
 int CTableForm::PrintLastCell(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state)
 {
-    if (!m_bLatticeReady || m_nodes.empty() || !state)
+    if (!m_bLatticeReady || m_lattice.SlotCount() == 0 || !state)
         return 1;
     RECT cell{};
     int corners[4] = {-1, -1, -1, -1};
-    if (!GetCellRectFromBottomRight(m_nBottomRightNode, &cell, corners))
+    if (!GetCellRectFromBottomRight(m_lattice.BottomRight(), &cell, corners))
         return 1;
     for (int corner : corners)
         if (corner < 0)
@@ -97,7 +97,7 @@ int CTableForm::PrintLastCell(CDC* dc, const RECT* clip, const FormPrintContext*
     const POINT pageOrigin = context ? context->pageOrigin : POINT{0, 0};
     const POINT origin{pageOrigin.x + state->xOffset, pageOrigin.y + state->yOffset};
     const int saved = dc->SaveDC();
-    if (m_nodes[size_t(corners[3])].x == m_nodes[size_t(m_nTopLeftNode)].x)
+    if (Node(corners[3]).x == Node(m_lattice.TopLeft()).x)
         CTableFormInner::PrintLastCellUnit(*this, dc, corners, origin, context, state);
     CTableFormInner::PrintLastCellBorders(*this, dc, clip, corners, origin, context ? context->preview : 0);
     dc->RestoreDC(saved);

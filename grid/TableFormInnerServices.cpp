@@ -30,17 +30,17 @@ int* CTableForm::MapCellsToColumns(const CUIntArray* cells, int columnOffset, CU
 CUnit* CTableForm::GetLastFormattedTextUnit(int* offset)
 {
     *offset = -1;
-    if (!m_bLatticeReady || m_nodes.empty())
+    if (!m_bLatticeReady || m_lattice.SlotCount() == 0)
         return nullptr;
     RECT cell{};
     int corners[4] = {-1, -1, -1, -1};
-    if (!GetCellRectFromBottomRight(m_nBottomRightNode, &cell, corners) || corners[0] < 0 || corners[3] < 0)
+    if (!GetCellRectFromBottomRight(m_lattice.BottomRight(), &cell, corners) || corners[0] < 0 || corners[3] < 0)
         return nullptr;
-    const CGridNode& topLeft = m_nodes[size_t(m_nTopLeftNode)];
-    const CGridNode& cellBottomLeft = m_nodes[size_t(corners[3])];
+    const CGridNode& topLeft = Node(m_lattice.TopLeft());
+    const CGridNode& cellBottomLeft = Node(corners[3]);
     if (cellBottomLeft.x != topLeft.x)
         return nullptr;
-    CGridNode& cellTopLeft = m_nodes[size_t(corners[0])];
+    CGridNode& cellTopLeft = Node(corners[0]);
     CUnit* unit = cellTopLeft.holdsUnit ? cellTopLeft.unit : nullptr;
     const CUnitField* binding = unit ? unit->GetBinding() : nullptr;
     if (!binding || !binding->IsEditable() || !binding->IsFormattedTextField())

@@ -42,8 +42,8 @@ int CTableFormAxisEdits::InsertTestAt(const CTableForm& form, const LatticeAxis&
         return 0;
     const CGridNode& a = form.Node(s);
     const CGridNode& b = form.Node(e);
-    const CGridNode& tl = form.Node(form.m_nTopLeftNode);
-    const CGridNode& br = form.Node(form.m_nBottomRightNode);
+    const CGridNode& tl = form.Node(form.m_lattice.TopLeft());
+    const CGridNode& br = form.Node(form.m_lattice.BottomRight());
     const bool crossed = axis.Before(a) >= 0 && axis.After(a) >= 0 && axis.Before(b) >= 0 && axis.After(b) >= 0;
     const bool wholeBorder = (axis.Across(a) == axis.Across(tl) || axis.Across(a) == axis.Across(br))
         && axis.Along(a) == axis.Along(tl) && axis.Along(b) == axis.Along(br);
@@ -113,21 +113,6 @@ void CTableForm::RelayoutDocumentForms()
 
 // ---- inserting ----------------------------------------------------------------------------
 
-// The distance from the start node to the nearest node across the line (one
-// way) from which a line runs along; 0 when there is none.
-int CTableFormAxisEdits::NeighbourStripSize(const CTableForm& form, const LatticeAxis& axis, int start, bool before)
-{
-    int n = start;
-    for (size_t guard = 0; guard <= form.m_nodes.size(); ++guard) {
-        n = before ? axis.Before(form.Node(n)) : axis.After(form.Node(n));
-        if (n < 0)
-            return 0;
-        if (axis.Next(form.Node(n)) >= 0)
-            return std::abs(axis.Across(form.Node(n)) - axis.Across(form.Node(start)));
-    }
-    return 0;
-}
-
 int CTableForm::InsertRowAtLine(int mode, int height, int, int, int, int, int)
 {
     return CTableFormAxisEdits::InsertAtLine(*this, kRowAxis, mode, height);
@@ -149,7 +134,7 @@ int CTableFormAxisEdits::InsertAtLine(CTableForm& form, const LatticeAxis& axis,
     TableFormUpdateScope update(&form);
     const int h = size > 0 ? size
         : mode == kEmpty ? (axis.rows ? form.m_nDefaultRowHeight : form.m_nDefaultColumnWidth)
-                         : NeighbourStripSize(form, axis, s, mode == kLikeBefore);
+                         : form.m_lattice.NeighbourStripSize(axis, s, mode == kLikeBefore);
     if (!CanGrow(form, axis, h)) {
         form.MessageBoxAndRepaint(axis.rows ? kStrRowsTooLong : kStrColumnsTooWide, MB_OK);
         return 0;
@@ -158,7 +143,7 @@ int CTableFormAxisEdits::InsertAtLine(CTableForm& form, const LatticeAxis& axis,
     form.NoteRunInvolvement(s, e, axis.NextDir(), &calc, &unions, &subs);
     if (!InsertTestAt(form, axis, mode) || h <= 0)
         return 0;
-    const bool startWasTopLeft = mode == kLikeAfter && s == form.m_nTopLeftNode;
+    const bool startWasTopLeft = mode == kLikeAfter && s == form.m_lattice.TopLeft();
     form.RecordUndo((axis.rows ? kRowInsertUndo : kColumnInsertUndo)[mode], &calc, &unions, &subs);
     form.DropNotedStructures(calc, unions, subs);
 
@@ -222,7 +207,8 @@ int CTableFormAxisEdits::InsertAtLine(CTableForm& form, const LatticeAxis& axis,
         } else {
             axis.Before(old) = -1;
             if (mode == kEmpty)
-                axis.CrossStyle(node) = axis.rows ? form.m_defaultColumnLineStyle : form.m_defaultRowLineStyle;
+                axis.CrossStyle(node) =
+                    axis.rows ? form.m_lattice.DefaultColumnStyle() : form.m_lattice.DefaultRowStyle();
         }
         axis.LineStyle(node) = axis.LineStyle(old);
         axis.rows ? form.LinkRight(prev, n) : form.LinkDown(prev, n);
@@ -252,7 +238,7 @@ int CTableFormAxisEdits::InsertAtLine(CTableForm& form, const LatticeAxis& axis,
     }
     form.RefitUnitsOnLineSide(axis.rows ? 3 : 2);
     if (startWasTopLeft)
-        form.m_nTopLeftNode = first;
+        form.m_lattice.SetTopLeft(first);
     form.UpdateCellSizeIndicator();
     form.RelayoutDocumentForms();
     return 1;

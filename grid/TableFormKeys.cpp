@@ -53,9 +53,9 @@ int HidePopupForKey()
 // Activates the cell held by node; a node without a unit is left alone.
 int CTableForm::MoveTo(int node)
 {
-    if (node < 0 || node >= int(m_nodes.size()) || node == m_nActiveNode)
+    if (node < 0 || node >= int(m_lattice.SlotCount()) || node == m_nActiveNode)
         return 0;
-    const CGridNode& n = m_nodes[size_t(node)];
+    const CGridNode& n = Node(node);
     if (n.inUse != 1 || !n.holdsUnit || !n.unit)
         return 0;
     SetActive(node, 0);
@@ -170,16 +170,16 @@ int CTableForm::MoveActiveByKey(UINT key, int)
     int c[4];
     if (key != VK_PRIOR && key != VK_NEXT && !GetCellRectFromTopLeft(m_nActiveNode, &rc, c))
         return 0;
-    const CGridNode& tl = m_nodes[size_t(m_nTopLeftNode)];
-    const CGridNode& br = m_nodes[size_t(m_nBottomRightNode)];
-    auto at = [this](int n) -> const CGridNode& { return m_nodes[size_t(n)]; };
+    const CGridNode& tl = Node(m_lattice.TopLeft());
+    const CGridNode& br = Node(m_lattice.BottomRight());
+    auto at = [this](int n) -> const CGridNode& { return Node(n); };
     switch (key) {
     case VK_TAB:
     case VK_RIGHT: {
         const CGridNode& tr = at(c[1]);
         if (tr.x == br.x) {
             // The first cell of the next row, down the left border.
-            for (int n = m_nTopLeftNode; n >= 0; n = at(n).down)
+            for (int n = m_lattice.TopLeft(); n >= 0; n = at(n).down)
                 if (at(n).y > tr.y && at(n).y < br.y)
                     return MoveTo(n);
             return 0;
@@ -202,7 +202,7 @@ int CTableForm::MoveActiveByKey(UINT key, int)
         int from = -1;
         if (active.x == tl.x) {
             // The last cell of the previous row, up the right border.
-            for (int n = m_nBottomRightNode; n >= 0; n = at(n).up)
+            for (int n = m_lattice.BottomRight(); n >= 0; n = at(n).up)
                 if (at(n).y < active.y && at(n).y >= tl.y) {
                     from = n;
                     break;
@@ -258,31 +258,10 @@ int CTableForm::MoveActiveByKey(UINT key, int)
 
 // ---- cell-side operations ------------------------------------------------------
 
-int CTableFormLineMoves::GetCellSideLineEnds(const CTableForm& form, int node, int side, int* first, int* second)
-{
-    RECT rc;
-    int c[4];
-    if (side < 0 || side > 3 || !form.GetCellRectFromTopLeft(node, &rc, c))
-        return 0;
-    // The two corners of the side and the ways to the line's ends.
-    static const struct {
-        int first, second, firstWay, secondWay;
-    } sides[4] = {
-        {0, 3, DIR_UP, DIR_DOWN},    // left: TL up, BL down
-        {0, 1, DIR_LEFT, DIR_RIGHT}, // top: TL left, TR right
-        {1, 2, DIR_UP, DIR_DOWN},    // right: TR up, BR down
-        {3, 2, DIR_LEFT, DIR_RIGHT}, // bottom: BL left, BR right
-    };
-    const auto& s = sides[side];
-    *first = form.LineEndFrom(c[s.first], s.firstWay);
-    *second = form.LineEndFrom(c[s.second], s.secondWay);
-    return 1;
-}
-
 int CTableForm::SelectCellSideLine(int node, int side, int clearFirst)
 {
     int first = -1, second = -1;
-    if (!CTableFormLineMoves::GetCellSideLineEnds(*this, node, side, &first, &second))
+    if (!m_lattice.GetCellSideLineEnds(node, side, &first, &second))
         return 0;
     if (clearFirst)
         ClearLineSelection();
@@ -298,14 +277,14 @@ int CTableForm::IsCellSideInnerLine(int side)
     int c[4];
     if (m_nActiveNode < 0 || !GetCellRectFromTopLeft(m_nActiveNode, &rc, c))
         return 1;
-    const CGridNode& tl = m_nodes[size_t(m_nTopLeftNode)];
-    const CGridNode& br = m_nodes[size_t(m_nBottomRightNode)];
-    const CGridNode& active = m_nodes[size_t(m_nActiveNode)];
+    const CGridNode& tl = Node(m_lattice.TopLeft());
+    const CGridNode& br = Node(m_lattice.BottomRight());
+    const CGridNode& active = Node(m_nActiveNode);
     switch (side) {
     case 0: return active.x != tl.x;
     case 1: return active.y != tl.y;
-    case 2: return m_nodes[size_t(c[1])].x != br.x;
-    case 3: return m_nodes[size_t(c[3])].y != br.y;
+    case 2: return Node(c[1]).x != br.x;
+    case 3: return Node(c[3]).y != br.y;
     default: return 0;
     }
 }

@@ -36,23 +36,9 @@ private:
 
 } // namespace
 
-int CTableForm::LinkOf(int node, int direction) const
-{
-    if (node < 0 || node >= int(m_nodes.size()))
-        return -1;
-    const CGridNode& n = m_nodes[size_t(node)];
-    switch (direction) {
-    case DIR_LEFT: return n.left;
-    case DIR_UP: return n.up;
-    case DIR_RIGHT: return n.right;
-    case DIR_DOWN: return n.down;
-    default: return -1;
-    }
-}
-
 void CTableForm::FailBuild(int stringId)
 {
-    m_nNodeCount = 0;
+    m_lattice.SetCount(0);
     AfxMessageBox(UINT(stringId), MB_OK);
 }
 
@@ -87,15 +73,12 @@ int CTableForm::BuildLattice(int* rows, int* columns, int columnWidth, int rowHe
     }
     const int count = (nRows + 1) * (nColumns + 1);
     try {
-        if (count > m_nNodeCapacity)
-            m_nNodeCapacity = count + m_nNodeGrowStep;
-        if (int(m_nodes.size()) < m_nNodeCapacity)
-            m_nodes.resize(size_t(m_nNodeCapacity));
+        m_lattice.EnsureRoom(count);
     } catch (const std::bad_alloc&) {
         FailBuild(235);
         return 0;
     }
-    m_nNodeCount = count;
+    m_lattice.SetCount(count);
 
     const int stride = nColumns + 1;
     int y = m_origin.y;
@@ -103,18 +86,18 @@ int CTableForm::BuildLattice(int* rows, int* columns, int columnWidth, int rowHe
         int x = m_origin.x;
         for (int k = 0; k <= nColumns; ++k) {
             const int index = j * stride + k;
-            CGridNode& n = m_nodes[size_t(index)];
+            CGridNode& n = Node(index);
             n.x = x;
             n.y = y;
-            n.zoomX = int(float(x) * m_fZoom);
-            n.zoomY = int(float(y) * m_fZoom);
-            n.rightStyle = m_defaultRowLineStyle;
-            n.downStyle = m_defaultColumnLineStyle;
+            n.zoomX = int(float(x) * m_lattice.Zoom());
+            n.zoomY = int(float(y) * m_lattice.Zoom());
+            n.rightStyle = m_lattice.DefaultRowStyle();
+            n.downStyle = m_lattice.DefaultColumnStyle();
             n.inUse = 1;
             n.holdsUnit = 0;
             n.unit = nullptr;
-            n.marginX = m_nDefaultMarginX;
-            n.marginY = m_nDefaultMarginY;
+            n.marginX = m_lattice.DefaultMarginX();
+            n.marginY = m_lattice.DefaultMarginY();
             n.left = k > 0 ? index - 1 : -1;
             n.right = k < nColumns ? index + 1 : -1;
             n.up = j > 0 ? index - stride : -1;
@@ -123,8 +106,8 @@ int CTableForm::BuildLattice(int* rows, int* columns, int columnWidth, int rowHe
         }
         y += m_nDefaultRowHeight;
     }
-    m_nTopLeftNode = 0;
-    m_nBottomRightNode = count - 1;
+    m_lattice.SetTopLeft(0);
+    m_lattice.SetBottomRight(count - 1);
 
     std::vector<CUnit*> made;
     try {
@@ -132,7 +115,7 @@ int CTableForm::BuildLattice(int* rows, int* columns, int columnWidth, int rowHe
         for (int j = 0; j < nRows; ++j)
             for (int k = 0; k < nColumns; ++k) {
                 const int tl = j * stride + k;
-                CGridNode& n = m_nodes[size_t(tl)];
+                CGridNode& n = Node(tl);
                 n.holdsUnit = 1;
                 RECT inner;
                 CUIntArray* outline = GetUnitInnerRect(&inner, tl, tl + stride + 1);
@@ -155,7 +138,7 @@ int CTableForm::BuildLattice(int* rows, int* columns, int columnWidth, int rowHe
         for (CUnit* u : made)
             delete u;
         for (int i = 0; i < count; ++i) {
-            m_nodes[size_t(i)] = CGridNode{};
+            Node(i) = CGridNode{};
         }
         FailBuild(235);
         return 0;
@@ -164,7 +147,7 @@ int CTableForm::BuildLattice(int* rows, int* columns, int columnWidth, int rowHe
         for (CUnit* u : made)
             delete u;
         for (int i = 0; i < count; ++i)
-            m_nodes[size_t(i)] = CGridNode{};
+            Node(i) = CGridNode{};
         FailBuild(235);
         return 0;
     }
@@ -175,7 +158,7 @@ int CTableForm::BuildLattice(int* rows, int* columns, int columnWidth, int rowHe
     const bool borrowed = m_pDC == nullptr && clientDC.Get() != nullptr;
     if (borrowed)
         m_pDC = clientDC.Get();
-    SetActive(m_nTopLeftNode);
+    SetActive(m_lattice.TopLeft());
     if (redraw) {
         if (m_pView)
             m_pView->RelayoutDocumentForms();
@@ -195,176 +178,9 @@ void CTableForm::RedrawAfterBuild()
         m_pView->RelayoutDocumentForms();
     if (m_pDC)
         DrawForm(m_pDC, nullptr, 0);
-    SetActive(m_nTopLeftNode);
+    SetActive(m_lattice.TopLeft());
     if (CWnd* wnd = GetFormWnd())
         wnd->ShowCaret();
-}
-
-// ---- node pool --------------------------------------------------------------
-
-int CTableForm::NewGridNode()
-{
-    int slot = -1;
-    for (int i = 0; i < m_nNodeCount && i < int(m_nodes.size()); ++i)
-        if (m_nodes[size_t(i)].inUse != 1) {
-            slot = i;
-            break;
-        }
-    if (slot >= 0) {
-        ++m_nNodeCount;
-    } else {
-        // The pool keeps at least one free slot beyond the last one used.
-        const int count = m_nNodeCount + 1;
-        if (count >= m_nNodeCapacity) {
-            m_nodes.resize(size_t(count + m_nNodeGrowStep));
-            m_nNodeCapacity = count + m_nNodeGrowStep;
-        } else if (int(m_nodes.size()) < m_nNodeCapacity) {
-            m_nodes.resize(size_t(m_nNodeCapacity));
-        }
-        m_nNodeCount = count;
-        slot = count - 1;
-    }
-    CGridNode& n = m_nodes[size_t(slot)];
-    n.inUse = 1;
-    n.marginX = m_nDefaultMarginX;
-    n.marginY = m_nDefaultMarginY;
-    n.holdsUnit = 0;
-    n.unit = nullptr;
-    n.rightStyle = m_defaultRowLineStyle;
-    n.downStyle = m_defaultColumnLineStyle;
-    n.savedX = n.savedY = -1;
-    return slot;
-}
-
-void CTableForm::FreeGridNode(int node)
-{
-    if (node < 0 || node >= int(m_nodes.size()) || m_nodes[size_t(node)].inUse != 1)
-        return;
-    m_nodes[size_t(node)].inUse = 0;
-    --m_nNodeCount;
-}
-
-int CTableForm::GetNodeSlotsInUse() const
-{
-    int met = 0;
-    int last = -1;
-    for (int i = 0; i < int(m_nodes.size()) && met < m_nNodeCount; ++i)
-        if (m_nodes[size_t(i)].inUse == 1) {
-            ++met;
-            last = i;
-        }
-    return last + 1;
-}
-
-int CTableForm::FindNodeByPosition(const POINT* position) const
-{
-    if (position->x < 0 || position->y < 0)
-        return -1;
-    int met = 0;
-    for (int i = 0; i < int(m_nodes.size()) && met < m_nNodeCount; ++i) {
-        const CGridNode& n = m_nodes[size_t(i)];
-        if (n.inUse != 1)
-            continue;
-        ++met;
-        if (n.x == position->x && n.y == position->y)
-            return i;
-    }
-    return -1;
-}
-
-// ---- corner walks -------------------------------------------------------------
-
-// Steps from node in a direction until a node with a link in the crossing
-// direction; -1 when the line ends first.
-int CTableForm::WalkToCrossing(int node, int direction, int crossing) const
-{
-    int n = node;
-    for (size_t guard = 0; guard <= m_nodes.size(); ++guard) {
-        n = LinkOf(n, direction);
-        if (n < 0)
-            return -1;
-        if (LinkOf(n, crossing) >= 0)
-            return n;
-    }
-    return -1;
-}
-
-namespace {
-
-int FinishCell(const std::vector<CGridNode>& nodes, int tl, int tr, int br, int bl, RECT* rect, int corners[4])
-{
-    if (tl < 0 || tr < 0 || br < 0 || bl < 0)
-        return 0;
-    rect->left = nodes[size_t(tl)].zoomX;
-    rect->top = nodes[size_t(tl)].zoomY;
-    rect->right = nodes[size_t(br)].zoomX;
-    rect->bottom = nodes[size_t(br)].zoomY;
-    corners[0] = tl;
-    corners[1] = tr;
-    corners[2] = br;
-    corners[3] = bl;
-    return 1;
-}
-
-} // namespace
-
-int CTableForm::GetCellRectFromTopLeft(int node, RECT* rect, int corners[4]) const
-{
-    if (LinkOf(node, DIR_DOWN) < 0 || LinkOf(node, DIR_RIGHT) < 0)
-        return 0;
-    const int tr = WalkToCrossing(node, DIR_RIGHT, DIR_DOWN);
-    const int br = tr < 0 ? -1 : WalkToCrossing(tr, DIR_DOWN, DIR_LEFT);
-    const int bl = br < 0 ? -1 : WalkToCrossing(br, DIR_LEFT, DIR_UP);
-    return FinishCell(m_nodes, node, tr, br, bl, rect, corners);
-}
-
-int CTableForm::GetCellRectFromTopRight(int node, RECT* rect, int corners[4]) const
-{
-    if (LinkOf(node, DIR_DOWN) < 0 || LinkOf(node, DIR_LEFT) < 0)
-        return 0;
-    const int tl = WalkToCrossing(node, DIR_LEFT, DIR_DOWN);
-    const int bl = tl < 0 ? -1 : WalkToCrossing(tl, DIR_DOWN, DIR_RIGHT);
-    const int br = bl < 0 ? -1 : WalkToCrossing(bl, DIR_RIGHT, DIR_UP);
-    return FinishCell(m_nodes, tl, node, br, bl, rect, corners);
-}
-
-int CTableForm::GetCellRectFromBottomLeft(int node, RECT* rect, int corners[4]) const
-{
-    if (LinkOf(node, DIR_UP) < 0 || LinkOf(node, DIR_RIGHT) < 0)
-        return 0;
-    const int br = WalkToCrossing(node, DIR_RIGHT, DIR_UP);
-    const int tr = br < 0 ? -1 : WalkToCrossing(br, DIR_UP, DIR_LEFT);
-    const int tl = tr < 0 ? -1 : WalkToCrossing(tr, DIR_LEFT, DIR_DOWN);
-    return FinishCell(m_nodes, tl, tr, br, node, rect, corners);
-}
-
-int CTableForm::GetCellRectFromBottomRight(int node, RECT* rect, int corners[4]) const
-{
-    if (LinkOf(node, DIR_UP) < 0 || LinkOf(node, DIR_LEFT) < 0)
-        return 0;
-    const int bl = WalkToCrossing(node, DIR_LEFT, DIR_UP);
-    const int tl = bl < 0 ? -1 : WalkToCrossing(bl, DIR_UP, DIR_RIGHT);
-    const int tr = tl < 0 ? -1 : WalkToCrossing(tl, DIR_RIGHT, DIR_DOWN);
-    return FinishCell(m_nodes, tl, tr, node, bl, rect, corners);
-}
-
-int CTableForm::FindNextJunction(int node, int direction) const
-{
-    int crossing;
-    switch (direction) {
-    case DIR_LEFT:
-    case DIR_RIGHT: crossing = DIR_DOWN; break;
-    case DIR_UP:
-    case DIR_DOWN: crossing = DIR_RIGHT; break;
-    default: return -1;
-    }
-    const int n = WalkToCrossing(node, direction, crossing);
-    if (n < 0)
-        return -1;
-    // Walking right or down ends only where the line itself goes on.
-    if ((direction == DIR_RIGHT || direction == DIR_DOWN) && LinkOf(n, direction) < 0)
-        return -1;
-    return n;
 }
 
 // ---- inner rectangle and outline ------------------------------------------------
@@ -374,10 +190,10 @@ int CTableForm::FindNextJunction(int node, int direction) const
 int CTableForm::BorderMaxWidth(int from, int direction, int stopNode, bool vertical) const
 {
     int widest = 0;
-    const CGridNode& stop = m_nodes[size_t(stopNode)];
+    const CGridNode& stop = Node(stopNode);
     int n = from;
-    for (size_t guard = 0; n >= 0 && guard <= m_nodes.size(); ++guard) {
-        const CGridNode& node = m_nodes[size_t(n)];
+    for (size_t guard = 0; n >= 0 && guard <= m_lattice.SlotCount(); ++guard) {
+        const CGridNode& node = Node(n);
         if (vertical ? node.y == stop.y : node.x == stop.x)
             break;
         const CLineStyle& s = vertical ? node.downStyle : node.rightStyle;
@@ -391,11 +207,11 @@ namespace {
 
 // The node reached from `from` along a direction whose coordinate equals
 // the target's; -1 when the line ends first.
-int WalkToCoordinate(const std::vector<CGridNode>& nodes, int from, bool vertical, int coordinate)
+int WalkToCoordinate(const CGridLattice& nodes, int from, bool vertical, int coordinate)
 {
     int n = from;
-    for (size_t guard = 0; n >= 0 && guard <= nodes.size(); ++guard) {
-        const CGridNode& node = nodes[size_t(n)];
+    for (size_t guard = 0; n >= 0 && guard <= nodes.SlotCount(); ++guard) {
+        const CGridNode& node = nodes.Node(n);
         if ((vertical ? node.y : node.x) == coordinate)
             return n;
         n = vertical ? node.down : node.right;
@@ -418,11 +234,11 @@ void AddPoint(CUIntArray& pts, int x, int y)
 CUIntArray* CTableForm::GetUnitInnerRect(RECT* inner, int topLeft, int bottomRight, RECT* outlineBounds,
                                          int* outlineFlag)
 {
-    const CGridNode& tl = m_nodes[size_t(topLeft)];
-    const CGridNode& br = m_nodes[size_t(bottomRight)];
-    const CGridNode& formBR = m_nodes[size_t(m_nBottomRightNode)];
-    const int trIndex = WalkToCoordinate(m_nodes, topLeft, false, br.x);
-    const int blIndex = WalkToCoordinate(m_nodes, topLeft, true, br.y);
+    const CGridNode& tl = Node(topLeft);
+    const CGridNode& br = Node(bottomRight);
+    const CGridNode& formBR = Node(m_lattice.BottomRight());
+    const int trIndex = WalkToCoordinate(m_lattice, topLeft, false, br.x);
+    const int blIndex = WalkToCoordinate(m_lattice, topLeft, true, br.y);
 
     const int maxL = BorderMaxWidth(topLeft, DIR_DOWN, bottomRight, true);
     const int maxT = BorderMaxWidth(topLeft, DIR_RIGHT, bottomRight, false);
@@ -444,12 +260,12 @@ CUIntArray* CTableForm::GetUnitInnerRect(RECT* inner, int topLeft, int bottomRig
     // The outline along the inner edges of the borders, clockwise from the
     // top-left corner, in stored coordinates.
     auto width = [&](int n, bool vertical) {
-        return n < 0 ? 0 : int(vertical ? m_nodes[size_t(n)].downStyle.drawnWidth : m_nodes[size_t(n)].rightStyle.drawnWidth);
+        return n < 0 ? 0 : int(vertical ? Node(n).downStyle.drawnWidth : Node(n).rightStyle.drawnWidth);
     };
-    auto node = [&](int n) -> const CGridNode& { return m_nodes[size_t(n)]; };
+    auto node = [&](int n) -> const CGridNode& { return Node(n); };
     CUIntArray pts;
     pts.Reserve(kOutlineWordsReserved);
-    const size_t guardMax = m_nodes.size();
+    const size_t guardMax = m_lattice.SlotCount();
 
     int cur = tl.y + HalfUp(tl.rightStyle.drawnWidth);
     AddPoint(pts, tl.x + HalfUp(tl.downStyle.drawnWidth), cur);
@@ -540,7 +356,7 @@ CUIntArray* CTableForm::GetUnitInnerRect(RECT* inner, int topLeft, int bottomRig
     if (outlineFlag)
         *outlineFlag = 0;
 
-    CGridNode& owner = m_nodes[size_t(topLeft)];
+    CGridNode& owner = Node(topLeft);
     if (owner.holdsUnit && owner.unit) {
         int changed = 0;
         owner.unit->SetOutline(&pts, bounds, outlineFlag ? outlineFlag : &changed);
@@ -556,13 +372,13 @@ CUIntArray* CTableForm::GetUnitInnerRect(RECT* inner, int topLeft, int bottomRig
 void CTableForm::GetUnitRectInPoints(int topLeft, int bottomRight, const POINT* origin, float inner[4],
                                      float outer[4])
 {
-    const CGridNode& tl = m_nodes[size_t(topLeft)];
-    const CGridNode& br = m_nodes[size_t(bottomRight)];
+    const CGridNode& tl = Node(topLeft);
+    const CGridNode& br = Node(bottomRight);
     auto px = [&](int x) { return CScreenScale::PixelsToPointsX(x - origin->x); };
     auto py = [&](int y) { return CScreenScale::PixelsToPointsY(y - origin->y); };
-    auto node = [&](int n) -> const CGridNode& { return m_nodes[size_t(n)]; };
-    const int trIndex = WalkToCoordinate(m_nodes, topLeft, false, br.x);
-    const int blIndex = WalkToCoordinate(m_nodes, topLeft, true, br.y);
+    auto node = [&](int n) -> const CGridNode& { return Node(n); };
+    const int trIndex = WalkToCoordinate(m_lattice, topLeft, false, br.x);
+    const int blIndex = WalkToCoordinate(m_lattice, topLeft, true, br.y);
     if (trIndex < 0 || blIndex < 0)
         return;
     const CGridNode& tr = node(trIndex);

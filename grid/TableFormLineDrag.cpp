@@ -49,14 +49,14 @@ void CTableFormLineMoves::GetLineLimits(const CTableForm& form, const LatticeAxi
     // The nearest nodes on the crossing line from which a line runs along
     // the dragged one: the cells between may not close up.
     int n = axis.Before(form.Node(node));
-    for (size_t guard = 0; n >= 0 && guard <= form.m_nodes.size(); ++guard, n = axis.Before(form.Node(n)))
+    for (size_t guard = 0; n >= 0 && guard <= form.m_lattice.SlotCount(); ++guard, n = axis.Before(form.Node(n)))
         if (axis.Next(form.Node(n)) >= 0) {
             *lo = axis.ZoomAcross(form.Node(n)) + kLineGap;
             *loNode = n;
             break;
         }
     n = axis.After(form.Node(node));
-    for (size_t guard = 0; n >= 0 && guard <= form.m_nodes.size(); ++guard, n = axis.After(form.Node(n)))
+    for (size_t guard = 0; n >= 0 && guard <= form.m_lattice.SlotCount(); ++guard, n = axis.After(form.Node(n)))
         if (axis.Next(form.Node(n)) >= 0) {
             *hi = axis.ZoomAcross(form.Node(n)) - kLineGap;
             *hiNode = n;
@@ -76,14 +76,6 @@ void CTableFormLineMoves::GetHorizontalLineLimits(const CTableForm& form, int no
     GetLineLimits(form, kRowAxis, node, minY, maxY, upperNode, lowerNode);
 }
 
-// The crossing line looks different on the two sides of the end.
-int CTableFormLineMoves::IsLineEndPinned(const CTableForm& form, const LatticeAxis& axis, int end)
-{
-    const CGridNode& e = form.Node(end);
-    const int before = axis.Before(e);
-    return before >= 0 && axis.After(e) >= 0 && axis.CrossStyle(form.Node(before)).IsDifferent(axis.CrossStyle(e));
-}
-
 int CTableFormLineMoves::LineDragRange(const CTableForm& form, const LatticeAxis& axis, int first, int second,
                                        int ignoreStyles, RECT* range)
 {
@@ -91,7 +83,7 @@ int CTableFormLineMoves::LineDragRange(const CTableForm& form, const LatticeAxis
     int lo = axis.rows ? view.top : view.left;
     int hi = axis.rows ? view.bottom : view.right;
     int n = first;
-    for (size_t guard = 0; n >= 0 && n != second && guard <= form.m_nodes.size();
+    for (size_t guard = 0; n >= 0 && n != second && guard <= form.m_lattice.SlotCount();
          ++guard, n = axis.Next(form.Node(n))) {
         int a, b, na, nb;
         GetLineLimits(form, axis, n, &a, &b, &na, &nb);
@@ -99,7 +91,8 @@ int CTableFormLineMoves::LineDragRange(const CTableForm& form, const LatticeAxis
         hi = std::min(hi, b);
     }
     int pinned = 0;
-    if (!ignoreStyles && (IsLineEndPinned(form, axis, first) || IsLineEndPinned(form, axis, second))) {
+    const CGridLattice& lattice = form.m_lattice;
+    if (!ignoreStyles && (lattice.IsLineEndPinned(axis, first) || lattice.IsLineEndPinned(axis, second))) {
         lo = axis.ZoomAcross(form.Node(first));
         hi = lo + 1;
         pinned = 1;
@@ -146,41 +139,15 @@ int CTableFormLineMoves::GetLineDragRangeFor(CTableForm& form, RECT* range, int 
     return pinned;
 }
 
-// In stored positions and without the gap: the line must stay strictly
-// between the crossings that bound it, or cells would close up or turn over.
-int CTableFormLineMoves::CanDragLineTo(const CTableForm& form, const LatticeAxis& axis, int first, int second,
-                                       int position)
-{
-    if (position < 0 || position > kFormExtentLimit)
-        return 0;
-    int n = first;
-    for (size_t guard = 0; n >= 0 && n != second && guard <= form.m_nodes.size();
-         ++guard, n = axis.Next(form.Node(n))) {
-        for (int m = axis.Before(form.Node(n)); m >= 0; m = axis.Before(form.Node(m)))
-            if (axis.Next(form.Node(m)) >= 0) {
-                if (position <= axis.Across(form.Node(m)))
-                    return 0;
-                break;
-            }
-        for (int m = axis.After(form.Node(n)); m >= 0; m = axis.After(form.Node(m)))
-            if (axis.Next(form.Node(m)) >= 0) {
-                if (position >= axis.Across(form.Node(m)))
-                    return 0;
-                break;
-            }
-    }
-    return 1;
-}
-
 // ---- the drag --------------------------------------------------------------------------------
 
 // A node takes over another's place in the lists that name nodes.
 void CTableFormLineMoves::ReplaceNodeReferences(CTableForm& form, int from, int to)
 {
-    if (form.m_nTopLeftNode == from)
-        form.m_nTopLeftNode = to;
-    if (form.m_nBottomRightNode == from)
-        form.m_nBottomRightNode = to;
+    if (form.m_lattice.TopLeft() == from)
+        form.m_lattice.SetTopLeft(to);
+    if (form.m_lattice.BottomRight() == from)
+        form.m_lattice.SetBottomRight(to);
     if (form.m_nActiveNode == from)
         form.m_nActiveNode = to;
     if (form.m_nLineSelFirst == from)
@@ -219,8 +186,9 @@ int CTableFormLineMoves::SlideLineEnd(CTableForm& form, const LatticeAxis& axis,
     // The last node passed and the first one not passed.
     int passed = end;
     int next = step(end);
-    for (size_t guard = 0;
-         next >= 0 && guard <= form.m_nodes.size() && !beyond(next) && axis.Across(form.Node(next)) != p; ++guard) {
+    const size_t slots = form.m_lattice.SlotCount();
+    for (size_t guard = 0; next >= 0 && guard <= slots && !beyond(next) && axis.Across(form.Node(next)) != p;
+         ++guard) {
         passed = next;
         next = step(next);
     }
@@ -301,14 +269,14 @@ int CTableForm::DragGridLine(int orientation, int p, int recordUndo, int, const 
     const int delta = p - axis.Across(Node(first));
     if (!delta)
         return 1;
-    if (!CTableFormLineMoves::CanDragLineTo(*this, axis, first, second, p)) {
+    if (!m_lattice.CanDragLineTo(axis, first, second, p)) {
         MessageBeep(UINT(-1));
         return 0;
     }
     TableFormUpdateScope update(this);
     const bool wasActive = first == m_nActiveNode;
-    const CGridNode& tl = Node(m_nTopLeftNode);
-    const CGridNode& br = Node(m_nBottomRightNode);
+    const CGridNode& tl = Node(m_lattice.TopLeft());
+    const CGridNode& br = Node(m_lattice.BottomRight());
     // The ends on the table's outer lines change the border's joins.
     const bool firstOnBorder = axis.Along(Node(first)) == axis.Along(tl);
     const bool secondOnBorder = axis.Along(Node(second)) == axis.Along(br);

@@ -44,13 +44,15 @@ int RunHasHidden(const CGridNode* nodes, size_t count, int a, int b, Next next, 
 
 int CTableFormLineMoves::HasHiddenSegmentRight(const CTableForm& form, int a, int b)
 {
-    return RunHasHidden(form.m_nodes.data(), form.m_nodes.size(), a, b, [](const CGridNode& n) { return n.right; },
+    const CGridLattice& lattice = form.m_lattice;
+    return RunHasHidden(lattice.Nodes(), lattice.SlotCount(), a, b, [](const CGridNode& n) { return n.right; },
                         [](const CGridNode& n) -> const CLineStyle& { return n.rightStyle; });
 }
 
 int CTableFormLineMoves::HasHiddenSegmentDown(const CTableForm& form, int a, int b)
 {
-    return RunHasHidden(form.m_nodes.data(), form.m_nodes.size(), a, b, [](const CGridNode& n) { return n.down; },
+    const CGridLattice& lattice = form.m_lattice;
+    return RunHasHidden(lattice.Nodes(), lattice.SlotCount(), a, b, [](const CGridNode& n) { return n.down; },
                         [](const CGridNode& n) -> const CLineStyle& { return n.downStyle; });
 }
 
@@ -145,7 +147,7 @@ void CTableFormLineMoves::UpdateAroundSelectedLine(CTableForm& form, int value, 
     if (a.x != b.x && a.y != b.y)
         return;
     const LatticeAxis& axis = a.x == b.x ? kColumnAxis : kRowAxis;
-    const int zoomed = int(std::trunc(float(value) * form.m_fZoom));
+    const int zoomed = int(std::trunc(float(value) * form.m_lattice.Zoom()));
     // The cells that start or end at a node of the line (on its far side a
     // cell starts there, on its near side one ends there).
     for (int n = first; n >= 0 && n != second; n = axis.Next(form.Node(n))) {
@@ -157,8 +159,8 @@ void CTableFormLineMoves::UpdateAroundSelectedLine(CTableForm& form, int value, 
         if (form.GetCellRectFromCorner(axis.BeforeCorner(), n, &rc, c))
             form.RefitUnit(c[0], 1);
     }
-    const CGridNode& tl = form.Node(form.m_nTopLeftNode);
-    const CGridNode& br = form.Node(form.m_nBottomRightNode);
+    const CGridNode& tl = form.Node(form.m_lattice.TopLeft());
+    const CGridNode& br = form.Node(form.m_lattice.BottomRight());
     const int at = axis.Across(form.Node(first));
     RECT shown;
     form.GetFormDisplayRect(&shown, nullptr, nullptr);

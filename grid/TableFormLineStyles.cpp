@@ -31,15 +31,6 @@ bool Horizontals(int direction) { return direction == 1 || direction == 2; }
 
 } // namespace
 
-int CTableFormLineMoves::GetBottomLeftNode(const CTableForm& form)
-{
-    return form.LineEndFrom(form.m_nTopLeftNode, DIR_DOWN);
-}
-int CTableFormLineMoves::GetTopRightNode(const CTableForm& form)
-{
-    return form.LineEndFrom(form.m_nTopLeftNode, DIR_RIGHT);
-}
-
 int CTableFormLineMoves::IsRowLineShownBothSides(const CTableForm& form, int node)
 {
     const CGridNode& n = form.Node(node);
@@ -80,9 +71,9 @@ void CTableForm::InvalidateLineArea()
         if (!r.IsRectEmpty())
             wnd->InvalidateRect(r, TRUE);
     };
-    for (int n = m_nTopLeftNode; n >= 0 && Node(n).right >= 0; n = Node(n).right)
+    for (int n = m_lattice.TopLeft(); n >= 0 && Node(n).right >= 0; n = Node(n).right)
         invalidate(n, Node(n).right);
-    for (int n = m_nBottomRightNode; n >= 0 && Node(n).left >= 0; n = Node(n).left)
+    for (int n = m_lattice.BottomRight(); n >= 0 && Node(n).left >= 0; n = Node(n).left)
         invalidate(Node(n).left, n);
 }
 
@@ -96,9 +87,9 @@ void CTableFormLineMoves::ApplyChangeToRun(CTableForm& form, int from, int to, c
     if (erase)
         form.EraseLine(from, to, 0);
     int n = from;
-    for (size_t guard = 0; n >= 0 && n != to && guard <= form.m_nodes.size(); ++guard) {
+    for (size_t guard = 0; n >= 0 && n != to && guard <= form.m_lattice.SlotCount(); ++guard) {
         CGridNode& node = form.Node(n);
-        (vertical ? node.downStyle : node.rightStyle).ApplyChange(change, vertical, form.m_fZoom);
+        (vertical ? node.downStyle : node.rightStyle).ApplyChange(change, vertical, form.m_lattice.Zoom());
         n = vertical ? node.down : node.right;
     }
 }
@@ -167,9 +158,9 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
         DrawVisibleArea(1);
         ForEachNode([&](int, CGridNode& n) {
             if (n.down >= 0 && Verticals(direction))
-                n.downStyle.ApplyChange(change, TRUE, m_fZoom);
+                n.downStyle.ApplyChange(change, TRUE, m_lattice.Zoom());
             if (n.right >= 0 && Horizontals(direction))
-                n.rightStyle.ApplyChange(change, FALSE, m_fZoom);
+                n.rightStyle.ApplyChange(change, FALSE, m_lattice.Zoom());
         });
         DrawVisibleArea(0);
         break;
@@ -189,8 +180,8 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
     }
     case kTableBorder: {
         record();
-        const int corners[4] = {m_nTopLeftNode, CTableFormLineMoves::GetTopRightNode(*this), m_nBottomRightNode,
-                                CTableFormLineMoves::GetBottomLeftNode(*this)};
+        const int corners[4] = {m_lattice.TopLeft(), m_lattice.GetTopRightNode(), m_lattice.BottomRight(),
+                                m_lattice.GetBottomLeftNode()};
         CTableFormLineMoves::ApplyChangeToSides(*this, corners, change, direction);
         DrawVisibleArea(0);
         break;

@@ -115,17 +115,17 @@ int CTableForm::ReadFromBuffer(const BYTE* bytes, int length)
 // caret, the others whole; a find makes its unit active.
 int CTableForm::FindTextInForm(const char* text, int forward, int continueFromActive)
 {
-    if (!text || !*text || m_nNodeCount == 0)
+    if (!text || !*text || m_lattice.Count() == 0)
         return 0;
-    const int slots = int(m_nodes.size());
-    int start = forward ? m_nTopLeftNode : m_nBottomRightNode;
+    const int slots = int(m_lattice.SlotCount());
+    int start = forward ? m_lattice.TopLeft() : m_lattice.BottomRight();
     if (continueFromActive && m_nActiveNode >= 0)
         start = m_nActiveNode;
-    const int last = forward ? m_nBottomRightNode : m_nTopLeftNode;
+    const int last = forward ? m_lattice.BottomRight() : m_lattice.TopLeft();
     const int step = forward ? 1 : -1;
     int fromCaret = 1;
     for (int i = start; i >= 0 && i < slots; i += step) {
-        const CGridNode& n = m_nodes[size_t(i)];
+        const CGridNode& n = Node(i);
         if (n.inUse != 1)
             continue;
         if (n.holdsUnit && n.unit && n.unit->FindText(m_pDC, text, forward, fromCaret)) {

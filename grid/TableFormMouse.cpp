@@ -124,21 +124,21 @@ int CTableFormLineMoves::NodeNearPoint(const CTableForm& form, int x, int y)
 {
     const int tol = form.m_nGripTolerance;
     auto near = [&](int n) {
-        const CGridNode& node = form.m_nodes[size_t(n)];
+        const CGridNode& node = form.Node(n);
         return std::abs(x - node.zoomX) <= tol && std::abs(y - node.zoomY) <= tol;
     };
     RECT rc;
     int c[4];
     if (form.m_nActiveNode >= 0 && form.GetCellRectFromTopLeft(form.m_nActiveNode, &rc, c))
         for (int n : c)
-            if (n != form.m_nBottomRightNode && near(n))
+            if (n != form.m_lattice.BottomRight() && near(n))
                 return n;
     int met = 0;
-    for (int i = 0; i < int(form.m_nodes.size()) && met < form.m_nNodeCount; ++i) {
-        if (form.m_nodes[size_t(i)].inUse != 1)
+    for (int i = 0; i < int(form.m_lattice.SlotCount()) && met < form.m_lattice.Count(); ++i) {
+        if (form.Node(i).inUse != 1)
             continue;
         ++met;
-        if (i != form.m_nBottomRightNode && near(i))
+        if (i != form.m_lattice.BottomRight() && near(i))
             return i;
     }
     return -1;
@@ -150,8 +150,8 @@ void CTableForm::OnMouseMove(int x, int y)
     if (!m_bLatticeReady)
         return;
     const int tol = m_nGripTolerance;
-    const CGridNode& tl = m_nodes[size_t(m_nTopLeftNode)];
-    const CGridNode& br = m_nodes[size_t(m_nBottomRightNode)];
+    const CGridNode& tl = Node(m_lattice.TopLeft());
+    const CGridNode& br = Node(m_lattice.BottomRight());
     const bool inForm = IsPointInForm(x, y);
     auto between = [](int v, int a, int b) { return v > a && v < b; };
     auto near = [tol](int v, int a) { return std::abs(v - a) <= tol; };
@@ -208,8 +208,8 @@ void CTableForm::OnMouseMove(int x, int y)
             return;
         }
         if (m_nLineSelState == 2 && IsSelectedLineMovable()) {
-            const CGridNode& f = m_nodes[size_t(m_nLineSelFirst)];
-            const CGridNode& s = m_nodes[size_t(m_nLineSelSecond)];
+            const CGridNode& f = Node(m_nLineSelFirst);
+            const CGridNode& s = Node(m_nLineSelSecond);
             if (f.x == s.x && near(x, f.zoomX) && between(y, f.zoomY, s.zoomY)) {
                 ClassifyKind(TOOL_COLUMN_LINE, 108);
                 return;
@@ -222,10 +222,10 @@ void CTableForm::OnMouseMove(int x, int y)
         RECT rc;
         int c[4];
         if (!HasUnitSelection() && m_nActiveNode >= 0 && GetCellRectFromTopLeft(m_nActiveNode, &rc, c)) {
-            const CGridNode& ctl = m_nodes[size_t(c[0])];
-            const CGridNode& ctr = m_nodes[size_t(c[1])];
-            const CGridNode& cbr = m_nodes[size_t(c[2])];
-            const CGridNode& cbl = m_nodes[size_t(c[3])];
+            const CGridNode& ctl = Node(c[0]);
+            const CGridNode& ctr = Node(c[1]);
+            const CGridNode& cbr = Node(c[2]);
+            const CGridNode& cbl = Node(c[3]);
             static const struct {
                 int kind;
                 UINT text;
@@ -242,7 +242,7 @@ void CTableForm::OnMouseMove(int x, int y)
                     continue;
                 if (ClassifyKind(sides[i].kind, sides[i].text)) {
                     m_bCellSideDrag = 1;
-                    CTableFormLineMoves::GetCellSideLineEnds(*this, m_nActiveNode, sides[i].side, &m_nCellSideFirst,
+                    m_lattice.GetCellSideLineEnds(m_nActiveNode, sides[i].side, &m_nCellSideFirst,
                                                              &m_nCellSideSecond);
                 }
                 return;
@@ -433,16 +433,17 @@ int CTableForm::OnLButtonUp(int flags, int x, int y)
             else if (kind == TOOL_BOTTOM_EDGE && y != form.bottom && form.bottom > form.top)
                 ScaleVertically(std::fabs(float(form.top - y) / float(form.top - form.bottom)), shift);
             else if (kind == TOOL_ROW_LINE || kind == TOOL_COLUMN_LINE)
-                CTableFormLineMoves::ReleaseLineDrag(*this, kind == TOOL_COLUMN_LINE ? 0 : 1,
-                                                     int(float(kind == TOOL_COLUMN_LINE ? x : y) / m_fZoom), whole);
+                CTableFormLineMoves::ReleaseLineDrag(
+                    *this, kind == TOOL_COLUMN_LINE ? 0 : 1,
+                    int(float(kind == TOOL_COLUMN_LINE ? x : y) / m_lattice.Zoom()), whole);
         }
     } else if (m_bDragInProgress) {
         endDrag();
         const std::vector<int>& edges = kind == TOOL_COLUMN_LINE ? m_verticalEdges : m_horizontalEdges;
         const size_t pair = size_t(std::max(m_nEdgePairIndex, 0)) * 2;
         if ((kind == TOOL_ROW_LINE || kind == TOOL_COLUMN_LINE) && pair < edges.size()) {
-            const CGridNode& edge = m_nodes[size_t(edges[pair])];
-            const int released = int(float(kind == TOOL_COLUMN_LINE ? x : y) / m_fZoom);
+            const CGridNode& edge = Node(edges[pair]);
+            const int released = int(float(kind == TOOL_COLUMN_LINE ? x : y) / m_lattice.Zoom());
             MoveSelectionEdges(kind == TOOL_COLUMN_LINE ? 0 : 1, released - (kind == TOOL_COLUMN_LINE ? edge.x : edge.y));
         }
     }
@@ -495,7 +496,7 @@ void CTableFormLineMoves::XorDragFeedback(CTableForm& form, int kind, int x, int
         dc->MoveTo(x1, y1);
         dc->LineTo(x2, y2);
     };
-    const CGridNode& tl = form.m_nodes[size_t(form.m_nTopLeftNode)];
+    const CGridNode& tl = form.Node(form.m_lattice.TopLeft());
     switch (kind) {
     case FEEDBACK_VERTICAL:
     case FEEDBACK_HORIZONTAL: {
@@ -505,11 +506,11 @@ void CTableFormLineMoves::XorDragFeedback(CTableForm& form, int kind, int x, int
             const size_t grabbed = size_t(std::max(form.m_nEdgePairIndex, 0)) * 2;
             if (grabbed >= edges.size())
                 break;
-            const CGridNode& g = form.m_nodes[size_t(edges[grabbed])];
+            const CGridNode& g = form.Node(edges[grabbed]);
             const int shift = kind == FEEDBACK_VERTICAL ? x - g.zoomX : y - g.zoomY;
             for (size_t i = 0; i + 1 < edges.size(); i += 2) {
-                const CGridNode& a = form.m_nodes[size_t(edges[i])];
-                const CGridNode& b = form.m_nodes[size_t(edges[i + 1])];
+                const CGridNode& a = form.Node(edges[i]);
+                const CGridNode& b = form.Node(edges[i + 1]);
                 if (kind == FEEDBACK_VERTICAL)
                     line(a.zoomX + shift, a.zoomY, a.zoomX + shift, b.zoomY);
                 else
@@ -522,16 +523,16 @@ void CTableFormLineMoves::XorDragFeedback(CTableForm& form, int kind, int x, int
         const int to = form.m_bCellSideDrag ? form.m_nCellSideSecond : form.m_nLineSelSecond;
         if (from < 0 || to < 0)
             break;
-        const CGridNode& f = form.m_nodes[size_t(from)];
-        const CGridNode& s = form.m_nodes[size_t(to)];
+        const CGridNode& f = form.Node(from);
+        const CGridNode& s = form.Node(to);
         if (kind == FEEDBACK_VERTICAL)
             line(x, f.zoomY, x, s.zoomY);
         else
             line(f.zoomX, y, s.zoomX, y);
         break;
     }
-    case FEEDBACK_RIGHT_EDGE: line(x, tl.zoomY, x, form.m_nodes[size_t(form.m_nBottomRightNode)].zoomY); break;
-    case FEEDBACK_BOTTOM_EDGE: line(tl.zoomX, y, form.m_nodes[size_t(form.m_nBottomRightNode)].zoomX, y); break;
+    case FEEDBACK_RIGHT_EDGE: line(x, tl.zoomY, x, form.Node(form.m_lattice.BottomRight()).zoomY); break;
+    case FEEDBACK_BOTTOM_EDGE: line(tl.zoomX, y, form.Node(form.m_lattice.BottomRight()).zoomX, y); break;
     case FEEDBACK_CORNER:
         line(x, tl.zoomY, x, y);
         line(tl.zoomX, y, x, y);
@@ -556,7 +557,7 @@ void CTableForm::DrawDragFeedback(int kind, int x, int y)
 
 void CTableFormLineMoves::ChooseLineEnd(CTableForm& form, int node)
 {
-    if (node < 0 || node >= int(form.m_nodes.size()) || form.m_nodes[size_t(node)].inUse != 1)
+    if (node < 0 || node >= int(form.m_lattice.SlotCount()) || form.Node(node).inUse != 1)
         return;
     if (form.m_nLineSelState == 1 && node == form.m_nLineSelFirst) {
         form.ClearLineSelection();
@@ -574,8 +575,8 @@ void CTableFormLineMoves::ChooseLineEnd(CTableForm& form, int node)
     form.DrawLineSelectionMarks(0);
     int first = form.m_nLineSelFirst;
     int second = node;
-    const CGridNode& a = form.m_nodes[size_t(first)];
-    const CGridNode& b = form.m_nodes[size_t(second)];
+    const CGridNode& a = form.Node(first);
+    const CGridNode& b = form.Node(second);
     bool reachable = true;
     if (a.x == b.x || a.y == b.y) {
         const bool vertical = a.x == b.x;
@@ -583,7 +584,7 @@ void CTableFormLineMoves::ChooseLineEnd(CTableForm& form, int node)
             std::swap(first, second);
         reachable = false;
         int n = first;
-        for (size_t guard = 0; n >= 0 && guard <= form.m_nodes.size(); ++guard) {
+        for (size_t guard = 0; n >= 0 && guard <= form.m_lattice.SlotCount(); ++guard) {
             if (n == second) {
                 reachable = true;
                 break;
@@ -606,8 +607,8 @@ int CTableForm::IsSelectedLineMovable() const
 {
     if (m_nLineSelState != 2 || m_nLineSelFirst < 0 || m_nLineSelSecond < 0)
         return 0;
-    const CGridNode& f = m_nodes[size_t(m_nLineSelFirst)];
-    const CGridNode& s = m_nodes[size_t(m_nLineSelSecond)];
+    const CGridNode& f = Node(m_nLineSelFirst);
+    const CGridNode& s = Node(m_nLineSelSecond);
     auto has = [](int link) { return link >= 0; };
     if (f.x == s.x) {
         if (has(f.left) && has(f.right) && has(s.left) && has(s.right))
@@ -637,8 +638,8 @@ void CTableForm::DrawLineSelectionMarks(int show)
     CPen* oldPen = dc->SelectObject(&pen);
     const int oldBk = dc->SetBkMode(TRANSPARENT);
     auto line = [&](int a, int b) {
-        const CGridNode& p = m_nodes[size_t(a)];
-        const CGridNode& q = m_nodes[size_t(b)];
+        const CGridNode& p = Node(a);
+        const CGridNode& q = Node(b);
         dc->MoveTo(p.zoomX, p.zoomY);
         dc->LineTo(q.zoomX, q.zoomY);
     };
@@ -665,8 +666,8 @@ void CTableForm::DrawLineSelectionMarks(int show)
         if (const int n = LinkOf(first, DIR_DOWN); n >= 0)
             DrawVerticalSegments(first, n, 0);
     } else {
-        const CGridNode& a = m_nodes[size_t(first)];
-        const CGridNode& b = m_nodes[size_t(m_nLineSelSecond)];
+        const CGridNode& a = Node(first);
+        const CGridNode& b = Node(m_nLineSelSecond);
         if (a.x == b.x || a.y == b.y) {
             (a.x == b.x) ? DrawVerticalSegments(first, m_nLineSelSecond, 0)
                          : DrawHorizontalSegments(first, m_nLineSelSecond, 0);
@@ -747,12 +748,12 @@ void CTableForm::TogglePen()
     if (!CTableFormLineMoves::ArmLineTool(*this, 1, TOOL_PEN))
         return;
     if (m_nLineSelState != 2) {
-        m_penRowLineStyle = m_defaultRowLineStyle;
-        m_penColumnLineStyle = m_defaultColumnLineStyle;
+        m_penRowLineStyle = m_lattice.DefaultRowStyle();
+        m_penColumnLineStyle = m_lattice.DefaultColumnStyle();
         return;
     }
-    const CGridNode& f = m_nodes[size_t(m_nLineSelFirst)];
-    const CGridNode& s = m_nodes[size_t(m_nLineSelSecond)];
+    const CGridNode& f = Node(m_nLineSelFirst);
+    const CGridNode& s = Node(m_nLineSelSecond);
     // A width in pixels across is another number of pixels down.
     if (f.x == s.x) {
         m_penRowLineStyle = m_penColumnLineStyle = f.downStyle;
@@ -776,15 +777,15 @@ void CTableForm::RestyleSelectedLine(Change change)
 {
     if (m_nLineSelState != 2)
         return;
-    const CGridNode& a = m_nodes[size_t(m_nLineSelFirst)];
-    const CGridNode& b = m_nodes[size_t(m_nLineSelSecond)];
+    const CGridNode& a = Node(m_nLineSelFirst);
+    const CGridNode& b = Node(m_nLineSelSecond);
     const bool vertical = a.x == b.x;
     if (!vertical && a.y != b.y)
         return;
     BeginUpdate();
     int n = m_nLineSelFirst;
-    for (size_t guard = 0; n >= 0 && n != m_nLineSelSecond && guard <= m_nodes.size(); ++guard) {
-        CGridNode& node = m_nodes[size_t(n)];
+    for (size_t guard = 0; n >= 0 && n != m_nLineSelSecond && guard <= m_lattice.SlotCount(); ++guard) {
+        CGridNode& node = Node(n);
         const int next = vertical ? node.down : node.right;
         if (next < 0)
             break;
@@ -820,8 +821,8 @@ int CTableForm::NudgeLine(int, int direction)
     if (borrowed && !SelectCellSideLine(m_nActiveNode, direction, 0))
         return 0;
     int result = 0;
-    const CGridNode& f = m_nodes[size_t(m_nLineSelFirst)];
-    const CGridNode& s = m_nodes[size_t(m_nLineSelSecond)];
+    const CGridNode& f = Node(m_nLineSelFirst);
+    const CGridNode& s = Node(m_nLineSelSecond);
     const bool wantVertical = direction == 0 || direction == 2;
     const bool vertical = f.x == s.x;
     if (IsSelectedLineMovable() && vertical == wantVertical && (vertical || f.y == s.y)) {

@@ -9,65 +9,12 @@
 #include "platform/ui/Wnd.h"
 #include "units/Unit.h"
 
-void CTableForm::LinkRight(int left, int right)
-{
-    if (left >= 0)
-        Node(left).right = right;
-    if (right >= 0)
-        Node(right).left = left;
-}
-
-void CTableForm::LinkDown(int upper, int lower)
-{
-    if (upper >= 0)
-        Node(upper).down = lower;
-    if (lower >= 0)
-        Node(lower).up = upper;
-}
-
-int CTableForm::NewNodeAt(int x, int y)
-{
-    const int n = NewGridNode();
-    CGridNode& node = Node(n);
-    node.x = x;
-    node.y = y;
-    node.zoomX = ZoomOf(x);
-    node.zoomY = ZoomOf(y);
-    node.left = node.up = node.right = node.down = -1;
-    return n;
-}
-
-int CTableForm::NewNodeLike(int from)
-{
-    const int n = NewGridNode();
-    CGridNode& node = Node(n);
-    const CGridNode& model = Node(from);
-    node.x = model.x;
-    node.y = model.y;
-    node.zoomX = model.zoomX;
-    node.zoomY = model.zoomY;
-    node.left = node.up = node.right = node.down = -1;
-    return n;
-}
-
 const CUnitField* CTableForm::BindingAt(int node) const
 {
-    if (node < 0 || node >= int(m_nodes.size()))
+    if (node < 0 || node >= int(m_lattice.SlotCount()))
         return nullptr;
     const CGridNode& n = Node(node);
     return n.inUse == 1 && n.holdsUnit && n.unit ? n.unit->GetBinding() : nullptr;
-}
-
-void CTableForm::UnlinkVerticallyAndFree(int node)
-{
-    LinkDown(Node(node).up, Node(node).down);
-    FreeGridNode(node);
-}
-
-void CTableForm::UnlinkHorizontallyAndFree(int node)
-{
-    LinkRight(Node(node).left, Node(node).right);
-    FreeGridNode(node);
 }
 
 int CTableForm::IsShown(const RECT& rect) const
@@ -100,17 +47,17 @@ void CTableForm::RedrawUnit(CUnit* unit)
 
 int CTableForm::HasLineSelection() const
 {
-    auto live = [this](int n) { return n >= 0 && n < int(m_nodes.size()) && Node(n).inUse == 1; };
+    auto live = [this](int n) { return n >= 0 && n < int(m_lattice.SlotCount()) && Node(n).inUse == 1; };
     return m_nLineSelState == 2 && live(m_nLineSelFirst) && live(m_nLineSelSecond);
 }
 
 void CTableForm::KeepActiveUnit()
 {
-    const bool holds = m_nActiveNode >= 0 && m_nActiveNode < int(m_nodes.size()) && Node(m_nActiveNode).inUse == 1
-        && Node(m_nActiveNode).holdsUnit && Node(m_nActiveNode).unit;
+    const bool holds = m_nActiveNode >= 0 && m_nActiveNode < int(m_lattice.SlotCount())
+        && Node(m_nActiveNode).inUse == 1 && Node(m_nActiveNode).holdsUnit && Node(m_nActiveNode).unit;
     if (!holds || !m_pActiveUnit) {
         m_nActiveNode = -1;
-        SetActive(m_nTopLeftNode, 1);
+        SetActive(m_lattice.TopLeft(), 1);
     }
 }
 
@@ -152,23 +99,11 @@ void CTableForm::DeleteCellUnit(int node)
     n.holdsUnit = 0;
 }
 
-int CTableForm::LineEndFrom(int from, int direction) const
-{
-    int n = from;
-    for (size_t guard = 0; guard <= m_nodes.size(); ++guard) {
-        const int next = LinkOf(n, direction);
-        if (next < 0)
-            break;
-        n = next;
-    }
-    return n;
-}
-
 void CTableForm::NoteRunInvolvement(int first, int last, int direction, int* calc, int* unions, int* subs) const
 {
     *calc = *unions = *subs = 0;
     int n = first;
-    for (size_t guard = 0; n >= 0 && n != last && guard <= m_nodes.size(); ++guard) {
+    for (size_t guard = 0; n >= 0 && n != last && guard <= m_lattice.SlotCount(); ++guard) {
         *calc = *calc || TakesPartInCalculation(n);
         *unions = *unions || IsNodeInUnion(n);
         *subs = *subs || HasSubStructMarkAt(n);
@@ -213,38 +148,4 @@ void CTableForm::MoveUnitBy(CUnit* unit, int dx, int dy)
     unit->OffsetOutline(POINT{dx, dy});
     if (dx)
         unit->OffsetLinesHorz(dx);
-}
-
-int CTableForm::GetCellRectFromCorner(int corner, int node, RECT* rect, int corners[4]) const
-{
-    switch (corner) {
-    case 0: return GetCellRectFromTopLeft(node, rect, corners);
-    case 1: return GetCellRectFromTopRight(node, rect, corners);
-    case 2: return GetCellRectFromBottomRight(node, rect, corners);
-    case 3: return GetCellRectFromBottomLeft(node, rect, corners);
-    default: return 0;
-    }
-}
-
-int CTableForm::IsOnRun(int node, int first, int last, int direction) const
-{
-    int n = first;
-    for (size_t guard = 0; n >= 0 && guard <= m_nodes.size(); ++guard) {
-        if (n == node)
-            return 1;
-        if (n == last)
-            return 0;
-        n = LinkOf(n, direction);
-    }
-    return 0;
-}
-
-int CTableForm::IsStraightRun(int first, int last, int direction) const
-{
-    return first >= 0 && last >= 0 && first != last && IsOnRun(last, first, last, direction);
-}
-
-int CTableForm::IsWholeLine(const LatticeAxis& axis, int first, int last) const
-{
-    return axis.Prev(Node(first)) < 0 && axis.Next(Node(last)) < 0;
 }

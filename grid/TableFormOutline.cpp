@@ -80,11 +80,11 @@ int CTableForm::SegmentWidth(const CLineStyle& style, bool vertical, bool scaled
 
 void CTableForm::GetNodeLineWidths(int node, int widths[4], int scaled) const
 {
-    const CGridNode& n = m_nodes[size_t(node)];
+    const CGridNode& n = Node(node);
     auto width = [&](int other, bool own, bool vertical) {
         if (other < 0)
             return 0;
-        const CGridNode& holder = own ? n : m_nodes[size_t(other)];
+        const CGridNode& holder = own ? n : Node(other);
         const CLineStyle& s = vertical ? holder.downStyle : holder.rightStyle;
         return s.hidden ? 0 : SegmentWidth(s, vertical, scaled != 0);
     };
@@ -96,12 +96,12 @@ void CTableForm::GetNodeLineWidths(int node, int widths[4], int scaled) const
 
 int CTableForm::GetJoinPriority(int node, int side, int crossing) const
 {
-    const CGridNode& n = m_nodes[size_t(node)];
+    const CGridNode& n = Node(node);
     auto style = [&](int which) -> const CLineStyle* {
         switch (which) {
-        case 0: return n.left >= 0 ? &m_nodes[size_t(n.left)].rightStyle : nullptr;
+        case 0: return n.left >= 0 ? &Node(n.left).rightStyle : nullptr;
         case 1: return n.right >= 0 ? &n.rightStyle : nullptr;
-        case 2: return n.up >= 0 ? &m_nodes[size_t(n.up)].downStyle : nullptr;
+        case 2: return n.up >= 0 ? &Node(n.up).downStyle : nullptr;
         case 3: return n.down >= 0 ? &n.downStyle : nullptr;
         default: return nullptr;
         }
@@ -115,8 +115,8 @@ int CTableForm::GetJoinPriority(int node, int side, int crossing) const
     const int byClass = CompareLineStyleClass(*segment, *cross);
     if (byClass == 0)
         return 0;
-    const CGridNode& tl = m_nodes[size_t(m_nTopLeftNode)];
-    const CGridNode& br = m_nodes[size_t(m_nBottomRightNode)];
+    const CGridNode& tl = Node(m_lattice.TopLeft());
+    const CGridNode& br = Node(m_lattice.BottomRight());
     const bool onSide = n.x == tl.x || n.x == br.x;
     const bool onTopOrBottom = n.y == tl.y || n.y == br.y;
     const bool horizontal = side == 0 || side == 1;
@@ -129,20 +129,20 @@ int CTableForm::GetJoinPriority(int node, int side, int crossing) const
 
 POINT CTableForm::NodePosition(int node, bool scaled) const
 {
-    const CGridNode& n = m_nodes[size_t(node)];
+    const CGridNode& n = Node(node);
     const CFormDocument* doc = GetDocument();
     if (!scaled || !doc)
         return POINT{n.zoomX, n.zoomY};
-    const CGridNode& tl = m_nodes[size_t(m_nTopLeftNode)];
+    const CGridNode& tl = Node(m_lattice.TopLeft());
     return POINT{doc->PointsToPixelsX(CScreenScale::PixelsToPointsX(n.x - tl.x)),
                  doc->PointsToPixelsY(CScreenScale::PixelsToPointsY(n.y - tl.y))};
 }
 
 CRect CTableForm::GetSegmentOutline(CDC* dc, int from, int to, int scaled, const POINT* offset)
 {
-    if (from < 0 || to < 0 || from >= int(m_nodes.size()) || to >= int(m_nodes.size()))
+    if (from < 0 || to < 0 || from >= int(m_lattice.SlotCount()) || to >= int(m_lattice.SlotCount()))
         return CRect();
-    const bool vertical = m_nodes[size_t(from)].y != m_nodes[size_t(to)].y;
+    const bool vertical = Node(from).y != Node(to).y;
     const bool sc = scaled != 0;
     int wa[4], wb[4];
     GetNodeLineWidths(from, wa, scaled);
@@ -164,7 +164,7 @@ CRect CTableForm::GetSegmentOutline(CDC* dc, int from, int to, int scaled, const
     const int v = vertical ? pb.y : pb.x, u = vertical ? pb.x : pb.y;
     const bool zeroWidth = w == 0;
     if (zeroWidth) {
-        const CLineStyle& own = vertical ? m_nodes[size_t(from)].downStyle : m_nodes[size_t(from)].rightStyle;
+        const CLineStyle& own = vertical ? Node(from).downStyle : Node(from).rightStyle;
         w = SegmentWidth(own, vertical, sc);
     }
     // Across offsets of the band's two edges from the centre line.

@@ -71,8 +71,8 @@ void CTableFormLineMoves::TrackPenLine(CTableForm& form, POINT p)
         && CRect(rc).PtInRect(end);
     if (!inCurrent) {
         // The line stays inside the table, and its far end names the unit it reaches.
-        const CGridNode& tl = form.Node(form.m_nTopLeftNode);
-        const CGridNode& br = form.Node(form.m_nBottomRightNode);
+        const CGridNode& tl = form.Node(form.m_lattice.TopLeft());
+        const CGridNode& br = form.Node(form.m_lattice.BottomRight());
         if (end.y == form.m_strokeStart.y)
             end.x = std::clamp(int(end.x), tl.zoomX + 1, br.zoomX - 1);
         else
@@ -137,7 +137,7 @@ int CTableFormLineMoves::DrawEraserRubberLine(CTableForm& form, int* start, int*
     const bool forward = target > (horizontal ? form.m_strokeStart.x : form.m_strokeStart.y);
     const int direction = horizontal ? (forward ? DIR_RIGHT : DIR_LEFT) : (forward ? DIR_DOWN : DIR_UP);
     int n = form.m_nStrokeFirst;
-    for (size_t guard = 0; guard <= form.m_nodes.size(); ++guard) {
+    for (size_t guard = 0; guard <= form.m_lattice.SlotCount(); ++guard) {
         const int next = form.LinkOf(n, direction);
         if (next < 0)
             break;
@@ -161,15 +161,6 @@ int CTableFormLineMoves::DrawEraserRubberLine(CTableForm& form, int* start, int*
 }
 
 // ---- applying the pen ---------------------------------------------------------------------
-
-void CTableFormLineMoves::InsertNodePairSorted(const CTableForm& form, std::vector<int>& pairs, int a, int b, int byY)
-{
-    const int key = byY ? form.Node(a).y : form.Node(a).x;
-    size_t at = 0;
-    while (at + 1 < pairs.size() && (byY ? form.Node(pairs[at]).y : form.Node(pairs[at]).x) < key)
-        at += 2;
-    pairs.insert(pairs.begin() + std::ptrdiff_t(at), {a, b});
-}
 
 int CTableFormLineMoves::DropPenLine(CTableForm& form)
 {
@@ -214,11 +205,11 @@ int CTableFormLineMoves::DropPenLine(CTableForm& form)
             unions = unions || form.IsNodeInUnion(node);
             subs = subs || form.HasSubStructMarkAt(node);
         } else if (std::abs(at - lo) <= kSideTolerance) {
-            vertical ? InsertNodePairSorted(form, edges, c[0], c[3], 1)
-                     : InsertNodePairSorted(form, edges, c[0], c[1], 0);
+            vertical ? form.m_lattice.InsertNodePairSorted(edges, c[0], c[3], 1)
+                     : form.m_lattice.InsertNodePairSorted(edges, c[0], c[1], 0);
         } else if (std::abs(hi - at) <= kSideTolerance) {
-            vertical ? InsertNodePairSorted(form, edges, c[1], c[2], 1)
-                     : InsertNodePairSorted(form, edges, c[3], c[2], 0);
+            vertical ? form.m_lattice.InsertNodePairSorted(edges, c[1], c[2], 1)
+                     : form.m_lattice.InsertNodePairSorted(edges, c[3], c[2], 0);
         }
     }
     // Edges that meet become one run.
@@ -235,12 +226,12 @@ int CTableFormLineMoves::DropPenLine(CTableForm& form)
     TableFormUpdateScope update(&form);
     form.RecordUndo(kPenStrokeUndo, &splits, &edges, &unions, &subs);
     form.DropNotedStructures(0, unions, subs);
-    const int stored = int(float(at) / form.m_fZoom);
+    const int stored = int(float(at) / form.m_lattice.Zoom());
     for (const int node : splits)
         vertical ? form.SplitUnitVertically(node, stored, 1, nullptr)
                  : form.SplitUnitHorizontally(node, stored, 1, nullptr);
-    const CGridNode& tl = form.Node(form.m_nTopLeftNode);
-    const CGridNode& br = form.Node(form.m_nBottomRightNode);
+    const CGridNode& tl = form.Node(form.m_lattice.TopLeft());
+    const CGridNode& br = form.Node(form.m_lattice.BottomRight());
     const CLineStyle& style = vertical ? form.m_penColumnLineStyle : form.m_penRowLineStyle;
     for (size_t i = 0; i + 1 < edges.size(); i += 2) {
         const int a = edges[i];

@@ -141,7 +141,7 @@ void CTableForm::PrintCellsAt(CDC* dc, POINT offset, const FormPrintContext* con
     const PrintSettings* settings = context ? context->settings : nullptr;
     CDC screen;
     screen.CreateCompatibleDC(nullptr);
-    const CGridNode& tl = m_nodes[size_t(m_nTopLeftNode)];
+    const CGridNode& tl = Node(m_lattice.TopLeft());
     const POINT origin{tl.x, tl.y};
     // Overlay printing moves the data by the preprinted form's corrections.
     CPoint fix(0, 0);

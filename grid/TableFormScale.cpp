@@ -38,8 +38,8 @@ int ScaledPosition(int v, int origin, float factor)
 // Whether some node would fall on one of its neighbours.
 int CTableFormAxisEdits::WouldScalingCollapse(CTableForm& form, float factorX, float factorY)
 {
-    const CGridNode& tl = form.Node(form.m_nTopLeftNode);
-    std::vector<POINT> scaled(form.m_nodes.size());
+    const CGridNode& tl = form.Node(form.m_lattice.TopLeft());
+    std::vector<POINT> scaled(form.m_lattice.SlotCount());
     form.ForEachNode([&](int index, CGridNode& n) {
         scaled[size_t(index)] = POINT{ScaledPosition(n.x, tl.x, factorX), ScaledPosition(n.y, tl.y, factorY)};
     });
@@ -60,8 +60,8 @@ int CTableFormAxisEdits::Scale(CTableForm& form, float factorX, float factorY, i
         return 0;
     CWaitCursor wait;
     TableFormUpdateScope update(&form);
-    const CGridNode& tl = form.Node(form.m_nTopLeftNode);
-    const CGridNode& br = form.Node(form.m_nBottomRightNode);
+    const CGridNode& tl = form.Node(form.m_lattice.TopLeft());
+    const CGridNode& br = form.Node(form.m_lattice.BottomRight());
     const int x0 = tl.x;
     const int y0 = tl.y;
     const bool across = kind != kDown;
@@ -126,7 +126,7 @@ int CTableFormAxisEdits::Scale(CTableForm& form, float factorX, float factorY, i
     if (wnd)
         wnd->ShowCaret();
     if (down && form.m_pView)
-        form.m_pView->MoveFormsBelow(&form, form.Node(form.m_nBottomRightNode).y - oldBottom);
+        form.m_pView->MoveFormsBelow(&form, form.Node(form.m_lattice.BottomRight()).y - oldBottom);
     RECT newExtent;
     form.GetFormDisplayOuterRect(&newExtent);
     CTableFormLineMoves::InvalidateDisplayRect(form, CRect(oldExtent) | CRect(newExtent));

@@ -22,12 +22,12 @@ constexpr UINT kStrSelecting = 171;
 
 // A vertical pair goes before the first pair whose start lies further right,
 // or on the same x at or below it; horizontal pairs the other way round.
-void InsertPair(std::vector<int>& list, const std::vector<CGridNode>& nodes, int a, int b, bool vertical)
+void InsertPair(std::vector<int>& list, const CGridLattice& nodes, int a, int b, bool vertical)
 {
-    const CGridNode& na = nodes[size_t(a)];
+    const CGridNode& na = nodes.Node(a);
     size_t at = 0;
     for (; at + 1 < list.size(); at += 2) {
-        const CGridNode& s = nodes[size_t(list[at])];
+        const CGridNode& s = nodes.Node(list[at]);
         const int major = vertical ? s.x - na.x : s.y - na.y;
         const int minor = vertical ? s.y - na.y : s.x - na.x;
         if (major > 0 || (major == 0 && minor >= 0))
@@ -50,7 +50,7 @@ void RemovePair(std::vector<int>& list, int a, int b)
 // The unit's selected flag mirrors the list, so the test needs no search.
 int CTableForm::IsUnitSelected(int node) const
 {
-    if (node < 0 || node >= int(m_nodes.size()))
+    if (node < 0 || node >= int(m_lattice.SlotCount()))
         return 0;
     const CGridNode& n = Node(node);
     return n.inUse == 1 && n.holdsUnit && n.unit && n.unit->IsMarked();
@@ -58,7 +58,7 @@ int CTableForm::IsUnitSelected(int node) const
 
 void CTableForm::SelectUnit(int node)
 {
-    if (node < 0 || node >= int(m_nodes.size()))
+    if (node < 0 || node >= int(m_lattice.SlotCount()))
         return;
     CGridNode& n = Node(node);
     if (n.inUse != 1 || !n.holdsUnit || !n.unit || n.unit->IsMarked())
@@ -86,10 +86,10 @@ void CTableFormAxisEdits::AddUnitEdges(CTableForm& form, int node)
         form.m_bEdgesDropped = true;
         return;
     }
-    InsertPair(form.m_horizontalEdges, form.m_nodes, c[0], c[1], false);
-    InsertPair(form.m_horizontalEdges, form.m_nodes, c[3], c[2], false);
-    InsertPair(form.m_verticalEdges, form.m_nodes, c[0], c[3], true);
-    InsertPair(form.m_verticalEdges, form.m_nodes, c[1], c[2], true);
+    InsertPair(form.m_horizontalEdges, form.m_lattice, c[0], c[1], false);
+    InsertPair(form.m_horizontalEdges, form.m_lattice, c[3], c[2], false);
+    InsertPair(form.m_verticalEdges, form.m_lattice, c[0], c[3], true);
+    InsertPair(form.m_verticalEdges, form.m_lattice, c[1], c[2], true);
 }
 
 // After the lattice under the selection changed: the edges as the selected
@@ -143,7 +143,7 @@ void CTableForm::ToggleUnitSelection(int node)
 void CTableForm::ClearUnitSelection(int redraw)
 {
     for (const int node : m_selectedNodes) {
-        if (node < 0 || node >= int(m_nodes.size()))
+        if (node < 0 || node >= int(m_lattice.SlotCount()))
             continue;
         CGridNode& n = Node(node);
         if (n.inUse != 1 || !n.holdsUnit || !n.unit)
@@ -166,7 +166,7 @@ void CTableForm::ClearUnitSelection(int redraw)
 void CTableForm::SelectAllUnits()
 {
     ClearUnitSelection(1);
-    const int total = m_nNodeCount;
+    const int total = m_lattice.Count();
     CProgressCtrl* progress = nullptr;
     std::optional<CWaitCursor> wait;
     if (total > kProgressNodeCount) {

@@ -16,12 +16,12 @@
 namespace {
 
 // Joins the sorted edge pairs that lie on one line and touch or overlap.
-void MergeEdges(const std::vector<CGridNode>& nodes, const std::vector<int>& edges, std::vector<int>& merged,
+void MergeEdges(const CGridLattice& nodes, const std::vector<int>& edges, std::vector<int>& merged,
                 bool vertical)
 {
     merged.clear();
-    auto across = [&](int n) { return vertical ? nodes[size_t(n)].x : nodes[size_t(n)].y; };
-    auto along = [&](int n) { return vertical ? nodes[size_t(n)].y : nodes[size_t(n)].x; };
+    auto across = [&](int n) { return vertical ? nodes.Node(n).x : nodes.Node(n).y; };
+    auto along = [&](int n) { return vertical ? nodes.Node(n).y : nodes.Node(n).x; };
     for (size_t i = 0; i + 1 < edges.size(); i += 2) {
         const int a = edges[i];
         const int b = edges[i + 1];
@@ -46,36 +46,14 @@ static const std::vector<int> kNoEdges;
 
 int CTableForm::MergeSelectionLeftEdges()
 {
-    MergeEdges(m_nodes, m_bEdgesDropped ? kNoEdges : m_verticalEdges, m_mergedVerticalEdges, true);
+    MergeEdges(m_lattice, m_bEdgesDropped ? kNoEdges : m_verticalEdges, m_mergedVerticalEdges, true);
     return !m_mergedVerticalEdges.empty();
 }
 
 int CTableForm::MergeSelectionTopEdges()
 {
-    MergeEdges(m_nodes, m_bEdgesDropped ? kNoEdges : m_horizontalEdges, m_mergedHorizontalEdges, false);
+    MergeEdges(m_lattice, m_bEdgesDropped ? kNoEdges : m_horizontalEdges, m_mergedHorizontalEdges, false);
     return !m_mergedHorizontalEdges.empty();
-}
-
-// An edge along the axis's lines may move across when both ends have
-// neighbours on both sides and one straight run joins them; the lines that
-// continue it beyond its ends must then look different from it.
-int CTableFormAxisEdits::IsEdgeMovable(const CTableForm& form, const LatticeAxis& axis, int a, int b, int ignoreStyles)
-{
-    const CGridNode& na = form.Node(a);
-    const CGridNode& nb = form.Node(b);
-    if (axis.Before(na) < 0 || axis.After(na) < 0 || axis.Before(nb) < 0 || axis.After(nb) < 0)
-        return 0;
-    if (!form.IsStraightRun(a, b, axis.NextDir()))
-        return 0;
-    if (ignoreStyles)
-        return 1;
-    const int prev = axis.Prev(na);
-    if (prev >= 0 && axis.LineStyle(form.Node(prev)).IsEqual(axis.LineStyle(na)))
-        return 0;
-    const int last = axis.Prev(nb);
-    if (axis.Next(nb) >= 0 && last >= 0 && axis.LineStyle(nb).IsEqual(axis.LineStyle(form.Node(last))))
-        return 0;
-    return 1;
 }
 
 // The vertical edges run down (the column axis), the horizontal ones right.
@@ -87,7 +65,7 @@ int CTableFormAxisEdits::CanMoveSelectionEdges(CTableForm& form, const LatticeAx
         return 0;
     const std::vector<int>& merged = axis.rows ? form.m_mergedHorizontalEdges : form.m_mergedVerticalEdges;
     for (size_t i = 0; i + 1 < merged.size(); i += 2)
-        if (!IsEdgeMovable(form, axis, merged[i], merged[i + 1], 1))
+        if (!form.m_lattice.IsEdgeMovable(axis, merged[i], merged[i + 1], 1))
             return 0;
     return 1;
 }
@@ -165,7 +143,7 @@ int CTableFormAxisEdits::GetSelectionEdgeDragRange(CTableForm& form, int orienta
     const std::vector<int>& merged = orientation ? form.m_mergedHorizontalEdges : form.m_mergedVerticalEdges;
     if (merged.size() < 4)
         return 0;
-    std::vector<char> moving(form.m_nodes.size(), 0);
+    std::vector<char> moving(form.m_lattice.SlotCount(), 0);
     for (size_t i = 0; i + 1 < merged.size(); i += 2)
         for (int n = merged[i]; n >= 0; n = axis.Next(form.Node(n))) {
             moving[size_t(n)] = 1;

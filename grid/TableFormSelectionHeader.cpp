@@ -56,8 +56,8 @@ int CTableFormSelectionDrag::HitTestHeaderArea(const CTableForm& form, int x, in
         *node = -1;
     if (!form.m_bLatticeReady)
         return -1;
-    const CGridNode& tl = form.Node(form.m_nTopLeftNode);
-    const CGridNode& br = form.Node(form.m_nBottomRightNode);
+    const CGridNode& tl = form.Node(form.m_lattice.TopLeft());
+    const CGridNode& br = form.Node(form.m_lattice.BottomRight());
     const int tol = form.m_nGripTolerance;
     auto beyond = [tol](int d) { return d > tol && d <= kHeaderZoneDepth; };
     int hit = -1;

@@ -186,11 +186,11 @@ int CTableForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, co
             m_pActiveUnit->NotifyDependents(m_pDC);
         const int slots = GetNodeSlotsInUse();
         ar << m_bLinesProtected << m_bCalculationProtected << m_bSortProtected << m_strReservedText
-           << m_nSplitMinHalf << m_nUnitStorageFlag << m_nNodeCount << m_nTopLeftNode << m_nBottomRightNode
-           << m_nActiveNode << slots;
+           << m_nSplitMinHalf << m_nUnitStorageFlag << m_lattice.Count() << m_lattice.TopLeft()
+           << m_lattice.BottomRight() << m_nActiveNode << slots;
         BYTE record[kNodeRecordSize];
         for (int i = 0; i < slots; ++i) {
-            PackNode(record, m_nodes[size_t(i)]);
+            PackNode(record, Node(i));
             ar.Write(record, kNodeRecordSize);
         }
         ForEachNode([&](int, CGridNode& n) {
@@ -222,13 +222,13 @@ int CTableForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, co
         ThrowDamaged();
     ar.EnsureBytesLeft(ULONGLONG(slots) * kNodeRecordSize);
     CTableFormStorage::ReadNodes(*this, ar, slots, pooled && g_bLoadRescale);
-    m_nNodeCount = nodeCount;
-    m_nTopLeftNode = topLeft;
-    m_nBottomRightNode = bottomRight;
+    m_lattice.SetCount(nodeCount);
+    m_lattice.SetTopLeft(topLeft);
+    m_lattice.SetBottomRight(bottomRight);
     CTableFormStorage::CheckReadLattice(*this, activeNode);
     CTableFormStorage::ReadUnits(*this, ar, pooled, pool);
-    if (m_nNodeCount > 0)
-        m_origin = CPoint(m_nodes[size_t(m_nTopLeftNode)].x, m_nodes[size_t(m_nTopLeftNode)].y);
+    if (m_lattice.Count() > 0)
+        m_origin = CPoint(Node(m_lattice.TopLeft()).x, Node(m_lattice.TopLeft()).y);
     m_nActiveNode = activeNode;
     SerializeUnions(ar);
     ar.EnsureBytesLeft(kReservedWords * 4);
@@ -236,15 +236,13 @@ int CTableForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, co
         ReadInt(ar);
     SerializeButtons(ar);
     // A form stored without nodes has no lattice to walk or draw.
-    m_bLatticeReady = m_nNodeCount > 0;
+    m_bLatticeReady = m_lattice.Count() > 0;
     return 1;
 }
 
 void CTableFormStorage::ReadNodes(CTableForm& form, CArchive& ar, int slots, bool rescale)
 {
-    form.m_nodes.assign(size_t(slots), CGridNode{});
-    form.m_nNodeCapacity = slots;
-    form.m_nNodeCount = 0;
+    form.m_lattice.ResetSlots(slots);
     BYTE record[kNodeRecordSize];
     for (int i = 0; i < slots; ++i) {
         if (ar.Read(record, kNodeRecordSize) != kNodeRecordSize)
@@ -258,18 +256,18 @@ void CTableFormStorage::ReadNodes(CTableForm& form, CArchive& ar, int slots, boo
             n.x = n.zoomX = Scaled(n.x, g_fLoadRescaleX);
             n.y = n.zoomY = Scaled(n.y, g_fLoadRescaleY);
         }
-        form.m_nodes[size_t(i)] = n;
+        form.Node(i) = n;
     }
 }
 
 // Everything the walks over a lattice take for granted.
 void CTableFormStorage::CheckReadLattice(const CTableForm& form, int activeNode)
 {
-    const int slots = int(form.m_nodes.size());
-    auto live = [&](int i) { return i >= 0 && i < slots && form.m_nodes[size_t(i)].inUse == 1; };
+    const int slots = int(form.m_lattice.SlotCount());
+    auto live = [&](int i) { return i >= 0 && i < slots && form.Node(i).inUse == 1; };
     int inUse = 0;
     for (int i = 0; i < slots; ++i) {
-        const CGridNode& n = form.m_nodes[size_t(i)];
+        const CGridNode& n = form.Node(i);
         if (!n.inUse)
             continue;
         ++inUse;
@@ -283,36 +281,36 @@ void CTableFormStorage::CheckReadLattice(const CTableForm& form, int activeNode)
                 ThrowDamaged();
         // Links are symmetric, horizontal links keep y and go right, vertical keep x and go down.
         if (n.right >= 0) {
-            const CGridNode& r = form.m_nodes[size_t(n.right)];
+            const CGridNode& r = form.Node(n.right);
             if (r.left != i || r.y != n.y || r.x <= n.x)
                 ThrowDamaged();
         }
-        if (n.left >= 0 && form.m_nodes[size_t(n.left)].right != i)
+        if (n.left >= 0 && form.Node(n.left).right != i)
             ThrowDamaged();
         if (n.down >= 0) {
-            const CGridNode& b = form.m_nodes[size_t(n.down)];
+            const CGridNode& b = form.Node(n.down);
             if (b.up != i || b.x != n.x || b.y <= n.y)
                 ThrowDamaged();
         }
-        if (n.up >= 0 && form.m_nodes[size_t(n.up)].down != i)
+        if (n.up >= 0 && form.Node(n.up).down != i)
             ThrowDamaged();
     }
-    if (inUse != form.m_nNodeCount)
+    if (inUse != form.m_lattice.Count())
         ThrowDamaged();
-    if (form.m_nNodeCount == 0)
+    if (form.m_lattice.Count() == 0)
         return;
-    if (!live(form.m_nTopLeftNode) || !live(form.m_nBottomRightNode))
+    if (!live(form.m_lattice.TopLeft()) || !live(form.m_lattice.BottomRight()))
         ThrowDamaged();
-    if (activeNode != -1 && (!live(activeNode) || !form.m_nodes[size_t(activeNode)].holdsUnit))
+    if (activeNode != -1 && (!live(activeNode) || !form.Node(activeNode).holdsUnit))
         ThrowDamaged();
 }
 
 void CTableFormStorage::ReadUnits(CTableForm& form, CArchive& ar, int pooled, CArchiveRecordPool* pool)
 {
     const bool rescale = pooled && g_bLoadRescale;
-    const int slots = int(form.m_nodes.size());
+    const int slots = int(form.m_lattice.SlotCount());
     for (int i = 0; i < slots; ++i) {
-        if (form.m_nodes[size_t(i)].inUse != 1 || !form.m_nodes[size_t(i)].holdsUnit)
+        if (form.Node(i).inUse != 1 || !form.Node(i).holdsUnit)
             continue;
         const int unitClass = ReadInt(ar);
         if (unitClass != kUnitPlain && unitClass != kUnitVertical && unitClass != kUnitOption)
@@ -326,7 +324,7 @@ void CTableFormStorage::ReadUnits(CTableForm& form, CArchive& ar, int pooled, CA
         CUnit* unit = unitClass == kUnitVertical ? new CVerticalTextUnit(inner, nullptr, nullptr, 1)
                       : unitClass == kUnitOption ? new COptionButtonUnit(inner, nullptr, nullptr, 1)
                                                  : new CUnit(inner, nullptr, nullptr, 1);
-        form.m_nodes[size_t(i)].unit = unit; // owned by the node from here on
+        form.Node(i).unit = unit; // owned by the node from here on
         if (outline) {
             int changed = 0;
             unit->SetOutline(outline.get(), bounds, &changed);
@@ -380,7 +378,7 @@ void CTableForm::SerializeUnions(CArchive& ar)
             ar >> (*words)[k];
         for (int k = 0; k < size - 2; ++k) {
             const UINT node = (*words)[k];
-            if (node >= UINT(m_nodes.size()) || m_nodes[node].inUse != 1 || !m_nodes[node].holdsUnit)
+            if (node >= UINT(m_lattice.SlotCount()) || Node(node).inUse != 1 || !Node(node).holdsUnit)
                 ThrowDamaged();
         }
         m_unions.Add(words.release());
@@ -413,7 +411,7 @@ int CTableForm::AddFormatsToPool(CArchiveRecordPool* pool)
         if (n.holdsUnit && n.unit)
             n.unit->AddRunFormatsToPool(pool);
     });
-    return m_nNodeCount;
+    return m_lattice.Count();
 }
 
 void CTableForm::SerializeCalculations(CArchive& ar, ICalcFormList* forms)
@@ -467,8 +465,8 @@ void CTableForm::PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc)
     if (dc && !m_pDC)
         m_pDC = dc;
     CWaitCursor wait;
-    if (zoom != m_fZoom) {
-        m_fZoom = zoom;
+    if (zoom != m_lattice.Zoom()) {
+        m_lattice.SetZoom(zoom);
         ForEachNode([&](int, CGridNode& n) {
             n.zoomX = int(float(n.x) * zoom);
             n.zoomY = int(float(n.y) * zoom);
@@ -507,5 +505,5 @@ int CTableForm::RelayoutUnits(CDC* dc)
         if (dc)
             n.unit->MeasureLine(dc, 0);
     });
-    return m_nNodeCount;
+    return m_lattice.Count();
 }

@@ -18,7 +18,7 @@ void CTableForm::ShiftFormVertically(int dy)
 {
     if (m_trackedPosition.x >= 0 && m_trackedPosition.y >= 0)
         m_trackedPosition.y += dy;
-    const int e = int(std::trunc(float(dy) * m_fZoom));
+    const int e = int(std::trunc(float(dy) * m_lattice.Zoom()));
     ForEachNode([&](int, CGridNode& n) {
         n.y += dy;
         n.zoomY += e;
@@ -84,7 +84,7 @@ void CTableFormAxisEdits::ShiftBeyondLine(CTableForm& form, const LatticeAxis& a
     int e = form.m_nLineSelSecond;
     if (!d || s < 0 || e < 0)
         return;
-    const int dz = int(std::trunc(float(d) * form.m_fZoom));
+    const int dz = int(std::trunc(float(d) * form.m_lattice.Zoom()));
     const int dx = axis.rows ? 0 : dz;
     const int dy = axis.rows ? dz : 0;
     ScrollBeyondLine(form, axis, axis.rows ? startZoom.y : startZoom.x, dz);

@@ -75,7 +75,7 @@ int CTableFormAxisEdits::SetHeaderSizes(CTableForm& form, const LatticeAxis& axi
     const int trackedNode = form.FindNodeByPosition(&form.m_trackedPosition);
     form.RecordUndo(axis.rows ? kHeaderRowHeightsUndo : kHeaderColumnWidthsUndo);
     const int startAt = axis.Across(form.Node(start));
-    const int oldFar = axis.Across(form.Node(form.m_nBottomRightNode));
+    const int oldFar = axis.Across(form.Node(form.m_lattice.BottomRight()));
     for (size_t i = 0; i < rows.size(); ++i) {
         const int y0 = axis.Across(form.Node(rows[i]));
         const int d = axis.Across(form.Node(axis.After(form.Node(rows[i]))));
@@ -101,7 +101,7 @@ void CTableFormAxisEdits::FinishSizeChange(CTableForm& form, const LatticeAxis& 
     });
     for (const int n : holders)
         form.RefitUnit(n, 1);
-    const int change = axis.Across(form.Node(form.m_nBottomRightNode)) - oldFar;
+    const int change = axis.Across(form.Node(form.m_lattice.BottomRight())) - oldFar;
     if (axis.rows && change && form.m_pView)
         form.m_pView->MoveFormsBelow(&form, change);
     RECT newExtent;
@@ -216,7 +216,7 @@ int CTableFormAxisEdits::SetBlockSizes(CTableForm& form, const LatticeAxis& axis
     list.Copy(sizes);
     form.RecordUndo(axis.rows ? kBlockRowHeightsUndo : kBlockColumnWidthsUndo, &list);
     const int from = axis.Across(form.Node(merged[size_t(2 * firstChanged)]));
-    const int oldFar = axis.Across(form.Node(form.m_nBottomRightNode));
+    const int oldFar = axis.Across(form.Node(form.m_lattice.BottomRight()));
     for (int i = 0; i < applied; ++i) {
         const int change = int(sizes[i]) - int(current[i]);
         if (change)

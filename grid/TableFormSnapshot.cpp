@@ -51,7 +51,7 @@ size_t Append(std::vector<BYTE>& b, const void* bytes, size_t n)
 
 void CTableForm::AppendUnitSnapshot(int node, size_t recordOffset, std::vector<BYTE>& block)
 {
-    const CGridNode& n = m_nodes[size_t(node)];
+    const CGridNode& n = Node(node);
     CUnit* unit = n.unit;
     if (block.size() < recordOffset + kUnitSnapshotBytes)
         block.resize(recordOffset + kUnitSnapshotBytes, 0);

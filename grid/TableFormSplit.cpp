@@ -41,7 +41,7 @@ BOOL CTableFormAxisEdits::SplitUnitAt(CTableForm& form, const LatticeAxis& axis,
 {
     RECT rc;
     int c[4];
-    if (node < 0 || node >= int(form.m_nodes.size()) || !form.Node(node).holdsUnit
+    if (node < 0 || node >= int(form.m_lattice.SlotCount()) || !form.Node(node).holdsUnit
         || !form.GetCellRectFromTopLeft(node, &rc, c))
         return FALSE;
     const int farCorner = axis.rows ? c[3] : c[1];
@@ -56,7 +56,7 @@ BOOL CTableFormAxisEdits::SplitUnitAt(CTableForm& form, const LatticeAxis& axis,
     // Where the new line meets a side: a node there, or a new one in the side.
     auto meet = [&](int corner, bool* made) {
         int n = corner;
-        for (size_t guard = 0; guard <= form.m_nodes.size(); ++guard) {
+        for (size_t guard = 0; guard <= form.m_lattice.SlotCount(); ++guard) {
             const int next = axis.After(form.Node(n));
             if (next < 0 || axis.Across(form.Node(next)) > position)
                 break;
@@ -220,8 +220,8 @@ int CTableFormAxisEdits::AddEdgeStrip(CTableForm& form, const LatticeAxis& axis,
     form.RecordUndo(far ? (axis.rows ? kAddBottomRowUndo : kAddRightColumnUndo)
                    : (axis.rows ? kAddTopRowUndo : kAddLeftColumnUndo));
     // The far side's first corner, or the near side's second, by following the side.
-    const int cornerA = far ? form.LineEndFrom(form.m_nBottomRightNode, axis.PrevDir()) : form.m_nTopLeftNode;
-    const int cornerB = far ? form.m_nBottomRightNode : form.LineEndFrom(form.m_nTopLeftNode, axis.NextDir());
+    const int cornerA = far ? form.LineEndFrom(form.m_lattice.BottomRight(), axis.PrevDir()) : form.m_lattice.TopLeft();
+    const int cornerB = far ? form.m_lattice.BottomRight() : form.LineEndFrom(form.m_lattice.TopLeft(), axis.NextDir());
     if (axis.rows && form.m_pView)
         form.m_pView->MoveFormsBelow(&form, d);
     const int shift = far ? d : -d;
@@ -229,7 +229,7 @@ int CTableFormAxisEdits::AddEdgeStrip(CTableForm& form, const LatticeAxis& axis,
         const int n = form.NewNodeLike(corner);
         CGridNode& node = form.Node(n);
         axis.Across(node) += shift;
-        axis.ZoomAcross(node) += int(std::trunc(float(shift) * form.m_fZoom));
+        axis.ZoomAcross(node) += int(std::trunc(float(shift) * form.m_lattice.Zoom()));
         far ? (axis.rows ? form.LinkDown(corner, n) : form.LinkRight(corner, n))
             : (axis.rows ? form.LinkDown(n, corner) : form.LinkRight(n, corner));
         return n;
@@ -239,10 +239,10 @@ int CTableFormAxisEdits::AddEdgeStrip(CTableForm& form, const LatticeAxis& axis,
     axis.rows ? form.LinkRight(newA, newB) : form.LinkDown(newA, newB);
     int holder;
     if (far) {
-        form.m_nBottomRightNode = newB;
+        form.m_lattice.SetBottomRight(newB);
         holder = cornerA;
     } else {
-        form.m_nTopLeftNode = newA;
+        form.m_lattice.SetTopLeft(newA);
         holder = newA;
         ShiftFormContent(form, axis.rows ? 1 : 0, d);
     }
@@ -272,7 +272,7 @@ void CTableFormAxisEdits::ShiftFormContent(CTableForm& form, int axis, int dista
 {
     if (!distance)
         return;
-    const int dz = int(std::trunc(float(distance) * form.m_fZoom));
+    const int dz = int(std::trunc(float(distance) * form.m_lattice.Zoom()));
     const int dx = axis == 0 ? dz : 0;
     const int dy = axis == 0 ? 0 : dz;
     RECT before;

@@ -161,7 +161,7 @@ void CTableFormStructures::ClearSubStructMarks(CTableForm& form, const std::vect
 int CTableForm::DeleteSubStructure(int node, int recordUndo)
 {
     const int head =
-        node >= 0 && node < int(m_nodes.size()) ? CTableFormStructures::FindSubStructureHead(*this, node) : -1;
+        node >= 0 && node < int(m_lattice.SlotCount()) ? CTableFormStructures::FindSubStructureHead(*this, node) : -1;
     if (head < 0)
         return 0;
     if (recordUndo)
@@ -239,7 +239,7 @@ BYTE* CTableForm::GetSubStructureSnapshot(int node, int* length)
 {
     *length = 0;
     const int head =
-        node >= 0 && node < int(m_nodes.size()) ? CTableFormStructures::FindSubStructureHead(*this, node) : -1;
+        node >= 0 && node < int(m_lattice.SlotCount()) ? CTableFormStructures::FindSubStructureHead(*this, node) : -1;
     if (head < 0)
         return nullptr;
     return CTableFormStructures::MakeSubStructureSnapshot(

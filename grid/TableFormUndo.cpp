@@ -27,7 +27,7 @@ int CTableForm::PushUndoData(const void* record, int length) const
 int CTableForm::SetActiveAt(const POINT* position)
 {
     const int node = FindNodeByPosition(position);
-    if (node < 0 || !m_nodes[size_t(node)].holdsUnit || !m_nodes[size_t(node)].unit)
+    if (node < 0 || !Node(node).holdsUnit || !Node(node).unit)
         return 0;
     SetActive(node, 1);
     return m_nActiveNode == node;
@@ -35,9 +35,9 @@ int CTableForm::SetActiveAt(const POINT* position)
 
 void CTableForm::RecordActivePositionUndo()
 {
-    if (m_nActiveNode < 0 || m_nActiveNode >= int(m_nodes.size()))
+    if (m_nActiveNode < 0 || m_nActiveNode >= int(m_lattice.SlotCount()))
         return;
-    const CGridNode& n = m_nodes[size_t(m_nActiveNode)];
+    const CGridNode& n = Node(m_nActiveNode);
     const POINT at{n.x, n.y};
     if (at.x == m_trackedPosition.x && at.y == m_trackedPosition.y)
         return;
@@ -62,8 +62,8 @@ void CTableForm::RecordPositionUndo(int type, const void* position)
 
 void CTableForm::ReplayPosition()
 {
-    if (m_nActiveNode >= 0 && m_nActiveNode < int(m_nodes.size())) {
-        const CGridNode& n = m_nodes[size_t(m_nActiveNode)];
+    if (m_nActiveNode >= 0 && m_nActiveNode < int(m_lattice.SlotCount())) {
+        const CGridNode& n = Node(m_nActiveNode);
         if (n.x == m_trackedPosition.x && n.y == m_trackedPosition.y)
             return;
     }

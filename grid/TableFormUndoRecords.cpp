@@ -115,18 +115,18 @@ std::vector<POINT> CTableFormUndoReplay::SelectedUnitPositions(const CTableForm&
 {
     std::vector<POINT> out;
     for (int node : form.m_selectedNodes)
-        out.push_back(POINT{form.m_nodes[size_t(node)].x, form.m_nodes[size_t(node)].y});
+        out.push_back(POINT{form.Node(node).x, form.Node(node).y});
     if (out.empty() && form.m_nActiveNode >= 0)
-        out.push_back(POINT{form.m_nodes[size_t(form.m_nActiveNode)].x, form.m_nodes[size_t(form.m_nActiveNode)].y});
+        out.push_back(POINT{form.Node(form.m_nActiveNode).x, form.Node(form.m_nActiveNode).y});
     return out;
 }
 
 CUnit* CTableFormUndoReplay::UnitAtPosition(const CTableForm& form, const POINT& p)
 {
     const int node = form.FindNodeByPosition(&p);
-    if (node < 0 || !form.m_nodes[size_t(node)].holdsUnit)
+    if (node < 0 || !form.Node(node).holdsUnit)
         return nullptr;
-    return form.m_nodes[size_t(node)].unit;
+    return form.Node(node).unit;
 }
 
 void CTableFormUndoReplay::ReselectUnits(CTableForm& form, const BYTE* r, int countOffset, int positionsOffsetField)
@@ -137,7 +137,7 @@ void CTableFormUndoReplay::ReselectUnits(CTableForm& form, const BYTE* r, int co
     for (int i = 0; i < n; ++i) {
         const POINT p = RecordPoint(r, at + 8 * i);
         const int node = form.FindNodeByPosition(&p);
-        if (node >= 0 && form.m_nodes[size_t(node)].holdsUnit && !form.IsUnitSelected(node))
+        if (node >= 0 && form.Node(node).holdsUnit && !form.IsUnitSelected(node))
             form.ToggleUnitSelection(node);
     }
 }
@@ -148,11 +148,11 @@ std::vector<int> CTableFormUndoReplay::LineNodes(const CTableForm& form, int fir
     std::vector<int> out;
     if (first < 0 || last < 0)
         return out;
-    const bool vertical = form.m_nodes[size_t(first)].x == form.m_nodes[size_t(last)].x;
+    const bool vertical = form.Node(first).x == form.Node(last).x;
     int n = first;
-    for (size_t guard = 0; n >= 0 && n != last && guard <= form.m_nodes.size(); ++guard) {
+    for (size_t guard = 0; n >= 0 && n != last && guard <= form.m_lattice.SlotCount(); ++guard) {
         out.push_back(n);
-        n = vertical ? form.m_nodes[size_t(n)].down : form.m_nodes[size_t(n)].right;
+        n = vertical ? form.Node(n).down : form.Node(n).right;
     }
     return out;
 }
@@ -173,15 +173,15 @@ int CTableForm::RecordUndo(int type, const void* a1, const void* a2, const void*
         if (m_nLineSelState != 2)
             return 1;
         const std::vector<int> nodes = CTableFormUndoReplay::LineNodes(*this, m_nLineSelFirst, m_nLineSelSecond);
-        const CGridNode& f = m_nodes[size_t(m_nLineSelFirst)];
-        const CGridNode& l = m_nodes[size_t(m_nLineSelSecond)];
+        const CGridNode& f = Node(m_nLineSelFirst);
+        const CGridNode& l = Node(m_nLineSelSecond);
         const bool vertical = f.x == l.x;
         w.Point(POINT{f.x, f.y});
         w.Point(POINT{l.x, l.y});
         w.Int(*static_cast<const int*>(a1));
         w.Int(int(nodes.size()));
         for (int n : nodes)
-            w.Style(vertical ? m_nodes[size_t(n)].downStyle : m_nodes[size_t(n)].rightStyle);
+            w.Style(vertical ? Node(n).downStyle : Node(n).rightStyle);
         break;
     }
     case kParagraphAlignment: {
@@ -243,7 +243,7 @@ int CTableForm::RecordUndo(int type, const void* a1, const void* a2, const void*
     case kMarginsAll: {
         std::vector<POINT> units;
         if (type == kMarginsActive && m_nActiveNode >= 0)
-            units.push_back(POINT{m_nodes[size_t(m_nActiveNode)].x, m_nodes[size_t(m_nActiveNode)].y});
+            units.push_back(POINT{Node(m_nActiveNode).x, Node(m_nActiveNode).y});
         else if (type == kMarginsSelected)
             units = CTableFormUndoReplay::SelectedUnitPositions(*this);
         else
@@ -410,7 +410,7 @@ int CTableFormUndoReplay::ReplayLineRestyle(CTableForm& form, const BYTE* r, boo
     const int n = std::min(int(nodes.size()), RecordInt(r, field::kCount));
     form.BeginUpdate();
     for (int i = 0; i < n; ++i) {
-        CGridNode& node = form.m_nodes[size_t(nodes[size_t(i)])];
+        CGridNode& node = form.Node(nodes[size_t(i)]);
         (vertical ? node.downStyle : node.rightStyle) = RecordStyle(r, field::kStyles + kStyleBytes * i);
         const int next = vertical ? node.down : node.right;
         vertical ? form.DrawVerticalSegments(nodes[size_t(i)], next, 0)

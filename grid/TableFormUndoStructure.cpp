@@ -150,9 +150,9 @@ int CTableFormUndoReplay::RestoreFormImage(CTableForm& form, const BYTE* bytes, 
     }
     // Laid out again at the view's zoom, as a form read from a file.
     IFormHostView* view = form.m_pView;
-    const float zoom = form.m_fZoom;
+    const float zoom = form.m_lattice.Zoom();
     form.m_pView = nullptr;
-    form.m_fZoom = -1.0f;
+    form.m_lattice.SetZoom(-1.0f);
     form.PrepareForDisplay(view, zoom, form.m_pDC);
     form.EndUpdate();
     if (form.m_pDC)
@@ -194,14 +194,14 @@ int CTableFormUndoReplay::RecordStructuralUndo(CTableForm& form, int type, const
     UndoRecordWriter w;
     w.Int(type);
     const POINT active = form.m_nActiveNode >= 0
-        ? POINT {form.m_nodes[size_t(form.m_nActiveNode)].x, form.m_nodes[size_t(form.m_nActiveNode)].y}
+        ? POINT {form.Node(form.m_nActiveNode).x, form.Node(form.m_nActiveNode).y}
         : POINT {-1, -1};
     const bool line = form.m_nLineSelState == 2 && form.m_nLineSelFirst >= 0 && form.m_nLineSelSecond >= 0;
     const POINT first = line
-        ? POINT {form.m_nodes[size_t(form.m_nLineSelFirst)].x, form.m_nodes[size_t(form.m_nLineSelFirst)].y}
+        ? POINT {form.Node(form.m_nLineSelFirst).x, form.Node(form.m_nLineSelFirst).y}
         : POINT {-1, -1};
     const POINT last = line
-        ? POINT {form.m_nodes[size_t(form.m_nLineSelSecond)].x, form.m_nodes[size_t(form.m_nLineSelSecond)].y}
+        ? POINT {form.Node(form.m_nLineSelSecond).x, form.Node(form.m_nLineSelSecond).y}
         : POINT {-1, -1};
     const bool vertical = line && first.x == last.x;
     auto flags = [&w](int count) {
@@ -218,7 +218,7 @@ int CTableFormUndoReplay::RecordStructuralUndo(CTableForm& form, int type, const
     case Head::ActiveSplit:
         // position, the new line's style, unions and sub-structure flags, offsets and lengths
         w.Point(active);
-        w.Style(type == 0x1020 ? form.m_defaultRowLineStyle : form.m_defaultColumnLineStyle);
+        w.Style(type == 0x1020 ? form.m_lattice.DefaultRowStyle() : form.m_lattice.DefaultColumnStyle());
         flags(6);
         break;
     case Head::GridSplit: {
@@ -226,8 +226,8 @@ int CTableFormUndoReplay::RecordStructuralUndo(CTableForm& form, int type, const
         w.Point(active);
         w.Int(counts ? counts[0] : 0);
         w.Int(counts ? counts[1] : 0);
-        w.Style(form.m_defaultColumnLineStyle);
-        w.Style(form.m_defaultRowLineStyle);
+        w.Style(form.m_lattice.DefaultColumnStyle());
+        w.Style(form.m_lattice.DefaultRowStyle());
         flags(6);
         break;
     }
@@ -235,8 +235,8 @@ int CTableFormUndoReplay::RecordStructuralUndo(CTableForm& form, int type, const
         w.Int(Arg(a1));
         w.Point(first);
         w.Point(last);
-        const CGridNode* f = line ? &form.m_nodes[size_t(form.m_nLineSelFirst)] : nullptr;
-        const CGridNode* l = line ? &form.m_nodes[size_t(form.m_nLineSelSecond)] : nullptr;
+        const CGridNode* f = line ? &form.Node(form.m_nLineSelFirst) : nullptr;
+        const CGridNode* l = line ? &form.Node(form.m_nLineSelSecond) : nullptr;
         w.Style(f ? (vertical ? f->rightStyle : f->downStyle) : CLineStyle());
         w.Style(l ? (vertical ? l->rightStyle : l->downStyle) : CLineStyle());
         // calc, unions and sub-structure flags, offsets and lengths; the
@@ -278,7 +278,7 @@ int CTableFormUndoReplay::RecordStructuralUndo(CTableForm& form, int type, const
         w.Int(28);
         w.Int(4 * int(nodes.size()));
         for (int n : nodes) {
-            const CGridNode& g = form.m_nodes[size_t(n)];
+            const CGridNode& g = form.Node(n);
             w.Int(vertical ? g.downStyle.hidden : g.rightStyle.hidden);
         }
         break;

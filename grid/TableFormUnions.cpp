@@ -93,7 +93,7 @@ void CTableFormStructures::DissolveUnion(CTableForm& form, int index)
     auto* members = static_cast<CUIntArray*>(form.m_unions[index]);
     for (int k = 0; k + 2 < members->GetSize(); ++k) {
         const int node = int(members->GetAt(k));
-        if (node < 0 || node >= int(form.m_nodes.size()))
+        if (node < 0 || node >= int(form.m_lattice.SlotCount()))
             continue;
         const CGridNode& n = form.Node(node);
         if (n.inUse == 1 && n.holdsUnit && n.unit)
@@ -222,7 +222,7 @@ void CTableFormStructures::StoreUnionMembers(const CTableForm& form, CArchive& a
     else
         ar << members;
     for (int k = 0; k < members; ++k) {
-        const CGridNode& n = form.m_nodes[size_t(words[k])];
+        const CGridNode& n = form.Node(words[k]);
         ar << int(n.x) << int(n.y);
     }
     ar << int(words[members]) << int(words[members + 1]);
@@ -264,7 +264,7 @@ BYTE* CTableForm::SaveUnionOfNodeToBuffer(int node, int* length)
 // Selects the members at the stored positions and makes the union again.
 int CTableFormStructures::LoadOneUnion(CTableForm& form, CArchive& ar, int members)
 {
-    if (members < 0 || members > int(form.m_nodes.size()))
+    if (members < 0 || members > int(form.m_lattice.SlotCount()))
         AfxThrowArchiveException(CArchiveException::badIndex);
     form.ClearUnitSelection(0);
     for (int k = 0; k < members; ++k) {

@@ -21,7 +21,7 @@ constexpr int kUndoOptionTexts = 0x1A70;
 // The node's new unit becomes the active one and is shown.
 void CTableFormUnitEdits::PutActiveUnit(CTableForm& form, CUnit* unit, int wordWrap, bool edit)
 {
-    form.m_nodes[size_t(form.m_nActiveNode)].unit = unit;
+    form.Node(form.m_nActiveNode).unit = unit;
     form.m_pActiveUnit = unit;
     if (edit) {
         unit->BeginValueEdit();

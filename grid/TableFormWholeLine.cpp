@@ -70,8 +70,8 @@ int CTableForm::MoveWholeLine(int orientation, int position, int, int)
     }
     // The ends that lie inside the table may be units of structures that
     // the new shape breaks.
-    const CGridNode& tl = Node(m_nTopLeftNode);
-    const CGridNode& br = Node(m_nBottomRightNode);
+    const CGridNode& tl = Node(m_lattice.TopLeft());
+    const CGridNode& br = Node(m_lattice.BottomRight());
     int calc = 0, unions = 0, subs = 0;
     for (const int end : {axis.Along(start) != axis.Along(tl) ? first : -1,
                           axis.Along(Node(second)) != axis.Along(br) ? second : -1}) {
@@ -112,11 +112,11 @@ int CTableForm::EndDragFeedback()
         return 1;
     const CGridNode& start = Node(m_nLineSelFirst);
     if (kind == TOOL_COLUMN_LINE) {
-        const int x = int(float(m_dragRect.left) / m_fZoom);
+        const int x = int(float(m_dragRect.left) / m_lattice.Zoom());
         return start.zoomX == m_dragRect.left ? 1 : MoveWholeLine(0, x);
     }
     if (kind == TOOL_ROW_LINE) {
-        const int y = int(float(m_dragRect.top) / m_fZoom);
+        const int y = int(float(m_dragRect.top) / m_lattice.Zoom());
         return start.zoomY == m_dragRect.top ? 1 : MoveWholeLine(1, y);
     }
     return 1;

@@ -50,7 +50,6 @@ public:
 
     static int InsertTestAt(const CTableForm& form, const LatticeAxis& axis, int mode);
     static int InsertAtLine(CTableForm& form, const LatticeAxis& axis, int mode, int size);
-    static int NeighbourStripSize(const CTableForm& form, const LatticeAxis& axis, int start, bool before);
     static int CanGrow(CTableForm& form, const LatticeAxis& axis, int distance);
     static void ShiftBeyondLine(CTableForm& form, const LatticeAxis& axis, POINT start, POINT startZoom, int newPos,
                                 int refit);
@@ -66,11 +65,9 @@ public:
     static int MergeBlock(CTableForm& form, const LatticeAxis& axis);
     static int HasFullBlock(CTableForm& form, const LatticeAxis& axis);
     static int CanSetBlockSizes(CTableForm& form, const LatticeAxis& axis);
-    static void RemovePlainNodes(CTableForm& form, const LatticeAxis& axis, int a, int b);
     static int AddEdgeStrip(CTableForm& form, const LatticeAxis& axis, int side, int size);
     static BOOL SplitUnitAt(CTableForm& form, const LatticeAxis& axis, int node, int position, int redraw,
                             const CLineStyle* style);
-    static int IsEdgeMovable(const CTableForm& form, const LatticeAxis& axis, int a, int b, int ignoreStyles);
     static int CanMoveSelectionEdges(CTableForm& form, const LatticeAxis& axis);
     static int GetSelectionEdgeDragRange(CTableForm& form, int orientation, int* before, int* after);
     static void AddUnitEdges(CTableForm& form, int node);
@@ -130,10 +127,8 @@ public:
     static CRect GetViewRectLogical(const CTableForm& form);
     static void GetLineLimits(const CTableForm& form, const LatticeAxis& axis, int node, int* lo, int* hi, int* loNode,
                               int* hiNode);
-    static int IsLineEndPinned(const CTableForm& form, const LatticeAxis& axis, int end);
     static int LineDragRange(const CTableForm& form, const LatticeAxis& axis, int first, int second, int ignoreStyles,
                              RECT* range);
-    static int CanDragLineTo(const CTableForm& form, const LatticeAxis& axis, int first, int second, int position);
     static int CanMoveWholeLineTo(const CTableForm& form, const LatticeAxis& axis, int first, int second,
                                   int position);
     static void ReplaceNodeReferences(CTableForm& form, int from, int to);
@@ -166,8 +161,6 @@ public:
     static int DragRememberedSide(CTableForm& form, int orientation, int position);
     static RECT GetRememberedSideRangeX(CTableForm& form);
     static RECT GetRememberedSideRangeY(CTableForm& form);
-    // The two ends of the whole straight line through a side of a cell.
-    static int GetCellSideLineEnds(const CTableForm& form, int node, int side, int* first, int* second);
 
     // Hidden lines.
     static int AreAllLinesHidden(const CTableForm& form);
@@ -180,8 +173,6 @@ public:
     // Line styles.
     static void RefitAllUnits(CTableForm& form);
     static void RefitUnitsAlongSelectedLine(CTableForm& form);
-    static int GetBottomLeftNode(const CTableForm& form);
-    static int GetTopRightNode(const CTableForm& form);
     static int IsRowLineShownBothSides(const CTableForm& form, int node);
 
     // The mouse's line tools: choosing a line, its marks, the drag feedback.
@@ -201,8 +192,6 @@ public:
     static void EraseEraserRubberLine(CTableForm& form);
     static int DropPenLine(CTableForm& form);
     static int EraseLineRun(CTableForm& form, int a, int b, int hide);
-    // Pairs of nodes kept in order of the first node's y (byY) or x.
-    static void InsertNodePairSorted(const CTableForm& form, std::vector<int>& pairs, int a, int b, int byY);
 };
 
 // Choosing units, rows and columns with the pointer.

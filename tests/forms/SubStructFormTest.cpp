@@ -25,7 +25,7 @@ constexpr int kCellHeight = 20;
 // hands it a master cell's rows).
 class ShownSubStruct : public CSubStructForm {
 public:
-    void ShowRowsOf(CRegularForm* form) { m_pRows = form->GetRows(); }
+    void ShowRowsOf(CRegularForm* form) { m_rows.SetList(form->GetRows()); }
 };
 
 // Columns of 40 x 20 cells, `rows` rows of them, with the column texts given.
