@@ -106,7 +106,7 @@ CString CCombinedForm::GetFilledValueAt(CDC* dc, POINT point, CRect* cell)
     int row = 0;
     const int column = ColumnAt(point.x, point.y, &row);
     // The current cell shows its whole value.
-    if (column < 0 || !dc || (row == m_cur.row && column == m_nCurCol && m_pActiveUnit))
+    if (column < 0 || !dc || (row == m_rows.Cur().row && column == m_nCurCol && m_pActiveUnit))
         return CString();
     CUnit* painter = nullptr;
     CContentBlock* block = nullptr;

@@ -2,7 +2,7 @@
 // stepping a position over the blocks.
 #include "forms/RecordAreaRows.h"
 
-#include "grid/UnitArray.h"
+#include "units/UnitArray.h"
 
 CUnitArray* CRecordAreaRows::BlockAt(POSITION pos) const
 {

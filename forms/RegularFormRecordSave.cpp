@@ -187,7 +187,7 @@ void CRegularForm::UndoRowEdits()
 
 void CRegularForm::UnmarkRowShowingStoredRecord()
 {
-    CUnitArray* block = m_cur.offset == 0 && m_cur.block ? BlockAt(m_cur.block) : nullptr;
+    CUnitArray* block = m_rows.Cur().offset == 0 && m_rows.Cur().block ? BlockAt(m_rows.Cur().block) : nullptr;
     if (!block || !IsDocumentModified() || IsOnAppendRow() || !OnRecord(m_pRecordset))
         return;
     try {

@@ -150,7 +150,7 @@ CString CRegularForm::GetFilledValueAt(CDC* dc, POINT point, CRect* cell)
     CellHit hit;
     CRect outer = CellFromPoint(point.x, point.y, &hit);
     // Further rows of a block draw no cells; the current cell shows its whole value.
-    const bool current = hit.row == m_cur.row && hit.column == m_nCurCol && m_pActiveUnit;
+    const bool current = hit.row == m_rows.Cur().row && hit.column == m_nCurCol && m_pActiveUnit;
     if (outer.IsRectEmpty() || hit.column < 0 || hit.offset != 0 || !hit.block || current || !dc)
         return CString();
     CContentBlock* content = BlockAt(hit.block)->GetCell(hit.column);

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "grid/GridNode.h"
-#include "grid/LineStyle.h"
+#include "units/LineStyle.h"
 #include "platform/core/Rect.h"
 
 #include <vector>
