@@ -321,6 +321,8 @@ public:
     // placed in the current row.
     void UseInnerFormFor(CUnitArray* record, int column, const std::function<void(CRegularForm*)>& use);
     void DrawInnerFormCell(CDC* dc, int row, int column);
+    // The whole value under a '#' fill of an inner form's cell, as drawn.
+    CString GetInnerFilledValueAt(CDC* dc, POINT point, int row, int column, CRect* cell);
     int ForwardKeyToInnerForm(UINT key);
     // The inner form's current cell, after a command moved it there.
     void NoteInnerCell();
@@ -435,6 +437,10 @@ public:
 
 private:
     CRegularForm* BindInnerFormTo(int row, int column, CUnitArray* record, CContentBlock* cell, int reload);
+    // The current cell, entered: its inner form keeps its caret.
+    bool IsEnteredInnerCell(int row, int column) const;
+    // The column's inner form as another row's cell shows it.
+    void UseInnerFormWithoutCaret(int row, int column, const std::function<void(CRegularForm*)>& use);
     // bind gives the inner form its cell; the form returns to the screen's after use.
     void UseBoundInnerForm(int column, const std::function<void()>& bind,
                            const std::function<void(CRegularForm*)>& use);

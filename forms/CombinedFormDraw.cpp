@@ -105,8 +105,13 @@ CString CCombinedForm::GetFilledValueAt(CDC* dc, POINT point, CRect* cell)
 {
     int row = 0;
     const int column = ColumnAt(point.x, point.y, &row);
+    if (column < 0 || !dc)
+        return CString();
+    // A detail draws its rows itself; another inner form as in its own list.
+    if (GetInnerFormOfColumn(column) && !GetDetailOfColumn(column))
+        return GetInnerFilledValueAt(dc, point, row, column, cell);
     // The current cell shows its whole value.
-    if (column < 0 || !dc || (row == m_rows.Cur().row && column == m_nCurCol && m_pActiveUnit))
+    if (row == m_rows.Cur().row && column == m_nCurCol && m_pActiveUnit)
         return CString();
     CUnit* painter = nullptr;
     CContentBlock* block = nullptr;

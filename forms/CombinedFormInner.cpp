@@ -122,17 +122,35 @@ void CCombinedForm::DrawInnerFormCell(CDC* dc, int row, int column)
 {
     if (!dc || GetCellRectOf(row, column).IsRectEmpty())
         return;
-    const bool current = m_bInnerActive && row == m_rows.Cur().row && column == m_nCurCol;
-    if (current && m_pInnerForm) {
+    if (IsEnteredInnerCell(row, column)) {
         m_pInnerForm->DrawForm(dc, nullptr, 1);
         return;
     }
-    UseInnerFormAt(row, column, 1, [dc](CRegularForm* form) {
+    UseInnerFormWithoutCaret(row, column, [dc](CRegularForm* form) { form->DrawRecordArea(dc); });
+}
+
+bool CCombinedForm::IsEnteredInnerCell(int row, int column) const
+{
+    return m_bInnerActive && m_pInnerForm && row == m_rows.Cur().row && column == m_nCurCol;
+}
+
+void CCombinedForm::UseInnerFormWithoutCaret(int row, int column, const std::function<void(CRegularForm*)>& use)
+{
+    UseInnerFormAt(row, column, 1, [&use](CRegularForm* form) {
         // Another row's cell has no caret: no cell of it is left to the unit.
         const RowPosition& top = form->GetTopPosition();
         form->RestorePositions(-1, 0, form->GetCurrentColumnIndex(), top.row, top.offset);
-        form->DrawRecordArea(dc);
+        use(form);
     });
+}
+
+CString CCombinedForm::GetInnerFilledValueAt(CDC* dc, POINT point, int row, int column, CRect* cell)
+{
+    if (IsEnteredInnerCell(row, column))
+        return m_pInnerForm->GetFilledValueAt(dc, point, cell);
+    CString value;
+    UseInnerFormWithoutCaret(row, column, [&](CRegularForm* form) { value = form->GetFilledValueAt(dc, point, cell); });
+    return value;
 }
 
 void CCombinedForm::UseInnerFormAt(int row, int column, int reload, const std::function<void(CRegularForm*)>& use)

@@ -1,7 +1,9 @@
 // The runtime on the bundled example, offscreen: a price too wide for its
 // cell shows a fill of '#', and the mouse resting on that cell, in the
-// designed layout or the list of fields, in the current row or another, shows the whole price
-// in the program's tip; a cell whose value fits shows no such tip.
+// designed layout or the list of fields, in the current row or another, or
+// in the lines of the view of orders, shows the whole price in the program's
+// tip; a cell whose value fits shows no such tip.
+#include "forms/DataViewForm.h"
 #include "forms/RegularForm.h"
 #include "forms/TableListForm.h"
 #include "forms/TipWnd.h"
@@ -41,9 +43,9 @@ protected:
     }
     // The mouse moved by hand to the middle of a cell, the program at rest,
     // and its periodic look at the resting mouse.
-    void RestOn(int row, const char* field)
+    void RestOn(int row, const char* field) { RestAt(form->GetCellRect(row, FieldColumn(form, field))); }
+    void RestAt(CRect cell)
     {
-        CRect cell = form->GetCellRect(row, FieldColumn(form, field));
         view->LogicalToClient(&cell);
         QWidget* area = view->GetClientWidget();
         const QPoint at(cell.CenterPoint().x, cell.CenterPoint().y);
@@ -118,4 +120,45 @@ TEST_F(NumberFillTipTest, ThePriceADesignedCellShowsAsAFillIsShownWholeOnHover)
 TEST_F(NumberFillTipTest, ThePriceAListCellShowsAsAFillIsShownWholeOnHover)
 {
     HoverOverThePrices(false);
+}
+
+// The lines of an order are an inner form drawn in the order's row: the wide
+// price of one line shows whole over its '#' cell, before and after a line
+// is entered; the fitting price of another line shows no tip.
+TEST_F(NumberFillTipTest, ThePriceOfAnOrderLineShownAsAFillIsShownWholeOnHover)
+{
+    const std::string whole = "-99999999999.99";
+    ExecuteElsewhere("INSERT INTO [订单明细] ([明细号], [订单号], [商品号], [数量], [单价]) VALUES (1, 1001, 1, 2, 12.5)");
+    ExecuteElsewhere("INSERT INTO [订单明细] ([明细号], [订单号], [商品号], [数量], [单价]) "
+                     "VALUES (2, 1001, 2, 1, -99999999999.99)");
+    ASSERT_TRUE(OpenInNavigator("订单及明细"));
+    CDataViewForm* orders = view->GetDataView();
+    ASSERT_NE(orders, nullptr);
+    CRegularForm* lines = orders->GetSubViewForm();
+    ASSERT_NE(lines, nullptr);
+    form = orders;
+    form->SetTipClock([this] { return now; });
+    Activate();
+    const int price = FieldColumn(lines, "单价");
+    const auto restOnLine = [&](int line) {
+        CRect cell;
+        CString shown;
+        orders->UseInnerFormAt(orders->GetCurrentRow(), orders->GetSubViewColumn(), 1, [&](CRegularForm* inner) {
+            cell = inner->GetCellRect(line, price);
+            inner->GetCellTextAtRow(line, price, &shown);
+        });
+        RestAt(cell);
+        return U(shown);
+    };
+
+    ASSERT_EQ(restOnLine(1), whole) << "the cell's text, which a wide enough cell shows";
+    EXPECT_EQ(TipAfterASecond(), whole);
+    ASSERT_EQ(restOnLine(0), "12.5");
+    EXPECT_FALSE(tip->IsTipShown());
+    EXPECT_EQ(TipAfterASecond(), "");
+
+    ClickSubViewCell(orders, 0, FieldColumn(lines, "明细号"));
+    ASSERT_TRUE(orders->IsInnerFormActive());
+    restOnLine(1);
+    EXPECT_EQ(TipAfterASecond(), whole);
 }
