@@ -190,7 +190,7 @@ void CDlgSelIcon::UpdateButtons()
 void CDlgSelIcon::Changed()
 {
     if (m_pDoc)
-        m_pDoc->m_bPendingChange = 1;
+        m_pDoc->NotePendingChange();
     UpdateScrollBar();
     m_area.Redraw();
     ShowCurrent();

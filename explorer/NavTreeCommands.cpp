@@ -199,7 +199,7 @@ int CNavTree::OpenDesignQuery(const CString& name, int openOptions, int append)
     NavigatorRequest request;
     request.titleName = name;
     CMsgBatch batch;
-    const CStringArray& rows = doc->m_queryRows;
+    const CStringArray& rows = doc->GetQueryRows();
     int at = 0;
     while (at + QueryRow::Width <= rows.GetSize() && rows[at + QueryRow::Name] != name)
         at += QueryRow::Width;

@@ -141,8 +141,7 @@ BOOL CZarnTree::DeleteDesignItem(HTREEITEM item)
     int selected = 0;
     CTreeCtrl::GetItemImage(item, image, selected);
     if (doc->DeleteDesignItem(name, KindOfDesignItem(item), WORD(image))) {
-        if (doc->m_hCurrentTreeItem == item)
-            doc->m_hCurrentTreeItem = nullptr;
+        doc->ForgetTreeItem(item);
         CTreeCtrl::DeleteItem(item);
         if (!GetChildItem(folder)) {
             Expand(folder, TVE_COLLAPSE);
@@ -258,7 +257,7 @@ HTREEITEM CZarnTree::AddNewItem(CZarnDoc* doc, const CString& category, const CS
     // The item's connect texts are stored only under its own kind word.
     if (kind == kSourceFieldViewKind || ((kind & 0xF000) == kKindStatistics && kind >= kExternalStatisticsFirst))
         doc->m_formList.SetSubKind(int(kind));
-    doc->m_hCurrentTreeItem = item;
+    doc->SetCurrentTreeItem(item);
     doc->RecordDesignAddition(additions, kind, nullptr, 0);
     return item;
 }

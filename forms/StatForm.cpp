@@ -859,14 +859,5 @@ void CStatForm::KeepConditionValues()
     std::vector<BYTE> blob;
     if (!m_pDoc || !GetConditionValues(&code, &name, &blob))
         return;
-    for (const auto& entry : m_pDoc->m_statLayouts)
-        if (entry->statKind == code && entry->itemName == name) {
-            entry->layout = std::move(blob);
-            return;
-        }
-    auto entry = std::make_unique<StatLayoutEntry>();
-    entry->statKind = code;
-    entry->itemName = name;
-    entry->layout = std::move(blob);
-    m_pDoc->m_statLayouts.push_back(std::move(entry));
+    m_pDoc->KeepStatLayout(code, name, std::move(blob));
 }

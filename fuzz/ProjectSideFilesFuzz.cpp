@@ -149,10 +149,14 @@ void WriteSeeds()
         CZarnDoc doc;
         doc.SetProjectPath(project);
         doc.m_login.userName = G("甲");
-        doc.m_currentRequest.m_strSource = G("订单");
+        CViewRequest shown;
+        shown.m_strSource = G("订单");
+        doc.SetCurrentRequest(shown);
         doc.StoreFormViewState(POINT{16, 16}, 200, 0, 1, 0, 0, 0.0);
-        doc.m_navigatorState.Add(G("0;表"));
-        doc.m_printParams.push_back(std::make_unique<CPrintParams>());
+        CStringArray expanded;
+        expanded.Add(G("0;表"));
+        doc.KeepNavigatorState(expanded);
+        doc.AddPrintParams(std::make_unique<CPrintParams>());
         doc.SerializeEnvFile(TRUE);
         fuzz::WriteSeed("env", Tagged(EnvFile, fuzz::ReadFile(GetEnvFilePath(project).ToUtf8())));
     }

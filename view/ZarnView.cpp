@@ -277,10 +277,10 @@ void CZarnView::OnDraw(CDC* pDC)
 void CZarnView::PaintWindowBackground(CDC* dc, const RECT& rect)
 {
     const CZarnDoc* doc = GetDocument();
-    if (doc && !doc->m_strWindowBackground.IsEmpty()) {
+    if (doc && !doc->GetWindowBackground().IsEmpty()) {
         const int saved = dc->SaveDC();
         dc->IntersectClipRect(&rect);
-        const int drawn = ThePictureCache().DrawPicture(dc, doc->m_strWindowBackground, rect, CPictureCache::kTile, TRUE);
+        const int drawn = ThePictureCache().DrawPicture(dc, doc->GetWindowBackground(), rect, CPictureCache::kTile, TRUE);
         dc->RestoreDC(saved);
         if (drawn)
             return;

@@ -622,8 +622,7 @@ TEST_F(QueryDialogsTest, TheQueryDialogKeepsAViewsPickOnlyListsPickOnly)
 TEST_F(QueryDialogsTest, TheExtraConditionDialogOffersTheFieldsInputLists)
 {
     AddTable(doc, "部门", {{"名称", kFieldText}, {"地址", kFieldText}, {"图", kFieldPicture}});
-    for (const char* cell : {"找人", "", "", "部门[表]", "名称<IPLC>甲;乙</IPLC>,地址<IPL>;x</IPL>,图", "", "", ""})
-        doc.m_queryRows.Add(G(cell));
+    AddQueryRow(doc, {"找人", "", "", "部门[表]", "名称<IPLC>甲;乙</IPLC>,地址<IPL>;x</IPL>,图", "", "", ""});
     CDlgRptWithExtra dlg(&doc, G("找人"), CDlgRptWithExtra::kSavedQuery);
     ASSERT_TRUE(dlg.HasFields());
     ModalAnswers answers([&](QDialog* dialog) {

@@ -236,7 +236,7 @@ inline Place PlaceOf(CWnd* target)
         if (CTableForm* form = view->GetCurrentForm())
             FormPlace(form, place);
         if (CZarnDoc* doc = view->GetDocument())
-            place.zoom = QString("%1 %2,%3").arg(doc->m_nPrintZoomPercent).arg(double(doc->m_fScaleX))
+            place.zoom = QString("%1 %2,%3").arg(doc->GetPrintZoomPercent()).arg(double(doc->m_fScaleX))
                               .arg(double(doc->m_fScaleY));
     } else if (auto* list = dynamic_cast<CRecordsetView*>(target)) {
         place.record = QString("%1,%2").arg(list->GetCurrentRow()).arg(list->GetCurrentColumn());

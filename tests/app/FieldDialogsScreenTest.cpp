@@ -245,7 +245,7 @@ TEST_F(FieldDialogsScreen, TheWindowBackgroundIsPrintedAsThePageBackground)
         Screen::Settle();
         ASSERT_EQ(answers.seen, 1);
     }
-    ASSERT_EQ(doc->m_strWindowBackground.ToUtf8(), picture.toStdString());
+    ASSERT_EQ(doc->GetWindowBackground().ToUtf8(), picture.toStdString());
 
     ProgramPdfPrinter printer(m_app.get());
     const auto cornerOfPrintedPage = [&](int pageBackground) {

@@ -205,7 +205,7 @@ TEST_F(FormEditCommands, FontLineSpacingAndBackgroundDialogsChangeWhatTheyShow)
     EXPECT_EQ(unit->GetLineSpacing(), 12);
 
     Run(d.view, kWindowBackground);
-    EXPECT_EQ(std::string(d.doc.m_strWindowBackground), "/tmp/back.bmp");
+    EXPECT_EQ(std::string(d.doc.GetWindowBackground()), "/tmp/back.bmp");
 }
 
 TEST_F(FormEditCommands, APastedFormGoesBelowAndABlockThatDoesNotReadChangesNothing)

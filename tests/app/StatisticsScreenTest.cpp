@@ -1413,7 +1413,7 @@ TEST_F(StatisticsScreenTest, TheHeaderAndTheComprehensivePartKeepTheirLayoutsApa
     form->SetRecordGap(gap);
     ASSERT_EQ(Open("商品"), 1);
     int kept = 0;
-    for (const auto& state : doc->m_formViewStates)
+    for (const auto& state : doc->GetFormViewStates())
         if (state->sourceName == G("分类销量")) {
             EXPECT_EQ(state->columnGap, state->formIndex == 1 ? gap : headerGap) << "entry " << state->formIndex;
             ++kept;

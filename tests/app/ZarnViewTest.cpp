@@ -555,13 +555,13 @@ TEST(ZarnView, SerialNumberCommandMarksAndUnmarksTheCurrentCell)
     EXPECT_EQ(unit->prefix, CString("NO."));
     EXPECT_EQ(unit->start, CString("007"));
     EXPECT_EQ(unit->step, 5);
-    EXPECT_EQ(d.doc.m_nSerialCount, 3);
+    EXPECT_EQ(d.doc.GetSerialCount(), 3);
 
     // The dialog starts from the entry; an empty first number removes it.
     AnswerNextDialog({{1168, ""}});
     d.view->OnSerialPrintUnit();
     EXPECT_EQ(d.doc.FindSerialUnit(d.form, node), nullptr);
-    EXPECT_EQ(d.doc.m_nSerialCount, 3);
+    EXPECT_EQ(d.doc.GetSerialCount(), 3);
 }
 
 // A page of 300 x 200 white pixels with the view's picture printed on it.

@@ -69,7 +69,7 @@ TEST(IconPicker, CellsScrollAndPickAndOnlyTheProjectsOwnIconsGo)
     dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgSelIcon::IDC_DELETE, BN_CLICKED), 0);
     EXPECT_EQ(doc.m_imageList.GetImageCount(), 299);
     EXPECT_EQ(dialog.m_nCurrent, 45);
-    EXPECT_EQ(doc.m_bPendingChange, 1);
+    EXPECT_TRUE(doc.HasPendingChange());
     dialog.m_nCurrent = 298;
     dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgSelIcon::IDC_DELETE, BN_CLICKED), 0);
     EXPECT_EQ(dialog.m_nCurrent, 297) << "the last icon went: the new last is current";

@@ -11,6 +11,7 @@
 #include "platform/core/MemFile.h"
 #include "platform/core/StringTable.h"
 #include "res/ResourceIds.h"
+#include "tests/project/DesignModelSupport.h"
 #include "tests/project/ProjectDatabaseFixture.h"
 #include "tests/KeptPointer.h"
 
@@ -129,8 +130,7 @@ TEST_F(NavigatorTest, DesignQueryImagesAndTheTablesAndViewsOnlyFill)
     const char* rows[][8] = {{"甲", "", "", "", "", "", "x", ""}, {"乙", "", "", "", "", "", "-3", ""},
                              {"丙", "", "", "", "", "", "1", ""}, {"丁", "", "", "", "", "", "0", ""}};
     for (const auto& row : rows)
-        for (const char* cell : row)
-            doc.m_queryRows.Add(G(cell));
+        design_model::AddQueryRow(doc, row);
     tree.FillFromDocument(&doc, FALSE);
     HTREEITEM queries = Folder(tree.GetRootItem(), "查询");
     ASSERT_NE(queries, nullptr);
@@ -368,8 +368,7 @@ TEST_F(NavigatorTest, DesignQueriesBecomeStatements)
         {"无源", "", "", "", "", "", "0", ""},
     };
     for (const auto& row : rows)
-        for (const char* cell : row)
-            doc.m_queryRows.Add(G(cell));
+        design_model::AddQueryRow(doc, row);
     tree.FillFromDocument(&doc, FALSE);
     RecordingHost host;
     MessageRecorder recorder;
@@ -397,9 +396,12 @@ TEST_F(NavigatorTest, DesignQueriesBecomeStatements)
     CString condition = "X = 1";
     while (condition.GetLength() < 96 * 1024)
         condition += " OR B = 'GROUP BY'";
+    CStringArray queries;
+    queries.Copy(doc.GetQueryRows());
     for (const char* cell : {"长查询", "", "", "", "", "", "0", ""})
-        doc.m_queryRows.Add(G(cell));
-    doc.m_queryRows[doc.m_queryRows.GetSize() - 5] = "select a from t where " + condition + " group by a";
+        queries.Add(G(cell));
+    queries[queries.GetSize() - 5] = "select a from t where " + condition + " group by a";
+    doc.SetQueryRows(queries);
     tree.FillFromDocument(&doc, FALSE);
     tree.OpenDesignQuery(G("长查询"), 0, 0);
     ASSERT_EQ(host.requests.size(), 4u);
@@ -440,8 +442,7 @@ TEST_F(NavigatorTest, DesignQueriesOpenWithTheirTypedConditionAndParameterValues
         {"按地区", "", "", "select * from 客户", "", "", "0", ""},
     };
     for (const auto& row : rows)
-        for (const char* cell : row)
-            doc.m_queryRows.Add(G(cell));
+        design_model::AddQueryRow(doc, row);
     tree.FillFromDocument(&doc, FALSE);
     RecordingHost host;
     BOOL answer = TRUE;

@@ -534,7 +534,7 @@ TEST(DesignTree, DoubleClickOpensOnlyTheSelectedItem)
     EXPECT_EQ(U(opener.opened[0].first), "客户");
     EXPECT_EQ(opener.opened[0].second, 0x0000u);
     EXPECT_EQ(opener.opened[1].second, 0x1100u) << "a view opens with its variant";
-    EXPECT_EQ(doc.m_hCurrentTreeItem, viewItem);
+    EXPECT_EQ(doc.GetCurrentTreeItem(), viewItem);
 
     tree.SelectItem(tree.FindCategory(G("统计")));
     EXPECT_TRUE(control.OnTreeReturn());
@@ -590,7 +590,7 @@ TEST(DesignTreeCommands, NewDeleteAndRenameGoThroughTheDocument)
     ASSERT_NE(added, nullptr) << "without relations 新建 asks with dialog 231";
     EXPECT_EQ(tree.GetItemData(added) >> 16, 35u);
     EXPECT_EQ(tree.GetViewKindByName(G("新视图")), 0x1100);
-    EXPECT_EQ(doc.m_hCurrentTreeItem, added);
+    EXPECT_EQ(doc.GetCurrentTreeItem(), added);
     EXPECT_TRUE(doc.CanUndoDesign()) << "the addition is recorded";
 
     EXPECT_TRUE(opener.built.empty()) << "a plain view's forms are not generated";

@@ -175,8 +175,8 @@ TEST_F(SavedObjectsTest, TrendChartsAndRecordListsAreDeletedFromTheirOwnFiles)
     tree.FillFromDocument(&doc, FALSE);
     EXPECT_TRUE(tree.HasItemAtPath(G("乙"), 5));
     EXPECT_TRUE(tree.HasItemAtPath(G("名册"), 6));
-    EXPECT_EQ(doc.m_trendNames.GetSize(), 3);
-    EXPECT_EQ(doc.m_recordListNames.GetSize(), 2) << "an unnamed layout is not listed";
+    EXPECT_EQ(doc.GetTrendNames().GetSize(), 3);
+    EXPECT_EQ(doc.GetRecordListNames().GetSize(), 2) << "an unnamed layout is not listed";
 
     struct Case {
         int kind;

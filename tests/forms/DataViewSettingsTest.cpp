@@ -24,8 +24,10 @@ TEST(DataViewSettings, ARememberedFormStaysBelowTheFormBeforeItOnlyWhenKeptAfter
     ASSERT_EQ(before->BuildLattice(&rows, &columns, 60, 30), 1);
     RECT rect{};
     before->GetFormRect(&rect);
-    const CViewRequest& request = d.doc.m_currentRequest;
-    d.doc.m_currentRequest.m_strSource = CString::FromUtf8("订单");
+    CViewRequest shown;
+    shown.m_strSource = CString::FromUtf8("订单");
+    d.doc.SetCurrentRequest(shown);
+    const CViewRequest& request = d.doc.GetCurrentRequest();
     const POINT left{20, 30};
     ASSERT_LT(left.y, rect.bottom) << "the remembered place overlaps the form before";
     const struct {

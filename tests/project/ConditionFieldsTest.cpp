@@ -35,8 +35,7 @@ protected:
     }
     void AddQuery(const char* name, const char* frame, const char* custom)
     {
-        for (const char* t : {name, "", "", frame, custom, "", "0", ""})
-            doc.m_queryRows.Add(G(t));
+        AddQueryRow(doc, {name, "", "", frame, custom, "", "0", ""});
     }
     CZarnDoc doc;
 };

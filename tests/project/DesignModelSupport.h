@@ -169,6 +169,52 @@ inline void SetRelations(CZarnDoc& doc, std::initializer_list<Relation> relation
     doc.SetDefinitionRows(CDesignDefinitions::RELATIONS, RelationRow::Width, cells);
 }
 
+// Appends one row of cells to the query rows or to the rows of either kind
+// of trigger, as the project's definition tables would hold them.
+template <class Cells>
+void AddDefinitionRow(CZarnDoc& doc, const CStringArray& (CZarnDoc::*rowsOf)() const,
+                      void (CZarnDoc::*setRows)(const CStringArray&), const Cells& cells)
+{
+    CStringArray rows;
+    rows.Copy((doc.*rowsOf)());
+    for (const char* cell : cells)
+        rows.Add(G(cell));
+    (doc.*setRows)(rows);
+}
+
+template <class Cells>
+void AddQueryRow(CZarnDoc& doc, const Cells& cells)
+{
+    AddDefinitionRow(doc, &CZarnDoc::GetQueryRows, &CZarnDoc::SetQueryRows, cells);
+}
+
+inline void AddQueryRow(CZarnDoc& doc, std::initializer_list<const char*> cells)
+{
+    AddDefinitionRow(doc, &CZarnDoc::GetQueryRows, &CZarnDoc::SetQueryRows, cells);
+}
+
+template <class Cells>
+void AddFirstTriggerRow(CZarnDoc& doc, const Cells& cells)
+{
+    AddDefinitionRow(doc, &CZarnDoc::GetFirstTriggers, &CZarnDoc::SetFirstTriggers, cells);
+}
+
+inline void AddFirstTriggerRow(CZarnDoc& doc, std::initializer_list<const char*> cells)
+{
+    AddDefinitionRow(doc, &CZarnDoc::GetFirstTriggers, &CZarnDoc::SetFirstTriggers, cells);
+}
+
+template <class Cells>
+void AddSecondTriggerRow(CZarnDoc& doc, const Cells& cells)
+{
+    AddDefinitionRow(doc, &CZarnDoc::GetSecondTriggers, &CZarnDoc::SetSecondTriggers, cells);
+}
+
+inline void AddSecondTriggerRow(CZarnDoc& doc, std::initializer_list<const char*> cells)
+{
+    AddDefinitionRow(doc, &CZarnDoc::GetSecondTriggers, &CZarnDoc::SetSecondTriggers, cells);
+}
+
 inline std::vector<std::string> Utf8(const CStringArray& texts)
 {
     std::vector<std::string> out;

@@ -71,7 +71,7 @@ TEST(DesignUndo, UndoingTheOnlyChangeOfAnUnmarkedProjectClearsTheModifiedMark)
     Undo(doc);
     EXPECT_EQ(doc.m_views.GetCount(), 1);
     EXPECT_FALSE(doc.IsModified());
-    doc.m_bPendingChange = 1;
+    doc.NotePendingChange();
     Redo(doc);
     Undo(doc);
     EXPECT_TRUE(doc.IsModified()) << "a pending change keeps the mark";

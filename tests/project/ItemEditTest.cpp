@@ -151,10 +151,8 @@ TEST(ItemEdit, TipsPositionsAndTableFields)
 {
     CZarnDoc doc;
     doc.m_events.Add(G("月结"), "e", 1, 0x3001, G("财务"), G("第一行\\n第二行"), 0);
-    for (const char* t : {"查", "", "", "", "", "", "0", "查询\\n提示"})
-        doc.m_queryRows.Add(G(t));
-    doc.m_trendNames.Add(G("走势"));
-    doc.m_trendTips.Add(G("图\\n示"));
+    AddQueryRow(doc, {"查", "", "", "", "", "", "0", "查询\\n提示"});
+    doc.AddTrendName(G("走势"), G("图\\n示"));
     EXPECT_EQ(U(doc.GetItemTip(G("月结"), 4)), "第一行\n第二行");
     EXPECT_EQ(U(doc.GetItemTip(G("查"), 2)), "查询\n提示");
     EXPECT_EQ(U(doc.GetItemTip(G("走势"), 5)), "图\n示");

@@ -90,7 +90,7 @@ protected:
 TEST_F(SerialPrint, EveryCopyShowsItsNumberAndTheCellsEmptyAfterwards)
 {
     Mark(first, "007", 5);
-    doc.m_nSerialCount = 3;
+    doc.SetSerialCount(3);
     CPrintInfo print;
     doc.BeginSerialPrint(&print);
     std::vector<std::string> printed;
@@ -134,7 +134,7 @@ TEST_F(SerialPrint, AStepOfZeroOrNoCopiesLeaveTheCellAlone)
 {
     for (const auto& [step, copies] : {std::pair{0, 3}, std::pair{1, 0}}) {
         Mark(first, "5", step);
-        doc.m_nSerialCount = copies;
+        doc.SetSerialCount(copies);
         CPrintInfo print;
         doc.BeginSerialPrint(&print);
         while (doc.NextSerialCopy())

@@ -65,7 +65,7 @@ TEST_F(ProjectDatabaseBuild, OnPostgreSqlAFailedTriggerRollsTheWholeWriteBack)
     CZarnDoc doc;
     CMsgBatch batch;
     ASSERT_NE(doc.OpenProject(CString(), path), 0);
-    ASSERT_EQ(doc.m_firstTriggers.GetSize(), 2 * FirstTriggerRow::Width);
+    ASSERT_EQ(doc.GetFirstTriggers().GetSize(), 2 * FirstTriggerRow::Width);
     CDaoDatabase& db = doc.GetDatabase()->GetDaoDatabase();
     CDaoRecordset rs(&db);
     rs.Open(dbOpenDynaset, "SELECT * FROM t_trig_in");
