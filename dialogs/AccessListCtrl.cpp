@@ -99,7 +99,7 @@ void CAccessListCtrl::FillObjects()
     for (int i = 0; i < events.GetCount(); ++i)
         AddRow(events.m_names[i], LoadStringById(IDS_EVENT), events.m_kinds[i], 0);
     DWORD size = 0;
-    const void* blob = m_pDoc->m_definitions.FindKind(CDesignDefinitions::QUERIES, &size);
+    const void* blob = m_pDoc->GetDefinitions().FindKind(CDesignDefinitions::QUERIES, &size);
     CStringArray cells;
     if (blob && ReadQueryList(blob, size, cells))
         for (int i = 0; i + kQueryCells <= cells.GetSize(); i += kQueryCells)

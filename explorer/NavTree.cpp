@@ -224,7 +224,7 @@ void CNavTree::AddDesignQueries(CZarnDoc* doc, const CString& projectTitle)
 {
     const CStringArray& rows = doc->GetQueryRows();
     const CString& defaultFolder = projectTitle.IsEmpty() ? m_folderTitles[2] : projectTitle;
-    const int images = doc->m_imageList.GetImageCount();
+    const int images = doc->GetImageList().GetImageCount();
     for (int at = 0; at + QueryRow::Width <= rows.GetSize(); at += QueryRow::Width) {
         const CString& name = rows[at + QueryRow::Name];
         if (doc->GetObjectRight(name, 0x5000, 0) == kNoAccess)

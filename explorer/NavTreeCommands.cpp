@@ -344,7 +344,7 @@ void CNavTree::OnTreeContextMenu(CPoint screen, BOOL fromKeyboard)
         return;
     UINT menuId = 396;
     switch (category) {
-    case 0: menuId = doc->m_strConnect.IsEmpty() ? 345 : 428; break;
+    case 0: menuId = doc->GetDatabaseConnect().IsEmpty() ? 345 : 428; break;
     case 1: menuId = doc->IsOdbcDatabase() && !fromKeyboard ? 434 : 346; break;
     case 2: menuId = 409; break;
     case 3: menuId = 343; break;

@@ -222,14 +222,14 @@ void CZarnTree::FillFromDocument(CZarnDoc* doc)
     if (m_pShownDoc && m_pShownDoc != doc)
         LeaveDocument();
     // A project without its own icons yet keeps showing the tree's.
-    SetImageList(doc->m_imageList.GetImageCount() > 0 ? &doc->m_imageList : &m_ownImages, TVSIL_NORMAL);
+    SetImageList(doc->GetImageList().GetImageCount() > 0 ? &doc->GetImageList() : &m_ownImages, TVSIL_NORMAL);
     UpdateRootCaption(doc);
     const CDesignCategory* categories[kCategoryCount] = {&doc->m_tables, &doc->m_views, &doc->m_statistics,
                                                          &doc->m_events};
     for (int i = 0; i < kCategoryCount; ++i)
         FillCategory(categories[i]->m_names, categories[i]->m_kinds, categories[i]->m_icons, NodeText(i), i);
     ApplyMarks(doc->GetMarkedItemNames());
-    SetRootImage(doc->m_strConnect.IsEmpty(), doc->HasOpenProjectDatabase());
+    SetRootImage(doc->GetDatabaseConnect().IsEmpty(), doc->HasOpenProjectDatabase());
     m_pShownDoc = doc;
     m_bProjectChanged = doc->GetDesignTreeMarks().IsProjectChanged();
     doc->SetDesignTree(this);

@@ -215,7 +215,7 @@ void CZarnTree::OnNew()
 BOOL CZarnTree::CanMakeItemInCategory(int index) const
 {
     const CZarnDoc* doc = GetDocument();
-    return doc && !doc->m_bNoProject && index >= 0 && index < kCategoryCount && FindCategory(NodeText(index));
+    return doc && !doc->HasNoProject() && index >= 0 && index < kCategoryCount && FindCategory(NodeText(index));
 }
 
 void CZarnTree::NewItemInCategory(int index)

@@ -148,7 +148,7 @@ void WriteSeeds()
     {
         CZarnDoc doc;
         doc.SetProjectPath(project);
-        doc.m_login.userName = G("甲");
+        doc.SetLoginUser(G("甲"), doc.GetLogin().loginNeeded);
         CViewRequest shown;
         shown.m_strSource = G("订单");
         doc.SetCurrentRequest(shown);
@@ -232,7 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fclose(f);
         CZarnDoc doc;
         doc.SetProjectPath(project);
-        doc.m_login.userName = G("甲");
+        doc.SetLoginUser(G("甲"), doc.GetLogin().loginNeeded);
         std::unique_ptr<CViewRequest> last(doc.SerializeEnvFile(FALSE));
         ReadLastEnvUser(project);
         break;

@@ -48,6 +48,7 @@ class CFont;
 class CPrintInfo;
 class CStringList;
 class CTableForm;
+class CUserInfo;
 class CView;
 class IBrowseFormView;
 class IBrowseShell;
@@ -544,11 +545,17 @@ public:
     CDesignCategory m_views;
     CDesignCategory m_statistics;
     CDesignCategory m_events;
-    CDesignDefinitions m_definitions;
-    CImageList m_imageList;
+    const CDesignDefinitions& GetDefinitions() const { return m_definitions; }
+    // The item icons; the icon dialog adds to them.
+    CImageList& GetImageList() { return m_imageList; }
+    const CImageList& GetImageList() const { return m_imageList; }
     // The CUserInfo objects of the project's users (their object rights).
-    CPtrArray m_users;
-    CString m_categoryNames[CATEGORY_NAME_COUNT];
+    const CPtrArray& GetUsers() const { return m_users; }
+    // Takes the user (the document deletes it).
+    void AddUser(CUserInfo* user) { m_users.Add(user); }
+    void RemoveAllUsers();
+    // The design tree's texts of the project root and its five folders.
+    const CString& GetCategoryName(int index) const { return m_categoryNames[index]; }
     // The design tree's changed items, kept while another document is shown:
     // per category its marked names and an empty string, then the marked
     // definition lists.
@@ -563,18 +570,31 @@ public:
         if (m_hCurrentTreeItem == item)
             m_hCurrentTreeItem = nullptr;
     }
-    // Where the project's database is, and its access text.
-    CString m_strConnect;
-    CString m_strConnectExtra;
-    WORD m_wTailWord = 0;
+    // Where the project's data is and its access text, as a project file
+    // states them: no undo entry, no schema read (SetDatabaseConnect does both).
+    void SetDatabaseLocation(const CString& connect, const CString& second = CString())
+    {
+        m_strConnect = connect;
+        m_strConnectExtra = second;
+    }
+    // The trailer's spare word, kept as read.
+    WORD GetTailWord() const { return m_wTailWord; }
+    void SetTailWord(WORD word) { m_wTailWord = word; }
     // The one logged in: empty for a project without logins.
-    ProjectLogin m_login;
-    // Set while a form is edited outside a project.
-    BOOL m_bNoProject = FALSE;
-    // 1 from the start of a Save As until the next Save: the project file
-    // then keeps the logins of the file it replaces only when it is its own.
-    int m_bSaveAs = 0;
-
+    const ProjectLogin& GetLogin() const { return m_login; }
+    // The user taken as logged in, and whether the project asks for a login;
+    // the rest of the login stays.
+    void SetLoginUser(const CString& userName, BOOL loginNeeded)
+    {
+        m_login.userName = userName;
+        m_login.loginNeeded = loginNeeded;
+    }
+    // A form is edited outside a project.
+    BOOL HasNoProject() const { return m_bNoProject; }
+    // The document holds stand-alone forms from now on: a frame or table file.
+    void BecomeStandAlone() { m_bNoProject = TRUE; }
+    // 1 from the start of a Save As until the next Save.
+    int IsInSaveAs() const { return m_bSaveAs; }
 
     // ---- the environment file (ZarnDocEnvFile.cpp) -----------------------------------
     // Stores the project's environment file (null), or reads it and returns
@@ -808,6 +828,20 @@ private:
     // The set's project paths in tab order, and the tab selected (-1 none).
     CStringArray m_setProjects;
     int m_nSelectedSetTab = -1;
+    CDesignDefinitions m_definitions;
+    CImageList m_imageList;
+    CPtrArray m_users;
+    CString m_categoryNames[CATEGORY_NAME_COUNT];
+    // Where the project's database is, and its access text.
+    CString m_strConnect;
+    CString m_strConnectExtra;
+    WORD m_wTailWord = 0;
+    ProjectLogin m_login;
+    // Set while a form is edited outside a project.
+    BOOL m_bNoProject = FALSE;
+    // 1 from the start of a Save As until the next Save: the project file
+    // then keeps the logins of the file it replaces only when it is its own.
+    int m_bSaveAs = 0;
     // The system title of the appearance settings; empty until it is set.
     static CString s_strSystemTitle;
 };

@@ -105,7 +105,7 @@ int LoadFormList(CZarnDoc& doc, CArchive& ar, int option)
 void WriteFieldDefPart(CZarnDoc& doc, CFile& file)
 {
     const DWORD kind = doc.GetItemKindFlags();
-    if (doc.m_bNoProject || kind == CZarnDoc::KIND_NONE)
+    if (doc.HasNoProject() || kind == CZarnDoc::KIND_NONE)
         return;
     const DWORD category = kind & CZarnDoc::KIND_MASK;
     if (category != KIND_TABLE && category != KIND_VIEW)

@@ -675,9 +675,8 @@ TEST_F(QueryDialogsTest, TheExtraConditionDialogRunsStatisticsOrOpensAndKeepsThe
     auto* user = new CUserInfo;
     user->m_strUserName = G("张三");
     user->m_nQueryRight = 0;
-    doc.m_users.Add(user);
-    doc.m_login.loginNeeded = TRUE;
-    doc.m_login.userName = G("张三");
+    doc.AddUser(user);
+    doc.SetLoginUser(G("张三"), TRUE);
     CDlgRptWithExtra dlg(&doc, G("无此项"), CDlgRptWithExtra::kStatistics);
     ModalAnswers answers([&](QDialog* dialog) {
         EXPECT_FALSE(ChildById<QPlainTextEdit>(dialog, CDlgRptWithExtra::IDC_CONDITION)->isEnabled());

@@ -157,7 +157,7 @@ TEST_F(BindingPanesScreen, ATableDocumentsUnitsTakeTheirBindingFromThePanel)
         CZarnDoc made;
         wnd.doc = &made;
         made.m_formList.SetView(&wnd);
-        made.m_bNoProject = TRUE;
+        made.BecomeStandAlone();
         CDC* dc = wnd.GetDC();
         auto* form = new CTableForm(&wnd, dc, 1.0f);
         made.m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, kPaneCellHeight, nullptr, -1, nullptr, 0);

@@ -23,7 +23,7 @@ inline void WriteFrameFile(const CString& path, const Bytes& tmpl)
     CZarnDoc frame;
     wnd.doc = &frame;
     frame.m_formList.SetView(&wnd);
-    frame.m_bNoProject = TRUE;
+    frame.BecomeStandAlone();
     CDC* dc = wnd.GetDC();
     auto* form = new CCombinedForm();
     form->TakeTemplate(CCombinedForm::LoadFormListFromMemory(tmpl.data(), int(tmpl.size()), nullptr), tmpl.data(),

@@ -206,9 +206,8 @@ TEST_F(DataViewLayoutScreenTest, DeletingAllInASubViewThatMayNotDeleteDeletesNot
     user->m_objectKinds.Add(doc->m_tables.m_kinds[doc->m_tables.Find(G("订单明细"))]);
     user->m_objectKeys.Add(0);
     user->m_objectRights.Add(CUserInfo::RIGHT_ADD_CHANGE);
-    doc->m_users.Add(user);
-    doc->m_login.loginNeeded = TRUE;
-    doc->m_login.userName = G("张三");
+    doc->AddUser(user);
+    doc->SetLoginUser(G("张三"), TRUE);
     OpenInNavigator("订单及明细");
     CDataViewForm* orders = view->GetDataView();
     ASSERT_NE(orders, nullptr);

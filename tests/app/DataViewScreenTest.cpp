@@ -286,9 +286,8 @@ TEST_F(DataViewScreenTest, ARefusedOpeningSaysWhyAndKeepsTheFormShown)
     user->m_objectKinds.Add(0x1200);
     user->m_objectKeys.Add(0);
     user->m_objectRights.Add(CUserInfo::RIGHT_NO_ACCESS);
-    doc->m_users.Add(user);
-    doc->m_login.loginNeeded = TRUE;
-    doc->m_login.userName = G("张三");
+    doc->AddUser(user);
+    doc->SetLoginUser(G("张三"), TRUE);
     doc->m_tables.Add(G("空表"), nullptr, 0, 0, CString(), CString(), 0);
     ASSERT_EQ(Open("订单"), 1);
     CRegularForm* shown = view->GetBrowseForm();

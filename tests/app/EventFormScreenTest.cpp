@@ -252,9 +252,8 @@ TEST_F(EventFormScreenTest, APersonWithoutTheRightIsRefusedBeforeAnythingIsWritt
         user->m_objectKeys.Add(0);
         user->m_objectRights.Add(r.right);
     }
-    doc.m_users.Add(user);
-    doc.m_login.loginNeeded = TRUE;
-    doc.m_login.userName = G("王");
+    doc.AddUser(user);
+    doc.SetLoginUser(G("王"), TRUE);
     CMsgBatch batch;
     CEventConditionRun deleting(doc, Database(), G("删除订单明细"), TRUE);
     EXPECT_FALSE(deleting.Delete({{G("订单明细"), G("数量 > 5")}}));

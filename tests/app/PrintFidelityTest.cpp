@@ -322,7 +322,7 @@ void WriteTestProject(const CString& path)
     CZarnDoc doc;
     wnd.doc = &doc;
     doc.m_formList.SetView(&wnd);
-    doc.m_bNoProject = TRUE;
+    doc.BecomeStandAlone();
     CDC* dc = wnd.GetDC();
 
     auto* labels = new CTableForm(&wnd, dc, 1.0f);

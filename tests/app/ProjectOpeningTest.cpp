@@ -113,7 +113,7 @@ protected:
                     user->m_objectKeys.Add(0);
                     user->m_objectRights.Add(ordersRight);
                 }
-                doc.m_users.Add(user);
+                doc.AddUser(user);
             }
             EXPECT_TRUE(doc.WriteProjectFile(path, TRUE));
         }
@@ -312,7 +312,7 @@ TEST_F(ProjectOpeningTest, CommandLineLogsInAndThePasswordGoesNowhere)
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(doc->IsDatabaseOpen());
     EXPECT_EQ(U(doc->GetProjectPath()), U(project));
-    EXPECT_EQ(U(doc->m_login.userName), "张三");
+    EXPECT_EQ(U(doc->GetLogin().userName), "张三");
     EXPECT_EQ(refuse.seen, 0);
     EXPECT_EQ(GetActiveZarnDoc(), doc);
 
@@ -487,12 +487,12 @@ TEST_F(ProjectOpeningTest, TheSystemUserChangesThePasswordOnASharedOpening)
     ASSERT_EQ(CMsgBatch::GetDaoErrorCount(), 1);
     EXPECT_EQ(CMsgBatch::GetDaoErrorCode(0), 3621u);
     EXPECT_EQ(U(ReadDatabasePassword(project)), "sys");
-    EXPECT_EQ(U(doc->m_login.password), "sys");
+    EXPECT_EQ(U(doc->GetLogin().password), "sys");
     alongside.Close();
     CMsgBatch::Clear();
     EXPECT_TRUE(doc->ChangeUserPassword(G("管理员"), "new", TRUE, TRUE));
     EXPECT_TRUE(CMsgBatch::IsEmpty()) << (CMsgBatch::IsEmpty() ? "" : U(CMsgBatch::GetTexts()[0]));
-    EXPECT_EQ(U(doc->m_login.password), "new");
+    EXPECT_EQ(U(doc->GetLogin().password), "new");
     EXPECT_EQ(U(ReadDatabasePassword(project)), "new");
     EXPECT_TRUE(Open("订单")) << "the open database goes on";
     CDaoDatabase other;

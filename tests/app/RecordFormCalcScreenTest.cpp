@@ -38,7 +38,7 @@ void WriteFrameFile(const CString& path)
     CZarnDoc frame;
     wnd.doc = &frame;
     frame.m_formList.SetView(&wnd);
-    frame.m_bNoProject = TRUE;
+    frame.BecomeStandAlone();
     CDC* dc = wnd.GetDC();
     auto* form = new CRegularForm(&wnd, dc, 1.0f);
     const POINT at = frame.m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, kRows * 30, nullptr, -1, nullptr, 0);

@@ -291,7 +291,7 @@ TEST_F(ProtectedProject, RightLoginAfterAWrongOneOpensTheProject)
     ASSERT_EQ(captions.size(), 2u);
     EXPECT_EQ(captions[0], QString::fromUtf8("身份验证(进销存)"));
     EXPECT_EQ(CountBoxes(462), 1u);
-    EXPECT_TRUE(doc->m_login.systemUser);
+    EXPECT_TRUE(doc->GetLogin().systemUser);
     EXPECT_EQ(doc->m_tables.GetCount(), 1);
 }
 

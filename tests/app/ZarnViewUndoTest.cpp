@@ -61,7 +61,7 @@ public:
     UndoView()
     {
         CTableForm::s_nUpdateCounter = 0;
-        doc.m_bNoProject = TRUE;
+        doc.BecomeStandAlone();
         CRect rc(0, 0, 400, 300);
         frame = new CFrameWnd;
         frame->Create(nullptr, "undo", WS_OVERLAPPEDWINDOW, rc);

@@ -59,15 +59,14 @@ protected:
     }
     void DenyTo(const char* user, const char* object, DWORD kind)
     {
-        doc.m_login.loginNeeded = TRUE;
-        doc.m_login.userName = G(user);
+        doc.SetLoginUser(G(user), TRUE);
         auto* info = new CUserInfo;
         info->m_strUserName = G(user);
         info->m_objectNames.Add(G(object));
         info->m_objectKinds.Add(kind);
         info->m_objectKeys.Add(0);
         info->m_objectRights.Add(CUserInfo::RIGHT_NO_ACCESS);
-        doc.m_users.Add(info);
+        doc.AddUser(info);
     }
     std::vector<std::string> Children(HTREEITEM parentItem)
     {
@@ -123,10 +122,10 @@ TEST_F(NavigatorTest, TablesGoIntoTheirFoldersAndRightEightHidesOne)
 TEST_F(NavigatorTest, DesignQueryImagesAndTheTablesAndViewsOnlyFill)
 {
     OpenWithTables();
-    doc.m_imageList.Create(16, 16, ILC_COLOR32, 4, 0);
+    doc.GetImageList().Create(16, 16, ILC_COLOR32, 4, 0);
     QImage picture(16, 16, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    doc.m_imageList.Add(picture);
+    doc.GetImageList().Add(picture);
     const char* rows[][8] = {{"甲", "", "", "", "", "", "x", ""}, {"乙", "", "", "", "", "", "-3", ""},
                              {"丙", "", "", "", "", "", "1", ""}, {"丁", "", "", "", "", "", "0", ""}};
     for (const auto& row : rows)
@@ -262,7 +261,7 @@ TEST_F(NavigatorTest, OpeningATableAsksForItsBrowseForm)
     AddTable("客户", "");
     AddTable("a]b", "");
     DenyTo("王", "a]b", 0x0000);
-    static_cast<CUserInfo*>(doc.m_users[0])->m_objectRights[0] = CUserInfo::RIGHT_READ_ONLY; // read, not write
+    static_cast<CUserInfo*>(doc.GetUsers()[0])->m_objectRights[0] = CUserInfo::RIGHT_READ_ONLY; // read, not write
     tree.FillFromDocument(&doc, FALSE);
     HTREEITEM tables = Folder(tree.GetRootItem(), "基础数据");
     RecordingHost host;
@@ -489,7 +488,7 @@ TEST_F(NavigatorTest, ATablesMenuLosesTheExclusiveOpenOverAConnectString)
     tree.FillFromDocument(&doc, FALSE);
     tree.SelectItem(Child(Folder(tree.GetRootItem(), "基础数据"), "客户"));
     for (const char* connect : {"", "ODBC;DSN=sales"}) {
-        doc.m_strConnect = G(connect);
+        doc.SetDatabaseLocation(G(connect));
         std::vector<std::string> texts;
         QTimer::singleShot(0, [&texts] {
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {

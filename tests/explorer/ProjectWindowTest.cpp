@@ -653,7 +653,7 @@ TEST(DesignTreeCommands, ANewItemsFirstFormIsAskedForOnlyWhereFormsCanBeEdited)
     CZarnTree& tree = f.dock.GetDesignTree();
     tree.InitNewForm(&doc);
     EXPECT_TRUE(placements.empty()) << "no current item: nothing to edit";
-    doc.m_bNoProject = TRUE;
+    doc.BecomeStandAlone();
     tree.InitNewForm(&doc);
     EXPECT_EQ(placements, std::vector<int>{-1}) << "without a current form there is nothing to place against";
     ASSERT_EQ(opener.firstForms.size(), 1u);

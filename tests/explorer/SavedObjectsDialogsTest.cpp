@@ -104,15 +104,14 @@ protected:
     // The user may only read `name` of that kind.
     void ReadOnlyFor(const char* name, DWORD kind)
     {
-        doc.m_login.loginNeeded = TRUE;
-        doc.m_login.userName = G("王");
+        doc.SetLoginUser(G("王"), TRUE);
         auto* info = new CUserInfo;
         info->m_strUserName = G("王");
         info->m_objectNames.Add(G(name));
         info->m_objectKinds.Add(kind);
         info->m_objectKeys.Add(0);
         info->m_objectRights.Add(CUserInfo::RIGHT_READ_ONLY);
-        doc.m_users.Add(info);
+        doc.AddUser(info);
     }
 
     CWnd parent;

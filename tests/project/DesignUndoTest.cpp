@@ -99,7 +99,7 @@ TEST(DesignUndo, ARenameSplitsItsTextByTheStoredLengthAndSeparators)
 TEST(DesignUndo, ADatabaseChangeGoesBackAndForth)
 {
     CZarnDoc doc;
-    doc.m_strConnect = "new.mdb";
+    doc.SetDatabaseLocation("new.mdb");
     DesignUndoEntry entry;
     entry.operation = DesignUndoEntry::DATABASE_CHANGED;
     entry.kind = 0x8000;
@@ -110,11 +110,11 @@ TEST(DesignUndo, ADatabaseChangeGoesBackAndForth)
     doc.GetDesignUndo().Push(entry);
 
     Undo(doc);
-    EXPECT_EQ(doc.m_strConnect, CString("old.mdb"));
-    EXPECT_EQ(doc.m_strConnectExtra, CString("old access"));
+    EXPECT_EQ(doc.GetDatabaseConnect(), CString("old.mdb"));
+    EXPECT_EQ(doc.GetConnectSecondText(), CString("old access"));
     Redo(doc);
-    EXPECT_EQ(doc.m_strConnect, CString("new.mdb"));
-    EXPECT_EQ(doc.m_strConnectExtra, CString("new access"));
+    EXPECT_EQ(doc.GetDatabaseConnect(), CString("new.mdb"));
+    EXPECT_EQ(doc.GetConnectSecondText(), CString("new access"));
     EXPECT_TRUE(doc.IsModified());
 }
 

@@ -180,14 +180,14 @@ TEST(ItemEdit, ObjectRightsNeedLoginsAndTheCurrentUser)
     user->m_objectKinds.Add(0x2100);
     user->m_objectKeys.Add(0);
     user->m_objectRights.Add(CUserInfo::RIGHT_NO_ACCESS);
-    doc.m_users.Add(user);
-    doc.m_login.userName = G("张三");
+    doc.AddUser(user);
+    doc.SetLoginUser(G("张三"), doc.GetLogin().loginNeeded);
     EXPECT_EQ(doc.GetObjectRight(G("订单"), 0x2500, 0), 0);
-    doc.m_login.loginNeeded = TRUE;
+    doc.SetLoginUser(doc.GetLogin().userName, TRUE);
     EXPECT_EQ(doc.GetObjectRight(G("订单"), 0x2500, 0), CUserInfo::RIGHT_NO_ACCESS);
     EXPECT_EQ(doc.GetObjectRight(G("订单"), 0x1000, 0), 0);
     EXPECT_EQ(doc.GetObjectRight(G("订单"), 0x2100, 1), 0);
-    doc.m_login.userName = G("李四");
+    doc.SetLoginUser(G("李四"), doc.GetLogin().loginNeeded);
     EXPECT_EQ(doc.GetObjectRight(G("订单"), 0x2100, 0), 0);
 }
 

@@ -73,7 +73,7 @@ protected:
     void OpenAs(CZarnDoc& doc, const char* user)
     {
         doc.SetProjectPath(m_project);
-        doc.m_login.userName = G(user);
+        doc.SetLoginUser(G(user), doc.GetLogin().loginNeeded);
     }
 
     static void StoreState(CZarnDoc& doc, const char* source, int x)

@@ -59,7 +59,7 @@ TEST_F(ProjectDatabaseBuild, OnPostgreSqlAFailedTriggerRollsTheWholeWriteBack)
     AddRows(design, CDesignDefinitions::TRIGGERS_FIRST, FirstTriggerRow::Width,
             {{"out", "添加", "t_trig_in", "t_trig_goods", "数值类型字段", "cnt", "cnt", "减添加值", "否", "否", "", ""},
              {"change", "更改", "t_trig_in", "t_trig_goods", "数值类型字段", "cnt", "cnt", "减变化量", "否", "否", "", ""}});
-    design.m_strConnect = connect;
+    design.SetDatabaseLocation(connect);
     const CString path = SaveProject(design, "stock.ddp");
 
     CZarnDoc doc;

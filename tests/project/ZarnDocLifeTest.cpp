@@ -175,7 +175,7 @@ protected:
 TEST_F(ZarnDocLifeTest, FirstSaveOfANewProjectAsksForTheFile)
 {
     NewProjectWithTable();
-    EXPECT_FALSE(doc.m_bNoProject);
+    EXPECT_FALSE(doc.HasNoProject());
     EXPECT_EQ(U(doc.GetPathName()), U(PathOf("DDProject1")));
     EXPECT_EQ(U(doc.GetProjectPath()), "DDProject1");
     EXPECT_EQ(U(doc.GetProjectFolder()), "") << "no folder for linked files before the first save";
@@ -217,7 +217,7 @@ TEST_F(ZarnDocLifeTest, NothingToSaveIsSaidAndNothingIsAsked)
     EXPECT_TRUE(files.requests.empty());
 
     // A stand-alone document without forms.
-    doc.m_bNoProject = TRUE;
+    doc.BecomeStandAlone();
     EXPECT_EQ(doc.SaveDocumentCommand(), 0);
     EXPECT_EQ(CountBoxes(291), 1u);
 
@@ -245,7 +245,7 @@ TEST_F(ZarnDocLifeTest, SaveAsWithAnotherExtensionWritesAndSaysSoOnce)
         EXPECT_EQ(messages.boxes.size(), c.told) << c.name;
         EXPECT_FALSE(doc.IsModified());
         EXPECT_EQ(U(doc.GetPathName()), U(PathOf(c.name)));
-        EXPECT_EQ(doc.m_bSaveAs, 1);
+        EXPECT_EQ(doc.IsInSaveAs(), 1);
     }
 }
 
@@ -275,7 +275,7 @@ TEST_F(ZarnDocLifeTest, ReadOnlyOrMissingFileIsSavedAsANewFile)
         EXPECT_EQ(doc.SaveDocumentCommand(), 1) << c.what;
         EXPECT_EQ(files.requests.size(), c.asked) << c.what;
         EXPECT_EQ(QFile::exists(other.ToQString()), c.asked == 1) << c.what;
-        EXPECT_EQ(doc.m_bSaveAs, int(c.asked)) << c.what;
+        EXPECT_EQ(doc.IsInSaveAs(), int(c.asked)) << c.what;
     }
 }
 
@@ -368,7 +368,7 @@ TEST_F(ZarnDocLifeTest, ProjectWithFormsReopensAndSavesTheSameBytes)
     otherWnd.doc = &reopened;
     reopened.m_formList.SetView(&otherWnd);
     ASSERT_TRUE(reopened.OnOpenDocument(path));
-    EXPECT_FALSE(reopened.m_bNoProject);
+    EXPECT_FALSE(reopened.HasNoProject());
     reopened.SetPathName(path);
     ASSERT_EQ(reopened.m_tables.GetCount(), 1);
     ASSERT_EQ(reopened.m_statistics.GetCount(), 1);
@@ -447,7 +447,7 @@ TEST_F(ZarnDocLifeTest, OpeningIsDecidedByTheExtension)
     CZarnDoc frame;
     frameWnd.doc = &frame;
     frame.m_formList.SetView(&frameWnd);
-    frame.m_bNoProject = TRUE;
+    frame.BecomeStandAlone();
     CDC* frameDc = frameWnd.GetDC();
     auto* form = new CTableForm(&frameWnd, frameDc, 1.0f);
     const POINT at = frame.m_formList.InsertForm(frameDc, form, FORM_INSERT_AFTER, 60, nullptr, -1, nullptr, 0);
@@ -487,7 +487,7 @@ TEST_F(ZarnDocLifeTest, OpeningIsDecidedByTheExtension)
         CZarnDoc& opened = shown.doc;
         messages.boxes.clear();
         EXPECT_EQ(opened.OnOpenDocument(PathOf(c.name)), c.opened) << c.name;
-        EXPECT_EQ(opened.m_bNoProject, !c.project) << c.name;
+        EXPECT_EQ(opened.HasNoProject(), !c.project) << c.name;
         EXPECT_EQ(opened.m_tables.GetCount(), c.project ? 1 : 0) << c.name;
         EXPECT_EQ(opened.m_formList.GetCount(), c.forms) << c.name;
         EXPECT_EQ(messages.boxes.size(), c.opened ? 0u : 1u) << c.name;
@@ -500,7 +500,7 @@ TEST_F(ZarnDocLifeTest, OpeningIsDecidedByTheExtension)
 // compound file; one written before as the plain archive still opens.
 TEST_F(ZarnDocLifeTest, TableFileIsACompoundFileHoldingTheArchive)
 {
-    doc.m_bNoProject = TRUE;
+    doc.BecomeStandAlone();
     AddForm(2, 3);
     AddForm(1, 2);
     doc.m_formList.SetFileRole(3);
@@ -612,7 +612,7 @@ TEST_F(ZarnDocLifeTest, CommittingTheItemShown)
     EXPECT_GT(doc.m_tables.m_sizes[0], 0u);
 
     // Stand-alone documents have no items.
-    doc.m_bNoProject = TRUE;
+    doc.BecomeStandAlone();
     EXPECT_EQ(doc.CommitCurrentForm(0), 0);
     EXPECT_TRUE(doc.HasFormContent());
     EXPECT_TRUE(doc.IsFormEditable());
@@ -622,8 +622,8 @@ TEST_F(ZarnDocLifeTest, CommittingTheItemShown)
 TEST_F(ZarnDocLifeTest, SwitchingItemsThroughTheFormView)
 {
     ASSERT_TRUE(doc.OnNewDocument());
-    EXPECT_EQ(U(doc.m_categoryNames[0]), "数据库[空]");
-    EXPECT_EQ(U(doc.m_categoryNames[5]), "事件");
+    EXPECT_EQ(U(doc.GetCategoryName(0)), "数据库[空]");
+    EXPECT_EQ(U(doc.GetCategoryName(5)), "事件");
     auto* frame = new CFrameWnd;
     ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
     auto* view = new FormView;

@@ -299,7 +299,7 @@ TEST_F(RecordGridUnitsTest, TheDesignGivesFormatsAndTheUserNameField)
     const std::vector<BYTE> blob =
         DesignBlob("客", {{"名", 0, "", 0}, {"录入人", 0, "", 1}, {"生日", 7, "yyyy-MM-dd,中文大写", 0}});
     doc.m_tables.Add(G("客"), blob.data(), DWORD(blob.size()), 0, CString(), CString(), 0);
-    doc.m_login.userName = G("张三");
+    doc.SetLoginUser(G("张三"), doc.GetLogin().loginNeeded);
     Open("客");
     EXPECT_EQ(view->GetUserNameField(), 1);
     EXPECT_EQ(U(view->GetColumnFormat(2)), "yyyy-MM-dd") << "the design's, typed as digits, not capitals";
@@ -307,13 +307,13 @@ TEST_F(RecordGridUnitsTest, TheDesignGivesFormatsAndTheUserNameField)
     ASSERT_TRUE(view->CommitRow());
     EXPECT_EQ(Text("SELECT 录入人 FROM 客 WHERE 名 = '甲'"), "张三");
 
-    doc.m_login.userName = G("李四");
+    doc.SetLoginUser(G("李四"), doc.GetLogin().loginNeeded);
     view->SetCurrentCell(0, 0);
     Type("乙");
     ASSERT_TRUE(view->CommitRow());
     EXPECT_EQ(Text("SELECT 录入人 FROM 客 WHERE 名 = '乙'"), "李四") << "a change writes it too";
 
-    doc.m_login.userName.Empty();
+    doc.SetLoginUser(CString(), doc.GetLogin().loginNeeded);
     view->SetCurrentCell(0, 0);
     Type("丙");
     ASSERT_TRUE(view->CommitRow());
