@@ -216,7 +216,7 @@ BOOL AddTableForm(CZarnDoc& doc, CZarnView* view, const ExampleTable& table)
 BOOL AddTableItem(CZarnDoc& doc, CZarnView* view, const ExampleTable& table)
 {
     const CString name = G(table.name);
-    doc.m_tables.Add(name, nullptr, 0, kTableKind, CString(), CString(), 0);
+    doc.GetTables().Add(name, nullptr, 0, kTableKind, CString(), CString(), 0);
     doc.ResetCurrentItem();
     return doc.OpenItemByName(name, kTableKind) && AddTableForm(doc, view, table) && doc.CommitCurrentForm(0);
 }
@@ -226,7 +226,7 @@ BOOL AddTableItem(CZarnDoc& doc, CZarnView* view, const ExampleTable& table)
 BOOL AddOrderLinesView(CZarnDoc& doc, CZarnView* view)
 {
     const CString name = G(kOrderLinesView);
-    doc.m_views.Add(name, nullptr, 0, kMasterDetailViewKind, CString(), CString(),
+    doc.GetViews().Add(name, nullptr, 0, kMasterDetailViewKind, CString(), CString(),
                     WORD(CZarnTree::IconCodeOfKind(kMasterDetailViewKind, kViewsCategory)));
     doc.ResetCurrentItem();
     if (!doc.OpenItemByName(name, kMasterDetailViewKind))
@@ -295,7 +295,7 @@ BOOL MakeLineBlock(CTableForm& form)
 BOOL AddOrderDetailFormsView(CZarnDoc& doc, CZarnView* view, const ExampleTable& orders)
 {
     const CString name = G(kOrderDetailFormsView);
-    doc.m_views.Add(name, nullptr, 0, kPlainViewKind, CString(), CString(),
+    doc.GetViews().Add(name, nullptr, 0, kPlainViewKind, CString(), CString(),
                     WORD(CZarnTree::IconCodeOfKind(kPlainViewKind, kViewsCategory)));
     doc.ResetCurrentItem();
     if (!doc.OpenItemByName(name, kPlainViewKind) || !AddTableForm(doc, view, orders))
@@ -323,7 +323,7 @@ BOOL AddOrderDetailFormsView(CZarnDoc& doc, CZarnView* view, const ExampleTable&
 BOOL AddLineEvent(CZarnDoc& doc, CZarnView* view, const ExampleEvent& event)
 {
     const CString name = G(event.name);
-    doc.m_events.Add(name, nullptr, 0, kEventKind, CString(), CString(),
+    doc.GetEvents().Add(name, nullptr, 0, kEventKind, CString(), CString(),
                      WORD(CZarnTree::IconCodeOfKind(kEventKind, kEventsCategory)));
     doc.ResetCurrentItem();
     if (!doc.OpenItemByName(name, kEventKind))
@@ -376,7 +376,7 @@ BOOL AddLineEvent(CZarnDoc& doc, CZarnView* view, const ExampleEvent& event)
 BOOL StartStatisticsItem(CZarnDoc& doc, const char* utf8Name, DWORD kind)
 {
     const CString name = G(utf8Name);
-    doc.m_statistics.Add(name, nullptr, 0, kind, CString(), CString(),
+    doc.GetStatistics().Add(name, nullptr, 0, kind, CString(), CString(),
                          WORD(CZarnTree::IconCodeOfKind(kind, kStatisticsCategory)));
     doc.ResetCurrentItem();
     return doc.OpenItemByName(name, kind);

@@ -207,8 +207,8 @@ void CNavTree::FillFromDocument(CZarnDoc* doc, BOOL tablesAndViewsOnly)
 
 void CNavTree::AddCategory(CZarnDoc* doc, int categoryIndex, int kind, const CString& projectTitle)
 {
-    const CDesignCategory* categories[] = {&doc->m_tables, &doc->m_views, nullptr, &doc->m_statistics,
-                                           &doc->m_events};
+    const CDesignCategory* categories[] = {&doc->GetTables(), &doc->GetViews(), nullptr, &doc->GetStatistics(),
+                                           &doc->GetEvents()};
     const CDesignCategory& items = *categories[categoryIndex];
     const CString& defaultFolder = projectTitle.IsEmpty() ? m_folderTitles[categoryIndex] : projectTitle;
     for (int i = 0; i < items.GetCount(); ++i) {

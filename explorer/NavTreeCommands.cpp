@@ -37,10 +37,10 @@ constexpr UINT kNoSourceNamed = 407;
 const CDesignCategory* CategoryItems(CZarnDoc* doc, int category)
 {
     switch (category) {
-    case 0: return &doc->m_tables;
-    case 1: return &doc->m_views;
-    case 3: return &doc->m_statistics;
-    case 4: return &doc->m_events;
+    case 0: return &doc->GetTables();
+    case 1: return &doc->GetViews();
+    case 3: return &doc->GetStatistics();
+    case 4: return &doc->GetEvents();
     default: return nullptr;
     }
 }

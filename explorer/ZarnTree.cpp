@@ -224,8 +224,8 @@ void CZarnTree::FillFromDocument(CZarnDoc* doc)
     // A project without its own icons yet keeps showing the tree's.
     SetImageList(doc->GetImageList().GetImageCount() > 0 ? &doc->GetImageList() : &m_ownImages, TVSIL_NORMAL);
     UpdateRootCaption(doc);
-    const CDesignCategory* categories[kCategoryCount] = {&doc->m_tables, &doc->m_views, &doc->m_statistics,
-                                                         &doc->m_events};
+    const CDesignCategory* categories[kCategoryCount] = {&doc->GetTables(), &doc->GetViews(), &doc->GetStatistics(),
+                                                         &doc->GetEvents()};
     for (int i = 0; i < kCategoryCount; ++i)
         FillCategory(categories[i]->m_names, categories[i]->m_kinds, categories[i]->m_icons, NodeText(i), i);
     ApplyMarks(doc->GetMarkedItemNames());

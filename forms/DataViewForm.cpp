@@ -167,7 +167,7 @@ BOOL CDataViewForm::ReadDesign(CZarnDoc& doc, int kind, const CString& name, CDe
     // fields name.
     if (kind == CViewRequest::SOURCE_VIEW && master->IsEmpty() && !CDataViewDesign::SubViewForm(*design))
         return TRUE;
-    if (master->IsEmpty() || doc.m_tables.Find(*master) < 0) {
+    if (master->IsEmpty() || doc.GetTables().Find(*master) < 0) {
         CMsgBatch::AddText(NameInMessage(LoadStringById(kIdsViewNoRecordset), master->IsEmpty() ? name : *master));
         return FALSE;
     }
@@ -338,7 +338,7 @@ int CDataViewForm::BindMasterColumns(CZarnDoc& doc)
 {
     if (m_nSourceKind != CViewRequest::SOURCE_TABLE)
         return BindColumnFields(GetTemplateFormCount() - (m_bHasSubView ? 1 : 0), m_strTable);
-    return BindColumnsToFields(*this, m_strTable, ProjectFieldsOf(doc, doc.m_tables.Find(m_strTable)));
+    return BindColumnsToFields(*this, m_strTable, ProjectFieldsOf(doc, doc.GetTables().Find(m_strTable)));
 }
 
 // Taken before any row is made or cell edited: the units edit the records' cells.
@@ -402,7 +402,7 @@ BOOL CDataViewForm::BindSubView(CZarnDoc& doc, CStringArray& masterFields)
     for (int c = 0; c < lines->GetColumnCount() && table.IsEmpty(); ++c)
         if (const CUnitField* binding = lines->GetColumnBinding(c))
             table = binding->Definition().tableName;
-    const int index = doc.m_tables.Find(table);
+    const int index = doc.GetTables().Find(table);
     if (index < 0) {
         m_bHasSubView = 0;
         return TRUE;
@@ -423,7 +423,7 @@ BOOL CDataViewForm::BindSubView(CZarnDoc& doc, CStringArray& masterFields)
         CMsgBatch::AddStringId(kIdsViewNoFieldUnit);
         return FALSE;
     }
-    const WORD right = ItemRight(doc, doc.m_tables, table);
+    const WORD right = ItemRight(doc, doc.GetTables(), table);
     if (right == CUserInfo::RIGHT_NO_ACCESS) {
         CMsgBatch::AddText(NameInMessage(LoadStringById(kIdsViewNoRightTo), table));
         return FALSE;

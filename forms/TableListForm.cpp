@@ -177,10 +177,10 @@ BOOL CTableListForm::OpenTable(CZarnDoc& doc, const CViewRequest& request, CDC* 
 {
     m_nSourceKind = request.m_nSourceKind;
     m_strSourceName = request.m_strSource;
-    const int index = doc.m_tables.Find(m_strSourceName);
+    const int index = doc.GetTables().Find(m_strSourceName);
     if (index < 0)
         return FALSE;
-    const WORD right = doc.GetObjectRight(m_strSourceName, doc.m_tables.m_kinds[index], 0);
+    const WORD right = doc.GetObjectRight(m_strSourceName, doc.GetTables().m_kinds[index], 0);
     if (!BindTable(doc, m_strSourceName, nullptr, right, request.m_nOpenOptions, dc, visibleRows, placed))
         return FALSE;
     CStringArray tables;
@@ -275,7 +275,7 @@ BOOL CTableListForm::BindTable(CZarnDoc& doc, const CString& table, const CStrin
                               int openOptions, CDC* dc, int visibleRows, std::vector<CTableForm*>& placed)
 {
     m_strTable = table;
-    const int index = doc.m_tables.Find(table);
+    const int index = doc.GetTables().Find(table);
     if (index < 0)
         return FALSE;
     if (right == CUserInfo::RIGHT_NO_ACCESS) {

@@ -31,9 +31,9 @@ void FillDesign(CZarnDoc& doc)
         const char* name;
         const char* blob;
         DWORD kind;
-    } items[] = {{&doc.m_tables, "客户", "form-1", 0x0001}, {&doc.m_tables, "空表", nullptr, 0x0002},
-                 {&doc.m_views, "客户一览", "view", 0x1001},  {&doc.m_statistics, "月统计", "stat", 0x2110},
-                 {&doc.m_events, "月结", "event", 0x3001}};
+    } items[] = {{&doc.GetTables(), "客户", "form-1", 0x0001}, {&doc.GetTables(), "空表", nullptr, 0x0002},
+                 {&doc.GetViews(), "客户一览", "view", 0x1001},  {&doc.GetStatistics(), "月统计", "stat", 0x2110},
+                 {&doc.GetEvents(), "月结", "event", 0x3001}};
     WORD icon = 0;
     for (const auto& item : items) {
         item.category->Add(G(item.name), item.blob, item.blob ? DWORD(std::strlen(item.blob)) : 0, item.kind,

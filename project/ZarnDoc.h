@@ -540,11 +540,16 @@ public:
     static const CString& GetLastPictureFolder() { return s_strLastPictureFolder; }
     static void SetLastPictureFolder(const CString& folder) { s_strLastPictureFolder = folder; }
 
-    // The design model, as the project file stores it.
-    CDesignCategory m_tables;
-    CDesignCategory m_views;
-    CDesignCategory m_statistics;
-    CDesignCategory m_events;
+    // The design model, as the project file stores it: the four categories
+    // of design items (CategoryOfKind finds one by kind).
+    CDesignCategory& GetTables() { return m_tables; }
+    const CDesignCategory& GetTables() const { return m_tables; }
+    CDesignCategory& GetViews() { return m_views; }
+    const CDesignCategory& GetViews() const { return m_views; }
+    CDesignCategory& GetStatistics() { return m_statistics; }
+    const CDesignCategory& GetStatistics() const { return m_statistics; }
+    CDesignCategory& GetEvents() { return m_events; }
+    const CDesignCategory& GetEvents() const { return m_events; }
     const CDesignDefinitions& GetDefinitions() const { return m_definitions; }
     // The item icons; the icon dialog adds to them.
     CImageList& GetImageList() { return m_imageList; }
@@ -828,6 +833,11 @@ private:
     // The set's project paths in tab order, and the tab selected (-1 none).
     CStringArray m_setProjects;
     int m_nSelectedSetTab = -1;
+    // The design model, as the project file stores it.
+    CDesignCategory m_tables;
+    CDesignCategory m_views;
+    CDesignCategory m_statistics;
+    CDesignCategory m_events;
     CDesignDefinitions m_definitions;
     CImageList m_imageList;
     CPtrArray m_users;

@@ -167,7 +167,7 @@ inline void DigestDocuments(CWinApp* app, Snapshot& s)
         all += QByteArray::number(doc->GetUndoLog().GetCurrentOffset());
         all += QByteArray::number(doc->GetDesignUndo().GetCount()) + QByteArray::number(doc->GetDesignUndo().GetPosition());
         all += FromGbk(doc->GetCurrentItemName()).toUtf8();
-        for (const CDesignCategory* c : {&doc->m_tables, &doc->m_views, &doc->m_statistics, &doc->m_events})
+        for (const CDesignCategory* c : {&doc->GetTables(), &doc->GetViews(), &doc->GetStatistics(), &doc->GetEvents()})
             for (int i = 0; i < c->GetCount(); ++i)
                 all += FromGbk(c->m_names[i]).toUtf8() + '|';
     }

@@ -58,7 +58,7 @@ protected:
         auto* user = new CUserInfo;
         user->m_strUserName = G("张三");
         for (const auto& [name, right] : rights) {
-            const CDesignCategory& items = doc->m_views.Find(G(name)) >= 0 ? doc->m_views : doc->m_tables;
+            const CDesignCategory& items = doc->GetViews().Find(G(name)) >= 0 ? doc->GetViews() : doc->GetTables();
             user->m_objectNames.Add(G(name));
             user->m_objectKinds.Add(items.m_kinds[items.Find(G(name))]);
             user->m_objectKeys.Add(0);

@@ -288,7 +288,7 @@ TEST_F(DataViewScreenTest, ARefusedOpeningSaysWhyAndKeepsTheFormShown)
     user->m_objectRights.Add(CUserInfo::RIGHT_NO_ACCESS);
     doc->AddUser(user);
     doc->SetLoginUser(G("张三"), TRUE);
-    doc->m_tables.Add(G("空表"), nullptr, 0, 0, CString(), CString(), 0);
+    doc->GetTables().Add(G("空表"), nullptr, 0, 0, CString(), CString(), 0);
     ASSERT_EQ(Open("订单"), 1);
     CRegularForm* shown = view->GetBrowseForm();
     const struct {

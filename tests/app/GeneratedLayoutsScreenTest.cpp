@@ -203,11 +203,11 @@ protected:
     // The view's list as the project stores it, which the runtime reads.
     std::unique_ptr<CFormList> StoredView(const char* name)
     {
-        const int index = doc->m_views.Find(G(name));
+        const int index = doc->GetViews().Find(G(name));
         if (index < 0)
             return nullptr;
         return std::unique_ptr<CFormList>(
-            LoadFormListFromBlob(doc->m_views.m_blobs[index], doc->m_views.m_sizes[index], doc));
+            LoadFormListFromBlob(doc->GetViews().m_blobs[index], doc->GetViews().m_sizes[index], doc));
     }
     std::vector<int> Kinds() const
     {

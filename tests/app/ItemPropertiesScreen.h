@@ -79,7 +79,7 @@ protected:
     // makes it, and opened again from the saved project.
     void StoreItemAs(DWORD kind)
     {
-        CDesignCategory& items = (kind & 0xF000) == 0x1000 ? doc->m_views : doc->m_statistics;
+        CDesignCategory& items = (kind & 0xF000) == 0x1000 ? doc->GetViews() : doc->GetStatistics();
         doc->m_formList.SetSubKind(int(kind));
         ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
         Screen::Settle();
@@ -154,12 +154,12 @@ protected:
     std::vector<std::string> FieldEntries(const std::vector<std::string>& tables)
     {
         std::vector<std::string> out;
-        for (int i = 0; i < doc->m_tables.m_names.GetSize(); ++i) {
-            const std::string table = U(doc->m_tables.m_names[i]);
+        for (int i = 0; i < doc->GetTables().m_names.GetSize(); ++i) {
+            const std::string table = U(doc->GetTables().m_names[i]);
             if (std::find(tables.begin(), tables.end(), table) == tables.end())
                 continue;
             CStringArray names;
-            doc->GetTableFieldDefs(doc->m_tables.m_names[i], &names, nullptr, nullptr, nullptr, nullptr, nullptr,
+            doc->GetTableFieldDefs(doc->GetTables().m_names[i], &names, nullptr, nullptr, nullptr, nullptr, nullptr,
                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
             for (int f = 0; f < names.GetSize(); ++f)
                 out.push_back("[" + table + "].[" + U(names[f]) + "]");

@@ -336,6 +336,6 @@ TEST_F(ItemPropertiesScreen, TheOpenProjectChosenFromTheRecentListAsksFirstAndKe
 
     CZarnDoc stored;
     ASSERT_TRUE(stored.LoadProjectFile(project, nullptr, CString(), CString(), {}));
-    EXPECT_GE(stored.m_statistics.Find(G("一号统计")), 0);
-    EXPECT_GE(stored.m_statistics.Find(G("二号统计")), 0);
+    EXPECT_GE(stored.GetStatistics().Find(G("一号统计")), 0);
+    EXPECT_GE(stored.GetStatistics().Find(G("二号统计")), 0);
 }

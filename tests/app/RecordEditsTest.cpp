@@ -374,7 +374,7 @@ TEST_F(RecordEditsTest, PaneTwoSaysWhetherTheShownFormTakesEdits)
 TEST_F(RecordEditsTest, AViewThatCannotOpenAsAFormSaysWhy)
 {
     CZarnDoc* doc = view->GetDocument();
-    doc->m_views.Add(CString::FromUtf8("订单视图"), nullptr, 0, 0x1000, CString(), CString(), 0);
+    doc->GetViews().Add(CString::FromUtf8("订单视图"), nullptr, 0, 0x1000, CString(), CString(), 0);
     design_model::AddQueryRow(*doc, {"看订单视图", "", "", "订单视图[视图]", "", "", "", ""});
     CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
     nav.FillFromDocument(doc, FALSE);

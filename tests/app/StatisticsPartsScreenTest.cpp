@@ -31,8 +31,8 @@ void ClickColumn(CZarnView* view, CRegularForm* form, int column)
 std::vector<std::string> ProjectTables(CZarnDoc* doc)
 {
     std::vector<std::string> names;
-    for (int i = 0; i < doc->m_tables.m_names.GetSize(); ++i)
-        names.push_back(U(doc->m_tables.m_names[i]));
+    for (int i = 0; i < doc->GetTables().m_names.GetSize(); ++i)
+        names.push_back(U(doc->GetTables().m_names[i]));
     return names;
 }
 

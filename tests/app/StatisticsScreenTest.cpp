@@ -209,7 +209,7 @@ protected:
                                  const Shown (&shown)[3], const std::function<bool(CFormList&)>& change = nullptr)
     {
         CZarnDoc* doc = view->GetDocument();
-        std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("单品统计"));
+        std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->GetStatistics(), G("单品统计"));
         if (!design || design->GetCount() != 1)
             return nullptr;
         constexpr DWORD kSingle = 0x2100;
@@ -232,7 +232,7 @@ protected:
         }
         if (change && !change(*design))
             return nullptr;
-        if (!DesignItems::AddItem(*doc, doc->m_statistics, G(name), *design, kSingle, int(kSingle)))
+        if (!DesignItems::AddItem(*doc, doc->GetStatistics(), G(name), *design, kSingle, int(kSingle)))
             return nullptr;
         frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
         return OpenInNavigator(name);
@@ -333,7 +333,7 @@ TEST_F(StatisticsScreenTest, AChartStatisticsGroupedByATextFieldShowsItsGroups)
 {
     Execute("INSERT INTO [订单] ([订单号],[客户],[日期]) VALUES (1003, '东方书店', #2026-02-01#)");
     CZarnDoc* doc = view->GetDocument();
-    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("商品销量"));
+    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->GetStatistics(), G("商品销量"));
     ASSERT_TRUE(design && design->GetCount() == 1);
     constexpr DWORD kChart = 0x2110;
     const struct {
@@ -352,7 +352,7 @@ TEST_F(StatisticsScreenTest, AChartStatisticsGroupedByATextFieldShowsItsGroups)
     design->DocumentText(FormText::StatTable) = G("订单");
     design->DocumentText(FormText::StatGrouping) = G("客户");
     design->DocumentText(FormText::StatOrder) = G("客户");
-    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_statistics, G("客户订单"), *design, kChart, int(kChart)));
+    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->GetStatistics(), G("客户订单"), *design, kChart, int(kChart)));
     frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
 
     CStatForm* form = OpenInNavigator("客户订单");
@@ -795,7 +795,7 @@ TEST_F(StatisticsScreenTest, WithoutComprehensiveContentsTheClassificationListsA
 {
     AddLines();
     CZarnDoc* doc = view->GetDocument();
-    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("分类销量"));
+    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->GetStatistics(), G("分类销量"));
     ASSERT_TRUE(design && design->GetCount() == 3);
     int cleared = 0;
     design->GetFormAt(1)->ForEachNode([&](int, CGridNode& node) {
@@ -807,7 +807,7 @@ TEST_F(StatisticsScreenTest, WithoutComprehensiveContentsTheClassificationListsA
     });
     ASSERT_GT(cleared, 0);
     constexpr DWORD kClassified = 0x2300;
-    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_statistics, G("分类明细"), *design, kClassified, int(kClassified)));
+    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->GetStatistics(), G("分类明细"), *design, kClassified, int(kClassified)));
     frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
 
     CStatForm* form = OpenInNavigator("分类明细");
@@ -1306,7 +1306,7 @@ TEST_F(StatisticsScreenTest, AMultiQueryStatisticsCalculatesItsRowForEachConditi
     AddLines();
     Execute("INSERT INTO [订单明细] VALUES (5, 1002, 1, 3, 12.5)");
     CZarnDoc* doc = view->GetDocument();
-    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("单品统计"));
+    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->GetStatistics(), G("单品统计"));
     ASSERT_TRUE(design && design->GetCount() == 1);
     const std::vector<int> cells = UnitCells(*design->GetFormAt(0));
     ASSERT_EQ(cells.size(), 6u);
@@ -1314,7 +1314,7 @@ TEST_F(StatisticsScreenTest, AMultiQueryStatisticsCalculatesItsRowForEachConditi
     const int number =
         DesignItems::SetCalculation(*design, 0, cells[0], CALC_SUM, DesignItems::SumOfCells(cells[4], cells[5]), kMulti);
     ASSERT_GT(number, 0);
-    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_statistics, G("单品合计"), *design, kMulti, int(kMulti)));
+    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->GetStatistics(), G("单品合计"), *design, kMulti, int(kMulti)));
     frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
     CStatForm* form = OpenInNavigator("单品合计");
     ASSERT_NE(form, nullptr);
@@ -1341,7 +1341,7 @@ TEST_F(StatisticsScreenTest, AMultiQueryStatisticsShowsItsTimeInItsFormatAndRuns
 {
     AddLines();
     CZarnDoc* doc = view->GetDocument();
-    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("单品统计"));
+    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->GetStatistics(), G("单品统计"));
     ASSERT_TRUE(design && design->GetCount() == 1);
     CTableForm* part = design->GetFormAt(0);
     const std::vector<int> cells = UnitCells(*part);
@@ -1374,7 +1374,7 @@ TEST_F(StatisticsScreenTest, AMultiQueryStatisticsShowsItsTimeInItsFormatAndRuns
         part->GetGridNodes()[size_t(cells[i])].unit->SetBinding(binding);
         numbered.push_back(number);
     }
-    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_statistics, G("单品时间"), *design, kMulti, int(kMulti)));
+    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->GetStatistics(), G("单品时间"), *design, kMulti, int(kMulti)));
     frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
     CStatForm* form = OpenInNavigator("单品时间");
     ASSERT_NE(form, nullptr);
@@ -1432,7 +1432,7 @@ TEST_F(StatisticsScreenTest, AConditionVariablesInputListTypesThePickedValue)
 {
     AddLines();
     CZarnDoc* doc = view->GetDocument();
-    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("单品统计"));
+    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->GetStatistics(), G("单品统计"));
     ASSERT_TRUE(design && design->GetCount() == 1);
     int variables = 0;
     design->GetFormAt(0)->ForEachNode([&](int, CGridNode& node) {
@@ -1444,7 +1444,7 @@ TEST_F(StatisticsScreenTest, AConditionVariablesInputListTypesThePickedValue)
     });
     ASSERT_EQ(variables, 1);
     constexpr DWORD kMulti = 0x2200;
-    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_statistics, G("选品统计"), *design, kMulti, int(kMulti)));
+    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->GetStatistics(), G("选品统计"), *design, kMulti, int(kMulti)));
     frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
     CStatForm* form = OpenInNavigator("选品统计");
     ASSERT_NE(form, nullptr);

@@ -150,7 +150,7 @@ TEST_F(UserAdminScreen, AnOrdinaryUserWithoutAccessToATableNoLongerSeesIt)
     EXPECT_EQ(AppTest::FindTreeItem(nav, nav.GetRootItem(), "商品"), nullptr);
     EXPECT_EQ(doc->GetUsers().GetSize(), 1);
     EXPECT_EQ(U(doc->GetCurrentUserName()), "张三");
-    EXPECT_EQ(doc->GetObjectRight(G("商品"), doc->m_tables.m_kinds[doc->m_tables.Find(G("商品"))], 0), 8);
+    EXPECT_EQ(doc->GetObjectRight(G("商品"), doc->GetTables().m_kinds[doc->GetTables().Find(G("商品"))], 0), 8);
 }
 
 // 取消 after 访问控制 took new rights and another user was added: the project
@@ -175,9 +175,9 @@ TEST_F(UserAdminScreen, CancelKeepsTheUsersAndTheirRights)
     const QByteArray before = fileBytes();
     ASSERT_FALSE(before.isEmpty());
     const int usersBefore = int(doc->GetUsers().GetSize());
-    const int goods = doc->m_tables.Find(G("商品"));
+    const int goods = doc->GetTables().Find(G("商品"));
     ASSERT_GE(goods, 0);
-    const DWORD kind = doc->m_tables.m_kinds[goods];
+    const DWORD kind = doc->GetTables().m_kinds[goods];
 
     bool denied = false;
     ModalAnswers again([&](QDialog* d) {

@@ -125,8 +125,8 @@ TEST_F(UserAdminDialogTest, TheSystemUserGoesOnlyAfterTheOthers)
 
 TEST_F(UserAdminDialogTest, RightsAreEditedOnCopiesAndEveryObjectGetsAnEntry)
 {
-    doc.m_tables.Add(G("商品"), nullptr, 0, 0x1000, "", "", 0);
-    doc.m_views.Add(G("订单视图"), nullptr, 0, CAccessListCtrl::kMasterDetailView, "", "", 0);
+    doc.GetTables().Add(G("商品"), nullptr, 0, 0x1000, "", "", 0);
+    doc.GetViews().Add(G("订单视图"), nullptr, 0, CAccessListCtrl::kMasterDetailView, "", "", 0);
     auto* original = new CUserInfo;
     original->m_strUserName = G("bob");
     doc.AddUser(original);

@@ -55,7 +55,7 @@ protected:
     }
     void AddTable(const char* name, const char* folder, const char* tip = "")
     {
-        doc.m_tables.Add(G(name), nullptr, 0, 0x0000, G(folder), G(tip), 0);
+        doc.GetTables().Add(G(name), nullptr, 0, 0x0000, G(folder), G(tip), 0);
     }
     void DenyTo(const char* user, const char* object, DWORD kind)
     {
@@ -199,7 +199,7 @@ TEST_F(NavigatorTest, ExpandedItemsComeBackAndUnknownOnesExpandOnlyTheRoot)
     tree.GetItemImage(Folder(root, "a"), image, selected);
     EXPECT_EQ(image, CNavTree::kImageOpenFolder);
 
-    doc.m_tables.Clear();
+    doc.GetTables().Clear();
     AddTable("客户", "c");
     tree.FillFromDocument(&doc, FALSE);
     root = tree.GetRootItem();

@@ -67,7 +67,7 @@ inline Bytes TableBlob(std::initializer_list<Field> fields)
 inline void AddTable(CZarnDoc& doc, const char* name, std::initializer_list<Field> fields)
 {
     const Bytes blob = TableBlob(fields);
-    doc.m_tables.Add(G(name), blob.data(), DWORD(blob.size()), 0x0000, CString(), CString(), 0);
+    doc.GetTables().Add(G(name), blob.data(), DWORD(blob.size()), 0x0000, CString(), CString(), 0);
 }
 
 // A statistics item's blob: a form list without forms holding its texts.
@@ -89,14 +89,14 @@ inline void AddStatistics(CZarnDoc& doc, const char* name, DWORD kind, const cha
                           const char* customCondition)
 {
     const Bytes blob = StatisticsBlob(kind, tableList, customCondition);
-    doc.m_statistics.Add(G(name), blob.data(), DWORD(blob.size()), kind, CString(), CString(), 0);
+    doc.GetStatistics().Add(G(name), blob.data(), DWORD(blob.size()), kind, CString(), CString(), 0);
 }
 
 // A table item whose blob holds one form of a row of three cells, built on
 // the host and committed as the designer commits an item's forms.
 inline void AddTableWithForm(CZarnDoc& doc, IFormHostView* host, CDC* dc, const char* name)
 {
-    doc.m_tables.Add(G(name), nullptr, 0, 0x0000, CString(), CString(), 0);
+    doc.GetTables().Add(G(name), nullptr, 0, 0x0000, CString(), CString(), 0);
     ASSERT_EQ(doc.OpenItemByName(G(name), 0x0000), 1);
     auto* form = new CTableForm(host, dc, 1.0f);
     const POINT at = doc.m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, 30, nullptr, -1, nullptr, 0);
@@ -144,7 +144,7 @@ inline Bytes ViewBlob(const char* first, const std::vector<ViewField>& fields, i
 
 inline void AddView(CZarnDoc& doc, const char* name, const Bytes& blob)
 {
-    doc.m_views.Add(G(name), blob.data(), DWORD(blob.size()), 0x1100, CString(), CString(), 0);
+    doc.GetViews().Add(G(name), blob.data(), DWORD(blob.size()), 0x1100, CString(), CString(), 0);
 }
 
 struct Relation {

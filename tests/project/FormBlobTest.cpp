@@ -234,8 +234,8 @@ TEST(FormBlob, TableFieldDefsComeBackThroughTheDocument)
     BlobDocument d;
     int defaultNode = -1;
     const Bytes blob = CustomerTable(d, &defaultNode);
-    d.doc.m_tables.RemoveAt(0);
-    d.doc.m_tables.Add(G("客户"), blob.data(), DWORD(blob.size()), kTable, CString(), CString(), 0);
+    d.doc.GetTables().RemoveAt(0);
+    d.doc.GetTables().Add(G("客户"), blob.data(), DWORD(blob.size()), kTable, CString(), CString(), 0);
 
     CStringArray names, keyNames, texts, formats;
     CWordArray keyTypes, kinds, placeholders, listEditable, primaryKeys, autoUsers;
@@ -291,8 +291,8 @@ TEST(FormBlob, TableHasFieldsOnlyWhenNameTypeAndSizeAllMatch)
     BlobDocument d;
     int defaultNode = -1;
     const Bytes blob = CustomerTable(d, &defaultNode);
-    d.doc.m_tables.Add(G("订单"), blob.data(), DWORD(blob.size()), kTable, CString(), CString(), 0);
-    d.doc.m_tables.Add(G("空表"), nullptr, 0, kTable, CString(), CString(), 0);
+    d.doc.GetTables().Add(G("订单"), blob.data(), DWORD(blob.size()), kTable, CString(), CString(), 0);
+    d.doc.GetTables().Add(G("空表"), nullptr, 0, kTable, CString(), CString(), 0);
     const WORD text = WORD(FieldKindToDaoType(0)), money = WORD(FieldKindToDaoType(8));
     const struct {
         const char* what;
@@ -337,8 +337,8 @@ TEST(FormBlob, TableWithoutFieldsHasTwoEmptyHeadersAndNoDefinitions)
     ASSERT_GT(blob.size(), 1576u);
     const Bytes part(blob.end() - 1576, blob.end());
     EXPECT_EQ(part, EmptyPart(true));
-    d.doc.m_tables.RemoveAt(0);
-    d.doc.m_tables.Add(G("备忘"), blob.data(), DWORD(blob.size()), kTable, CString(), CString(), 0);
+    d.doc.GetTables().RemoveAt(0);
+    d.doc.GetTables().Add(G("备忘"), blob.data(), DWORD(blob.size()), kTable, CString(), CString(), 0);
     CStringArray names;
     EXPECT_EQ(d.doc.GetTableFieldDefs(G("备忘"), &names, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),

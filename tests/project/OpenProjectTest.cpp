@@ -106,7 +106,7 @@ TEST_F(OpenProjectTest, AProjectChangedSinceItsDatabaseWasMadeSaysSoAndOpensNoth
     // A field added to the project after its database was made.
     TableSpec customers = Customers();
     customers.fields.push_back({"电话", kFieldText, 20});
-    design.m_tables.Clear();
+    design.GetTables().Clear();
     AddTable(design, "客户", customers);
     AddTable(design, "订单", Orders());
     ASSERT_TRUE(design.WriteProjectFile(path));

@@ -47,11 +47,11 @@ void PutDefinition(CZarnDoc& doc, DWORD key, const char* bytes, DWORD size)
 
 void FillDesign(CZarnDoc& doc)
 {
-    doc.m_tables.Add(G("客户"), "form-1", 6, 0x0001, G("1"), G("客户资料"), 2);
-    doc.m_tables.Add(G("空表"), nullptr, 0, 0x0002, CString(), CString(), 0);
-    doc.m_views.Add(G("客户一览"), "view", 4, 0x1001, G("2"), CString(), 1);
-    doc.m_statistics.Add(G("月统计"), "stat", 4, 0x2110, G("3"), CString(), 3);
-    doc.m_events.Add(G("月结"), "event", 5, 0x3001, G("4"), G("提示"), 4);
+    doc.GetTables().Add(G("客户"), "form-1", 6, 0x0001, G("1"), G("客户资料"), 2);
+    doc.GetTables().Add(G("空表"), nullptr, 0, 0x0002, CString(), CString(), 0);
+    doc.GetViews().Add(G("客户一览"), "view", 4, 0x1001, G("2"), CString(), 1);
+    doc.GetStatistics().Add(G("月统计"), "stat", 4, 0x2110, G("3"), CString(), 3);
+    doc.GetEvents().Add(G("月结"), "event", 5, 0x3001, G("4"), G("提示"), 4);
     PutDefinition(doc, 0x4001, "relation", 8);
     PutDefinition(doc, 0x5001, "query", 5);
     PutDefinition(doc, 0x6000, "trigger", 7);
@@ -125,8 +125,8 @@ protected:
 
     static void ExpectEmpty(const CZarnDoc& doc)
     {
-        EXPECT_EQ(doc.m_tables.GetCount() + doc.m_views.GetCount() + doc.m_statistics.GetCount()
-                      + doc.m_events.GetCount() + doc.GetDefinitions().GetCount(),
+        EXPECT_EQ(doc.GetTables().GetCount() + doc.GetViews().GetCount() + doc.GetStatistics().GetCount()
+                      + doc.GetEvents().GetCount() + doc.GetDefinitions().GetCount(),
                   0);
         EXPECT_EQ(doc.GetUsers().GetSize(), 0);
         EXPECT_TRUE(doc.GetProjectPath().IsEmpty());
@@ -148,10 +148,10 @@ TEST_F(ProjectDocTest, SavedProjectReopensTheSameAndSavesTheSameBytes)
     int queriesCurrent = -1;
     ASSERT_TRUE(doc.LoadProjectFile(path, &queriesCurrent, G("管理员"), "sys"));
     EXPECT_EQ(queriesCurrent, 0); // written from a modified document
-    ExpectSameCategory(saved.m_tables, doc.m_tables);
-    ExpectSameCategory(saved.m_views, doc.m_views);
-    ExpectSameCategory(saved.m_statistics, doc.m_statistics);
-    ExpectSameCategory(saved.m_events, doc.m_events);
+    ExpectSameCategory(saved.GetTables(), doc.GetTables());
+    ExpectSameCategory(saved.GetViews(), doc.GetViews());
+    ExpectSameCategory(saved.GetStatistics(), doc.GetStatistics());
+    ExpectSameCategory(saved.GetEvents(), doc.GetEvents());
     ASSERT_EQ(doc.GetDefinitions().GetCount(), 3);
     DWORD size = 0;
     const void* relation = doc.GetDefinitions().Find(0x4001, &size);
@@ -285,7 +285,7 @@ TEST_F(ProjectDocTest, LoggingInThroughTheDocument)
     ASSERT_TRUE(doc.LoadProjectFile(path, nullptr, G("张三"), "123"));
     EXPECT_FALSE(doc.GetLogin().systemUser);
     EXPECT_EQ(doc.GetLogin().rights, 5);
-    EXPECT_EQ(doc.m_tables.GetCount(), 2);
+    EXPECT_EQ(doc.GetTables().GetCount(), 2);
 
     // A wrong supplied password goes to the prompt; three wrong answers give
     // string 462 three times and nothing opens.
@@ -334,7 +334,7 @@ TEST_F(ProjectDocTest, ProjectWithoutPasswordOpensWithEveryRight)
     ASSERT_TRUE(opened.LoadProjectFile(path));
     EXPECT_FALSE(opened.GetLogin().loginNeeded);
     EXPECT_TRUE(opened.GetLogin().systemUser);
-    EXPECT_EQ(opened.m_tables.GetCount(), 2);
+    EXPECT_EQ(opened.GetTables().GetCount(), 2);
 }
 
 TEST_F(ProjectDocTest, SaveAsWritesACopyWithoutLoginsAndSaysSo)
@@ -354,7 +354,7 @@ TEST_F(ProjectDocTest, SaveAsWritesACopyWithoutLoginsAndSaysSo)
     EXPECT_EQ(tail.GetUserCount(), 0);
     CZarnDoc reopened;
     EXPECT_TRUE(reopened.LoadProjectFile(copy));
-    EXPECT_EQ(reopened.m_views.GetCount(), 1);
+    EXPECT_EQ(reopened.GetViews().GetCount(), 1);
     // The original keeps its users.
     ASSERT_TRUE(ReadProjectTail(path, tail));
     EXPECT_EQ(U(tail.GetSystemPassword()), "sys");
@@ -366,7 +366,7 @@ TEST_F(ProjectDocTest, FailedSaveKeepsTheOldFileAndTheModifiedState)
     const QByteArray before = ReadAll(path);
     CZarnDoc doc;
     ASSERT_TRUE(doc.LoadProjectFile(path, nullptr, G("管理员"), "sys"));
-    doc.m_tables.Add(G("新表"), "x", 1, 0x0003, CString(), CString(), 0);
+    doc.GetTables().Add(G("新表"), "x", 1, 0x0003, CString(), CString(), 0);
     doc.SetModifiedFlag();
 
     // A folder in the way of the file: the save fails, says so, and changes nothing.
@@ -467,12 +467,12 @@ TEST_F(ProjectDocTest, DesignItemsAreFoundAndDeletedByCategory)
 
     EXPECT_TRUE(doc.DeleteDesignItem(G("客户"), 0x0001));
     EXPECT_TRUE(doc.IsModified());
-    ASSERT_EQ(doc.m_tables.GetCount(), 1);
-    EXPECT_EQ(U(doc.m_tables.m_names[0]), "空表");
-    EXPECT_EQ(doc.m_tables.m_kinds[0], 0x0002u);
-    EXPECT_EQ(doc.m_tables.m_icons.GetSize(), 1);
+    ASSERT_EQ(doc.GetTables().GetCount(), 1);
+    EXPECT_EQ(U(doc.GetTables().m_names[0]), "空表");
+    EXPECT_EQ(doc.GetTables().m_kinds[0], 0x0002u);
+    EXPECT_EQ(doc.GetTables().m_icons.GetSize(), 1);
     EXPECT_TRUE(doc.DeleteDesignItem(G("没有"), 0x0001));
-    EXPECT_EQ(doc.m_tables.GetCount(), 1);
+    EXPECT_EQ(doc.GetTables().GetCount(), 1);
 
     // One entry per key: a second blob replaces the first.
     auto block = [](const char* text) {

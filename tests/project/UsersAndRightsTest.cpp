@@ -49,7 +49,7 @@ protected:
     {
         m_project = PathOf("进销存.ddp");
         CZarnDoc doc;
-        doc.m_tables.Add(G("客户"), nullptr, 0, 0x0001, CString(), CString(), 0);
+        doc.GetTables().Add(G("客户"), nullptr, 0, 0x0001, CString(), CString(), 0);
         CUserInfo* zhang = MakeUser("张三", 0);
         AddEntry(zhang, "订单视图", kMasterDetailView, 0, CUserInfo::RIGHT_NO_ACCESS);
         AddEntry(zhang, "订单视图", kMasterDetailView, 1, CUserInfo::RIGHT_ADD_ONLY);

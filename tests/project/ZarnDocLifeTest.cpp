@@ -133,7 +133,7 @@ protected:
     void NewProjectWithTable(const char* name = "客户")
     {
         ASSERT_TRUE(doc.OnNewDocument());
-        doc.m_tables.Add(G(name), nullptr, 0, kTable, CString(), CString(), 0);
+        doc.GetTables().Add(G(name), nullptr, 0, kTable, CString(), CString(), 0);
         ASSERT_EQ(doc.OpenItemByName(G(name), kTable), 1);
         AddForm(2, 3);
         doc.MarkModified(TRUE);
@@ -196,8 +196,8 @@ TEST_F(ZarnDocLifeTest, FirstSaveOfANewProjectAsksForTheFile)
     EXPECT_EQ(U(doc.GetTitle()), "first.ddp-->客户");
     EXPECT_EQ(U(doc.GetProjectFolder()), U(CString::FromQString(m_dir.path())));
     // The item shown went into the design model with its forms.
-    ASSERT_EQ(doc.m_tables.GetCount(), 1);
-    EXPECT_GT(doc.m_tables.m_sizes[0], 0u);
+    ASSERT_EQ(doc.GetTables().GetCount(), 1);
+    EXPECT_GT(doc.GetTables().m_sizes[0], 0u);
 
     // Now the file exists: Save writes it without asking.
     AddForm(1, 1);
@@ -356,7 +356,7 @@ TEST_F(ZarnDocLifeTest, SaveCommandsGoThroughTheCommandMap)
 TEST_F(ZarnDocLifeTest, ProjectWithFormsReopensAndSavesTheSameBytes)
 {
     const CString path = SavedProject();
-    doc.m_statistics.Add(G("月统计"), nullptr, 0, 0x2110, CString(), CString(), 0);
+    doc.GetStatistics().Add(G("月统计"), nullptr, 0, 0x2110, CString(), CString(), 0);
     ASSERT_EQ(doc.OpenItemByName(G("月统计"), 0x2110), 1);
     AddForm(4, 2);
     doc.MarkModified(TRUE);
@@ -370,9 +370,9 @@ TEST_F(ZarnDocLifeTest, ProjectWithFormsReopensAndSavesTheSameBytes)
     ASSERT_TRUE(reopened.OnOpenDocument(path));
     EXPECT_FALSE(reopened.HasNoProject());
     reopened.SetPathName(path);
-    ASSERT_EQ(reopened.m_tables.GetCount(), 1);
-    ASSERT_EQ(reopened.m_statistics.GetCount(), 1);
-    EXPECT_EQ(reopened.m_tables.m_sizes[0], doc.m_tables.m_sizes[0]);
+    ASSERT_EQ(reopened.GetTables().GetCount(), 1);
+    ASSERT_EQ(reopened.GetStatistics().GetCount(), 1);
+    EXPECT_EQ(reopened.GetTables().m_sizes[0], doc.GetTables().m_sizes[0]);
 
     // The forms come back out of the item blobs.
     ASSERT_EQ(reopened.OpenItemByName(G("客户"), kTable), 1);
@@ -399,7 +399,7 @@ TEST_F(ZarnDocLifeTest, AProjectSavedThroughALinkWritesTheFileItLeadsTo)
     ASSERT_EQ(doc.SaveDocumentAs(), 1);
     const std::string first = linked.TargetBytes();
     EXPECT_GT(first.size(), size_t(CProjectTailRecord::RECORD_SIZE));
-    doc.m_statistics.Add(G("月统计"), nullptr, 0, 0x2110, CString(), CString(), 0);
+    doc.GetStatistics().Add(G("月统计"), nullptr, 0, 0x2110, CString(), CString(), 0);
     doc.MarkModified(TRUE);
     ASSERT_EQ(doc.SaveDocumentCommand(), 1);
 
@@ -412,7 +412,7 @@ TEST_F(ZarnDocLifeTest, AProjectSavedThroughALinkWritesTheFileItLeadsTo)
     otherWnd.doc = &reopened;
     reopened.m_formList.SetView(&otherWnd);
     ASSERT_TRUE(reopened.OnOpenDocument(link));
-    EXPECT_EQ(reopened.m_statistics.GetCount(), 1);
+    EXPECT_EQ(reopened.GetStatistics().GetCount(), 1);
 }
 
 // A save killed midway leaves the older project as it was; the next start
@@ -422,7 +422,7 @@ TEST_F(ZarnDocLifeTest, ASaveKilledMidwayLeavesNothingAfterTheNextStart)
     const CString path = SavedProject();
     const QByteArray before = ReadAll(path);
     const QStringList files = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
-    doc.m_statistics.Add(G("月统计"), nullptr, 0, 0x2110, CString(), CString(), 0);
+    doc.GetStatistics().Add(G("月统计"), nullptr, 0, 0x2110, CString(), CString(), 0);
     doc.MarkModified(TRUE);
 
     RemoveTempFilesFolder(); // the killed program's private folder is its own
@@ -488,7 +488,7 @@ TEST_F(ZarnDocLifeTest, OpeningIsDecidedByTheExtension)
         messages.boxes.clear();
         EXPECT_EQ(opened.OnOpenDocument(PathOf(c.name)), c.opened) << c.name;
         EXPECT_EQ(opened.HasNoProject(), !c.project) << c.name;
-        EXPECT_EQ(opened.m_tables.GetCount(), c.project ? 1 : 0) << c.name;
+        EXPECT_EQ(opened.GetTables().GetCount(), c.project ? 1 : 0) << c.name;
         EXPECT_EQ(opened.m_formList.GetCount(), c.forms) << c.name;
         EXPECT_EQ(messages.boxes.size(), c.opened ? 0u : 1u) << c.name;
         EXPECT_EQ(CountBoxes(691), 0u) << c.name;
@@ -560,8 +560,8 @@ TEST_F(ZarnDocLifeTest, TableFileIsACompoundFileHoldingTheArchive)
 TEST_F(ZarnDocLifeTest, CommittingTheItemShown)
 {
     ASSERT_TRUE(doc.OnNewDocument());
-    doc.m_tables.Add(G("甲"), nullptr, 0, kTable, G("位置"), G("提示"), 5);
-    doc.m_tables.Add(G("乙"), nullptr, 0, kTable, CString(), CString(), 6);
+    doc.GetTables().Add(G("甲"), nullptr, 0, kTable, G("位置"), G("提示"), 5);
+    doc.GetTables().Add(G("乙"), nullptr, 0, kTable, CString(), CString(), 6);
     auto sizes = [](const CDesignCategory& c) {
         return std::vector<int>{c.m_names.GetSize(), c.m_sizes.GetSize(),     c.m_blobs.GetSize(),
                                 c.m_kinds.GetSize(), c.m_reserved.GetSize(),  c.m_positions.GetSize(),
@@ -575,41 +575,41 @@ TEST_F(ZarnDocLifeTest, CommittingTheItemShown)
     ASSERT_EQ(doc.OpenItemByName(G("甲"), kTable), 1);
     AddForm(1, 2);
     EXPECT_EQ(doc.CommitCurrentForm(0), 1);
-    EXPECT_GT(doc.m_tables.m_sizes[0], 0u);
-    EXPECT_NE(doc.m_tables.m_blobs[0], nullptr);
-    EXPECT_EQ(U(doc.m_tables.m_positions[0]), "位置");
-    EXPECT_EQ(doc.m_tables.m_icons[0], 5);
+    EXPECT_GT(doc.GetTables().m_sizes[0], 0u);
+    EXPECT_NE(doc.GetTables().m_blobs[0], nullptr);
+    EXPECT_EQ(U(doc.GetTables().m_positions[0]), "位置");
+    EXPECT_EQ(doc.GetTables().m_icons[0], 5);
 
     // Without forms and kept: a null blob of size 0.
     doc.m_formList.RemoveAll();
     EXPECT_EQ(doc.CommitCurrentForm(0), 1);
-    EXPECT_EQ(doc.m_tables.m_sizes[0], 0u);
-    EXPECT_EQ(doc.m_tables.m_blobs[0], nullptr);
-    EXPECT_EQ(sizes(doc.m_tables), std::vector<int>(8, 2));
+    EXPECT_EQ(doc.GetTables().m_sizes[0], 0u);
+    EXPECT_EQ(doc.GetTables().m_blobs[0], nullptr);
+    EXPECT_EQ(sizes(doc.GetTables()), std::vector<int>(8, 2));
 
     // Without forms and removed: gone from all eight arrays.
     EXPECT_EQ(doc.CommitCurrentForm(1), 0);
-    EXPECT_EQ(sizes(doc.m_tables), std::vector<int>(8, 1));
-    EXPECT_EQ(U(doc.m_tables.m_names[0]), "乙");
+    EXPECT_EQ(sizes(doc.GetTables()), std::vector<int>(8, 1));
+    EXPECT_EQ(U(doc.GetTables().m_names[0]), "乙");
     EXPECT_EQ(doc.FindItemIndex(G("甲"), kTable), -1);
 
     // No form view: switching items does nothing.
     doc.SwitchCurrentItem(G("丙"), 0x0003, 0);
     EXPECT_EQ(U(doc.GetCurrentItemName()), "甲");
-    EXPECT_EQ(doc.m_tables.GetCount(), 1);
+    EXPECT_EQ(doc.GetTables().GetCount(), 1);
 
     // An item shown but not stored yet is appended with the kind shown, no
     // position and no icon.
     ASSERT_EQ(doc.OpenItemByName(G("乙"), 0x0002), 1);
-    doc.m_tables.RemoveAt(0);
+    doc.GetTables().RemoveAt(0);
     AddForm(1, 1);
     EXPECT_EQ(doc.CommitCurrentForm(1), 1);
-    EXPECT_EQ(sizes(doc.m_tables), std::vector<int>(8, 1));
-    EXPECT_EQ(U(doc.m_tables.m_names[0]), "乙");
-    EXPECT_EQ(doc.m_tables.m_kinds[0], 0x0002u);
-    EXPECT_TRUE(doc.m_tables.m_positions[0].IsEmpty());
-    EXPECT_EQ(doc.m_tables.m_icons[0], 0xFFFF);
-    EXPECT_GT(doc.m_tables.m_sizes[0], 0u);
+    EXPECT_EQ(sizes(doc.GetTables()), std::vector<int>(8, 1));
+    EXPECT_EQ(U(doc.GetTables().m_names[0]), "乙");
+    EXPECT_EQ(doc.GetTables().m_kinds[0], 0x0002u);
+    EXPECT_TRUE(doc.GetTables().m_positions[0].IsEmpty());
+    EXPECT_EQ(doc.GetTables().m_icons[0], 0xFFFF);
+    EXPECT_GT(doc.GetTables().m_sizes[0], 0u);
 
     // Stand-alone documents have no items.
     doc.BecomeStandAlone();
@@ -631,7 +631,7 @@ TEST_F(ZarnDocLifeTest, SwitchingItemsThroughTheFormView)
                              AFX_IDW_PANE_FIRST, nullptr));
     doc.AddView(view);
     doc.SetTitle("Proj");
-    doc.m_tables.Add(G("甲"), nullptr, 0, kTable, CString(), CString(), 0);
+    doc.GetTables().Add(G("甲"), nullptr, 0, kTable, CString(), CString(), 0);
     ASSERT_EQ(doc.OpenItemByName(G("甲"), kTable), 1);
     AddForm(1, 2);
 
@@ -640,7 +640,7 @@ TEST_F(ZarnDocLifeTest, SwitchingItemsThroughTheFormView)
     CTableForm::s_nUpdateCounter = 3;
     doc.SwitchCurrentItem(G("乙"), 0x0001, 0);
     EXPECT_EQ(CTableForm::s_nUpdateCounter, 0) << "the selection-frame counter starts again";
-    EXPECT_GT(doc.m_tables.m_sizes[0], 0u);
+    EXPECT_GT(doc.GetTables().m_sizes[0], 0u);
     EXPECT_EQ(U(doc.GetCurrentItemName()), "乙");
     EXPECT_EQ(doc.GetItemKindFlags(), 0x0001u);
     EXPECT_TRUE(doc.m_formList.IsEmpty());
@@ -650,9 +650,9 @@ TEST_F(ZarnDocLifeTest, SwitchingItemsThroughTheFormView)
     // A new item becomes an item of the model when it is left.
     AddForm(1, 1);
     doc.SwitchCurrentItem(G("统计"), kStatistics, 1);
-    ASSERT_EQ(doc.m_tables.GetCount(), 2);
-    EXPECT_EQ(U(doc.m_tables.m_names[1]), "乙");
-    EXPECT_EQ(doc.m_tables.m_kinds[1], 0x0001u);
+    ASSERT_EQ(doc.GetTables().GetCount(), 2);
+    EXPECT_EQ(U(doc.GetTables().m_names[1]), "乙");
+    EXPECT_EQ(doc.GetTables().m_kinds[1], 0x0001u);
     EXPECT_EQ(U(doc.GetTitle()), "Proj-->统计");
 
     // Emptying the current form also drops the frame it had on the screen.
@@ -666,9 +666,9 @@ TEST_F(ZarnDocLifeTest, SwitchingItemsThroughTheFormView)
 TEST_F(ZarnDocLifeTest, OpeningAndDeletingItemsAndTheTitle)
 {
     ASSERT_TRUE(doc.OnNewDocument());
-    doc.m_tables.Add(G("Tab1"), nullptr, 0, kTable, CString(), CString(), 1);
-    doc.m_tables.Add(G("Tab2"), nullptr, 0, kTable, G("二"), G("第二"), 2);
-    doc.m_statistics.Add(G("Tab1"), nullptr, 0, kStatistics, CString(), CString(), 3);
+    doc.GetTables().Add(G("Tab1"), nullptr, 0, kTable, CString(), CString(), 1);
+    doc.GetTables().Add(G("Tab2"), nullptr, 0, kTable, G("二"), G("第二"), 2);
+    doc.GetStatistics().Add(G("Tab1"), nullptr, 0, kStatistics, CString(), CString(), 3);
     ASSERT_EQ(doc.OpenItemByName(G("Tab1"), kTable), 1);
     EXPECT_TRUE(doc.HasFormContent());
     EXPECT_TRUE(doc.IsFormEditable());
@@ -693,7 +693,7 @@ TEST_F(ZarnDocLifeTest, OpeningAndDeletingItemsAndTheTitle)
     EXPECT_TRUE(doc.DeleteDesignItem(G("没有"), kTable));
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(U(doc.GetTitle()), "Proj-->Tab2*");
-    EXPECT_EQ(doc.m_tables.GetCount(), 2);
+    EXPECT_EQ(doc.GetTables().GetCount(), 2);
 
     // The item shown: gone from the model and from the view, kept for undo.
     AddForm(2, 2);

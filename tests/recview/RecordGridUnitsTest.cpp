@@ -46,7 +46,7 @@ std::vector<BYTE> DesignBlob(const char* table, std::initializer_list<DesignFiel
     wnd.doc = &design;
     design.m_formList.SetView(&wnd);
     CDC* dc = wnd.GetDC();
-    design.m_tables.Add(G(table), nullptr, 0, 0, CString(), CString(), 0);
+    design.GetTables().Add(G(table), nullptr, 0, 0, CString(), CString(), 0);
     EXPECT_EQ(design.OpenItemByName(G(table), 0), 1);
     auto* form = new CTableForm(&wnd, dc, 1.0f);
     int rows = 1;
@@ -298,7 +298,7 @@ TEST_F(RecordGridUnitsTest, TheDesignGivesFormatsAndTheUserNameField)
 {
     const std::vector<BYTE> blob =
         DesignBlob("客", {{"名", 0, "", 0}, {"录入人", 0, "", 1}, {"生日", 7, "yyyy-MM-dd,中文大写", 0}});
-    doc.m_tables.Add(G("客"), blob.data(), DWORD(blob.size()), 0, CString(), CString(), 0);
+    doc.GetTables().Add(G("客"), blob.data(), DWORD(blob.size()), 0, CString(), CString(), 0);
     doc.SetLoginUser(G("张三"), doc.GetLogin().loginNeeded);
     Open("客");
     EXPECT_EQ(view->GetUserNameField(), 1);
@@ -372,7 +372,7 @@ TEST_F(RecordGridUnitsTest, ANewRecordsRequiredDateWithoutADefaultTakesNow)
                                                      {"签", kFieldDate, "yyyy-MM-dd hh:mm:ss", 0},
                                                      {"日", kFieldDate, "", 0},
                                                      {"备", kFieldMemo, "", 0}});
-    doc.m_tables.Add(G("档"), blob.data(), DWORD(blob.size()), 0, CString(), CString(), 0);
+    doc.GetTables().Add(G("档"), blob.data(), DWORD(blob.size()), 0, CString(), CString(), 0);
     Open("档");
     ASSERT_EQ(U(view->GetColumnFormat(4)), "yyyy-MM-dd hh:mm:ss");
     view->SetCurrentCell(1, 0);
