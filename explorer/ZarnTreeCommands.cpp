@@ -256,7 +256,7 @@ HTREEITEM CZarnTree::AddNewItem(CZarnDoc* doc, const CString& category, const CS
     }
     // The item's connect texts are stored only under its own kind word.
     if (kind == kSourceFieldViewKind || ((kind & 0xF000) == kKindStatistics && kind >= kExternalStatisticsFirst))
-        doc->m_formList.SetSubKind(int(kind));
+        doc->GetFormList().SetSubKind(int(kind));
     doc->SetCurrentTreeItem(item);
     doc->RecordDesignAddition(additions, kind, nullptr, 0);
     return item;

@@ -125,8 +125,8 @@ CDataViewForm* CDataViewForm::KeepIfOpened(CZarnDoc& doc, CDC* dc, CDataViewForm
     }
     if (opened)
         return form;
-    if (doc.m_formList.ContainsForm(form))
-        doc.m_formList.RemoveForm(dc, form, nullptr);
+    if (doc.GetFormList().ContainsForm(form))
+        doc.GetFormList().RemoveForm(dc, form, nullptr);
     else
         delete form;
     return nullptr;
@@ -236,7 +236,7 @@ BOOL CDataViewForm::Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, in
         return FALSE;
     KeepFixedCells();
 
-    CFormList& list = doc.m_formList;
+    CFormList& list = doc.GetFormList();
     const POINT at = list.GetInsertPosition(FORM_INSERT_AFTER);
     SetOrigin(at.x, at.y);
     // With a sub-view one master record is shown, the sub-view below it.
@@ -260,7 +260,7 @@ BOOL CDataViewForm::Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, in
 
 BOOL CDataViewForm::OpenMasterRecords(CZarnDoc& doc, const CViewRequest& request, CDC* dc)
 {
-    CFormList& list = doc.m_formList;
+    CFormList& list = doc.GetFormList();
     if (!ShowsRecords()) {
         // One blank row of cells to type into, no record set.
         CreateColumnUnits(nullptr);

@@ -188,7 +188,7 @@ CStatForm* CStatForm::OpenRequest(CZarnDoc& doc, IFormHostView* view, CDC* dc, c
     auto* rows = static_cast<CStatForm*>(
         KeepIfOpened(doc, dc, second, [&] { return second->OpenStatistics(doc, request, dc, visibleRows, FALSE); }));
     if (!rows)
-        doc.m_formList.RemoveForm(dc, first, nullptr);
+        doc.GetFormList().RemoveForm(dc, first, nullptr);
     return rows;
 }
 
@@ -340,7 +340,7 @@ BOOL CStatForm::OpenMasterRecords(CZarnDoc& doc, const CViewRequest& request, CD
     SetUserRight(short(CUserInfo::RIGHT_READ_ONLY));
     SetOpenOptions(CViewRequest::OPEN_READ_ONLY);
     CreateColumnUnits(nullptr);
-    doc.m_formList.ActivateForm(dc, this, 1);
+    doc.GetFormList().ActivateForm(dc, this, 1);
     if (multi)
         ResetRowToBlank(0);
     SetColumnsReadOnly();

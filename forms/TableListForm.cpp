@@ -165,7 +165,7 @@ CTableListForm* CTableListForm::KeepIfOpened(CZarnDoc& doc, CDC* dc, CTableListF
         return form;
     if (std::find(placed.begin(), placed.end(), form) == placed.end())
         delete form;
-    CFormList& list = doc.m_formList;
+    CFormList& list = doc.GetFormList();
     for (auto it = placed.rbegin(); it != placed.rend(); ++it)
         if (list.ContainsForm(*it))
             list.RemoveForm(dc, *it, nullptr);
@@ -245,7 +245,7 @@ BOOL CTableListForm::PlaceUnderTitleRow(CZarnDoc& doc, CDC* dc, const CStringArr
                                       const std::vector<int>& widths, int titleHeight, int rowHeight, int rows,
                                       std::vector<CTableForm*>& placed)
 {
-    CFormList& list = doc.m_formList;
+    CFormList& list = doc.GetFormList();
     auto* title = new CTableForm(GetView(), dc, 1.0f);
     POINT at = list.GetInsertPosition(FORM_INSERT_AFTER);
     title->SetOrigin(at.x, at.y);

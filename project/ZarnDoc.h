@@ -200,7 +200,8 @@ public:
 
     // The forms of the item or file shown; the design model keeps the last
     // committed copy of each item.
-    CFormList m_formList;
+    CFormList& GetFormList() { return m_formList; }
+    const CFormList& GetFormList() const { return m_formList; }
 
     CString GetLoginUserName() const override { return m_login.userName; }
     CString GetProjectFolder() const override;
@@ -833,6 +834,7 @@ private:
     // The set's project paths in tab order, and the tab selected (-1 none).
     CStringArray m_setProjects;
     int m_nSelectedSetTab = -1;
+    CFormList m_formList;
     // The design model, as the project file stores it.
     CDesignCategory m_tables;
     CDesignCategory m_views;

@@ -186,7 +186,7 @@ void SetInputPanelModeForForms(CZarnDoc& doc)
         mode = kUnitBindingPane;
     else if (kind != CZarnDoc::KIND_NONE && (kind & CZarnDoc::KIND_MASK) == 0)
         mode = kFieldDefinitionPane;
-    doc.m_formList.InputPanels().SetMode(mode);
+    doc.GetFormList().InputPanels().SetMode(mode);
 }
 
 BOOL CZarnDoc::HasFormContent() const { return m_bNoProject || m_nItemKind != KIND_NONE; }

@@ -103,7 +103,7 @@ BOOL CheckSavable(CZarnDoc& doc)
 {
     if (!doc.HasNoProject())
         return doc.PrepareProjectSave(TRUE);
-    if (!doc.m_formList.IsEmpty())
+    if (!doc.GetFormList().IsEmpty())
         return TRUE;
     AfxMessageBox(IDS_NOTHING_TO_SAVE, MB_OK);
     return FALSE;

@@ -101,7 +101,7 @@ TEST_F(DataViewScreenTest, TheSubViewListsTheLinesOfTheCurrentOrder)
     EXPECT_EQ(orders->GetSourceKind(), 1);
     EXPECT_EQ(U(orders->GetTableName()), "订单");
     EXPECT_EQ(U(orders->GetSubViewTable()), "订单明细");
-    EXPECT_EQ(view->GetDocument()->m_formList.GetCurrentForm(), orders);
+    EXPECT_EQ(view->GetDocument()->GetFormList().GetCurrentForm(), orders);
     // One order at a time, its lines below it.
     EXPECT_EQ(Column(orders, "订单号"), std::vector<std::string>{"1001"});
     EXPECT_EQ(Lines(orders, "明细号"), (std::vector<std::string>{"1", "3"}));

@@ -237,8 +237,8 @@ protected:
         CZarnDoc* doc = view->GetDocument();
         doc->ResetCurrentItem();
         ASSERT_EQ(doc->OpenItemByName(G(table), kTableKind), 1);
-        for (int f = 0; f < doc->m_formList.GetCount(); ++f)
-            doc->m_formList.GetFormAt(f)->ForEachNode([&](int, CGridNode& node) {
+        for (int f = 0; f < doc->GetFormList().GetCount(); ++f)
+            doc->GetFormList().GetFormAt(f)->ForEachNode([&](int, CGridNode& node) {
                 CUnitField* binding = node.holdsUnit && node.unit ? node.unit->GetBinding() : nullptr;
                 if (!binding)
                     return;

@@ -24,7 +24,7 @@ protected:
     {
         view = Screen::OpenDesignItem(frame, "商品");
         ASSERT_NE(view, nullptr);
-        ASSERT_GE(doc->m_formList.GetCount(), 1);
+        ASSERT_GE(doc->GetFormList().GetCount(), 1);
     }
     // The node of the unit bound to the field, -1 for none.
     int FieldNode(const char* field)

@@ -72,7 +72,7 @@ protected:
         tree.OnCmdMsg(kNewItemCommand, CN_COMMAND, nullptr, nullptr);
         Screen::Settle();
         ASSERT_GE(answers.seen, 1);
-        ASSERT_GE(doc->m_formList.GetCount(), 1);
+        ASSERT_GE(doc->GetFormList().GetCount(), 1);
     }
     void Open() { OpenInDesigner(*m_app, frame, project, &doc, &view); }
     // The open item stored under another kind word, as no designer command
@@ -80,7 +80,7 @@ protected:
     void StoreItemAs(DWORD kind)
     {
         CDesignCategory& items = (kind & 0xF000) == 0x1000 ? doc->GetViews() : doc->GetStatistics();
-        doc->m_formList.SetSubKind(int(kind));
+        doc->GetFormList().SetSubKind(int(kind));
         ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
         Screen::Settle();
         const int index = items.Find(G(name));
@@ -102,7 +102,7 @@ protected:
         tree.OnCmdMsg(kOpenItemCommand, CN_COMMAND, nullptr, nullptr);
         Screen::Settle();
     }
-    CTableForm* Form(int index = 0) { return doc->m_formList.GetFormAt(index); }
+    CTableForm* Form(int index = 0) { return doc->GetFormList().GetFormAt(index); }
     // The nodes of the form whose unit holds nothing and has no binding.
     std::vector<int> EmptyNodes(int form = 0)
     {
@@ -149,7 +149,7 @@ protected:
         });
         return unit ? unit->GetBinding() : nullptr;
     }
-    std::string ItemText(FormText t) { return U(doc->m_formList.DocumentText(t)); }
+    std::string ItemText(FormText t) { return U(doc->GetFormList().DocumentText(t)); }
     // The [table].[field] entries of the named tables, in the project's order.
     std::vector<std::string> FieldEntries(const std::vector<std::string>& tables)
     {

@@ -627,7 +627,7 @@ TEST_F(StatisticsScreenTest, AClassifiedStatisticsShowsItsHeaderItsGroupsAndTheL
     EXPECT_EQ(form->GetTypeCode(), 0x2300);
     ASSERT_FALSE(form->IsHeaderMode());
     ASSERT_TRUE(form->HasClassification());
-    CFormList& forms = view->GetDocument()->m_formList;
+    CFormList& forms = view->GetDocument()->GetFormList();
     CStatForm* header = HeaderOf(forms);
     ASSERT_NE(header, nullptr);
     EXPECT_LT(forms.GetFormIndex(header), forms.GetFormIndex(form)) << "the header above the groups";
@@ -703,7 +703,7 @@ TEST_F(StatisticsScreenTest, ThePropertiesOfAClassifiedStatisticsNameThePartOfTh
     AddLines();
     CStatForm* form = OpenInNavigator("分类销量");
     ASSERT_NE(form, nullptr);
-    CStatForm* header = HeaderOf(view->GetDocument()->m_formList);
+    CStatForm* header = HeaderOf(view->GetDocument()->GetFormList());
     ASSERT_TRUE(header && form->HasClassification());
     // A line of the classification describes its column as the lines' own field.
     const struct {
@@ -814,7 +814,7 @@ TEST_F(StatisticsScreenTest, WithoutComprehensiveContentsTheClassificationListsA
     ASSERT_NE(form, nullptr) << Said();
     EXPECT_TRUE(Said().empty()) << Said();
     ASSERT_TRUE(form->HasClassification());
-    CStatForm* header = HeaderOf(doc->m_formList);
+    CStatForm* header = HeaderOf(doc->GetFormList());
     ASSERT_NE(header, nullptr) << "the header stays";
     EXPECT_EQ(std::stol(Cell(header, 0, StatColumn(header, "Count(*) AS 明细数"))), Stored("SELECT Count(*) FROM 订单明细"));
 
@@ -1212,7 +1212,7 @@ TEST_F(StatisticsScreenTest, ACalculatedCellShowsItsValueInEveryResultRow)
 
     CStatForm* form = OpenInNavigator("总计合计");
     ASSERT_NE(form, nullptr) << Said();
-    CStatForm* top = HeaderOf(view->GetDocument()->m_formList);
+    CStatForm* top = HeaderOf(view->GetDocument()->GetFormList());
     ASSERT_NE(top, nullptr);
     const std::string all = Cell(top, 0, DesignItems::NumberedColumn(top, header));
     ASSERT_FALSE(all.empty()) << "the header's calculation";
@@ -1408,7 +1408,7 @@ TEST_F(StatisticsScreenTest, TheHeaderAndTheComprehensivePartKeepTheirLayoutsApa
     CStatForm* form = OpenInNavigator("分类销量");
     ASSERT_NE(form, nullptr);
     CZarnDoc* doc = view->GetDocument();
-    const int headerGap = HeaderOf(doc->m_formList)->GetRecordGap();
+    const int headerGap = HeaderOf(doc->GetFormList())->GetRecordGap();
     const int gap = headerGap + 17;
     form->SetRecordGap(gap);
     ASSERT_EQ(Open("商品"), 1);
@@ -1422,7 +1422,7 @@ TEST_F(StatisticsScreenTest, TheHeaderAndTheComprehensivePartKeepTheirLayoutsApa
     form = OpenInNavigator("分类销量");
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->GetRecordGap(), gap);
-    EXPECT_EQ(HeaderOf(doc->m_formList)->GetRecordGap(), headerGap);
+    EXPECT_EQ(HeaderOf(doc->GetFormList())->GetRecordGap(), headerGap);
 }
 
 // A condition variable with an input list ("/1/2/3": its first character
@@ -1541,7 +1541,7 @@ TEST_F(StatisticsScreenTest, StatisticsOverNoLinesShowTheirTitlesWithoutAMessage
     ASSERT_EQ(Stored("SELECT Count(*) FROM 订单明细"), 0);
     ASSERT_NE(OpenInNavigator("分类销量"), nullptr);
     EXPECT_TRUE(recorder.boxes.empty() && prompts.empty()) << Said();
-    CStatForm* header = HeaderOf(view->GetDocument()->m_formList);
+    CStatForm* header = HeaderOf(view->GetDocument()->GetFormList());
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(Cell(header, 0, StatColumn(header, "Count(*) AS 明细数")), "0");
     EXPECT_EQ(Cell(header, 0, StatColumn(header, "Sum([数量]) AS 数量总计")), "");

@@ -457,8 +457,8 @@ TEST_F(ZarnViewInFrame, ANewDocumentThroughTheTemplateShowsItsFormAndTakesTyping
     EXPECT_EQ(m_app->MainFrame()->MDIGetActive(), child);
     EXPECT_EQ(child->GetActiveView(), view);
     EXPECT_EQ(view->GetDocument(), doc);
-    EXPECT_EQ(view->GetFormList(), &doc->m_formList);
-    EXPECT_EQ(doc->m_formList.GetView(), static_cast<IFormHostView*>(view)) << "the initial update made it the owner";
+    EXPECT_EQ(view->GetFormList(), &doc->GetFormList());
+    EXPECT_EQ(doc->GetFormList().GetView(), static_cast<IFormHostView*>(view)) << "the initial update made it the owner";
 
     CTableForm::s_nUpdateCounter = 0;
     TickForm* form = AddFocusedForm<TickForm>(view, 3);

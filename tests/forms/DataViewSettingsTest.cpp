@@ -14,7 +14,7 @@ TEST(DataViewSettings, ARememberedFormStaysBelowTheFormBeforeItOnlyWhenKeptAfter
 {
     BasicTestDocument<CZarnDoc> d;
     // The document's own list holds a form of 3 rows of 30 pixels.
-    CFormList& forms = d.doc.m_formList;
+    CFormList& forms = d.doc.GetFormList();
     forms.SetView(&d.wnd);
     forms.SetDocument(&d.doc);
     auto* before = new CTableForm(&d.wnd, d.dc, 1.0f);

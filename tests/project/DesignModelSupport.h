@@ -99,7 +99,7 @@ inline void AddTableWithForm(CZarnDoc& doc, IFormHostView* host, CDC* dc, const 
     doc.GetTables().Add(G(name), nullptr, 0, 0x0000, CString(), CString(), 0);
     ASSERT_EQ(doc.OpenItemByName(G(name), 0x0000), 1);
     auto* form = new CTableForm(host, dc, 1.0f);
-    const POINT at = doc.m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, 30, nullptr, -1, nullptr, 0);
+    const POINT at = doc.GetFormList().InsertForm(dc, form, FORM_INSERT_AFTER, 30, nullptr, -1, nullptr, 0);
     form->SetOrigin(at.x, at.y);
     int rows = 1, columns = 3;
     ASSERT_EQ(form->BuildLattice(&rows, &columns, 60, 30), 1);

@@ -449,7 +449,7 @@ TEST_F(ProjectDocTest, DesignItemsAreFoundAndDeletedByCategory)
     CZarnDoc doc;
     EXPECT_TRUE(doc.IsDesignEmpty());
     EXPECT_EQ(doc.GetItemKindFlags(), CZarnDoc::KIND_NONE);
-    EXPECT_EQ(doc.m_formList.GetDocument(), &doc);
+    EXPECT_EQ(doc.GetFormList().GetDocument(), &doc);
     FillDesign(doc);
     EXPECT_FALSE(doc.IsDesignEmpty());
 

@@ -52,10 +52,10 @@ protected:
     SerialPrint()
     {
         wnd.doc = &doc;
-        doc.m_formList.SetView(&wnd);
+        doc.GetFormList().SetView(&wnd);
         dc = wnd.GetDC();
         form = new CTableForm(&wnd, dc, 1.0f);
-        const POINT at = doc.m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, 30, nullptr, -1, nullptr, 0);
+        const POINT at = doc.GetFormList().InsertForm(dc, form, FORM_INSERT_AFTER, 30, nullptr, -1, nullptr, 0);
         form->SetOrigin(at.x, at.y);
         int rows = 1, columns = 2;
         form->BuildLattice(&rows, &columns, 60, 30);

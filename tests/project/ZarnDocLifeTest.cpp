@@ -55,7 +55,7 @@ struct OpenedDocument {
     OpenedDocument()
     {
         wnd.doc = &doc;
-        doc.m_formList.SetView(&wnd);
+        doc.GetFormList().SetView(&wnd);
     }
     ~OpenedDocument() { doc.ResetCurrentItem(); }
     OpenedDocument(const OpenedDocument&) = delete;
@@ -119,7 +119,7 @@ protected:
         CZarnDoc::SetDocumentFolderFromPath(PathOf("x"));
         wnd.doc = &doc;
         dc = wnd.GetDC();
-        doc.m_formList.SetView(&wnd);
+        doc.GetFormList().SetView(&wnd);
     }
     ~ZarnDocLifeTest() override
     {
@@ -141,7 +141,7 @@ protected:
     CTableForm* AddForm(int rows, int columns)
     {
         auto* form = new CTableForm(&wnd, dc, 1.0f);
-        const POINT at = doc.m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, rows * 30, nullptr, -1, nullptr, 0);
+        const POINT at = doc.GetFormList().InsertForm(dc, form, FORM_INSERT_AFTER, rows * 30, nullptr, -1, nullptr, 0);
         form->SetOrigin(at.x, at.y);
         EXPECT_EQ(form->BuildLattice(&rows, &columns, 60, 30), 1);
         return form;
@@ -366,7 +366,7 @@ TEST_F(ZarnDocLifeTest, ProjectWithFormsReopensAndSavesTheSameBytes)
     FormWindow otherWnd{800, 600};
     CZarnDoc reopened;
     otherWnd.doc = &reopened;
-    reopened.m_formList.SetView(&otherWnd);
+    reopened.GetFormList().SetView(&otherWnd);
     ASSERT_TRUE(reopened.OnOpenDocument(path));
     EXPECT_FALSE(reopened.HasNoProject());
     reopened.SetPathName(path);
@@ -376,9 +376,9 @@ TEST_F(ZarnDocLifeTest, ProjectWithFormsReopensAndSavesTheSameBytes)
 
     // The forms come back out of the item blobs.
     ASSERT_EQ(reopened.OpenItemByName(G("客户"), kTable), 1);
-    EXPECT_EQ(reopened.m_formList.GetCount(), 1);
+    EXPECT_EQ(reopened.GetFormList().GetCount(), 1);
     ASSERT_EQ(reopened.OpenItemByName(G("月统计"), 0x2110), 1);
-    EXPECT_EQ(reopened.m_formList.GetCount(), 1);
+    EXPECT_EQ(reopened.GetFormList().GetCount(), 1);
     EXPECT_TRUE(reopened.IsChartStatItem());
     EXPECT_FALSE(reopened.IsFormEditable());
 
@@ -410,7 +410,7 @@ TEST_F(ZarnDocLifeTest, AProjectSavedThroughALinkWritesTheFileItLeadsTo)
     FormWindow otherWnd{800, 600};
     CZarnDoc reopened;
     otherWnd.doc = &reopened;
-    reopened.m_formList.SetView(&otherWnd);
+    reopened.GetFormList().SetView(&otherWnd);
     ASSERT_TRUE(reopened.OnOpenDocument(link));
     EXPECT_EQ(reopened.GetStatistics().GetCount(), 1);
 }
@@ -446,23 +446,23 @@ TEST_F(ZarnDocLifeTest, OpeningIsDecidedByTheExtension)
     FormWindow frameWnd{800, 600};
     CZarnDoc frame;
     frameWnd.doc = &frame;
-    frame.m_formList.SetView(&frameWnd);
+    frame.GetFormList().SetView(&frameWnd);
     frame.BecomeStandAlone();
     CDC* frameDc = frameWnd.GetDC();
     auto* form = new CTableForm(&frameWnd, frameDc, 1.0f);
-    const POINT at = frame.m_formList.InsertForm(frameDc, form, FORM_INSERT_AFTER, 60, nullptr, -1, nullptr, 0);
+    const POINT at = frame.GetFormList().InsertForm(frameDc, form, FORM_INSERT_AFTER, 60, nullptr, -1, nullptr, 0);
     form->SetOrigin(at.x, at.y);
     int rows = 2, columns = 2;
     ASSERT_EQ(form->BuildLattice(&rows, &columns, 60, 30), 1);
     frameWnd.ReleaseDC(frameDc);
-    frame.m_formList.SetFileRole(1);
+    frame.GetFormList().SetFileRole(1);
     messages.boxes.clear();
     EXPECT_FALSE(frame.OnSaveDocument(PathOf("f.tbs")));
     EXPECT_EQ(CountBoxes(293), 1u);
     ASSERT_TRUE(QDir(m_dir.path()).mkpath("a.frm.d"));
     ASSERT_TRUE(frame.OnSaveDocument(PathOf("a.frm.d/f.frm")));
     // A table file holds the same forms, under any name.
-    frame.m_formList.SetFileRole(3);
+    frame.GetFormList().SetFileRole(3);
     ASSERT_TRUE(frame.OnSaveDocument(PathOf("t.tbs")));
     frame.ResetCurrentItem();
     // A frame file cut short.
@@ -489,7 +489,7 @@ TEST_F(ZarnDocLifeTest, OpeningIsDecidedByTheExtension)
         EXPECT_EQ(opened.OnOpenDocument(PathOf(c.name)), c.opened) << c.name;
         EXPECT_EQ(opened.HasNoProject(), !c.project) << c.name;
         EXPECT_EQ(opened.GetTables().GetCount(), c.project ? 1 : 0) << c.name;
-        EXPECT_EQ(opened.m_formList.GetCount(), c.forms) << c.name;
+        EXPECT_EQ(opened.GetFormList().GetCount(), c.forms) << c.name;
         EXPECT_EQ(messages.boxes.size(), c.opened ? 0u : 1u) << c.name;
         EXPECT_EQ(CountBoxes(691), 0u) << c.name;
         opened.ResetCurrentItem();
@@ -503,7 +503,7 @@ TEST_F(ZarnDocLifeTest, TableFileIsACompoundFileHoldingTheArchive)
     doc.BecomeStandAlone();
     AddForm(2, 3);
     AddForm(1, 2);
-    doc.m_formList.SetFileRole(3);
+    doc.GetFormList().SetFileRole(3);
     CMemFile memory;
     {
         CArchive ar(&memory, CArchive::store);
@@ -546,7 +546,7 @@ TEST_F(ZarnDocLifeTest, TableFileIsACompoundFileHoldingTheArchive)
         CZarnDoc& opened = shown.doc;
         messages.boxes.clear();
         EXPECT_EQ(opened.OnOpenDocument(PathOf(c.name)), c.forms > 0) << c.name;
-        EXPECT_EQ(opened.m_formList.GetCount(), c.forms) << c.name;
+        EXPECT_EQ(opened.GetFormList().GetCount(), c.forms) << c.name;
         EXPECT_EQ(CountBoxes(kIdsBadFileFormat), c.forms > 0 ? 0u : 1u) << c.name;
         // Saved again, the reopened file is the same file.
         if (c.forms > 0) {
@@ -581,7 +581,7 @@ TEST_F(ZarnDocLifeTest, CommittingTheItemShown)
     EXPECT_EQ(doc.GetTables().m_icons[0], 5);
 
     // Without forms and kept: a null blob of size 0.
-    doc.m_formList.RemoveAll();
+    doc.GetFormList().RemoveAll();
     EXPECT_EQ(doc.CommitCurrentForm(0), 1);
     EXPECT_EQ(doc.GetTables().m_sizes[0], 0u);
     EXPECT_EQ(doc.GetTables().m_blobs[0], nullptr);
@@ -636,15 +636,15 @@ TEST_F(ZarnDocLifeTest, SwitchingItemsThroughTheFormView)
     AddForm(1, 2);
 
     // The item left is committed; the new one starts empty, as an item blob.
-    doc.m_formList.SetFileRole(1);
+    doc.GetFormList().SetFileRole(1);
     CTableForm::s_nUpdateCounter = 3;
     doc.SwitchCurrentItem(G("乙"), 0x0001, 0);
     EXPECT_EQ(CTableForm::s_nUpdateCounter, 0) << "the selection-frame counter starts again";
     EXPECT_GT(doc.GetTables().m_sizes[0], 0u);
     EXPECT_EQ(U(doc.GetCurrentItemName()), "乙");
     EXPECT_EQ(doc.GetItemKindFlags(), 0x0001u);
-    EXPECT_TRUE(doc.m_formList.IsEmpty());
-    EXPECT_EQ(doc.m_formList.GetFileRole(), 2);
+    EXPECT_TRUE(doc.GetFormList().IsEmpty());
+    EXPECT_EQ(doc.GetFormList().GetFileRole(), 2);
     EXPECT_EQ(U(doc.GetTitle()), "Proj-->乙");
 
     // A new item becomes an item of the model when it is left.
@@ -700,7 +700,7 @@ TEST_F(ZarnDocLifeTest, OpeningAndDeletingItemsAndTheTitle)
     EXPECT_TRUE(doc.DeleteDesignItem(G("Tab2"), kTable, 2));
     EXPECT_EQ(doc.GetItemKindFlags(), CZarnDoc::KIND_NONE);
     EXPECT_TRUE(doc.GetCurrentItemName().IsEmpty());
-    EXPECT_TRUE(doc.m_formList.IsEmpty());
+    EXPECT_TRUE(doc.GetFormList().IsEmpty());
     EXPECT_EQ(doc.FindItemIndex(G("Tab2"), kTable), -1);
     EXPECT_FALSE(doc.HasFormContent());
     EXPECT_FALSE(doc.IsFormEditable());

@@ -44,14 +44,14 @@ std::vector<BYTE> DesignBlob(const char* table, std::initializer_list<DesignFiel
     FormWindow wnd{800, 600};
     CZarnDoc design;
     wnd.doc = &design;
-    design.m_formList.SetView(&wnd);
+    design.GetFormList().SetView(&wnd);
     CDC* dc = wnd.GetDC();
     design.GetTables().Add(G(table), nullptr, 0, 0, CString(), CString(), 0);
     EXPECT_EQ(design.OpenItemByName(G(table), 0), 1);
     auto* form = new CTableForm(&wnd, dc, 1.0f);
     int rows = 1;
     int columns = int(fields.size());
-    const POINT at = design.m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, 30, nullptr, -1, nullptr, 0);
+    const POINT at = design.GetFormList().InsertForm(dc, form, FORM_INSERT_AFTER, 30, nullptr, -1, nullptr, 0);
     form->SetOrigin(at.x, at.y);
     EXPECT_EQ(form->BuildLattice(&rows, &columns, 60, 30), 1);
     int n = 0;
