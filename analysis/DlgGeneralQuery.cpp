@@ -19,7 +19,7 @@ BOOL CDlgGeneralQuery::OnInitDialog()
             const char* folder;
             const CDesignCategory& items;
             ItemKind kind;
-        } groups[] = {{"数据表", doc->m_tables, kTableItem}, {"视图", doc->m_views, kViewItem}};
+        } groups[] = {{"数据表", doc->GetTables(), kTableItem}, {"视图", doc->GetViews(), kViewItem}};
         for (const auto& group : groups) {
             HTREEITEM folder = m_tree.InsertItem(CString::FromUtf8(group.folder), 0, 0);
             m_tree.SetItemData(folder, kFolder);

@@ -20,7 +20,7 @@ void AddReadableTables(const CZarnDoc* doc, CComboBox& box)
 {
     if (!doc)
         return;
-    const CDesignCategory& tables = doc->m_tables;
+    const CDesignCategory& tables = doc->GetTables();
     for (int i = 0; i < tables.GetCount(); ++i)
         if (MayRead(*doc, tables, i))
             box.AddString(tables.m_names[i]);
@@ -28,7 +28,7 @@ void AddReadableTables(const CZarnDoc* doc, CComboBox& box)
 
 BOOL MayReadRequest(CZarnDoc& doc, const CViewRequest& request)
 {
-    const bool table = doc.m_tables.Find(request.m_strSource) >= 0;
+    const bool table = doc.GetTables().Find(request.m_strSource) >= 0;
     if (!doc.IsDatabaseOpen() || !doc.GetDatabase() || (request.m_strSql.IsEmpty() && !table))
         return TRUE;
     try {

@@ -20,7 +20,7 @@ BOOL CMainFrame::StartBrowseMode(BOOL openLast)
     if (CMDIChildWnd* child = MDIGetActive()) {
         oldView = child->GetActiveView();
         auto* oldDoc = oldView ? dynamic_cast<CZarnDoc*>(oldView->GetDocument()) : nullptr;
-        if (oldDoc && !oldDoc->m_bNoProject)
+        if (oldDoc && !oldDoc->HasNoProject())
             oldDoc->CommitCurrentForm(0);
     }
     auto* doc = new CZarnDoc;

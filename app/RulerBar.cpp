@@ -505,7 +505,7 @@ void CRulerBar::FitToPage(const int extent[2])
         doc->m_fScaleX = m_fZoom;
     else
         doc->m_fScaleY = m_fZoom;
-    doc->m_nPrintZoomPercent = -1;
+    doc->SetPrintZoomPercent(-1);
     m_nZoom = int(m_fZoom * 100);
     m_nPxPerCm = -1;
     RedrawWindow();

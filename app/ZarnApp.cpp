@@ -355,8 +355,8 @@ BOOL CZarnApp::RunRecordCountStep()
     CZarnDoc* doc = GetActiveZarnDoc();
     if (!doc)
         return more;
-    for (POSITION pos = doc->m_formList.GetHeadPosition(); pos;)
-        if (auto* form = dynamic_cast<CRegularForm*>(doc->m_formList.GetNext(pos)))
+    for (POSITION pos = doc->GetFormList().GetHeadPosition(); pos;)
+        if (auto* form = dynamic_cast<CRegularForm*>(doc->GetFormList().GetNext(pos)))
             more = form->CountRecordsStep() || more;
     return more;
 }

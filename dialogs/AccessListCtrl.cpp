@@ -83,23 +83,23 @@ void CAccessListCtrl::FillObjects()
             InsertColumn(c, AccessUtf(titles[c]), LVCFMT_LEFT, third);
         m_bColumns = TRUE;
     }
-    const CDesignCategory& tables = m_pDoc->m_tables;
+    const CDesignCategory& tables = m_pDoc->GetTables();
     for (int i = 0; i < tables.GetCount(); ++i)
         AddRow(tables.m_names[i], LoadStringById(IDS_TABLE), tables.m_kinds[i], 0);
-    const CDesignCategory& views = m_pDoc->m_views;
+    const CDesignCategory& views = m_pDoc->GetViews();
     for (int i = 0; i < views.GetCount(); ++i) {
         AddRow(views.m_names[i], LoadStringById(IDS_VIEW), views.m_kinds[i], 0);
         if (views.m_kinds[i] == kMasterDetailView)
             AddRow(views.m_names[i], LoadStringById(IDS_VIEW) + AccessUtf(kDetailView), kMasterDetailView, 1);
     }
-    const CDesignCategory& statistics = m_pDoc->m_statistics;
+    const CDesignCategory& statistics = m_pDoc->GetStatistics();
     for (int i = 0; i < statistics.GetCount(); ++i)
         AddRow(statistics.m_names[i], LoadStringById(IDS_STATISTICS), statistics.m_kinds[i], 0);
-    const CDesignCategory& events = m_pDoc->m_events;
+    const CDesignCategory& events = m_pDoc->GetEvents();
     for (int i = 0; i < events.GetCount(); ++i)
         AddRow(events.m_names[i], LoadStringById(IDS_EVENT), events.m_kinds[i], 0);
     DWORD size = 0;
-    const void* blob = m_pDoc->m_definitions.FindKind(CDesignDefinitions::QUERIES, &size);
+    const void* blob = m_pDoc->GetDefinitions().FindKind(CDesignDefinitions::QUERIES, &size);
     CStringArray cells;
     if (blob && ReadQueryList(blob, size, cells))
         for (int i = 0; i + kQueryCells <= cells.GetSize(); i += kQueryCells)

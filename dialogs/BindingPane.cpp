@@ -171,7 +171,7 @@ int CBindingPane::ApplyAndHide()
     HidePanel();
     if (m_bModified && m_pDoc && !m_pDoc->IsModified()) {
         m_pDoc->MarkModified(TRUE);
-        m_pDoc->m_bPendingChange = 1;
+        m_pDoc->NotePendingChange();
     }
     ReleaseCapture();
     return 1;

@@ -62,10 +62,10 @@ BOOL CDlgAppToTable::OnInitDialog()
             m_sourceKinds.Add(UINT(kind < 0 ? CFieldMapListCtrl::kNoKind : kind));
         }
     if (m_pDoc)
-        for (int i = 0; i < m_pDoc->m_tables.GetCount(); ++i)
-            if (m_pDoc->GetObjectRight(m_pDoc->m_tables.m_names[i], 0, 0) == 0) {
-                m_tables.Add(m_pDoc->m_tables.m_names[i]);
-                m_tableList.AddString(m_pDoc->m_tables.m_names[i]);
+        for (int i = 0; i < m_pDoc->GetTables().GetCount(); ++i)
+            if (m_pDoc->GetObjectRight(m_pDoc->GetTables().m_names[i], 0, 0) == 0) {
+                m_tables.Add(m_pDoc->GetTables().m_names[i]);
+                m_tableList.AddString(m_pDoc->GetTables().m_names[i]);
             }
     if (m_tables.GetSize() > 0) {
         m_tableList.SetCurSel(0);

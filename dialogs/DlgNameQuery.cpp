@@ -49,7 +49,7 @@ void CDlgNameQuery::OnChooseIcon()
 {
     if (!m_pDoc)
         return;
-    const int count = m_pDoc->m_imageList.GetImageCount();
+    const int count = m_pDoc->GetImageList().GetImageCount();
     CString text;
     GetDlgItemText(m_nIconId, text);
     int icon = std::atoi(text.GetString());

@@ -64,15 +64,15 @@ void CDlgPatternPic::OnChoosePicture()
     static const CString filter = CString::FromUtf8(
         "位图(*.bmp)|*.bmp|JPG(*.jpg)|*.jpg|PCX(*.pcx)|*.pcx|GIF(*.gif)|*.gif|TIF(*.tif)|*.tif|TGA(*.tga)|*.tga||");
     CFileDialog box(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, this);
-    if (!CZarnDoc::s_strLastPictureFolder.IsEmpty())
-        box.m_strInitialDir = CZarnDoc::s_strLastPictureFolder;
+    if (!CZarnDoc::GetLastPictureFolder().IsEmpty())
+        box.m_strInitialDir = CZarnDoc::GetLastPictureFolder();
     if (box.DoModal() != IDOK)
         return;
     m_strPath = box.GetPathName();
     LoadPicture(m_strPath);
     const int slash = std::max(m_strPath.ReverseFind('/'), m_strPath.ReverseFind('\\'));
     if (slash > 0)
-        CZarnDoc::s_strLastPictureFolder = m_strPath.Left(slash);
+        CZarnDoc::SetLastPictureFolder(m_strPath.Left(slash));
 }
 
 void CDlgPatternPic::OnMode()

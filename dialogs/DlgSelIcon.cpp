@@ -32,11 +32,11 @@ CDlgSelIcon::CDlgSelIcon(CZarnDoc* doc, BOOL editable, CWnd* pParent)
     MapNotify(BN_CLICKED, IDC_ADD, &CDlgSelIcon::OnAdd);
 }
 
-CImageList& CDlgSelIcon::OwnerIcons() { return m_pDoc->m_imageList; }
+CImageList& CDlgSelIcon::OwnerIcons() { return m_pDoc->GetImageList(); }
 
 int CDlgSelIcon::IconCount() const
 {
-    return m_pDoc ? m_pDoc->m_imageList.GetImageCount() : m_ownIcons.GetImageCount();
+    return m_pDoc ? m_pDoc->GetImageList().GetImageCount() : m_ownIcons.GetImageCount();
 }
 
 BOOL CDlgSelIcon::OnInitDialog()
@@ -190,7 +190,7 @@ void CDlgSelIcon::UpdateButtons()
 void CDlgSelIcon::Changed()
 {
     if (m_pDoc)
-        m_pDoc->m_bPendingChange = 1;
+        m_pDoc->NotePendingChange();
     UpdateScrollBar();
     m_area.Redraw();
     ShowCurrent();

@@ -28,7 +28,7 @@ CDlgSerialPrintUnit::CDlgSerialPrintUnit(CTableForm* form, int node, CZarnDoc* d
     : CDialog(IDD, pParent)
 {
     if (doc) {
-        m_nCount = UINT(doc->m_nSerialCount);
+        m_nCount = UINT(doc->GetSerialCount());
         if (const PrintRepeatItem* entry = doc->FindSerialUnit(form, node)) {
             m_strStart = entry->start;
             m_strPrefix = entry->prefix;

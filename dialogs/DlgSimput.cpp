@@ -26,9 +26,9 @@ BOOL CDlgSimput::OnInitDialog()
     m_textFields.SubclassDlgItem(IDC_TEXT_FIELD, this);
     CDialog::OnInitDialog();
     if (m_pDoc)
-        for (int i = 0; i < m_pDoc->m_tables.GetCount(); ++i)
-            if (m_pDoc->m_tables.m_names[i] != m_pDoc->GetCurrentItemName())
-                m_tables.AddString(m_pDoc->m_tables.m_names[i]);
+        for (int i = 0; i < m_pDoc->GetTables().GetCount(); ++i)
+            if (m_pDoc->GetTables().m_names[i] != m_pDoc->GetCurrentItemName())
+                m_tables.AddString(m_pDoc->GetTables().m_names[i]);
     m_nUsed = m_tables.GetCount() > 0 ? 1 : 0;
     if (m_nUsed) {
         m_tables.SetCurSel(0);

@@ -167,7 +167,7 @@ BOOL AddTableForm(CZarnDoc& doc, CZarnView* view, const ExampleTable& table)
     auto* form = new CTableForm(view, dc, 1.0f);
     int rows = 2;
     int columns = int(table.fields.size());
-    const POINT at = doc.m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, rows * kCellHeight, nullptr, -1, nullptr, 0);
+    const POINT at = doc.GetFormList().InsertForm(dc, form, FORM_INSERT_AFTER, rows * kCellHeight, nullptr, -1, nullptr, 0);
     form->SetOrigin(at.x, at.y);
     const BOOL built = form->BuildLattice(&rows, &columns, kCellWidth, kCellHeight);
     view->ReleaseDC(dc);
@@ -216,7 +216,7 @@ BOOL AddTableForm(CZarnDoc& doc, CZarnView* view, const ExampleTable& table)
 BOOL AddTableItem(CZarnDoc& doc, CZarnView* view, const ExampleTable& table)
 {
     const CString name = G(table.name);
-    doc.m_tables.Add(name, nullptr, 0, kTableKind, CString(), CString(), 0);
+    doc.GetTables().Add(name, nullptr, 0, kTableKind, CString(), CString(), 0);
     doc.ResetCurrentItem();
     return doc.OpenItemByName(name, kTableKind) && AddTableForm(doc, view, table) && doc.CommitCurrentForm(0);
 }
@@ -226,7 +226,7 @@ BOOL AddTableItem(CZarnDoc& doc, CZarnView* view, const ExampleTable& table)
 BOOL AddOrderLinesView(CZarnDoc& doc, CZarnView* view)
 {
     const CString name = G(kOrderLinesView);
-    doc.m_views.Add(name, nullptr, 0, kMasterDetailViewKind, CString(), CString(),
+    doc.GetViews().Add(name, nullptr, 0, kMasterDetailViewKind, CString(), CString(),
                     WORD(CZarnTree::IconCodeOfKind(kMasterDetailViewKind, kViewsCategory)));
     doc.ResetCurrentItem();
     if (!doc.OpenItemByName(name, kMasterDetailViewKind))
@@ -295,19 +295,19 @@ BOOL MakeLineBlock(CTableForm& form)
 BOOL AddOrderDetailFormsView(CZarnDoc& doc, CZarnView* view, const ExampleTable& orders)
 {
     const CString name = G(kOrderDetailFormsView);
-    doc.m_views.Add(name, nullptr, 0, kPlainViewKind, CString(), CString(),
+    doc.GetViews().Add(name, nullptr, 0, kPlainViewKind, CString(), CString(),
                     WORD(CZarnTree::IconCodeOfKind(kPlainViewKind, kViewsCategory)));
     doc.ResetCurrentItem();
     if (!doc.OpenItemByName(name, kPlainViewKind) || !AddTableForm(doc, view, orders))
         return FALSE;
-    doc.m_formList.SetGeneratorTexts(G(kTables[kOrdersTable].name), CString());
+    doc.GetFormList().SetGeneratorTexts(G(kTables[kOrdersTable].name), CString());
     CDC* dc = view->GetDC();
-    doc.m_formList.ActivateLastForm(dc, 0);
+    doc.GetFormList().ActivateLastForm(dc, 0);
     auto* lines = new CTableForm(view, dc, 1.0f);
     int rows = kDetailFormsViewRows;
     int columns = kDetailFormsViewColumns;
     const POINT at =
-        doc.m_formList.InsertForm(dc, lines, FORM_INSERT_AFTER, rows * kCellHeight, nullptr, -1, nullptr, 0);
+        doc.GetFormList().InsertForm(dc, lines, FORM_INSERT_AFTER, rows * kCellHeight, nullptr, -1, nullptr, 0);
     lines->SetOrigin(at.x, at.y);
     // Selecting the block draws on the form's device context.
     const BOOL made = lines->BuildLattice(&rows, &columns, kCellWidth, kCellHeight) && MakeLineBlock(*lines);
@@ -323,7 +323,7 @@ BOOL AddOrderDetailFormsView(CZarnDoc& doc, CZarnView* view, const ExampleTable&
 BOOL AddLineEvent(CZarnDoc& doc, CZarnView* view, const ExampleEvent& event)
 {
     const CString name = G(event.name);
-    doc.m_events.Add(name, nullptr, 0, kEventKind, CString(), CString(),
+    doc.GetEvents().Add(name, nullptr, 0, kEventKind, CString(), CString(),
                      WORD(CZarnTree::IconCodeOfKind(kEventKind, kEventsCategory)));
     doc.ResetCurrentItem();
     if (!doc.OpenItemByName(name, kEventKind))
@@ -336,10 +336,10 @@ BOOL AddLineEvent(CZarnDoc& doc, CZarnView* view, const ExampleEvent& event)
     const int built = doc.InsertFirstTableForm(view, dc, 2, columns, conditional ? kConditionWidth : kCellWidth,
                                                kCellHeight);
     view->ReleaseDC(dc);
-    CTableForm* form = doc.m_formList.GetFormAt(0);
+    CTableForm* form = doc.GetFormList().GetFormAt(0);
     if (!built || !form)
         return FALSE;
-    CFormList& texts = doc.m_formList;
+    CFormList& texts = doc.GetFormList();
     texts.DocumentText(FormText::EventType) = G(event.kind);
     texts.DocumentText(FormText::EventSubtype) = mode;
     texts.DocumentText(FormText::EventTable) = G(kEventTable);
@@ -376,7 +376,7 @@ BOOL AddLineEvent(CZarnDoc& doc, CZarnView* view, const ExampleEvent& event)
 BOOL StartStatisticsItem(CZarnDoc& doc, const char* utf8Name, DWORD kind)
 {
     const CString name = G(utf8Name);
-    doc.m_statistics.Add(name, nullptr, 0, kind, CString(), CString(),
+    doc.GetStatistics().Add(name, nullptr, 0, kind, CString(), CString(),
                          WORD(CZarnTree::IconCodeOfKind(kind, kStatisticsCategory)));
     doc.ResetCurrentItem();
     return doc.OpenItemByName(name, kind);
@@ -403,7 +403,7 @@ BOOL AddQuantityStatistics(CZarnDoc& doc, CZarnView* view)
     CDC* dc = view->GetDC();
     const int built = doc.InsertFirstChartForm(view, dc, 2, kCellWidth, kCellHeight);
     view->ReleaseDC(dc);
-    CTableForm* chart = doc.m_formList.GetFormAt(0);
+    CTableForm* chart = doc.GetFormList().GetFormAt(0);
     if (!built || !chart)
         return FALSE;
     int bound = 0;
@@ -423,9 +423,9 @@ BOOL AddQuantityStatistics(CZarnDoc& doc, CZarnView* view)
         }
         ++bound;
     });
-    doc.m_formList.DocumentText(FormText::StatTable) = G("订单明细");
-    doc.m_formList.DocumentText(FormText::StatGrouping) = G("商品号");
-    doc.m_formList.DocumentText(FormText::StatOrder) = G("商品号");
+    doc.GetFormList().DocumentText(FormText::StatTable) = G("订单明细");
+    doc.GetFormList().DocumentText(FormText::StatGrouping) = G("商品号");
+    doc.GetFormList().DocumentText(FormText::StatOrder) = G("商品号");
     return bound == 2 && doc.CommitCurrentForm(0);
 }
 
@@ -438,7 +438,7 @@ BOOL AddGoodsStatistics(CZarnDoc& doc, CZarnView* view)
     CDC* dc = view->GetDC();
     const int built = doc.InsertFirstTableForm(view, dc, 2, 3, kCellWidth, kCellHeight);
     view->ReleaseDC(dc);
-    CTableForm* form = doc.m_formList.GetFormAt(0);
+    CTableForm* form = doc.GetFormList().GetFormAt(0);
     if (!built || !form)
         return FALSE;
     const char* const titles[] = {"商品号", "明细数", "数量合计"};
@@ -516,8 +516,8 @@ BOOL AddClassifiedStatistics(CZarnDoc& doc, CZarnView* view)
     CDC* dc = view->GetDC();
     const int built = doc.BuildStatListLayout(view, dc, G(kClassifiedStatistics), kClassifiedStatisticsKind, TRUE);
     view->ReleaseDC(dc);
-    auto* list = dynamic_cast<CRegularForm*>(doc.m_formList.GetFormAt(2));
-    if (!built || doc.m_formList.GetCount() != 3 || !list || list->GetColumnCount() < 3)
+    auto* list = dynamic_cast<CRegularForm*>(doc.GetFormList().GetFormAt(2));
+    if (!built || doc.GetFormList().GetCount() != 3 || !list || list->GetColumnCount() < 3)
         return FALSE;
     static const ClassifiedUnit lines{kLabelContent, "明细数", 0}, total{kLabelContent, "数量总计", 0},
         goods{kLabelContent, "商品号", 0}, sold{kLabelContent, "数量合计", 0},
@@ -525,8 +525,8 @@ BOOL AddClassifiedStatistics(CZarnDoc& doc, CZarnView* view)
         allSold{kStatisticContent, "Sum([数量]) AS 数量总计", kDoubleType},
         goodsField{kFieldContent, "商品号", kFieldLong},
         goodsSold{kStatisticContent, "Sum([数量]) AS 数量合计", kDoubleType};
-    BindClassifiedPart(*doc.m_formList.GetFormAt(0), {&lines, &total, nullptr, nullptr, nullptr, &lineCount, &allSold});
-    BindClassifiedPart(*doc.m_formList.GetFormAt(1), {&goods, &lines, &sold, nullptr, nullptr, &goodsField, &lineCount,
+    BindClassifiedPart(*doc.GetFormList().GetFormAt(0), {&lines, &total, nullptr, nullptr, nullptr, &lineCount, &allSold});
+    BindClassifiedPart(*doc.GetFormList().GetFormAt(1), {&goods, &lines, &sold, nullptr, nullptr, &goodsField, &lineCount,
                                                       &goodsSold});
     const char* const shown[] = {"明细号", "订单号", "数量"};
     for (int c = 0; c < int(std::size(shown)); ++c) {
@@ -537,7 +537,7 @@ BOOL AddClassifiedStatistics(CZarnDoc& doc, CZarnView* view)
         d.statisticsVariant = int(kClassifiedStatisticsKind);
         d.listIndex = kPrinted;
     }
-    CFormList& texts = doc.m_formList;
+    CFormList& texts = doc.GetFormList();
     texts.DocumentText(FormText::StatTable) = G("订单明细");
     texts.DocumentText(FormText::OverallGrouping) = G("商品号");
     texts.DocumentText(FormText::StatOrder) = G("商品号");

@@ -69,13 +69,13 @@ void CDlgChangeTreeItemName::OnChooseIcon()
         return;
     CString text;
     GetDlgItemText(IDC_ICON, text);
-    const int count = m_pDoc->m_imageList.GetImageCount();
+    const int count = m_pDoc->GetImageList().GetImageCount();
     int icon = std::atoi(text.GetString());
     if (icon <= 0 || icon >= count)
         icon = 0;
     if (!picker(m_pDoc, TRUE, icon, this))
         return;
-    if (icon < 0 || icon >= m_pDoc->m_imageList.GetImageCount())
+    if (icon < 0 || icon >= m_pDoc->GetImageList().GetImageCount())
         text = CString::FromUtf8("无效");
     else
         text.Format("%d", icon);
@@ -87,6 +87,6 @@ void CDlgChangeTreeItemName::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
-    m_nIcon = IconOfText(m_strIcon, m_pDoc ? m_pDoc->m_imageList.GetImageCount() : 0);
+    m_nIcon = IconOfText(m_strIcon, m_pDoc ? m_pDoc->GetImageList().GetImageCount() : 0);
     EndDialog(IDOK);
 }

@@ -207,8 +207,8 @@ void CNavTree::FillFromDocument(CZarnDoc* doc, BOOL tablesAndViewsOnly)
 
 void CNavTree::AddCategory(CZarnDoc* doc, int categoryIndex, int kind, const CString& projectTitle)
 {
-    const CDesignCategory* categories[] = {&doc->m_tables, &doc->m_views, nullptr, &doc->m_statistics,
-                                           &doc->m_events};
+    const CDesignCategory* categories[] = {&doc->GetTables(), &doc->GetViews(), nullptr, &doc->GetStatistics(),
+                                           &doc->GetEvents()};
     const CDesignCategory& items = *categories[categoryIndex];
     const CString& defaultFolder = projectTitle.IsEmpty() ? m_folderTitles[categoryIndex] : projectTitle;
     for (int i = 0; i < items.GetCount(); ++i) {
@@ -222,9 +222,9 @@ void CNavTree::AddCategory(CZarnDoc* doc, int categoryIndex, int kind, const CSt
 
 void CNavTree::AddDesignQueries(CZarnDoc* doc, const CString& projectTitle)
 {
-    const CStringArray& rows = doc->m_queryRows;
+    const CStringArray& rows = doc->GetQueryRows();
     const CString& defaultFolder = projectTitle.IsEmpty() ? m_folderTitles[2] : projectTitle;
-    const int images = doc->m_imageList.GetImageCount();
+    const int images = doc->GetImageList().GetImageCount();
     for (int at = 0; at + QueryRow::Width <= rows.GetSize(); at += QueryRow::Width) {
         const CString& name = rows[at + QueryRow::Name];
         if (doc->GetObjectRight(name, 0x5000, 0) == kNoAccess)
@@ -242,12 +242,12 @@ void CNavTree::AddStoredObjects(CZarnDoc* doc, int category, int kind)
     NavigatorObjectList list;
     if (!GetNavigatorSources().ReadObjects(doc, category, list))
         return;
-    CStringArray* names[] = {&doc->m_trendNames, &doc->m_recordListNames, &doc->m_savedQueryNames};
-    CStringArray* tips[] = {&doc->m_trendTips, &doc->m_recordListTips, &doc->m_savedQueryTips};
-    names[category - 5]->Copy(list.names);
-    tips[category - 5]->Copy(list.tips);
-    if (category == 7)
-        doc->m_savedQueryIcons.Copy(list.icons);
+    if (category == 5)
+        doc->SetTrendNameList(list.names, list.tips);
+    else if (category == 6)
+        doc->SetRecordListNameList(list.names, list.tips);
+    else
+        doc->SetSavedQueryList(list.names, list.tips, list.icons);
     const DWORD access = DWORD(AccessKindOfCategory(category));
     for (int i = 0; i < list.names.GetSize(); ++i) {
         if (doc->GetObjectRight(list.names[i], access, 0) == kNoAccess)

@@ -37,10 +37,10 @@ constexpr UINT kNoSourceNamed = 407;
 const CDesignCategory* CategoryItems(CZarnDoc* doc, int category)
 {
     switch (category) {
-    case 0: return &doc->m_tables;
-    case 1: return &doc->m_views;
-    case 3: return &doc->m_statistics;
-    case 4: return &doc->m_events;
+    case 0: return &doc->GetTables();
+    case 1: return &doc->GetViews();
+    case 3: return &doc->GetStatistics();
+    case 4: return &doc->GetEvents();
     default: return nullptr;
     }
 }
@@ -199,7 +199,7 @@ int CNavTree::OpenDesignQuery(const CString& name, int openOptions, int append)
     NavigatorRequest request;
     request.titleName = name;
     CMsgBatch batch;
-    const CStringArray& rows = doc->m_queryRows;
+    const CStringArray& rows = doc->GetQueryRows();
     int at = 0;
     while (at + QueryRow::Width <= rows.GetSize() && rows[at + QueryRow::Name] != name)
         at += QueryRow::Width;
@@ -344,7 +344,7 @@ void CNavTree::OnTreeContextMenu(CPoint screen, BOOL fromKeyboard)
         return;
     UINT menuId = 396;
     switch (category) {
-    case 0: menuId = doc->m_strConnect.IsEmpty() ? 345 : 428; break;
+    case 0: menuId = doc->GetDatabaseConnect().IsEmpty() ? 345 : 428; break;
     case 1: menuId = doc->IsOdbcDatabase() && !fromKeyboard ? 434 : 346; break;
     case 2: menuId = 409; break;
     case 3: menuId = 343; break;

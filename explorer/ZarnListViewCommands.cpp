@@ -317,7 +317,7 @@ void CZarnListView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* 
 {
     if (bActivate) {
         CZarnDoc* doc = Doc();
-        if (doc && doc->m_bNoProject) {
+        if (doc && doc->HasNoProject()) {
             ProjectWindow(FALSE);
         } else if (CZarnDockWnd* dock = ProjectWindow(TRUE)) {
             CView* previous = dock->AttachView(this);

@@ -222,14 +222,14 @@ void CZarnTree::FillFromDocument(CZarnDoc* doc)
     if (m_pShownDoc && m_pShownDoc != doc)
         LeaveDocument();
     // A project without its own icons yet keeps showing the tree's.
-    SetImageList(doc->m_imageList.GetImageCount() > 0 ? &doc->m_imageList : &m_ownImages, TVSIL_NORMAL);
+    SetImageList(doc->GetImageList().GetImageCount() > 0 ? &doc->GetImageList() : &m_ownImages, TVSIL_NORMAL);
     UpdateRootCaption(doc);
-    const CDesignCategory* categories[kCategoryCount] = {&doc->m_tables, &doc->m_views, &doc->m_statistics,
-                                                         &doc->m_events};
+    const CDesignCategory* categories[kCategoryCount] = {&doc->GetTables(), &doc->GetViews(), &doc->GetStatistics(),
+                                                         &doc->GetEvents()};
     for (int i = 0; i < kCategoryCount; ++i)
         FillCategory(categories[i]->m_names, categories[i]->m_kinds, categories[i]->m_icons, NodeText(i), i);
-    ApplyMarks(doc->m_markedItemNames);
-    SetRootImage(doc->m_strConnect.IsEmpty(), doc->HasOpenProjectDatabase());
+    ApplyMarks(doc->GetMarkedItemNames());
+    SetRootImage(doc->GetDatabaseConnect().IsEmpty(), doc->HasOpenProjectDatabase());
     m_pShownDoc = doc;
     m_bProjectChanged = doc->GetDesignTreeMarks().IsProjectChanged();
     doc->SetDesignTree(this);
@@ -240,7 +240,9 @@ void CZarnTree::LeaveDocument()
     CZarnDoc* doc = m_pShownDoc;
     if (!doc)
         return;
-    CollectMarkedItems(doc->m_markedItemNames);
+    CStringArray marks;
+    CollectMarkedItems(marks);
+    doc->KeepMarkedItemNames(marks);
     CDesignTreeMarks& record = doc->GetDesignTreeMarks();
     record.ClearMarks();
     record.SetProjectChanged(m_bProjectChanged);
@@ -369,7 +371,7 @@ BOOL CZarnTree::IsItemMarked(HTREEITEM item) const { return !item || (GetItemDat
 BOOL CZarnTree::IsCurrentItemMarked()
 {
     CZarnDoc* doc = GetDocument();
-    return IsItemMarked(doc ? doc->m_hCurrentTreeItem : nullptr);
+    return IsItemMarked(doc ? doc->GetCurrentTreeItem() : nullptr);
 }
 
 void CZarnTree::SetItemMark(HTREEITEM item, BOOL mark)
@@ -383,8 +385,8 @@ void CZarnTree::SetItemMark(HTREEITEM item, BOOL mark)
 void CZarnTree::MarkCurrentItem(BOOL mark)
 {
     CZarnDoc* doc = GetDocument();
-    if (doc && doc->m_hCurrentTreeItem)
-        SetItemMark(doc->m_hCurrentTreeItem, mark);
+    if (doc && doc->GetCurrentTreeItem())
+        SetItemMark(doc->GetCurrentTreeItem(), mark);
 }
 
 void CZarnTree::ClearAllMarks()
@@ -445,11 +447,11 @@ void CZarnTree::OpenItem(HTREEITEM item)
     const CString name = GetItemText(item);
     if (data & kDesignItem) {
         GetDesignItemOpener().OpenDesignItem(doc, name, KindOfDesignItem(item));
-        doc->m_hCurrentTreeItem = item;
+        doc->SetCurrentTreeItem(item);
     } else if (data & kListNode) {
         const int listKind = GetCategoryIndex(name) - kCategoryCount + 1;
         GetDesignItemOpener().OpenDefinitionList(doc, listKind, name);
-        doc->m_hCurrentTreeItem = item;
+        doc->SetCurrentTreeItem(item);
     }
 }
 
@@ -539,8 +541,8 @@ BOOL CZarnTree::DeleteItem(const CString& name, DWORD kind)
     if (!m_pShownDoc || !m_pShownDoc->GetDesignTreeMarks().DeleteItem(name, kind))
         return FALSE;
     if (HTREEITEM item = FindItemOfKind(name, kind)) {
-        if (m_pShownDoc && m_pShownDoc->m_hCurrentTreeItem == item)
-            m_pShownDoc->m_hCurrentTreeItem = nullptr;
+        if (m_pShownDoc)
+            m_pShownDoc->ForgetTreeItem(item);
         CTreeCtrl::DeleteItem(item);
     }
     return TRUE;

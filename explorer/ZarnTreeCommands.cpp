@@ -141,8 +141,7 @@ BOOL CZarnTree::DeleteDesignItem(HTREEITEM item)
     int selected = 0;
     CTreeCtrl::GetItemImage(item, image, selected);
     if (doc->DeleteDesignItem(name, KindOfDesignItem(item), WORD(image))) {
-        if (doc->m_hCurrentTreeItem == item)
-            doc->m_hCurrentTreeItem = nullptr;
+        doc->ForgetTreeItem(item);
         CTreeCtrl::DeleteItem(item);
         if (!GetChildItem(folder)) {
             Expand(folder, TVE_COLLAPSE);
@@ -216,7 +215,7 @@ void CZarnTree::OnNew()
 BOOL CZarnTree::CanMakeItemInCategory(int index) const
 {
     const CZarnDoc* doc = GetDocument();
-    return doc && !doc->m_bNoProject && index >= 0 && index < kCategoryCount && FindCategory(NodeText(index));
+    return doc && !doc->HasNoProject() && index >= 0 && index < kCategoryCount && FindCategory(NodeText(index));
 }
 
 void CZarnTree::NewItemInCategory(int index)
@@ -257,8 +256,8 @@ HTREEITEM CZarnTree::AddNewItem(CZarnDoc* doc, const CString& category, const CS
     }
     // The item's connect texts are stored only under its own kind word.
     if (kind == kSourceFieldViewKind || ((kind & 0xF000) == kKindStatistics && kind >= kExternalStatisticsFirst))
-        doc->m_formList.SetSubKind(int(kind));
-    doc->m_hCurrentTreeItem = item;
+        doc->GetFormList().SetSubKind(int(kind));
+    doc->SetCurrentTreeItem(item);
     doc->RecordDesignAddition(additions, kind, nullptr, 0);
     return item;
 }

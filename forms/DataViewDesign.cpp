@@ -20,13 +20,13 @@ CDesignCategory* CDataViewDesign::CategoryOfKind(CZarnDoc& doc, int kind)
 {
     switch (kind) {
     case CViewRequest::SOURCE_TABLE:
-        return &doc.m_tables;
+        return &doc.GetTables();
     case CViewRequest::SOURCE_VIEW:
-        return &doc.m_views;
+        return &doc.GetViews();
     case CViewRequest::SOURCE_STATISTICS:
-        return &doc.m_statistics;
+        return &doc.GetStatistics();
     case CViewRequest::SOURCE_EVENT:
-        return &doc.m_events;
+        return &doc.GetEvents();
     default:
         return nullptr;
     }

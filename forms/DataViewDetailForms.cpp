@@ -69,7 +69,7 @@ BOOL CDataViewForm::CheckDetailRelation(CZarnDoc& doc, int index, CString* messa
     if (link && link->IsResolved())
         return TRUE;
     const CString table = DetailTableOf(*detail);
-    const int found = doc.m_tables.Find(table);
+    const int found = doc.GetTables().Find(table);
     if (found < 0)
         return FALSE;
     const CStringArray qualified = DetailFieldsOf(*detail, table, ProjectFieldsOf(doc, found));
@@ -112,12 +112,12 @@ BOOL CDataViewForm::BindDetailForms(CZarnDoc& doc, const CStringArray& masterFie
         }
         const CString& table = link.GetDetailTable();
         CSubStructForm* detail = GetDetail(i);
-        if (BindColumnsToFields(*detail, table, ProjectFieldsOf(doc, doc.m_tables.Find(table))) == 0) {
+        if (BindColumnsToFields(*detail, table, ProjectFieldsOf(doc, doc.GetTables().Find(table))) == 0) {
             CMsgBatch::AddStringId(kIdsDetailNoFieldUnit);
             return FALSE;
         }
-        const int listed = doc.m_tables.Find(table);
-        const WORD right = doc.GetObjectRight(table, doc.m_tables.m_kinds[listed], 0);
+        const int listed = doc.GetTables().Find(table);
+        const WORD right = doc.GetObjectRight(table, doc.GetTables().m_kinds[listed], 0);
         if (right == CUserInfo::RIGHT_NO_ACCESS) {
             CString text = LoadStringById(kIdsDetailNoRightTo);
             text.Replace("%", table);

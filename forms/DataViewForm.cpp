@@ -125,8 +125,8 @@ CDataViewForm* CDataViewForm::KeepIfOpened(CZarnDoc& doc, CDC* dc, CDataViewForm
     }
     if (opened)
         return form;
-    if (doc.m_formList.ContainsForm(form))
-        doc.m_formList.RemoveForm(dc, form, nullptr);
+    if (doc.GetFormList().ContainsForm(form))
+        doc.GetFormList().RemoveForm(dc, form, nullptr);
     else
         delete form;
     return nullptr;
@@ -167,7 +167,7 @@ BOOL CDataViewForm::ReadDesign(CZarnDoc& doc, int kind, const CString& name, CDe
     // fields name.
     if (kind == CViewRequest::SOURCE_VIEW && master->IsEmpty() && !CDataViewDesign::SubViewForm(*design))
         return TRUE;
-    if (master->IsEmpty() || doc.m_tables.Find(*master) < 0) {
+    if (master->IsEmpty() || doc.GetTables().Find(*master) < 0) {
         CMsgBatch::AddText(NameInMessage(LoadStringById(kIdsViewNoRecordset), master->IsEmpty() ? name : *master));
         return FALSE;
     }
@@ -236,7 +236,7 @@ BOOL CDataViewForm::Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, in
         return FALSE;
     KeepFixedCells();
 
-    CFormList& list = doc.m_formList;
+    CFormList& list = doc.GetFormList();
     const POINT at = list.GetInsertPosition(FORM_INSERT_AFTER);
     SetOrigin(at.x, at.y);
     // With a sub-view one master record is shown, the sub-view below it.
@@ -260,7 +260,7 @@ BOOL CDataViewForm::Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, in
 
 BOOL CDataViewForm::OpenMasterRecords(CZarnDoc& doc, const CViewRequest& request, CDC* dc)
 {
-    CFormList& list = doc.m_formList;
+    CFormList& list = doc.GetFormList();
     if (!ShowsRecords()) {
         // One blank row of cells to type into, no record set.
         CreateColumnUnits(nullptr);
@@ -338,7 +338,7 @@ int CDataViewForm::BindMasterColumns(CZarnDoc& doc)
 {
     if (m_nSourceKind != CViewRequest::SOURCE_TABLE)
         return BindColumnFields(GetTemplateFormCount() - (m_bHasSubView ? 1 : 0), m_strTable);
-    return BindColumnsToFields(*this, m_strTable, ProjectFieldsOf(doc, doc.m_tables.Find(m_strTable)));
+    return BindColumnsToFields(*this, m_strTable, ProjectFieldsOf(doc, doc.GetTables().Find(m_strTable)));
 }
 
 // Taken before any row is made or cell edited: the units edit the records' cells.
@@ -407,7 +407,7 @@ BOOL CDataViewForm::BindSubView(CZarnDoc& doc, CStringArray& masterFields)
     for (int c = 0; c < lines->GetColumnCount() && table.IsEmpty(); ++c)
         if (const CUnitField* binding = lines->GetColumnBinding(c))
             table = binding->Definition().tableName;
-    const int index = doc.m_tables.Find(table);
+    const int index = doc.GetTables().Find(table);
     if (index < 0) {
         m_bHasSubView = 0;
         return TRUE;
@@ -428,7 +428,7 @@ BOOL CDataViewForm::BindSubView(CZarnDoc& doc, CStringArray& masterFields)
         CMsgBatch::AddStringId(kIdsViewNoFieldUnit);
         return FALSE;
     }
-    const WORD right = ItemRight(doc, doc.m_tables, table);
+    const WORD right = ItemRight(doc, doc.GetTables(), table);
     if (right == CUserInfo::RIGHT_NO_ACCESS) {
         CMsgBatch::AddText(NameInMessage(LoadStringById(kIdsViewNoRightTo), table));
         return FALSE;

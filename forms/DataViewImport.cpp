@@ -38,7 +38,7 @@ void CDataViewForm::ResolveImportSource()
     }
     CProjectDatabase* database = GetProjectDatabase();
     CZarnDoc* doc = database ? database->m_pDoc : nullptr;
-    const int index = doc ? doc->m_tables.Find(m_strSubViewImportSource) : -1;
+    const int index = doc ? doc->GetTables().Find(m_strSubViewImportSource) : -1;
     if (index < 0) {
         m_strSubViewImportSource.Empty();
         return;

@@ -61,8 +61,8 @@ void CDataViewForm::ApplyViewSettings(CZarnDoc& doc, const CViewRequest& request
     int y = std::min(std::max(state->y, 0), GetSystemMetrics(SM_CYSCREEN) / 2);
     // A form remembered after another (a key above 0) stays below the one
     // it is placed after; a first form keeps its own place.
-    if (state->formIndex > 0 && !doc.m_formList.IsEmpty())
-        if (const CTableForm* previous = doc.m_formList.GetCurrentForm()) {
+    if (state->formIndex > 0 && !doc.GetFormList().IsEmpty())
+        if (const CTableForm* previous = doc.GetFormList().GetCurrentForm()) {
             RECT rect{};
             previous->GetFormRect(&rect);
             if (y < rect.bottom)

@@ -179,19 +179,19 @@ CString CEventConditionRun::RecordMatch(CDaoRecordset& records, const CStringArr
 // unless the person may write all of them.
 BOOL CEventConditionRun::CheckRights(const std::vector<EventCondition>& conditions, BOOL deleting)
 {
-    const int event = m_doc.m_events.Find(m_strEventName);
+    const int event = m_doc.GetEvents().Find(m_strEventName);
     const WORD eventRight = event < 0 ? WORD(CUserInfo::RIGHT_READ_WRITE)
-                                      : m_doc.GetObjectRight(m_strEventName, m_doc.m_events.m_kinds[event], 0);
+                                      : m_doc.GetObjectRight(m_strEventName, m_doc.GetEvents().m_kinds[event], 0);
     if (!RightAllows(eventRight, deleting)) {
         CMsgBatch::AddText(RunQuoted("你无权执行事件“", m_strEventName, "”。"));
         return FALSE;
     }
     for (const EventCondition& c : conditions) {
-        const int table = c.table.IsEmpty() ? -1 : m_doc.m_tables.Find(c.table);
+        const int table = c.table.IsEmpty() ? -1 : m_doc.GetTables().Find(c.table);
         if (c.table.IsEmpty())
             continue;
         const WORD right = table < 0 ? WORD(CUserInfo::RIGHT_READ_WRITE)
-                                     : m_doc.GetObjectRight(c.table, m_doc.m_tables.m_kinds[table], 0);
+                                     : m_doc.GetObjectRight(c.table, m_doc.GetTables().m_kinds[table], 0);
         if (!RightAllows(right, deleting)) {
             CMsgBatch::AddText(RunQuoted(deleting ? "你无权删除数据表“" : "你无权更改数据表“", c.table, "”中的记录。"));
             return FALSE;

@@ -79,7 +79,7 @@ BOOL CEventForm::ReadDefinition(CZarnDoc& doc)
     }
     const BOOL browses = IsAddEvent() || m_strMode == EvOpenText("浏览更改") || m_strMode == EvOpenText("浏览删除");
     const CString table = design->DocumentText(FormText::EventTable);
-    if (!browses || table.IsEmpty() || doc.m_tables.Find(table) < 0) {
+    if (!browses || table.IsEmpty() || doc.GetTables().Find(table) < 0) {
         CMsgBatch::AddText(WithName("事件“", m_strEventName, "”没有指定可以浏览的数据表。"));
         return FALSE;
     }
@@ -89,7 +89,7 @@ BOOL CEventForm::ReadDefinition(CZarnDoc& doc)
 BOOL CEventForm::OpenEvent(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows)
 {
     m_strEventName = request.m_strSource;
-    if (doc.m_events.Find(m_strEventName) < 0 || !ReadDefinition(doc))
+    if (doc.GetEvents().Find(m_strEventName) < 0 || !ReadDefinition(doc))
         return FALSE;
     if (!Open(doc, request, dc, visibleRows))
         return FALSE;

@@ -63,7 +63,7 @@ int CRegularForm::SetupColumnBindings(const CStringArray& fields, const CString&
 {
     m_aExcludedSourceNames.Copy(excluded);
     auto* doc = dynamic_cast<CZarnDoc*>(GetDocument());
-    const int index = doc ? doc->m_tables.Find(table) : -1;
+    const int index = doc ? doc->GetTables().Find(table) : -1;
     const std::vector<TableFieldRecord> records = index >= 0 ? ProjectFieldsOf(*doc, index) : std::vector<TableFieldRecord>();
     int bound = 0;
     for (int c = 0; c < m_aBindings.GetSize() && c < fields.GetSize(); ++c)

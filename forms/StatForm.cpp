@@ -149,8 +149,8 @@ int DesignedFieldKind(CZarnDoc& doc, const CString& tables, const CString& conte
         table = name.Left(dot);
         name = name.Mid(dot + 1);
     }
-    for (int t = 0; t < doc.m_tables.GetCount(); ++t) {
-        const CString& candidate = doc.m_tables.m_names[t];
+    for (int t = 0; t < doc.GetTables().GetCount(); ++t) {
+        const CString& candidate = doc.GetTables().m_names[t];
         if (table.IsEmpty() ? tables.Find(candidate) < 0 : candidate.CompareNoCase(table) != 0)
             continue;
         CStringArray names;
@@ -179,8 +179,8 @@ CStatForm* CStatForm::OpenRequest(CZarnDoc& doc, IFormHostView* view, CDC* dc, c
     if (request.m_nSourceKind != CViewRequest::SOURCE_STATISTICS || !doc.IsDatabaseOpen())
         return nullptr;
     auto* form = new CStatForm(view, dc, 1.0f);
-    const int index = doc.m_statistics.Find(request.m_strSource);
-    const BOOL header = index >= 0 && IsClassifiedStatCode(int(doc.m_statistics.m_kinds[index]));
+    const int index = doc.GetStatistics().Find(request.m_strSource);
+    const BOOL header = index >= 0 && IsClassifiedStatCode(int(doc.GetStatistics().m_kinds[index]));
     auto* first = static_cast<CStatForm*>(
         KeepIfOpened(doc, dc, form, [&] { return form->OpenStatistics(doc, request, dc, visibleRows, header); }));
     if (!first || !first->m_bSecondFormNeeded)
@@ -190,7 +190,7 @@ CStatForm* CStatForm::OpenRequest(CZarnDoc& doc, IFormHostView* view, CDC* dc, c
     auto* rows = static_cast<CStatForm*>(
         KeepIfOpened(doc, dc, second, [&] { return second->OpenStatistics(doc, request, dc, visibleRows, FALSE); }));
     if (!rows)
-        doc.m_formList.RemoveForm(dc, first, nullptr);
+        doc.GetFormList().RemoveForm(dc, first, nullptr);
     return rows;
 }
 
@@ -201,10 +201,10 @@ BOOL CStatForm::OpenStatistics(CZarnDoc& doc, const CViewRequest& request, CDC* 
     m_bHeaderRequested = header;
     m_strExtra = request.m_strCondition;
     m_strExtra.Trim();
-    const int index = doc.m_statistics.Find(m_strName);
+    const int index = doc.GetStatistics().Find(m_strName);
     if (index < 0)
         return FALSE;
-    m_nTypeCode = int(doc.m_statistics.m_kinds[index]);
+    m_nTypeCode = int(doc.GetStatistics().m_kinds[index]);
     return Open(doc, request, dc, visibleRows);
 }
 
@@ -354,7 +354,7 @@ BOOL CStatForm::OpenMasterRecords(CZarnDoc& doc, const CViewRequest& request, CD
     SetUserRight(short(CUserInfo::RIGHT_READ_ONLY));
     SetOpenOptions(CViewRequest::OPEN_READ_ONLY);
     CreateColumnUnits(nullptr);
-    doc.m_formList.ActivateForm(dc, this, 1);
+    doc.GetFormList().ActivateForm(dc, this, 1);
     if (multi)
         ResetRowToBlank(0);
     SetColumnsReadOnly();
@@ -873,14 +873,5 @@ void CStatForm::KeepConditionValues()
     std::vector<BYTE> blob;
     if (!m_pDoc || !GetConditionValues(&code, &name, &blob))
         return;
-    for (const auto& entry : m_pDoc->m_statLayouts)
-        if (entry->statKind == code && entry->itemName == name) {
-            entry->layout = std::move(blob);
-            return;
-        }
-    auto entry = std::make_unique<StatLayoutEntry>();
-    entry->statKind = code;
-    entry->itemName = name;
-    entry->layout = std::move(blob);
-    m_pDoc->m_statLayouts.push_back(std::move(entry));
+    m_pDoc->KeepStatLayout(code, name, std::move(blob));
 }

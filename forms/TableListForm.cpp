@@ -165,7 +165,7 @@ CTableListForm* CTableListForm::KeepIfOpened(CZarnDoc& doc, CDC* dc, CTableListF
         return form;
     if (std::find(placed.begin(), placed.end(), form) == placed.end())
         delete form;
-    CFormList& list = doc.m_formList;
+    CFormList& list = doc.GetFormList();
     for (auto it = placed.rbegin(); it != placed.rend(); ++it)
         if (list.ContainsForm(*it))
             list.RemoveForm(dc, *it, nullptr);
@@ -177,10 +177,10 @@ BOOL CTableListForm::OpenTable(CZarnDoc& doc, const CViewRequest& request, CDC* 
 {
     m_nSourceKind = request.m_nSourceKind;
     m_strSourceName = request.m_strSource;
-    const int index = doc.m_tables.Find(m_strSourceName);
+    const int index = doc.GetTables().Find(m_strSourceName);
     if (index < 0)
         return FALSE;
-    const WORD right = doc.GetObjectRight(m_strSourceName, doc.m_tables.m_kinds[index], 0);
+    const WORD right = doc.GetObjectRight(m_strSourceName, doc.GetTables().m_kinds[index], 0);
     if (!BindTable(doc, m_strSourceName, nullptr, right, request.m_nOpenOptions, dc, visibleRows, placed))
         return FALSE;
     CStringArray tables;
@@ -245,7 +245,7 @@ BOOL CTableListForm::PlaceUnderTitleRow(CZarnDoc& doc, CDC* dc, const CStringArr
                                       const std::vector<int>& widths, int titleHeight, int rowHeight, int rows,
                                       std::vector<CTableForm*>& placed)
 {
-    CFormList& list = doc.m_formList;
+    CFormList& list = doc.GetFormList();
     auto* title = new CTableForm(GetView(), dc, 1.0f);
     POINT at = list.GetInsertPosition(FORM_INSERT_AFTER);
     title->SetOrigin(at.x, at.y);
@@ -275,7 +275,7 @@ BOOL CTableListForm::BindTable(CZarnDoc& doc, const CString& table, const CStrin
                               int openOptions, CDC* dc, int visibleRows, std::vector<CTableForm*>& placed)
 {
     m_strTable = table;
-    const int index = doc.m_tables.Find(table);
+    const int index = doc.GetTables().Find(table);
     if (index < 0)
         return FALSE;
     if (right == CUserInfo::RIGHT_NO_ACCESS) {

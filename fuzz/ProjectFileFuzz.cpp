@@ -10,6 +10,7 @@
 
 #include <QImage>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -30,29 +31,32 @@ void FillDesign(CZarnDoc& doc)
         const char* name;
         const char* blob;
         DWORD kind;
-    } items[] = {{&doc.m_tables, "客户", "form-1", 0x0001}, {&doc.m_tables, "空表", nullptr, 0x0002},
-                 {&doc.m_views, "客户一览", "view", 0x1001},  {&doc.m_statistics, "月统计", "stat", 0x2110},
-                 {&doc.m_events, "月结", "event", 0x3001}};
+    } items[] = {{&doc.GetTables(), "客户", "form-1", 0x0001}, {&doc.GetTables(), "空表", nullptr, 0x0002},
+                 {&doc.GetViews(), "客户一览", "view", 0x1001},  {&doc.GetStatistics(), "月统计", "stat", 0x2110},
+                 {&doc.GetEvents(), "月结", "event", 0x3001}};
     WORD icon = 0;
     for (const auto& item : items) {
         item.category->Add(G(item.name), item.blob, item.blob ? DWORD(std::strlen(item.blob)) : 0, item.kind,
                            G(std::to_string(icon).c_str()), G("提示"), icon);
         ++icon;
     }
-    for (DWORD key : {0x4001u, 0x5001u, 0x6000u})
-        doc.m_definitions.Add(key, "definition", 10);
-    doc.m_imageList.Create(16, 16, ILC_COLOR24 | ILC_MASK, 0, 4);
+    for (DWORD key : {0x4001u, 0x5001u, 0x6000u}) {
+        void* block = std::malloc(10);
+        std::memcpy(block, "definition", 10);
+        doc.SetDefinitionBlob(block, 10, key);
+    }
+    doc.GetImageList().Create(16, 16, ILC_COLOR24 | ILC_MASK, 0, 4);
     QImage picture(16, 16, QImage::Format_RGB32);
     picture.fill(qRgb(200, 30, 40));
-    doc.m_imageList.Add(picture);
+    doc.GetImageList().Add(picture);
     auto* user = new CUserInfo;
     user->m_strUserName = G("张三");
     user->m_objectNames.Add(G("客户"));
     user->m_objectKinds.Add(0x0001);
     user->m_objectKeys.Add(1);
     user->m_objectRights.Add(CUserInfo::RIGHT_READ_ONLY);
-    doc.m_users.Add(user);
-    doc.m_strConnect = G("数据/进销存.mdb");
+    doc.AddUser(user);
+    doc.SetDatabaseLocation(G("数据/进销存.mdb"));
 }
 
 void WriteSeeds()

@@ -148,11 +148,15 @@ void WriteSeeds()
     {
         CZarnDoc doc;
         doc.SetProjectPath(project);
-        doc.m_login.userName = G("甲");
-        doc.m_currentRequest.m_strSource = G("订单");
+        doc.SetLoginUser(G("甲"), doc.GetLogin().loginNeeded);
+        CViewRequest shown;
+        shown.m_strSource = G("订单");
+        doc.SetCurrentRequest(shown);
         doc.StoreFormViewState(POINT{16, 16}, 200, 0, 1, 0, 0, 0.0);
-        doc.m_navigatorState.Add(G("0;表"));
-        doc.m_printParams.push_back(std::make_unique<CPrintParams>());
+        CStringArray expanded;
+        expanded.Add(G("0;表"));
+        doc.KeepNavigatorState(expanded);
+        doc.AddPrintParams(std::make_unique<CPrintParams>());
         doc.SerializeEnvFile(TRUE);
         fuzz::WriteSeed("env", Tagged(EnvFile, fuzz::ReadFile(GetEnvFilePath(project).ToUtf8())));
     }
@@ -228,7 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fclose(f);
         CZarnDoc doc;
         doc.SetProjectPath(project);
-        doc.m_login.userName = G("甲");
+        doc.SetLoginUser(G("甲"), doc.GetLogin().loginNeeded);
         std::unique_ptr<CViewRequest> last(doc.SerializeEnvFile(FALSE));
         ReadLastEnvUser(project);
         break;

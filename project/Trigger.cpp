@@ -79,7 +79,7 @@ CTrigger::~CTrigger()
     if (m_bDone && m_pForm) {
         CStringArray passive;
         for (int i = 0; i < m_selectedKept.GetSize(); ++i)
-            passive.Add(m_pDoc->m_firstTriggers[int(m_selectedKept[i]) + FirstTriggerRow::PassiveTable]);
+            passive.Add(m_pDoc->GetFirstTriggers()[int(m_selectedKept[i]) + FirstTriggerRow::PassiveTable]);
         m_pForm->TriggersWrote(m_strOperation, passive, m_bActiveUpdated);
     }
     for (int i = 0; i < m_checkRecordsets.GetSize(); ++i)
@@ -119,7 +119,7 @@ IProjectDatabase* CTrigger::Database() const { return m_pDoc ? m_pDoc->GetDataba
 
 const CString& CTrigger::FirstDef(int selected, int column) const
 {
-    return m_pDoc->m_firstTriggers[int(m_selected[selected]) + column];
+    return m_pDoc->GetFirstTriggers()[int(m_selected[selected]) + column];
 }
 
 // ---- the transaction -------------------------------------------------------------
@@ -202,7 +202,7 @@ void CTrigger::RollbackKeepingPosition()
 
 void CTrigger::SelectFirstKind()
 {
-    const CStringArray& defs = m_pDoc->m_firstTriggers;
+    const CStringArray& defs = m_pDoc->GetFirstTriggers();
     const int w = FirstTriggerRow::Width;
     for (int at = 0, number = 0; at + w <= defs.GetSize(); at += w, ++number) {
         if (defs[at + FirstTriggerRow::ActiveTable] == m_strTable && defs[at + FirstTriggerRow::Type] == m_strOperation) {
@@ -214,8 +214,8 @@ void CTrigger::SelectFirstKind()
 
 void CTrigger::CaptureProtectedFields()
 {
-    const CStringArray& groups = m_pDoc->m_protectedFields;
-    const CUIntArray& counts = m_pDoc->m_protectedCounts;
+    const CStringArray& groups = m_pDoc->GetProtectedFields();
+    const CUIntArray& counts = m_pDoc->GetProtectedCounts();
     int at = 0;
     for (int g = 0; g < counts.GetSize() && at < groups.GetSize(); ++g) {
         const bool mine = groups[at] == m_strTable;
@@ -270,7 +270,7 @@ BOOL CTrigger::Prepare(const CString& table, CZarnDoc* doc, CDaoRecordset* recor
         return FALSE;
     }
     try {
-        if (!table.IsEmpty() && (doc->m_firstTriggers.GetSize() > 0 || doc->m_protectedFields.GetSize() > 0)) {
+        if (!table.IsEmpty() && (doc->GetFirstTriggers().GetSize() > 0 || doc->GetProtectedFields().GetSize() > 0)) {
             SelectFirstKind();
             if (operation == kTriggerChange && IsOutermost() && m_pRecordset)
                 CaptureProtectedFields();
@@ -583,8 +583,8 @@ CString CTrigger::RecordCondition(const CString& table)
 CCaseFormula* CTrigger::FormulaOf(int selected)
 {
     const int number = int(m_numbers[selected]);
-    if (number < m_pDoc->m_firstTriggerFormulas.GetSize() && m_pDoc->m_firstTriggerFormulas[number])
-        return static_cast<CCaseFormula*>(m_pDoc->m_firstTriggerFormulas[number]);
+    if (number < m_pDoc->GetFirstTriggerFormulas().GetSize() && m_pDoc->GetFirstTriggerFormulas()[number])
+        return static_cast<CCaseFormula*>(m_pDoc->GetFirstTriggerFormulas()[number]);
     auto formula = std::make_unique<CCaseFormula>(kFieldNameMode);
     if (!formula->SetFormula(FirstDef(selected, FirstTriggerRow::ActiveValue)))
         return nullptr;

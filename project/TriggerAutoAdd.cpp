@@ -207,7 +207,7 @@ void CTrigger::CheckAlarms()
     if (!m_pDoc)
         return;
     const CUIntArray& triggers = m_selected.GetSize() > 0 ? m_selected : m_selectedKept;
-    const CStringArray& defs = m_pDoc->m_firstTriggers;
+    const CStringArray& defs = m_pDoc->GetFirstTriggers();
     CStringArray seen;
     for (int i = 0; i < triggers.GetSize(); ++i) {
         const int at = int(triggers[i]);

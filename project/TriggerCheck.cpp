@@ -60,7 +60,7 @@ void CTriggerCheck::FreeDeferred() { m_deferred.clear(); }
 
 const CString& CTriggerCheck::SecondDef(int selected, int column) const
 {
-    return m_pDoc->m_secondTriggers[int(m_checkSelected[selected]) + column];
+    return m_pDoc->GetSecondTriggers()[int(m_checkSelected[selected]) + column];
 }
 
 // ---- preparing -------------------------------------------------------------------
@@ -73,7 +73,7 @@ BOOL CTriggerCheck::PrepareChecked(const CString& table, CZarnDoc* doc, CDaoReco
         return FALSE;
     BOOL result = TRUE;
     try {
-        const CStringArray& defs = doc->m_secondTriggers;
+        const CStringArray& defs = doc->GetSecondTriggers();
         const int w = SecondTriggerRow::Width;
         for (int at = 0, number = 0; at + w <= defs.GetSize(); at += w, ++number) {
             if (defs[at + SecondTriggerRow::ActiveTable] != table || defs[at + SecondTriggerRow::Type] != operation)
@@ -265,8 +265,8 @@ BOOL CTriggerCheck::EvaluateCalc(const CString& formulaText, CalcSectionValue& v
 {
     CCaseFormula* formula = nullptr;
     std::unique_ptr<CCaseFormula> temporary;
-    for (int i = 0; i < m_pDoc->m_triggerFormulas.GetSize() && !formula; ++i) {
-        auto* cached = static_cast<CCaseFormula*>(m_pDoc->m_triggerFormulas[i]);
+    for (int i = 0; i < m_pDoc->GetTriggerFormulas().GetSize() && !formula; ++i) {
+        auto* cached = static_cast<CCaseFormula*>(m_pDoc->GetTriggerFormulas()[i]);
         if (cached && cached->GetFormula() == formulaText)
             formula = cached;
     }

@@ -48,6 +48,7 @@ class CFont;
 class CPrintInfo;
 class CStringList;
 class CTableForm;
+class CUserInfo;
 class CView;
 class IBrowseFormView;
 class IBrowseShell;
@@ -193,11 +194,14 @@ public:
     // The runtime's documents keep an open project database; the designer's do not.
     BOOL HasOpenProjectDatabase() const { return IsDatabaseOpen(); }
     // A change the undo log does not hold (field definitions, icons).
-    int m_bPendingChange = 0;
+    BOOL HasPendingChange() const { return m_bPendingChange != 0; }
+    void NotePendingChange() { m_bPendingChange = 1; }
+    void ClearPendingChange() { m_bPendingChange = 0; }
 
     // The forms of the item or file shown; the design model keeps the last
     // committed copy of each item.
-    CFormList m_formList;
+    CFormList& GetFormList() { return m_formList; }
+    const CFormList& GetFormList() const { return m_formList; }
 
     CString GetLoginUserName() const override { return m_login.userName; }
     CString GetProjectFolder() const override;
@@ -219,7 +223,8 @@ public:
     void RemoveSerialUnit(const CTableForm* form, int node);
     int GetSerialUnitCount() const;
     // Copies a serial print run makes.
-    int m_nSerialCount = 2;
+    int GetSerialCount() const { return m_nSerialCount; }
+    void SetSerialCount(int copies) { m_nSerialCount = copies; }
 
     // Writes the project to `path`. A save over the project's own file (or any
     // save that is not a Save As) keeps the users and passwords of the file it
@@ -326,9 +331,9 @@ public:
     BOOL IsExclusive() const { return m_bExclusive; }
     // The parsed formula (CCaseFormula, owned) and the relation of each
     // first-kind trigger kept, and the relation of each second-kind one.
-    CPtrArray m_firstTriggerFormulas;
-    CStringArray m_firstTriggerRelations;
-    CStringArray m_secondTriggerRelations;
+    const CPtrArray& GetFirstTriggerFormulas() const { return m_firstTriggerFormulas; }
+    const CStringArray& GetFirstTriggerRelations() const { return m_firstTriggerRelations; }
+    const CStringArray& GetSecondTriggerRelations() const { return m_secondTriggerRelations; }
 
     // ---- the external connection (ZarnDocConnection.cpp) -------------------------
     CString GetDatabaseConnect() const { return m_strConnect; }
@@ -369,9 +374,14 @@ public:
                           CUIntArray* valuesC = nullptr);
     // Flat row lists of the predefined queries and of both kinds of trigger,
     // loaded when a project is opened with its database.
-    CStringArray m_queryRows;
-    CStringArray m_firstTriggers;
-    CStringArray m_secondTriggers;
+    const CStringArray& GetQueryRows() const { return m_queryRows; }
+    const CStringArray& GetFirstTriggers() const { return m_firstTriggers; }
+    const CStringArray& GetSecondTriggers() const { return m_secondTriggers; }
+    // Takes the rows in place of those loaded; the caches built from them
+    // are the caller's to rebuild.
+    void SetQueryRows(const CStringArray& rows) { m_queryRows.Copy(rows); }
+    void SetFirstTriggers(const CStringArray& rows) { m_firstTriggers.Copy(rows); }
+    void SetSecondTriggers(const CStringArray& rows) { m_secondTriggers.Copy(rows); }
 
     // ---- relations (ZarnDocRelations.cpp) -------------------------------------------
     // Every text of the relation table, row by row; 0 when there is none.
@@ -429,10 +439,10 @@ public:
     // Triggers of the type lead from the active to the passive table.
     BOOL IsFirstKindTriggerChain(const CString& active, const CString& passive, const CString& type) const;
     BOOL IsSecondKindTriggerChain(const CString& active, const CString& passive, const CString& type) const;
-    CStringArray m_protectedFields;
-    CUIntArray m_protectedCounts;
+    const CStringArray& GetProtectedFields() const { return m_protectedFields; }
+    const CUIntArray& GetProtectedCounts() const { return m_protectedCounts; }
     // The compiled formulas (CCaseFormula), owned.
-    CPtrArray m_triggerFormulas;
+    const CPtrArray& GetTriggerFormulas() const { return m_triggerFormulas; }
     // What an opened project starts without: the relation names and key
     // lists, the table fields, the condition fields and compiled formulas.
     void ResetDesignCaches();
@@ -464,14 +474,15 @@ public:
     int GetStatisticsItemType() const override { return GetStatItemType(); }
     // The source name of the first form of the generated frame.
     CString GetFixedFormSource() const;
-    // The names and tips of saved trend charts, record lists and queries.
-    CStringArray m_trendNames;
-    CStringArray m_trendTips;
-    CStringArray m_recordListNames;
-    CStringArray m_recordListTips;
-    CStringArray m_savedQueryNames;
-    CStringArray m_savedQueryTips;
-    CWordArray m_savedQueryIcons;
+    // The names and tips of saved trend charts, record lists and queries,
+    // as the navigator read them from the project's store.
+    const CStringArray& GetTrendNames() const { return m_trendNames; }
+    const CStringArray& GetRecordListNames() const { return m_recordListNames; }
+    const CStringArray& GetSavedQueryNames() const { return m_savedQueryNames; }
+    const CWordArray& GetSavedQueryIcons() const { return m_savedQueryIcons; }
+    void SetTrendNameList(const CStringArray& names, const CStringArray& tips);
+    void SetRecordListNameList(const CStringArray& names, const CStringArray& tips);
+    void SetSavedQueryList(const CStringArray& names, const CStringArray& tips, const CWordArray& icons);
 
     // ---- generated layouts and page numbers (ZarnDocLayouts.cpp) -------------------
     // The forms of a new comprehensive statistics item: with the header flag
@@ -496,12 +507,14 @@ public:
     // for RestoreDC when the page is done.
     static int StartMarginedPage(CView* view, CDC* dc, CPrintInfo* info, const CRect& margins);
     // The print zoom in percent; -1 after fitting to the page.
-    int m_nPrintZoomPercent = 100;
+    int GetPrintZoomPercent() const { return m_nPrintZoomPercent; }
+    void SetPrintZoomPercent(int percent) { m_nPrintZoomPercent = percent; }
     // The picture file behind the forms, printed as the page background when
     // the options ask for it; empty for none.
-    CString m_strWindowBackground;
+    const CString& GetWindowBackground() const { return m_strWindowBackground; }
+    void SetWindowBackground(const CString& path) { m_strWindowBackground = path; }
     // The zoom of forms made for this document.
-    float m_fFormZoom = 1.0f;
+    float GetFormZoom() const { return m_fFormZoom; }
 
     // ---- accessors and small commands (ZarnDocCommands.cpp) --------------------------
     CString GetCurrentUserName() const { return m_login.userName; }
@@ -524,36 +537,70 @@ public:
     // The entry whose settings the caller applies; null when none is kept.
     CPrintParams* ApplyPrintParams(int formKind, const CString& formName);
     void OnSavePicture();
-    static CString s_strLastPictureFolder;
+    // The folder a picture was last chosen from (process-wide).
+    static const CString& GetLastPictureFolder() { return s_strLastPictureFolder; }
+    static void SetLastPictureFolder(const CString& folder) { s_strLastPictureFolder = folder; }
 
-    // The design model, as the project file stores it.
-    CDesignCategory m_tables;
-    CDesignCategory m_views;
-    CDesignCategory m_statistics;
-    CDesignCategory m_events;
-    CDesignDefinitions m_definitions;
-    CImageList m_imageList;
+    // The design model, as the project file stores it: the four categories
+    // of design items (CategoryOfKind finds one by kind).
+    CDesignCategory& GetTables() { return m_tables; }
+    const CDesignCategory& GetTables() const { return m_tables; }
+    CDesignCategory& GetViews() { return m_views; }
+    const CDesignCategory& GetViews() const { return m_views; }
+    CDesignCategory& GetStatistics() { return m_statistics; }
+    const CDesignCategory& GetStatistics() const { return m_statistics; }
+    CDesignCategory& GetEvents() { return m_events; }
+    const CDesignCategory& GetEvents() const { return m_events; }
+    const CDesignDefinitions& GetDefinitions() const { return m_definitions; }
+    // The item icons; the icon dialog adds to them.
+    CImageList& GetImageList() { return m_imageList; }
+    const CImageList& GetImageList() const { return m_imageList; }
     // The CUserInfo objects of the project's users (their object rights).
-    CPtrArray m_users;
-    CString m_categoryNames[CATEGORY_NAME_COUNT];
+    const CPtrArray& GetUsers() const { return m_users; }
+    // Takes the user (the document deletes it).
+    void AddUser(CUserInfo* user) { m_users.Add(user); }
+    void RemoveAllUsers();
+    // The design tree's texts of the project root and its five folders.
+    const CString& GetCategoryName(int index) const { return m_categoryNames[index]; }
     // The design tree's changed items, kept while another document is shown:
     // per category its marked names and an empty string, then the marked
     // definition lists.
-    CStringArray m_markedItemNames;
+    const CStringArray& GetMarkedItemNames() const { return m_markedItemNames; }
+    void KeepMarkedItemNames(const CStringArray& marks) { m_markedItemNames.Copy(marks); }
     // The design tree's item of the current design item or list (not owned).
-    struct _TREEITEM* m_hCurrentTreeItem = nullptr;
-    // Where the project's database is, and its access text.
-    CString m_strConnect;
-    CString m_strConnectExtra;
-    WORD m_wTailWord = 0;
+    struct _TREEITEM* GetCurrentTreeItem() const { return m_hCurrentTreeItem; }
+    void SetCurrentTreeItem(struct _TREEITEM* item) { m_hCurrentTreeItem = item; }
+    // The tree item is going: the document no longer points at it.
+    void ForgetTreeItem(const struct _TREEITEM* item)
+    {
+        if (m_hCurrentTreeItem == item)
+            m_hCurrentTreeItem = nullptr;
+    }
+    // Where the project's data is and its access text, as a project file
+    // states them: no undo entry, no schema read (SetDatabaseConnect does both).
+    void SetDatabaseLocation(const CString& connect, const CString& second = CString())
+    {
+        m_strConnect = connect;
+        m_strConnectExtra = second;
+    }
+    // The trailer's spare word, kept as read.
+    WORD GetTailWord() const { return m_wTailWord; }
+    void SetTailWord(WORD word) { m_wTailWord = word; }
     // The one logged in: empty for a project without logins.
-    ProjectLogin m_login;
-    // Set while a form is edited outside a project.
-    BOOL m_bNoProject = FALSE;
-    // 1 from the start of a Save As until the next Save: the project file
-    // then keeps the logins of the file it replaces only when it is its own.
-    int m_bSaveAs = 0;
-
+    const ProjectLogin& GetLogin() const { return m_login; }
+    // The user taken as logged in, and whether the project asks for a login;
+    // the rest of the login stays.
+    void SetLoginUser(const CString& userName, BOOL loginNeeded)
+    {
+        m_login.userName = userName;
+        m_login.loginNeeded = loginNeeded;
+    }
+    // A form is edited outside a project.
+    BOOL HasNoProject() const { return m_bNoProject; }
+    // The document holds stand-alone forms from now on: a frame or table file.
+    void BecomeStandAlone() { m_bNoProject = TRUE; }
+    // 1 from the start of a Save As until the next Save.
+    int IsInSaveAs() const { return m_bSaveAs; }
 
     // ---- the environment file (ZarnDocEnvFile.cpp) -----------------------------------
     // Stores the project's environment file (null), or reads it and returns
@@ -567,14 +614,21 @@ public:
     const FormViewState* FindFormViewState(const CViewRequest& request, int formIndex) const;
     const StatLayoutEntry* FindStatLayout(int statKind, const CString& itemName) const;
     const FormColumnLayout* FindFormColumnLayout(int sourceKind, const CString& sourceName, int formIndex) const;
-    OwnedList<FormViewState> m_formViewStates;
-    OwnedList<StatLayoutEntry> m_statLayouts;
-    OwnedList<CPrintParams> m_printParams;
+    const OwnedList<FormViewState>& GetFormViewStates() const { return m_formViewStates; }
+    // Keeps the condition values of a statistics item, replacing those kept.
+    void KeepStatLayout(int statKind, const CString& itemName, std::vector<BYTE> layout);
+    // Keeps a print settings entry as the environment file brings one.
+    void AddPrintParams(std::unique_ptr<CPrintParams> params) { m_printParams.push_back(std::move(params)); }
     // The expanded navigator items ("depth;text") as read, kept while no
     // navigator shows the document (the navigator keeps its own).
-    CStringArray m_navigatorState;
+    const CStringArray& GetNavigatorState() const { return m_navigatorState; }
+    void KeepNavigatorState(const CStringArray& state) { m_navigatorState.Copy(state); }
     // What the form view shows now; empty when it shows nothing.
-    CViewRequest m_currentRequest;
+    const CViewRequest& GetCurrentRequest() const { return m_currentRequest; }
+    void SetCurrentRequest(const CViewRequest& request) { m_currentRequest.CopyFrom(request); }
+    void ClearCurrentRequest() { m_currentRequest.Clear(); }
+    // The shown request is saved under another name.
+    void SetCurrentQueryName(const CString& name) { m_currentRequest.m_strQueryName = name; }
     // The program around the document (the runtime's main frame), or null.
     static void SetBrowseShell(IBrowseShell* shell);
     static IBrowseShell* GetBrowseShell();
@@ -628,11 +682,11 @@ public:
     int CloseDatabase();
     BOOL FindDatabaseHelpFile(CString& path) const;
     const CString& GetSetPath() const { return m_strSetPath; }
+    // The set's project paths in tab order, and the tab selected (-1 none).
+    const CStringArray& GetSetProjects() const { return m_setProjects; }
+    int GetSelectedSetTab() const { return m_nSelectedSetTab; }
     // The project database's project file; empty without an open one.
     CString GetDatabaseProjectPath() const;
-    // The set's project paths in tab order, and the tab selected (-1 none).
-    CStringArray m_setProjects;
-    int m_nSelectedSetTab = -1;
 
     // ---- the class's own: command handlers, internal steps and state ------------------
 private:
@@ -700,6 +754,9 @@ private:
 
     // Opening a project with its database (ZarnDocOpen.cpp, ZarnDocOpenProject.cpp).
     void OpenProjectSetFile(const CString& path, BOOL remember);
+    // The database tab strip shows the set: the current project's tab is
+    // selected (the first when none matches) and, when asked, opened.
+    void GiveTabStripSet(BOOL open, const CString& current);
     BOOL CheckDatabaseForOpening(const CString& projectPath, const CString& password, BOOL rebuildQueries,
                                  BOOL keepOpen);
     void DenyUnreadableTables();
@@ -741,6 +798,62 @@ private:
     std::unique_ptr<CParkedUndoLogs> m_parkedLogs;
     std::unique_ptr<CQueryHistory> m_history;
     CString m_strSetPath;
+    // The parsed formula (CCaseFormula, owned) and the relation of each
+    // first-kind trigger kept, and the relation of each second-kind one.
+    CPtrArray m_firstTriggerFormulas;
+    CStringArray m_firstTriggerRelations;
+    CStringArray m_secondTriggerRelations;
+    CStringArray m_queryRows;
+    CStringArray m_firstTriggers;
+    CStringArray m_secondTriggers;
+    // Per group a table, then its fields; the counts give each group's fields.
+    CStringArray m_protectedFields;
+    CUIntArray m_protectedCounts;
+    CPtrArray m_triggerFormulas;
+    int m_bPendingChange = 0;
+    int m_nSerialCount = 2;
+    // The names and tips of saved trend charts, record lists and queries.
+    CStringArray m_trendNames;
+    CStringArray m_trendTips;
+    CStringArray m_recordListNames;
+    CStringArray m_recordListTips;
+    CStringArray m_savedQueryNames;
+    CStringArray m_savedQueryTips;
+    CWordArray m_savedQueryIcons;
+    int m_nPrintZoomPercent = 100;
+    CString m_strWindowBackground;
+    float m_fFormZoom = 1.0f;
+    static CString s_strLastPictureFolder;
+    CStringArray m_markedItemNames;
+    struct _TREEITEM* m_hCurrentTreeItem = nullptr;
+    OwnedList<FormViewState> m_formViewStates;
+    OwnedList<StatLayoutEntry> m_statLayouts;
+    OwnedList<CPrintParams> m_printParams;
+    CStringArray m_navigatorState;
+    CViewRequest m_currentRequest;
+    // The set's project paths in tab order, and the tab selected (-1 none).
+    CStringArray m_setProjects;
+    int m_nSelectedSetTab = -1;
+    CFormList m_formList;
+    // The design model, as the project file stores it.
+    CDesignCategory m_tables;
+    CDesignCategory m_views;
+    CDesignCategory m_statistics;
+    CDesignCategory m_events;
+    CDesignDefinitions m_definitions;
+    CImageList m_imageList;
+    CPtrArray m_users;
+    CString m_categoryNames[CATEGORY_NAME_COUNT];
+    // Where the project's database is, and its access text.
+    CString m_strConnect;
+    CString m_strConnectExtra;
+    WORD m_wTailWord = 0;
+    ProjectLogin m_login;
+    // Set while a form is edited outside a project.
+    BOOL m_bNoProject = FALSE;
+    // 1 from the start of a Save As until the next Save: the project file
+    // then keeps the logins of the file it replaces only when it is its own.
+    int m_bSaveAs = 0;
     // The system title of the appearance settings; empty until it is set.
     static CString s_strSystemTitle;
 };

@@ -313,6 +313,20 @@ const StatLayoutEntry* CZarnDoc::FindStatLayout(int statKind, const CString& ite
     return nullptr;
 }
 
+void CZarnDoc::KeepStatLayout(int statKind, const CString& itemName, std::vector<BYTE> layout)
+{
+    for (const auto& s : m_statLayouts)
+        if (s->statKind == statKind && s->itemName == itemName) {
+            s->layout = std::move(layout);
+            return;
+        }
+    auto entry = std::make_unique<StatLayoutEntry>();
+    entry->statKind = statKind;
+    entry->itemName = itemName;
+    entry->layout = std::move(layout);
+    m_statLayouts.push_back(std::move(entry));
+}
+
 const FormColumnLayout* CZarnDoc::FindFormColumnLayout(int sourceKind, const CString& sourceName,
                                                        int formIndex) const
 {

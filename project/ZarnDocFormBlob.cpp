@@ -30,7 +30,7 @@ std::vector<BYTE> FormListImage(CZarnDoc& doc, CArchive& target, int titleRowFla
     CMemFile image(1024);
     CArchive ar(&image, CArchive::store, 4096);
     ar.m_pDocument = target.m_pDocument;
-    doc.m_formList.Serialize(ar, titleRowFlag, int(doc.GetItemKindFlags()), 1);
+    doc.GetFormList().Serialize(ar, titleRowFlag, int(doc.GetItemKindFlags()), 1);
     ar.Close();
     return TakeBytes(image);
 }
@@ -89,7 +89,7 @@ int StoreFormList(CZarnDoc& doc, CArchive& ar, int titleRowFlag)
 int LoadFormList(CZarnDoc& doc, CArchive& ar, int option)
 {
     try {
-        return doc.m_formList.Serialize(ar, option, int(CZarnDoc::KIND_NONE), 1);
+        return doc.GetFormList().Serialize(ar, option, int(CZarnDoc::KIND_NONE), 1);
     } catch (CMemoryException* e) {
         e->Delete();
         AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK);
@@ -105,14 +105,14 @@ int LoadFormList(CZarnDoc& doc, CArchive& ar, int option)
 void WriteFieldDefPart(CZarnDoc& doc, CFile& file)
 {
     const DWORD kind = doc.GetItemKindFlags();
-    if (doc.m_bNoProject || kind == CZarnDoc::KIND_NONE)
+    if (doc.HasNoProject() || kind == CZarnDoc::KIND_NONE)
         return;
     const DWORD category = kind & CZarnDoc::KIND_MASK;
     if (category != KIND_TABLE && category != KIND_VIEW)
         return;
     FieldDefHeader header;
-    const std::vector<BYTE> archive = category == KIND_TABLE ? doc.m_formList.BuildTableSummary(header.bytes)
-                                                             : doc.m_formList.BuildViewSummary(header.bytes);
+    const std::vector<BYTE> archive = category == KIND_TABLE ? doc.GetFormList().BuildTableSummary(header.bytes)
+                                                             : doc.GetFormList().BuildViewSummary(header.bytes);
     AppendFieldDefPart(file, header, archive);
 }
 

@@ -182,11 +182,11 @@ void SetInputPanelModeForForms(CZarnDoc& doc)
     constexpr int kUnitBindingPane = 1, kFieldDefinitionPane = 2;
     const DWORD kind = doc.GetItemKindFlags();
     int mode = 0;
-    if (doc.m_bNoProject)
+    if (doc.HasNoProject())
         mode = kUnitBindingPane;
     else if (kind != CZarnDoc::KIND_NONE && (kind & CZarnDoc::KIND_MASK) == 0)
         mode = kFieldDefinitionPane;
-    doc.m_formList.InputPanels().SetMode(mode);
+    doc.GetFormList().InputPanels().SetMode(mode);
 }
 
 BOOL CZarnDoc::HasFormContent() const { return m_bNoProject || m_nItemKind != KIND_NONE; }

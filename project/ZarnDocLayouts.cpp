@@ -75,8 +75,8 @@ int PlaceGeneratedForm(CFormList& forms, CTableForm* form, int rows, int columns
 void InsertGeneratedForm(CZarnDoc& doc, CDC* dc, CTableForm* form, int height)
 {
     doc.m_pActiveForm = form;
-    doc.m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, height, nullptr, -1, nullptr, 0);
-    doc.m_formList.InvalidateForm(dc, form);
+    doc.GetFormList().InsertForm(dc, form, FORM_INSERT_AFTER, height, nullptr, -1, nullptr, 0);
+    doc.GetFormList().InvalidateForm(dc, form);
 }
 
 } // namespace

@@ -83,30 +83,27 @@ void PrepareForProject(CZarnDoc& doc)
 {
     doc.MarkModified(FALSE);
     doc.ResetUndoLog();
-    doc.m_bPendingChange = 0;
-}
-
-// The database tab strip shows the set: the current project's tab is
-// selected (the first when none matches) and, when asked, opened.
-void GiveTabStripSet(CZarnDoc& doc, BOOL open, const CString& current)
-{
-    const CStringArray& projects = doc.m_setProjects;
-    doc.m_nSelectedSetTab = -1;
-    if (IProjectWindowHost* window = CZarnDoc::GetProjectWindow())
-        window->SetDatabaseList(doc.GetSetPath(), projects, current);
-    if (projects.GetSize() == 0)
-        return;
-    doc.m_nSelectedSetTab = 0;
-    for (int i = 0; i < projects.GetSize(); ++i)
-        if (projects[i] == current) {
-            doc.m_nSelectedSetTab = i;
-            break;
-        }
-    if (open)
-        doc.OpenProject(doc.GetSetPath(), projects[doc.m_nSelectedSetTab], FALSE, FALSE, TRUE, 0, TRUE);
+    doc.ClearPendingChange();
 }
 
 } // namespace
+
+void CZarnDoc::GiveTabStripSet(BOOL open, const CString& current)
+{
+    m_nSelectedSetTab = -1;
+    if (IProjectWindowHost* window = GetProjectWindow())
+        window->SetDatabaseList(m_strSetPath, m_setProjects, current);
+    if (m_setProjects.GetSize() == 0)
+        return;
+    m_nSelectedSetTab = 0;
+    for (int i = 0; i < m_setProjects.GetSize(); ++i)
+        if (m_setProjects[i] == current) {
+            m_nSelectedSetTab = i;
+            break;
+        }
+    if (open)
+        OpenProject(m_strSetPath, m_setProjects[m_nSelectedSetTab], FALSE, FALSE, TRUE, 0, TRUE);
+}
 
 void CZarnDoc::OnOpenDatabase()
 {
@@ -196,7 +193,7 @@ void CZarnDoc::OpenProjectSetFile(const CString& path, BOOL remember)
     if (!ReadProjectSetFileShowingDamage(path, m_setProjects, &current))
         return;
     m_strSetPath = path;
-    GiveTabStripSet(*this, TRUE, current);
+    GiveTabStripSet(TRUE, current);
     if (remember && GetBrowseShell())
         GetBrowseShell()->AddRecentDatabaseSet(path);
 }
@@ -233,7 +230,7 @@ void CZarnDoc::OnCloseDatabase()
     }
     m_setProjects.RemoveAll();
     m_strSetPath.Empty();
-    GiveTabStripSet(*this, FALSE, CString());
+    GiveTabStripSet(FALSE, CString());
 }
 
 int CZarnDoc::CloseDatabase()

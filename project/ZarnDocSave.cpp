@@ -90,10 +90,10 @@ CString NewDocumentName(BOOL table)
 // "DDProject<n>", in the document folder.
 void TakeNewName(CZarnDoc& doc)
 {
-    const CString name = NewDocumentName(doc.m_bNoProject);
+    const CString name = NewDocumentName(doc.HasNoProject());
     const CString& folder = DocumentFolder();
     doc.SetPathName(folder.IsEmpty() ? name : folder + "/" + name, FALSE);
-    if (!doc.m_bNoProject)
+    if (!doc.HasNoProject())
         doc.SetProjectPath(name);
 }
 
@@ -101,9 +101,9 @@ void TakeNewName(CZarnDoc& doc)
 // an empty project (string 419).
 BOOL CheckSavable(CZarnDoc& doc)
 {
-    if (!doc.m_bNoProject)
+    if (!doc.HasNoProject())
         return doc.PrepareProjectSave(TRUE);
-    if (!doc.m_formList.IsEmpty())
+    if (!doc.GetFormList().IsEmpty())
         return TRUE;
     AfxMessageBox(IDS_NOTHING_TO_SAVE, MB_OK);
     return FALSE;

@@ -69,6 +69,25 @@ void DeleteSavedObjects(CZarnDoc& doc, int kind)
 
 } // namespace
 
+void CZarnDoc::SetTrendNameList(const CStringArray& names, const CStringArray& tips)
+{
+    m_trendNames.Copy(names);
+    m_trendTips.Copy(tips);
+}
+
+void CZarnDoc::SetRecordListNameList(const CStringArray& names, const CStringArray& tips)
+{
+    m_recordListNames.Copy(names);
+    m_recordListTips.Copy(tips);
+}
+
+void CZarnDoc::SetSavedQueryList(const CStringArray& names, const CStringArray& tips, const CWordArray& icons)
+{
+    m_savedQueryNames.Copy(names);
+    m_savedQueryTips.Copy(tips);
+    m_savedQueryIcons.Copy(icons);
+}
+
 void CZarnDoc::AddTrendName(const CString& name, const CString& tip) { AddNamed(m_trendNames, m_trendTips, name, tip); }
 
 void CZarnDoc::AddRecordListName(const CString& name, const CString& tip)

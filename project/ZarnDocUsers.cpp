@@ -34,7 +34,7 @@ BOOL ShowBlobException(CException* e)
 }
 
 // The project has users: its system user has a password.
-BOOL HasUsers(const CZarnDoc& doc) { return doc.m_login.loginNeeded; }
+BOOL HasUsers(const CZarnDoc& doc) { return doc.GetLogin().loginNeeded; }
 
 } // namespace
 
@@ -45,6 +45,8 @@ void CZarnDoc::ClearUserLogin()
     m_login = ProjectLogin();
     m_bHasLogins = FALSE;
 }
+
+void CZarnDoc::RemoveAllUsers() { DeleteUserInfos(m_users); }
 
 BOOL CZarnDoc::IsSystemUserLogin() const
 {
@@ -141,7 +143,7 @@ BOOL CZarnDoc::LoadUserListBlob(const BYTE* block, int size)
 
 BOOL HasOwnDatabase(const CZarnDoc& doc)
 {
-    return doc.m_strConnect.IsEmpty()
+    return doc.GetDatabaseConnect().IsEmpty()
         && (doc.IsDatabaseOpen() || CFile::Exists(ProjectDatabasePath(doc.GetProjectPath())));
 }
 

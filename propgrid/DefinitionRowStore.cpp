@@ -21,7 +21,7 @@ constexpr ListKind kLists[] = {
 // The list's exact key and its cells; FALSE when the project has no such list.
 BOOL ReadList(CZarnDoc& doc, DWORD listKind, DWORD* key, int* columns, CStringArray& cells)
 {
-    const CDesignDefinitions& defs = doc.m_definitions;
+    const CDesignDefinitions& defs = doc.GetDefinitions();
     for (int i = 0; i < defs.GetCount(); ++i) {
         if ((defs.m_keys[i] & CDesignDefinitions::KIND_MASK) != listKind)
             continue;

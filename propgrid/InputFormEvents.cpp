@@ -130,8 +130,8 @@ void CInputForm::ShowEventProperties(CUnitField** slot, BOOL unitEmpty, int numb
     CStringList* tables = ValueCell(kEvTable).pChoices;
     tables->RemoveAll();
     if (CZarnDoc* doc = GetDocument())
-        for (int i = 0; i < doc->m_tables.m_names.GetSize(); ++i)
-            tables->AddTail(doc->m_tables.m_names[i]);
+        for (int i = 0; i < doc->GetTables().m_names.GetSize(); ++i)
+            tables->AddTail(doc->GetTables().m_names[i]);
     ValueCell(kEvField).pChoices->RemoveAll();
     auto text = [texts](FormText t) { return texts ? texts->DocumentText(t) : CString(); };
     Value(kEvItemTip) = text(FormText::ItemTip);

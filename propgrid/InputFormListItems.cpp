@@ -234,7 +234,7 @@ void CInputForm::OfferRelationChoices(CPoint at)
 {
     if (m_nCurRow == kRelMainTable || m_nCurRow == kRelForeignTable) {
         if (CZarnDoc* doc = GetDocument())
-            SetChoiceList(m_nCurRow, doc->m_tables.m_names);
+            SetChoiceList(m_nCurRow, doc->GetTables().m_names);
         else
             ValueCell(m_nCurRow).pChoices->RemoveAll();
     } else if (m_nCurRow < kRelCorrespondence) {
@@ -250,10 +250,10 @@ void CInputForm::OfferQueryChoices(CPoint at)
         return;
     CStringArray frames;
     if (CZarnDoc* doc = GetDocument()) {
-        for (int i = 0; i < doc->m_tables.GetCount(); ++i)
-            frames.Add(doc->m_tables.m_names[i] + Utf8("[表]"));
-        for (int i = 0; i < doc->m_views.GetCount(); ++i)
-            frames.Add(doc->m_views.m_names[i] + Utf8("[视图]"));
+        for (int i = 0; i < doc->GetTables().GetCount(); ++i)
+            frames.Add(doc->GetTables().m_names[i] + Utf8("[表]"));
+        for (int i = 0; i < doc->GetViews().GetCount(); ++i)
+            frames.Add(doc->GetViews().m_names[i] + Utf8("[视图]"));
     }
     SetChoiceList(2, frames);
     if (!frames.IsEmpty())

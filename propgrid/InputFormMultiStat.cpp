@@ -298,8 +298,8 @@ void CInputForm::OfferMultiStatChoices(CPoint at, InputCell& cell, int cellIndex
         } else {
             CZarnDoc* doc = GetDocument();
             if (cell.pChoices->IsEmpty() && doc && row == kMsTable) {
-                for (int i = 0; i < doc->m_tables.m_names.GetSize(); ++i)
-                    cell.pChoices->AddTail(doc->m_tables.m_names[i]);
+                for (int i = 0; i < doc->GetTables().m_names.GetSize(); ++i)
+                    cell.pChoices->AddTail(doc->GetTables().m_names[i]);
             } else if (cell.pChoices->IsEmpty() && doc && LoadLookupFields(Value(kMsTable))) {
                 for (int i = 0; i < m_lookupNames.GetSize(); ++i)
                     cell.pChoices->AddTail(m_lookupNames[i]);

@@ -102,7 +102,7 @@ void CInputForm::FillStatFieldChoices(CStringList* list, const CString& tableTex
     CZarnDoc* doc = GetDocument();
     if (!doc)
         return;
-    const CStringArray& tables = doc->m_tables.m_names;
+    const CStringArray& tables = doc->GetTables().m_names;
     for (int pass = 0; pass < 2 && list->IsEmpty(); ++pass) {
         for (int i = 0; i < tables.GetSize(); ++i) {
             const CString& table = tables[i];

@@ -68,7 +68,7 @@ void CInputForm::OfferTrigger1Choices(CPoint at, InputCell& cell, int cellIndex)
     switch (cellIndex / 2) {
     case kT1ActiveTable:
         if (CZarnDoc* doc = GetDocument())
-            SetChoiceList(kT1ActiveTable, doc->m_tables.m_names);
+            SetChoiceList(kT1ActiveTable, doc->GetTables().m_names);
         break;
     case kT1PassiveTable:
         SetChoiceList(kT1PassiveTable, RelatedMainTables(Value(kT1ActiveTable)));
@@ -248,7 +248,7 @@ void CInputForm::OfferTrigger2Choices(CPoint at, InputCell& cell, int cellIndex)
 {
     if (cellIndex / 2 == kT2ActiveTable) {
         if (CZarnDoc* doc = GetDocument())
-            SetChoiceList(kT2ActiveTable, doc->m_tables.m_names);
+            SetChoiceList(kT2ActiveTable, doc->GetTables().m_names);
     } else if (cellIndex / 2 == kT2PassiveTable) {
         CStringArray choices;
         choices.Add(Utf8("[无]"));

@@ -576,8 +576,8 @@ void CInputForm::OfferViewChoices(CPoint at, InputCell& cell, int cellIndex)
     case kViewSourceTable:
         if (cell.pChoices->IsEmpty())
             if (CZarnDoc* doc = GetDocument())
-                for (int i = 0; i < doc->m_tables.m_names.GetSize(); ++i)
-                    cell.pChoices->AddTail(doc->m_tables.m_names[i]);
+                for (int i = 0; i < doc->GetTables().m_names.GetSize(); ++i)
+                    cell.pChoices->AddTail(doc->GetTables().m_names[i]);
         break;
     case kViewSourceField:
         if (cell.pChoices->IsEmpty()) {

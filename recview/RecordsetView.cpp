@@ -184,8 +184,8 @@ WORD CRecordsetView::RightOnTable(const CString& table)
     CZarnDoc* doc = GetRightsDoc();
     if (!doc || table.IsEmpty())
         return CUserInfo::RIGHT_READ_WRITE;
-    const int index = doc->m_tables.Find(table);
-    const DWORD kind = index >= 0 ? doc->m_tables.m_kinds[index] : 0;
+    const int index = doc->GetTables().Find(table);
+    const DWORD kind = index >= 0 ? doc->GetTables().m_kinds[index] : 0;
     return doc->GetObjectRight(table, kind, 0);
 }
 

@@ -120,7 +120,7 @@ CZarnDoc* CZarnView::GetDocument() const { return dynamic_cast<CZarnDoc*>(m_pDoc
 CFormList* CZarnView::GetFormList() const
 {
     CZarnDoc* doc = GetDocument();
-    return doc ? &doc->m_formList : nullptr;
+    return doc ? &doc->GetFormList() : nullptr;
 }
 
 CTableForm* CZarnView::GetCurrentForm() const
@@ -210,14 +210,14 @@ void CZarnView::OnInitialUpdate()
     if (!doc)
         return;
     // The forms must know their document and view before the first refresh.
-    doc->m_formList.SetDocument(doc);
-    doc->m_formList.SetView(this);
+    doc->GetFormList().SetDocument(doc);
+    doc->GetFormList().SetView(this);
     if (CTableForm* form = GetCurrentForm()) {
         FormDC dc(this);
-        doc->m_formList.PrepareAllForms(dc);
+        doc->GetFormList().PrepareAllForms(dc);
         // A file's form is worked in at once, as an opened design item's is:
         // only a focused form hears the end of a click or a drag.
-        doc->m_formList.ActivateForm(dc, form, 1);
+        doc->GetFormList().ActivateForm(dc, form, 1);
     }
 }
 
@@ -277,10 +277,10 @@ void CZarnView::OnDraw(CDC* pDC)
 void CZarnView::PaintWindowBackground(CDC* dc, const RECT& rect)
 {
     const CZarnDoc* doc = GetDocument();
-    if (doc && !doc->m_strWindowBackground.IsEmpty()) {
+    if (doc && !doc->GetWindowBackground().IsEmpty()) {
         const int saved = dc->SaveDC();
         dc->IntersectClipRect(&rect);
-        const int drawn = ThePictureCache().DrawPicture(dc, doc->m_strWindowBackground, rect, CPictureCache::kTile, TRUE);
+        const int drawn = ThePictureCache().DrawPicture(dc, doc->GetWindowBackground(), rect, CPictureCache::kTile, TRUE);
         dc->RestoreDC(saved);
         if (drawn)
             return;

@@ -73,7 +73,7 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
     const BOOL browse = sourceKind == CViewRequest::SOURCE_TABLE;
     if (!browse && !doc->IsProjectOpen())
         return 0;
-    if (request.IsSameAs(doc->m_currentRequest) && m_pBrowseForm) {
+    if (request.IsSameAs(doc->GetCurrentRequest()) && m_pBrowseForm) {
         doc->ShowCurrentFormUpdateState();
         GoToNewRecordRowIfAsked(request);
         return 1;
@@ -101,7 +101,7 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
         return 0;
     doc->SaveFormViewStates();
     doc->SaveFormColumnLayouts();
-    doc->m_currentRequest.Clear();
+    doc->ClearCurrentRequest();
     // The designer's browse view starts without a project: a request naming
     // one opens it below, as any opening does.
     if (browse && !doc->IsProjectOpen() && request.m_strProjectPath.IsEmpty()) {
@@ -157,7 +157,7 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
     ClearDocumentModified();
     if (historyFlag)
         doc->AddQueryHistory(request);
-    doc->m_currentRequest.CopyFrom(request);
+    doc->SetCurrentRequest(request);
     const BOOL titled = browse && !request.m_strTitle.IsEmpty();
     doc->SetMainWindowTitle(titled ? request.m_strTitle : request.m_strSource);
     GoToNewRecordRowIfAsked(request);
@@ -194,7 +194,7 @@ void CZarnView::CloseBrowseForm()
         doc->SaveFormViewStates();
         doc->SaveFormColumnLayouts();
         DropBrowseForms();
-        doc->m_currentRequest.Clear();
+        doc->ClearCurrentRequest();
         // The title named the form: it must not outlive it.
         doc->SetMainWindowTitle(CString());
         // The browse form's frame went with it.
@@ -256,23 +256,23 @@ int CZarnView::OpenQueryItem(const CString& queryName, int openOptions, int view
         request.m_nSourceIsView = 1;
     } else {
         int row = -1;
-        for (int at = 0; at + QueryRow::Width <= doc->m_queryRows.GetSize(); at += QueryRow::Width)
-            if (doc->m_queryRows[at + QueryRow::Name] == queryName) {
+        for (int at = 0; at + QueryRow::Width <= doc->GetQueryRows().GetSize(); at += QueryRow::Width)
+            if (doc->GetQueryRows()[at + QueryRow::Name] == queryName) {
                 row = at;
                 break;
             }
         if (row < 0)
             return 0;
         CString extra;
-        if (!doc->m_queryRows[row + QueryRow::CustomCondition].IsEmpty() &&
+        if (!doc->GetQueryRows()[row + QueryRow::CustomCondition].IsEmpty() &&
             !AskExtraCondition(queryName, CDlgRptWithExtra::kSavedQuery, extra))
             return 0;
-        const CString& frame = doc->m_queryRows[row + QueryRow::Frame];
+        const CString& frame = doc->GetQueryRows()[row + QueryRow::Frame];
         const int bracket = frame.ReverseFind('[');
         const CString source = bracket >= 0 ? frame.Left(bracket) : frame;
         const CString frameKind = bracket >= 0 ? frame.Mid(bracket) : CString();
         // The extra condition is kept as typed: the engine refuses what the user may not read.
-        const CString& own = doc->m_queryRows[row + QueryRow::Condition];
+        const CString& own = doc->GetQueryRows()[row + QueryRow::Condition];
         CString condition = own.IsEmpty() ? extra : extra.IsEmpty() ? own : "(" + extra + ") AND (" + own + ")";
         request.m_strSource = source;
         request.m_strCondition = condition;
@@ -281,7 +281,7 @@ int CZarnView::OpenQueryItem(const CString& queryName, int openOptions, int view
             request.m_strBrowseSql = "SELECT * FROM [" + source + "]";
             if (!condition.IsEmpty())
                 request.m_strBrowseSql += " WHERE " + condition;
-            const CString& order = doc->m_queryRows[row + QueryRow::Order];
+            const CString& order = doc->GetQueryRows()[row + QueryRow::Order];
             if (!order.IsEmpty())
                 request.m_strBrowseSql += " ORDER BY " + order;
         } else if (frameKind == CString::FromUtf8("[视图]")) {

@@ -46,7 +46,7 @@ UINT CZarnView::ChooseContextMenu(CTableForm& form, CUnit& unit, POINT screen)
 {
     const int kind = form.GetKind();
     const CZarnDoc* doc = GetDocument();
-    if (doc && doc->m_bNoProject)
+    if (doc && doc->HasNoProject())
         return InKinds(kind, kFirstRecordFormKind, kLastRecordFormKind) ? ResId::kRegularFormMenu : ResId::kInViewMenu;
     CRegularForm* bound = BoundForm(&form);
     if (!bound)

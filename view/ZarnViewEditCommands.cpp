@@ -268,13 +268,13 @@ void CZarnView::OnWindowBackground()
     CZarnDoc* doc = GetDocument();
     if (!doc)
         return;
-    CDlgWindowBackground dlg(doc->m_strWindowBackground, this);
+    CDlgWindowBackground dlg(doc->GetWindowBackground(), this);
     if (CZarnApp* app = CZarnApp::Get())
         dlg.RememberPicturesIn(&app->m_strPicPath, &app->m_nPicFilterIndex);
     if (dlg.DoModal() != IDOK)
         return;
     try {
-        doc->m_strWindowBackground = dlg.m_bNoPicture ? CString() : dlg.m_strPath;
+        doc->SetWindowBackground(dlg.m_bNoPicture ? CString() : dlg.m_strPath);
         Invalidate();
     } catch (CException* e) {
         ReportException(e);

@@ -71,7 +71,7 @@ CTableForm* CZarnView::InsertNewTableForm(const NewFormSettings& settings)
 
 CTableForm* CZarnView::MakeFormOfKind(int kind, CDC* dc, int band)
 {
-    const float zoom = GetDocument()->m_fFormZoom;
+    const float zoom = GetDocument()->GetFormZoom();
     switch (kind) {
     case FORM_KIND_TABLE:
         return new CTableForm(this, dc, zoom);

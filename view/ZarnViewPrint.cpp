@@ -381,8 +381,8 @@ void CZarnView::PrintPageBackground(CDC* pDC, const RECT& rect)
 {
     const CZarnApp* app = CZarnApp::Get();
     const CZarnDoc* doc = GetDocument();
-    if (app && doc && app->m_bPrintPageBk && !doc->m_strWindowBackground.IsEmpty())
-        ThePictureCache().DrawPicture(pDC, doc->m_strWindowBackground, rect, app->m_nPrintPageBkMode);
+    if (app && doc && app->m_bPrintPageBk && !doc->GetWindowBackground().IsEmpty())
+        ThePictureCache().DrawPicture(pDC, doc->GetWindowBackground(), rect, app->m_nPrintPageBkMode);
 }
 
 void CZarnView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
@@ -566,8 +566,8 @@ void CZarnView::OnPageMargins()
 void CZarnView::OnPrintZoom()
 {
     CDlgPrintZoom dlg(this);
-    if (CZarnDoc* doc = GetDocument(); doc && doc->m_nPrintZoomPercent > 0)
-        dlg.m_nZoom = doc->m_nPrintZoomPercent;
+    if (CZarnDoc* doc = GetDocument(); doc && doc->GetPrintZoomPercent() > 0)
+        dlg.m_nZoom = doc->GetPrintZoomPercent();
     if (dlg.DoModal() == IDOK)
         SetPrintZoom(dlg.m_nZoom);
 }
@@ -581,13 +581,13 @@ void CZarnView::OnPrintZoomPercent(UINT id)
 void CZarnView::OnUpdatePrintZoomPercent(CCmdUI* pCmdUI)
 {
     CZarnDoc* doc = GetDocument();
-    pCmdUI->SetCheck(doc && doc->m_nPrintZoomPercent == ZoomOfCommand(pCmdUI->m_nID));
+    pCmdUI->SetCheck(doc && doc->GetPrintZoomPercent() == ZoomOfCommand(pCmdUI->m_nID));
 }
 
 void CZarnView::OnUpdatePrintZoom(CCmdUI* pCmdUI)
 {
     CZarnDoc* doc = GetDocument();
-    const int zoom = doc ? doc->m_nPrintZoomPercent : 100;
+    const int zoom = doc ? doc->GetPrintZoomPercent() : 100;
     pCmdUI->SetCheck(std::find(std::begin(kListedZooms), std::end(kListedZooms), zoom) == std::end(kListedZooms));
 }
 
@@ -613,7 +613,7 @@ void CZarnView::OnFitToPage()
         doc->m_fScaleX = float(fx);
     if (fy > 0)
         doc->m_fScaleY = float(fy);
-    doc->m_nPrintZoomPercent = -1;
+    doc->SetPrintZoomPercent(-1);
     // The document window's rulers show the fitted scale (and keep theirs in the document).
     if (auto* child = dynamic_cast<CChildFrame*>(GetParentFrame()); child && child->GetActiveView() == this) {
         const int size[2] = {int(extent.cx), int(extent.cy)};

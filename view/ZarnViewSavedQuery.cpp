@@ -53,7 +53,8 @@ int SaveCurrentQuery(const CZarnView& view)
     CZarnDoc* doc = view.GetDocument();
     if (!CanSaveQuery(view) || !doc->IsProjectOpen())
         return 0;
-    CViewRequest& request = doc->m_currentRequest;
+    CViewRequest request;
+    request.CopyFrom(doc->GetCurrentRequest());
     const CString& name = doc->GetCurrentQueryName();
     const CString& project = request.m_strProjectPath;
     if (!name.IsEmpty())
@@ -108,19 +109,19 @@ void CZarnView::OnSaveQuery()
     const CString newName = dialog.m_strName;
     if (newName.IsEmpty())
         return;
-    if (newName != oldName && SavedQueryExists(doc->m_currentRequest.m_strProjectPath, kSavedQueryKind, newName)) {
+    if (newName != oldName && SavedQueryExists(doc->GetCurrentRequest().m_strProjectPath, kSavedQueryKind, newName)) {
         AfxMessageBox(CString::FromUtf8("名为") + "\"" + newName + "\"" + CString::FromUtf8("的查询已经存在。"), MB_OK);
         return;
     }
     if (newName == oldName && dialog.m_strTip == oldTip && WORD(dialog.m_nIcon) == oldIcon)
         return;
     if (!oldName.IsEmpty())
-        DeleteSavedQuery(doc->m_currentRequest.m_strProjectPath, oldName, kSavedQueryKind);
-    doc->m_currentRequest.m_strQueryName = newName;
+        DeleteSavedQuery(doc->GetCurrentRequest().m_strProjectPath, oldName, kSavedQueryKind);
+    doc->SetCurrentQueryName(newName);
     doc->RemoveSavedQueryName(oldName);
     doc->AddSavedQueryName(newName, dialog.m_strTip, WORD(dialog.m_nIcon));
     if (!SaveCurrentQuery(*this))
-        doc->m_currentRequest.m_strQueryName = oldName;
+        doc->SetCurrentQueryName(oldName);
     else if (CNavTree* tree = ShownNavigatorTree())
         tree->ShowSavedObject(CNavTree::kSavedQuery, oldName, oldIcon, newName, WORD(dialog.m_nIcon));
     doc->SetMainWindowTitle(doc->GetCurrentQueryName());

@@ -30,7 +30,7 @@ void CZarnView::OnSerialPrintUnit()
     CDlgSerialPrintUnit dlg(form, node, doc, this);
     if (dlg.DoModal() != IDOK)
         return;
-    doc->m_nSerialCount = int(dlg.m_nCount);
+    doc->SetSerialCount(int(dlg.m_nCount));
     if (dlg.m_strStart.IsEmpty()) {
         doc->RemoveSerialUnit(form, node);
         return;

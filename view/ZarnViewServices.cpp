@@ -251,7 +251,7 @@ void CZarnView::SetPrintZoom(int percent)
         return;
     if (child)
         child->SetRulerZoom(percent);
-    doc->m_nPrintZoomPercent = percent;
+    doc->SetPrintZoomPercent(percent);
     doc->m_fScaleX = doc->m_fScaleY = float(percent) * 0.01f;
 }
 
@@ -361,7 +361,7 @@ void CZarnView::ClearDocumentModified()
         return;
     doc->MarkModified(FALSE);
     doc->ResetUndoLog();
-    doc->m_bPendingChange = 0;
+    doc->ClearPendingChange();
 }
 
 void CZarnView::RecalcOnIdle()

@@ -135,9 +135,8 @@ TEST_F(CrossTabDialogTest, HiddenTablesAreLeftOutAndAnExternalChoiceNeedsAFile)
     user->m_objectKinds.Add(0);
     user->m_objectKeys.Add(0);
     user->m_objectRights.Add(CUserInfo::RIGHT_NO_ACCESS);
-    doc.m_users.Add(user);
-    doc.m_login.userName = G("张三");
-    doc.m_login.loginNeeded = TRUE;
+    doc.AddUser(user);
+    doc.SetLoginUser(G("张三"), TRUE);
     CDlgCreateCrossTab dlg(&doc);
     ModalAnswers answers([&](QDialog* dialog) {
         auto* tables = ChildById<QComboBox>(dialog, CDlgCreateCrossTab::IDC_TABLE);

@@ -622,8 +622,7 @@ TEST_F(QueryDialogsTest, TheQueryDialogKeepsAViewsPickOnlyListsPickOnly)
 TEST_F(QueryDialogsTest, TheExtraConditionDialogOffersTheFieldsInputLists)
 {
     AddTable(doc, "部门", {{"名称", kFieldText}, {"地址", kFieldText}, {"图", kFieldPicture}});
-    for (const char* cell : {"找人", "", "", "部门[表]", "名称<IPLC>甲;乙</IPLC>,地址<IPL>;x</IPL>,图", "", "", ""})
-        doc.m_queryRows.Add(G(cell));
+    AddQueryRow(doc, {"找人", "", "", "部门[表]", "名称<IPLC>甲;乙</IPLC>,地址<IPL>;x</IPL>,图", "", "", ""});
     CDlgRptWithExtra dlg(&doc, G("找人"), CDlgRptWithExtra::kSavedQuery);
     ASSERT_TRUE(dlg.HasFields());
     ModalAnswers answers([&](QDialog* dialog) {
@@ -676,9 +675,8 @@ TEST_F(QueryDialogsTest, TheExtraConditionDialogRunsStatisticsOrOpensAndKeepsThe
     auto* user = new CUserInfo;
     user->m_strUserName = G("张三");
     user->m_nQueryRight = 0;
-    doc.m_users.Add(user);
-    doc.m_login.loginNeeded = TRUE;
-    doc.m_login.userName = G("张三");
+    doc.AddUser(user);
+    doc.SetLoginUser(G("张三"), TRUE);
     CDlgRptWithExtra dlg(&doc, G("无此项"), CDlgRptWithExtra::kStatistics);
     ModalAnswers answers([&](QDialog* dialog) {
         EXPECT_FALSE(ChildById<QPlainTextEdit>(dialog, CDlgRptWithExtra::IDC_CONDITION)->isEnabled());

@@ -28,7 +28,7 @@ TEST_F(ItemPropertiesScreen, APageFooterUnitPrintsTheTimeInTheFormatChosen)
     NewItem("统计", "页脚统计");
     ASSERT_TRUE(Screen::Choose(frame, {"插入", "页眉页脚", "添加页脚"}));
     Screen::Settle();
-    const int footer = FooterIndex(doc->m_formList);
+    const int footer = FooterIndex(doc->GetFormList());
     ASSERT_GE(footer, 0);
     const int body = footer == 0 ? 1 : 0;
     std::vector<int> empty = EmptyNodes(footer);

@@ -156,11 +156,11 @@ TEST_F(BindingPanesScreen, ATableDocumentsUnitsTakeTheirBindingFromThePanel)
         FormWindow wnd{800, 600};
         CZarnDoc made;
         wnd.doc = &made;
-        made.m_formList.SetView(&wnd);
-        made.m_bNoProject = TRUE;
+        made.GetFormList().SetView(&wnd);
+        made.BecomeStandAlone();
         CDC* dc = wnd.GetDC();
         auto* form = new CTableForm(&wnd, dc, 1.0f);
-        made.m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, kPaneCellHeight, nullptr, -1, nullptr, 0);
+        made.GetFormList().InsertForm(dc, form, FORM_INSERT_AFTER, kPaneCellHeight, nullptr, -1, nullptr, 0);
         form->SetOrigin(kPaneFormLeft, kPaneFormTop);
         int rows = 1, columns = 2;
         ASSERT_EQ(form->BuildLattice(&rows, &columns, kPaneCellWidth, kPaneCellHeight), 1);

@@ -317,7 +317,7 @@ TEST_F(BrowseShellTest, ARequestsOwnStatementChoosesAndOrdersTheRecordsOfTheForm
     unknown.m_strProjectPath = r.m_strProjectPath;
     EXPECT_EQ(view->OpenBrowseForm(unknown, 1), 0);
     EXPECT_EQ(view->GetBrowseForm(), nullptr);
-    EXPECT_TRUE(view->GetDocument()->m_formList.IsEmpty()) << "no title row left behind";
+    EXPECT_TRUE(view->GetDocument()->GetFormList().IsEmpty()) << "no title row left behind";
 }
 
 namespace {

@@ -63,7 +63,7 @@ TEST(CalculatedCells, TypingIntoASourceCellRedrawsTheSumsThatFollow)
     view->OnInitialUpdate();
     frame->SetActiveView(view, FALSE);
     frame->ShowWindow(SW_SHOW);
-    CFormList& list = doc.m_formList;
+    CFormList& list = doc.GetFormList();
     CTableForm* a = list.GetFormAt(0);
     CTableForm* b = list.GetFormAt(1);
     CDC* dc = view->GetDC();

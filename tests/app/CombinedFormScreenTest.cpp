@@ -59,7 +59,7 @@ protected:
         ASSERT_NE(child, nullptr);
         view = dynamic_cast<CZarnView*>(child->GetActiveView());
         ASSERT_NE(view, nullptr);
-        form = dynamic_cast<CCombinedForm*>(doc->m_formList.GetFormAt(0));
+        form = dynamic_cast<CCombinedForm*>(doc->GetFormList().GetFormAt(0));
         ASSERT_NE(form, nullptr);
         view->Invalidate(FALSE);
         view->UpdateWindow();
@@ -90,7 +90,7 @@ protected:
         Screen::Settle();
         doc = dynamic_cast<CZarnDoc*>(m_app->GetFirstDocTemplate()->OpenDocumentFile(path));
         ASSERT_NE(doc, nullptr);
-        form = dynamic_cast<CCombinedForm*>(doc->m_formList.GetFormAt(0));
+        form = dynamic_cast<CCombinedForm*>(doc->GetFormList().GetFormAt(0));
         ASSERT_NE(form, nullptr);
     }
 

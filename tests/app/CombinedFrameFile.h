@@ -22,13 +22,13 @@ inline void WriteFrameFile(const CString& path, const Bytes& tmpl)
     FormWindow wnd{800, 600};
     CZarnDoc frame;
     wnd.doc = &frame;
-    frame.m_formList.SetView(&wnd);
-    frame.m_bNoProject = TRUE;
+    frame.GetFormList().SetView(&wnd);
+    frame.BecomeStandAlone();
     CDC* dc = wnd.GetDC();
     auto* form = new CCombinedForm();
     form->TakeTemplate(CCombinedForm::LoadFormListFromMemory(tmpl.data(), int(tmpl.size()), nullptr), tmpl.data(),
                        int(tmpl.size()));
-    const POINT at = frame.m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, 200, nullptr, -1, nullptr, 0);
+    const POINT at = frame.GetFormList().InsertForm(dc, form, FORM_INSERT_AFTER, 200, nullptr, -1, nullptr, 0);
     form->SetOrigin(at.x, kFrameFileFormTop);
     EXPECT_EQ(form->SetVisibleRows(kFrameFileRows, 0), 1);
     for (int r = 0; r < kFrameFileRows; ++r) {
@@ -38,7 +38,7 @@ inline void WriteFrameFile(const CString& path, const Bytes& tmpl)
             block->GetCell(r)->SetText(CString(("r" + std::to_string(r)).c_str()));
     }
     wnd.ReleaseDC(dc);
-    frame.m_formList.SetFileRole(1);
+    frame.GetFormList().SetFileRole(1);
     EXPECT_TRUE(frame.OnSaveDocument(path));
     frame.ResetCurrentItem();
 }

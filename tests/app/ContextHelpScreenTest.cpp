@@ -77,7 +77,7 @@ TEST_F(ContextHelpScreenTest, TheClickAfterShiftF1OpensTheTopicOfTheWindowClicke
     ASSERT_NE(doc, nullptr);
     auto* view = dynamic_cast<CZarnView*>(frame->MDIGetActive()->GetActiveView());
     ASSERT_NE(view, nullptr);
-    auto* form = dynamic_cast<CCombinedForm*>(doc->m_formList.GetFormAt(0));
+    auto* form = dynamic_cast<CCombinedForm*>(doc->GetFormList().GetFormAt(0));
     ASSERT_NE(form, nullptr);
     Screen::Settle();
 

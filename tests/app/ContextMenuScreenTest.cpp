@@ -112,7 +112,8 @@ struct DesignCase {
 template <class Form> UINT MenuOnForm(BOOL formFile)
 {
     ShownDocumentOf<Form> shown(nullptr);
-    shown.doc.m_bNoProject = formFile;
+    if (formFile)
+        shown.doc.BecomeStandAlone();
     CUnit* unit = shown.form->GetActiveUnit();
     EXPECT_NE(unit, nullptr);
     return unit ? shown.view->ChooseContextMenu(*shown.form, *unit, POINT{10, 10}) : 0;

@@ -119,7 +119,7 @@ constexpr const char* kLinesImport =
 inline bool SetLinesImport(CZarnDoc& doc)
 {
     const CString view = CString::FromUtf8("订单及明细");
-    const int index = doc.m_views.Find(view);
+    const int index = doc.GetViews().Find(view);
     std::unique_ptr<CFormList> design(CDataViewDesign::LoadTemplate(doc, CViewRequest::SOURCE_VIEW, view));
     auto* lines = design && index >= 0 ? dynamic_cast<CRegularForm*>(design->GetFormAt(design->GetCount() - 1))
                                        : nullptr;
@@ -134,9 +134,9 @@ inline bool SetLinesImport(CZarnDoc& doc)
         design->Serialize(ar, 0, 0, 0);
     }
     const DWORD size = DWORD(memory.GetLength());
-    std::free(doc.m_views.m_blobs[index]);
-    doc.m_views.m_blobs[index] = memory.Detach();
-    doc.m_views.m_sizes[index] = size;
+    std::free(doc.GetViews().m_blobs[index]);
+    doc.GetViews().m_blobs[index] = memory.Detach();
+    doc.GetViews().m_sizes[index] = size;
     return true;
 }
 

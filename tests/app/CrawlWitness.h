@@ -167,7 +167,7 @@ inline void DigestDocuments(CWinApp* app, Snapshot& s)
         all += QByteArray::number(doc->GetUndoLog().GetCurrentOffset());
         all += QByteArray::number(doc->GetDesignUndo().GetCount()) + QByteArray::number(doc->GetDesignUndo().GetPosition());
         all += FromGbk(doc->GetCurrentItemName()).toUtf8();
-        for (const CDesignCategory* c : {&doc->m_tables, &doc->m_views, &doc->m_statistics, &doc->m_events})
+        for (const CDesignCategory* c : {&doc->GetTables(), &doc->GetViews(), &doc->GetStatistics(), &doc->GetEvents()})
             for (int i = 0; i < c->GetCount(); ++i)
                 all += FromGbk(c->m_names[i]).toUtf8() + '|';
     }
@@ -236,7 +236,7 @@ inline Place PlaceOf(CWnd* target)
         if (CTableForm* form = view->GetCurrentForm())
             FormPlace(form, place);
         if (CZarnDoc* doc = view->GetDocument())
-            place.zoom = QString("%1 %2,%3").arg(doc->m_nPrintZoomPercent).arg(double(doc->m_fScaleX))
+            place.zoom = QString("%1 %2,%3").arg(doc->GetPrintZoomPercent()).arg(double(doc->m_fScaleX))
                               .arg(double(doc->m_fScaleY));
     } else if (auto* list = dynamic_cast<CRecordsetView*>(target)) {
         place.record = QString("%1,%2").arg(list->GetCurrentRow()).arg(list->GetCurrentColumn());

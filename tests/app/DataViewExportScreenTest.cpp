@@ -51,7 +51,7 @@ protected:
     void SetSubViewImport(const char* source, const char* condition)
     {
         CZarnDoc* doc = view->GetDocument();
-        const int index = doc->m_views.Find(G("订单及明细"));
+        const int index = doc->GetViews().Find(G("订单及明细"));
         ASSERT_GE(index, 0);
         std::unique_ptr<CFormList> design(CDataViewDesign::LoadTemplate(*doc, CViewRequest::SOURCE_VIEW,
                                                                          G("订单及明细")));
@@ -70,9 +70,9 @@ protected:
         }
         const DWORD size = DWORD(memory.GetLength());
         BYTE* bytes = memory.Detach();
-        std::free(doc->m_views.m_blobs[index]);
-        doc->m_views.m_blobs[index] = bytes;
-        doc->m_views.m_sizes[index] = size;
+        std::free(doc->GetViews().m_blobs[index]);
+        doc->GetViews().m_blobs[index] = bytes;
+        doc->GetViews().m_sizes[index] = size;
     }
 
     // 常购, the rows the sub-view's import reads: lines 11 to 13 of quantities 4, 1 and 2.

@@ -58,15 +58,14 @@ protected:
         auto* user = new CUserInfo;
         user->m_strUserName = G("张三");
         for (const auto& [name, right] : rights) {
-            const CDesignCategory& items = doc->m_views.Find(G(name)) >= 0 ? doc->m_views : doc->m_tables;
+            const CDesignCategory& items = doc->GetViews().Find(G(name)) >= 0 ? doc->GetViews() : doc->GetTables();
             user->m_objectNames.Add(G(name));
             user->m_objectKinds.Add(items.m_kinds[items.Find(G(name))]);
             user->m_objectKeys.Add(0);
             user->m_objectRights.Add(right);
         }
-        doc->m_users.Add(user);
-        doc->m_login.loginNeeded = TRUE;
-        doc->m_login.userName = G("张三");
+        doc->AddUser(user);
+        doc->SetLoginUser(G("张三"), TRUE);
     }
     // "7" typed over the cell's text, as a person would.
     void TypeOver(const char* text)

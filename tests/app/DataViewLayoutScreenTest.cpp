@@ -29,10 +29,10 @@ protected:
     void AddOrdersView()
     {
         CZarnDoc* doc = view->GetDocument();
-        std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_tables, G("订单"));
+        std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->GetTables(), G("订单"));
         ASSERT_TRUE(design);
         design->SetGeneratorTexts(G("订单"), CString());
-        ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_views, G("订单一览"), *design, kSingleTableViewKind));
+        ASSERT_TRUE(DesignItems::AddItem(*doc, doc->GetViews(), G("订单一览"), *design, kSingleTableViewKind));
     }
     CDataViewForm* OpenView(const char* name)
     {
@@ -203,12 +203,11 @@ TEST_F(DataViewLayoutScreenTest, DeletingAllInASubViewThatMayNotDeleteDeletesNot
     auto* user = new CUserInfo;
     user->m_strUserName = G("张三");
     user->m_objectNames.Add(G("订单明细"));
-    user->m_objectKinds.Add(doc->m_tables.m_kinds[doc->m_tables.Find(G("订单明细"))]);
+    user->m_objectKinds.Add(doc->GetTables().m_kinds[doc->GetTables().Find(G("订单明细"))]);
     user->m_objectKeys.Add(0);
     user->m_objectRights.Add(CUserInfo::RIGHT_ADD_CHANGE);
-    doc->m_users.Add(user);
-    doc->m_login.loginNeeded = TRUE;
-    doc->m_login.userName = G("张三");
+    doc->AddUser(user);
+    doc->SetLoginUser(G("张三"), TRUE);
     OpenInNavigator("订单及明细");
     CDataViewForm* orders = view->GetDataView();
     ASSERT_NE(orders, nullptr);

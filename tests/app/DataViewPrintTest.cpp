@@ -351,15 +351,15 @@ protected:
     CDataViewForm* OpenTabbedView()
     {
         CZarnDoc* doc = view->GetDocument();
-        const int source = doc->m_views.Find(G("订单及其明细行"));
-        std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_views, G("订单及其明细行"));
+        const int source = doc->GetViews().Find(G("订单及其明细行"));
+        std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->GetViews(), G("订单及其明细行"));
         EXPECT_TRUE(design && design->GetCount() == 2);
         if (!design || design->GetCount() != 2)
             return nullptr;
         design->GetFormAt(0)->SetLabelName(G("订单"));
         design->GetFormAt(1)->SetLabelName(G("明细"));
         design->GetFormAt(1)->OffsetForm(POINT{kLinesFormShift, 0});
-        EXPECT_TRUE(DesignItems::AddItem(*doc, doc->m_views, G("订单分页"), *design, doc->m_views.m_kinds[source]));
+        EXPECT_TRUE(DesignItems::AddItem(*doc, doc->GetViews(), G("订单分页"), *design, doc->GetViews().m_kinds[source]));
         view->OpenQueryItem(G("订单分页"), 0, 1, 0);
         Screen::Settle();
         return view->GetDataView();

@@ -101,7 +101,7 @@ TEST_F(DataViewScreenTest, TheSubViewListsTheLinesOfTheCurrentOrder)
     EXPECT_EQ(orders->GetSourceKind(), 1);
     EXPECT_EQ(U(orders->GetTableName()), "订单");
     EXPECT_EQ(U(orders->GetSubViewTable()), "订单明细");
-    EXPECT_EQ(view->GetDocument()->m_formList.GetCurrentForm(), orders);
+    EXPECT_EQ(view->GetDocument()->GetFormList().GetCurrentForm(), orders);
     // One order at a time, its lines below it.
     EXPECT_EQ(Column(orders, "订单号"), std::vector<std::string>{"1001"});
     EXPECT_EQ(Lines(orders, "明细号"), (std::vector<std::string>{"1", "3"}));
@@ -286,10 +286,9 @@ TEST_F(DataViewScreenTest, ARefusedOpeningSaysWhyAndKeepsTheFormShown)
     user->m_objectKinds.Add(0x1200);
     user->m_objectKeys.Add(0);
     user->m_objectRights.Add(CUserInfo::RIGHT_NO_ACCESS);
-    doc->m_users.Add(user);
-    doc->m_login.loginNeeded = TRUE;
-    doc->m_login.userName = G("张三");
-    doc->m_tables.Add(G("空表"), nullptr, 0, 0, CString(), CString(), 0);
+    doc->AddUser(user);
+    doc->SetLoginUser(G("张三"), TRUE);
+    doc->GetTables().Add(G("空表"), nullptr, 0, 0, CString(), CString(), 0);
     ASSERT_EQ(Open("订单"), 1);
     CRegularForm* shown = view->GetBrowseForm();
     const struct {

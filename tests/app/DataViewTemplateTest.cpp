@@ -78,7 +78,7 @@ TEST_F(DataViewTemplateTest, EveryOrderRowOfTheStoredViewListsItsOwnLines)
         CDaoRecordset* rs = form.OpenRecordsetBySql(orders, nullptr, orders, 0, &failed, 1, nullptr, 0);
         ASSERT_NE(rs, nullptr);
 
-        const std::vector<TableFieldRecord> fields = ProjectFieldsOf(*doc, doc->m_tables.Find(detail));
+        const std::vector<TableFieldRecord> fields = ProjectFieldsOf(*doc, doc->GetTables().Find(detail));
         ASSERT_EQ(BindColumnsToFields(*lines, detail, fields), int(fields.size()));
         lines->SetProjectDatabase(database);
         CDataViewDetails details;

@@ -293,7 +293,7 @@ TEST_F(DesignerNewcomerScreen, SavingAndDeletingLeaveNothingStaleOnTheScreen)
     EXPECT_EQ(ChooseInTreeMenu("货品", "删除\"货品\""), QString());
     EXPECT_TRUE(asked.contains(Screen::Text("确实要删除数据表“货品”吗？"))) << asked.join('|').toStdString();
     EXPECT_NE(Screen::TreeItem(Tree(), "货品"), nullptr) << "否 keeps the table";
-    EXPECT_EQ(Document()->m_tables.Find(G("货品")), 0);
+    EXPECT_EQ(Document()->GetTables().Find(G("货品")), 0);
 
     reply = "是";
     EXPECT_EQ(ChooseInTreeMenu("货品", "删除\"货品\""), QString());
@@ -307,9 +307,9 @@ TEST_F(DesignerNewcomerScreen, SavingAndDeletingLeaveNothingStaleOnTheScreen)
     Screen::Settle();
     CZarnDoc stored;
     ASSERT_TRUE(stored.LoadProjectFile(CString::FromQString(saveAs), nullptr, CString(), CString(), {}));
-    EXPECT_EQ(stored.m_tables.GetCount(), 1);
-    EXPECT_LT(stored.m_tables.Find(G("货品")), 0) << "the saved project holds no 货品";
-    EXPECT_GE(stored.m_tables.Find(G("客户")), 0);
+    EXPECT_EQ(stored.GetTables().GetCount(), 1);
+    EXPECT_LT(stored.GetTables().Find(G("货品")), 0) << "the saved project holds no 货品";
+    EXPECT_GE(stored.GetTables().Find(G("客户")), 0);
 }
 
 // A table saved and its project opened again keeps its picture in the

@@ -62,7 +62,7 @@ TEST_F(DictionaryRoadTest, TheDictionarySetInTheDesignerIsOfferedInTheRuntimesCe
     Screen::Settle();
     CZarnView* design = Screen::OpenDesignItem(designer, "商品");
     ASSERT_NE(design, nullptr);
-    CTableForm* goods = design->GetDocument()->m_formList.GetFormAt(0);
+    CTableForm* goods = design->GetDocument()->GetFormList().GetFormAt(0);
     ASSERT_NE(goods, nullptr);
     const int name = Screen::BoundNode(goods, "名称");
     ASSERT_GE(name, 0);

@@ -252,9 +252,8 @@ TEST_F(EventFormScreenTest, APersonWithoutTheRightIsRefusedBeforeAnythingIsWritt
         user->m_objectKeys.Add(0);
         user->m_objectRights.Add(r.right);
     }
-    doc.m_users.Add(user);
-    doc.m_login.loginNeeded = TRUE;
-    doc.m_login.userName = G("王");
+    doc.AddUser(user);
+    doc.SetLoginUser(G("王"), TRUE);
     CMsgBatch batch;
     CEventConditionRun deleting(doc, Database(), G("删除订单明细"), TRUE);
     EXPECT_FALSE(deleting.Delete({{G("订单明细"), G("数量 > 5")}}));
@@ -265,7 +264,7 @@ TEST_F(EventFormScreenTest, APersonWithoutTheRightIsRefusedBeforeAnythingIsWritt
     EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 1"), 1);
     CMsgBatch::Clear();
     // The event's own right counts too: this one may only delete.
-    doc.m_events.Add(G("改数事件"), nullptr, 0, 0x3000, CString(), CString(), 0);
+    doc.GetEvents().Add(G("改数事件"), nullptr, 0, 0x3000, CString(), CString(), 0);
     CEventConditionRun changing(doc, Database(), G("改数事件"), TRUE);
     EXPECT_FALSE(changing.Change({{G("订单明细"), G("SET 数量 = 2 WHERE 明细号 = 1")}}));
     EXPECT_EQ(U(CMsgBatch::GetTexts()[0]), "你无权执行事件“改数事件”。");

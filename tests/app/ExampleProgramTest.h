@@ -21,6 +21,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"
+#include "tests/project/DesignModelSupport.h"
 #include "units/FieldType.h"
 #include "units/UnitField.h"
 
@@ -139,8 +140,7 @@ protected:
         Execute("UPDATE [订单] SET [件数] = 0");
         const char* const row[FirstTriggerRow::Width] = {"计件", "添加", "订单明细", "订单", "数值类型字段", "数量",
                                                          "件数", "加添加值", "否", "否", "", ""};
-        for (const char* cell : row)
-            view->GetDocument()->m_firstTriggers.Add(G(cell));
+        design_model::AddFirstTriggerRow(*view->GetDocument(), row);
     }
     // A double click on the navigator's item of that name; false when there is none.
     bool OpenInNavigator(const char* name)
@@ -237,8 +237,8 @@ protected:
         CZarnDoc* doc = view->GetDocument();
         doc->ResetCurrentItem();
         ASSERT_EQ(doc->OpenItemByName(G(table), kTableKind), 1);
-        for (int f = 0; f < doc->m_formList.GetCount(); ++f)
-            doc->m_formList.GetFormAt(f)->ForEachNode([&](int, CGridNode& node) {
+        for (int f = 0; f < doc->GetFormList().GetCount(); ++f)
+            doc->GetFormList().GetFormAt(f)->ForEachNode([&](int, CGridNode& node) {
                 CUnitField* binding = node.holdsUnit && node.unit ? node.unit->GetBinding() : nullptr;
                 if (!binding)
                     return;

@@ -66,7 +66,7 @@ protected:
                            const CString& condition, bool bindFields)
     {
         CZarnDoc* doc = view->GetDocument();
-        std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_tables, G(layout));
+        std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->GetTables(), G(layout));
         ASSERT_TRUE(design);
         design->SetGeneratorTexts(CString(), CString());
         design->SetSubKind(int(kExternalViewKind));
@@ -83,7 +83,7 @@ protected:
                 if (d.fieldName == G(unbound) || !bindFields)
                     d.fieldName.Empty();
             });
-        ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_views, G(kView), *design, kExternalViewKind,
+        ASSERT_TRUE(DesignItems::AddItem(*doc, doc->GetViews(), G(kView), *design, kExternalViewKind,
                                          int(kExternalViewKind)));
         frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
     }
@@ -168,11 +168,11 @@ protected:
     void AddOverOtherOrders(const char* source, const CString& path)
     {
         CZarnDoc* doc = view->GetDocument();
-        std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_views, G(source));
+        std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->GetViews(), G(source));
         ASSERT_TRUE(design);
         design->SetSubKind(int(kExternalViewKind));
         design->DocumentText(FormText::ConnectString) = "\"" + path + "\"";
-        ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_views, G(kView), *design, kExternalViewKind,
+        ASSERT_TRUE(DesignItems::AddItem(*doc, doc->GetViews(), G(kView), *design, kExternalViewKind,
                                          int(kExternalViewKind)));
         frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
     }
@@ -465,7 +465,7 @@ TEST_F(ExternalViewScreenTest, AFaultyDesignIsRefusedWithItsReason)
         EXPECT_NE(said.find(c.reason), std::string::npos) << said;
         EXPECT_EQ(said.find("PWD=p"), std::string::npos) << "the password is not shown";
         recorder.boxes.clear();
-        CDesignCategory& views = view->GetDocument()->m_views;
+        CDesignCategory& views = view->GetDocument()->GetViews();
         views.RemoveAt(views.Find(G(kView)));
     }
 }

@@ -24,7 +24,7 @@ protected:
     {
         view = Screen::OpenDesignItem(frame, "商品");
         ASSERT_NE(view, nullptr);
-        ASSERT_GE(doc->m_formList.GetCount(), 1);
+        ASSERT_GE(doc->GetFormList().GetCount(), 1);
     }
     // The node of the unit bound to the field, -1 for none.
     int FieldNode(const char* field)
@@ -245,7 +245,7 @@ TEST_F(FieldDialogsScreen, TheWindowBackgroundIsPrintedAsThePageBackground)
         Screen::Settle();
         ASSERT_EQ(answers.seen, 1);
     }
-    ASSERT_EQ(doc->m_strWindowBackground.ToUtf8(), picture.toStdString());
+    ASSERT_EQ(doc->GetWindowBackground().ToUtf8(), picture.toStdString());
 
     ProgramPdfPrinter printer(m_app.get());
     const auto cornerOfPrintedPage = [&](int pageBackground) {

@@ -58,7 +58,7 @@ IMPLEMENT_DYNAMIC(CStrangeException, CException)
 TEST_F(FormEditCommands, AHeaderIsAddedOnceAndItsCommandComesBackAfterItsDeletion)
 {
     ShownDocument d(nullptr);
-    d.doc.m_bNoProject = TRUE;
+    d.doc.BecomeStandAlone();
     CFormList& list = d.list;
     ASSERT_TRUE(Enabled(d.view, kAddHeader));
     EXPECT_FALSE(Enabled(d.view, kDeleteHeader));
@@ -205,13 +205,13 @@ TEST_F(FormEditCommands, FontLineSpacingAndBackgroundDialogsChangeWhatTheyShow)
     EXPECT_EQ(unit->GetLineSpacing(), 12);
 
     Run(d.view, kWindowBackground);
-    EXPECT_EQ(std::string(d.doc.m_strWindowBackground), "/tmp/back.bmp");
+    EXPECT_EQ(std::string(d.doc.GetWindowBackground()), "/tmp/back.bmp");
 }
 
 TEST_F(FormEditCommands, APastedFormGoesBelowAndABlockThatDoesNotReadChangesNothing)
 {
     ShownDocument d(nullptr);
-    d.doc.m_bNoProject = TRUE; // forms outside a project may be edited
+    d.doc.BecomeStandAlone(); // forms outside a project may be edited
     SetNthUnitText(d.form, 0, "copied");
     Run(d.view, 32930); // 复制表单
     ASSERT_TRUE(Enabled(d.view, 32931));

@@ -203,7 +203,7 @@ TEST_F(FormEditMenusScreen, TheWindowBackgroundPictureShowsBehindTheForms)
 
     ASSERT_TRUE(Screen::Choose(m_frame, {"格式", "窗口背景..."}));
     Screen::Settle();
-    EXPECT_EQ(view->GetDocument()->m_strWindowBackground.ToUtf8(), picture.toStdString());
+    EXPECT_EQ(view->GetDocument()->GetWindowBackground().ToUtf8(), picture.toStdString());
     EXPECT_EQ(farCorner(), 0xFF0000u) << "the picture fills the area no form covers";
 
     noPicture = true;

@@ -72,7 +72,7 @@ TEST_F(FrameServices, ActiveProjectDocumentIsTheActiveDocumentWindowsOne)
     EXPECT_EQ(GetActiveZarnDoc(), nullptr) << "no document window";
 
     CZarnDoc project;
-    project.m_login.userName = "a\"b";
+    project.SetLoginUser("a\"b", project.GetLogin().loginNeeded);
     CDocument other;
     // A statistics column showing the user: the name of the project worked
     // in as a text literal, its quote doubled; two quotes without a project.

@@ -65,7 +65,7 @@ void WriteProject(const CString& path)
     FormWindow wnd{800, 600};
     CZarnDoc doc;
     wnd.doc = &doc;
-    doc.m_formList.SetView(&wnd);
+    doc.GetFormList().SetView(&wnd);
     CDC* dc = wnd.GetDC();
     AddTableWithForm(doc, &wnd, dc, "订单");
     AddTable(doc, "明细", {{"品名", kFieldText, "", 10}, {"单号", kFieldText, "", 8}});
@@ -203,17 +203,17 @@ protected:
     // The view's list as the project stores it, which the runtime reads.
     std::unique_ptr<CFormList> StoredView(const char* name)
     {
-        const int index = doc->m_views.Find(G(name));
+        const int index = doc->GetViews().Find(G(name));
         if (index < 0)
             return nullptr;
         return std::unique_ptr<CFormList>(
-            LoadFormListFromBlob(doc->m_views.m_blobs[index], doc->m_views.m_sizes[index], doc));
+            LoadFormListFromBlob(doc->GetViews().m_blobs[index], doc->GetViews().m_sizes[index], doc));
     }
     std::vector<int> Kinds() const
     {
         std::vector<int> kinds;
-        for (int i = 0; i < doc->m_formList.GetCount(); ++i)
-            kinds.push_back(doc->m_formList.GetFormAt(i)->GetKind());
+        for (int i = 0; i < doc->GetFormList().GetCount(); ++i)
+            kinds.push_back(doc->GetFormList().GetFormAt(i)->GetKind());
         return kinds;
     }
 
@@ -232,13 +232,13 @@ TEST_F(GeneratedLayoutsScreen, AGeneratedListKeepsItsInsertedColumnThroughUndoRe
     const int dialogs = NewOrderView("订单一览");
     ASSERT_EQ(dialogs, 1);
     ASSERT_EQ(Kinds(), (std::vector<int>{16, 19, 33}));
-    auto* list = dynamic_cast<CAutoListForm*>(doc->m_formList.GetFormAt(2));
+    auto* list = dynamic_cast<CAutoListForm*>(doc->GetFormList().GetFormAt(2));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(doc->m_pActiveForm, list);
     EXPECT_EQ(ColumnFields(list), (std::vector<std::string>{"品名", "单号"}));
 
     // The title row the document built takes the column commands of a table.
-    auto* titles = dynamic_cast<CTitleRowForm*>(doc->m_formList.GetFormAt(1));
+    auto* titles = dynamic_cast<CTitleRowForm*>(doc->GetFormList().GetFormAt(1));
     ASSERT_NE(titles, nullptr);
     ClickCell(titles, titles->GetTopLeftNode());
     ASSERT_EQ(view->GetCurrentForm(), titles);
@@ -282,7 +282,7 @@ TEST_F(GeneratedLayoutsScreen, AGeneratedListKeepsItsInsertedColumnThroughUndoRe
     SaveCloseAndOpen();
     OpenItem("视图", "订单一览");
     ASSERT_EQ(Kinds(), (std::vector<int>{16, 19, 33}));
-    list = dynamic_cast<CAutoListForm*>(doc->m_formList.GetFormAt(2));
+    list = dynamic_cast<CAutoListForm*>(doc->GetFormList().GetFormAt(2));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(ColumnFields(list), inserted) << "the inserted column was stored with the view";
 }
@@ -292,7 +292,7 @@ TEST_F(GeneratedLayoutsScreen, AGeneratedListKeepsItsInsertedColumnThroughUndoRe
 TEST_F(GeneratedLayoutsScreen, ATitleAddedAlongTheTitleRowsEdgeIsATitle)
 {
     ASSERT_EQ(NewOrderView("订单标题"), 1);
-    auto* titles = dynamic_cast<CTitleRowForm*>(doc->m_formList.GetFormAt(1));
+    auto* titles = dynamic_cast<CTitleRowForm*>(doc->GetFormList().GetFormAt(1));
     ASSERT_NE(titles, nullptr);
     auto titleCells = [&] {
         int titled = 0, cells = 0;
@@ -320,7 +320,7 @@ TEST_F(GeneratedLayoutsScreen, ATitleAddedAlongTheTitleRowsEdgeIsATitle)
 
     SaveCloseAndOpen();
     OpenItem("视图", "订单标题");
-    titles = dynamic_cast<CTitleRowForm*>(doc->m_formList.GetFormAt(1));
+    titles = dynamic_cast<CTitleRowForm*>(doc->GetFormList().GetFormAt(1));
     ASSERT_NE(titles, nullptr);
     EXPECT_EQ(titleCells(), std::pair(cells + 1, titled + 1)) << "the added title was stored";
 }
@@ -330,7 +330,7 @@ TEST_F(GeneratedLayoutsScreen, ATitleAddedAlongTheTitleRowsEdgeIsATitle)
 TEST_F(GeneratedLayoutsScreen, TheRowHeightOfAGeneratedListIsSetFromTheFormatMenu)
 {
     ASSERT_EQ(NewOrderView("订单行高"), 1);
-    auto* list = dynamic_cast<CAutoListForm*>(doc->m_formList.GetFormAt(2));
+    auto* list = dynamic_cast<CAutoListForm*>(doc->GetFormList().GetFormAt(2));
     ASSERT_NE(list, nullptr);
     ClickRecordCell(list, 0, 0);
     ASSERT_EQ(view->GetCurrentForm(), list);
@@ -383,8 +383,8 @@ TEST_F(GeneratedLayoutsScreen, AStatisticsChartTableIsStoredAndReadBack)
 
     SaveCloseAndOpen();
     OpenItem("统计", "销售图");
-    ASSERT_EQ(doc->m_formList.GetCount(), 1);
-    chart = dynamic_cast<CStatChartForm*>(doc->m_formList.GetFormAt(0));
+    ASSERT_EQ(doc->GetFormList().GetCount(), 1);
+    chart = dynamic_cast<CStatChartForm*>(doc->GetFormList().GetFormAt(0));
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->GetChartColumns(), 3);
     EXPECT_EQ(chart->GetAnchorNode(), 0);
@@ -409,7 +409,7 @@ TEST_F(GeneratedLayoutsScreen, AChartItemWithoutFormsGetsItsChartTableFromTheMen
         Screen::Press(d, "确定");
     });
     ASSERT_EQ(dialogs, 2);
-    ASSERT_EQ(doc->m_formList.GetCount(), 0);
+    ASSERT_EQ(doc->GetFormList().GetCount(), 0);
     {
         std::string title;
         ModalAnswers answers([&title](QDialog* d) {
@@ -427,7 +427,7 @@ TEST_F(GeneratedLayoutsScreen, AChartItemWithoutFormsGetsItsChartTableFromTheMen
         EXPECT_EQ(title, "构造统计图");
     }
     ASSERT_EQ(Kinds(), std::vector<int>{kStatChartFormKind});
-    auto* chart = dynamic_cast<CStatChartForm*>(doc->m_formList.GetFormAt(0));
+    auto* chart = dynamic_cast<CStatChartForm*>(doc->GetFormList().GetFormAt(0));
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->GetChartColumns(), 2);
     EXPECT_EQ(chart->GetChartType(), 0x2000) << "from the item's type 0x2110";
@@ -465,11 +465,11 @@ protected:
 TEST_F(GeneratedListFormulaScreen, ASumWrittenOnTheListIsStoredAsItsColumnsCalculation)
 {
     ASSERT_EQ(NewOrderView("订单合计"), 1);
-    auto* list = dynamic_cast<CAutoListForm*>(doc->m_formList.GetFormAt(2));
+    auto* list = dynamic_cast<CAutoListForm*>(doc->GetFormList().GetFormAt(2));
     ASSERT_NE(list, nullptr);
     // The title row first: the list the new item made current takes the
     // mouse once it is entered from another form.
-    auto* titles = dynamic_cast<CTitleRowForm*>(doc->m_formList.GetFormAt(1));
+    auto* titles = dynamic_cast<CTitleRowForm*>(doc->GetFormList().GetFormAt(1));
     ASSERT_NE(titles, nullptr);
     ClickCell(titles, titles->GetTopLeftNode());
     ClickRecordCell(list, 0, 0);

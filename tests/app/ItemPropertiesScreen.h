@@ -72,15 +72,15 @@ protected:
         tree.OnCmdMsg(kNewItemCommand, CN_COMMAND, nullptr, nullptr);
         Screen::Settle();
         ASSERT_GE(answers.seen, 1);
-        ASSERT_GE(doc->m_formList.GetCount(), 1);
+        ASSERT_GE(doc->GetFormList().GetCount(), 1);
     }
     void Open() { OpenInDesigner(*m_app, frame, project, &doc, &view); }
     // The open item stored under another kind word, as no designer command
     // makes it, and opened again from the saved project.
     void StoreItemAs(DWORD kind)
     {
-        CDesignCategory& items = (kind & 0xF000) == 0x1000 ? doc->m_views : doc->m_statistics;
-        doc->m_formList.SetSubKind(int(kind));
+        CDesignCategory& items = (kind & 0xF000) == 0x1000 ? doc->GetViews() : doc->GetStatistics();
+        doc->GetFormList().SetSubKind(int(kind));
         ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
         Screen::Settle();
         const int index = items.Find(G(name));
@@ -102,7 +102,7 @@ protected:
         tree.OnCmdMsg(kOpenItemCommand, CN_COMMAND, nullptr, nullptr);
         Screen::Settle();
     }
-    CTableForm* Form(int index = 0) { return doc->m_formList.GetFormAt(index); }
+    CTableForm* Form(int index = 0) { return doc->GetFormList().GetFormAt(index); }
     // The nodes of the form whose unit holds nothing and has no binding.
     std::vector<int> EmptyNodes(int form = 0)
     {
@@ -149,17 +149,17 @@ protected:
         });
         return unit ? unit->GetBinding() : nullptr;
     }
-    std::string ItemText(FormText t) { return U(doc->m_formList.DocumentText(t)); }
+    std::string ItemText(FormText t) { return U(doc->GetFormList().DocumentText(t)); }
     // The [table].[field] entries of the named tables, in the project's order.
     std::vector<std::string> FieldEntries(const std::vector<std::string>& tables)
     {
         std::vector<std::string> out;
-        for (int i = 0; i < doc->m_tables.m_names.GetSize(); ++i) {
-            const std::string table = U(doc->m_tables.m_names[i]);
+        for (int i = 0; i < doc->GetTables().m_names.GetSize(); ++i) {
+            const std::string table = U(doc->GetTables().m_names[i]);
             if (std::find(tables.begin(), tables.end(), table) == tables.end())
                 continue;
             CStringArray names;
-            doc->GetTableFieldDefs(doc->m_tables.m_names[i], &names, nullptr, nullptr, nullptr, nullptr, nullptr,
+            doc->GetTableFieldDefs(doc->GetTables().m_names[i], &names, nullptr, nullptr, nullptr, nullptr, nullptr,
                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
             for (int f = 0; f < names.GetSize(); ++f)
                 out.push_back("[" + table + "].[" + U(names[f]) + "]");

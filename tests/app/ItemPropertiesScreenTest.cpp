@@ -22,7 +22,7 @@ constexpr int kShownStatRows = 17;
 TEST_F(ItemPropertiesScreen, AStatisticsFieldUnitPicksFromTheNamedTablesAndKeepsItThroughSaving)
 {
     NewItem("统计", "销量统计");
-    ASSERT_EQ(doc->m_formList.GetItemKindWord() & 0xFFF0, 0x2100);
+    ASSERT_EQ(doc->GetFormList().GetItemKindWord() & 0xFFF0, 0x2100);
     const std::vector<int> empty = EmptyNodes();
     ASSERT_GE(empty.size(), 2u) << "the new item's form has empty units";
     const int node = empty[0], other = empty[1];
@@ -91,7 +91,7 @@ TEST_F(ItemPropertiesScreen, AStatisticsFieldUnitPicksFromTheNamedTablesAndKeeps
     const std::vector<std::string> shown = AllValues();
 
     Reopen();
-    ASSERT_GE(doc->m_formList.GetCount(), 1);
+    ASSERT_GE(doc->GetFormList().GetCount(), 1);
     ClickNode(node);
     ASSERT_EQ(grid->GetObjectKind(), kObjectStatUnit);
     EXPECT_EQ(AllValues(), shown) << "the unit and the item show the same rows";
@@ -197,7 +197,7 @@ TEST_F(ItemPropertiesScreen, AnEventUnitShowsItsEventAndStoresTheNumberWithoutBo
     EXPECT_EQ(U(bound->Definition().textA), "添加事件");
     EXPECT_EQ(ItemText(FormText::EventType), "添加事件");
     EXPECT_EQ(ItemText(FormText::EventSubtype), "不可更改");
-    EXPECT_EQ(doc->m_formList.m_nEventValue, 2) << "套打 is the third print mode";
+    EXPECT_EQ(doc->GetFormList().m_nEventValue, 2) << "套打 is the third print mode";
 
     // A conditional deletion: label or condition units, no synchronous printing.
     ClickNode(node);
@@ -214,7 +214,7 @@ TEST_F(ItemPropertiesScreen, AnEventUnitShowsItsEventAndStoresTheNumberWithoutBo
     ClickNode(other);
     EXPECT_EQ(ItemText(FormText::EventType), "删除事件");
     EXPECT_EQ(ItemText(FormText::EventSubtype), "条件删除");
-    EXPECT_EQ(doc->m_formList.m_nEventValue, 0);
+    EXPECT_EQ(doc->GetFormList().m_nEventValue, 0);
 
     // 撤消 takes back the last commit's binding.
     ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
@@ -360,6 +360,6 @@ TEST_F(ItemPropertiesScreen, TheOpenProjectChosenFromTheRecentListAsksFirstAndKe
 
     CZarnDoc stored;
     ASSERT_TRUE(stored.LoadProjectFile(project, nullptr, CString(), CString(), {}));
-    EXPECT_GE(stored.m_statistics.Find(G("一号统计")), 0);
-    EXPECT_GE(stored.m_statistics.Find(G("二号统计")), 0);
+    EXPECT_GE(stored.GetStatistics().Find(G("一号统计")), 0);
+    EXPECT_GE(stored.GetStatistics().Find(G("二号统计")), 0);
 }

@@ -76,7 +76,7 @@ protected:
         design = Screen::OpenDesignItem(frame, "订单及明细");
         ASSERT_NE(design, nullptr);
         CZarnDoc* doc = design->GetDocument();
-        list = dynamic_cast<CAutoListForm*>(doc->m_formList.GetFormAt(doc->m_formList.GetCount() - 1));
+        list = dynamic_cast<CAutoListForm*>(doc->GetFormList().GetFormAt(doc->GetFormList().GetCount() - 1));
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->GetColumnCount(), int(kAverage) - 1);
         ClickListCell(kPrice);

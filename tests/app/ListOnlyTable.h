@@ -15,12 +15,12 @@
 // False when the table has no item or its fields cannot be read.
 inline bool DropTableLayout(CZarnDoc& doc, const CString& table)
 {
-    const int index = doc.m_tables.Find(table);
+    const int index = doc.GetTables().Find(table);
     if (index < 0)
         return false;
     FieldDefHeader header;
     const BYTE* part =
-        LocateFieldDefs(static_cast<const BYTE*>(doc.m_tables.m_blobs[index]), doc.m_tables.m_sizes[index], &header);
+        LocateFieldDefs(static_cast<const BYTE*>(doc.GetTables().m_blobs[index]), doc.GetTables().m_sizes[index], &header);
     if (!part || header.ArchiveLength() <= 0)
         return false;
     const std::vector<BYTE> fields(part, part + header.ArchiveLength());
@@ -36,8 +36,8 @@ inline bool DropTableLayout(CZarnDoc& doc, const CString& table)
     AppendFieldDefPart(file, header, fields);
     const UINT size = UINT(file.GetLength());
     BYTE* bytes = file.Detach();
-    std::free(doc.m_tables.m_blobs[index]);
-    doc.m_tables.m_blobs[index] = bytes;
-    doc.m_tables.m_sizes[index] = size;
+    std::free(doc.GetTables().m_blobs[index]);
+    doc.GetTables().m_blobs[index] = bytes;
+    doc.GetTables().m_sizes[index] = size;
     return true;
 }

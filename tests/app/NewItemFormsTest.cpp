@@ -38,14 +38,14 @@ TEST_F(NewItemForms, FirstFormTakesTheDialogsRowsColumnsAndSizes)
 {
     CZarnDoc* doc = NewDocument();
     ASSERT_NE(doc, nullptr);
-    const int before = doc->m_formList.GetCount();
+    const int before = doc->GetFormList().GetCount();
     NewFormSettings settings;
     settings.rows = 3;
     settings.columns = 4;
     settings.rowHeight = 25;
     settings.columnWidth = 70;
     ASSERT_TRUE(GetDesignItemOpener().InsertFirstForm(doc, settings));
-    ASSERT_EQ(doc->m_formList.GetCount(), before + 1);
+    ASSERT_EQ(doc->GetFormList().GetCount(), before + 1);
     CTableForm* form = doc->m_pActiveForm;
     ASSERT_NE(form, nullptr);
     int units = 0;
@@ -60,12 +60,12 @@ TEST_F(NewItemForms, ClassifiedStatisticsWithAHeaderStartWithThreeForms)
 {
     CZarnDoc* doc = NewDocument();
     ASSERT_NE(doc, nullptr);
-    const int before = doc->m_formList.GetCount();
+    const int before = doc->GetFormList().GetCount();
     CStringArray additions;
     additions.Add(G("分类统计"));
     additions.Add(CString());
     ASSERT_TRUE(GetDesignItemOpener().BuildNewItemForms(doc, 0x2300, additions));
-    EXPECT_EQ(doc->m_formList.GetCount(), before + 3) << "two header tables and the statistics list";
+    EXPECT_EQ(doc->GetFormList().GetCount(), before + 3) << "two header tables and the statistics list";
     EXPECT_EQ(U(doc->GetCurrentItemName()), "分类统计");
     EXPECT_EQ(doc->GetItemKindFlags(), 0x2300u);
 }

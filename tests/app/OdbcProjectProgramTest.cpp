@@ -48,7 +48,7 @@ protected:
         ASSERT_EQ(RunOnTestServer(std::string("INSERT INTO ") + kTable + " VALUES " + row), "");
         CZarnDoc design;
         project_fixture::AddTable(design, kTable, fields);
-        design.m_strConnect = TestServerConnect().c_str();
+        design.SetDatabaseLocation(TestServerConnect().c_str());
         project = CString::FromQString(m_dir.filePath("remote.ddp"));
         ASSERT_TRUE(design.WriteProjectFile(project));
     }

@@ -120,7 +120,7 @@ protected:
         std::vector<const char*> printed = {};
     };
 
-    std::vector<PrintFidelity::UnitText> FormSizes() { return PrintFidelity::FormListTexts(view->GetDocument()->m_formList); }
+    std::vector<PrintFidelity::UnitText> FormSizes() { return PrintFidelity::FormListTexts(view->GetDocument()->GetFormList()); }
     std::vector<PrintFidelity::UnitText> ListSizes()
     {
         std::vector<PrintFidelity::UnitText> sizes;
@@ -306,8 +306,8 @@ void SetLabel(CTableForm* form, int n, const Label& label)
 CHeaderFooterForm* AddBand(CZarnDoc& doc, FormWindow& wnd, CDC* dc, int band, const Label& label)
 {
     auto* form = new CHeaderFooterForm(&wnd, dc, 1.0f, band);
-    band == 0 ? doc.m_formList.ActivateFirstForm(dc, 1) : doc.m_formList.ActivateLastForm(dc, 1);
-    const POINT at = doc.m_formList.InsertForm(dc, form, band == 0 ? FORM_INSERT_BEFORE : FORM_INSERT_AFTER, 30,
+    band == 0 ? doc.GetFormList().ActivateFirstForm(dc, 1) : doc.GetFormList().ActivateLastForm(dc, 1);
+    const POINT at = doc.GetFormList().InsertForm(dc, form, band == 0 ? FORM_INSERT_BEFORE : FORM_INSERT_AFTER, 30,
                                                nullptr, -1, nullptr, 0);
     form->SetOrigin(at.x, at.y);
     int rows = 1, columns = 2;
@@ -321,13 +321,13 @@ void WriteTestProject(const CString& path)
     FormWindow wnd{900, 700};
     CZarnDoc doc;
     wnd.doc = &doc;
-    doc.m_formList.SetView(&wnd);
-    doc.m_bNoProject = TRUE;
+    doc.GetFormList().SetView(&wnd);
+    doc.BecomeStandAlone();
     CDC* dc = wnd.GetDC();
 
     auto* labels = new CTableForm(&wnd, dc, 1.0f);
     int rows = 2, columns = 3;
-    const POINT at = doc.m_formList.InsertForm(dc, labels, FORM_INSERT_AFTER, rows * kCellHeight, nullptr, -1, nullptr, 0);
+    const POINT at = doc.GetFormList().InsertForm(dc, labels, FORM_INSERT_AFTER, rows * kCellHeight, nullptr, -1, nullptr, 0);
     labels->SetOrigin(at.x, at.y);
     EXPECT_EQ(labels->BuildLattice(&rows, &columns, kCellWidth, kCellHeight), 1);
     const Label cells[] = {
@@ -345,7 +345,7 @@ void WriteTestProject(const CString& path)
     auto* combined = new CCombinedForm();
     combined->TakeTemplate(CCombinedForm::LoadFormListFromMemory(tmpl.data(), int(tmpl.size()), nullptr), tmpl.data(),
                            int(tmpl.size()));
-    const POINT below = doc.m_formList.InsertForm(dc, combined, FORM_INSERT_AFTER, 200, nullptr, -1, nullptr, 0);
+    const POINT below = doc.GetFormList().InsertForm(dc, combined, FORM_INSERT_AFTER, 200, nullptr, -1, nullptr, 0);
     combined->SetOrigin(below.x, below.y + 40);
     EXPECT_EQ(combined->SetVisibleRows(kCombinedRowsShown, 0), 1);
     for (int r = 0; r < kCombinedRows; ++r) {
@@ -356,7 +356,7 @@ void WriteTestProject(const CString& path)
     AddBand(doc, wnd, dc, 0, {"表头文字", {{8, "宋体", 12}}});
     AddBand(doc, wnd, dc, 1, {"表尾文字", {{8, "宋体", 10.5f}}});
     wnd.ReleaseDC(dc);
-    doc.m_formList.SetFileRole(1);
+    doc.GetFormList().SetFileRole(1);
     EXPECT_TRUE(doc.OnSaveDocument(path));
     doc.ResetCurrentItem();
 }
@@ -407,7 +407,7 @@ TEST_P(DesignerPrintFidelityTest, TheTestProjectsFormsPrintAndPreviewAtTheirUnit
         for (const char* word : {"表头文字", "表尾文字", "大号标题", "斜体文字", "入日金水", "row0", "row4"})
             EXPECT_NE(pages.Find(word), nullptr) << word << " prints: " << words;
         const double em = PrintFidelity::FontEm(pdf.toStdString());
-        EXPECT_EQ(PrintFidelity::WrongWords(pages, em, PrintFidelity::FormListTexts(doc->m_formList),
+        EXPECT_EQ(PrintFidelity::WrongWords(pages, em, PrintFidelity::FormListTexts(doc->GetFormList()),
                                             PrintableArea(m_app.get())),
                   "");
 

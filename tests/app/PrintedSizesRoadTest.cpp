@@ -31,7 +31,7 @@ TEST_F(PrintedSizesRoadTest, GoodsAndClassifiedStatisticsPrintAtTheirUnitsSizesT
             const double em = PrintFidelity::FontEm(pdf.toStdString());
             ASSERT_GT(em, 0);
             const std::vector<PrintFidelity::UnitText> units =
-                PrintFidelity::FormListTexts(view->GetDocument()->m_formList);
+                PrintFidelity::FormListTexts(view->GetDocument()->GetFormList());
             const QRectF anywhere(0, 0, pages.width, pages.height);
             EXPECT_EQ(PrintFidelity::WrongWords(pages, em, units, anywhere), "");
             EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);

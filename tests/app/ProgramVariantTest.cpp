@@ -156,7 +156,7 @@ TEST_F(Variants, DesignerOpensACommandLinePathAsGiven)
     const CString path = CString::FromQString(file);
     {
         CZarnDoc project;
-        project.m_tables.Add(CString::FromUtf8("客户"), "form", 4, 0x0001, "1", CString(), 0);
+        project.GetTables().Add(CString::FromUtf8("客户"), "form", 4, 0x0001, "1", CString(), 0);
         ASSERT_TRUE(project.WriteProjectFile(path, TRUE));
     }
     m_app = std::make_unique<CZarnApp>(CProgramVariant::Designer());

@@ -35,6 +35,7 @@
 #include "tests/app/MenuReading.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"
+#include "tests/project/DesignModelSupport.h"
 #include "tests/project/ProjectDatabaseBuildSupport.h"
 
 #include <QAbstractButton>
@@ -112,7 +113,7 @@ protected:
                     user->m_objectKeys.Add(0);
                     user->m_objectRights.Add(ordersRight);
                 }
-                doc.m_users.Add(user);
+                doc.AddUser(user);
             }
             EXPECT_TRUE(doc.WriteProjectFile(path, TRUE));
         }
@@ -311,7 +312,7 @@ TEST_F(ProjectOpeningTest, CommandLineLogsInAndThePasswordGoesNowhere)
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(doc->IsDatabaseOpen());
     EXPECT_EQ(U(doc->GetProjectPath()), U(project));
-    EXPECT_EQ(U(doc->m_login.userName), "张三");
+    EXPECT_EQ(U(doc->GetLogin().userName), "张三");
     EXPECT_EQ(refuse.seen, 0);
     EXPECT_EQ(GetActiveZarnDoc(), doc);
 
@@ -430,7 +431,7 @@ TEST_F(ProjectOpeningTest, AUserSeesNoWithheldTableAndChangesNoDesignWithoutTheR
         EXPECT_EQ(U(recorder.boxes[0].text), "你无权访问“工资”。 [提示码：3112]");
         EXPECT_EQ(frame->GetHostedView(), View()) << "the form stays in sight";
         EXPECT_EQ(View()->GetBrowseForm(), shown) << "the form shown stays";
-        EXPECT_EQ(U(Doc()->m_currentRequest.m_strSource), "订单");
+        EXPECT_EQ(U(Doc()->GetCurrentRequest().m_strSource), "订单");
     }
 
     // 工具 > 索引...: 工资 is not offered, and 订单 may not change.
@@ -486,12 +487,12 @@ TEST_F(ProjectOpeningTest, TheSystemUserChangesThePasswordOnASharedOpening)
     ASSERT_EQ(CMsgBatch::GetDaoErrorCount(), 1);
     EXPECT_EQ(CMsgBatch::GetDaoErrorCode(0), 3621u);
     EXPECT_EQ(U(ReadDatabasePassword(project)), "sys");
-    EXPECT_EQ(U(doc->m_login.password), "sys");
+    EXPECT_EQ(U(doc->GetLogin().password), "sys");
     alongside.Close();
     CMsgBatch::Clear();
     EXPECT_TRUE(doc->ChangeUserPassword(G("管理员"), "new", TRUE, TRUE));
     EXPECT_TRUE(CMsgBatch::IsEmpty()) << (CMsgBatch::IsEmpty() ? "" : U(CMsgBatch::GetTexts()[0]));
-    EXPECT_EQ(U(doc->m_login.password), "new");
+    EXPECT_EQ(U(doc->GetLogin().password), "new");
     EXPECT_EQ(U(ReadDatabasePassword(project)), "new");
     EXPECT_TRUE(Open("订单")) << "the open database goes on";
     CDaoDatabase other;
@@ -563,7 +564,7 @@ TEST_F(ProjectOpeningTest, ProjectSetOpensItsCurrentProjectAndADamagedOneNothing
     Command(Cmd::kOpenDatabaseSet);
     CZarnDoc* doc = Doc();
     EXPECT_EQ(U(doc->GetSetPath()), U(set));
-    EXPECT_EQ(doc->m_nSelectedSetTab, 1);
+    EXPECT_EQ(doc->GetSelectedSetTab(), 1);
     EXPECT_EQ(U(doc->GetProjectPath()), U(b));
     EXPECT_EQ(Texts(m_app->m_recentSets), std::vector<std::string>{U(set)});
     CZarnDockWnd* window = m_app->MainFrame()->GetProjectWindow();
@@ -587,8 +588,8 @@ TEST_F(ProjectOpeningTest, ProjectSetOpensItsCurrentProjectAndADamagedOneNothing
 
     Command(Cmd::kClose);
     EXPECT_TRUE(doc->GetSetPath().IsEmpty());
-    EXPECT_EQ(doc->m_setProjects.GetSize(), 0);
-    EXPECT_EQ(doc->m_nSelectedSetTab, -1);
+    EXPECT_EQ(doc->GetSetProjects().GetSize(), 0);
+    EXPECT_EQ(doc->GetSelectedSetTab(), -1);
     EXPECT_EQ(strip.GetRowCount(), 0);
     EXPECT_FALSE(strip.IsWindowVisible());
 
@@ -673,7 +674,7 @@ TEST_F(ProjectOpeningTest, HistoryStepsBackAndForthThroughTheViewCommands)
 
     Command(Cmd::kHistoryBack);
     EXPECT_EQ(doc->GetQueryHistoryCursor(), 1);
-    EXPECT_EQ(U(doc->m_currentRequest.m_strCondition), "[金额] > 2");
+    EXPECT_EQ(U(doc->GetCurrentRequest().m_strCondition), "[金额] > 2");
     EXPECT_TRUE(Enabled(Cmd::kHistoryForward));
     Command(Cmd::kHistoryBack);
     EXPECT_EQ(doc->GetQueryHistoryCursor(), 0);
@@ -729,7 +730,7 @@ TEST_F(ProjectOpeningTest, ProjectComesBackWithItsLastQueryAndQueryTexts)
 
     Doc()->OpenProjectByPath(project, nullptr, nullptr);
     EXPECT_TRUE(View()->IsShowingQuery());
-    EXPECT_EQ(U(Doc()->m_currentRequest.m_strCondition), "[金额] > 100");
+    EXPECT_EQ(U(Doc()->GetCurrentRequest().m_strCondition), "[金额] > 100");
     CStringArray restored;
     CZarnDoc::GetBrowseShell()->GetQueryTexts(restored);
     EXPECT_EQ(Texts(restored), std::vector<std::string>{"SELECT * FROM 订单"});
@@ -741,8 +742,7 @@ TEST_F(ProjectOpeningTest, QueryConditionTypedOverTwoLinesKeepsItsWordsApart)
     ASSERT_NE(Start(), nullptr);
     Doc()->OpenProjectByPath(project, nullptr, nullptr);
     CZarnDoc* doc = Doc();
-    for (const char* cell : {"大单", "[金额] > 0", "", "订单[表]", "金额,金额,2,,", "", "", ""})
-        doc->m_queryRows.Add(G(cell));
+    design_model::AddQueryRow(*doc, {"大单", "[金额] > 0", "", "订单[表]", "金额,金额,2,,", "", "", ""});
     // The extra-condition dialog, its condition typed over two lines.
     ModalAnswers answers([](QDialog* dialog) {
         EXPECT_EQ(dialog->windowTitle().toStdString(), "大单");
@@ -752,8 +752,8 @@ TEST_F(ProjectOpeningTest, QueryConditionTypedOverTwoLinesKeepsItsWordsApart)
     });
     EXPECT_TRUE(View()->OpenQueryItem(G("大单"), 0, 0, 0));
     EXPECT_EQ(answers.seen, 1);
-    EXPECT_EQ(U(doc->m_currentRequest.m_strCondition), "([金额]>100 AND [金额]<200) AND ([金额] > 0)");
-    EXPECT_EQ(U(doc->m_currentRequest.m_strBrowseSql),
+    EXPECT_EQ(U(doc->GetCurrentRequest().m_strCondition), "([金额]>100 AND [金额]<200) AND ([金额] > 0)");
+    EXPECT_EQ(U(doc->GetCurrentRequest().m_strBrowseSql),
               "SELECT * FROM [订单] WHERE ([金额]>100 AND [金额]<200) AND ([金额] > 0)");
 }
 
@@ -916,8 +916,8 @@ TEST_F(ProjectOpeningTest, ShownRequestIsSavedUnderANameAndOpensAgain)
     EXPECT_EQ(U(recorder.boxes[0].text), "名为\"月报\\大单\"的查询已经存在。");
 
     ASSERT_TRUE(View()->OpenSavedQuery(kSavedQueryKind, G("月报\\大单"), 1));
-    EXPECT_EQ(U(doc->m_currentRequest.m_strCondition), "[金额] > 100");
-    EXPECT_EQ(U(doc->m_currentRequest.m_strTitle), "月报\\大单");
+    EXPECT_EQ(U(doc->GetCurrentRequest().m_strCondition), "[金额] > 100");
+    EXPECT_EQ(U(doc->GetCurrentRequest().m_strTitle), "月报\\大单");
     EXPECT_EQ(U(doc->GetCurrentQueryName()), "月报\\大单");
     EXPECT_FALSE(View()->OpenSavedQuery(kSavedQueryKind, G("没有"), 1));
 
@@ -936,7 +936,7 @@ TEST_F(ProjectOpeningTest, ShownRequestIsSavedUnderANameAndOpensAgain)
     names.RemoveAll();
     ReadSavedQueryList(project, names, nullptr, nullptr, nullptr, FALSE);
     EXPECT_EQ(names.GetSize(), 0);
-    EXPECT_EQ(doc->m_savedQueryNames.GetSize(), 0);
+    EXPECT_EQ(doc->GetSavedQueryNames().GetSize(), 0);
     EXPECT_FALSE(View()->IsShowingQuery());
     EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
     EXPECT_EQ(AppTest::FindTreeItem(nav, nav.GetRootItem(), "大单"), nullptr);
@@ -957,11 +957,11 @@ TEST_F(ProjectOpeningTest, NavigatorOpensTablesAndKeepsItsExpandedFolders)
     nav.SelectItem(table);
     static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(table);
     EXPECT_TRUE(View()->IsShowingQuery());
-    EXPECT_EQ(U(Doc()->m_currentRequest.m_strBrowseSql), "SELECT * FROM [订单]");
-    EXPECT_EQ(U(Doc()->m_currentRequest.m_strSource), "订单");
+    EXPECT_EQ(U(Doc()->GetCurrentRequest().m_strBrowseSql), "SELECT * FROM [订单]");
+    EXPECT_EQ(U(Doc()->GetCurrentRequest().m_strSource), "订单");
     EXPECT_EQ(Doc()->GetQueryHistoryCount(), 1);
     nav.OnCmdMsg(33041, CN_COMMAND, nullptr, nullptr); // 打开(只读)
-    EXPECT_EQ(Doc()->m_currentRequest.m_nOpenOptions, CViewRequest::OPEN_READ_ONLY);
+    EXPECT_EQ(Doc()->GetCurrentRequest().m_nOpenOptions, CViewRequest::OPEN_READ_ONLY);
     EXPECT_EQ(Doc()->GetQueryHistoryCount(), 2);
 
     // The folder left expanded is expanded again when the project comes back.

@@ -22,6 +22,7 @@
 #include "tests/StoredFields.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ShownDocument.h"
+#include "tests/project/DesignModelSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -387,7 +388,7 @@ TEST_F(RecordEditsTest, NavigatorOpeningsDoWhatTheirItemsSay)
 
     NavigatorCommand("订单", "打开(更新、排他)");
     ASSERT_NE(view->GetBrowseForm(), nullptr);
-    EXPECT_EQ(U(view->GetDocument()->m_currentRequest.m_strSource), "订单");
+    EXPECT_EQ(U(view->GetDocument()->GetCurrentRequest().m_strSource), "订单");
     {
         CDaoDatabase db;
         CDaoRecordset rs(&db);
@@ -440,9 +441,8 @@ TEST_F(RecordEditsTest, PaneTwoSaysWhetherTheShownFormTakesEdits)
 TEST_F(RecordEditsTest, AViewThatCannotOpenAsAFormSaysWhy)
 {
     CZarnDoc* doc = view->GetDocument();
-    doc->m_views.Add(CString::FromUtf8("订单视图"), nullptr, 0, 0x1000, CString(), CString(), 0);
-    for (const char* cell : {"看订单视图", "", "", "订单视图[视图]", "", "", "", ""})
-        doc->m_queryRows.Add(CString::FromUtf8(cell));
+    doc->GetViews().Add(CString::FromUtf8("订单视图"), nullptr, 0, 0x1000, CString(), CString(), 0);
+    design_model::AddQueryRow(*doc, {"看订单视图", "", "", "订单视图[视图]", "", "", "", ""});
     CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
     nav.FillFromDocument(doc, FALSE);
     CRegularForm* shown = OpenForm("订单");
@@ -677,7 +677,7 @@ TEST_F(RecordEditsTest, ATableHeldByAnotherProgramOpensForNoUpdate)
     }
     EXPECT_EQ(promptsOf("打开(只读)"), std::vector<std::string>{});
     ASSERT_NE(view->GetBrowseForm(), nullptr) << "reading goes on";
-    EXPECT_EQ(U(view->GetDocument()->m_currentRequest.m_strSource), "订单");
+    EXPECT_EQ(U(view->GetDocument()->GetCurrentRequest().m_strSource), "订单");
 
     ASSERT_TRUE(SecondProgram::End(other, ends)) << other.readAllStandardOutput().toStdString();
     EXPECT_EQ(promptsOf("打开(更新、排他)"), std::vector<std::string>{});

@@ -37,11 +37,11 @@ void WriteFrameFile(const CString& path)
     FormWindow wnd{800, 600};
     CZarnDoc frame;
     wnd.doc = &frame;
-    frame.m_formList.SetView(&wnd);
-    frame.m_bNoProject = TRUE;
+    frame.GetFormList().SetView(&wnd);
+    frame.BecomeStandAlone();
     CDC* dc = wnd.GetDC();
     auto* form = new CRegularForm(&wnd, dc, 1.0f);
-    const POINT at = frame.m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, kRows * 30, nullptr, -1, nullptr, 0);
+    const POINT at = frame.GetFormList().InsertForm(dc, form, FORM_INSERT_AFTER, kRows * 30, nullptr, -1, nullptr, 0);
     form->SetOrigin(at.x, at.y);
     int rows = kRows, columns = kColumns;
     EXPECT_EQ(form->BuildLattice(&rows, &columns, 60, 30), 1);
@@ -52,7 +52,7 @@ void WriteFrameFile(const CString& path)
             block->GetCell(c)->SetText(CString(std::to_string(10 * r + c).c_str()));
     }
     wnd.ReleaseDC(dc);
-    frame.m_formList.SetFileRole(1);
+    frame.GetFormList().SetFileRole(1);
     EXPECT_TRUE(frame.OnSaveDocument(path));
     frame.ResetCurrentItem();
 }
@@ -76,7 +76,7 @@ protected:
         ASSERT_NE(child, nullptr);
         view = dynamic_cast<CZarnView*>(child->GetActiveView());
         ASSERT_NE(view, nullptr);
-        form = dynamic_cast<CRegularForm*>(doc->m_formList.GetFormAt(0));
+        form = dynamic_cast<CRegularForm*>(doc->GetFormList().GetFormAt(0));
         ASSERT_NE(form, nullptr);
         Screen::Settle();
     }
@@ -233,11 +233,11 @@ TEST_F(RecordFormCalcScreen, TheFormsMenuSelectsTheCurrentRowOrColumnAndDeletesT
 
     Screen::Click(view, Cell(1, 1));
     ASSERT_TRUE(ChooseInCellMenu(1, 1, {"插入", "删除当前表单"}));
-    EXPECT_EQ(doc->m_formList.GetCount(), 0);
+    EXPECT_EQ(doc->GetFormList().GetCount(), 0);
     ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
     Screen::Settle();
-    ASSERT_EQ(doc->m_formList.GetCount(), 1);
-    form = dynamic_cast<CRegularForm*>(doc->m_formList.GetFormAt(0));
+    ASSERT_EQ(doc->GetFormList().GetCount(), 1);
+    form = dynamic_cast<CRegularForm*>(doc->GetFormList().GetFormAt(0));
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(Shown(1, 3), "13");
 }

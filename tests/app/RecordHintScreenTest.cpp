@@ -187,7 +187,7 @@ TEST_F(RecordHintScreenTest, TheHintSetInTheDesignerShowsOnTheDesignedLines)
     Screen::Settle();
     CZarnView* design = Screen::OpenDesignItem(designer, "订单明细");
     ASSERT_NE(design, nullptr);
-    ASSERT_TRUE(Screen::SetRecordHint(design, design->GetDocument()->m_formList.GetFormAt(0), "商品号", "商品"));
+    ASSERT_TRUE(Screen::SetRecordHint(design, design->GetDocument()->GetFormList().GetFormAt(0), "商品号", "商品"));
     ASSERT_TRUE(Screen::Choose(designer, {"文件", "保存"}));
     Screen::Settle();
     // The designer's window goes with it, as when its program ends.

@@ -33,8 +33,8 @@ protected:
     {
         CZarnDoc* doc = view->GetDocument();
         ASSERT_EQ(doc->OpenItemByName(CString::FromUtf8("订单及明细"), kMasterDetailViewKind), 1);
-        for (int f = 0; f < doc->m_formList.GetCount(); ++f)
-            doc->m_formList.GetFormAt(f)->ForEachNode([&](int, CGridNode& node) {
+        for (int f = 0; f < doc->GetFormList().GetCount(); ++f)
+            doc->GetFormList().GetFormAt(f)->ForEachNode([&](int, CGridNode& node) {
                 CUnitField* binding = node.holdsUnit && node.unit ? node.unit->GetBinding() : nullptr;
                 if (binding && binding->IsDefinition() && binding->Definition().tableName == CString::FromUtf8(table))
                     change(*binding);

@@ -9,6 +9,7 @@
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/app/ShownDocument.h"
+#include "tests/project/DesignModelSupport.h"
 
 #include <QTreeWidget>
 
@@ -28,8 +29,7 @@ protected:
         CDaoQueryDef query(&doc->GetDatabase()->GetDaoDatabase());
         query.Create(G(name), G(sql));
         query.Append();
-        for (const char* cell : {name, "", "", sql, "", "", "0", ""})
-            doc->m_queryRows.Add(G(cell));
+        design_model::AddQueryRow(*doc, {name, "", "", sql, "", "", "0", ""});
         frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
     }
     // A double click on the navigator's item; the list shown afterwards.
@@ -128,8 +128,7 @@ TEST_F(RecordListParametersScreenTest, AStoredQueryAsksItsValueAndKeepsItWhenSor
 TEST_F(RecordListParametersScreenTest, ADesignQueryAsksTheValueOfItsParameter)
 {
     CZarnDoc* doc = view->GetDocument();
-    for (const char* cell : {"某号商品", "", "", "select * from 商品 where 商品号 = [号]", "<P>DIGI:号</P>", "", "0", ""})
-        doc->m_queryRows.Add(G(cell));
+    design_model::AddQueryRow(*doc, {"某号商品", "", "", "select * from 商品 where 商品号 = [号]", "<P>DIGI:号</P>", "", "0", ""});
     frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
     ModalAnswers answers(TypeParameter("3", "号"));
     CRecordsetView* list = OpenFromNavigator("某号商品");
@@ -145,10 +144,8 @@ TEST_F(RecordListParametersScreenTest, ADesignQueryAsksTheValueOfItsParameter)
 TEST_F(RecordListParametersScreenTest, TheHistoryReopensAQueryWithItsParameterValue)
 {
     CZarnDoc* doc = view->GetDocument();
-    for (const char* cell : {"某号商品", "", "", "select * from 商品 where 商品号 = [号]", "<P>DIGI:号</P>", "", "0", ""})
-        doc->m_queryRows.Add(G(cell));
-    for (const char* cell : {"全部商品", "", "", "select * from 商品", "", "", "0", ""})
-        doc->m_queryRows.Add(G(cell));
+    design_model::AddQueryRow(*doc, {"某号商品", "", "", "select * from 商品 where 商品号 = [号]", "<P>DIGI:号</P>", "", "0", ""});
+    design_model::AddQueryRow(*doc, {"全部商品", "", "", "select * from 商品", "", "", "0", ""});
     AddStoredQuery("库存下限", "PARAMETERS [最少] Long; SELECT * FROM 商品 WHERE 库存 >= [最少]");
     struct Case {
         const char* query;

@@ -130,9 +130,8 @@ protected:
         user->m_objectKinds.Add(kSavedListAccessKind);
         user->m_objectKeys.Add(0);
         user->m_objectRights.Add(right);
-        doc->m_users.Add(user);
-        doc->m_login.loginNeeded = TRUE;
-        doc->m_login.userName = G("张三");
+        doc->AddUser(user);
+        doc->SetLoginUser(G("张三"), TRUE);
     }
     void Restart()
     {

@@ -47,7 +47,7 @@ protected:
         view = dynamic_cast<CZarnView*>(child->GetActiveView());
         ASSERT_NE(view, nullptr);
         CZarnDoc* doc = view->GetDocument();
-        doc->m_tables.Add(G("订单表单"), nullptr, 0, kTableKind, CString(), CString(), 0);
+        doc->GetTables().Add(G("订单表单"), nullptr, 0, kTableKind, CString(), CString(), 0);
         doc->ResetCurrentItem();
         ASSERT_TRUE(doc->OpenItemByName(G("订单表单"), kTableKind));
         form = AddFocusedForm<CRegularForm>(view, 2);

@@ -155,7 +155,7 @@ public:
     };
 
     CZarnDoc doc;
-    CFormList& list = doc.m_formList;
+    CFormList& list = doc.GetFormList();
     CZarnView* view = nullptr;
     CountingForm* form = nullptr;
 

@@ -230,7 +230,7 @@ TEST_F(RulerTest, AFittedZoomFarBeyondTheLimitsDrawsAndIsKept)
     child->FitRulersToPage(tiny);
     EXPECT_GT(ruler->GetZoom(), 1000) << "fitting is not clamped";
     EXPECT_NEAR(doc->m_fScaleX, ruler->GetZoomFactor(), 1e-3);
-    EXPECT_EQ(doc->m_nPrintZoomPercent, -1);
+    EXPECT_EQ(doc->GetPrintZoomPercent(), -1);
     EXPECT_EQ(ruler->GetPixelsPerCm(), 1) << "at least one pixel per centimetre";
     Drawn(ruler);
 
@@ -352,7 +352,7 @@ TEST_F(RulerTest, PrintZoomReachesTheRulersAndTheDocumentOfADocumentWindowOnly)
     view->SetPrintZoom(150);
     EXPECT_FLOAT_EQ(view->GetDocument()->m_fScaleX, 1.5f);
     EXPECT_FLOAT_EQ(view->GetDocument()->m_fScaleY, 1.5f);
-    EXPECT_EQ(view->GetDocument()->m_nPrintZoomPercent, 150);
+    EXPECT_EQ(view->GetDocument()->GetPrintZoomPercent(), 150);
     EXPECT_EQ(child->GetHorzRuler()->GetZoom(), 150);
     EXPECT_EQ(child->GetVertRuler()->GetZoom(), 150);
 }
@@ -373,7 +373,7 @@ TEST_F(RulerTest, TheRulersMenuSetsTheZoomAndChecksTheDocumentsOwn)
         Screen::ChooseInNextPopup(c.entry);
         Screen::RightClick(child->GetHorzRuler(), QPoint(40, 10));
         Screen::Settle();
-        EXPECT_EQ(view->GetDocument()->m_nPrintZoomPercent, c.percent);
+        EXPECT_EQ(view->GetDocument()->GetPrintZoomPercent(), c.percent);
         EXPECT_EQ(child->GetHorzRuler()->GetZoom(), c.percent);
     }
     int checked = -1;

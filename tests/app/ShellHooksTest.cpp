@@ -234,7 +234,7 @@ protected:
         StartedProgram::SetUp();
         path = CString::FromQString(dir.filePath("进销存.ddp"));
         CZarnDoc doc;
-        doc.m_tables.Add(G("客户"), "form", 4, 0x0001, G("1"), CString(), 0);
+        doc.GetTables().Add(G("客户"), "form", 4, 0x0001, G("1"), CString(), 0);
         ASSERT_TRUE(doc.WriteProjectFile(path, TRUE));
         CProjectTailRecord tail;
         ASSERT_TRUE(ReadProjectTail(path, tail));
@@ -301,8 +301,8 @@ TEST_F(ProtectedProject, RightLoginAfterAWrongOneOpensTheProject)
     ASSERT_EQ(captions.size(), 2u);
     EXPECT_EQ(captions[0], QString::fromUtf8("身份验证(进销存)"));
     EXPECT_EQ(CountBoxes(462), 1u);
-    EXPECT_TRUE(doc->m_login.systemUser);
-    EXPECT_EQ(doc->m_tables.GetCount(), 1);
+    EXPECT_TRUE(doc->GetLogin().systemUser);
+    EXPECT_EQ(doc->GetTables().GetCount(), 1);
 }
 
 } // namespace

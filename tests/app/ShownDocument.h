@@ -113,7 +113,7 @@ public:
     }
 
     CZarnDoc doc;
-    CFormList& list = doc.m_formList;
+    CFormList& list = doc.GetFormList();
     CZarnView* view = nullptr;
     Form* form = nullptr;
 

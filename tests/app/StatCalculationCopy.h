@@ -70,7 +70,7 @@ inline int SetCalculation(CFormList& design, int part, int cell, int kind, const
 // design has no such cells.
 inline int AddCalculation(CZarnDoc& doc, int part, int kind, const CalcSources& sources, const char* name)
 {
-    std::unique_ptr<CFormList> design = LoadCopy(doc, doc.m_statistics, CString::FromUtf8("分类销量"));
+    std::unique_ptr<CFormList> design = LoadCopy(doc, doc.GetStatistics(), CString::FromUtf8("分类销量"));
     if (!design || design->GetCount() != 3)
         return 0;
     int free = -1;
@@ -80,7 +80,7 @@ inline int AddCalculation(CZarnDoc& doc, int part, int kind, const CalcSources& 
     });
     constexpr DWORD kClassified = 0x2300;
     const int number = SetCalculation(*design, part, free, kind, sources, kClassified);
-    if (!number || !AddItem(doc, doc.m_statistics, CString::FromUtf8(name), *design, kClassified, int(kClassified)))
+    if (!number || !AddItem(doc, doc.GetStatistics(), CString::FromUtf8(name), *design, kClassified, int(kClassified)))
         return 0;
     return number;
 }

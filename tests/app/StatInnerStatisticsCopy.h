@@ -50,7 +50,7 @@ struct LineStatistic {
 // unit numbered n. False when the classification has too few free columns.
 inline bool AddLineStatistics(CZarnDoc& doc, const std::vector<LineStatistic>& statistics, const char* name)
 {
-    std::unique_ptr<CFormList> design = LoadCopy(doc, doc.m_statistics, CString::FromUtf8("分类销量"));
+    std::unique_ptr<CFormList> design = LoadCopy(doc, doc.GetStatistics(), CString::FromUtf8("分类销量"));
     auto* lines = design && design->GetCount() == 3 ? dynamic_cast<CRegularForm*>(design->GetFormAt(2)) : nullptr;
     if (!lines)
         return false;
@@ -69,7 +69,7 @@ inline bool AddLineStatistics(CZarnDoc& doc, const std::vector<LineStatistic>& s
         ++next;
     }
     return next == statistics.size()
-           && AddItem(doc, doc.m_statistics, CString::FromUtf8(name), *design, kClassified, int(kClassified));
+           && AddItem(doc, doc.GetStatistics(), CString::FromUtf8(name), *design, kClassified, int(kClassified));
 }
 
 // 单品统计 stored as the single-query statistics `name` of the goods, as
@@ -78,7 +78,7 @@ inline bool AddLineStatistics(CZarnDoc& doc, const std::vector<LineStatistic>& s
 // ([n] there names the sub-structure's column n, {n} the goods' unit n).
 inline bool AddGoodsOrders(CZarnDoc& doc, const char* name, const StatCell& second)
 {
-    std::unique_ptr<CFormList> design = LoadCopy(doc, doc.m_statistics, CString::FromUtf8("单品统计"));
+    std::unique_ptr<CFormList> design = LoadCopy(doc, doc.GetStatistics(), CString::FromUtf8("单品统计"));
     if (!design || design->GetCount() != 1)
         return false;
     constexpr DWORD kSingle = 0x2100;
@@ -113,7 +113,7 @@ inline bool AddGoodsOrders(CZarnDoc& doc, const char* name, const StatCell& seco
     query[1] = CString::FromUtf8("商品号=[1]");
     query[2] = CString::FromUtf8("订单号");
     query[3] = CString::FromUtf8("订单号 DESC");
-    return AddItem(doc, doc.m_statistics, CString::FromUtf8(name), *design, kSingle, int(kSingle));
+    return AddItem(doc, doc.GetStatistics(), CString::FromUtf8(name), *design, kSingle, int(kSingle));
 }
 
 } // namespace DesignItems

@@ -31,8 +31,8 @@ void ClickColumn(CZarnView* view, CRegularForm* form, int column)
 std::vector<std::string> ProjectTables(CZarnDoc* doc)
 {
     std::vector<std::string> names;
-    for (int i = 0; i < doc->m_tables.m_names.GetSize(); ++i)
-        names.push_back(U(doc->m_tables.m_names[i]));
+    for (int i = 0; i < doc->GetTables().m_names.GetSize(); ++i)
+        names.push_back(U(doc->GetTables().m_names[i]));
     return names;
 }
 
@@ -41,7 +41,7 @@ std::vector<std::string> ProjectTables(CZarnDoc* doc)
 TEST_F(ItemPropertiesScreen, AMultiQueryUnitNamesItsOwnTablesAndKeepsItsQueryInItsBinding)
 {
     NewItem("统计", "多表统计", ChooseMultiQuery);
-    ASSERT_EQ(doc->m_formList.GetItemKindWord() & 0xFFF0, 0x2200);
+    ASSERT_EQ(doc->GetFormList().GetItemKindWord() & 0xFFF0, 0x2200);
     const std::vector<int> empty = EmptyNodes();
     ASSERT_GE(empty.size(), 2u);
     const int node = empty[0], other = empty[1];
@@ -108,8 +108,8 @@ TEST_F(ItemPropertiesScreen, AMultiQueryUnitNamesItsOwnTablesAndKeepsItsQueryInI
 TEST_F(ItemPropertiesScreen, AClassifiedItemShowsTheQueryTextsOfEachPartAndStoresThemTrimmed)
 {
     NewItem("统计", "分类统计", ChooseClassifiedWithHeader);
-    ASSERT_EQ(doc->m_formList.GetItemKindWord() & 0xFF00, 0x2300);
-    ASSERT_EQ(doc->m_formList.GetCount(), 3) << "header, overall and classified parts";
+    ASSERT_EQ(doc->GetFormList().GetItemKindWord() & 0xFF00, 0x2300);
+    ASSERT_EQ(doc->GetFormList().GetCount(), 3) << "header, overall and classified parts";
     const std::vector<int> header = EmptyNodes(0), overall = EmptyNodes(1);
     ASSERT_GE(header.size(), 1u);
     ASSERT_GE(overall.size(), 2u);

@@ -209,7 +209,7 @@ protected:
                                  const Shown (&shown)[3], const std::function<bool(CFormList&)>& change = nullptr)
     {
         CZarnDoc* doc = view->GetDocument();
-        std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("单品统计"));
+        std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->GetStatistics(), G("单品统计"));
         if (!design || design->GetCount() != 1)
             return nullptr;
         constexpr DWORD kSingle = 0x2100;
@@ -232,7 +232,7 @@ protected:
         }
         if (change && !change(*design))
             return nullptr;
-        if (!DesignItems::AddItem(*doc, doc->m_statistics, G(name), *design, kSingle, int(kSingle)))
+        if (!DesignItems::AddItem(*doc, doc->GetStatistics(), G(name), *design, kSingle, int(kSingle)))
             return nullptr;
         frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
         return OpenInNavigator(name);
@@ -333,7 +333,7 @@ TEST_F(StatisticsScreenTest, AChartStatisticsGroupedByATextFieldShowsItsGroups)
 {
     Execute("INSERT INTO [订单] ([订单号],[客户],[日期]) VALUES (1003, '东方书店', #2026-02-01#)");
     CZarnDoc* doc = view->GetDocument();
-    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("商品销量"));
+    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->GetStatistics(), G("商品销量"));
     ASSERT_TRUE(design && design->GetCount() == 1);
     constexpr DWORD kChart = 0x2110;
     const struct {
@@ -352,7 +352,7 @@ TEST_F(StatisticsScreenTest, AChartStatisticsGroupedByATextFieldShowsItsGroups)
     design->DocumentText(FormText::StatTable) = G("订单");
     design->DocumentText(FormText::StatGrouping) = G("客户");
     design->DocumentText(FormText::StatOrder) = G("客户");
-    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_statistics, G("客户订单"), *design, kChart, int(kChart)));
+    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->GetStatistics(), G("客户订单"), *design, kChart, int(kChart)));
     frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
 
     CStatForm* form = OpenInNavigator("客户订单");
@@ -627,7 +627,7 @@ TEST_F(StatisticsScreenTest, AClassifiedStatisticsShowsItsHeaderItsGroupsAndTheL
     EXPECT_EQ(form->GetTypeCode(), 0x2300);
     ASSERT_FALSE(form->IsHeaderMode());
     ASSERT_TRUE(form->HasClassification());
-    CFormList& forms = view->GetDocument()->m_formList;
+    CFormList& forms = view->GetDocument()->GetFormList();
     CStatForm* header = HeaderOf(forms);
     ASSERT_NE(header, nullptr);
     EXPECT_LT(forms.GetFormIndex(header), forms.GetFormIndex(form)) << "the header above the groups";
@@ -703,7 +703,7 @@ TEST_F(StatisticsScreenTest, ThePropertiesOfAClassifiedStatisticsNameThePartOfTh
     AddLines();
     CStatForm* form = OpenInNavigator("分类销量");
     ASSERT_NE(form, nullptr);
-    CStatForm* header = HeaderOf(view->GetDocument()->m_formList);
+    CStatForm* header = HeaderOf(view->GetDocument()->GetFormList());
     ASSERT_TRUE(header && form->HasClassification());
     // A line of the classification describes its column as the lines' own field.
     const struct {
@@ -795,7 +795,7 @@ TEST_F(StatisticsScreenTest, WithoutComprehensiveContentsTheClassificationListsA
 {
     AddLines();
     CZarnDoc* doc = view->GetDocument();
-    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("分类销量"));
+    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->GetStatistics(), G("分类销量"));
     ASSERT_TRUE(design && design->GetCount() == 3);
     int cleared = 0;
     design->GetFormAt(1)->ForEachNode([&](int, CGridNode& node) {
@@ -807,14 +807,14 @@ TEST_F(StatisticsScreenTest, WithoutComprehensiveContentsTheClassificationListsA
     });
     ASSERT_GT(cleared, 0);
     constexpr DWORD kClassified = 0x2300;
-    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_statistics, G("分类明细"), *design, kClassified, int(kClassified)));
+    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->GetStatistics(), G("分类明细"), *design, kClassified, int(kClassified)));
     frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
 
     CStatForm* form = OpenInNavigator("分类明细");
     ASSERT_NE(form, nullptr) << Said();
     EXPECT_TRUE(Said().empty()) << Said();
     ASSERT_TRUE(form->HasClassification());
-    CStatForm* header = HeaderOf(doc->m_formList);
+    CStatForm* header = HeaderOf(doc->GetFormList());
     ASSERT_NE(header, nullptr) << "the header stays";
     EXPECT_EQ(std::stol(Cell(header, 0, StatColumn(header, "Count(*) AS 明细数"))), Stored("SELECT Count(*) FROM 订单明细"));
 
@@ -1212,7 +1212,7 @@ TEST_F(StatisticsScreenTest, ACalculatedCellShowsItsValueInEveryResultRow)
 
     CStatForm* form = OpenInNavigator("总计合计");
     ASSERT_NE(form, nullptr) << Said();
-    CStatForm* top = HeaderOf(view->GetDocument()->m_formList);
+    CStatForm* top = HeaderOf(view->GetDocument()->GetFormList());
     ASSERT_NE(top, nullptr);
     const std::string all = Cell(top, 0, DesignItems::NumberedColumn(top, header));
     ASSERT_FALSE(all.empty()) << "the header's calculation";
@@ -1306,7 +1306,7 @@ TEST_F(StatisticsScreenTest, AMultiQueryStatisticsCalculatesItsRowForEachConditi
     AddLines();
     Execute("INSERT INTO [订单明细] VALUES (5, 1002, 1, 3, 12.5)");
     CZarnDoc* doc = view->GetDocument();
-    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("单品统计"));
+    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->GetStatistics(), G("单品统计"));
     ASSERT_TRUE(design && design->GetCount() == 1);
     const std::vector<int> cells = UnitCells(*design->GetFormAt(0));
     ASSERT_EQ(cells.size(), 6u);
@@ -1314,7 +1314,7 @@ TEST_F(StatisticsScreenTest, AMultiQueryStatisticsCalculatesItsRowForEachConditi
     const int number =
         DesignItems::SetCalculation(*design, 0, cells[0], CALC_SUM, DesignItems::SumOfCells(cells[4], cells[5]), kMulti);
     ASSERT_GT(number, 0);
-    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_statistics, G("单品合计"), *design, kMulti, int(kMulti)));
+    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->GetStatistics(), G("单品合计"), *design, kMulti, int(kMulti)));
     frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
     CStatForm* form = OpenInNavigator("单品合计");
     ASSERT_NE(form, nullptr);
@@ -1341,7 +1341,7 @@ TEST_F(StatisticsScreenTest, AMultiQueryStatisticsShowsItsTimeInItsFormatAndRuns
 {
     AddLines();
     CZarnDoc* doc = view->GetDocument();
-    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("单品统计"));
+    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->GetStatistics(), G("单品统计"));
     ASSERT_TRUE(design && design->GetCount() == 1);
     CTableForm* part = design->GetFormAt(0);
     const std::vector<int> cells = UnitCells(*part);
@@ -1374,7 +1374,7 @@ TEST_F(StatisticsScreenTest, AMultiQueryStatisticsShowsItsTimeInItsFormatAndRuns
         part->GetGridNodes()[size_t(cells[i])].unit->SetBinding(binding);
         numbered.push_back(number);
     }
-    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_statistics, G("单品时间"), *design, kMulti, int(kMulti)));
+    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->GetStatistics(), G("单品时间"), *design, kMulti, int(kMulti)));
     frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
     CStatForm* form = OpenInNavigator("单品时间");
     ASSERT_NE(form, nullptr);
@@ -1408,12 +1408,12 @@ TEST_F(StatisticsScreenTest, TheHeaderAndTheComprehensivePartKeepTheirLayoutsApa
     CStatForm* form = OpenInNavigator("分类销量");
     ASSERT_NE(form, nullptr);
     CZarnDoc* doc = view->GetDocument();
-    const int headerGap = HeaderOf(doc->m_formList)->GetRecordGap();
+    const int headerGap = HeaderOf(doc->GetFormList())->GetRecordGap();
     const int gap = headerGap + 17;
     form->SetRecordGap(gap);
     ASSERT_EQ(Open("商品"), 1);
     int kept = 0;
-    for (const auto& state : doc->m_formViewStates)
+    for (const auto& state : doc->GetFormViewStates())
         if (state->sourceName == G("分类销量")) {
             EXPECT_EQ(state->columnGap, state->formIndex == 1 ? gap : headerGap) << "entry " << state->formIndex;
             ++kept;
@@ -1422,7 +1422,7 @@ TEST_F(StatisticsScreenTest, TheHeaderAndTheComprehensivePartKeepTheirLayoutsApa
     form = OpenInNavigator("分类销量");
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->GetRecordGap(), gap);
-    EXPECT_EQ(HeaderOf(doc->m_formList)->GetRecordGap(), headerGap);
+    EXPECT_EQ(HeaderOf(doc->GetFormList())->GetRecordGap(), headerGap);
 }
 
 // A condition variable with an input list ("/1/2/3": its first character
@@ -1432,7 +1432,7 @@ TEST_F(StatisticsScreenTest, AConditionVariablesInputListTypesThePickedValue)
 {
     AddLines();
     CZarnDoc* doc = view->GetDocument();
-    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("单品统计"));
+    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->GetStatistics(), G("单品统计"));
     ASSERT_TRUE(design && design->GetCount() == 1);
     int variables = 0;
     design->GetFormAt(0)->ForEachNode([&](int, CGridNode& node) {
@@ -1444,7 +1444,7 @@ TEST_F(StatisticsScreenTest, AConditionVariablesInputListTypesThePickedValue)
     });
     ASSERT_EQ(variables, 1);
     constexpr DWORD kMulti = 0x2200;
-    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_statistics, G("选品统计"), *design, kMulti, int(kMulti)));
+    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->GetStatistics(), G("选品统计"), *design, kMulti, int(kMulti)));
     frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
     CStatForm* form = OpenInNavigator("选品统计");
     ASSERT_NE(form, nullptr);
@@ -1541,7 +1541,7 @@ TEST_F(StatisticsScreenTest, StatisticsOverNoLinesShowTheirTitlesWithoutAMessage
     ASSERT_EQ(Stored("SELECT Count(*) FROM 订单明细"), 0);
     ASSERT_NE(OpenInNavigator("分类销量"), nullptr);
     EXPECT_TRUE(recorder.boxes.empty() && prompts.empty()) << Said();
-    CStatForm* header = HeaderOf(view->GetDocument()->m_formList);
+    CStatForm* header = HeaderOf(view->GetDocument()->GetFormList());
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(Cell(header, 0, StatColumn(header, "Count(*) AS 明细数")), "0");
     EXPECT_EQ(Cell(header, 0, StatColumn(header, "Sum([数量]) AS 数量总计")), "");

@@ -126,7 +126,7 @@ TEST_F(UserAdminScreen, AnOrdinaryUserWithoutAccessToATableNoLongerSeesIt)
 
     // The database follows the system user's password.
     CZarnDoc* doc = view->GetDocument();
-    EXPECT_EQ(doc->m_users.GetSize(), 1) << "the rights are the document's once 确定 ends the dialog";
+    EXPECT_EQ(doc->GetUsers().GetSize(), 1) << "the rights are the document's once 确定 ends the dialog";
     Command(Cmd::kClose);
     const auto opens = [this](const char* password) {
         try {
@@ -148,9 +148,9 @@ TEST_F(UserAdminScreen, AnOrdinaryUserWithoutAccessToATableNoLongerSeesIt)
     CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
     EXPECT_NE(AppTest::FindTreeItem(nav, nav.GetRootItem(), "订单"), nullptr);
     EXPECT_EQ(AppTest::FindTreeItem(nav, nav.GetRootItem(), "商品"), nullptr);
-    EXPECT_EQ(doc->m_users.GetSize(), 1);
+    EXPECT_EQ(doc->GetUsers().GetSize(), 1);
     EXPECT_EQ(U(doc->GetCurrentUserName()), "张三");
-    EXPECT_EQ(doc->GetObjectRight(G("商品"), doc->m_tables.m_kinds[doc->m_tables.Find(G("商品"))], 0), 8);
+    EXPECT_EQ(doc->GetObjectRight(G("商品"), doc->GetTables().m_kinds[doc->GetTables().Find(G("商品"))], 0), 8);
 }
 
 // 取消 after 访问控制 took new rights and another user was added: the project
@@ -174,10 +174,10 @@ TEST_F(UserAdminScreen, CancelKeepsTheUsersAndTheirRights)
     };
     const QByteArray before = fileBytes();
     ASSERT_FALSE(before.isEmpty());
-    const int usersBefore = int(doc->m_users.GetSize());
-    const int goods = doc->m_tables.Find(G("商品"));
+    const int usersBefore = int(doc->GetUsers().GetSize());
+    const int goods = doc->GetTables().Find(G("商品"));
     ASSERT_GE(goods, 0);
-    const DWORD kind = doc->m_tables.m_kinds[goods];
+    const DWORD kind = doc->GetTables().m_kinds[goods];
 
     bool denied = false;
     ModalAnswers again([&](QDialog* d) {
@@ -196,8 +196,8 @@ TEST_F(UserAdminScreen, CancelKeepsTheUsersAndTheirRights)
     ASSERT_EQ(again.seen, 1);
     EXPECT_TRUE(denied);
     EXPECT_EQ(fileBytes(), before) << "the project file and its trailer are untouched";
-    EXPECT_EQ(int(doc->m_users.GetSize()), usersBefore);
-    EXPECT_NE(FindUserObjectRight(doc->m_users, G("张三"), G("商品"), kind, 0), CUserInfo::RIGHT_NO_ACCESS)
+    EXPECT_EQ(int(doc->GetUsers().GetSize()), usersBefore);
+    EXPECT_NE(FindUserObjectRight(doc->GetUsers(), G("张三"), G("商品"), kind, 0), CUserInfo::RIGHT_NO_ACCESS)
         << "张三 keeps his right on 商品";
     CStringArray names, passwords, descriptions;
     CWordArray levels;

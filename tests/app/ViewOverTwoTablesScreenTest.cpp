@@ -30,7 +30,7 @@ protected:
     void AddLinesWithGoodsView()
     {
         CZarnDoc* doc = view->GetDocument();
-        std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_tables, G("订单明细"));
+        std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->GetTables(), G("订单明细"));
         ASSERT_TRUE(design);
         design->SetGeneratorTexts(G("订单明细"), CString());
         int rebound = 0;
@@ -51,7 +51,7 @@ protected:
                 ++rebound;
             });
         ASSERT_EQ(rebound, 1);
-        ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_views, G("明细及商品"), *design, kPlainViewKind));
+        ASSERT_TRUE(DesignItems::AddItem(*doc, doc->GetViews(), G("明细及商品"), *design, kPlainViewKind));
     }
     static std::string Cell(CRegularForm* form, int row, int column)
     {

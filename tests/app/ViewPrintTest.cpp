@@ -186,7 +186,7 @@ TEST_F(ViewPrint, FittingToThePageChecksTheOtherZoomEntry)
         ChildById<QPushButton>(dialog, IDOK)->click();
     });
     d.view->SendMessage(WM_COMMAND, 32941);
-    EXPECT_EQ(d.doc.m_nPrintZoomPercent, 150);
+    EXPECT_EQ(d.doc.GetPrintZoomPercent(), 150);
     EXPECT_FLOAT_EQ(d.doc.m_fScaleY, 1.5f);
     ui.DoUpdate(d.view, TRUE);
     EXPECT_EQ(ui.m_nCheck, 1) << "150 is not listed";
@@ -221,7 +221,7 @@ TEST_F(ViewPrint, ThePageBackgroundOptionPrintsTheWindowPictureOverTheWholePage)
     // The page's top-left corner, inside the margin, as pdftoppm draws it.
     auto cornerAfterPrinting = [&](int option) {
         ShownDocument d(nullptr);
-        d.doc.m_strWindowBackground = CString(path.toLocal8Bit().constData());
+        d.doc.SetWindowBackground(CString(path.toLocal8Bit().constData()));
         m_app->m_bPrintPageBk = option;
         m_app->m_nPrintPageBkMode = 1;
         EXPECT_EQ(d.view->PrintWithCommand(57608), 1);

@@ -77,12 +77,12 @@ protected:
         tree.OnCmdMsg(kNewItem, CN_COMMAND, nullptr, nullptr);
         Screen::Settle();
         ASSERT_EQ(answers.seen, 1);
-        ASSERT_EQ(doc->m_formList.GetCount(), 3);
+        ASSERT_EQ(doc->GetFormList().GetCount(), 3);
         grid = dynamic_cast<CInputForm*>(frame->GetProjectWindow()->GetPropertyPane()->PaneWindow());
         ASSERT_NE(grid, nullptr);
     }
     void Open() { OpenInDesigner(*m_app, frame, project, &doc, &view); }
-    CTableForm* Form(int i) { return doc->m_formList.GetFormAt(i); }
+    CTableForm* Form(int i) { return doc->GetFormList().GetFormAt(i); }
     void ClickNode(CTableForm* form, int node)
     {
         CRect cell;

@@ -39,14 +39,14 @@ TEST_F(ViewServices, AFormOpenedForBrowsingStartsUnmodified)
     ASSERT_EQ(Open("商品"), 1);
     CZarnDoc* doc = view->GetDocument();
     doc->MarkModified(TRUE);
-    doc->m_bPendingChange = 1;
+    doc->NotePendingChange();
     const BYTE step[] = {1, 2, 3, 4};
     view->PushUndoData(step, sizeof step);
     ASSERT_TRUE(doc->GetUndoLog().CanUndo());
     ASSERT_EQ(Open("订单明细"), 1);
     EXPECT_FALSE(doc->IsModified());
     EXPECT_FALSE(doc->GetUndoLog().CanUndo());
-    EXPECT_EQ(doc->m_bPendingChange, 0);
+    EXPECT_FALSE(doc->HasPendingChange());
 }
 
 // An Alt key in the form view closes the record-hint popup and the picture

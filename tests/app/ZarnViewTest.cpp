@@ -457,8 +457,8 @@ TEST_F(ZarnViewInFrame, ANewDocumentThroughTheTemplateShowsItsFormAndTakesTyping
     EXPECT_EQ(m_app->MainFrame()->MDIGetActive(), child);
     EXPECT_EQ(child->GetActiveView(), view);
     EXPECT_EQ(view->GetDocument(), doc);
-    EXPECT_EQ(view->GetFormList(), &doc->m_formList);
-    EXPECT_EQ(doc->m_formList.GetView(), static_cast<IFormHostView*>(view)) << "the initial update made it the owner";
+    EXPECT_EQ(view->GetFormList(), &doc->GetFormList());
+    EXPECT_EQ(doc->GetFormList().GetView(), static_cast<IFormHostView*>(view)) << "the initial update made it the owner";
 
     CTableForm::s_nUpdateCounter = 0;
     TickForm* form = AddFocusedForm<TickForm>(view, 3);
@@ -555,13 +555,13 @@ TEST(ZarnView, SerialNumberCommandMarksAndUnmarksTheCurrentCell)
     EXPECT_EQ(unit->prefix, CString("NO."));
     EXPECT_EQ(unit->start, CString("007"));
     EXPECT_EQ(unit->step, 5);
-    EXPECT_EQ(d.doc.m_nSerialCount, 3);
+    EXPECT_EQ(d.doc.GetSerialCount(), 3);
 
     // The dialog starts from the entry; an empty first number removes it.
     AnswerNextDialog({{1168, ""}});
     d.view->OnSerialPrintUnit();
     EXPECT_EQ(d.doc.FindSerialUnit(d.form, node), nullptr);
-    EXPECT_EQ(d.doc.m_nSerialCount, 3);
+    EXPECT_EQ(d.doc.GetSerialCount(), 3);
 }
 
 // A page of 300 x 200 white pixels with the view's picture printed on it.

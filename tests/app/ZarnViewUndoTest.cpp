@@ -61,7 +61,7 @@ public:
     UndoView()
     {
         CTableForm::s_nUpdateCounter = 0;
-        doc.m_bNoProject = TRUE;
+        doc.BecomeStandAlone();
         CRect rc(0, 0, 400, 300);
         frame = new CFrameWnd;
         frame->Create(nullptr, "undo", WS_OVERLAPPEDWINDOW, rc);
@@ -83,7 +83,7 @@ public:
     ~UndoView()
     {
         SetMessageBoxHandler(m_previous);
-        doc.m_formList.RemoveAll();
+        doc.GetFormList().RemoveAll();
         frame->DestroyWindow();
     }
 
@@ -92,12 +92,12 @@ public:
     {
         CDC* dc = view->GetDC();
         auto* added = new CTableForm(view, dc, 1.0f);
-        const POINT at = doc.m_formList.InsertForm(dc, added, FORM_INSERT_AFTER, rows * 30, nullptr, -1, nullptr, 0);
+        const POINT at = doc.GetFormList().InsertForm(dc, added, FORM_INSERT_AFTER, rows * 30, nullptr, -1, nullptr, 0);
         added->SetOrigin(at.x, at.y);
         int columns = 3;
         added->BuildLattice(&rows, &columns, 60, 30);
-        doc.m_formList.PrepareAllForms(dc);
-        doc.m_formList.ActivateForm(dc, added, 1);
+        doc.GetFormList().PrepareAllForms(dc);
+        doc.GetFormList().ActivateForm(dc, added, 1);
         added->SetDC(nullptr);
         view->ReleaseDC(dc);
         return added;
@@ -144,7 +144,7 @@ public:
         CMemFile file(1024);
         {
             CArchive ar(&file, CArchive::store);
-            doc.m_formList.Serialize(ar, 0, 0, 0);
+            doc.GetFormList().Serialize(ar, 0, 0, 0);
             ar.Close();
         }
         return TakeBytes(file);
@@ -527,7 +527,7 @@ const EditCase kEdits[] = {
     {"PenStroke", [](UndoView& v) { v.form->TogglePen(); }, [](UndoView& v) { MouseDrag(v, {20, 31}, {130, 31}); }},
     {"EraserStroke", [](UndoView& v) { v.form->ToggleEraser(); }, [](UndoView& v) { MouseDrag(v, {76, 16}, {76, 106}); }},
     {"DeleteForm", [](UndoView&) {},
-     [](UndoView& v) { v.WithDC([&v](CDC* dc) { v.doc.m_formList.DeleteCurrentForm(dc, 1); }); }},
+     [](UndoView& v) { v.WithDC([&v](CDC* dc) { v.doc.GetFormList().DeleteCurrentForm(dc, 1); }); }},
 };
 
 class ViewUndoEdits : public testing::TestWithParam<EditCase> {};
@@ -759,7 +759,7 @@ void RecordAndRebuild(UndoView& v, int type, int rows, int columns)
     v.WithDC([&](CDC*) {
         v.form->RecordUndo(type);
         v.form->BuildLattice(&rows, &columns, 50, 20);
-        v.doc.m_formList.PrepareAllForms(v.form->GetDC());
+        v.doc.GetFormList().PrepareAllForms(v.form->GetDC());
         v.form->SetActive(v.form->GetTopLeftNode(), 1);
     });
 }
@@ -976,7 +976,7 @@ TEST(FormListUndo, UndoOfADeletedFormPutsItBackInItsPlace)
     UndoView v;
     v.AddForm(2);
     v.AddForm(4);
-    CFormList& list = v.doc.m_formList;
+    CFormList& list = v.doc.GetFormList();
     v.WithDC([&](CDC* dc) { list.ActivateFormById(dc, 1, 0); });
     v.Type("中");
     v.doc.ResetUndoLog();
@@ -1001,7 +1001,7 @@ TEST(FormListUndo, UndoOfADeletedFormPutsItBackInItsPlace)
 TEST(FormListUndo, AnInsertedFormGoesAndComesBackWithItsIdAndSize)
 {
     UndoView v;
-    CFormList& list = v.doc.m_formList;
+    CFormList& list = v.doc.GetFormList();
     CTableForm* below = v.AddForm(2);
     v.WithDC([&](CDC* dc) { list.ActivateForm(dc, v.form, 0); });
     RECT followerRect;
@@ -1041,19 +1041,19 @@ TEST(FormListUndo, AnInsertedFormGoesAndComesBackWithItsIdAndSize)
 TEST(FormListUndo, TheOnlyFormDeletedComesBackIntoTheEmptyList)
 {
     UndoView v;
-    const auto before = Layout(v.doc.m_formList);
-    v.WithDC([&](CDC* dc) { v.doc.m_formList.DeleteCurrentForm(dc, 1); });
-    ASSERT_TRUE(v.doc.m_formList.IsEmpty());
+    const auto before = Layout(v.doc.GetFormList());
+    v.WithDC([&](CDC* dc) { v.doc.GetFormList().DeleteCurrentForm(dc, 1); });
+    ASSERT_TRUE(v.doc.GetFormList().IsEmpty());
     v.Undo();
-    EXPECT_EQ(Layout(v.doc.m_formList), before);
-    EXPECT_EQ(v.doc.m_pActiveForm, v.doc.m_formList.GetCurrentForm());
+    EXPECT_EQ(Layout(v.doc.GetFormList()), before);
+    EXPECT_EQ(v.doc.m_pActiveForm, v.doc.GetFormList().GetCurrentForm());
 }
 
 TEST(FormListUndo, ARedonePasteKeepsItsId)
 {
     UndoView v;
     const UINT format = RegisterClipboardFormat(LoadStringById(302));
-    const Bytes copy = v.doc.m_formList.SaveFormToBuffer(v.form);
+    const Bytes copy = v.doc.GetFormList().SaveFormToBuffer(v.form);
     ASSERT_TRUE(OpenClipboard());
     ASSERT_TRUE(EmptyClipboard());
     ASSERT_TRUE(SetClipboardData(format, copy.data(), copy.size()));
@@ -1063,17 +1063,17 @@ TEST(FormListUndo, ARedonePasteKeepsItsId)
     v.WithDC([&](CDC* dc) {
         COleDataObject data;
         ASSERT_TRUE(data.AttachClipboard());
-        CTableForm* pasted = v.doc.m_formList.PasteForm(dc, &data, format, FORM_INSERT_BEFORE, 0, nullptr, 0, -1, 0);
+        CTableForm* pasted = v.doc.GetFormList().PasteForm(dc, &data, format, FORM_INSERT_BEFORE, 0, nullptr, 0, -1, 0);
         ASSERT_NE(pasted, nullptr);
         id = pasted->GetFormId();
     });
-    const auto pastedLayout = Layout(v.doc.m_formList);
+    const auto pastedLayout = Layout(v.doc.GetFormList());
     v.Undo();
-    EXPECT_EQ(v.doc.m_formList.GetCount(), 2);
-    EXPECT_EQ(v.doc.m_formList.FindFormById(id), nullptr);
+    EXPECT_EQ(v.doc.GetFormList().GetCount(), 2);
+    EXPECT_EQ(v.doc.GetFormList().FindFormById(id), nullptr);
     v.Redo();
-    EXPECT_EQ(Layout(v.doc.m_formList), pastedLayout);
-    ASSERT_NE(v.doc.m_formList.FindFormById(id), nullptr);
+    EXPECT_EQ(Layout(v.doc.GetFormList()), pastedLayout);
+    ASSERT_NE(v.doc.GetFormList().FindFormById(id), nullptr);
 }
 
 } // namespace

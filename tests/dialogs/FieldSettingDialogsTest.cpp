@@ -65,7 +65,7 @@ TEST(FieldSettingDialogs, TheDictionaryIsUsedOnlyWhenATableIsOffered)
     for (const bool withTable : {false, true}) {
         SCOPED_TRACE(withTable);
         if (withTable)
-            doc.m_tables.Add(CString::FromUtf8("客户"), nullptr, 0, 0x1000, "", "", 0);
+            doc.GetTables().Add(CString::FromUtf8("客户"), nullptr, 0, 0x1000, "", "", 0);
         CDlgSimput dlg(&doc);
         ASSERT_TRUE(dlg.Create(CDlgSimput::IDD));
         EXPECT_EQ(ChildById<QComboBox>(dlg.GetWidget(), CDlgSimput::IDC_TABLE)->count(), withTable ? 1 : 0);

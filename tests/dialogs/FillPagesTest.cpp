@@ -386,7 +386,7 @@ TEST(PicturePage, AChosenPictureIsPreviewedInTheModeAndItsFolderKept)
     EXPECT_TRUE(asked.open);
     EXPECT_EQ(page.GetPicturePath(), CString(chosen.c_str()));
     EXPECT_EQ(PixelOf(page, 1090, 20, 20), qRgb(200, 0, 0));
-    EXPECT_EQ(CZarnDoc::s_strLastPictureFolder + "/chosen.bmp", CString(chosen.c_str()));
+    EXPECT_EQ(CZarnDoc::GetLastPictureFolder() + "/chosen.bmp", CString(chosen.c_str()));
     Control<QRadioButton>(page, 1055)->click();
     page.GetFillBlock(&f);
     EXPECT_EQ(f.kind, kFillPicture);

@@ -67,9 +67,9 @@ TEST(IconPicker, CellsScrollAndPickAndOnlyTheProjectsOwnIconsGo)
     EXPECT_EQ(dialog.m_nCurrent, 45);
     EXPECT_TRUE(Enabled(dialog, CDlgSelIcon::IDC_DELETE));
     dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgSelIcon::IDC_DELETE, BN_CLICKED), 0);
-    EXPECT_EQ(doc.m_imageList.GetImageCount(), 299);
+    EXPECT_EQ(doc.GetImageList().GetImageCount(), 299);
     EXPECT_EQ(dialog.m_nCurrent, 45);
-    EXPECT_EQ(doc.m_bPendingChange, 1);
+    EXPECT_TRUE(doc.HasPendingChange());
     dialog.m_nCurrent = 298;
     dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgSelIcon::IDC_DELETE, BN_CLICKED), 0);
     EXPECT_EQ(dialog.m_nCurrent, 297) << "the last icon went: the new last is current";
@@ -112,8 +112,8 @@ TEST(IconPicker, AddsTheTopLeftCornerOfABitmapAndRefusesOtherFiles)
     const QString real = dir.filePath("big.bmp");
     ASSERT_TRUE(big.save(real, "BMP"));
     ASSERT_TRUE(dialog.AddIconFromFile(CString::FromQString(real)));
-    ASSERT_EQ(doc.m_imageList.GetImageCount(), 42);
-    const QImage added = doc.m_imageList.GetImage(41);
+    ASSERT_EQ(doc.GetImageList().GetImageCount(), 42);
+    const QImage added = doc.GetImageList().GetImage(41);
     ASSERT_EQ(added.size(), QSize(16, 16));
     EXPECT_EQ(QColor(added.pixel(15, 15)), QColor(255, 0, 0)) << "the corner, not scaled";
     dialog.DestroyWindow();

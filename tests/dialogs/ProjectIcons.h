@@ -8,8 +8,8 @@
 // `count` blue icons of 16 x 16.
 inline void FillProjectIcons(CZarnDoc& doc, int count)
 {
-    doc.m_imageList.Create(16, 16, ILC_COLOR32, count, 0);
+    doc.GetImageList().Create(16, 16, ILC_COLOR32, count, 0);
     QImage strip(16 * count, 16, QImage::Format_RGB32);
     strip.fill(Qt::blue);
-    doc.m_imageList.Add(strip);
+    doc.GetImageList().Add(strip);
 }

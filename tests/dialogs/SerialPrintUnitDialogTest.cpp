@@ -40,7 +40,7 @@ TEST(SerialPrintUnitDialog, RangeIsPaddedToOneWidth)
 TEST(SerialPrintUnitDialog, StartsFromTheEntryOfTheCellAndFollowsTyping)
 {
     CZarnDoc doc;
-    doc.m_nSerialCount = 12;
+    doc.SetSerialCount(12);
     CTableForm form;
     PrintRepeatItem entry;
     entry.form = &form;

@@ -125,14 +125,14 @@ TEST_F(UserAdminDialogTest, TheSystemUserGoesOnlyAfterTheOthers)
 
 TEST_F(UserAdminDialogTest, RightsAreEditedOnCopiesAndEveryObjectGetsAnEntry)
 {
-    doc.m_tables.Add(G("商品"), nullptr, 0, 0x1000, "", "", 0);
-    doc.m_views.Add(G("订单视图"), nullptr, 0, CAccessListCtrl::kMasterDetailView, "", "", 0);
+    doc.GetTables().Add(G("商品"), nullptr, 0, 0x1000, "", "", 0);
+    doc.GetViews().Add(G("订单视图"), nullptr, 0, CAccessListCtrl::kMasterDetailView, "", "", 0);
     auto* original = new CUserInfo;
     original->m_strUserName = G("bob");
-    doc.m_users.Add(original);
+    doc.AddUser(original);
     AddUsers(0);
     Add("bob", 1);
-    CopyUserInfos(doc.m_users, lists.users);
+    CopyUserInfos(doc.GetUsers(), lists.users);
     InDialog([&](CDlgUserAdmin& dialog) {
         dialog.List().SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         ModalAnswers access([&](QDialog* d) {

@@ -184,8 +184,8 @@ TEST(DatabaseDialogs, TheCreateCommandReportsEveryReasonNumbered)
     const CString path = CString::FromQString(dir.filePath("empty.ddp"));
     {
         CZarnDoc doc;
-        doc.m_tables.Add(G("甲"), nullptr, 0, 0, CString(), CString(), 0);
-        doc.m_tables.Add(G("乙"), nullptr, 0, 0, CString(), CString(), 0);
+        doc.GetTables().Add(G("甲"), nullptr, 0, 0, CString(), CString(), 0);
+        doc.GetTables().Add(G("乙"), nullptr, 0, 0, CString(), CString(), 0);
         ASSERT_TRUE(doc.WriteProjectFile(path));
     }
     // Each modal dialog is answered as a user would: the path typed and OK

@@ -191,11 +191,11 @@ TEST(ItemDialogs, NewViewOffersTablesAlongTheRelations)
 TEST(ItemDialogs, RenamingReadsTheIconNumberWithinTheProjectsImages)
 {
     CZarnDoc doc;
-    doc.m_imageList.Create(16, 16, ILC_COLOR32, 41, 0);
+    doc.GetImageList().Create(16, 16, ILC_COLOR32, 41, 0);
     QImage picture(16 * 41, 16, QImage::Format_RGB32);
     picture.fill(Qt::blue);
-    doc.m_imageList.Add(picture);
-    ASSERT_EQ(doc.m_imageList.GetImageCount(), 41);
+    doc.GetImageList().Add(picture);
+    ASSERT_EQ(doc.GetImageList().GetImageCount(), 41);
     struct Case {
         const char* text;
         int icon;

@@ -11,6 +11,7 @@
 #include "platform/core/MemFile.h"
 #include "platform/core/StringTable.h"
 #include "res/ResourceIds.h"
+#include "tests/project/DesignModelSupport.h"
 #include "tests/project/ProjectDatabaseFixture.h"
 #include "tests/KeptPointer.h"
 
@@ -54,19 +55,18 @@ protected:
     }
     void AddTable(const char* name, const char* folder, const char* tip = "")
     {
-        doc.m_tables.Add(G(name), nullptr, 0, 0x0000, G(folder), G(tip), 0);
+        doc.GetTables().Add(G(name), nullptr, 0, 0x0000, G(folder), G(tip), 0);
     }
     void DenyTo(const char* user, const char* object, DWORD kind)
     {
-        doc.m_login.loginNeeded = TRUE;
-        doc.m_login.userName = G(user);
+        doc.SetLoginUser(G(user), TRUE);
         auto* info = new CUserInfo;
         info->m_strUserName = G(user);
         info->m_objectNames.Add(G(object));
         info->m_objectKinds.Add(kind);
         info->m_objectKeys.Add(0);
         info->m_objectRights.Add(CUserInfo::RIGHT_NO_ACCESS);
-        doc.m_users.Add(info);
+        doc.AddUser(info);
     }
     std::vector<std::string> Children(HTREEITEM parentItem)
     {
@@ -122,15 +122,14 @@ TEST_F(NavigatorTest, TablesGoIntoTheirFoldersAndRightEightHidesOne)
 TEST_F(NavigatorTest, DesignQueryImagesAndTheTablesAndViewsOnlyFill)
 {
     OpenWithTables();
-    doc.m_imageList.Create(16, 16, ILC_COLOR32, 4, 0);
+    doc.GetImageList().Create(16, 16, ILC_COLOR32, 4, 0);
     QImage picture(16, 16, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    doc.m_imageList.Add(picture);
+    doc.GetImageList().Add(picture);
     const char* rows[][8] = {{"甲", "", "", "", "", "", "x", ""}, {"乙", "", "", "", "", "", "-3", ""},
                              {"丙", "", "", "", "", "", "1", ""}, {"丁", "", "", "", "", "", "0", ""}};
     for (const auto& row : rows)
-        for (const char* cell : row)
-            doc.m_queryRows.Add(G(cell));
+        design_model::AddQueryRow(doc, row);
     tree.FillFromDocument(&doc, FALSE);
     HTREEITEM queries = Folder(tree.GetRootItem(), "查询");
     ASSERT_NE(queries, nullptr);
@@ -200,7 +199,7 @@ TEST_F(NavigatorTest, ExpandedItemsComeBackAndUnknownOnesExpandOnlyTheRoot)
     tree.GetItemImage(Folder(root, "a"), image, selected);
     EXPECT_EQ(image, CNavTree::kImageOpenFolder);
 
-    doc.m_tables.Clear();
+    doc.GetTables().Clear();
     AddTable("客户", "c");
     tree.FillFromDocument(&doc, FALSE);
     root = tree.GetRootItem();
@@ -262,7 +261,7 @@ TEST_F(NavigatorTest, OpeningATableAsksForItsBrowseForm)
     AddTable("客户", "");
     AddTable("a]b", "");
     DenyTo("王", "a]b", 0x0000);
-    static_cast<CUserInfo*>(doc.m_users[0])->m_objectRights[0] = CUserInfo::RIGHT_READ_ONLY; // read, not write
+    static_cast<CUserInfo*>(doc.GetUsers()[0])->m_objectRights[0] = CUserInfo::RIGHT_READ_ONLY; // read, not write
     tree.FillFromDocument(&doc, FALSE);
     HTREEITEM tables = Folder(tree.GetRootItem(), "基础数据");
     RecordingHost host;
@@ -368,8 +367,7 @@ TEST_F(NavigatorTest, DesignQueriesBecomeStatements)
         {"无源", "", "", "", "", "", "0", ""},
     };
     for (const auto& row : rows)
-        for (const char* cell : row)
-            doc.m_queryRows.Add(G(cell));
+        design_model::AddQueryRow(doc, row);
     tree.FillFromDocument(&doc, FALSE);
     RecordingHost host;
     MessageRecorder recorder;
@@ -397,9 +395,12 @@ TEST_F(NavigatorTest, DesignQueriesBecomeStatements)
     CString condition = "X = 1";
     while (condition.GetLength() < 96 * 1024)
         condition += " OR B = 'GROUP BY'";
+    CStringArray queries;
+    queries.Copy(doc.GetQueryRows());
     for (const char* cell : {"长查询", "", "", "", "", "", "0", ""})
-        doc.m_queryRows.Add(G(cell));
-    doc.m_queryRows[doc.m_queryRows.GetSize() - 5] = "select a from t where " + condition + " group by a";
+        queries.Add(G(cell));
+    queries[queries.GetSize() - 5] = "select a from t where " + condition + " group by a";
+    doc.SetQueryRows(queries);
     tree.FillFromDocument(&doc, FALSE);
     tree.OpenDesignQuery(G("长查询"), 0, 0);
     ASSERT_EQ(host.requests.size(), 4u);
@@ -440,8 +441,7 @@ TEST_F(NavigatorTest, DesignQueriesOpenWithTheirTypedConditionAndParameterValues
         {"按地区", "", "", "select * from 客户", "", "", "0", ""},
     };
     for (const auto& row : rows)
-        for (const char* cell : row)
-            doc.m_queryRows.Add(G(cell));
+        design_model::AddQueryRow(doc, row);
     tree.FillFromDocument(&doc, FALSE);
     RecordingHost host;
     BOOL answer = TRUE;
@@ -488,7 +488,7 @@ TEST_F(NavigatorTest, ATablesMenuLosesTheExclusiveOpenOverAConnectString)
     tree.FillFromDocument(&doc, FALSE);
     tree.SelectItem(Child(Folder(tree.GetRootItem(), "基础数据"), "客户"));
     for (const char* connect : {"", "ODBC;DSN=sales"}) {
-        doc.m_strConnect = G(connect);
+        doc.SetDatabaseLocation(G(connect));
         std::vector<std::string> texts;
         QTimer::singleShot(0, [&texts] {
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {

@@ -352,7 +352,7 @@ TEST(ProjectWindow, ASecondViewOfTheSameDocumentKeepsTheTree)
 {
     DockFixture f;
     CZarnDoc doc;
-    AddItem(doc.m_tables, "客户", 0x0000, 0);
+    AddItem(doc.GetTables(), "客户", 0x0000, 0);
     PlainView first;
     PlainView second;
     doc.AddView(&first);
@@ -410,11 +410,11 @@ TEST(DesignTree, CategoriesFillWithIconCodesAndFolderImages)
 {
     DockFixture f;
     CZarnDoc doc;
-    AddItem(doc.m_statistics, "月报", 0x2100, 25);
-    AddItem(doc.m_statistics, "图表", 0x2110, 31);
-    AddItem(doc.m_statistics, "分类", 0x2300, 27);
-    AddItem(doc.m_statistics, "旧式", 0x2000, 2);
-    AddItem(doc.m_views, "主从", 0x1200, 36);
+    AddItem(doc.GetStatistics(), "月报", 0x2100, 25);
+    AddItem(doc.GetStatistics(), "图表", 0x2110, 31);
+    AddItem(doc.GetStatistics(), "分类", 0x2300, 27);
+    AddItem(doc.GetStatistics(), "旧式", 0x2000, 2);
+    AddItem(doc.GetViews(), "主从", 0x1200, 36);
     CZarnTree& tree = f.dock.GetDesignTree();
     tree.FillFromDocument(&doc);
     const std::pair<const char*, int> codes[] = {{"月报", 25}, {"图表", 31}, {"分类", 27}, {"旧式", 2}};
@@ -441,7 +441,7 @@ TEST(DesignTree, AddItemComparesNamesExactly)
 {
     DockFixture f;
     CZarnDoc doc;
-    AddItem(doc.m_tables, "Orders", 0x0000, 0);
+    AddItem(doc.GetTables(), "Orders", 0x0000, 0);
     CZarnTree& tree = f.dock.GetDesignTree();
     tree.FillFromDocument(&doc);
     MessageRecorder recorder;
@@ -481,9 +481,9 @@ TEST(DesignTree, MarksAreCollectedAndAppliedPerCategory)
 {
     DockFixture f;
     CZarnDoc doc;
-    AddItem(doc.m_tables, "甲表", 0x0000, 0);
-    AddItem(doc.m_tables, "乙表", 0x0000, 0);
-    AddItem(doc.m_events, "入库", 0x3000, 3);
+    AddItem(doc.GetTables(), "甲表", 0x0000, 0);
+    AddItem(doc.GetTables(), "乙表", 0x0000, 0);
+    AddItem(doc.GetEvents(), "入库", 0x3000, 3);
     CZarnTree& tree = f.dock.GetDesignTree();
     tree.FillFromDocument(&doc);
     tree.SetItemMark(tree.FindChild(tree.FindCategory(G("数据表")), G("乙表")), TRUE);
@@ -512,8 +512,8 @@ TEST(DesignTree, DoubleClickOpensOnlyTheSelectedItem)
 {
     DockFixture f;
     CZarnDoc doc;
-    AddItem(doc.m_tables, "客户", 0x0000, 0);
-    AddItem(doc.m_views, "客户视图", 0x1100, 35);
+    AddItem(doc.GetTables(), "客户", 0x0000, 0);
+    AddItem(doc.GetViews(), "客户视图", 0x1100, 35);
     PlainView view;
     doc.AddView(&view);
     f.dock.AttachView(&view);
@@ -534,7 +534,7 @@ TEST(DesignTree, DoubleClickOpensOnlyTheSelectedItem)
     EXPECT_EQ(U(opener.opened[0].first), "客户");
     EXPECT_EQ(opener.opened[0].second, 0x0000u);
     EXPECT_EQ(opener.opened[1].second, 0x1100u) << "a view opens with its variant";
-    EXPECT_EQ(doc.m_hCurrentTreeItem, viewItem);
+    EXPECT_EQ(doc.GetCurrentTreeItem(), viewItem);
 
     tree.SelectItem(tree.FindCategory(G("统计")));
     EXPECT_TRUE(control.OnTreeReturn());
@@ -574,7 +574,7 @@ TEST(DesignTreeCommands, NewDeleteAndRenameGoThroughTheDocument)
 {
     DockFixture f;
     CZarnDoc doc;
-    AddItem(doc.m_tables, "客户", 0x0000, 0);
+    AddItem(doc.GetTables(), "客户", 0x0000, 0);
     PlainView view;
     doc.AddView(&view);
     f.dock.AttachView(&view);
@@ -590,7 +590,7 @@ TEST(DesignTreeCommands, NewDeleteAndRenameGoThroughTheDocument)
     ASSERT_NE(added, nullptr) << "without relations 新建 asks with dialog 231";
     EXPECT_EQ(tree.GetItemData(added) >> 16, 35u);
     EXPECT_EQ(tree.GetViewKindByName(G("新视图")), 0x1100);
-    EXPECT_EQ(doc.m_hCurrentTreeItem, added);
+    EXPECT_EQ(doc.GetCurrentTreeItem(), added);
     EXPECT_TRUE(doc.CanUndoDesign()) << "the addition is recorded";
 
     EXPECT_TRUE(opener.built.empty()) << "a plain view's forms are not generated";
@@ -653,7 +653,7 @@ TEST(DesignTreeCommands, ANewItemsFirstFormIsAskedForOnlyWhereFormsCanBeEdited)
     CZarnTree& tree = f.dock.GetDesignTree();
     tree.InitNewForm(&doc);
     EXPECT_TRUE(placements.empty()) << "no current item: nothing to edit";
-    doc.m_bNoProject = TRUE;
+    doc.BecomeStandAlone();
     tree.InitNewForm(&doc);
     EXPECT_EQ(placements, std::vector<int>{-1}) << "without a current form there is nothing to place against";
     ASSERT_EQ(opener.firstForms.size(), 1u);
@@ -756,7 +756,7 @@ TEST(DesignTreeCommands, ContextMenusNameTheItemAndTheCategory)
     RegisterShellResources();
     DockFixture f;
     CZarnDoc doc;
-    AddItem(doc.m_tables, "客户", 0x0000, 0);
+    AddItem(doc.GetTables(), "客户", 0x0000, 0);
     PlainView view;
     doc.AddView(&view);
     f.dock.AttachView(&view);

@@ -104,15 +104,14 @@ protected:
     // The user may only read `name` of that kind.
     void ReadOnlyFor(const char* name, DWORD kind)
     {
-        doc.m_login.loginNeeded = TRUE;
-        doc.m_login.userName = G("王");
+        doc.SetLoginUser(G("王"), TRUE);
         auto* info = new CUserInfo;
         info->m_strUserName = G("王");
         info->m_objectNames.Add(G(name));
         info->m_objectKinds.Add(kind);
         info->m_objectKeys.Add(0);
         info->m_objectRights.Add(CUserInfo::RIGHT_READ_ONLY);
-        doc.m_users.Add(info);
+        doc.AddUser(info);
     }
 
     CWnd parent;
@@ -175,8 +174,8 @@ TEST_F(SavedObjectsTest, TrendChartsAndRecordListsAreDeletedFromTheirOwnFiles)
     tree.FillFromDocument(&doc, FALSE);
     EXPECT_TRUE(tree.HasItemAtPath(G("乙"), 5));
     EXPECT_TRUE(tree.HasItemAtPath(G("名册"), 6));
-    EXPECT_EQ(doc.m_trendNames.GetSize(), 3);
-    EXPECT_EQ(doc.m_recordListNames.GetSize(), 2) << "an unnamed layout is not listed";
+    EXPECT_EQ(doc.GetTrendNames().GetSize(), 3);
+    EXPECT_EQ(doc.GetRecordListNames().GetSize(), 2) << "an unnamed layout is not listed";
 
     struct Case {
         int kind;

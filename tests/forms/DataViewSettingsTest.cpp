@@ -14,7 +14,7 @@ TEST(DataViewSettings, ARememberedFormStaysBelowTheFormBeforeItOnlyWhenKeptAfter
 {
     BasicTestDocument<CZarnDoc> d;
     // The document's own list holds a form of 3 rows of 30 pixels.
-    CFormList& forms = d.doc.m_formList;
+    CFormList& forms = d.doc.GetFormList();
     forms.SetView(&d.wnd);
     forms.SetDocument(&d.doc);
     auto* before = new CTableForm(&d.wnd, d.dc, 1.0f);
@@ -24,8 +24,10 @@ TEST(DataViewSettings, ARememberedFormStaysBelowTheFormBeforeItOnlyWhenKeptAfter
     ASSERT_EQ(before->BuildLattice(&rows, &columns, 60, 30), 1);
     RECT rect{};
     before->GetFormRect(&rect);
-    const CViewRequest& request = d.doc.m_currentRequest;
-    d.doc.m_currentRequest.m_strSource = CString::FromUtf8("订单");
+    CViewRequest shown;
+    shown.m_strSource = CString::FromUtf8("订单");
+    d.doc.SetCurrentRequest(shown);
+    const CViewRequest& request = d.doc.GetCurrentRequest();
     const POINT left{20, 30};
     ASSERT_LT(left.y, rect.bottom) << "the remembered place overlaps the form before";
     const struct {

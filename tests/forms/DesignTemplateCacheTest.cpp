@@ -34,9 +34,9 @@ void StoreView(CZarnDoc& doc, const char* name, const char* tip)
     }
     const UINT size = UINT(file.GetLength());
     BYTE* bytes = file.Detach();
-    if (const int old = doc.m_views.Find(G(name)); old >= 0)
-        doc.m_views.RemoveAt(old);
-    doc.m_views.Add(G(name), bytes, size, kViewKind, CString(), CString(), 0);
+    if (const int old = doc.GetViews().Find(G(name)); old >= 0)
+        doc.GetViews().RemoveAt(old);
+    doc.GetViews().Add(G(name), bytes, size, kViewKind, CString(), CString(), 0);
     std::free(bytes);
 }
 
@@ -74,9 +74,9 @@ TEST(DesignTemplateCacheTest, AnItemChangedOrGoneSinceTheCheckIsReadAgain)
     EXPECT_EQ(Tip(cache.Read(doc, kView, G("客户视图"))), G("丙")) << "another item";
     EXPECT_EQ(Tip(cache.Read(doc, CViewRequest::SOURCE_TABLE, G("客户视图"))), G("(none)")) << "another kind";
 
-    doc.m_views.RemoveAt(doc.m_views.Find(G("客户视图")));
+    doc.GetViews().RemoveAt(doc.GetViews().Find(G("客户视图")));
     EXPECT_EQ(cache.Read(doc, kView, G("客户视图")), nullptr) << "the item gone";
-    doc.m_views.Add(G("空视图"), nullptr, 0, kViewKind, CString(), CString(), 0);
+    doc.GetViews().Add(G("空视图"), nullptr, 0, kViewKind, CString(), CString(), 0);
     EXPECT_EQ(cache.Read(doc, kView, G("空视图")), nullptr) << "an empty item";
 }
 

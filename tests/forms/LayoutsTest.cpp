@@ -30,7 +30,7 @@ protected:
     {
         InstallFormClasses();
         wnd.doc = &doc;
-        doc.m_formList.SetView(&wnd);
+        doc.GetFormList().SetView(&wnd);
         dc = wnd.GetDC();
     }
     ~LayoutDocument() override
@@ -41,8 +41,8 @@ protected:
     std::vector<int> Kinds()
     {
         std::vector<int> kinds;
-        for (POSITION p = doc.m_formList.GetHeadPosition(); p;)
-            kinds.push_back(doc.m_formList.GetNext(p)->GetKind());
+        for (POSITION p = doc.GetFormList().GetHeadPosition(); p;)
+            kinds.push_back(doc.GetFormList().GetNext(p)->GetKind());
         return kinds;
     }
     void AddMainTable(const char* name) { AddTableWithForm(doc, &wnd, dc, name); }
@@ -67,9 +67,9 @@ TEST_F(LayoutDocument, StatisticsGetTwoFixedTablesAndAStatisticsList)
 {
     ASSERT_NE(doc.BuildStatListLayout(&wnd, dc, G("综合"), 0x2300, TRUE), 0);
     EXPECT_EQ(Kinds(), (std::vector<int>{16, 16, 33}));
-    CTableForm* list = doc.m_formList.GetFormAt(2);
-    EXPECT_EQ(doc.m_formList.GetFormAt(0)->GetGeneratorFlag(), 1);
-    EXPECT_EQ(doc.m_formList.GetFormAt(1)->GetGeneratorFlag(), 1);
+    CTableForm* list = doc.GetFormList().GetFormAt(2);
+    EXPECT_EQ(doc.GetFormList().GetFormAt(0)->GetGeneratorFlag(), 1);
+    EXPECT_EQ(doc.GetFormList().GetFormAt(1)->GetGeneratorFlag(), 1);
     EXPECT_EQ(list->GetGeneratorFlag(), 0);
     auto* autoList = static_cast<CAutoListForm*>(list);
     EXPECT_EQ(autoList->GetMode(), 1);
@@ -81,8 +81,8 @@ TEST_F(LayoutDocument, StatisticsGetTwoFixedTablesAndAStatisticsList)
     EXPECT_EQ(doc.GetItemKindFlags(), 0x2300u);
     EXPECT_TRUE(doc.IsStatListItem());
     // The forms stand one under the other.
-    EXPECT_LT(doc.m_formList.GetFormAt(0)->GetOrigin().y, doc.m_formList.GetFormAt(1)->GetOrigin().y);
-    EXPECT_LT(doc.m_formList.GetFormAt(1)->GetOrigin().y, list->GetOrigin().y);
+    EXPECT_LT(doc.GetFormList().GetFormAt(0)->GetOrigin().y, doc.GetFormList().GetFormAt(1)->GetOrigin().y);
+    EXPECT_LT(doc.GetFormList().GetFormAt(1)->GetOrigin().y, list->GetOrigin().y);
 }
 
 TEST_F(LayoutDocument, RelationViewGetsTitleRowAndDetailList)
@@ -96,7 +96,7 @@ TEST_F(LayoutDocument, RelationViewGetsTitleRowAndDetailList)
     EXPECT_EQ(doc.GetItemKindFlags(), 0x1200u);
     EXPECT_EQ(U(doc.GetCurrentItemName()), "订单一览");
 
-    auto* title = static_cast<CTitleRowForm*>(doc.m_formList.GetFormAt(1));
+    auto* title = static_cast<CTitleRowForm*>(doc.GetFormList().GetFormAt(1));
     EXPECT_EQ(title->GetMode(), 1);
     EXPECT_EQ(U(NthUnit(title, 0)->GetText()), "品名");
     EXPECT_EQ(U(NthUnit(title, 1)->GetText()), "日期");
@@ -117,7 +117,7 @@ TEST_F(LayoutDocument, RelationViewGetsTitleRowAndDetailList)
     ASSERT_TRUE(title->GetCellRectFromTopLeft(node, &cell, corners));
     EXPECT_EQ(cell.right - cell.left, 6 * (ch.cx / 2) + 4) << "明细号 is wider than a number of 4 bytes";
 
-    CTableForm* list = doc.m_formList.GetFormAt(2);
+    CTableForm* list = doc.GetFormList().GetFormAt(2);
     const FieldDefinition& second = static_cast<CAutoListForm*>(list)->GetColumnBinding(1)->Definition();
     EXPECT_EQ(U(second.fieldName), "日期");
     EXPECT_EQ(U(second.tableName), "明细");
@@ -129,7 +129,7 @@ TEST_F(LayoutDocument, RelationDefinedTheOtherWayBuildsNothing)
     AddTable(doc, "明细", {{"品名"}});
     SetRelations(doc, {{"明细订单", "明细", "单号", "订单", "编号", true}});
     EXPECT_EQ(doc.BuildRelationViewLayout(&wnd, dc, G("订单一览"), G("订单"), G("明细"), G("x")), 0);
-    EXPECT_TRUE(doc.m_formList.IsEmpty());
+    EXPECT_TRUE(doc.GetFormList().IsEmpty());
 }
 
 namespace {

@@ -80,7 +80,7 @@ protected:
         Bytes blob{'f', 'o', 'r', 'm', 's'};
         const Bytes part = FieldDefPart(int(fields.size()), TakeBytes(file));
         blob.insert(blob.end(), part.begin(), part.end());
-        doc.m_tables.Add(G(name), blob.data(), DWORD(blob.size()), 0x0000, CString(), CString(), 0);
+        doc.GetTables().Add(G(name), blob.data(), DWORD(blob.size()), 0x0000, CString(), CString(), 0);
     }
 
     CProjectDatabase* Database() { return static_cast<CProjectDatabase*>(doc.GetDatabase()); }

@@ -35,8 +35,7 @@ protected:
     }
     void AddQuery(const char* name, const char* frame, const char* custom)
     {
-        for (const char* t : {name, "", "", frame, custom, "", "0", ""})
-            doc.m_queryRows.Add(G(t));
+        AddQueryRow(doc, {name, "", "", frame, custom, "", "0", ""});
     }
     CZarnDoc doc;
 };
@@ -66,7 +65,7 @@ TEST_F(ConditionFields, SecondCallAnswersFromTheCache)
     Outputs first, second;
     ASSERT_TRUE(Stat("月报", first));
     // A changed definition is not parsed again.
-    doc.m_statistics.RemoveAt(doc.m_statistics.Find(G("月报")));
+    doc.GetStatistics().RemoveAt(doc.GetStatistics().Find(G("月报")));
     AddStatistics(doc, "月报", 0x2110, "订单", "地区");
     ASSERT_TRUE(Stat("月报", second));
     EXPECT_EQ(second.Names(), (std::vector<std::string>{"订单.金额"}));

@@ -61,7 +61,7 @@ TEST_F(ConnectionCommandsTest, IndexesAreEditedOnlyInTheProjectsOwnOpenDatabase)
     EXPECT_FALSE(IndexCommandEnabled()) << "no database open";
     OpenOwnDatabase();
     EXPECT_TRUE(IndexCommandEnabled());
-    m_doc.m_strConnect = "ODBC;;;;DSN=remote";
+    m_doc.SetDatabaseLocation("ODBC;;;;DSN=remote", m_doc.GetConnectSecondText());
     EXPECT_FALSE(IndexCommandEnabled()) << "an ODBC project";
 }
 

@@ -67,7 +67,7 @@ inline Bytes TableBlob(std::initializer_list<Field> fields)
 inline void AddTable(CZarnDoc& doc, const char* name, std::initializer_list<Field> fields)
 {
     const Bytes blob = TableBlob(fields);
-    doc.m_tables.Add(G(name), blob.data(), DWORD(blob.size()), 0x0000, CString(), CString(), 0);
+    doc.GetTables().Add(G(name), blob.data(), DWORD(blob.size()), 0x0000, CString(), CString(), 0);
 }
 
 // A statistics item's blob: a form list without forms holding its texts.
@@ -89,17 +89,17 @@ inline void AddStatistics(CZarnDoc& doc, const char* name, DWORD kind, const cha
                           const char* customCondition)
 {
     const Bytes blob = StatisticsBlob(kind, tableList, customCondition);
-    doc.m_statistics.Add(G(name), blob.data(), DWORD(blob.size()), kind, CString(), CString(), 0);
+    doc.GetStatistics().Add(G(name), blob.data(), DWORD(blob.size()), kind, CString(), CString(), 0);
 }
 
 // A table item whose blob holds one form of a row of three cells, built on
 // the host and committed as the designer commits an item's forms.
 inline void AddTableWithForm(CZarnDoc& doc, IFormHostView* host, CDC* dc, const char* name)
 {
-    doc.m_tables.Add(G(name), nullptr, 0, 0x0000, CString(), CString(), 0);
+    doc.GetTables().Add(G(name), nullptr, 0, 0x0000, CString(), CString(), 0);
     ASSERT_EQ(doc.OpenItemByName(G(name), 0x0000), 1);
     auto* form = new CTableForm(host, dc, 1.0f);
-    const POINT at = doc.m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, 30, nullptr, -1, nullptr, 0);
+    const POINT at = doc.GetFormList().InsertForm(dc, form, FORM_INSERT_AFTER, 30, nullptr, -1, nullptr, 0);
     form->SetOrigin(at.x, at.y);
     int rows = 1, columns = 3;
     ASSERT_EQ(form->BuildLattice(&rows, &columns, 60, 30), 1);
@@ -144,7 +144,7 @@ inline Bytes ViewBlob(const char* first, const std::vector<ViewField>& fields, i
 
 inline void AddView(CZarnDoc& doc, const char* name, const Bytes& blob)
 {
-    doc.m_views.Add(G(name), blob.data(), DWORD(blob.size()), 0x1100, CString(), CString(), 0);
+    doc.GetViews().Add(G(name), blob.data(), DWORD(blob.size()), 0x1100, CString(), CString(), 0);
 }
 
 struct Relation {
@@ -167,6 +167,52 @@ inline void SetRelations(CZarnDoc& doc, std::initializer_list<Relation> relation
         cells.Add(DefinitionNo());
     }
     doc.SetDefinitionRows(CDesignDefinitions::RELATIONS, RelationRow::Width, cells);
+}
+
+// Appends one row of cells to the query rows or to the rows of either kind
+// of trigger, as the project's definition tables would hold them.
+template <class Cells>
+void AddDefinitionRow(CZarnDoc& doc, const CStringArray& (CZarnDoc::*rowsOf)() const,
+                      void (CZarnDoc::*setRows)(const CStringArray&), const Cells& cells)
+{
+    CStringArray rows;
+    rows.Copy((doc.*rowsOf)());
+    for (const char* cell : cells)
+        rows.Add(G(cell));
+    (doc.*setRows)(rows);
+}
+
+template <class Cells>
+void AddQueryRow(CZarnDoc& doc, const Cells& cells)
+{
+    AddDefinitionRow(doc, &CZarnDoc::GetQueryRows, &CZarnDoc::SetQueryRows, cells);
+}
+
+inline void AddQueryRow(CZarnDoc& doc, std::initializer_list<const char*> cells)
+{
+    AddDefinitionRow(doc, &CZarnDoc::GetQueryRows, &CZarnDoc::SetQueryRows, cells);
+}
+
+template <class Cells>
+void AddFirstTriggerRow(CZarnDoc& doc, const Cells& cells)
+{
+    AddDefinitionRow(doc, &CZarnDoc::GetFirstTriggers, &CZarnDoc::SetFirstTriggers, cells);
+}
+
+inline void AddFirstTriggerRow(CZarnDoc& doc, std::initializer_list<const char*> cells)
+{
+    AddDefinitionRow(doc, &CZarnDoc::GetFirstTriggers, &CZarnDoc::SetFirstTriggers, cells);
+}
+
+template <class Cells>
+void AddSecondTriggerRow(CZarnDoc& doc, const Cells& cells)
+{
+    AddDefinitionRow(doc, &CZarnDoc::GetSecondTriggers, &CZarnDoc::SetSecondTriggers, cells);
+}
+
+inline void AddSecondTriggerRow(CZarnDoc& doc, std::initializer_list<const char*> cells)
+{
+    AddDefinitionRow(doc, &CZarnDoc::GetSecondTriggers, &CZarnDoc::SetSecondTriggers, cells);
 }
 
 inline std::vector<std::string> Utf8(const CStringArray& texts)

@@ -34,31 +34,31 @@ TEST(DesignUndo, ADeletedItemComesBackWithItsBlobIconAndChangedMark)
 {
     CZarnDoc doc;
     const std::string blob = "form bytes\0with a zero";
-    doc.m_tables.Add("Orders", blob.data(), DWORD(blob.size()), kTable | 3, "pos", "tip", 17);
-    doc.m_tables.m_reserved[0] = 99;
+    doc.GetTables().Add("Orders", blob.data(), DWORD(blob.size()), kTable | 3, "pos", "tip", 17);
+    doc.GetTables().m_reserved[0] = 99;
     doc.GetDesignTreeMarks().SetItemMark("Orders", kTable, 1);
 
     doc.DeleteDesignItem("Orders", kTable);
-    ASSERT_EQ(doc.m_tables.GetCount(), 0);
+    ASSERT_EQ(doc.GetTables().GetCount(), 0);
     EXPECT_EQ(doc.GetDesignUndo().GetAt(0).value, 1u) << "the entry keeps the item's changed mark";
     ASSERT_TRUE(doc.CanUndoDesign());
     EXPECT_TRUE(doc.IsModified());
 
     EXPECT_EQ(Undo(doc), 1);
-    ASSERT_EQ(doc.m_tables.GetCount(), 1);
-    EXPECT_EQ(doc.m_tables.m_names[0], CString("Orders"));
-    EXPECT_EQ(Blob(doc.m_tables, 0), blob);
-    EXPECT_EQ(doc.m_tables.m_icons[0], 17);
-    EXPECT_EQ(doc.m_tables.m_kinds[0], kTable | 3);
-    EXPECT_EQ(doc.m_tables.m_reserved[0], 99u);
-    EXPECT_EQ(doc.m_tables.m_positions[0], CString("pos"));
-    EXPECT_EQ(doc.m_tables.m_tips[0], CString("tip"));
+    ASSERT_EQ(doc.GetTables().GetCount(), 1);
+    EXPECT_EQ(doc.GetTables().m_names[0], CString("Orders"));
+    EXPECT_EQ(Blob(doc.GetTables(), 0), blob);
+    EXPECT_EQ(doc.GetTables().m_icons[0], 17);
+    EXPECT_EQ(doc.GetTables().m_kinds[0], kTable | 3);
+    EXPECT_EQ(doc.GetTables().m_reserved[0], 99u);
+    EXPECT_EQ(doc.GetTables().m_positions[0], CString("pos"));
+    EXPECT_EQ(doc.GetTables().m_tips[0], CString("tip"));
     EXPECT_EQ(doc.GetDesignTreeMarks().GetItemMark("Orders", kTable), 1u) << "the changed mark comes back";
     EXPECT_TRUE(doc.CanRedoDesign());
     EXPECT_TRUE(doc.IsModified()) << "the item still carries its unsaved mark";
 
     EXPECT_EQ(Redo(doc), 1);
-    EXPECT_EQ(doc.m_tables.GetCount(), 0);
+    EXPECT_EQ(doc.GetTables().GetCount(), 0);
     EXPECT_TRUE(doc.CanUndoDesign());
     EXPECT_FALSE(doc.CanRedoDesign());
 }
@@ -66,12 +66,12 @@ TEST(DesignUndo, ADeletedItemComesBackWithItsBlobIconAndChangedMark)
 TEST(DesignUndo, UndoingTheOnlyChangeOfAnUnmarkedProjectClearsTheModifiedMark)
 {
     CZarnDoc doc;
-    doc.m_views.Add("V", nullptr, 0, kView, "", "", 0xFFFF);
+    doc.GetViews().Add("V", nullptr, 0, kView, "", "", 0xFFFF);
     doc.DeleteDesignItem("V", kView);
     Undo(doc);
-    EXPECT_EQ(doc.m_views.GetCount(), 1);
+    EXPECT_EQ(doc.GetViews().GetCount(), 1);
     EXPECT_FALSE(doc.IsModified());
-    doc.m_bPendingChange = 1;
+    doc.NotePendingChange();
     Redo(doc);
     Undo(doc);
     EXPECT_TRUE(doc.IsModified()) << "a pending change keeps the mark";
@@ -80,7 +80,7 @@ TEST(DesignUndo, UndoingTheOnlyChangeOfAnUnmarkedProjectClearsTheModifiedMark)
 TEST(DesignUndo, ARenameSplitsItsTextByTheStoredLengthAndSeparators)
 {
     CZarnDoc doc;
-    doc.m_tables.Add("New", nullptr, 0, kTable, "", "", 5);
+    doc.GetTables().Add("New", nullptr, 0, kTable, "", "", 5);
     DesignUndoEntry entry;
     entry.operation = DesignUndoEntry::RENAMED;
     entry.kind = kTable;
@@ -89,17 +89,17 @@ TEST(DesignUndo, ARenameSplitsItsTextByTheStoredLengthAndSeparators)
     doc.GetDesignUndo().Push(entry);
 
     Undo(doc);
-    EXPECT_EQ(doc.m_tables.m_names[0], CString("Old"));
-    EXPECT_EQ(doc.m_tables.m_icons[0], 4);
+    EXPECT_EQ(doc.GetTables().m_names[0], CString("Old"));
+    EXPECT_EQ(doc.GetTables().m_icons[0], 4);
     Redo(doc);
-    EXPECT_EQ(doc.m_tables.m_names[0], CString("New"));
-    EXPECT_EQ(doc.m_tables.m_icons[0], 5);
+    EXPECT_EQ(doc.GetTables().m_names[0], CString("New"));
+    EXPECT_EQ(doc.GetTables().m_icons[0], 5);
 }
 
 TEST(DesignUndo, ADatabaseChangeGoesBackAndForth)
 {
     CZarnDoc doc;
-    doc.m_strConnect = "new.mdb";
+    doc.SetDatabaseLocation("new.mdb");
     DesignUndoEntry entry;
     entry.operation = DesignUndoEntry::DATABASE_CHANGED;
     entry.kind = 0x8000;
@@ -110,11 +110,11 @@ TEST(DesignUndo, ADatabaseChangeGoesBackAndForth)
     doc.GetDesignUndo().Push(entry);
 
     Undo(doc);
-    EXPECT_EQ(doc.m_strConnect, CString("old.mdb"));
-    EXPECT_EQ(doc.m_strConnectExtra, CString("old access"));
+    EXPECT_EQ(doc.GetDatabaseConnect(), CString("old.mdb"));
+    EXPECT_EQ(doc.GetConnectSecondText(), CString("old access"));
     Redo(doc);
-    EXPECT_EQ(doc.m_strConnect, CString("new.mdb"));
-    EXPECT_EQ(doc.m_strConnectExtra, CString("new access"));
+    EXPECT_EQ(doc.GetDatabaseConnect(), CString("new.mdb"));
+    EXPECT_EQ(doc.GetConnectSecondText(), CString("new access"));
     EXPECT_TRUE(doc.IsModified());
 }
 
@@ -122,7 +122,7 @@ TEST(DesignUndo, AnAdditionUndoneKeepsTheItemsBlobForItsRedo)
 {
     CZarnDoc doc;
     const char blob[] = "added form";
-    doc.m_tables.Add("T", blob, sizeof blob, kTable, "", "", 2);
+    doc.GetTables().Add("T", blob, sizeof blob, kTable, "", "", 2);
     DesignUndoEntry entry;
     entry.operation = DesignUndoEntry::ADDED;
     entry.kind = kTable;
@@ -130,13 +130,13 @@ TEST(DesignUndo, AnAdditionUndoneKeepsTheItemsBlobForItsRedo)
     doc.GetDesignUndo().Push(entry);
 
     Undo(doc);
-    EXPECT_EQ(doc.m_tables.GetCount(), 0);
+    EXPECT_EQ(doc.GetTables().GetCount(), 0);
     EXPECT_EQ(doc.GetDesignUndo().GetAt(0).operation, DesignUndoEntry::ADDED);
     ASSERT_NE(doc.GetDesignUndo().GetAt(0).blob, nullptr) << "the deletion refreshed the entry";
     Redo(doc);
-    ASSERT_EQ(doc.m_tables.GetCount(), 1);
-    EXPECT_EQ(Blob(doc.m_tables, 0), std::string(blob, sizeof blob));
-    EXPECT_EQ(doc.m_tables.m_names[0], CString("T"));
+    ASSERT_EQ(doc.GetTables().GetCount(), 1);
+    EXPECT_EQ(Blob(doc.GetTables(), 0), std::string(blob, sizeof blob));
+    EXPECT_EQ(doc.GetTables().m_names[0], CString("T"));
 }
 
 } // namespace

@@ -160,7 +160,7 @@ TEST(DocumentCommands, PropertyPageFitsTheCurrentItem)
     EXPECT_EQ(doc.ShowItemPropertyPage(), 0); // no project open
     doc.SetProjectPath("/p/项目.ddp");
     doc.ShowItemPropertyPage();
-    doc.m_statistics.Add(G("统计"), nullptr, 0, 0x2100, CString(), CString(), 0);
+    doc.GetStatistics().Add(G("统计"), nullptr, 0, 0x2100, CString(), CString(), 0);
     ASSERT_EQ(doc.OpenItemByName(G("统计"), 0x2100), 1);
     CTableForm form;
     doc.m_pActiveForm = &form;

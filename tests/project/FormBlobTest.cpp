@@ -42,7 +42,7 @@ public:
     {
         dc = wnd.GetDC();
         wnd.doc = &doc;
-        doc.m_formList.SetView(&wnd);
+        doc.GetFormList().SetView(&wnd);
     }
     ~BlobDocument()
     {
@@ -60,7 +60,7 @@ public:
     {
         if (!form)
             form = new CTableForm(&wnd, dc, 1.0f);
-        const POINT at = doc.m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, rows * 30, nullptr, -1, nullptr, 0);
+        const POINT at = doc.GetFormList().InsertForm(dc, form, FORM_INSERT_AFTER, rows * 30, nullptr, -1, nullptr, 0);
         form->SetOrigin(at.x, at.y);
         EXPECT_EQ(form->BuildLattice(&rows, &columns, 60, 30), 1);
         return form;
@@ -176,8 +176,8 @@ Bytes CustomerTable(BlobDocument& d, int* defaultNode)
     NthUnit(form, 5)->SetBinding(new CUnitField(1, 0));   // a binding that is no definition
     CTableForm* header = d.AddForm(1, 2, new PageHeaderForm(&d.wnd, d.dc, 1.0f));
     Bind(header, 0, "页眉", 200);
-    d.doc.m_formList.DocumentText(15) = G("[价格]>0");
-    d.doc.m_formList.DocumentText(16) = G("价格须为正");
+    d.doc.GetFormList().DocumentText(15) = G("[价格]>0");
+    d.doc.GetFormList().DocumentText(16) = G("价格须为正");
     return d.Build();
 }
 
@@ -234,8 +234,8 @@ TEST(FormBlob, TableFieldDefsComeBackThroughTheDocument)
     BlobDocument d;
     int defaultNode = -1;
     const Bytes blob = CustomerTable(d, &defaultNode);
-    d.doc.m_tables.RemoveAt(0);
-    d.doc.m_tables.Add(G("客户"), blob.data(), DWORD(blob.size()), kTable, CString(), CString(), 0);
+    d.doc.GetTables().RemoveAt(0);
+    d.doc.GetTables().Add(G("客户"), blob.data(), DWORD(blob.size()), kTable, CString(), CString(), 0);
 
     CStringArray names, keyNames, texts, formats;
     CWordArray keyTypes, kinds, placeholders, listEditable, primaryKeys, autoUsers;
@@ -291,8 +291,8 @@ TEST(FormBlob, TableHasFieldsOnlyWhenNameTypeAndSizeAllMatch)
     BlobDocument d;
     int defaultNode = -1;
     const Bytes blob = CustomerTable(d, &defaultNode);
-    d.doc.m_tables.Add(G("订单"), blob.data(), DWORD(blob.size()), kTable, CString(), CString(), 0);
-    d.doc.m_tables.Add(G("空表"), nullptr, 0, kTable, CString(), CString(), 0);
+    d.doc.GetTables().Add(G("订单"), blob.data(), DWORD(blob.size()), kTable, CString(), CString(), 0);
+    d.doc.GetTables().Add(G("空表"), nullptr, 0, kTable, CString(), CString(), 0);
     const WORD text = WORD(FieldKindToDaoType(0)), money = WORD(FieldKindToDaoType(8));
     const struct {
         const char* what;
@@ -337,8 +337,8 @@ TEST(FormBlob, TableWithoutFieldsHasTwoEmptyHeadersAndNoDefinitions)
     ASSERT_GT(blob.size(), 1576u);
     const Bytes part(blob.end() - 1576, blob.end());
     EXPECT_EQ(part, EmptyPart(true));
-    d.doc.m_tables.RemoveAt(0);
-    d.doc.m_tables.Add(G("备忘"), blob.data(), DWORD(blob.size()), kTable, CString(), CString(), 0);
+    d.doc.GetTables().RemoveAt(0);
+    d.doc.GetTables().Add(G("备忘"), blob.data(), DWORD(blob.size()), kTable, CString(), CString(), 0);
     CStringArray names;
     EXPECT_EQ(d.doc.GetTableFieldDefs(G("备忘"), &names, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
@@ -427,8 +427,8 @@ TEST(FormBlob, BlobLoadsBackInPlaceAndBuildsTheSameBytes)
     Bytes block = original;
     ASSERT_EQ(loaded.doc.LoadFormFromBlob(block.data(), DWORD(block.size()), 1, 0), 1);
     EXPECT_EQ(block, original); // read in place, never written
-    EXPECT_EQ(loaded.doc.m_formList.GetCount(), 1);
-    EXPECT_EQ(loaded.doc.m_pActiveForm, loaded.doc.m_formList.GetFormAt(0));
+    EXPECT_EQ(loaded.doc.GetFormList().GetCount(), 1);
+    EXPECT_EQ(loaded.doc.m_pActiveForm, loaded.doc.GetFormList().GetFormAt(0));
 
     // Shown as the table again, the forms give the same blob.
     BlobDocument again;
@@ -439,7 +439,7 @@ TEST(FormBlob, BlobLoadsBackInPlaceAndBuildsTheSameBytes)
     // A null or empty block empties the item and succeeds.
     for (const BYTE* nothing : {static_cast<const BYTE*>(nullptr), original.data()}) {
         EXPECT_EQ(again.doc.LoadFormFromBlob(nothing, 0, 0, 0), 1);
-        EXPECT_TRUE(again.doc.m_formList.IsEmpty());
+        EXPECT_TRUE(again.doc.GetFormList().IsEmpty());
         EXPECT_EQ(again.doc.m_pActiveForm, nullptr);
         EXPECT_EQ(again.doc.GetItemKindFlags(), CZarnDoc::KIND_NONE);
         ASSERT_TRUE(again.Show("客户", kTable, original));
@@ -466,7 +466,7 @@ TEST(FormBlob, DamagedBlobsFailWithoutCrashing)
     for (size_t n = 1; n < image; n += (n < 200 ? 1 : 7)) {
         Bytes cut(blob.begin(), blob.begin() + long(n));
         EXPECT_EQ(target.doc.LoadFormFromBlob(cut.data(), DWORD(n), 1, 0), 0) << n;
-        EXPECT_TRUE(target.doc.m_formList.IsEmpty()) << n;
+        EXPECT_TRUE(target.doc.GetFormList().IsEmpty()) << n;
         EXPECT_EQ(target.doc.m_pActiveForm, nullptr) << n;
     }
     // Flipped bits anywhere either load or fail, and never crash.
@@ -476,7 +476,7 @@ TEST(FormBlob, DamagedBlobsFailWithoutCrashing)
         const int result = target.doc.LoadFormFromBlob(bad.data(), DWORD(bad.size()), 1, 0);
         EXPECT_TRUE(result == 0 || result == 1);
         if (!result) {
-            EXPECT_TRUE(target.doc.m_formList.IsEmpty()) << at;
+            EXPECT_TRUE(target.doc.GetFormList().IsEmpty()) << at;
         }
     }
     EXPECT_FALSE(target.messages.boxes.empty()); // the failures were told
@@ -506,7 +506,7 @@ TEST(FormBlob, AUnitHoldingAnOleItemIsRefusedAsAForeignFile)
     EXPECT_EQ(target.doc.LoadFormFromBlob(blob.data(), DWORD(blob.size()), 1, 0), 0);
     ASSERT_EQ(target.messages.boxes.size(), 1u);
     EXPECT_EQ(U(target.messages.boxes[0].text), U(LoadStringById(117)));
-    EXPECT_TRUE(target.doc.m_formList.IsEmpty());
+    EXPECT_TRUE(target.doc.GetFormList().IsEmpty());
 }
 
 TEST(FormBlob, OnlyTablesAndViewsHaveAFieldPart)
@@ -623,8 +623,8 @@ TEST(FormBlob, EventUnitsTakeTheEventNameAndOperation)
     ASSERT_TRUE(d.Show("入库", kEvent));
     CTableForm* form = d.AddForm(1, 2);
     Bind(form, 0, "数量", 1).textA = "old";
-    d.doc.m_formList.m_strText2 = G("添加事件");
-    d.doc.m_formList.DocumentText(10) = G("入库单");
+    d.doc.GetFormList().m_strText2 = G("添加事件");
+    d.doc.GetFormList().DocumentText(10) = G("入库单");
     ASSERT_FALSE(d.Build().empty());
     const FieldDefinition& def = NthUnit(form, 0)->GetBinding()->Definition();
     EXPECT_EQ(U(def.textA), "添加事件");

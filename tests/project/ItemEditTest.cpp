@@ -43,12 +43,12 @@ TEST(ItemEdit, RenameToATakenNameShows414AndChangesNothing)
 {
     MessageRecorder boxes;
     CZarnDoc doc;
-    doc.m_views.Add(G("甲"), "a", 1, kView, G("位置一"), CString(), 3);
-    doc.m_views.Add(G("乙"), "b", 1, kView, CString(), CString(), 4);
+    doc.GetViews().Add(G("甲"), "a", 1, kView, G("位置一"), CString(), 3);
+    doc.GetViews().Add(G("乙"), "b", 1, kView, CString(), CString(), 4);
     EXPECT_FALSE(doc.ChangeDesignItemName(G("甲"), G("乙"), G("新位置"), kView, 9));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(U(boxes.boxes[0].text), "已经存在一个与此同名的项。");
-    EXPECT_EQ(U(doc.m_views.m_names[0]), "甲");
+    EXPECT_EQ(U(doc.GetViews().m_names[0]), "甲");
     EXPECT_EQ(doc.GetDesignUndo().GetCount(), 0);
     EXPECT_FALSE(doc.IsModified());
 }
@@ -58,12 +58,12 @@ TEST(ItemEdit, RenameRecordsOldAndNewAndFollowsTheCurrentItem)
     MessageRecorder boxes;
     CZarnDoc doc;
     doc.SetTitle(G("项目-->甲"));
-    doc.m_views.Add(G("甲"), nullptr, 0, kView, G("位置一"), CString(), 3);
+    doc.GetViews().Add(G("甲"), nullptr, 0, kView, G("位置一"), CString(), 3);
     ASSERT_EQ(doc.OpenItemByName(G("甲"), kView), 1);
     ASSERT_TRUE(doc.ChangeDesignItemName(G("甲"), G("丙"), G("位置二"), kView, 5));
-    EXPECT_EQ(U(doc.m_views.m_names[0]), "丙");
-    EXPECT_EQ(U(doc.m_views.m_positions[0]), "位置二");
-    EXPECT_EQ(doc.m_views.m_icons[0], 5);
+    EXPECT_EQ(U(doc.GetViews().m_names[0]), "丙");
+    EXPECT_EQ(U(doc.GetViews().m_positions[0]), "位置二");
+    EXPECT_EQ(doc.GetViews().m_icons[0], 5);
     EXPECT_EQ(U(doc.GetCurrentItemName()), "丙");
     EXPECT_EQ(U(doc.GetTitle()), "项目-->丙*");
     ASSERT_EQ(doc.GetDesignUndo().GetCount(), 1);
@@ -135,10 +135,10 @@ TEST(ItemEdit, PastedItemsTakeTheirBlobAndTheTreesImage)
     doc.SetDesignTree(&tree);
     EXPECT_EQ(doc.InsertDesignItem(G("贴入"), kStatistics, Copy("stat"), 4), 1);
     EXPECT_EQ(doc.InsertDesignItem(G("别处"), 0x9000, Copy("none"), 4), 0);
-    const int at = doc.m_statistics.Find(G("贴入"));
+    const int at = doc.GetStatistics().Find(G("贴入"));
     ASSERT_GE(at, 0);
-    EXPECT_EQ(doc.m_statistics.m_icons[at], 7);
-    EXPECT_EQ(doc.m_statistics.m_sizes[at], 4u);
+    EXPECT_EQ(doc.GetStatistics().m_icons[at], 7);
+    EXPECT_EQ(doc.GetStatistics().m_sizes[at], 4u);
     // A low kind word selects the tables.
     int size = -1;
     EXPECT_EQ(doc.GetItemBlob(G("贴入"), 0x0100, &size), nullptr);
@@ -150,11 +150,9 @@ TEST(ItemEdit, PastedItemsTakeTheirBlobAndTheTreesImage)
 TEST(ItemEdit, TipsPositionsAndTableFields)
 {
     CZarnDoc doc;
-    doc.m_events.Add(G("月结"), "e", 1, 0x3001, G("财务"), G("第一行\\n第二行"), 0);
-    for (const char* t : {"查", "", "", "", "", "", "0", "查询\\n提示"})
-        doc.m_queryRows.Add(G(t));
-    doc.m_trendNames.Add(G("走势"));
-    doc.m_trendTips.Add(G("图\\n示"));
+    doc.GetEvents().Add(G("月结"), "e", 1, 0x3001, G("财务"), G("第一行\\n第二行"), 0);
+    AddQueryRow(doc, {"查", "", "", "", "", "", "0", "查询\\n提示"});
+    doc.AddTrendName(G("走势"), G("图\\n示"));
     EXPECT_EQ(U(doc.GetItemTip(G("月结"), 4)), "第一行\n第二行");
     EXPECT_EQ(U(doc.GetItemTip(G("查"), 2)), "查询\n提示");
     EXPECT_EQ(U(doc.GetItemTip(G("走势"), 5)), "图\n示");
@@ -182,22 +180,22 @@ TEST(ItemEdit, ObjectRightsNeedLoginsAndTheCurrentUser)
     user->m_objectKinds.Add(0x2100);
     user->m_objectKeys.Add(0);
     user->m_objectRights.Add(CUserInfo::RIGHT_NO_ACCESS);
-    doc.m_users.Add(user);
-    doc.m_login.userName = G("张三");
+    doc.AddUser(user);
+    doc.SetLoginUser(G("张三"), doc.GetLogin().loginNeeded);
     EXPECT_EQ(doc.GetObjectRight(G("订单"), 0x2500, 0), 0);
-    doc.m_login.loginNeeded = TRUE;
+    doc.SetLoginUser(doc.GetLogin().userName, TRUE);
     EXPECT_EQ(doc.GetObjectRight(G("订单"), 0x2500, 0), CUserInfo::RIGHT_NO_ACCESS);
     EXPECT_EQ(doc.GetObjectRight(G("订单"), 0x1000, 0), 0);
     EXPECT_EQ(doc.GetObjectRight(G("订单"), 0x2100, 1), 0);
-    doc.m_login.userName = G("李四");
+    doc.SetLoginUser(G("李四"), doc.GetLogin().loginNeeded);
     EXPECT_EQ(doc.GetObjectRight(G("订单"), 0x2100, 0), 0);
 }
 
 TEST(ItemEdit, RenameTakesTheParkedUndoLogAlong)
 {
     CZarnDoc doc;
-    doc.m_views.Add(G("甲"), nullptr, 0, kView, CString(), CString(), 0);
-    doc.m_views.Add(G("丙"), nullptr, 0, kView, CString(), CString(), 0);
+    doc.GetViews().Add(G("甲"), nullptr, 0, kView, CString(), CString(), 0);
+    doc.GetViews().Add(G("丙"), nullptr, 0, kView, CString(), CString(), 0);
     std::vector<BYTE> record(16, 0);
     record[0] = 0x10;
     ASSERT_NE(doc.AppendUndoRecord(record.data(), int(record.size())), 0);

@@ -24,7 +24,7 @@ TEST_F(ProjectDatabaseBuild, AnOdbcProjectReadsAndWritesThroughItsLinkedTables)
 
     CZarnDoc design;
     AddTable(design, "t_open_project", {{{"id", kFieldLong, 4, true}, {"name", kFieldText, 10}}});
-    design.m_strConnect = connect;
+    design.SetDatabaseLocation(connect);
     const CString path = SaveProject(design, "remote.ddp");
 
     CZarnDoc doc;
@@ -57,7 +57,7 @@ TEST_F(ProjectDatabaseBuild, AnOdbcTableTheSourceLacksFailsTheOpeningAndClosesTh
         GTEST_SKIP() << "no test server";
     CZarnDoc design;
     AddTable(design, "t_open_missing", {{{"id", kFieldLong, 4, true}}});
-    design.m_strConnect = connect;
+    design.SetDatabaseLocation(connect);
     const CString path = SaveProject(design, "missing.ddp");
     CZarnDoc doc;
     CMsgBatch batch;

@@ -57,10 +57,10 @@ TEST_F(OpenProjectTest, ACreatedDatabaseOpensAfterTheLoginWithItsTriggers)
         << Lines(CMsgBatch::GetTexts()) << Lines(CMsgBatch::GetDetails());
     EXPECT_TRUE(doc.IsDatabaseOpen());
     EXPECT_TRUE(doc.IsSystemUserLogin());
-    ASSERT_EQ(doc.m_firstTriggers.GetSize(), FirstTriggerRow::Width);
-    ASSERT_EQ(doc.m_firstTriggerFormulas.GetSize(), 1);
-    EXPECT_EQ(U(doc.m_firstTriggerRelations[0]), "客户订单");
-    EXPECT_EQ(doc.m_queryRows.GetSize(), 4 * QueryRow::Width);
+    ASSERT_EQ(doc.GetFirstTriggers().GetSize(), FirstTriggerRow::Width);
+    ASSERT_EQ(doc.GetFirstTriggerFormulas().GetSize(), 1);
+    EXPECT_EQ(U(doc.GetFirstTriggerRelations()[0]), "客户订单");
+    EXPECT_EQ(doc.GetQueryRows().GetSize(), 4 * QueryRow::Width);
     CProjectTailRecord tail;
     ASSERT_TRUE(ReadProjectTail(path, tail));
     EXPECT_EQ(tail.GetQueriesCurrent(), 1) << "the check's verdict is kept in the project";
@@ -106,7 +106,7 @@ TEST_F(OpenProjectTest, AProjectChangedSinceItsDatabaseWasMadeSaysSoAndOpensNoth
     // A field added to the project after its database was made.
     TableSpec customers = Customers();
     customers.fields.push_back({"电话", kFieldText, 20});
-    design.m_tables.Clear();
+    design.GetTables().Clear();
     AddTable(design, "客户", customers);
     AddTable(design, "订单", Orders());
     ASSERT_TRUE(design.WriteProjectFile(path));
@@ -135,9 +135,9 @@ TEST_F(OpenProjectTest, AFaultyFirstKindTriggerIsDroppedWithOneLineNamingIt)
     CZarnDoc doc;
     CMsgBatch batch;
     ASSERT_NE(doc.OpenProject(CString(), path, FALSE, FALSE, FALSE, 0, FALSE, G("管理员"), "secret"), 0);
-    ASSERT_EQ(doc.m_firstTriggers.GetSize(), FirstTriggerRow::Width);
-    EXPECT_EQ(U(doc.m_firstTriggers[0]), "累计");
-    EXPECT_EQ(U(doc.m_firstTriggers[FirstTriggerRow::AlarmText]), "超过\r\n上限");
+    ASSERT_EQ(doc.GetFirstTriggers().GetSize(), FirstTriggerRow::Width);
+    EXPECT_EQ(U(doc.GetFirstTriggers()[0]), "累计");
+    EXPECT_EQ(U(doc.GetFirstTriggers()[FirstTriggerRow::AlarmText]), "超过\r\n上限");
     EXPECT_EQ(Lines(CMsgBatch::GetTexts()), "发现不完整的一类触发定义。\n");
     EXPECT_EQ(Lines(CMsgBatch::GetDetails()),
               "发现不完整的触发(一类)定义“坏公式”，该触发将不会被执行。\n"
@@ -159,11 +159,11 @@ TEST_F(OpenProjectTest, SecondKindTriggersRunHighestPriorityFirstAndIncompleteOn
     CZarnDoc doc;
     CMsgBatch batch;
     ASSERT_NE(doc.OpenProject(CString(), path, FALSE, FALSE, FALSE, 0, FALSE, G("管理员"), "secret"), 0);
-    ASSERT_EQ(doc.m_secondTriggers.GetSize(), 2 * SecondTriggerRow::Width);
-    EXPECT_EQ(U(doc.m_secondTriggers[0]), "高");
-    EXPECT_EQ(U(doc.m_secondTriggers[SecondTriggerRow::Width]), "低");
-    EXPECT_EQ(U(doc.m_secondTriggers[SecondTriggerRow::Width + SecondTriggerRow::ActiveText]), "一\r\n二");
-    EXPECT_EQ(doc.m_secondTriggerRelations.GetSize(), 2);
+    ASSERT_EQ(doc.GetSecondTriggers().GetSize(), 2 * SecondTriggerRow::Width);
+    EXPECT_EQ(U(doc.GetSecondTriggers()[0]), "高");
+    EXPECT_EQ(U(doc.GetSecondTriggers()[SecondTriggerRow::Width]), "低");
+    EXPECT_EQ(U(doc.GetSecondTriggers()[SecondTriggerRow::Width + SecondTriggerRow::ActiveText]), "一\r\n二");
+    EXPECT_EQ(doc.GetSecondTriggerRelations().GetSize(), 2);
     EXPECT_NE(Lines(CMsgBatch::GetTexts()).find("发现不完整的触发(二类)定义“缺”，该触发将不会被执行。"), std::string::npos);
     CMsgBatch::Clear();
 }

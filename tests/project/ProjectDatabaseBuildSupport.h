@@ -91,7 +91,7 @@ inline Bytes TableBlob(const TableSpec& table)
 inline void AddTable(CZarnDoc& doc, const char* name, const TableSpec& table)
 {
     const Bytes blob = TableBlob(table);
-    doc.m_tables.Add(G(name), blob.data(), DWORD(blob.size()), 0, CString(), CString(), 0);
+    doc.GetTables().Add(G(name), blob.data(), DWORD(blob.size()), 0, CString(), CString(), 0);
 }
 
 inline TableSpec Customers()

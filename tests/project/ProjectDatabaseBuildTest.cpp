@@ -504,7 +504,7 @@ TEST_F(ProjectDatabaseBuild, CheckingReportsTheFirstDifferingTableOnly)
     EXPECT_EQ(verify("plain.ddp"),
               std::make_pair(1, std::string("数据库项目与数据库在数据表“客户”中的字段数目不一致。\n")));
     // A database the project names is checked in the lighter way: an extra field is no difference.
-    plain.m_strConnect = path;
+    plain.SetDatabaseLocation(path);
     SaveProject(plain, "plain.ddp");
     EXPECT_EQ(verify("plain.ddp"), std::make_pair(0, std::string()));
 

@@ -46,7 +46,7 @@ TEST_F(ProjectDatabaseBuild, AnOdbcProjectIsCheckedAgainstTheServersTables)
         AddTable(doc, "t_projdb_check", table);
         AddRows(doc, CDesignDefinitions::RELATIONS, RelationRow::Width,
                 {{"rel", "t_projdb_check", "id", "t_projdb_check", "id", "一对一", "否", "否"}});
-        doc.m_strConnect = connect;
+        doc.SetDatabaseLocation(connect);
         return Verdict(SaveProject(doc, "remote.ddp"));
     };
     CMsgBatch batch;
@@ -88,7 +88,7 @@ TEST_F(ProjectDatabaseBuild, AServersDecimalFieldsAreTakenByTheProjectsNumberKin
     for (const Case& c : cases) {
         CZarnDoc doc;
         AddTable(doc, "t_projdb_decimal", {{{"id", c.idKind, 4, true}, {"price", c.priceKind, 8}}});
-        doc.m_strConnect = connect;
+        doc.SetDatabaseLocation(connect);
         EXPECT_EQ(Verdict(SaveProject(doc, "decimal.ddp")), c.verdict) << c.idKind << "/" << c.priceKind;
     }
     CMsgBatch::Clear();

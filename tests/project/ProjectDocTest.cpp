@@ -37,30 +37,37 @@ void WriteAll(const CString& path, const QByteArray& bytes)
 }
 
 // A design model with an item in every category and every kind of definition.
+// The definition blob of `key`: a copy of the bytes, as a project file brings it.
+void PutDefinition(CZarnDoc& doc, DWORD key, const char* bytes, DWORD size)
+{
+    void* block = std::malloc(size);
+    std::memcpy(block, bytes, size);
+    doc.SetDefinitionBlob(block, size, key);
+}
+
 void FillDesign(CZarnDoc& doc)
 {
-    doc.m_tables.Add(G("客户"), "form-1", 6, 0x0001, G("1"), G("客户资料"), 2);
-    doc.m_tables.Add(G("空表"), nullptr, 0, 0x0002, CString(), CString(), 0);
-    doc.m_views.Add(G("客户一览"), "view", 4, 0x1001, G("2"), CString(), 1);
-    doc.m_statistics.Add(G("月统计"), "stat", 4, 0x2110, G("3"), CString(), 3);
-    doc.m_events.Add(G("月结"), "event", 5, 0x3001, G("4"), G("提示"), 4);
-    doc.m_definitions.Add(0x4001, "relation", 8);
-    doc.m_definitions.Add(0x5001, "query", 5);
-    doc.m_definitions.Add(0x6000, "trigger", 7);
-    ASSERT_TRUE(doc.m_imageList.Create(16, 16, ILC_COLOR24 | ILC_MASK, 0, 4));
+    doc.GetTables().Add(G("客户"), "form-1", 6, 0x0001, G("1"), G("客户资料"), 2);
+    doc.GetTables().Add(G("空表"), nullptr, 0, 0x0002, CString(), CString(), 0);
+    doc.GetViews().Add(G("客户一览"), "view", 4, 0x1001, G("2"), CString(), 1);
+    doc.GetStatistics().Add(G("月统计"), "stat", 4, 0x2110, G("3"), CString(), 3);
+    doc.GetEvents().Add(G("月结"), "event", 5, 0x3001, G("4"), G("提示"), 4);
+    PutDefinition(doc, 0x4001, "relation", 8);
+    PutDefinition(doc, 0x5001, "query", 5);
+    PutDefinition(doc, 0x6000, "trigger", 7);
+    ASSERT_TRUE(doc.GetImageList().Create(16, 16, ILC_COLOR24 | ILC_MASK, 0, 4));
     QImage icon(16, 16, QImage::Format_RGB32);
     icon.fill(qRgb(200, 30, 40));
-    ASSERT_EQ(doc.m_imageList.Add(icon), 0);
+    ASSERT_EQ(doc.GetImageList().Add(icon), 0);
     auto* user = new CUserInfo;
     user->m_strUserName = G("张三");
     user->m_objectNames.Add(G("客户"));
     user->m_objectKinds.Add(0x0001);
     user->m_objectKeys.Add(1);
     user->m_objectRights.Add(CUserInfo::RIGHT_READ_ONLY);
-    doc.m_users.Add(user);
-    doc.m_strConnect = G("D:\\数据\\进销存.mdb");
-    doc.m_strConnectExtra = "dbpass";
-    doc.m_wTailWord = 0x1234;
+    doc.AddUser(user);
+    doc.SetDatabaseLocation(G("D:\\数据\\进销存.mdb"), "dbpass");
+    doc.SetTailWord(0x1234);
 }
 
 void ExpectSameCategory(const CDesignCategory& a, const CDesignCategory& b)
@@ -118,12 +125,12 @@ protected:
 
     static void ExpectEmpty(const CZarnDoc& doc)
     {
-        EXPECT_EQ(doc.m_tables.GetCount() + doc.m_views.GetCount() + doc.m_statistics.GetCount()
-                      + doc.m_events.GetCount() + doc.m_definitions.GetCount(),
+        EXPECT_EQ(doc.GetTables().GetCount() + doc.GetViews().GetCount() + doc.GetStatistics().GetCount()
+                      + doc.GetEvents().GetCount() + doc.GetDefinitions().GetCount(),
                   0);
-        EXPECT_EQ(doc.m_users.GetSize(), 0);
+        EXPECT_EQ(doc.GetUsers().GetSize(), 0);
         EXPECT_TRUE(doc.GetProjectPath().IsEmpty());
-        EXPECT_TRUE(doc.m_login.userName.IsEmpty());
+        EXPECT_TRUE(doc.GetLogin().userName.IsEmpty());
     }
 
     QTemporaryDir m_dir;
@@ -141,25 +148,25 @@ TEST_F(ProjectDocTest, SavedProjectReopensTheSameAndSavesTheSameBytes)
     int queriesCurrent = -1;
     ASSERT_TRUE(doc.LoadProjectFile(path, &queriesCurrent, G("管理员"), "sys"));
     EXPECT_EQ(queriesCurrent, 0); // written from a modified document
-    ExpectSameCategory(saved.m_tables, doc.m_tables);
-    ExpectSameCategory(saved.m_views, doc.m_views);
-    ExpectSameCategory(saved.m_statistics, doc.m_statistics);
-    ExpectSameCategory(saved.m_events, doc.m_events);
-    ASSERT_EQ(doc.m_definitions.GetCount(), 3);
+    ExpectSameCategory(saved.GetTables(), doc.GetTables());
+    ExpectSameCategory(saved.GetViews(), doc.GetViews());
+    ExpectSameCategory(saved.GetStatistics(), doc.GetStatistics());
+    ExpectSameCategory(saved.GetEvents(), doc.GetEvents());
+    ASSERT_EQ(doc.GetDefinitions().GetCount(), 3);
     DWORD size = 0;
-    const void* relation = doc.m_definitions.Find(0x4001, &size);
+    const void* relation = doc.GetDefinitions().Find(0x4001, &size);
     ASSERT_TRUE(relation);
     EXPECT_EQ(QByteArray(static_cast<const char*>(relation), int(size)), QByteArray("relation"));
-    ASSERT_EQ(doc.m_imageList.GetImageCount(), 1);
-    EXPECT_EQ(doc.m_imageList.GetImage(0).pixel(3, 3), qRgb(200, 30, 40));
-    ASSERT_EQ(doc.m_users.GetSize(), 1);
-    const auto* user = static_cast<const CUserInfo*>(doc.m_users[0]);
+    ASSERT_EQ(doc.GetImageList().GetImageCount(), 1);
+    EXPECT_EQ(doc.GetImageList().GetImage(0).pixel(3, 3), qRgb(200, 30, 40));
+    ASSERT_EQ(doc.GetUsers().GetSize(), 1);
+    const auto* user = static_cast<const CUserInfo*>(doc.GetUsers()[0]);
     EXPECT_EQ(user->FindRight(G("客户"), 0x0001, 1), CUserInfo::RIGHT_READ_ONLY);
-    EXPECT_EQ(U(doc.m_strConnect), U(saved.m_strConnect));
-    EXPECT_EQ(U(doc.m_strConnectExtra), "dbpass");
-    EXPECT_EQ(doc.m_wTailWord, 0x1234);
-    EXPECT_EQ(U(doc.m_categoryNames[1]), U(LoadStringById(474)));
-    EXPECT_TRUE(doc.m_login.systemUser);
+    EXPECT_EQ(U(doc.GetDatabaseConnect()), U(saved.GetDatabaseConnect()));
+    EXPECT_EQ(U(doc.GetConnectSecondText()), "dbpass");
+    EXPECT_EQ(doc.GetTailWord(), 0x1234);
+    EXPECT_EQ(U(doc.GetCategoryName(1)), U(LoadStringById(474)));
+    EXPECT_TRUE(doc.GetLogin().systemUser);
     EXPECT_EQ(U(doc.GetProjectPath()), U(path));
     EXPECT_FALSE(doc.IsModified());
 
@@ -276,9 +283,9 @@ TEST_F(ProjectDocTest, LoggingInThroughTheDocument)
     // An ordinary user with the right password gets that user's rights.
     CZarnDoc doc;
     ASSERT_TRUE(doc.LoadProjectFile(path, nullptr, G("张三"), "123"));
-    EXPECT_FALSE(doc.m_login.systemUser);
-    EXPECT_EQ(doc.m_login.rights, 5);
-    EXPECT_EQ(doc.m_tables.GetCount(), 2);
+    EXPECT_FALSE(doc.GetLogin().systemUser);
+    EXPECT_EQ(doc.GetLogin().rights, 5);
+    EXPECT_EQ(doc.GetTables().GetCount(), 2);
 
     // A wrong supplied password goes to the prompt; three wrong answers give
     // string 462 three times and nothing opens.
@@ -301,7 +308,7 @@ TEST_F(ProjectDocTest, LoggingInThroughTheDocument)
         password = "sys";
         return TRUE;
     }));
-    EXPECT_TRUE(prompted.m_login.systemUser);
+    EXPECT_TRUE(prompted.GetLogin().systemUser);
 
     // Cancel opens nothing and says nothing more; without a prompt (nothing
     // installed one) a login can only be supplied, and a missing one says why.
@@ -325,9 +332,9 @@ TEST_F(ProjectDocTest, ProjectWithoutPasswordOpensWithEveryRight)
     ASSERT_TRUE(doc.WriteProjectFile(path, TRUE));
     CZarnDoc opened;
     ASSERT_TRUE(opened.LoadProjectFile(path));
-    EXPECT_FALSE(opened.m_login.loginNeeded);
-    EXPECT_TRUE(opened.m_login.systemUser);
-    EXPECT_EQ(opened.m_tables.GetCount(), 2);
+    EXPECT_FALSE(opened.GetLogin().loginNeeded);
+    EXPECT_TRUE(opened.GetLogin().systemUser);
+    EXPECT_EQ(opened.GetTables().GetCount(), 2);
 }
 
 TEST_F(ProjectDocTest, SaveAsWritesACopyWithoutLoginsAndSaysSo)
@@ -347,7 +354,7 @@ TEST_F(ProjectDocTest, SaveAsWritesACopyWithoutLoginsAndSaysSo)
     EXPECT_EQ(tail.GetUserCount(), 0);
     CZarnDoc reopened;
     EXPECT_TRUE(reopened.LoadProjectFile(copy));
-    EXPECT_EQ(reopened.m_views.GetCount(), 1);
+    EXPECT_EQ(reopened.GetViews().GetCount(), 1);
     // The original keeps its users.
     ASSERT_TRUE(ReadProjectTail(path, tail));
     EXPECT_EQ(U(tail.GetSystemPassword()), "sys");
@@ -359,7 +366,7 @@ TEST_F(ProjectDocTest, FailedSaveKeepsTheOldFileAndTheModifiedState)
     const QByteArray before = ReadAll(path);
     CZarnDoc doc;
     ASSERT_TRUE(doc.LoadProjectFile(path, nullptr, G("管理员"), "sys"));
-    doc.m_tables.Add(G("新表"), "x", 1, 0x0003, CString(), CString(), 0);
+    doc.GetTables().Add(G("新表"), "x", 1, 0x0003, CString(), CString(), 0);
     doc.SetModifiedFlag();
 
     // A folder in the way of the file: the save fails, says so, and changes nothing.
@@ -423,7 +430,7 @@ TEST_F(ProjectDocTest, ProjectDefsAreReadWithoutOpeningTheProject)
     // An external source keeps the system password as the out value.
     CZarnDoc doc;
     ASSERT_TRUE(doc.LoadProjectFile(path, nullptr, G("管理员"), "sys"));
-    doc.m_strConnect = "ODBC;DSN=sales";
+    doc.SetDatabaseLocation("ODBC;DSN=sales", doc.GetConnectSecondText());
     ASSERT_TRUE(doc.WriteProjectFile(path));
     CProjectDefs odbc;
     CString password;
@@ -442,7 +449,7 @@ TEST_F(ProjectDocTest, DesignItemsAreFoundAndDeletedByCategory)
     CZarnDoc doc;
     EXPECT_TRUE(doc.IsDesignEmpty());
     EXPECT_EQ(doc.GetItemKindFlags(), CZarnDoc::KIND_NONE);
-    EXPECT_EQ(doc.m_formList.GetDocument(), &doc);
+    EXPECT_EQ(doc.GetFormList().GetDocument(), &doc);
     FillDesign(doc);
     EXPECT_FALSE(doc.IsDesignEmpty());
 
@@ -460,12 +467,12 @@ TEST_F(ProjectDocTest, DesignItemsAreFoundAndDeletedByCategory)
 
     EXPECT_TRUE(doc.DeleteDesignItem(G("客户"), 0x0001));
     EXPECT_TRUE(doc.IsModified());
-    ASSERT_EQ(doc.m_tables.GetCount(), 1);
-    EXPECT_EQ(U(doc.m_tables.m_names[0]), "空表");
-    EXPECT_EQ(doc.m_tables.m_kinds[0], 0x0002u);
-    EXPECT_EQ(doc.m_tables.m_icons.GetSize(), 1);
+    ASSERT_EQ(doc.GetTables().GetCount(), 1);
+    EXPECT_EQ(U(doc.GetTables().m_names[0]), "空表");
+    EXPECT_EQ(doc.GetTables().m_kinds[0], 0x0002u);
+    EXPECT_EQ(doc.GetTables().m_icons.GetSize(), 1);
     EXPECT_TRUE(doc.DeleteDesignItem(G("没有"), 0x0001));
-    EXPECT_EQ(doc.m_tables.GetCount(), 1);
+    EXPECT_EQ(doc.GetTables().GetCount(), 1);
 
     // One entry per key: a second blob replaces the first.
     auto block = [](const char* text) {
@@ -475,7 +482,7 @@ TEST_F(ProjectDocTest, DesignItemsAreFoundAndDeletedByCategory)
     };
     doc.SetDefinitionBlob(block("rows-2"), 6, 0x4001);
     doc.SetDefinitionBlob(block("second"), 6, 0x7000);
-    EXPECT_EQ(doc.m_definitions.GetCount(), 4);
+    EXPECT_EQ(doc.GetDefinitions().GetCount(), 4);
     DWORD size = 99;
     const void* rows = doc.FindDefinitionBlob(0x4001, &size);
     ASSERT_EQ(size, 6u);
@@ -485,11 +492,11 @@ TEST_F(ProjectDocTest, DesignItemsAreFoundAndDeletedByCategory)
 
     // Only a location that begins with ODBC names an external source.
     EXPECT_FALSE(doc.IsOdbcDatabase());
-    doc.m_strConnect = "ODBC;DSN=x";
+    doc.SetDatabaseLocation("ODBC;DSN=x", doc.GetConnectSecondText());
     EXPECT_TRUE(doc.IsOdbcDatabase());
-    doc.m_strConnect = "odbc;DSN=x";
+    doc.SetDatabaseLocation("odbc;DSN=x", doc.GetConnectSecondText());
     EXPECT_FALSE(doc.IsOdbcDatabase());
-    doc.m_strConnect.Empty();
+    doc.SetDatabaseLocation(CString(), doc.GetConnectSecondText());
     EXPECT_TRUE(doc.HasNoDatabase());
     doc.ClearDesignData();
     EXPECT_TRUE(doc.IsDesignEmpty());

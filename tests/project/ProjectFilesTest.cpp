@@ -73,12 +73,14 @@ protected:
     void OpenAs(CZarnDoc& doc, const char* user)
     {
         doc.SetProjectPath(m_project);
-        doc.m_login.userName = G(user);
+        doc.SetLoginUser(G(user), doc.GetLogin().loginNeeded);
     }
 
     static void StoreState(CZarnDoc& doc, const char* source, int x)
     {
-        doc.m_currentRequest.m_strSource = G(source);
+        CViewRequest shown;
+        shown.m_strSource = G(source);
+        doc.SetCurrentRequest(shown);
         doc.StoreFormViewState(POINT{x, 20}, 300, 0, 1, 0, 0, 0.0);
     }
 
@@ -95,7 +97,9 @@ TEST_F(EnvFileTest, TwoUsersKeepTheirOwnEnvironmentsByteForByte)
         CZarnDoc first;
         OpenAs(first, "甲");
         StoreState(first, "订单", 40);
-        first.m_navigatorState.Add(G("0;表"));
+        CStringArray expanded;
+        expanded.Add(G("0;表"));
+        first.KeepNavigatorState(expanded);
         first.SerializeEnvFile(TRUE);
     }
     const auto afterFirst = EnvUsers(m_env);
@@ -118,12 +122,12 @@ TEST_F(EnvFileTest, TwoUsersKeepTheirOwnEnvironmentsByteForByte)
     CZarnDoc again;
     OpenAs(again, "甲");
     EXPECT_EQ(again.SerializeEnvFile(FALSE), nullptr);
-    ASSERT_EQ(again.m_formViewStates.size(), 1u);
-    EXPECT_EQ(U(again.m_formViewStates[0]->sourceName), "订单");
-    EXPECT_EQ(again.m_formViewStates[0]->x, 40);
-    EXPECT_EQ(again.m_formViewStates[0]->height, 300);
-    ASSERT_EQ(again.m_navigatorState.GetSize(), 1);
-    EXPECT_EQ(U(again.m_navigatorState[0]), "0;表");
+    ASSERT_EQ(again.GetFormViewStates().size(), 1u);
+    EXPECT_EQ(U(again.GetFormViewStates()[0]->sourceName), "订单");
+    EXPECT_EQ(again.GetFormViewStates()[0]->x, 40);
+    EXPECT_EQ(again.GetFormViewStates()[0]->height, 300);
+    ASSERT_EQ(again.GetNavigatorState().GetSize(), 1);
+    EXPECT_EQ(U(again.GetNavigatorState()[0]), "0;表");
 }
 
 TEST_F(EnvFileTest, WrongHeaderOrVersionRestoresNothing)
@@ -148,7 +152,7 @@ TEST_F(EnvFileTest, WrongHeaderOrVersionRestoresNothing)
         CZarnDoc doc;
         OpenAs(doc, "甲");
         EXPECT_EQ(doc.SerializeEnvFile(FALSE), nullptr) << c.what;
-        EXPECT_TRUE(doc.m_formViewStates.empty()) << c.what;
+        EXPECT_TRUE(doc.GetFormViewStates().empty()) << c.what;
         EXPECT_TRUE(ReadLastEnvUser(m_project).IsEmpty()) << c.what;
     }
 }
@@ -346,13 +350,13 @@ TEST(SavedQueryNamesTest, ListsKeepNamesTipsAndIcons)
     doc.AddSavedQueryName(G("月报"), "b", 4);
     doc.AddSavedQueryName(G("周报"), "c", 5);
     doc.AddSavedQueryName(CString(), "d", 6);
-    ASSERT_EQ(doc.m_savedQueryNames.GetSize(), 2);
+    ASSERT_EQ(doc.GetSavedQueryNames().GetSize(), 2);
     EXPECT_EQ(U(doc.GetSavedQueryTip(G("周报"))), "c");
     EXPECT_EQ(doc.GetSavedQueryIcon(G("周报")), 5);
     EXPECT_EQ(doc.GetSavedQueryIcon(G("没有")), 38);
     doc.RemoveSavedQueryName(G("周报"));
-    EXPECT_EQ(doc.m_savedQueryNames.GetSize(), 1);
-    EXPECT_EQ(doc.m_savedQueryIcons.GetSize(), 1);
+    EXPECT_EQ(doc.GetSavedQueryNames().GetSize(), 1);
+    EXPECT_EQ(doc.GetSavedQueryIcons().GetSize(), 1);
     EXPECT_EQ(doc.GetSavedQueryIcon(G("月报")), 4);
 }
 

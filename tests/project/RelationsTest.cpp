@@ -94,7 +94,7 @@ TEST(Relations, InfoFromTheDesignWhileConnectedElsewhere)
 {
     CZarnDoc doc;
     SampleRelations(doc);
-    doc.m_strConnect = "ODBC;DSN=elsewhere";
+    doc.SetDatabaseLocation("ODBC;DSN=elsewhere");
     CDaoRelationInfo info;
     doc.GetRelationInfoByName(G("订单发票"), info, AFX_DAO_SECONDARY_INFO);
     EXPECT_EQ(U(info.m_strTable), "订单");

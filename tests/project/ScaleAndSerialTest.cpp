@@ -52,10 +52,10 @@ protected:
     SerialPrint()
     {
         wnd.doc = &doc;
-        doc.m_formList.SetView(&wnd);
+        doc.GetFormList().SetView(&wnd);
         dc = wnd.GetDC();
         form = new CTableForm(&wnd, dc, 1.0f);
-        const POINT at = doc.m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, 30, nullptr, -1, nullptr, 0);
+        const POINT at = doc.GetFormList().InsertForm(dc, form, FORM_INSERT_AFTER, 30, nullptr, -1, nullptr, 0);
         form->SetOrigin(at.x, at.y);
         int rows = 1, columns = 2;
         form->BuildLattice(&rows, &columns, 60, 30);
@@ -90,7 +90,7 @@ protected:
 TEST_F(SerialPrint, EveryCopyShowsItsNumberAndTheCellsEmptyAfterwards)
 {
     Mark(first, "007", 5);
-    doc.m_nSerialCount = 3;
+    doc.SetSerialCount(3);
     CPrintInfo print;
     doc.BeginSerialPrint(&print);
     std::vector<std::string> printed;
@@ -134,7 +134,7 @@ TEST_F(SerialPrint, AStepOfZeroOrNoCopiesLeaveTheCellAlone)
 {
     for (const auto& [step, copies] : {std::pair{0, 3}, std::pair{1, 0}}) {
         Mark(first, "5", step);
-        doc.m_nSerialCount = copies;
+        doc.SetSerialCount(copies);
         CPrintInfo print;
         doc.BeginSerialPrint(&print);
         while (doc.NextSerialCopy())

@@ -40,10 +40,18 @@ struct FirstKind {
 
 inline void AddFirstKind(CZarnDoc& doc, const FirstKind& t)
 {
-    for (const char* text : {t.name, t.type, t.active, t.passive, t.kind, t.value, t.field, t.result, t.autoAdd,
-                             t.protect, t.alarmCondition, t.alarmText})
-        doc.m_firstTriggers.Add(G(text));
+    AddFirstTriggerRow(doc, {t.name, t.type, t.active, t.passive, t.kind, t.value, t.field, t.result, t.autoAdd,
+                             t.protect, t.alarmCondition, t.alarmText});
     doc.BuildProtectedTriggerFields();
+}
+
+// Rewrites one cell of the first-kind trigger rows (index into the flat list).
+inline void SetFirstTriggerCell(CZarnDoc& doc, int index, const CString& text)
+{
+    CStringArray rows;
+    rows.Copy(doc.GetFirstTriggers());
+    rows[index] = text;
+    doc.SetFirstTriggers(rows);
 }
 
 struct SecondKind {
@@ -66,10 +74,9 @@ struct SecondKind {
 
 inline void AddSecondKind(CZarnDoc& doc, const SecondKind& t)
 {
-    for (const char* text : {t.name, t.type, t.active, t.activeCondition, t.activeText, t.activeSet, t.activeMust,
-                             t.activeWhen, t.passive, t.passiveCondition, t.passiveText, t.passiveSet, t.passiveMust,
-                             t.passiveWhen, "否", "1", t.indirectOff})
-        doc.m_secondTriggers.Add(G(text));
+    AddSecondTriggerRow(doc, {t.name, t.type, t.active, t.activeCondition, t.activeText, t.activeSet, t.activeMust,
+                              t.activeWhen, t.passive, t.passiveCondition, t.passiveText, t.passiveSet, t.passiveMust,
+                              t.passiveWhen, "否", "1", t.indirectOff});
 }
 
 class StockTest : public ProjectDatabaseTest {
@@ -134,8 +141,8 @@ protected:
                                 "INSERT INTO 库存 (商品号, 名称, 数量, 最近, 备注) VALUES (2, '螺母', 5, #2024-01-02#, 'x')",
                                 "INSERT INTO 入库 VALUES (100, 1, 3, #2024-05-01#, '螺丝')"})
             Exec(Db(), sql);
-        doc.m_firstTriggers.RemoveAll();
-        doc.m_secondTriggers.RemoveAll();
+        doc.SetFirstTriggers(CStringArray());
+        doc.SetSecondTriggers(CStringArray());
         doc.BuildProtectedTriggerFields();
     }
 

@@ -59,13 +59,13 @@ TEST_F(ProjectDatabaseBuild, OnPostgreSqlAFailedTriggerRollsTheWholeWriteBack)
     AddRows(design, CDesignDefinitions::TRIGGERS_FIRST, FirstTriggerRow::Width,
             {{"out", "添加", "t_trig_in", "t_trig_goods", "数值类型字段", "cnt", "cnt", "减添加值", "否", "否", "", ""},
              {"change", "更改", "t_trig_in", "t_trig_goods", "数值类型字段", "cnt", "cnt", "减变化量", "否", "否", "", ""}});
-    design.m_strConnect = connect;
+    design.SetDatabaseLocation(connect);
     const CString path = SaveProject(design, "stock.ddp");
 
     CZarnDoc doc;
     CMsgBatch batch;
     ASSERT_NE(doc.OpenProject(CString(), path), 0);
-    ASSERT_EQ(doc.m_firstTriggers.GetSize(), 2 * FirstTriggerRow::Width);
+    ASSERT_EQ(doc.GetFirstTriggers().GetSize(), 2 * FirstTriggerRow::Width);
     CDaoDatabase& db = doc.GetDatabase()->GetDaoDatabase();
     CDaoRecordset rs(&db);
     rs.Open(dbOpenDynaset, "SELECT * FROM t_trig_in");

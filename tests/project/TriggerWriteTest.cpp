@@ -176,7 +176,7 @@ TEST_F(StockTest, FailuresHalfWayLeaveEveryTableAsItWas)
         {"a deletion",
          [&] {
              Db().Execute(G("UPDATE 库存 SET 数量 = 0 WHERE 商品号 = 1").GetString());
-             doc.m_firstTriggers[FirstTriggerRow::Width * 2 + FirstTriggerRow::Result] = G("减删除值");
+             SetFirstTriggerCell(doc, FirstTriggerRow::Width * 2 + FirstTriggerRow::Result, G("减删除值"));
          },
          [&] { return Write("删除", *rs, [&] { rs->Delete(); }); }},
     };
@@ -285,8 +285,8 @@ TEST_F(StockTest, AlarmsAppearOnlyAfterTheOutermostCommit)
     CMsgBatch::Clear();
     // A write rolled back raises no alarm.
     AddFirstKind(doc, {"坏", "添加", "数值类型字段", "数量", "数量", "减添加值", "否", "否", "", "", "入库", "库存"});
-    doc.m_firstTriggers[FirstTriggerRow::Width + FirstTriggerRow::Result] = G("减添加值");
-    doc.m_firstTriggers[FirstTriggerRow::Width + FirstTriggerRow::ActiveValue] = G("数量*100");
+    SetFirstTriggerCell(doc, FirstTriggerRow::Width + FirstTriggerRow::Result, G("减添加值"));
+    SetFirstTriggerCell(doc, FirstTriggerRow::Width + FirstTriggerRow::ActiveValue, G("数量*100"));
     EXPECT_FALSE(Write("添加", *rs, [&] { AddReceipt(*rs, 201, 1, COleVariant(LONG(5))); }));
     EXPECT_EQ(Texts().find("库存过多"), std::string::npos) << Texts();
     EXPECT_TRUE(CTrigger::GetAlarms().GetSize() == 0);
@@ -519,7 +519,7 @@ TEST_F(StockTest, ACalculatedSectionStaysAValueOfItsCondition)
         {"数量 > <Calc>名称</Calc>", FALSE},      // a text may not
     };
     for (const Case& c : cases) {
-        doc.m_secondTriggers.RemoveAll();
+        doc.SetSecondTriggers(CStringArray());
         AddSecondKind(doc, {.name = "算", .type = "更改", .activeCondition = c.condition});
         auto rs = Receipt(100);
         EXPECT_EQ(Write("更改", *rs, [&] { SetField(*rs, "日期", COleVariant()); }), c.result) << c.condition << Texts();

@@ -19,8 +19,7 @@ void AddFirstKind(CZarnDoc& doc, const char* type, const char* active, const cha
 {
     const char* row[FirstTriggerRow::Width] = {"t", type, active, passive, "数值", "数量", field, "累加", "否",
                                                protect, "", ""};
-    for (const char* t : row)
-        doc.m_firstTriggers.Add(G(t));
+    AddFirstTriggerRow(doc, row);
 }
 
 void AddSecondKind(CZarnDoc& doc, const char* name, const char* type, const char* active, const char* activeSet,
@@ -29,20 +28,19 @@ void AddSecondKind(CZarnDoc& doc, const char* name, const char* type, const char
 {
     const char* row[SecondTriggerRow::Width] = {name, type, active, activeCondition, "", activeSet, "是", "之前",
                                                 passive, "", "", passiveSet, "是", "之前", protect, "1", "否"};
-    for (const char* t : row)
-        doc.m_secondTriggers.Add(G(t));
+    AddSecondTriggerRow(doc, row);
 }
 
 std::vector<std::string> Groups(const CZarnDoc& doc)
 {
     std::vector<std::string> out;
     int at = 0;
-    for (int g = 0; g < doc.m_protectedCounts.GetSize(); ++g) {
-        std::string group = U(doc.m_protectedFields[at]) + ":";
-        for (UINT f = 0; f < doc.m_protectedCounts[g]; ++f)
-            group += " " + U(doc.m_protectedFields[at + 1 + int(f)]);
+    for (int g = 0; g < doc.GetProtectedCounts().GetSize(); ++g) {
+        std::string group = U(doc.GetProtectedFields()[at]) + ":";
+        for (UINT f = 0; f < doc.GetProtectedCounts()[g]; ++f)
+            group += " " + U(doc.GetProtectedFields()[at + 1 + int(f)]);
         out.push_back(group);
-        at += 1 + int(doc.m_protectedCounts[g]);
+        at += 1 + int(doc.GetProtectedCounts()[g]);
     }
     return out;
 }
@@ -69,12 +67,12 @@ TEST(Triggers, CalcBlocksCompileLastFirstUntilOneIsFaulty)
     CString two = G("[数量] > <Calc>1+2</Calc> AND [单价] < <Calc>3*4</Calc>");
     doc.CompileCalcBlocks(two, G("二类"));
     EXPECT_EQ(U(two), "[数量] > 1 AND [单价] < 0");
-    ASSERT_EQ(doc.m_triggerFormulas.GetSize(), 2);
-    EXPECT_EQ(U(static_cast<CCaseFormula*>(doc.m_triggerFormulas[0])->GetFormula()), "3*4");
+    ASSERT_EQ(doc.GetTriggerFormulas().GetSize(), 2);
+    EXPECT_EQ(U(static_cast<CCaseFormula*>(doc.GetTriggerFormulas()[0])->GetFormula()), "3*4");
 
     CString faultyFirst = G("<Calc>1+</Calc> AND <Calc>5</Calc>");
     doc.CompileCalcBlocks(faultyFirst, G("坏触发"));
-    EXPECT_EQ(doc.m_triggerFormulas.GetSize(), 3);
+    EXPECT_EQ(doc.GetTriggerFormulas().GetSize(), 3);
     int naming = 0;
     for (int i = 0; i < CMsgBatch::GetTexts().GetSize(); ++i)
         naming += U(CMsgBatch::GetTexts()[i]) == "触发中的计算公式错误。二类触发: 坏触发";
@@ -82,7 +80,7 @@ TEST(Triggers, CalcBlocksCompileLastFirstUntilOneIsFaulty)
 
     CString unclosed = G("<Calc>1+2");
     doc.CompileCalcBlocks(unclosed, G("未闭合"));
-    EXPECT_EQ(doc.m_triggerFormulas.GetSize(), 3);
+    EXPECT_EQ(doc.GetTriggerFormulas().GetSize(), 3);
     CMsgBatch::Clear();
 }
 
@@ -92,10 +90,10 @@ TEST(Triggers, CompilingLeavesTheDefinitionsAsTheyWere)
     AddSecondKind(doc, "一", "删除", "订单", "SET a = <Calc>1</Calc>", "客户", "SET b = <Calc>2</Calc>",
                   "x > <Calc>3</Calc>");
     doc.CompileTriggerFormulas();
-    EXPECT_EQ(doc.m_triggerFormulas.GetSize(), 3);
-    EXPECT_EQ(U(doc.m_secondTriggers[SecondTriggerRow::ActiveSet]), "SET a = <Calc>1</Calc>");
+    EXPECT_EQ(doc.GetTriggerFormulas().GetSize(), 3);
+    EXPECT_EQ(U(doc.GetSecondTriggers()[SecondTriggerRow::ActiveSet]), "SET a = <Calc>1</Calc>");
     doc.ResetDesignCaches();
-    EXPECT_EQ(doc.m_triggerFormulas.GetSize(), 0);
+    EXPECT_EQ(doc.GetTriggerFormulas().GetSize(), 0);
 }
 
 // A cycle of triggers that does not reach the passive table ends the walk.

@@ -50,7 +50,7 @@ public:
 struct LogDocument {
     LogDocument()
     {
-        doc.m_bNoProject = TRUE;
+        doc.BecomeStandAlone();
         form.SetFormId(7);
         doc.m_pActiveForm = &form;
     }

@@ -46,15 +46,15 @@ protected:
     {
         m_project = PathOf("进销存.ddp");
         CZarnDoc doc;
-        doc.m_tables.Add(G("客户"), nullptr, 0, 0x0001, CString(), CString(), 0);
+        doc.GetTables().Add(G("客户"), nullptr, 0, 0x0001, CString(), CString(), 0);
         CUserInfo* zhang = MakeUser("张三", 0);
         AddEntry(zhang, "订单视图", kMasterDetailView, 0, CUserInfo::RIGHT_NO_ACCESS);
         AddEntry(zhang, "订单视图", kMasterDetailView, 1, CUserInfo::RIGHT_ADD_ONLY);
         AddEntry(zhang, "客户", 0x0003, 0, CUserInfo::RIGHT_READ_ONLY);
-        doc.m_users.Add(zhang);
+        doc.AddUser(zhang);
         CUserInfo* lower = MakeUser("li", 0);
         AddEntry(lower, "客户", 0x0000, 0, CUserInfo::RIGHT_NO_ACCESS);
-        doc.m_users.Add(lower);
+        doc.AddUser(lower);
         ASSERT_TRUE(doc.WriteProjectFile(m_project, TRUE));
         CProjectTailRecord tail;
         ASSERT_TRUE(ReadProjectTail(m_project, tail));
@@ -162,12 +162,12 @@ TEST_F(UsersAndRightsTest, UserListBlobRoundTripsAndADamagedOneLeavesNoRights)
     ASSERT_NE(blob, nullptr);
     CZarnDoc other;
     EXPECT_TRUE(other.LoadUserListBlob(blob, size));
-    ASSERT_EQ(other.m_users.GetSize(), 2);
-    EXPECT_EQ(U(static_cast<CUserInfo*>(other.m_users[0])->m_strUserName), "张三");
+    ASSERT_EQ(other.GetUsers().GetSize(), 2);
+    EXPECT_EQ(U(static_cast<CUserInfo*>(other.GetUsers()[0])->m_strUserName), "张三");
 
     // Cut short: the reason is shown and every object read so far is gone.
     EXPECT_FALSE(other.LoadUserListBlob(blob, size - 3));
-    EXPECT_EQ(other.m_users.GetSize(), 0);
+    EXPECT_EQ(other.GetUsers().GetSize(), 0);
     EXPECT_FALSE(recorder.boxes.empty());
     EXPECT_FALSE(other.LoadUserListBlob(nullptr, 0));
     free(blob);

@@ -55,7 +55,7 @@ struct OpenedDocument {
     OpenedDocument()
     {
         wnd.doc = &doc;
-        doc.m_formList.SetView(&wnd);
+        doc.GetFormList().SetView(&wnd);
     }
     ~OpenedDocument() { doc.ResetCurrentItem(); }
     OpenedDocument(const OpenedDocument&) = delete;
@@ -119,7 +119,7 @@ protected:
         CZarnDoc::SetDocumentFolderFromPath(PathOf("x"));
         wnd.doc = &doc;
         dc = wnd.GetDC();
-        doc.m_formList.SetView(&wnd);
+        doc.GetFormList().SetView(&wnd);
     }
     ~ZarnDocLifeTest() override
     {
@@ -133,7 +133,7 @@ protected:
     void NewProjectWithTable(const char* name = "客户")
     {
         ASSERT_TRUE(doc.OnNewDocument());
-        doc.m_tables.Add(G(name), nullptr, 0, kTable, CString(), CString(), 0);
+        doc.GetTables().Add(G(name), nullptr, 0, kTable, CString(), CString(), 0);
         ASSERT_EQ(doc.OpenItemByName(G(name), kTable), 1);
         AddForm(2, 3);
         doc.MarkModified(TRUE);
@@ -141,7 +141,7 @@ protected:
     CTableForm* AddForm(int rows, int columns)
     {
         auto* form = new CTableForm(&wnd, dc, 1.0f);
-        const POINT at = doc.m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, rows * 30, nullptr, -1, nullptr, 0);
+        const POINT at = doc.GetFormList().InsertForm(dc, form, FORM_INSERT_AFTER, rows * 30, nullptr, -1, nullptr, 0);
         form->SetOrigin(at.x, at.y);
         EXPECT_EQ(form->BuildLattice(&rows, &columns, 60, 30), 1);
         return form;
@@ -175,7 +175,7 @@ protected:
 TEST_F(ZarnDocLifeTest, FirstSaveOfANewProjectAsksForTheFile)
 {
     NewProjectWithTable();
-    EXPECT_FALSE(doc.m_bNoProject);
+    EXPECT_FALSE(doc.HasNoProject());
     EXPECT_EQ(U(doc.GetPathName()), U(PathOf("DDProject1")));
     EXPECT_EQ(U(doc.GetProjectPath()), "DDProject1");
     EXPECT_EQ(U(doc.GetProjectFolder()), "") << "no folder for linked files before the first save";
@@ -196,8 +196,8 @@ TEST_F(ZarnDocLifeTest, FirstSaveOfANewProjectAsksForTheFile)
     EXPECT_EQ(U(doc.GetTitle()), "first.ddp-->客户");
     EXPECT_EQ(U(doc.GetProjectFolder()), U(CString::FromQString(m_dir.path())));
     // The item shown went into the design model with its forms.
-    ASSERT_EQ(doc.m_tables.GetCount(), 1);
-    EXPECT_GT(doc.m_tables.m_sizes[0], 0u);
+    ASSERT_EQ(doc.GetTables().GetCount(), 1);
+    EXPECT_GT(doc.GetTables().m_sizes[0], 0u);
 
     // Now the file exists: Save writes it without asking.
     AddForm(1, 1);
@@ -217,7 +217,7 @@ TEST_F(ZarnDocLifeTest, NothingToSaveIsSaidAndNothingIsAsked)
     EXPECT_TRUE(files.requests.empty());
 
     // A stand-alone document without forms.
-    doc.m_bNoProject = TRUE;
+    doc.BecomeStandAlone();
     EXPECT_EQ(doc.SaveDocumentCommand(), 0);
     EXPECT_EQ(CountBoxes(291), 1u);
 
@@ -245,7 +245,7 @@ TEST_F(ZarnDocLifeTest, SaveAsWithAnotherExtensionWritesAndSaysSoOnce)
         EXPECT_EQ(messages.boxes.size(), c.told) << c.name;
         EXPECT_FALSE(doc.IsModified());
         EXPECT_EQ(U(doc.GetPathName()), U(PathOf(c.name)));
-        EXPECT_EQ(doc.m_bSaveAs, 1);
+        EXPECT_EQ(doc.IsInSaveAs(), 1);
     }
 }
 
@@ -275,7 +275,7 @@ TEST_F(ZarnDocLifeTest, ReadOnlyOrMissingFileIsSavedAsANewFile)
         EXPECT_EQ(doc.SaveDocumentCommand(), 1) << c.what;
         EXPECT_EQ(files.requests.size(), c.asked) << c.what;
         EXPECT_EQ(QFile::exists(other.ToQString()), c.asked == 1) << c.what;
-        EXPECT_EQ(doc.m_bSaveAs, int(c.asked)) << c.what;
+        EXPECT_EQ(doc.IsInSaveAs(), int(c.asked)) << c.what;
     }
 }
 
@@ -356,7 +356,7 @@ TEST_F(ZarnDocLifeTest, SaveCommandsGoThroughTheCommandMap)
 TEST_F(ZarnDocLifeTest, ProjectWithFormsReopensAndSavesTheSameBytes)
 {
     const CString path = SavedProject();
-    doc.m_statistics.Add(G("月统计"), nullptr, 0, 0x2110, CString(), CString(), 0);
+    doc.GetStatistics().Add(G("月统计"), nullptr, 0, 0x2110, CString(), CString(), 0);
     ASSERT_EQ(doc.OpenItemByName(G("月统计"), 0x2110), 1);
     AddForm(4, 2);
     doc.MarkModified(TRUE);
@@ -366,19 +366,19 @@ TEST_F(ZarnDocLifeTest, ProjectWithFormsReopensAndSavesTheSameBytes)
     FormWindow otherWnd{800, 600};
     CZarnDoc reopened;
     otherWnd.doc = &reopened;
-    reopened.m_formList.SetView(&otherWnd);
+    reopened.GetFormList().SetView(&otherWnd);
     ASSERT_TRUE(reopened.OnOpenDocument(path));
-    EXPECT_FALSE(reopened.m_bNoProject);
+    EXPECT_FALSE(reopened.HasNoProject());
     reopened.SetPathName(path);
-    ASSERT_EQ(reopened.m_tables.GetCount(), 1);
-    ASSERT_EQ(reopened.m_statistics.GetCount(), 1);
-    EXPECT_EQ(reopened.m_tables.m_sizes[0], doc.m_tables.m_sizes[0]);
+    ASSERT_EQ(reopened.GetTables().GetCount(), 1);
+    ASSERT_EQ(reopened.GetStatistics().GetCount(), 1);
+    EXPECT_EQ(reopened.GetTables().m_sizes[0], doc.GetTables().m_sizes[0]);
 
     // The forms come back out of the item blobs.
     ASSERT_EQ(reopened.OpenItemByName(G("客户"), kTable), 1);
-    EXPECT_EQ(reopened.m_formList.GetCount(), 1);
+    EXPECT_EQ(reopened.GetFormList().GetCount(), 1);
     ASSERT_EQ(reopened.OpenItemByName(G("月统计"), 0x2110), 1);
-    EXPECT_EQ(reopened.m_formList.GetCount(), 1);
+    EXPECT_EQ(reopened.GetFormList().GetCount(), 1);
     EXPECT_TRUE(reopened.IsChartStatItem());
     EXPECT_FALSE(reopened.IsFormEditable());
 
@@ -399,7 +399,7 @@ TEST_F(ZarnDocLifeTest, AProjectSavedThroughALinkWritesTheFileItLeadsTo)
     ASSERT_EQ(doc.SaveDocumentAs(), 1);
     const std::string first = linked.TargetBytes();
     EXPECT_GT(first.size(), size_t(CProjectTailRecord::RECORD_SIZE));
-    doc.m_statistics.Add(G("月统计"), nullptr, 0, 0x2110, CString(), CString(), 0);
+    doc.GetStatistics().Add(G("月统计"), nullptr, 0, 0x2110, CString(), CString(), 0);
     doc.MarkModified(TRUE);
     ASSERT_EQ(doc.SaveDocumentCommand(), 1);
 
@@ -410,9 +410,9 @@ TEST_F(ZarnDocLifeTest, AProjectSavedThroughALinkWritesTheFileItLeadsTo)
     FormWindow otherWnd{800, 600};
     CZarnDoc reopened;
     otherWnd.doc = &reopened;
-    reopened.m_formList.SetView(&otherWnd);
+    reopened.GetFormList().SetView(&otherWnd);
     ASSERT_TRUE(reopened.OnOpenDocument(link));
-    EXPECT_EQ(reopened.m_statistics.GetCount(), 1);
+    EXPECT_EQ(reopened.GetStatistics().GetCount(), 1);
 }
 
 // A save killed midway leaves the older project as it was; the next start
@@ -422,7 +422,7 @@ TEST_F(ZarnDocLifeTest, ASaveKilledMidwayLeavesNothingAfterTheNextStart)
     const CString path = SavedProject();
     const QByteArray before = ReadAll(path);
     const QStringList files = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
-    doc.m_statistics.Add(G("月统计"), nullptr, 0, 0x2110, CString(), CString(), 0);
+    doc.GetStatistics().Add(G("月统计"), nullptr, 0, 0x2110, CString(), CString(), 0);
     doc.MarkModified(TRUE);
 
     RemoveTempFilesFolder(); // the killed program's private folder is its own
@@ -446,23 +446,23 @@ TEST_F(ZarnDocLifeTest, OpeningIsDecidedByTheExtension)
     FormWindow frameWnd{800, 600};
     CZarnDoc frame;
     frameWnd.doc = &frame;
-    frame.m_formList.SetView(&frameWnd);
-    frame.m_bNoProject = TRUE;
+    frame.GetFormList().SetView(&frameWnd);
+    frame.BecomeStandAlone();
     CDC* frameDc = frameWnd.GetDC();
     auto* form = new CTableForm(&frameWnd, frameDc, 1.0f);
-    const POINT at = frame.m_formList.InsertForm(frameDc, form, FORM_INSERT_AFTER, 60, nullptr, -1, nullptr, 0);
+    const POINT at = frame.GetFormList().InsertForm(frameDc, form, FORM_INSERT_AFTER, 60, nullptr, -1, nullptr, 0);
     form->SetOrigin(at.x, at.y);
     int rows = 2, columns = 2;
     ASSERT_EQ(form->BuildLattice(&rows, &columns, 60, 30), 1);
     frameWnd.ReleaseDC(frameDc);
-    frame.m_formList.SetFileRole(1);
+    frame.GetFormList().SetFileRole(1);
     messages.boxes.clear();
     EXPECT_FALSE(frame.OnSaveDocument(PathOf("f.tbs")));
     EXPECT_EQ(CountBoxes(293), 1u);
     ASSERT_TRUE(QDir(m_dir.path()).mkpath("a.frm.d"));
     ASSERT_TRUE(frame.OnSaveDocument(PathOf("a.frm.d/f.frm")));
     // A table file holds the same forms, under any name.
-    frame.m_formList.SetFileRole(3);
+    frame.GetFormList().SetFileRole(3);
     ASSERT_TRUE(frame.OnSaveDocument(PathOf("t.tbs")));
     frame.ResetCurrentItem();
     // A frame file cut short.
@@ -487,9 +487,9 @@ TEST_F(ZarnDocLifeTest, OpeningIsDecidedByTheExtension)
         CZarnDoc& opened = shown.doc;
         messages.boxes.clear();
         EXPECT_EQ(opened.OnOpenDocument(PathOf(c.name)), c.opened) << c.name;
-        EXPECT_EQ(opened.m_bNoProject, !c.project) << c.name;
-        EXPECT_EQ(opened.m_tables.GetCount(), c.project ? 1 : 0) << c.name;
-        EXPECT_EQ(opened.m_formList.GetCount(), c.forms) << c.name;
+        EXPECT_EQ(opened.HasNoProject(), !c.project) << c.name;
+        EXPECT_EQ(opened.GetTables().GetCount(), c.project ? 1 : 0) << c.name;
+        EXPECT_EQ(opened.GetFormList().GetCount(), c.forms) << c.name;
         EXPECT_EQ(messages.boxes.size(), c.opened ? 0u : 1u) << c.name;
         EXPECT_EQ(CountBoxes(691), 0u) << c.name;
         opened.ResetCurrentItem();
@@ -500,10 +500,10 @@ TEST_F(ZarnDocLifeTest, OpeningIsDecidedByTheExtension)
 // compound file; one written before as the plain archive still opens.
 TEST_F(ZarnDocLifeTest, TableFileIsACompoundFileHoldingTheArchive)
 {
-    doc.m_bNoProject = TRUE;
+    doc.BecomeStandAlone();
     AddForm(2, 3);
     AddForm(1, 2);
-    doc.m_formList.SetFileRole(3);
+    doc.GetFormList().SetFileRole(3);
     CMemFile memory;
     {
         CArchive ar(&memory, CArchive::store);
@@ -546,7 +546,7 @@ TEST_F(ZarnDocLifeTest, TableFileIsACompoundFileHoldingTheArchive)
         CZarnDoc& opened = shown.doc;
         messages.boxes.clear();
         EXPECT_EQ(opened.OnOpenDocument(PathOf(c.name)), c.forms > 0) << c.name;
-        EXPECT_EQ(opened.m_formList.GetCount(), c.forms) << c.name;
+        EXPECT_EQ(opened.GetFormList().GetCount(), c.forms) << c.name;
         EXPECT_EQ(CountBoxes(kIdsBadFileFormat), c.forms > 0 ? 0u : 1u) << c.name;
         // Saved again, the reopened file is the same file.
         if (c.forms > 0) {
@@ -560,8 +560,8 @@ TEST_F(ZarnDocLifeTest, TableFileIsACompoundFileHoldingTheArchive)
 TEST_F(ZarnDocLifeTest, CommittingTheItemShown)
 {
     ASSERT_TRUE(doc.OnNewDocument());
-    doc.m_tables.Add(G("甲"), nullptr, 0, kTable, G("位置"), G("提示"), 5);
-    doc.m_tables.Add(G("乙"), nullptr, 0, kTable, CString(), CString(), 6);
+    doc.GetTables().Add(G("甲"), nullptr, 0, kTable, G("位置"), G("提示"), 5);
+    doc.GetTables().Add(G("乙"), nullptr, 0, kTable, CString(), CString(), 6);
     auto sizes = [](const CDesignCategory& c) {
         return std::vector<int>{c.m_names.GetSize(), c.m_sizes.GetSize(),     c.m_blobs.GetSize(),
                                 c.m_kinds.GetSize(), c.m_reserved.GetSize(),  c.m_positions.GetSize(),
@@ -575,44 +575,44 @@ TEST_F(ZarnDocLifeTest, CommittingTheItemShown)
     ASSERT_EQ(doc.OpenItemByName(G("甲"), kTable), 1);
     AddForm(1, 2);
     EXPECT_EQ(doc.CommitCurrentForm(0), 1);
-    EXPECT_GT(doc.m_tables.m_sizes[0], 0u);
-    EXPECT_NE(doc.m_tables.m_blobs[0], nullptr);
-    EXPECT_EQ(U(doc.m_tables.m_positions[0]), "位置");
-    EXPECT_EQ(doc.m_tables.m_icons[0], 5);
+    EXPECT_GT(doc.GetTables().m_sizes[0], 0u);
+    EXPECT_NE(doc.GetTables().m_blobs[0], nullptr);
+    EXPECT_EQ(U(doc.GetTables().m_positions[0]), "位置");
+    EXPECT_EQ(doc.GetTables().m_icons[0], 5);
 
     // Without forms and kept: a null blob of size 0.
-    doc.m_formList.RemoveAll();
+    doc.GetFormList().RemoveAll();
     EXPECT_EQ(doc.CommitCurrentForm(0), 1);
-    EXPECT_EQ(doc.m_tables.m_sizes[0], 0u);
-    EXPECT_EQ(doc.m_tables.m_blobs[0], nullptr);
-    EXPECT_EQ(sizes(doc.m_tables), std::vector<int>(8, 2));
+    EXPECT_EQ(doc.GetTables().m_sizes[0], 0u);
+    EXPECT_EQ(doc.GetTables().m_blobs[0], nullptr);
+    EXPECT_EQ(sizes(doc.GetTables()), std::vector<int>(8, 2));
 
     // Without forms and removed: gone from all eight arrays.
     EXPECT_EQ(doc.CommitCurrentForm(1), 0);
-    EXPECT_EQ(sizes(doc.m_tables), std::vector<int>(8, 1));
-    EXPECT_EQ(U(doc.m_tables.m_names[0]), "乙");
+    EXPECT_EQ(sizes(doc.GetTables()), std::vector<int>(8, 1));
+    EXPECT_EQ(U(doc.GetTables().m_names[0]), "乙");
     EXPECT_EQ(doc.FindItemIndex(G("甲"), kTable), -1);
 
     // No form view: switching items does nothing.
     doc.SwitchCurrentItem(G("丙"), 0x0003, 0);
     EXPECT_EQ(U(doc.GetCurrentItemName()), "甲");
-    EXPECT_EQ(doc.m_tables.GetCount(), 1);
+    EXPECT_EQ(doc.GetTables().GetCount(), 1);
 
     // An item shown but not stored yet is appended with the kind shown, no
     // position and no icon.
     ASSERT_EQ(doc.OpenItemByName(G("乙"), 0x0002), 1);
-    doc.m_tables.RemoveAt(0);
+    doc.GetTables().RemoveAt(0);
     AddForm(1, 1);
     EXPECT_EQ(doc.CommitCurrentForm(1), 1);
-    EXPECT_EQ(sizes(doc.m_tables), std::vector<int>(8, 1));
-    EXPECT_EQ(U(doc.m_tables.m_names[0]), "乙");
-    EXPECT_EQ(doc.m_tables.m_kinds[0], 0x0002u);
-    EXPECT_TRUE(doc.m_tables.m_positions[0].IsEmpty());
-    EXPECT_EQ(doc.m_tables.m_icons[0], 0xFFFF);
-    EXPECT_GT(doc.m_tables.m_sizes[0], 0u);
+    EXPECT_EQ(sizes(doc.GetTables()), std::vector<int>(8, 1));
+    EXPECT_EQ(U(doc.GetTables().m_names[0]), "乙");
+    EXPECT_EQ(doc.GetTables().m_kinds[0], 0x0002u);
+    EXPECT_TRUE(doc.GetTables().m_positions[0].IsEmpty());
+    EXPECT_EQ(doc.GetTables().m_icons[0], 0xFFFF);
+    EXPECT_GT(doc.GetTables().m_sizes[0], 0u);
 
     // Stand-alone documents have no items.
-    doc.m_bNoProject = TRUE;
+    doc.BecomeStandAlone();
     EXPECT_EQ(doc.CommitCurrentForm(0), 0);
     EXPECT_TRUE(doc.HasFormContent());
     EXPECT_TRUE(doc.IsFormEditable());
@@ -622,8 +622,8 @@ TEST_F(ZarnDocLifeTest, CommittingTheItemShown)
 TEST_F(ZarnDocLifeTest, SwitchingItemsThroughTheFormView)
 {
     ASSERT_TRUE(doc.OnNewDocument());
-    EXPECT_EQ(U(doc.m_categoryNames[0]), "数据库[空]");
-    EXPECT_EQ(U(doc.m_categoryNames[5]), "事件");
+    EXPECT_EQ(U(doc.GetCategoryName(0)), "数据库[空]");
+    EXPECT_EQ(U(doc.GetCategoryName(5)), "事件");
     auto* frame = new CFrameWnd;
     ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
     auto* view = new FormView;
@@ -631,28 +631,28 @@ TEST_F(ZarnDocLifeTest, SwitchingItemsThroughTheFormView)
                              AFX_IDW_PANE_FIRST, nullptr));
     doc.AddView(view);
     doc.SetTitle("Proj");
-    doc.m_tables.Add(G("甲"), nullptr, 0, kTable, CString(), CString(), 0);
+    doc.GetTables().Add(G("甲"), nullptr, 0, kTable, CString(), CString(), 0);
     ASSERT_EQ(doc.OpenItemByName(G("甲"), kTable), 1);
     AddForm(1, 2);
 
     // The item left is committed; the new one starts empty, as an item blob.
-    doc.m_formList.SetFileRole(1);
+    doc.GetFormList().SetFileRole(1);
     CTableForm::s_nUpdateCounter = 3;
     doc.SwitchCurrentItem(G("乙"), 0x0001, 0);
     EXPECT_EQ(CTableForm::s_nUpdateCounter, 0) << "the selection-frame counter starts again";
-    EXPECT_GT(doc.m_tables.m_sizes[0], 0u);
+    EXPECT_GT(doc.GetTables().m_sizes[0], 0u);
     EXPECT_EQ(U(doc.GetCurrentItemName()), "乙");
     EXPECT_EQ(doc.GetItemKindFlags(), 0x0001u);
-    EXPECT_TRUE(doc.m_formList.IsEmpty());
-    EXPECT_EQ(doc.m_formList.GetFileRole(), 2);
+    EXPECT_TRUE(doc.GetFormList().IsEmpty());
+    EXPECT_EQ(doc.GetFormList().GetFileRole(), 2);
     EXPECT_EQ(U(doc.GetTitle()), "Proj-->乙");
 
     // A new item becomes an item of the model when it is left.
     AddForm(1, 1);
     doc.SwitchCurrentItem(G("统计"), kStatistics, 1);
-    ASSERT_EQ(doc.m_tables.GetCount(), 2);
-    EXPECT_EQ(U(doc.m_tables.m_names[1]), "乙");
-    EXPECT_EQ(doc.m_tables.m_kinds[1], 0x0001u);
+    ASSERT_EQ(doc.GetTables().GetCount(), 2);
+    EXPECT_EQ(U(doc.GetTables().m_names[1]), "乙");
+    EXPECT_EQ(doc.GetTables().m_kinds[1], 0x0001u);
     EXPECT_EQ(U(doc.GetTitle()), "Proj-->统计");
 
     // Emptying the current form also drops the frame it had on the screen.
@@ -666,9 +666,9 @@ TEST_F(ZarnDocLifeTest, SwitchingItemsThroughTheFormView)
 TEST_F(ZarnDocLifeTest, OpeningAndDeletingItemsAndTheTitle)
 {
     ASSERT_TRUE(doc.OnNewDocument());
-    doc.m_tables.Add(G("Tab1"), nullptr, 0, kTable, CString(), CString(), 1);
-    doc.m_tables.Add(G("Tab2"), nullptr, 0, kTable, G("二"), G("第二"), 2);
-    doc.m_statistics.Add(G("Tab1"), nullptr, 0, kStatistics, CString(), CString(), 3);
+    doc.GetTables().Add(G("Tab1"), nullptr, 0, kTable, CString(), CString(), 1);
+    doc.GetTables().Add(G("Tab2"), nullptr, 0, kTable, G("二"), G("第二"), 2);
+    doc.GetStatistics().Add(G("Tab1"), nullptr, 0, kStatistics, CString(), CString(), 3);
     ASSERT_EQ(doc.OpenItemByName(G("Tab1"), kTable), 1);
     EXPECT_TRUE(doc.HasFormContent());
     EXPECT_TRUE(doc.IsFormEditable());
@@ -693,14 +693,14 @@ TEST_F(ZarnDocLifeTest, OpeningAndDeletingItemsAndTheTitle)
     EXPECT_TRUE(doc.DeleteDesignItem(G("没有"), kTable));
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(U(doc.GetTitle()), "Proj-->Tab2*");
-    EXPECT_EQ(doc.m_tables.GetCount(), 2);
+    EXPECT_EQ(doc.GetTables().GetCount(), 2);
 
     // The item shown: gone from the model and from the view, kept for undo.
     AddForm(2, 2);
     EXPECT_TRUE(doc.DeleteDesignItem(G("Tab2"), kTable, 2));
     EXPECT_EQ(doc.GetItemKindFlags(), CZarnDoc::KIND_NONE);
     EXPECT_TRUE(doc.GetCurrentItemName().IsEmpty());
-    EXPECT_TRUE(doc.m_formList.IsEmpty());
+    EXPECT_TRUE(doc.GetFormList().IsEmpty());
     EXPECT_EQ(doc.FindItemIndex(G("Tab2"), kTable), -1);
     EXPECT_FALSE(doc.HasFormContent());
     EXPECT_FALSE(doc.IsFormEditable());

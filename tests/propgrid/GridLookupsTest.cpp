@@ -204,7 +204,7 @@ TEST(GridLookups, ConnectedDatabaseOffersItsFieldsReadOncePerTable)
     EXPECT_EQ(f.grid.Cells()[kRowFieldName * 2 + 1].pChoices->GetCount(), 0) << "no connection, no names";
 
     for (const char* item : {"客户", "货品"})
-        doc.m_tables.Add(G(item), nullptr, 0, 0, CString(), CString(), 0);
+        doc.GetTables().Add(G(item), nullptr, 0, 0, CString(), CString(), 0);
     ASSERT_TRUE(doc.OpenItemByName(G("客户"), 0));
     ASSERT_TRUE(doc.GetPreConnect().ConnectAndReadSchema(path, CString(), FALSE));
     f.Hover(kRowFieldName);

@@ -40,7 +40,7 @@ void AddKeyedTable(CZarnDoc& doc, const char* name, std::initializer_list<KeyedF
     Bytes blob{'f', 'o', 'r', 'm', 's'};
     const Bytes part = design_model::FieldDefPart(int(fields.size()), TakeBytes(file));
     blob.insert(blob.end(), part.begin(), part.end());
-    doc.m_tables.Add(G(name), blob.data(), DWORD(blob.size()), 0x0000, CString(), CString(), 0);
+    doc.GetTables().Add(G(name), blob.data(), DWORD(blob.size()), 0x0000, CString(), CString(), 0);
 }
 
 // A shop: customers, orders referring to them, and a stock table of no

@@ -44,14 +44,14 @@ std::vector<BYTE> DesignBlob(const char* table, std::initializer_list<DesignFiel
     FormWindow wnd{800, 600};
     CZarnDoc design;
     wnd.doc = &design;
-    design.m_formList.SetView(&wnd);
+    design.GetFormList().SetView(&wnd);
     CDC* dc = wnd.GetDC();
-    design.m_tables.Add(G(table), nullptr, 0, 0, CString(), CString(), 0);
+    design.GetTables().Add(G(table), nullptr, 0, 0, CString(), CString(), 0);
     EXPECT_EQ(design.OpenItemByName(G(table), 0), 1);
     auto* form = new CTableForm(&wnd, dc, 1.0f);
     int rows = 1;
     int columns = int(fields.size());
-    const POINT at = design.m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, 30, nullptr, -1, nullptr, 0);
+    const POINT at = design.GetFormList().InsertForm(dc, form, FORM_INSERT_AFTER, 30, nullptr, -1, nullptr, 0);
     form->SetOrigin(at.x, at.y);
     EXPECT_EQ(form->BuildLattice(&rows, &columns, 60, 30), 1);
     int n = 0;
@@ -298,8 +298,8 @@ TEST_F(RecordGridUnitsTest, TheDesignGivesFormatsAndTheUserNameField)
 {
     const std::vector<BYTE> blob =
         DesignBlob("客", {{"名", 0, "", 0}, {"录入人", 0, "", 1}, {"生日", 7, "yyyy-MM-dd,中文大写", 0}});
-    doc.m_tables.Add(G("客"), blob.data(), DWORD(blob.size()), 0, CString(), CString(), 0);
-    doc.m_login.userName = G("张三");
+    doc.GetTables().Add(G("客"), blob.data(), DWORD(blob.size()), 0, CString(), CString(), 0);
+    doc.SetLoginUser(G("张三"), doc.GetLogin().loginNeeded);
     Open("客");
     EXPECT_EQ(view->GetUserNameField(), 1);
     EXPECT_EQ(U(view->GetColumnFormat(2)), "yyyy-MM-dd") << "the design's, typed as digits, not capitals";
@@ -307,13 +307,13 @@ TEST_F(RecordGridUnitsTest, TheDesignGivesFormatsAndTheUserNameField)
     ASSERT_TRUE(view->CommitRow());
     EXPECT_EQ(Text("SELECT 录入人 FROM 客 WHERE 名 = '甲'"), "张三");
 
-    doc.m_login.userName = G("李四");
+    doc.SetLoginUser(G("李四"), doc.GetLogin().loginNeeded);
     view->SetCurrentCell(0, 0);
     Type("乙");
     ASSERT_TRUE(view->CommitRow());
     EXPECT_EQ(Text("SELECT 录入人 FROM 客 WHERE 名 = '乙'"), "李四") << "a change writes it too";
 
-    doc.m_login.userName.Empty();
+    doc.SetLoginUser(CString(), doc.GetLogin().loginNeeded);
     view->SetCurrentCell(0, 0);
     Type("丙");
     ASSERT_TRUE(view->CommitRow());
@@ -372,7 +372,7 @@ TEST_F(RecordGridUnitsTest, ANewRecordsRequiredDateWithoutADefaultTakesNow)
                                                      {"签", kFieldDate, "yyyy-MM-dd hh:mm:ss", 0},
                                                      {"日", kFieldDate, "", 0},
                                                      {"备", kFieldMemo, "", 0}});
-    doc.m_tables.Add(G("档"), blob.data(), DWORD(blob.size()), 0, CString(), CString(), 0);
+    doc.GetTables().Add(G("档"), blob.data(), DWORD(blob.size()), 0, CString(), CString(), 0);
     Open("档");
     ASSERT_EQ(U(view->GetColumnFormat(4)), "yyyy-MM-dd hh:mm:ss");
     view->SetCurrentCell(1, 0);

@@ -262,9 +262,8 @@ TEST_F(RecordHintPopupTest, AHintTableTheUserMayNotSeeIsRefused)
     user->m_objectKinds.Add(0);
     user->m_objectKeys.Add(0);
     user->m_objectRights.Add(CUserInfo::RIGHT_NO_ACCESS);
-    doc.m_users.Add(user);
-    doc.m_login.userName = G("张三");
-    doc.m_login.loginNeeded = TRUE;
+    doc.AddUser(user);
+    doc.SetLoginUser(G("张三"), TRUE);
     CMsgBatch batch;
     EXPECT_FALSE(ShowOn("名称", COleVariant(G("墨"))));
     EXPECT_FALSE(popup->IsVisible());
