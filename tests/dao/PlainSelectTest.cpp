@@ -481,13 +481,13 @@ TEST_F(PlainSelectTest, OpeningsSeeAFieldAnotherProgramAdded)
     for (int round = 0; round < 3; ++round) // kept from the second opening on
         for (const char* sql : statements)
             ASSERT_EQ(fields(sql), "3 8 8") << sql;
-    CDaoDatabase other;
-    other.Open(m_path);
-    CDaoTableDef td(&other);
-    td.Open(G("T"));
-    td.CreateField(G("extra"), dbText, 20, 0);
-    td.Close();
-    other.Close();
+    {
+        CDaoDatabase other; // closed with the scope
+        other.Open(m_path);
+        CDaoTableDef table(&other);
+        table.Open(G("T"));
+        table.CreateField(G("extra"), dbText, 20, 0);
+    }
     for (const char* sql : {statements[0], statements[1], "SELECT * FROM T AS m WHERE m.id > 1"})
         EXPECT_EQ(fields(sql), "4 10 20") << sql;
 }
