@@ -204,8 +204,12 @@ bool JetConnection::UseCache(bool* unchanged)
     // too) has the same schema: asked at every opening, answered without a
     // statement.
     unsigned dataVersion = 0;
-    const bool reading = sqlite3_get_autocommit(m_db) && sqlite3_txn_state(m_db, "main") == SQLITE_TXN_READ &&
-                         sqlite3_file_control(m_db, nullptr, SQLITE_FCNTL_DATA_VERSION, &dataVersion) == SQLITE_OK; // main
+    const bool autocommit = sqlite3_get_autocommit(m_db);
+    const auto readsNow = [&] {
+        return autocommit && sqlite3_txn_state(m_db, "main") == SQLITE_TXN_READ &&
+               sqlite3_file_control(m_db, nullptr, SQLITE_FCNTL_DATA_VERSION, &dataVersion) == SQLITE_OK; // main
+    };
+    bool reading = readsNow();
     if (reading && m_cache.version >= 0 && m_cache.dataVersion == int64_t(dataVersion)) {
         if (unchanged)
             *unchanged = true;
@@ -215,8 +219,16 @@ bool JetConnection::UseCache(bool* unchanged)
     {
         static const std::string kSchemaVersion = "PRAGMA schema_version"; // asked at every opening
         CachedStmt st = Cached(kSchemaVersion);
-        if (sqlite3_step(st.get()) == SQLITE_ROW)
+        if (sqlite3_step(st.get()) == SQLITE_ROW) {
             version = sqlite3_column_int(st.get(), 0);
+            // A read the statement began itself: the next look inside a read
+            // of the same state of the file needs no statement.
+            if (!reading && readsNow()) {
+                reading = true;
+                if (m_openingReads > 0)
+                    m_openingRead = st.Release();
+            }
+        }
     }
     if (version != m_cache.version) {
         m_cache = CatalogCache();
@@ -229,6 +241,14 @@ bool JetConnection::UseCache(bool* unchanged)
 }
 
 bool JetConnection::CheckCatalog(bool& unchanged) { return UseCache(&unchanged); }
+
+JetConnection::OpeningRead::~OpeningRead()
+{
+    if (--m_c.m_openingReads > 0 || !m_c.m_openingRead)
+        return;
+    sqlite3_reset(m_c.m_openingRead);
+    m_c.m_openingRead = nullptr;
+}
 
 std::string Utf8Of(const CString& gbk)
 {
@@ -1475,6 +1495,7 @@ void JetConnection::LeaveWal()
 {
     ParkOpenReads();
     ClearReaderPool();
+    m_openingRead = nullptr;
     m_statements.clear();
     sqlite3_busy_timeout(m_db, kOpeningWaitMs);
     Stmt mode = Prepare("PRAGMA journal_mode=DELETE");

@@ -43,6 +43,13 @@ public:
     CachedStmt& operator=(const CachedStmt&) = delete;
     ~CachedStmt();
     sqlite3_stmt* get() const { return m_st; }
+    // Left as it stands (not reset): the holder resets it itself.
+    sqlite3_stmt* Release()
+    {
+        sqlite3_stmt* st = m_st;
+        m_st = nullptr;
+        return st;
+    }
 
 private:
     sqlite3_stmt* m_st;
@@ -258,6 +265,22 @@ public:
     // now. unchanged: nothing kept was dropped.
     bool CheckCatalog(bool& unchanged);
 
+    // While one lives, a look at the schema that begins a read of its own
+    // keeps that read open: an opening's catalog lookups and its first rows
+    // then take the file's read lock once, on one state of the file. Only
+    // around work that writes nothing (a write could not take the file while
+    // an older read is held).
+    class OpeningRead {
+    public:
+        explicit OpeningRead(JetConnection& c) : m_c(c) { ++m_c.m_openingReads; }
+        ~OpeningRead();
+        OpeningRead(const OpeningRead&) = delete;
+        OpeningRead& operator=(const OpeningRead&) = delete;
+
+    private:
+        JetConnection& m_c;
+    };
+
     // Definition changes bypass and then drop the catalog cache.
     void BeginDefinitionChange() { ++m_ddlDepth; m_cache = CatalogCache(); }
     void EndDefinitionChange() { --m_ddlDepth; m_cache = CatalogCache(); }
@@ -363,6 +386,8 @@ private:
     void StepCached(const char* sql);
     bool m_groupIsTransaction = false; // the write group began the transaction
     CatalogCache m_cache;
+    int m_openingReads = 0;
+    sqlite3_stmt* m_openingRead = nullptr; // the look at the schema holding the read, unreset
     std::vector<CDaoFieldInfo> m_fieldsScratch;
     int m_ddlDepth = 0;
     int m_typingViews = 0; // views being typed, one inside another

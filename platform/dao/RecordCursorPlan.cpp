@@ -796,6 +796,7 @@ std::unique_ptr<RecordCursor> RecordCursor::OpenPlainSelect(JetConnection& c, co
     thread_local PlainSelectScan scan;
     if (!JetSqlTranslator::ScanPlainSelect(jetSql, scan))
         return nullptr;
+    const JetConnection::OpeningRead read(c);
     std::string shape;
     shape.reserve(size_t(jetSql.GetLength()) + 8);
     thread_local std::vector<JetCell> values; // copied by a set whose plan was kept

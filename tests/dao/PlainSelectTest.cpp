@@ -428,6 +428,70 @@ TEST_F(PlainSelectTest, StatementsDifferingInTheirValuesReadTheirOwnRows)
     EXPECT_EQ(Rows("SELECT id, extra FROM T WHERE id > 2", dbOpenDynaset), "3|NULL;4|40;");
 }
 
+// An opening reads the catalog and its first rows in one read of the file
+// and lets go of it with its set: a row another program writes meanwhile does
+// not stop the set's own edit, and neither a closed set nor a failed opening
+// leaves the file read.
+TEST_F(PlainSelectTest, AnOpeningsReadEndsWithItsSet)
+{
+    CDaoDatabase other;
+    other.Open(m_path);
+    const auto reading = [&] { return sqlite3_txn_state(Conn().Handle(), "main") != SQLITE_TXN_NONE; };
+    const char* const statements[] = {"SELECT * FROM T AS a1 WHERE a1.id > 0", "SELECT * FROM T AS a2 WHERE a2.id > 0"};
+    int written = 0;
+    for (const char* sql : statements) {
+        SCOPED_TRACE(sql);
+        {
+            CDaoRecordset rs(&m_db);
+            rs.Open(dbOpenDynaset, G(sql));
+            ASSERT_EQ(rs.GetFieldValue("id").lVal, 1);
+            other.Execute(G(("INSERT INTO U (id) VALUES (" + std::to_string(10 + ++written) + ")").c_str()), dbFailOnError);
+            EXPECT_EQ(DaoErrorOf([&] {
+                rs.Edit();
+                rs.SetFieldValue("name", COleVariant(G(sql)));
+                rs.Update();
+            }),
+                      0);
+        }
+        EXPECT_FALSE(reading());
+        EXPECT_EQ(Rows("SELECT name FROM T WHERE id = 1"), std::string(sql) + ";");
+    }
+    EXPECT_EQ(Rows("SELECT id FROM U"), "2;11;12;");
+    EXPECT_EQ(Rows("SELECT id, d FROM T WHERE id > 1"), "2|44259;3|NULL;");
+    EXPECT_EQ(DaoErrorOf([&] { Rows("SELECT * FROM T AS x WHERE x.id > nian", dbOpenDynaset); }), 3061);
+    EXPECT_FALSE(reading());
+    other.Close();
+}
+
+// A field another program adds to a table is seen by the next opening, as
+// the catalog describes it, whether the statement is new, kept, or differs
+// from a kept one in a value.
+TEST_F(PlainSelectTest, OpeningsSeeAFieldAnotherProgramAdded)
+{
+    const char* const statements[] = {"SELECT * FROM T AS k WHERE k.id > 1", "SELECT * FROM T AS k WHERE k.id > 2",
+                                      "SELECT * FROM T AS n WHERE n.id > 1"};
+    // The fields, and the type and size of the last.
+    const auto fields = [&](const char* sql) {
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, G(sql));
+        CDaoFieldInfo last;
+        rs.GetFieldInfo(rs.GetFieldCount() - 1, last);
+        return std::to_string(rs.GetFieldCount()) + " " + std::to_string(last.m_nType) + " " + std::to_string(last.m_lSize);
+    };
+    for (int round = 0; round < 3; ++round) // kept from the second opening on
+        for (const char* sql : statements)
+            ASSERT_EQ(fields(sql), "3 8 8") << sql;
+    {
+        CDaoDatabase other; // closed with the scope
+        other.Open(m_path);
+        CDaoTableDef table(&other);
+        table.Open(G("T"));
+        table.CreateField(G("extra"), dbText, 20, 0);
+    }
+    for (const char* sql : {statements[0], statements[1], "SELECT * FROM T AS m WHERE m.id > 1"})
+        EXPECT_EQ(fields(sql), "4 10 20") << sql;
+}
+
 // A long read goes on with keys alone, its statement bound with the values
 // of its own text, not those of the text its plan was kept for.
 TEST_F(PlainSelectTest, LongReadsOfKeptShapesCountTheirOwnRows)
