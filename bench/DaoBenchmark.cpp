@@ -8,8 +8,9 @@
 // The plain side reads the key the record set reads with each row.
 // Then the cost of encryption: the same file given a password, beside it as
 // it was: opening it, a statement of a shape not seen before, every field of
-// every row, and 100,000 rows added in one transaction; the goal, at most 1.5
-// times the unencrypted figure, judged apart from opening, which derives the key.
+// every row (first read on a new opening, and read again on one that has read
+// it), and 100,000 rows added in one transaction; the goal, at most 1.5 times
+// the unencrypted figure, judged apart from opening, which derives the key.
 // Usage: DaoBenchmark [rows]
 #include "BestOf.h"
 #include "PlainSqlite.h"
@@ -28,6 +29,7 @@
 #include <fstream>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -141,15 +143,31 @@ void PrintEncryptedCost(const char* what, double encrypted, double plain, bool j
     std::printf("\n");
 }
 
-// The best of `turns` runs of each side, taking turns.
-void EncryptedInTurns(const char* what, const std::function<void(bool)>& work, int turns, bool judged = true)
+// The best of `turns` runs of each side, taking turns; `ready`, when given,
+// prepares each run outside its time.
+void EncryptedInTurns(const char* what, const std::function<void(bool)>& work, int turns, bool judged = true,
+                      const std::function<void(bool)>& ready = {})
 {
     double encrypted = 1e300, plain = 1e300;
     for (int turn = 0; turn < turns; ++turn) {
-        encrypted = std::min(encrypted, Time([&] { work(true); }, 1));
-        plain = std::min(plain, Time([&] { work(false); }, 1));
+        for (const bool side : {true, false}) {
+            if (ready)
+                ready(side);
+            double& best = side ? encrypted : plain;
+            best = std::min(best, Time([&] { work(side); }, 1));
+        }
     }
     PrintEncryptedCost(what, encrypted, plain, judged);
+}
+
+long ReadEveryRow(CDaoDatabase& db)
+{
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM t");
+    long read = 0;
+    for (; !rs.IsEOF(); rs.MoveNext(), ++read)
+        ReadAll(rs, 4);
+    return read;
 }
 
 void CopyFile(const std::string& from, const std::string& to)
@@ -191,15 +209,25 @@ void EncryptedCost(const std::string& plainPath, int rows)
             ReadAll(rs, 4);
     }, 7);
     long encryptedRead = 0, plainRead = 0;
-    EncryptedInTurns("read every field of every row", [&](bool encrypted) {
-        CDaoRecordset rs(encrypted ? &encryptedDb : &plainDb);
-        rs.Open(dbOpenDynaset, "SELECT * FROM t");
-        long& read = encrypted ? encryptedRead : plainRead;
-        for (read = 0; !rs.IsEOF(); rs.MoveNext(), ++read)
-            ReadAll(rs, 4);
+    // A new opening has no page decrypted yet; it is made outside the time.
+    std::unique_ptr<CDaoDatabase> fresh[2];
+    EncryptedInTurns("every field of every row, first read", [&](bool encrypted) {
+        (encrypted ? encryptedRead : plainRead) = ReadEveryRow(*fresh[encrypted]);
+    }, 5, true, [&](bool encrypted) {
+        fresh[encrypted] = std::make_unique<CDaoDatabase>();
+        openOn(*fresh[encrypted], encrypted);
+    });
+    fresh[0].reset();
+    fresh[1].reset();
+    if (encryptedRead != rows || plainRead != rows)
+        Mismatch("rows read first, encrypted and plain", encryptedRead, plainRead);
+    ReadEveryRow(encryptedDb);
+    ReadEveryRow(plainDb);
+    EncryptedInTurns("every field of every row, read again", [&](bool encrypted) {
+        (encrypted ? encryptedRead : plainRead) = ReadEveryRow(encrypted ? encryptedDb : plainDb);
     }, 5);
     if (encryptedRead != rows || plainRead != rows)
-        Mismatch("rows read, encrypted and plain", encryptedRead, plainRead);
+        Mismatch("rows read again, encrypted and plain", encryptedRead, plainRead);
     // A smoke run on a few rows adds a tenth of them.
     const int added = std::min(kInsertedRows, std::max(1, rows / 10));
     char addedWhat[64];

@@ -40,6 +40,13 @@ namespace {
 // costs nothing. A positive threshold would also be the size of each chunk.
 constexpr int kStatementJournalInMemory = -1;
 
+// Each page read from an encrypted file is decrypted, at about half the cost
+// of reading it plain. A connection to one keeps up to 64 MiB of its pages
+// (the engine by itself keeps 2 MB), taken only as pages are read, so that
+// records read again are found decrypted, as a plain file's pages are found
+// in the system's file cache.
+constexpr char kKeepDecryptedPages[] = "PRAGMA cache_size=-65536";
+
 // The engine's own default size of a connection's lookaside.
 constexpr int kLookasideSlot = 1200;
 constexpr int kLookasideSlots = 40;
@@ -575,13 +582,17 @@ void JetConnection::Setup()
     Exec("PRAGMA foreign_keys=ON");
     if (m_readOnly)
         Exec("PRAGMA query_only=ON");
-    if (m_encrypted)
+    if (m_encrypted) {
         KeepTemporaryDataInMemory();
+        KeepDecryptedPages();
+    }
 }
 
 // Sorts and temporary tables of an encrypted file would spill its records
 // into temporary files in clear.
 void JetConnection::KeepTemporaryDataInMemory() { Exec("PRAGMA temp_store=MEMORY"); }
+
+void JetConnection::KeepDecryptedPages() { Exec(kKeepDecryptedPages); }
 
 std::unique_ptr<JetConnection> JetConnection::Create(const CString& path, const CString& locale)
 {
@@ -1481,8 +1492,10 @@ void JetConnection::ChangePassword(const std::string& oldPassword, const std::st
         m_encrypted = !newPassword.empty();
         m_password = newPassword;
     }
-    if (rc == SQLITE_OK && m_encrypted)
+    if (rc == SQLITE_OK && m_encrypted) {
         SetMeta("password", CString());
+        KeepDecryptedPages();
+    }
     SwitchToWal();
     if (rc != SQLITE_OK)
         Fail(rc);

@@ -328,6 +328,7 @@ private:
     void SwitchToWal();
     void LeaveWal();
     void KeepTemporaryDataInMemory();
+    void KeepDecryptedPages();
     static int Authorize(void* self, int action, const char* a, const char* b, const char* db, const char* trigger);
     // After each commit: the log checkpointed once it is long, as SQLite
     // does by itself, with this connection's open reads ended first.

@@ -4,6 +4,7 @@
 #include "platform/dao/DaoWorkspace.h"
 #include "platform/dao/JetConnection.h"
 #include "platform/dao/PasswordVerifier.h"
+#include "tests/SourceDir.h"
 #include "tests/SqliteFileChecks.h"
 #include "tests/dao/DaoTestSupport.h"
 
@@ -78,10 +79,10 @@ protected:
         return code;
     }
 
-    static std::string RowsOf(CDaoDatabase& db)
+    static std::string RowsOf(CDaoDatabase& db, const char* sql = "SELECT * FROM [客户] ORDER BY [号]")
     {
         CDaoRecordset rs(&db);
-        rs.Open(dbOpenSnapshot, G("SELECT * FROM [客户] ORDER BY [号]"));
+        rs.Open(dbOpenSnapshot, G(sql));
         std::string out;
         for (; !rs.IsEOF(); rs.MoveNext()) {
             for (int i = 0; i < rs.GetFieldCount(); ++i)
@@ -207,6 +208,21 @@ TEST_F(DatabaseEncryptionTest, ACompactedCopyIsEncryptedWithTheSamePassword)
     EXPECT_EQ(OpenError("压缩"), 0);
 }
 
+// A file encrypted by an earlier build, kept as it was made: what people
+// have stored must go on opening whatever the engine's defaults become.
+TEST_F(DatabaseEncryptionTest, AFileEncryptedEarlierOpensWithItsPasswordAndEveryRecord)
+{
+    m_db.Close();
+    m_path = PathOf("早先加密.mdb");
+    std::ifstream made(std::string(TestSourceDir()) + "/tests/dao/EncryptedEarlier.mdb", std::ios::binary);
+    ASSERT_TRUE(made.good());
+    std::ofstream(Path(), std::ios::binary) << made.rdbuf();
+    EXPECT_FALSE(SqliteFile::StartsPlain(SqliteFile::Bytes(Path())));
+    m_expected = "1|张三|12.5|;2|李四|-0.25|;3|绝密客户王五|98765.4321|;";
+    EXPECT_EQ(OpenError("旧文件"), 3031);
+    EXPECT_EQ(OpenError("旧文件口令"), 0);
+}
+
 // ---------------------------------------------------------------------------
 // A re-key killed at any moment: a child process changes the password with a
 // file layer that kills it at its n-th write, sync, truncation or deletion.
@@ -224,9 +240,13 @@ void Operation()
         ::raise(SIGKILL);
 }
 
+// Reads of pages that the encryption layer above decrypts.
+std::atomic<int> g_decryptedPages{0};
+
 struct CountingFile {
     sqlite3_file base;
     sqlite3_file* real;
+    int flags;
 };
 
 sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<CountingFile*>(f)->real; }
@@ -234,6 +254,19 @@ sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<CountingFile*>(f)-
 int CountedWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) { Operation(); return Real(f)->pMethods->xWrite(Real(f), b, n, o); }
 int CountedTruncate(sqlite3_file* f, sqlite3_int64 size) { Operation(); return Real(f)->pMethods->xTruncate(Real(f), size); }
 int CountedSync(sqlite3_file* f, int flags) { Operation(); return Real(f)->pMethods->xSync(Real(f), flags); }
+
+// Any part of a database page but the salt at its start is read by
+// decrypting the whole page; of the log, only the pages in its frames.
+constexpr int kSaltBytes = 16;
+constexpr int kSmallestPage = 512;
+
+int CountedRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
+{
+    const int flags = reinterpret_cast<CountingFile*>(f)->flags;
+    if (((flags & SQLITE_OPEN_MAIN_DB) && !(o == 0 && n == kSaltBytes)) || ((flags & SQLITE_OPEN_WAL) && n >= kSmallestPage))
+        ++g_decryptedPages;
+    return Real(f)->pMethods->xRead(Real(f), b, n, o);
+}
 
 const sqlite3_io_methods* CountingMethods(const sqlite3_io_methods* real)
 {
@@ -245,7 +278,7 @@ const sqlite3_io_methods* CountingMethods(const sqlite3_io_methods* real)
         sqlite3_free(r);
         return rc;
     };
-    methods.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), b, n, o); };
+    methods.xRead = CountedRead;
     methods.xWrite = CountedWrite;
     methods.xTruncate = CountedTruncate;
     methods.xSync = CountedSync;
@@ -269,6 +302,7 @@ const sqlite3_io_methods* CountingMethods(const sqlite3_io_methods* real)
 int CountingOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags)
 {
     auto* file = reinterpret_cast<CountingFile*>(f);
+    file->flags = flags;
     file->real = static_cast<sqlite3_file*>(sqlite3_malloc(g_real->szOsFile));
     if (!file->real)
         return SQLITE_NOMEM;
@@ -403,5 +437,95 @@ INSTANTIATE_TEST_SUITE_P(Changes, ReKeyKilledTest,
                                            ReKey{"decrypting", "旧口令", "", false},
                                            ReKey{"encryptingAnOlderFile", "旧口令", "新口令", true}),
                          [](const ::testing::TestParamInfo<ReKey>& info) { return std::string(info.param.what); });
+
+// ---------------------------------------------------------------------------
+// Decrypting a page costs about half of reading it plain: pages once read
+// stay decrypted while nobody changes the file.
+
+// The counting layer under this process's encryption for one test; the
+// default file layer is put back after.
+class CountedFiles {
+public:
+    CountedFiles() : m_default(sqlite3_vfs_find(nullptr)) { InstallCountingFiles(); }
+    ~CountedFiles()
+    {
+        sqlite3mc_vfs_destroy("multipleciphers-counting");
+        sqlite3_vfs_unregister(sqlite3_vfs_find("counting"));
+        sqlite3_vfs_register(m_default, 1);
+    }
+    CountedFiles(const CountedFiles&) = delete;
+    CountedFiles& operator=(const CountedFiles&) = delete;
+
+    // The pages decrypted since the last call.
+    static int Taken() { return g_decryptedPages.exchange(0); }
+
+private:
+    sqlite3_vfs* m_default;
+};
+
+// More than the 2 MB of pages the engine keeps by itself.
+constexpr int kLongRows = 60000;
+constexpr char kLongRowsRead[] = "SELECT * FROM [长表] ORDER BY [号]";
+constexpr char kOneRecordRead[] = "SELECT * FROM [客户] WHERE [号] = 7";
+
+class DecryptedPagesTest : public DatabaseEncryptionTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseEncryptionTest::SetUp();
+        MakeTable("长表", {{"号", dbLong}, {"说明", dbText}});
+        const std::string fill = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                                 std::to_string(kLongRows) + ") INSERT INTO 长表(号, 说明) "
+                                 "SELECT i, printf('%06d abcdefghijklmnopqrstuvwxyzabcdefghijkl', i) FROM n";
+        ASSERT_EQ(sqlite3_exec(m_db.Connection()->Handle(), fill.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+
+    // Every record, then one, each read twice: the second time from the
+    // pages the first read decrypted.
+    void ExpectReadAgainWithoutDecrypting(CDaoDatabase& db)
+    {
+        CountedFiles::Taken();
+        const std::string longRows = RowsOf(db, kLongRowsRead);
+        EXPECT_GT(CountedFiles::Taken(), kLongRows / 100) << "the first read decrypts every page";
+        EXPECT_EQ(std::count(longRows.begin(), longRows.end(), ';'), kLongRows);
+        EXPECT_EQ(RowsOf(db, kLongRowsRead), longRows);
+        EXPECT_EQ(CountedFiles::Taken(), 0) << "every row read again";
+
+        EXPECT_EQ(RowsOf(db), m_expected);
+        CountedFiles::Taken();
+        EXPECT_EQ(RowsOf(db, kOneRecordRead), "7|绝密客户张三丰|98765.4321|;");
+        EXPECT_EQ(CountedFiles::Taken(), 0) << "one record read again, in a read of its own";
+    }
+};
+
+TEST_F(DecryptedPagesTest, ReadingAnUnchangedFileAgainDecryptsNoPage)
+{
+    m_db.Close();
+    CountedFiles counted;
+    {
+        SCOPED_TRACE("encrypted by this opening");
+        CDaoDatabase db;
+        db.Open(m_path, FALSE, FALSE, G(""));
+        db.NewPassword(G(""), G("重读"));
+        ExpectReadAgainWithoutDecrypting(db);
+        db.Close();
+    }
+    SCOPED_TRACE("opened with the password");
+    CDaoDatabase db;
+    db.Open(m_path, FALSE, FALSE, G(";pwd=重读"));
+    ExpectReadAgainWithoutDecrypting(db);
+
+    // Changed by another opening, the file is read anew.
+    {
+        CDaoDatabase other;
+        other.Open(m_path, FALSE, FALSE, G(";pwd=重读"));
+        other.Execute(G("UPDATE [客户] SET [名称] = '改过' WHERE [号] = 7"), dbFailOnError);
+        other.Close();
+    }
+    CountedFiles::Taken();
+    EXPECT_EQ(RowsOf(db, kOneRecordRead), "7|改过|98765.4321|;");
+    EXPECT_GT(CountedFiles::Taken(), 0);
+    db.Close();
+}
 
 } // namespace
