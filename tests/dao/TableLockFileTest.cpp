@@ -1,7 +1,7 @@
 // A write asks whether another program holds its table; the answer "nobody"
-// is remembered while no lock file appears beside the database. A hold
-// taken after that answer, also on a lock file made again after the last
-// one went, is still seen at once.
+// is remembered while no lock file appears beside the database, or while the
+// lock file there reports no change. A hold taken after that answer, also on
+// a lock file made again after the last one went, is still seen at once.
 #include "platform/dao/TableLockFile.h"
 
 #include <QFile>
@@ -44,4 +44,28 @@ TEST(TableLockFile, ALockFileMadeAfterTheAnswerIsLookedInto)
     const std::string other = dir.path().toStdString() + "/./made.mdb";
     ASSERT_EQ(jet::TableLockFile::Take(other, "t", held), jet::TableLockFile::Outcome::Held);
     EXPECT_TRUE(jet::TableLockFile::HeldElsewhere(database, "t"));
+}
+
+// The file stays while another table is held: what is remembered is the
+// answer for the byte looked at, and a taker's mark on the file ends it.
+TEST(TableLockFile, AHoldTakenBesideAnotherTablesHoldIsSeenAtOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string database = dir.filePath("beside.mdb").toStdString();
+    std::unique_ptr<jet::TableLockFile> other;
+    ASSERT_EQ(jet::TableLockFile::Take(database, "other", other), jet::TableLockFile::Outcome::Held);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_FALSE(jet::TableLockFile::HeldElsewhere(database, "t"));
+        EXPECT_FALSE(jet::TableLockFile::HeldElsewhere(database, "t"));
+        {
+            std::unique_ptr<jet::TableLockFile> held;
+            ASSERT_EQ(jet::TableLockFile::Take(database, "t", held), jet::TableLockFile::Outcome::Held);
+            EXPECT_TRUE(jet::TableLockFile::HeldElsewhere(database, "t"));
+            EXPECT_TRUE(jet::TableLockFile::HeldElsewhere(database, "t"));
+            EXPECT_FALSE(jet::TableLockFile::HeldElsewhere(database, "u")) << "another table is free";
+        }
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(database + "-lock"))) << "the other table's holder keeps it";
+    }
 }
