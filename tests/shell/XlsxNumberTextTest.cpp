@@ -89,3 +89,41 @@ TEST(XlsxNumberText, ACellWrittenAgainHoldsItsLastNumber)
     EXPECT_EQ(cells.at("A1").value.toStdString(), "12.5");
     EXPECT_EQ(cells.at("A2").value.toStdString(), "99999.99");
 }
+
+// A number the writer spells out in full where the shortest text would take
+// an exponent keeps the writer's text: the same number, read back alike.
+TEST(XlsxNumberText, ANumberSpelledWithoutItsExponentKeepsThatText)
+{
+    struct Case {
+        double value;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {100000.0, "100000"},
+        {-2500000.0, "-2500000"},
+        {1e15, "1000000000000000"},
+        {1e16, "1E+16"},
+        {0.0001, "0.0001"},
+        {0.00001, "1E-05"},
+        {99999.99, "99999.99"}, // written beside them, still shortened
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("spelled.xlsx");
+    CXlsxSheetWriter writer;
+    ASSERT_TRUE(writer.Create(CString::FromUtf8(path.toUtf8().constData()), "Sheet1"));
+    int row = 0;
+    for (const Case& c : cases)
+        ASSERT_TRUE(writer.WriteCell(row++, 0, NumberCell(c.value)));
+    ASSERT_TRUE(writer.Close()) << writer.GetLastError().ToUtf8();
+
+    const std::map<QString, XlsxTypedCell> cells = XlsxTypedCells(path);
+    row = 0;
+    for (const Case& c : cases) {
+        const QString name = QString("A%1").arg(++row);
+        SCOPED_TRACE(c.stored);
+        ASSERT_EQ(cells.count(name), 1u);
+        EXPECT_EQ(cells.at(name).type.toStdString(), "number");
+        EXPECT_EQ(cells.at(name).value.toStdString(), c.stored);
+        EXPECT_EQ(std::strtod(cells.at(name).value.toUtf8().constData(), nullptr), c.value) << "reads back the same";
+    }
+}
