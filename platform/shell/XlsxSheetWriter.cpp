@@ -112,6 +112,11 @@ Decimal DecimalOf(std::string_view text)
 // and needs no rewriting, which for most sheets spares the second pass.
 bool WriterTextIsShortest(double value)
 {
+    // A whole number every double up to it can hold is written digit for
+    // digit both ways: most number cells (keys, counts) need no printing here.
+    constexpr double kWholeNumbersExact = 9007199254740992.0; // 2^53
+    if (std::fabs(value) < kWholeNumbersExact && value == std::trunc(value))
+        return true;
     char sixteen[32], shortest[32];
     const auto a = std::to_chars(sixteen, sixteen + sizeof sixteen, value, std::chars_format::general, 16);
     const auto b = std::to_chars(shortest, shortest + sizeof shortest, value);
