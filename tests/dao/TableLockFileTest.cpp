@@ -11,6 +11,23 @@
 #include <memory>
 #include <string>
 
+namespace {
+
+// Table t free, then held by another open of the lock file, then free again.
+void ExpectHeldOnlyWhileTaken(const std::string& database)
+{
+    // Asked twice: the second answer may come from what the first found.
+    EXPECT_FALSE(jet::TableLockFile::HeldElsewhere(database, "t"));
+    EXPECT_FALSE(jet::TableLockFile::HeldElsewhere(database, "t"));
+    std::unique_ptr<jet::TableLockFile> held;
+    ASSERT_EQ(jet::TableLockFile::Take(database, "t", held), jet::TableLockFile::Outcome::Held);
+    EXPECT_TRUE(jet::TableLockFile::HeldElsewhere(database, "t"));
+    EXPECT_TRUE(jet::TableLockFile::HeldElsewhere(database, "t"));
+    EXPECT_FALSE(jet::TableLockFile::HeldElsewhere(database, "u")) << "another table is free";
+}
+
+} // namespace
+
 TEST(TableLockFile, AHoldIsSeenHoweverOftenTheLockFileComesAndGoes)
 {
     QTemporaryDir dir;
@@ -19,15 +36,7 @@ TEST(TableLockFile, AHoldIsSeenHoweverOftenTheLockFileComesAndGoes)
     const QString lockFile = QString::fromStdString(database + "-lock");
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        // Asked twice: the second answer may come from what the first found.
-        EXPECT_FALSE(jet::TableLockFile::HeldElsewhere(database, "t"));
-        EXPECT_FALSE(jet::TableLockFile::HeldElsewhere(database, "t"));
-        {
-            std::unique_ptr<jet::TableLockFile> held;
-            ASSERT_EQ(jet::TableLockFile::Take(database, "t", held), jet::TableLockFile::Outcome::Held);
-            EXPECT_TRUE(jet::TableLockFile::HeldElsewhere(database, "t"));
-            EXPECT_FALSE(jet::TableLockFile::HeldElsewhere(database, "u")) << "another table is free";
-        }
+        ExpectHeldOnlyWhileTaken(database);
         EXPECT_FALSE(QFile::exists(lockFile)) << "the last holder removes the file";
     }
 }
@@ -57,15 +66,7 @@ TEST(TableLockFile, AHoldTakenBesideAnotherTablesHoldIsSeenAtOnce)
     ASSERT_EQ(jet::TableLockFile::Take(database, "other", other), jet::TableLockFile::Outcome::Held);
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        EXPECT_FALSE(jet::TableLockFile::HeldElsewhere(database, "t"));
-        EXPECT_FALSE(jet::TableLockFile::HeldElsewhere(database, "t"));
-        {
-            std::unique_ptr<jet::TableLockFile> held;
-            ASSERT_EQ(jet::TableLockFile::Take(database, "t", held), jet::TableLockFile::Outcome::Held);
-            EXPECT_TRUE(jet::TableLockFile::HeldElsewhere(database, "t"));
-            EXPECT_TRUE(jet::TableLockFile::HeldElsewhere(database, "t"));
-            EXPECT_FALSE(jet::TableLockFile::HeldElsewhere(database, "u")) << "another table is free";
-        }
+        ExpectHeldOnlyWhileTaken(database);
         EXPECT_TRUE(QFile::exists(QString::fromStdString(database + "-lock"))) << "the other table's holder keeps it";
     }
 }
