@@ -50,16 +50,25 @@ constexpr const char* kListTextExtension = "txt";
 constexpr const char kLineBreak[] = "\r\n";
 constexpr char kCellSeparator = '\t';
 constexpr char kQuote = '"';
-// A cell holding one of these is quoted, so that readers split it whole.
-constexpr const char* kQuotedCellChars = "\t\"\r\n";
 // Lines are gathered and written this many bytes at a time, not cell by cell.
 constexpr size_t kTextWriteSize = 1 << 16;
+
+// A cell holding a separator, a quote or a line break is quoted, so that
+// readers split it whole.
+bool NeedsQuotes(std::string_view cell)
+{
+    // One look at each byte: find_first_of looked each one up in the set by a call.
+    for (const char ch : cell)
+        if (ch == kCellSeparator || ch == kQuote || ch == '\r' || ch == '\n')
+            return true;
+    return false;
+}
 
 // The cell text from `start` of `line` between quotes, its own quotes
 // doubled, when it holds a separator, a quote or a line break.
 void QuoteCellFrom(size_t start, std::string& line)
 {
-    if (line.find_first_of(kQuotedCellChars, start) == std::string::npos)
+    if (!NeedsQuotes(std::string_view(line).substr(start)))
         return;
     const std::string cell = line.substr(start);
     line.resize(start);

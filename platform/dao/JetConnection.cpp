@@ -1355,6 +1355,13 @@ void JetConnection::ReleaseWrites(const void* owner)
 
 void JetConnection::CheckWritable(const std::string& table, const void* writer, const std::string& source)
 {
+    WriteTarget once;
+    CheckWritable(table, writer, source, once);
+}
+
+void JetConnection::CheckWritable(const std::string& table, const void* writer, const std::string& source,
+                                  WriteTarget& target)
+{
     const std::string& file = source.empty() ? OwnFileKey() : source;
     const std::string key = TableKey(table);
     if (g_anyDenied) {
@@ -1368,9 +1375,15 @@ void JetConnection::CheckWritable(const std::string& table, const void* writer, 
     }
     if (IsDatabaseFile(file) && TableLockFile::HeldElsewhere(file, key))
         ThrowDaoError(daoerr::TableLocked);
-    LinkedTable server;
-    if (ServerTableOf(table, source, server))
-        CheckServerTableFree(server.connect, server.table);
+    if (!target.resolved) {
+        LinkedTable server;
+        target.onServer = ServerTableOf(table, source, server);
+        target.connect = server.connect;
+        target.serverTable = server.table;
+        target.resolved = true;
+    }
+    if (target.onServer)
+        CheckServerTableFree(target.connect, target.serverTable);
 }
 
 // ---------------------------------------------------------------------------

@@ -249,6 +249,15 @@ public:
     void DenyWrites(const std::string& table, const void* owner, const std::string& source = std::string());
     void ReleaseWrites(const void* owner);
     void CheckWritable(const std::string& table, const void* writer, const std::string& source = std::string());
+    // Which server table stands behind a table, looked up at a writer's first
+    // check and kept by the writer: a record set's base table stays the table
+    // it opened on, and its every record is checked.
+    struct WriteTarget {
+        bool resolved = false;
+        bool onServer = false;
+        CString connect, serverTable;
+    };
+    void CheckWritable(const std::string& table, const void* writer, const std::string& source, WriteTarget& target);
 
     // Record sets' column descriptions by the text of their select list and
     // FROM clause, and their plans by statement text, dropped with the

@@ -611,8 +611,9 @@ const std::string& RecordCursor::BaseSource(size_t b) const
 
 void RecordCursor::CheckTablesWritable()
 {
+    m_writeTargets.resize(m_plan->baseTables.size());
     for (size_t b = 0; b < m_plan->baseTables.size(); ++b)
-        m_c.CheckWritable(m_plan->baseTables[b], this, BaseSource(b));
+        m_c.CheckWritable(m_plan->baseTables[b], this, BaseSource(b), m_writeTargets[b]);
 }
 
 const RecordCursor::InsertText& RecordCursor::MakeInsertText(size_t b, const std::vector<char>& dirty)

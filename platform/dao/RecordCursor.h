@@ -422,6 +422,7 @@ private:
     EditBuffer m_edit;
     std::vector<InsertText> m_insertTexts; // per base table
     std::vector<int64_t> m_insertKeys;     // the rowids of the record being added
+    std::vector<JetConnection::WriteTarget> m_writeTargets; // per base table
 };
 
 // The common case (one table, nothing added yet): one step of the fill

@@ -78,6 +78,12 @@ TableLockFile::Outcome TableLockFile::Take(const std::string& database, const st
         if (fcntl(fd, F_OFD_SETLK, &fl) == 0) {
             // A file removed after it was opened holds nobody off: take the new one.
             if (SameFile(fd, path)) {
+                // Marked after the lock: whoever remembers a byte free of this
+                // file looks again (see LockFileWatch).
+                if (futimens(fd, nullptr) != 0) {
+                    close(fd);
+                    return Outcome::NotPossible;
+                }
                 lock.reset(new TableLockFile(fd, path));
                 return Outcome::Held;
             }
@@ -99,10 +105,13 @@ TableLockFile::Outcome TableLockFile::Take(const std::string& database, const st
 bool TableLockFile::HeldElsewhere(const std::string& database, const std::string& table)
 {
     // Every record written asks: without the file (nobody held a table since
-    // the last one let go) the answer stays until a file is made beside it.
-    const std::string path = LockPath(database);
+    // the last one let go) the answer stays until a file is made beside it;
+    // a free byte stays free until the file changes.
+    thread_local std::string path;
+    path.assign(database).append(kSuffix);
+    const off_t byte = ByteOf(table);
     LockFileWatch& watch = LockFileWatch::Instance();
-    if (watch.KnownMissing(path))
+    if (watch.KnownFree(path, byte))
         return false;
     const long long mark = watch.Follow(path);
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -111,9 +120,13 @@ bool TableLockFile::HeldElsewhere(const std::string& database, const std::string
             watch.NoteMissing(path, mark);
         return false;
     }
-    const struct flock fl = Blocking(fd, ByteOf(table));
+    const long long opened = watch.FollowOpened(path, fd, mark);
+    const struct flock fl = Blocking(fd, byte);
     close(fd);
-    return fl.l_type != F_UNLCK && !IsRemoval(fl);
+    const bool held = fl.l_type != F_UNLCK && !IsRemoval(fl);
+    if (!held)
+        watch.NoteFree(path, byte, opened);
+    return held;
 }
 
 TableLockFile::~TableLockFile()

@@ -67,15 +67,61 @@ std::string ShortestNumberText(double value)
     return out;
 }
 
+// A number's text as its significant digits and the power of ten of the
+// first ("1E+05" and "100000" both give "1", 6).
+struct Decimal {
+    bool negative = false;
+    std::string digits;
+    int exponent = 0;
+    bool operator==(const Decimal&) const = default;
+};
+
+Decimal DecimalOf(std::string_view text)
+{
+    Decimal d;
+    size_t at = 0;
+    if (at < text.size() && text[at] == '-') {
+        d.negative = true;
+        ++at;
+    }
+    int point = -1;
+    for (; at < text.size() && (std::isdigit(static_cast<unsigned char>(text[at])) || text[at] == '.'); ++at) {
+        if (text[at] == '.')
+            point = int(d.digits.size());
+        else
+            d.digits += text[at];
+    }
+    int power = 0;
+    if (at + 1 < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        const char* from = text.data() + at + 1;
+        std::from_chars(from + (*from == '+'), text.data() + text.size(), power);
+    }
+    d.exponent = (point < 0 ? int(d.digits.size()) : point) + power;
+    const size_t first = d.digits.find_first_not_of('0');
+    if (first == std::string::npos)
+        return Decimal{d.negative, std::string(), 0};
+    d.exponent -= int(first);
+    d.digits.erase(0, first);
+    d.digits.erase(d.digits.find_last_not_of('0') + 1);
+    return d;
+}
+
 // Whether the writer's own text of the value (sixteen significant digits,
-// as "%.16G" in the C locale) is already the shortest one: then the cell
-// needs no rewriting, which for most sheets spares the second pass.
+// as "%.16G" in the C locale) is the shortest text's number, spelled with or
+// without an exponent: then the cell reads back as the shortest text does
+// and needs no rewriting, which for most sheets spares the second pass.
 bool WriterTextIsShortest(double value)
 {
+    // A whole number every double up to it can hold is written digit for
+    // digit both ways: most number cells (keys, counts) need no printing here.
+    constexpr double kWholeNumbersExact = 9007199254740992.0; // 2^53
+    if (std::fabs(value) < kWholeNumbersExact && value == std::trunc(value))
+        return true;
     char sixteen[32], shortest[32];
     const auto a = std::to_chars(sixteen, sixteen + sizeof sixteen, value, std::chars_format::general, 16);
     const auto b = std::to_chars(shortest, shortest + sizeof shortest, value);
-    return std::string_view(sixteen, size_t(a.ptr - sixteen)) == std::string_view(shortest, size_t(b.ptr - shortest));
+    const std::string_view writer(sixteen, size_t(a.ptr - sixteen)), least(shortest, size_t(b.ptr - shortest));
+    return writer == least || DecimalOf(writer) == DecimalOf(least);
 }
 
 // The writer prints numbers in the program's locale: with another decimal

@@ -82,3 +82,41 @@ TEST_F(DaoOtherProgramTest, ATableHeldByAnotherProgramIsWrittenByNobodyElseUntil
         EXPECT_EQ(folder.entryList(QDir::Files).filter("-lock").size(), 0) << "nothing left beside the database";
     }
 }
+
+// Records written one after another while the other program comes to hold the
+// table, with the lock file already there for a table held here: the record
+// after the hold is refused, the ones before stay, and once the holder ends
+// the next one goes in.
+TEST_F(DaoOtherProgramTest, AHoldTakenBetweenTwoRecordsStopsTheNextOne)
+{
+    if (qEnvironmentVariableIsSet(kHolderDatabase))
+        GTEST_SKIP() << "the second program only holds";
+    MakeTable("日志", {{"号", dbLong}});
+    CDaoRecordset heldHere(&m_db);
+    heldHere.Open(dbOpenTable, G("日志"), dbDenyWrite);
+    CDaoRecordset writer(&m_db);
+    writer.Open(dbOpenDynaset, G("SELECT * FROM [账户]"));
+    const auto add = [&](long number) {
+        writer.AddNew();
+        writer.SetFieldValue(G("号"), COleVariant(number));
+        writer.SetFieldValue(G("余额"), COleVariant(0.0));
+        writer.Update();
+    };
+    add(2);
+    add(3);
+
+    const QString ends = m_dir.filePath("holder-ends");
+    QProcess holderProgram;
+    std::string said;
+    ASSERT_TRUE(SecondProgram::Start(holderProgram, "DaoOtherProgramTest.HolderAsTheOtherProgram",
+                                     {{kHolderDatabase, QString::fromUtf8(m_path.ToUtf8().c_str())}, {kHolderEnds, ends}},
+                                     kHeld, said))
+        << said;
+    EXPECT_EQ(DaoErrorOf([&] { add(4); }), 3008);
+    writer.CancelUpdate();
+    EXPECT_EQ(Rows("SELECT [号] FROM [账户] ORDER BY [号]"), "1;2;3;");
+    ASSERT_TRUE(SecondProgram::End(holderProgram, ends));
+
+    add(4);
+    EXPECT_EQ(Rows("SELECT [号] FROM [账户] ORDER BY [号]"), "1;2;3;4;");
+}

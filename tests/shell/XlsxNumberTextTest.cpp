@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,15 +24,45 @@ XlsxCell NumberCell(double value)
     return cell;
 }
 
+struct NumberCase {
+    double value;
+    const char* stored;
+};
+
+// Each case's number written down column A of a workbook at `path`, then
+// `textAfter` (when given) as a text below them.
+void WriteNumbers(const QString& path, const std::vector<NumberCase>& cases, const char* textAfter = nullptr)
+{
+    CXlsxSheetWriter writer;
+    ASSERT_TRUE(writer.Create(CString::FromUtf8(path.toUtf8().constData()), "Sheet1"));
+    int row = 0;
+    for (const NumberCase& c : cases)
+        ASSERT_TRUE(writer.WriteCell(row++, 0, NumberCell(c.value)));
+    if (textAfter) {
+        ASSERT_TRUE(writer.WriteText(row, 0, textAfter));
+    }
+    ASSERT_TRUE(writer.Close()) << writer.GetLastError().ToUtf8();
+}
+
+// Each case's cell, from A1 down, holds its number as its text, which reads back as it.
+void ExpectStoredNumbers(const std::map<QString, XlsxTypedCell>& cells, const std::vector<NumberCase>& cases)
+{
+    int row = 0;
+    for (const NumberCase& c : cases) {
+        const QString name = QString("A%1").arg(++row);
+        SCOPED_TRACE(c.stored);
+        ASSERT_EQ(cells.count(name), 1u);
+        EXPECT_EQ(cells.at(name).type.toStdString(), "number");
+        EXPECT_EQ(cells.at(name).value.toStdString(), c.stored);
+        EXPECT_EQ(std::strtod(cells.at(name).value.toUtf8().constData(), nullptr), c.value) << "reads back the same";
+    }
+}
+
 } // namespace
 
 TEST(XlsxNumberText, EachNumberCellHoldsTheShortestTextOfItsDouble)
 {
-    struct Case {
-        double value;
-        const char* stored;
-    };
-    const Case cases[] = {
+    const std::vector<NumberCase> cases = {
         {99999.99, "99999.99"},
         {0.1 + 0.2, "0.30000000000000004"},
         {8.8 * 1.1, "9.680000000000001"},
@@ -42,26 +74,12 @@ TEST(XlsxNumberText, EachNumberCellHoldsTheShortestTextOfItsDouble)
     };
     QTemporaryDir dir;
     const QString path = dir.filePath("numbers.xlsx");
-    CXlsxSheetWriter writer;
-    ASSERT_TRUE(writer.Create(CString::FromUtf8(path.toUtf8().constData()), "Sheet1"));
-    int row = 0;
-    for (const Case& c : cases)
-        ASSERT_TRUE(writer.WriteCell(row++, 0, NumberCell(c.value)));
     // A text that looks like a number stays the text it is.
-    ASSERT_TRUE(writer.WriteText(row, 0, "99999.99000000001"));
-    ASSERT_TRUE(writer.Close()) << writer.GetLastError().ToUtf8();
+    WriteNumbers(path, cases, "99999.99000000001");
 
     const std::map<QString, XlsxTypedCell> cells = XlsxTypedCells(path);
-    row = 0;
-    for (const Case& c : cases) {
-        const QString name = QString("A%1").arg(++row);
-        SCOPED_TRACE(c.stored);
-        ASSERT_EQ(cells.count(name), 1u);
-        EXPECT_EQ(cells.at(name).type.toStdString(), "number");
-        EXPECT_EQ(cells.at(name).value.toStdString(), c.stored);
-        EXPECT_EQ(std::strtod(cells.at(name).value.toUtf8().constData(), nullptr), c.value) << "reads back the same";
-    }
-    const QString text = QString("A%1").arg(++row);
+    ExpectStoredNumbers(cells, cases);
+    const QString text = QString("A%1").arg(cases.size() + 1);
     ASSERT_EQ(cells.count(text), 1u);
     EXPECT_EQ(cells.at(text), (XlsxTypedCell{"text", "99999.99000000001", "General"}));
 }
@@ -88,4 +106,25 @@ TEST(XlsxNumberText, ACellWrittenAgainHoldsItsLastNumber)
     ASSERT_EQ(cells.count("A2"), 1u);
     EXPECT_EQ(cells.at("A1").value.toStdString(), "12.5");
     EXPECT_EQ(cells.at("A2").value.toStdString(), "99999.99");
+}
+
+// A number the writer spells out in full where the shortest text would take
+// an exponent keeps the writer's text: the same number, read back alike.
+TEST(XlsxNumberText, ANumberSpelledWithoutItsExponentKeepsThatText)
+{
+    const std::vector<NumberCase> cases = {
+        {100000.0, "100000"},
+        {-2500000.0, "-2500000"},
+        {1e15, "1000000000000000"},
+        {9007199254740991.0, "9007199254740991"},
+        {-123456789012345.0, "-123456789012345"},
+        {1e16, "1E+16"},
+        {0.0001, "0.0001"},
+        {0.00001, "1E-05"},
+        {99999.99, "99999.99"}, // written beside them, still shortened
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("spelled.xlsx");
+    WriteNumbers(path, cases);
+    ExpectStoredNumbers(XlsxTypedCells(path), cases);
 }
