@@ -368,6 +368,12 @@ public:
     // A sub-structure column's cell: the master row's detail rows at their
     // places in the row. 0 when the column is no sub-structure's.
     int DrawDetailCell(CDC* dc, int row, int column);
+    // The whole value under a '#' fill of a sub-structure's cell, as drawn.
+    CString GetDetailFilledValueAt(CDC* dc, POINT point, int row, int column, CRect* cell);
+    // The column's sub-structure given the row's cell, placed in the row and
+    // drawing on dc, for use; false, unused, where the row shows no such cell.
+    bool UseDetailCell(CDC* dc, int row, int column,
+                       const std::function<void(CSubStructForm*, const CContentBlock*, POINT)>& use);
     // The numbers of the template's numbered units, as columns.
     int MapUnitNumbersToColumns(const CUIntArray& numbers, CUIntArray& columns) const override;
     // A sub-structure reads the record of the current row.

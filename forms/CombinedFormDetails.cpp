@@ -93,10 +93,35 @@ int CCombinedForm::DrawDetailCell(CDC* dc, int row, int column)
     CSubStructForm* detail = GetDetailOfColumn(column);
     if (!detail)
         return 0;
+    if (!UseDetailCell(dc, row, column, [dc](CSubStructForm* rows, const CContentBlock* cell, POINT place) {
+            rows->DrawRowsOf(dc, cell, place);
+        }))
+        return 1;
+    // The detail being edited shows its unit over the cell it edits.
+    CUnit* unit = detail->GetActiveUnit();
+    if (m_bInnerActive && m_pInnerForm == detail && row == m_rows.Cur().row && column == m_nCurCol && unit
+        && unit->GetContent())
+        unit->Redraw(dc, nullptr, 1);
+    return 1;
+}
+
+CString CCombinedForm::GetDetailFilledValueAt(CDC* dc, POINT point, int row, int column, CRect* cell)
+{
+    CString value;
+    UseDetailCell(dc, row, column, [&](CSubStructForm* rows, const CContentBlock* master, POINT place) {
+        value = rows->GetFilledValueOf(dc, master, place, point, cell);
+    });
+    return value;
+}
+
+bool CCombinedForm::UseDetailCell(CDC* dc, int row, int column,
+                                  const std::function<void(CSubStructForm*, const CContentBlock*, POINT)>& use)
+{
+    CSubStructForm* detail = GetDetailOfColumn(column);
     int form = -1;
     GetColumnForm(column, &form);
-    if (form < 0 || GetCellRectOf(row, column).IsRectEmpty())
-        return 1;
+    if (!detail || form < 0 || GetCellRectOf(row, column).IsRectEmpty())
+        return false;
     // The form stands at (0, 0) in its picture; the row places it.
     const CPoint place = FormPlaceInRow(form, row);
     CUnitArray* master = LocateRow(row);
@@ -107,15 +132,10 @@ int CCombinedForm::DrawDetailCell(CDC* dc, int row, int column)
     CUnitArray* const previousRow = detail->GetRowRecord();
     detail->SetDC(dc);
     detail->SetRowRecord(master);
-    detail->DrawRowsOf(dc, cell, POINT{place.x, place.y});
+    use(detail, cell, POINT{place.x, place.y});
     detail->SetRowRecord(previousRow);
     detail->SetDC(previous);
-    // The detail being edited shows its unit over the cell it edits.
-    CUnit* unit = detail->GetActiveUnit();
-    if (m_bInnerActive && m_pInnerForm == detail && row == m_rows.Cur().row && column == m_nCurCol && unit
-        && unit->GetContent())
-        unit->Redraw(dc, nullptr, 1);
-    return 1;
+    return true;
 }
 
 void CCombinedForm::PrepareDetailsForDisplay()

@@ -108,7 +108,9 @@ CString CCombinedForm::GetFilledValueAt(CDC* dc, POINT point, CRect* cell)
     if (column < 0 || !dc)
         return CString();
     // A detail draws its rows itself; another inner form as in its own list.
-    if (GetInnerFormOfColumn(column) && !GetDetailOfColumn(column))
+    if (GetDetailOfColumn(column))
+        return GetDetailFilledValueAt(dc, point, row, column, cell);
+    if (GetInnerFormOfColumn(column))
         return GetInnerFilledValueAt(dc, point, row, column, cell);
     // The current cell shows its whole value.
     if (row == m_rows.Cur().row && column == m_nCurCol && m_pActiveUnit)

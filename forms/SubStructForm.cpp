@@ -348,24 +348,55 @@ void CSubStructForm::FillUnusedRows(CDC* dc, POINT ownerOrigin)
     FillRowsFrom(dc, m_rows.List() ? int(m_rows.List()->GetCount()) : 0, ownerOrigin);
 }
 
+int CSubStructForm::ForEachRowOf(const CContentBlock* cell, const std::function<void(CUnitArray*, int)>& use) const
+{
+    int row = 0;
+    if (!cell)
+        return row;
+    const CPtrList& rows = cell->NestedRows();
+    for (POSITION p = rows.GetHeadPosition(); p && row < m_nRowCount;) {
+        auto* block = static_cast<CUnitArray*>(rows.GetNext(p));
+        use(block, row);
+        row += std::max(1, block->GetRowSpan());
+    }
+    return row;
+}
+
 void CSubStructForm::DrawRowsOf(CDC* dc, const CContentBlock* cell, POINT ownerOrigin)
 {
     if (!dc)
         return;
-    int row = 0;
-    if (cell) {
-        const CPtrList& rows = cell->NestedRows();
-        for (POSITION p = rows.GetHeadPosition(); p && row < m_nRowCount;) {
-            auto* block = static_cast<CUnitArray*>(rows.GetNext(p));
-            DrawRow(dc, block, row, ownerOrigin, nullptr);
-            // The block's further rows have no cells: they show empty.
-            for (int further = 1; further < block->GetRowSpan() && row + further < m_nRowCount; ++further)
-                FillRow(dc, row + further, ownerOrigin);
-            row += std::max(1, block->GetRowSpan());
-        }
-    }
+    const int row = ForEachRowOf(cell, [&](CUnitArray* block, int first) {
+        DrawRow(dc, block, first, ownerOrigin, nullptr);
+        // The block's further rows have no cells: they show empty.
+        for (int further = 1; further < block->GetRowSpan() && first + further < m_nRowCount; ++further)
+            FillRow(dc, first + further, ownerOrigin);
+    });
     FillRowsFrom(dc, row, ownerOrigin);
     DrawMoreRowsSigns(dc, cell, std::min(row, m_nRowCount), ownerOrigin);
+}
+
+CString CSubStructForm::GetFilledValueOf(CDC* dc, const CContentBlock* cell, POINT ownerOrigin, POINT point,
+                                         CRect* at)
+{
+    CString value;
+    if (!dc)
+        return value;
+    ForEachRowOf(cell, [&](CUnitArray* block, int row) {
+        for (int c = 0; c < GetColumnCount(); ++c) {
+            const CRect rect = GetDrawnCellRect(row, c, ownerOrigin);
+            CContentBlock* content = block->GetCell(c);
+            CUnit* painter = GetColumnPainter(c) ? GetColumnPainter(c) : m_pPainter;
+            if (!rect.PtInRect(CPoint(point)) || !content || !painter)
+                continue;
+            // The cell being edited shows its whole value in the edit box.
+            if (painter == m_pActiveUnit || (m_pActiveUnit && m_pActiveUnit->GetContent() == content))
+                return;
+            *at = rect;
+            value = FilledValueOf(dc, painter, content, rect);
+        }
+    });
+    return value;
 }
 
 void CSubStructForm::DrawMoreRowsSigns(CDC* dc, const CContentBlock* cell, int shownRows, POINT ownerOrigin)

@@ -12,6 +12,7 @@
 #include "platform/core/StringArray.h"
 #include "platform/core/UIntArray.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,6 +76,9 @@ public:
     // A master cell's detail rows drawn as they stand (the cell is not
     // changed), the rest of the row count painted white.
     void DrawRowsOf(CDC* dc, const CContentBlock* cell, POINT ownerOrigin);
+    // The whole value under a '#' fill of the cell's rows drawn there, and
+    // its cell; empty anywhere else.
+    CString GetFilledValueOf(CDC* dc, const CContentBlock* cell, POINT ownerOrigin, POINT point, CRect* at);
     // The block's rows together, where a master cell shows them.
     CRect GetShownRowsRect(POINT ownerOrigin) const;
     // On paper (SubStructFormPrint.cpp): the rows of a master cell up to
@@ -105,6 +109,9 @@ private:
     int CompileTotals();
     void DeleteCompiledTotals();
     int CellRowOf(int row) const;
+    // use(block, first row) for each of the cell's blocks that begins within
+    // the row count; the row after the last one's.
+    int ForEachRowOf(const CContentBlock* cell, const std::function<void(CUnitArray*, int)>& use) const;
     CString LookupDefinitionText(int index) const;
     void FillRowsFrom(CDC* dc, int firstRow, POINT ownerOrigin);
     void FillRow(CDC* dc, int row, POINT ownerOrigin);

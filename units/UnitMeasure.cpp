@@ -145,12 +145,12 @@ void ConvertRunsForPrinter(const CUnit& unit, CDC* dc, LayoutLine* copy)
         return; // no document to give the printer's scale: screen sizes stay
     for (POSITION p = copy->runs->GetHeadPosition(); p;) {
         RunFormat* run = static_cast<RunFormat*>(copy->runs->GetNext(p));
-        int width = run->font.lfWidth;
-        if (width == 0) {
-            RunFontScope font(dc, run);
-            width = font.Metrics().tmAveCharWidth;
-        }
-        run->font.lfWidth = doc->PointsToPixelsX(CScreenScale::PixelsToPointsX(std::abs(width)));
+        // A run in the face's own width keeps it: its width follows the
+        // printed height as the screen's follows the screen's. A width taken
+        // from the screen's whole-pixel average and rounded again would
+        // stretch the printed face by what the two roundings differ by.
+        if (run->font.lfWidth != 0)
+            run->font.lfWidth = doc->PointsToPixelsX(CScreenScale::PixelsToPointsX(std::abs(run->font.lfWidth)));
         run->font.lfHeight = -doc->PointsToPixelsY(CScreenScale::PixelsToPointsY(std::abs(run->font.lfHeight)));
         if (run->extraPixels != 0)
             run->extraPixels = doc->PointsToPixelsX(CScreenScale::PixelsToPointsX(run->extraPixels));

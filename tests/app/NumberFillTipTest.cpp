@@ -1,10 +1,11 @@
 // The runtime on the bundled example, offscreen: a price too wide for its
 // cell shows a fill of '#', and the mouse resting on that cell, in the
 // designed layout or the list of fields, in the current row or another, or
-// in the lines of the view of orders, shows the whole price in the program's
+// in the lines of the views of orders, shows the whole price in the program's
 // tip; a cell whose value fits shows no such tip.
 #include "forms/DataViewForm.h"
 #include "forms/RegularForm.h"
+#include "forms/SubStructForm.h"
 #include "forms/TableListForm.h"
 #include "forms/TipWnd.h"
 #include "forms/UnitTipWindow.h"
@@ -160,5 +161,55 @@ TEST_F(NumberFillTipTest, ThePriceOfAnOrderLineShownAsAFillIsShownWholeOnHover)
     ClickSubViewCell(orders, 0, FieldColumn(lines, "明细号"));
     ASSERT_TRUE(orders->IsInnerFormActive());
     restOnLine(1);
+    EXPECT_EQ(TipAfterASecond(), whole);
+}
+
+// The lines of an order drawn in a block of the order's row (从属): the wide
+// price of a line shows whole over its '#' cell, in the current order's block
+// and in another order's, also while the cursor stands in a line; the
+// fitting price of another line shows no tip.
+TEST_F(NumberFillTipTest, ThePriceOfAnOrdersLineInItsBlockShownAsAFillIsShownWholeOnHover)
+{
+    const std::string whole = "-99999999999.99";
+    ExecuteElsewhere("INSERT INTO [订单明细] ([明细号], [订单号], [商品号], [数量], [单价]) VALUES (1, 1001, 1, 2, 12.5)");
+    ExecuteElsewhere("INSERT INTO [订单明细] ([明细号], [订单号], [商品号], [数量], [单价]) "
+                     "VALUES (2, 1001, 2, 1, -99999999999.99)");
+    ExecuteElsewhere("INSERT INTO [订单明细] ([明细号], [订单号], [商品号], [数量], [单价]) "
+                     "VALUES (3, 1002, 2, 1, -99999999999.99)");
+    ASSERT_TRUE(OpenInNavigator("订单及其明细行"));
+    CDataViewForm* orders = view->GetDataView();
+    ASSERT_TRUE(orders && orders->HasDetailForms());
+    form = orders;
+    form->SetTipClock([this] { return now; });
+    Activate();
+    const int block = orders->GetColumnCount() - orders->GetDetailCount();
+    CRegularForm* lines = orders->GetDetail(0);
+    const int price = FieldColumn(lines, "单价");
+    const auto lineCell = [&](int order, int line, int column) {
+        CRect cell;
+        orders->UseInnerFormAt(order, block, 1, [&](CRegularForm* shown) { cell = shown->GetCellRect(line, column); });
+        return cell;
+    };
+    const auto restOnPrice = [&](int order, int line) {
+        CString shown;
+        orders->UseInnerFormAt(order, block, 1,
+                               [&](CRegularForm* rows) { rows->GetCellTextAtRow(line, price, &shown); });
+        RestAt(lineCell(order, line, price));
+        return U(shown);
+    };
+
+    ASSERT_EQ(restOnPrice(0, 1), whole) << "the cell's text, which a wide enough cell shows";
+    EXPECT_EQ(TipAfterASecond(), whole);
+    ASSERT_EQ(restOnPrice(0, 0), "12.5");
+    EXPECT_FALSE(tip->IsTipShown());
+    EXPECT_EQ(TipAfterASecond(), "");
+    ASSERT_EQ(restOnPrice(1, 0), whole) << "the next order's line";
+    EXPECT_EQ(TipAfterASecond(), whole);
+
+    ClickAt(lineCell(0, 0, FieldColumn(lines, "明细号")));
+    ASSERT_TRUE(orders->IsInnerFormActive());
+    restOnPrice(0, 1);
+    EXPECT_EQ(TipAfterASecond(), whole);
+    restOnPrice(1, 0);
     EXPECT_EQ(TipAfterASecond(), whole);
 }

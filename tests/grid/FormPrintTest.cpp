@@ -73,25 +73,34 @@ TEST(FormPrint, TwoSmallFormsShareTheFirstPageWithTheirScreenGap)
 }
 
 // The units of the forms printed have no view to give them the document; the
-// page they are printed on hands it to them, and with it the print scale:
-// at 200 % a unit's text is twice as tall as at 100 %.
+// page they are printed on hands it to them, and with it the print scale: a
+// unit's text is as much taller and wider than at 100 % as the scale says.
+// The fonts are those whose sizes at these scales come to whole printer
+// pixels at 72 per inch, so what is left is the face's hinting.
 TEST(FormPrint, UnitTextTakesTheDocumentsPrintScaleFromThePage)
 {
-    PdfWord printed[2];
-    for (const int percent : {100, 200}) {
-        SCOPED_TRACE(percent);
+    const auto printed = [](int screenPixels, int percent) {
         PrintDocument d;
         d.doc.m_fScaleX = d.doc.m_fScaleY = float(percent) * 0.01f;
-        CTableForm* form = d.AddForm(1, 1, 200, 60);
+        CTableForm* form = d.AddForm(1, 1, 400, 90);
+        NthUnit(form, 0)->GetFirstRunFont()->font.lfHeight = -screenPixels;
         SetNthUnitText(form, 0, "WWWW");
-        ASSERT_EQ(d.Layout(800, 600), 1);
+        EXPECT_EQ(d.Layout(800, 600), 1);
         const PdfPages pdf = d.PrintPdf(800, 600, 1);
         const PdfWord* word = pdf.Find("WWWW");
-        ASSERT_TRUE(word);
-        printed[percent / 200] = *word;
+        return word ? *word : PdfWord();
+    };
+    const struct {
+        int screenPixels, percent;
+    } cases[] = {{20, 200}, {40, 50}, {48, 50}, {48, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screenPixels) + " px at " + std::to_string(c.percent) + " %");
+        const PdfWord whole = printed(c.screenPixels, 100), word = printed(c.screenPixels, c.percent);
+        ASSERT_FALSE(whole.text.empty() || word.text.empty());
+        const double scale = c.percent * 0.01;
+        EXPECT_NEAR((word.bottom - word.y) / (whole.bottom - whole.y), scale, 0.03 * scale) << "height";
+        EXPECT_NEAR((word.right - word.x) / (whole.right - whole.x), scale, 0.03 * scale) << "width";
     }
-    const auto height = [](const PdfWord& w) { return w.bottom - w.y; };
-    EXPECT_NEAR(height(printed[1]), 2 * height(printed[0]), 2.0);
 }
 
 TEST(FormPrint, ATallFormGoesOnOnTheNextPageAndTheNextFormFollowsIt)
