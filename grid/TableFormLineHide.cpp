@@ -24,38 +24,6 @@ constexpr UINT kStrAllShown = 124;
 
 } // namespace
 
-namespace {
-
-// Whether a segment along the run from a to b (b reached by `next`) has the
-// hidden flag; 0 for a run of no segment.
-template <class Next, class Style>
-int RunHasHidden(const CGridNode* nodes, size_t count, int a, int b, Next next, Style style)
-{
-    int n = a;
-    for (size_t guard = 0; n >= 0 && n != b && guard <= count; ++guard) {
-        if (style(nodes[n]).hidden)
-            return 1;
-        n = next(nodes[n]);
-    }
-    return 0;
-}
-
-} // namespace
-
-int CTableFormLineMoves::HasHiddenSegmentRight(const CTableForm& form, int a, int b)
-{
-    const CGridLattice& lattice = form.m_lattice;
-    return RunHasHidden(lattice.Nodes(), lattice.SlotCount(), a, b, [](const CGridNode& n) { return n.right; },
-                        [](const CGridNode& n) -> const CLineStyle& { return n.rightStyle; });
-}
-
-int CTableFormLineMoves::HasHiddenSegmentDown(const CTableForm& form, int a, int b)
-{
-    const CGridLattice& lattice = form.m_lattice;
-    return RunHasHidden(lattice.Nodes(), lattice.SlotCount(), a, b, [](const CGridNode& n) { return n.down; },
-                        [](const CGridNode& n) -> const CLineStyle& { return n.downStyle; });
-}
-
 // Whether every segment's hidden flag is as given; a form without nodes counts.
 static int EverySegmentHidden(const CTableForm& form, int hidden)
 {

@@ -31,12 +31,6 @@ bool Horizontals(int direction) { return direction == 1 || direction == 2; }
 
 } // namespace
 
-int CTableFormLineMoves::IsRowLineShownBothSides(const CTableForm& form, int node)
-{
-    const CGridNode& n = form.Node(node);
-    return n.left >= 0 && n.right >= 0 && !form.Node(n.left).rightStyle.hidden && !n.rightStyle.hidden;
-}
-
 void CTableFormLineMoves::RefitAllUnits(CTableForm& form)
 {
     std::vector<int> holders;

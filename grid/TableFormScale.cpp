@@ -149,13 +149,3 @@ int CTableForm::ScaleBoth(float factor, int scaleText)
 {
     return CTableFormAxisEdits::Scale(*this, factor, factor, scaleText, kBoth);
 }
-
-void CTableFormAxisEdits::RestoreSavedPositions(CTableForm& form)
-{
-    form.ForEachNode([&](int, CGridNode& n) {
-        n.x = n.savedX;
-        n.y = n.savedY;
-        n.zoomX = form.ZoomOf(n.x);
-        n.zoomY = form.ZoomOf(n.y);
-    });
-}
