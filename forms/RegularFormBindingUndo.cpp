@@ -5,6 +5,7 @@
 
 #include "grid/FormHostView.h"
 #include "grid/FormList.h"
+#include "grid/TableFormPrivate.h"
 #include "units/UndoRecordWriter.h"
 #include "units/UndoReplaying.h"
 #include "units/Unit.h"
@@ -21,7 +22,7 @@ void CRegularForm::PushBindingRecord(int column, const std::vector<BYTE>& oldDef
                                      const std::vector<BYTE>& newDefinition, const std::vector<BYTE>& oldInfo,
                                      const std::vector<BYTE>& newInfo)
 {
-    if (g_bUndoReplaying || !m_pView)
+    if (g_bUndoReplaying || !d->m_pView)
         return;
     const int oldLength = int(oldDefinition.size()), newLength = int(newDefinition.size());
     const int oldInfoLength = int(oldInfo.size()), newInfoLength = int(newInfo.size());
@@ -37,13 +38,13 @@ void CRegularForm::PushBindingRecord(int column, const std::vector<BYTE>& oldDef
     w.Bytes(newDefinition.data(), newLength);
     w.Bytes(oldInfo.data(), oldInfoLength);
     w.Bytes(newInfo.data(), newInfoLength);
-    m_pView->PushUndoData(w.Data(), w.Size());
+    d->m_pView->PushUndoData(w.Data(), w.Size());
 }
 
 void CRegularFormBindingUndo::PushInputList(int column, const std::vector<BYTE>& oldList,
                                             const std::vector<BYTE>& newList)
 {
-    if (g_bUndoReplaying || !m_form.m_pView)
+    if (g_bUndoReplaying || !m_form.d->m_pView)
         return;
     const int oldLength = int(oldList.size()), newLength = int(newList.size());
     UndoRecordWriter w;
@@ -52,7 +53,7 @@ void CRegularFormBindingUndo::PushInputList(int column, const std::vector<BYTE>&
         w.Int(v);
     w.Bytes(oldList.data(), oldLength);
     w.Bytes(newList.data(), newLength);
-    m_form.m_pView->PushUndoData(w.Data(), w.Size());
+    m_form.d->m_pView->PushUndoData(w.Data(), w.Size());
 }
 
 CUnitField* CRegularForm::ColumnDefinition(int column)

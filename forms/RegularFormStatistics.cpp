@@ -12,6 +12,7 @@
 #include "db/SqlTextScan.h"
 #include "db/ZarnRecordset.h"
 #include "forms/SqlLiterals.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/core/Exception.h"
 #include "platform/dao/DaoConstants.h"
 #include "units/UnitField.h"
@@ -243,7 +244,7 @@ int CRegularFormStatistics::Fill(CUnitArray* block, int rowIndex, int targetRow)
         if (targetRow < 0)
             f.SetBlockCellText(block, column, text);
         else
-            f.SetCellTextAt(f.m_pDC, targetRow, column, text);
+            f.SetCellTextAt(f.d->m_pDC, targetRow, column, text);
     }
     return TRUE;
 }

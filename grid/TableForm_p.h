@@ -7,7 +7,7 @@
 #include "calc/CellCalc.h"
 #include "grid/LatticeAxis.h"
 #include "units/LineStyle.h"
-#include "grid/TableForm.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/core/Rect.h"
 
 #include <functional>
