@@ -7,10 +7,8 @@
 
 #include "calc/CalcForm.h"
 #include "calc/CellCalc.h"
-#include "grid/GridLattice.h"
 #include "grid/GridNode.h"
 #include "grid/InputListOwner.h"
-#include "units/LineStyle.h"
 #include "units/UnitHostForm.h"
 #include "grid/SubStructDesign.h"
 #include "platform/core/PtrArray.h"
@@ -25,6 +23,7 @@ class CArchive;
 class CArchiveRecordPool;
 class CDC;
 class CFileException;
+class CLineStyle;
 class CObArray;
 class COleDataObject;
 class COleDateTime;
@@ -39,6 +38,7 @@ struct VerticalTextSettings;
 class CStringArray;
 struct UnitColumnLists;
 struct LatticeAxis;
+struct LineStyleSettings;
 struct PrintRepeatItem;
 struct FormPrintState;
 struct FormPrintContext;
