@@ -6,7 +6,6 @@
 #include "forms/CombinedForm.h"
 
 #include "forms/SubStructForm.h"
-#include "grid/TableFormPrivate.h"
 #include "platform/gdi/DC.h"
 #include "units/ContentBlock.h"
 #include "units/Unit.h"
@@ -59,9 +58,9 @@ void CCombinedForm::AddDetailColumns()
     for (auto& [form, design] : m_pendingDetails) {
         auto detail = std::make_unique<CSubStructForm>();
         detail->SetOwnerForm(this);
-        detail->SetDC(d->m_pDC);
+        detail->SetDC(GetDC());
         detail->BuildFromDesign(design);
-        detail->PrepareForDisplay(d->m_pView, 1.0f, d->m_pDC);
+        detail->PrepareForDisplay(GetView(), 1.0f, GetDC());
         // It stands where the block is in its template form at (0, 0); rows place it from there.
         detail->SetOrigin(design.offset.x, design.offset.y);
         detail->SetMasterColumn(GetColumnCount());
@@ -122,7 +121,7 @@ int CCombinedForm::DrawDetailCell(CDC* dc, int row, int column)
 void CCombinedForm::PrepareDetailsForDisplay()
 {
     for (int i = 0; i < GetDetailCount(); ++i)
-        GetDetail(i)->PrepareForDisplay(d->m_pView, 1.0f, d->m_pDC);
+        GetDetail(i)->PrepareForDisplay(GetView(), 1.0f, GetDC());
 }
 
 int CCombinedForm::MapUnitNumbersToColumns(const CUIntArray& numbers, CUIntArray& columns) const

@@ -16,7 +16,6 @@
 #include "grid/FormList.h"
 #include "grid/FormListTexts.h"
 #include "grid/TableFieldDefs.h"
-#include "grid/TableFormPrivate.h"
 #include "grid/TablesFile.h"
 #include "platform/core/Exception.h"
 #include "platform/core/StringTable.h"
@@ -475,7 +474,7 @@ void CDataViewForm::LoadSubViewOfRow(int row)
     CRegularForm* lines = GetRowSubViewForm(LocateRow(row), row, &cell);
     if (!lines || !cell)
         return;
-    lines->SetDC(d->m_pDC);
+    lines->SetDC(GetDC());
     PrepareSubViewImport(*lines);
     // A master record without its key values has no details.
     const CString sql = m_details.SelectFor(*GetRecordset());
@@ -591,7 +590,7 @@ CString CDataViewForm::FormatStatus(int record, const CPoint* subViewCell, int c
 
 void CDataViewForm::UpdateCellSizeIndicator()
 {
-    if (!d->m_bFocused && !d->m_pView)
+    if (!IsFocused() && !GetView())
         return;
     // The row's record, known as soon as the row is, before a move settles the current record.
     const int record = GetRecordset() ? GetTopRecord() + GetCurrentPosition().row + 1 : -1;

@@ -5,7 +5,6 @@
 
 #include "forms/UpdateGuard.h"
 #include "grid/FormHostView.h"
-#include "grid/TableFormPrivate.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoRecordset.h"
 #include "units/FieldType.h"
@@ -191,6 +190,6 @@ void CRegularForm::InvalidateFormTop()
     RECT form;
     GetFormRect(&form);
     const CRect band(form.left - kTopBandMargin, form.top - kTopBandMargin, form.right + kTopBandMargin,
-                     d->m_origin.y + kTopBandMargin);
+                     GetOrigin().y + kTopBandMargin);
     InvalidateLogical(band);
 }

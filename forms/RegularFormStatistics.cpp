@@ -12,7 +12,6 @@
 #include "db/SqlTextScan.h"
 #include "db/ZarnRecordset.h"
 #include "forms/SqlLiterals.h"
-#include "grid/TableFormPrivate.h"
 #include "platform/core/Exception.h"
 #include "platform/dao/DaoConstants.h"
 #include "units/UnitField.h"
@@ -244,7 +243,7 @@ int CRegularFormStatistics::Fill(CUnitArray* block, int rowIndex, int targetRow)
         if (targetRow < 0)
             f.SetBlockCellText(block, column, text);
         else
-            f.SetCellTextAt(f.d->m_pDC, targetRow, column, text);
+            f.SetCellTextAt(f.GetDC(), targetRow, column, text);
     }
     return TRUE;
 }

@@ -7,7 +7,6 @@
 #include "db/ProjectDatabase.h"
 #include "db/SqlTextScan.h"
 #include "db/UserInfo.h"
-#include "grid/TableFormPrivate.h"
 #include "project/ViewRequest.h"
 #include "project/ZarnDoc.h"
 #include "forms/DataViewDesign.h"
@@ -235,7 +234,7 @@ void CTableListForm::SetCurrentCell(int row, int column, const RECT& rect, int f
 
 void CTableListForm::UpdateCellSizeIndicator()
 {
-    if (!d->m_bFocused && !d->m_pView)
+    if (!IsFocused() && !GetView())
         return;
     // The row's record, known as soon as the row is, before a move settles the current record.
     const int record = GetRecordset() ? GetTopRecord() + GetCurrentPosition().row + 1 : -1;
