@@ -2,6 +2,7 @@
 
 #include "forms/FormTabStrip.h"
 #include "grid/FormList.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
@@ -74,11 +75,11 @@ void CCombinedForm::ClearLayout()
     m_templateBytes.clear();
     m_pTabStrip.reset();
     GiveBackDesignUnits();
-    if (m_pActiveUnit && m_aColumnUnits.GetSize() > 0) {
+    if (d->m_pActiveUnit && m_aColumnUnits.GetSize() > 0) {
         // The active unit is one of the template's: it goes with the template.
         for (int c = 0; c < m_aColumnUnits.GetSize(); ++c)
-            if (m_aColumnUnits[c] == m_pActiveUnit)
-                m_pActiveUnit = nullptr;
+            if (m_aColumnUnits[c] == d->m_pActiveUnit)
+                d->m_pActiveUnit = nullptr;
     }
     for (int c = 0; c < m_aColumnUnits.GetSize(); ++c)
         if (auto* unit = static_cast<CUnit*>(m_aColumnUnits[c]))

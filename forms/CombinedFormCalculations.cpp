@@ -6,6 +6,7 @@
 #include "calc/CellCalc.h"
 #include "calc/CellTextAsNumber.h"
 #include "grid/FormList.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/core/ObArray.h"
 #include "units/ContentBlock.h"
 #include "units/Unit.h"
@@ -27,14 +28,14 @@ constexpr int kOwnText = -1;
 void CCombinedForm::ExportTemplateCalculations()
 {
     const int count = m_pTemplate ? m_pTemplate->GetCount() : 0;
-    const int before = m_pCalculations ? m_pCalculations->GetSize() : 0;
+    const int before = d->m_pCalculations ? d->m_pCalculations->GetSize() : 0;
     // formBase plus a form's stored place is its place among the columns' forms.
     const int formBase = GetCalcRowShift() - m_nBandsBefore;
     for (int i = 0; i < count; ++i)
         m_pTemplate->GetFormAt(i)->ExportCalculationsToCombinedForm(this, i + m_nBandsBefore, &m_aFormColumnCounts,
                                                                     formBase);
-    for (int i = before; m_pCalculations && i < m_pCalculations->GetSize(); ++i)
-        m_exportedCalcs.push_back(static_cast<CCellCalc*>(m_pCalculations->GetAt(i)));
+    for (int i = before; d->m_pCalculations && i < d->m_pCalculations->GetSize(); ++i)
+        m_exportedCalcs.push_back(static_cast<CCellCalc*>(d->m_pCalculations->GetAt(i)));
 }
 
 void CCombinedForm::DeleteExportedCalculations()
@@ -56,25 +57,25 @@ void CCombinedForm::RemoveCalculation(CCellCalc* calc, int flag)
 
 void CCombinedForm::SerializeCalculations(CArchive& ar, ICalcFormList* forms)
 {
-    if (!ar.IsStoring() || m_exportedCalcs.empty() || !m_pCalculations) {
+    if (!ar.IsStoring() || m_exportedCalcs.empty() || !d->m_pCalculations) {
         CRegularForm::SerializeCalculations(ar, forms);
         return;
     }
     CObArray own;
-    for (int i = 0; i < m_pCalculations->GetSize(); ++i) {
-        auto* calc = static_cast<CCellCalc*>(m_pCalculations->GetAt(i));
+    for (int i = 0; i < d->m_pCalculations->GetSize(); ++i) {
+        auto* calc = static_cast<CCellCalc*>(d->m_pCalculations->GetAt(i));
         if (std::find(m_exportedCalcs.begin(), m_exportedCalcs.end(), calc) == m_exportedCalcs.end())
             own.Add(calc);
     }
-    CObArray* all = m_pCalculations;
-    m_pCalculations = &own;
+    CObArray* all = d->m_pCalculations;
+    d->m_pCalculations = &own;
     try {
         CRegularForm::SerializeCalculations(ar, forms);
     } catch (...) {
-        m_pCalculations = all;
+        d->m_pCalculations = all;
         throw;
     }
-    m_pCalculations = all;
+    d->m_pCalculations = all;
 }
 
 void CCombinedForm::GetVariableValue(int variable, int row, COleVariant* value)

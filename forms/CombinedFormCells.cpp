@@ -7,6 +7,7 @@
 #include "forms/StatusPaneText.h"
 #include "forms/UpdateGuard.h"
 #include "grid/FormList.h"
+#include "grid/TableFormPrivate.h"
 #include "grid/ToolKind.h"
 #include "platform/core/StringTable.h"
 #include "platform/gdi/DC.h"
@@ -112,7 +113,7 @@ CPoint CCombinedForm::RecordCorner(int row) const
     const int shown = row - m_nFirstVisibleRow;
     const int line = shown >= 0 ? shown / perLine : -((perLine - 1 - shown) / perLine);
     const int slot = shown - line * perLine;
-    return CPoint(m_origin.x + slot * (GetRecordWidth() + GetRecordGap()), m_origin.y + line * m_nRowHeight);
+    return CPoint(d->m_origin.x + slot * (GetRecordWidth() + GetRecordGap()), d->m_origin.y + line * m_nRowHeight);
 }
 
 int CCombinedForm::RowTopOf(int row) const
@@ -135,8 +136,8 @@ int CCombinedForm::RowAtPoint(int x, int y) const
 {
     const int perLine = std::max(1, GetRecordsPerLine());
     const int pitch = std::max(1, GetRecordWidth() + GetRecordGap());
-    const int slot = std::clamp((x - m_origin.x) / pitch, 0, perLine - 1);
-    const int line = y < m_origin.y ? -1 : (y - m_origin.y) / std::max(1, m_nRowHeight);
+    const int slot = std::clamp((x - d->m_origin.x) / pitch, 0, perLine - 1);
+    const int line = y < d->m_origin.y ? -1 : (y - d->m_origin.y) / std::max(1, m_nRowHeight);
     return m_nFirstVisibleRow + line * perLine + slot;
 }
 
@@ -160,7 +161,7 @@ CRect CCombinedForm::GetCellRectOf(int row, int column) const
     if (form < 0 || (m_bTabMode && form != m_nCurrentTab))
         return CRect();
     const CRect cell = GetColumnRect(column) + FormPlaceInRow(form, row);
-    const int bottom = m_origin.y + m_nAreaHeight;
+    const int bottom = d->m_origin.y + m_nAreaHeight;
     if (cell.top >= bottom)
         return CRect();
     return CRect(cell.left, cell.top, cell.right, std::min(int(cell.bottom), bottom));
@@ -168,7 +169,7 @@ CRect CCombinedForm::GetCellRectOf(int row, int column) const
 
 int CCombinedForm::IsPointInForm(int x, int y) const
 {
-    if (m_bLatticeReady && m_pTabStrip && !m_pTabStrip->IsHidden()
+    if (d->m_bLatticeReady && m_pTabStrip && !m_pTabStrip->IsHidden()
         && (m_pTabStrip->IsInStrip(POINT{x, y}) || m_pTabStrip->ArrowAt(POINT{x, y}) >= 0))
         return 1;
     return CRegularForm::IsPointInForm(x, y);
@@ -221,7 +222,7 @@ void CCombinedForm::InitCurrentCell()
     if (GetColumnCount() == 0) {
         m_bNoColumns = 1;
         m_nCurCol = -1;
-        m_pActiveUnit = nullptr;
+        d->m_pActiveUnit = nullptr;
         return;
     }
     PlaceActiveUnit();
@@ -231,22 +232,22 @@ void CCombinedForm::PlaceActiveUnit()
 {
     const int wasInner = m_bInnerActive;
     if (m_nCurCol < 0 || m_nCurCol >= GetColumnCount()) {
-        m_pActiveUnit = nullptr;
+        d->m_pActiveUnit = nullptr;
         return;
     }
     auto* unit = static_cast<CUnit*>(m_aColumnUnits[m_nCurCol]);
     if (!unit) {
         // An inner form's or a sub-structure's column: keys, presses and edits go to it.
         m_bInnerActive = 1;
-        m_pActiveUnit = nullptr;
+        d->m_pActiveUnit = nullptr;
         EnterInnerForm(nullptr);
     } else {
         m_bInnerActive = 0;
         m_pInnerForm = nullptr;
-        m_pActiveUnit = unit;
+        d->m_pActiveUnit = unit;
         const CRect rect = GetActiveUnitRect();
         CContentBlock* cell = GetCurrentContentBlock();
-        unit->AttachContent(cell, &rect, m_pDC, nullptr);
+        unit->AttachContent(cell, &rect, d->m_pDC, nullptr);
         m_strCellOnEntry = cell && cell != m_pDefaultBlock ? cell->GetText() : CString();
     }
     if (wasInner != m_bInnerActive)
@@ -264,19 +265,19 @@ CRect CCombinedForm::GetActiveUnitRect()
 
 void CCombinedForm::DrawActiveCell(CDC* dc)
 {
-    if (!dc || !m_pActiveUnit || !m_pActiveUnit->GetContent())
+    if (!dc || !d->m_pActiveUnit || !d->m_pActiveUnit->GetContent())
         return;
     const CRect cell = GetCellRectOf(m_rows.Cur().row, m_nCurCol);
     if (cell.IsRectEmpty())
         return;
     RECT unit{};
-    m_pActiveUnit->GetRect(&unit);
+    d->m_pActiveUnit->GetRect(&unit);
     // What the cell showed there before it was edited goes under the button.
     if (unit.right < cell.right) {
         const CRect room(unit.right, cell.top, cell.right, cell.bottom);
-        m_pActiveUnit->DrawBackgroundBand(dc, &room, 1, 1);
+        d->m_pActiveUnit->DrawBackgroundBand(dc, &room, 1, 1);
     }
-    m_pActiveUnit->Redraw(dc, nullptr, 1);
+    d->m_pActiveUnit->Redraw(dc, nullptr, 1);
 }
 
 int CCombinedForm::ActivateRecordCell(int row, int column, int innerRow, int innerColumn, int flags)
@@ -290,13 +291,13 @@ int CCombinedForm::ActivateRecordCell(int row, int column, int innerRow, int inn
     const int tab = GetTabOfColumn(column);
     if (m_bTabMode && tab != m_nCurrentTab && tab >= 0) {
         if (m_pTabStrip)
-            m_pTabStrip->SelectTab(m_pDC, tab);
+            m_pTabStrip->SelectTab(d->m_pDC, tab);
         if (m_nCurrentTab != tab)
             return 0;
     }
     CUpdateGuard guard(this);
-    if (m_pActiveUnit && m_pActiveUnit->IsSelecting() && m_pDC)
-        m_pActiveUnit->ClearSelection(m_pDC);
+    if (d->m_pActiveUnit && d->m_pActiveUnit->IsSelecting() && d->m_pDC)
+        d->m_pActiveUnit->ClearSelection(d->m_pDC);
     // What was typed counts before the cell goes: its calculations follow.
     if (!m_bInnerActive && (row != m_rows.Cur().row || column != m_nCurCol))
         FinishCellInput();
@@ -310,10 +311,10 @@ int CCombinedForm::ActivateRecordCell(int row, int column, int innerRow, int inn
     PlaceActiveUnit();
     if (oldFirst != m_nFirstVisibleRow) {
         RedrawRows();
-    } else if (m_pDC && (oldRow != row || oldColumn != column)) {
+    } else if (d->m_pDC && (oldRow != row || oldColumn != column)) {
         // The cell left shows its block again; the new one its unit.
-        DrawCellAt(m_pDC, oldRow, oldColumn);
-        DrawActiveCell(m_pDC);
+        DrawCellAt(d->m_pDC, oldRow, oldColumn);
+        DrawActiveCell(d->m_pDC);
     }
     MoveColumnButtonsToCurrentRow();
     UpdateCellSizeIndicator();
@@ -344,10 +345,10 @@ void CCombinedForm::SetCurrentCell(int row, int column, const RECT& rect, int fl
     LeaveInnerForm();
     m_nCurCol = std::clamp(column, 0, GetColumnCount() - 1);
     PlaceActiveUnit();
-    if (m_pDC && oldRow >= 0 && oldColumn >= 0 && (oldRow != m_rows.Cur().row || oldColumn != m_nCurCol))
-        DrawCellAt(m_pDC, oldRow, oldColumn);
+    if (d->m_pDC && oldRow >= 0 && oldColumn >= 0 && (oldRow != m_rows.Cur().row || oldColumn != m_nCurCol))
+        DrawCellAt(d->m_pDC, oldRow, oldColumn);
     // The caret follows the cell: left in the old one it would stay drawn there.
-    if (m_bFocused && m_pActiveUnit)
+    if (d->m_bFocused && d->m_pActiveUnit)
         PlaceActiveCaret();
     MoveColumnButtonsToCurrentRow();
     UpdateCellSizeIndicator();
@@ -357,8 +358,8 @@ void CCombinedForm::RedrawRows()
 {
     if (CWnd* wnd = GetFormWnd(); wnd && wnd->GetSafeHwnd())
         wnd->Invalidate(FALSE);
-    else if (m_pDC)
-        DrawForm(m_pDC, nullptr, 1);
+    else if (d->m_pDC)
+        DrawForm(d->m_pDC, nullptr, 1);
 }
 
 CString CCombinedForm::FormatCellStatus(int row, int column, const CPoint* inner)
@@ -389,7 +390,7 @@ void CCombinedForm::ShowSelectionStatus()
         UpdateCellSizeIndicator();
         return;
     }
-    if (!m_bFocused && !m_pView)
+    if (!d->m_bFocused && !d->m_pView)
         return;
     int first = 0, last = 0;
     GetSelectedRowRange(&first, &last);
@@ -400,7 +401,7 @@ void CCombinedForm::ShowSelectionStatus()
 
 void CCombinedForm::ShowCombinedCellStatus() const
 {
-    if (!m_bFocused && !m_pView)
+    if (!d->m_bFocused && !d->m_pView)
         return;
     SetStatusPaneText(GetCellStatusText());
 }
@@ -409,13 +410,13 @@ void CCombinedForm::RecordActivePositionUndo()
 {
     // The default and blank blocks stand for every row without cells: an
     // edit must not reach them.
-    if (m_bInnerActive || !m_pActiveUnit || m_nCurCol < 0)
+    if (m_bInnerActive || !d->m_pActiveUnit || m_nCurCol < 0)
         return;
     POSITION pos = nullptr;
     CUnitArray* block = LocateRow(m_rows.Cur().row) ? nullptr : SplitRowBlockAt(&pos, m_rows.Cur().row);
     if (block) {
         const CRect rect = GetActiveUnitRect();
-        m_pActiveUnit->AttachContent(block->GetCell(m_nCurCol), &rect, m_pDC, nullptr);
+        d->m_pActiveUnit->AttachContent(block->GetCell(m_nCurCol), &rect, d->m_pDC, nullptr);
     }
     // Undo steps back to this cell before it replays what was typed there.
     RecordCellPositionUndo();
@@ -424,7 +425,7 @@ void CCombinedForm::RecordActivePositionUndo()
 int CCombinedForm::MoveByKey(UINT key, int flags)
 {
     (void)flags;
-    if (!m_bLatticeReady || GetColumnCount() == 0)
+    if (!d->m_bLatticeReady || GetColumnCount() == 0)
         return 0;
     if (key == VK_RETURN && IsBoundToDatabase() && EnterAsTab())
         key = VK_TAB;
@@ -513,14 +514,14 @@ int CCombinedForm::SwitchToTab(CDC* dc, int tab)
     m_nCurrentTab = tab;
     if (last < first) {
         m_nCurCol = -1;
-        m_pActiveUnit = nullptr;
+        d->m_pActiveUnit = nullptr;
     } else {
         const int saved = m_pTabStrip ? m_pTabStrip->GetSavedColumn(tab) : first;
         m_nCurCol = saved >= first && saved <= last ? saved : first;
         PlaceActiveUnit();
     }
     if (dc)
-        m_pDC = dc;
+        d->m_pDC = dc;
     RedrawRows();
     UpdateCellSizeIndicator();
     return 1;
@@ -529,7 +530,7 @@ int CCombinedForm::SwitchToTab(CDC* dc, int tab)
 int CCombinedForm::HitCodeAt(int x, int y, UINT* stringId) const
 {
     const int t = GetLineTolerance();
-    const int x0 = m_origin.x, y0 = m_origin.y, H = m_nAreaHeight;
+    const int x0 = d->m_origin.x, y0 = d->m_origin.y, H = m_nAreaHeight;
     const int W = GetRecordAreaWidth();
     const bool recordsetOpen = HasOpenRecordset() != 0;
     const bool inHeight = y0 < y && y < y0 + H;
@@ -560,7 +561,7 @@ int CCombinedForm::HitCodeAt(int x, int y, UINT* stringId) const
 void CCombinedForm::OnMouseMove(int x, int y)
 {
     m_bInnerTracking = 0;
-    if (!m_bLatticeReady)
+    if (!d->m_bLatticeReady)
         return;
     UINT stringId = 0;
     m_nHoverCode = HitCodeAt(x, y, &stringId);
@@ -569,22 +570,22 @@ void CCombinedForm::OnMouseMove(int x, int y)
         return;
     }
     RECT unitRect{};
-    if (m_pActiveUnit)
-        m_pActiveUnit->GetRect(&unitRect);
-    if (m_pActiveUnit && CRect(unitRect).PtInRect(CPoint(x, y))) {
-        ClassifyKind(m_pActiveUnit->IsOptionButton() ? 3 : 0, kIdsHelpHint);
+    if (d->m_pActiveUnit)
+        d->m_pActiveUnit->GetRect(&unitRect);
+    if (d->m_pActiveUnit && CRect(unitRect).PtInRect(CPoint(x, y))) {
+        ClassifyKind(d->m_pActiveUnit->IsOptionButton() ? 3 : 0, kIdsHelpHint);
         // The edited cell offers its field's list or calendar, as a record list's does.
         ShowInputPanel(0);
         return;
     }
     HideInputPanel();
-    const CRect records(m_origin.x, m_origin.y, m_origin.x + GetRecordAreaWidth(), m_origin.y + m_nAreaHeight);
+    const CRect records(d->m_origin.x, d->m_origin.y, d->m_origin.x + GetRecordAreaWidth(), d->m_origin.y + m_nAreaHeight);
     ClassifyKind(records.PtInRect(CPoint(x, y)) && ColumnAt(x, y, nullptr) >= 0 ? 17 : 3, kIdsHelpHint);
 }
 
 int CCombinedForm::ColumnAt(int x, int y, int* row) const
 {
-    if (m_nRowHeight <= 0 || y < m_origin.y || y >= m_origin.y + m_nAreaHeight)
+    if (m_nRowHeight <= 0 || y < d->m_origin.y || y >= d->m_origin.y + m_nAreaHeight)
         return -1;
     const int r = RowAtPoint(x, y);
     if (row)
@@ -597,7 +598,7 @@ int CCombinedForm::ColumnAt(int x, int y, int* row) const
 
 int CCombinedForm::OnLButtonDown(int flags, int x, int y)
 {
-    if (m_pTabStrip && m_pTabStrip->OnLButtonDown(m_pDC, POINT{x, y}))
+    if (m_pTabStrip && m_pTabStrip->OnLButtonDown(d->m_pDC, POINT{x, y}))
         return 1;
     // A column button lies over the current record's cell: it takes the press.
     if (GetButtonAt(POINT{x, y}))
@@ -610,10 +611,10 @@ int CCombinedForm::PressRecordArea(int flags, int x, int y)
     if (BeginAreaDrag(x, y))
         return 1;
     RECT unitRect{};
-    if (m_pActiveUnit)
-        m_pActiveUnit->GetRect(&unitRect);
-    if (m_pActiveUnit && m_pActiveUnit->GetContent() && CRect(unitRect).PtInRect(CPoint(x, y))) {
-        m_pActiveUnit->OnButtonDown(m_pDC, UINT(flags), POINT{x, y});
+    if (d->m_pActiveUnit)
+        d->m_pActiveUnit->GetRect(&unitRect);
+    if (d->m_pActiveUnit && d->m_pActiveUnit->GetContent() && CRect(unitRect).PtInRect(CPoint(x, y))) {
+        d->m_pActiveUnit->OnButtonDown(d->m_pDC, UINT(flags), POINT{x, y});
         return 1;
     }
     int row = 0;
@@ -645,13 +646,13 @@ int CCombinedForm::OnMouseDrag(int flags, int x, int y)
         return CRegularForm::OnMouseDrag(flags, x, y);
     // A press that went to the inner form drags there.
     if (m_bInnerActive && m_bInnerTracking && m_pInnerForm) {
-        m_pInnerForm->SetDC(m_pDC);
+        m_pInnerForm->SetDC(d->m_pDC);
         return m_pInnerForm->OnMouseDrag(flags, x, y);
     }
     if (m_bSelectionDragging)
         return ExtendRowDrag(x, y);
     if (m_pTabStrip)
-        m_pTabStrip->OnMouseMove(m_pDC, UINT(flags) | MK_LBUTTON, POINT{x, y});
+        m_pTabStrip->OnMouseMove(d->m_pDC, UINT(flags) | MK_LBUTTON, POINT{x, y});
     return 0;
 }
 
@@ -668,10 +669,10 @@ int CCombinedForm::OnLButtonUp(int flags, int x, int y)
     }
     if (m_bInnerTracking && m_pInnerForm) {
         m_bInnerTracking = 0;
-        m_pInnerForm->SetDC(m_pDC);
+        m_pInnerForm->SetDC(d->m_pDC);
         return m_pInnerForm->OnLButtonUp(flags, x, y);
     }
-    if (m_pTabStrip && m_pTabStrip->OnLButtonUp(m_pDC, POINT{x, y}))
+    if (m_pTabStrip && m_pTabStrip->OnLButtonUp(d->m_pDC, POINT{x, y}))
         return 1;
     return PourFillBottleAt(x, y);
 }

@@ -58,9 +58,9 @@ void CCombinedForm::AddDetailColumns()
     for (auto& [form, design] : m_pendingDetails) {
         auto detail = std::make_unique<CSubStructForm>();
         detail->SetOwnerForm(this);
-        detail->SetDC(m_pDC);
+        detail->SetDC(GetDC());
         detail->BuildFromDesign(design);
-        detail->PrepareForDisplay(m_pView, 1.0f, m_pDC);
+        detail->PrepareForDisplay(GetView(), 1.0f, GetDC());
         // It stands where the block is in its template form at (0, 0); rows place it from there.
         detail->SetOrigin(design.offset.x, design.offset.y);
         detail->SetMasterColumn(GetColumnCount());
@@ -141,7 +141,7 @@ bool CCombinedForm::UseDetailCell(CDC* dc, int row, int column,
 void CCombinedForm::PrepareDetailsForDisplay()
 {
     for (int i = 0; i < GetDetailCount(); ++i)
-        GetDetail(i)->PrepareForDisplay(m_pView, 1.0f, m_pDC);
+        GetDetail(i)->PrepareForDisplay(GetView(), 1.0f, GetDC());
 }
 
 int CCombinedForm::MapUnitNumbersToColumns(const CUIntArray& numbers, CUIntArray& columns) const

@@ -38,7 +38,7 @@ int CCombinedForm::BeginAreaDrag(int x, int y)
     m_nAreaDrag = code;
     m_areaDragFrom = CPoint(x, y);
     // The spacing line dragged is the k-th below the area's top.
-    m_nAreaDragLine = m_nRowHeight > 0 ? std::max(1, (y - m_origin.y + m_nRowHeight / 2) / m_nRowHeight) : 1;
+    m_nAreaDragLine = m_nRowHeight > 0 ? std::max(1, (y - GetOrigin().y + m_nRowHeight / 2) / m_nRowHeight) : 1;
     DrawDragLine(IsAcrossDrag(code) ? kLineColumnRight : kLineAreaBottom, x, y);
     return 1;
 }
@@ -69,7 +69,7 @@ int CCombinedForm::MoveTableLine(int kind, int distance, int keep, int outerRow,
     switch (kind) {
     case kDragMoveDown:
         // Never above the window's top: the forms below move along.
-        distance = std::max(distance, -m_origin.y);
+        distance = std::max(distance, -GetOrigin().y);
         return distance != 0 && CRegularForm::MoveTableLine(kind, distance, keep, outerRow, outerColumn);
     case kDragVisibleRows:
         return ChangeVisibleHeight(distance);
@@ -98,9 +98,9 @@ int CCombinedForm::MoveTableLine(int kind, int distance, int keep, int outerRow,
 
 int CCombinedForm::MoveAcross(int distance)
 {
-    int d = std::max(distance, -m_origin.x);
+    int d = std::max(distance, -GetOrigin().x);
     if (d > 0)
-        d = std::min(d, kFarthestLeft - m_origin.x);
+        d = std::min(d, kFarthestLeft - GetOrigin().x);
     if (d == 0 || !RecordLineMove(kDragMoveAcross, d))
         return 0;
     OffsetForm(POINT{d, 0});
@@ -123,7 +123,7 @@ int CCombinedForm::ChangeRowSpacing(int pixels)
         return 0;
     RelayoutRecordLines();
     if (CFormList* list = GetFormList(); list && list->GetCurrentForm() == this && m_nAreaHeight != oldHeight)
-        list->MoveFormsAfterCurrent(m_pDC, m_nAreaHeight - oldHeight, 1);
+        list->MoveFormsAfterCurrent(GetDC(), m_nAreaHeight - oldHeight, 1);
     return 1;
 }
 
@@ -134,7 +134,7 @@ int CCombinedForm::ChangeVisibleHeight(int distance)
     const int oldHeight = m_nAreaHeight;
     const int oldShown = m_nVisibleRows;
     LayoutRecordRows(m_nAreaHeight + distance);
-    if (m_origin.y + m_nAreaHeight >= kFormBottomLimit) {
+    if (GetOrigin().y + m_nAreaHeight >= kFormBottomLimit) {
         LayoutRecordRows(oldHeight);
         return 0;
     }
@@ -147,7 +147,7 @@ int CCombinedForm::ChangeVisibleHeight(int distance)
     }
     RelayoutRecordLines();
     if (CFormList* list = GetFormList(); list && list->GetCurrentForm() == this)
-        list->MoveFormsAfterCurrent(m_pDC, m_nAreaHeight - oldHeight, 1);
+        list->MoveFormsAfterCurrent(GetDC(), m_nAreaHeight - oldHeight, 1);
     return 1;
 }
 

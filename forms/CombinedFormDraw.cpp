@@ -5,6 +5,7 @@
 
 #include "forms/FormTabStrip.h"
 #include "grid/FormList.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiDefs.h"
@@ -36,7 +37,7 @@ void CCombinedForm::RedrawCaches()
 
 void CCombinedForm::PaintPlainFormsOfRow(CDC* dc, int row)
 {
-    const int bottom = m_origin.y + m_nAreaHeight;
+    const int bottom = d->m_origin.y + m_nAreaHeight;
     for (int i = 0; i < int(m_caches.size()); ++i) {
         const TemplateFormCache& cache = m_caches[size_t(i)];
         if (!cache.dc || (m_bTabMode && i != m_nCurrentTab))
@@ -79,7 +80,7 @@ void CCombinedForm::DrawCellAt(CDC* dc, int row, int column)
     // into what they draw: the block the active unit holds is drawn from a
     // copy, or its text would be replaced under the active unit.
     std::optional<CContentBlock> copy;
-    if (unit != m_pActiveUnit && m_pActiveUnit && m_pActiveUnit->GetContent() == block && copy.emplace().CopyFrom(*block))
+    if (unit != d->m_pActiveUnit && d->m_pActiveUnit && d->m_pActiveUnit->GetContent() == block && copy.emplace().CopyFrom(*block))
         block = &*copy;
     unit->AttachContent(block, &rect, dc, nullptr);
     unit->Redraw(dc, nullptr, 1);
@@ -113,12 +114,12 @@ CString CCombinedForm::GetFilledValueAt(CDC* dc, POINT point, CRect* cell)
     if (GetInnerFormOfColumn(column))
         return GetInnerFilledValueAt(dc, point, row, column, cell);
     // The current cell shows its whole value.
-    if (row == m_rows.Cur().row && column == m_nCurCol && m_pActiveUnit)
+    if (row == m_rows.Cur().row && column == m_nCurCol && d->m_pActiveUnit)
         return CString();
     CUnit* painter = nullptr;
     CContentBlock* block = nullptr;
-    if (!PlainCellDrawing(row, column, &painter, &block, cell) || painter == m_pActiveUnit
-        || (m_pActiveUnit && m_pActiveUnit->GetContent() == block))
+    if (!PlainCellDrawing(row, column, &painter, &block, cell) || painter == d->m_pActiveUnit
+        || (d->m_pActiveUnit && d->m_pActiveUnit->GetContent() == block))
         return CString();
     return FilledValueOf(dc, painter, block, *cell);
 }
@@ -128,7 +129,7 @@ void CCombinedForm::DrawRowCells(CDC* dc, int row, int drawCurrent)
     if (m_nRowHeight <= 0)
         return;
     for (int c = 0; c < GetColumnCount(); ++c) {
-        if (!drawCurrent && row == m_rows.Cur().row && c == m_nCurCol && m_pActiveUnit)
+        if (!drawCurrent && row == m_rows.Cur().row && c == m_nCurCol && d->m_pActiveUnit)
             continue;
         DrawCellAt(dc, row, c);
     }
@@ -145,7 +146,7 @@ void CCombinedForm::DrawTabStrip(CDC* dc)
 {
     if (!m_pTabStrip)
         return;
-    m_pTabStrip->SetPosition(POINT{m_origin.x, m_origin.y});
+    m_pTabStrip->SetPosition(POINT{d->m_origin.x, d->m_origin.y});
     m_pTabStrip->Draw(dc);
 }
 
@@ -154,8 +155,8 @@ void CCombinedForm::DrawForm(CDC* dc, const RECT* context, int drawAll)
     (void)context;
     (void)drawAll;
     if (dc)
-        m_pDC = dc;
-    if (!dc || !m_bLatticeReady)
+        d->m_pDC = dc;
+    if (!dc || !d->m_bLatticeReady)
         return;
     RedrawCaches();
     DrawTabStrip(dc);
@@ -173,7 +174,7 @@ void CCombinedForm::DrawForm(CDC* dc, const RECT* context, int drawAll)
         // Rows without cells of their own show the default contents in every column.
         if (!LocateRow(row))
             for (int c = 0; c < GetColumnCount(); ++c)
-                if (!(row == m_rows.Cur().row && c == m_nCurCol && m_pActiveUnit))
+                if (!(row == m_rows.Cur().row && c == m_nCurCol && d->m_pActiveUnit))
                     DrawCellAt(dc, row, c);
     }
     DrawActiveCell(dc);
@@ -185,7 +186,7 @@ void CCombinedForm::DrawForm(CDC* dc, const RECT* context, int drawAll)
 
 void CCombinedForm::DrawSelectionFrame(CDC* dc)
 {
-    if (!dc || !m_bFocused || GetColumnCount() == 0 || !m_pActiveUnit || s_nUpdateCounter < 1)
+    if (!dc || !d->m_bFocused || GetColumnCount() == 0 || !d->m_pActiveUnit || s_nUpdateCounter < 1)
         return;
     if (const CFormList* list = GetFormList(); list && (list->GetFileRole() == 1 || list->GetFileRole() == 2))
         return;

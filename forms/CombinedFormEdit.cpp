@@ -4,6 +4,7 @@
 #include "forms/CombinedForm.h"
 
 #include "forms/UpdateGuard.h"
+#include "grid/TableFormPrivate.h"
 #include "grid/ToolKind.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
@@ -145,16 +146,16 @@ int CCombinedForm::IsCurrentCellSelected() const
 int CCombinedForm::SetFillOfSelection(const FillBlock& fill)
 {
     if (m_bInnerActive && m_pInnerForm && m_nSelectionKind != 2) {
-        m_pInnerForm->SetDC(m_pDC);
+        m_pInnerForm->SetDC(d->m_pDC);
         return m_pInnerForm->SetFillOfSelection(fill);
     }
     if (!m_bSelection) {
-        if (!m_pActiveUnit)
+        if (!d->m_pActiveUnit)
             return 0;
         RecordActivePositionUndo();
-        m_pActiveUnit->SetFillBlock(m_pDC, fill, 1);
-        if (CContentBlock* block = m_pActiveUnit->GetContent())
-            block->CopyAttributesFromUnit(*m_pActiveUnit);
+        d->m_pActiveUnit->SetFillBlock(d->m_pDC, fill, 1);
+        if (CContentBlock* block = d->m_pActiveUnit->GetContent())
+            block->CopyAttributesFromUnit(*d->m_pActiveUnit);
         return 1;
     }
     return SetSelectionFill(&fill);
@@ -194,7 +195,7 @@ int CCombinedForm::ApplyLineStyleChange(const LineStyleSettings& settings, int d
 int CCombinedForm::ApplyFormatToSelection(const CharFormatChange* change)
 {
     if (m_bInnerActive && m_pInnerForm && m_nSelectionKind != 2) {
-        m_pInnerForm->SetDC(m_pDC);
+        m_pInnerForm->SetDC(d->m_pDC);
         return m_pInnerForm->ApplyFormatToSelection(change);
     }
     if (!change || !m_bSelection)
@@ -249,8 +250,8 @@ int CCombinedForm::AlignSelection(int type, int alignment)
         else
             m_pDefaultBlock->SetVertAlignment(alignment);
     }
-    if (IsCurrentCellSelected() && m_pActiveUnit)
-        GetCurrentContentBlock()->ApplyToUnit(m_pActiveUnit);
+    if (IsCurrentCellSelected() && d->m_pActiveUnit)
+        GetCurrentContentBlock()->ApplyToUnit(d->m_pActiveUnit);
     InvalidateLogical(m_rcSelection);
     return 1;
 }
@@ -259,15 +260,15 @@ int CCombinedForm::SetCellText(CDC* dc, int row, int column, const CString& text
 {
     if (column < 0 || column >= GetColumnCount() || row < 0 || row >= m_nRowLimit || GetInnerFormOfColumn(column))
         return 0;
-    if (row == m_rows.Cur().row && column == m_nCurCol && m_pActiveUnit) {
+    if (row == m_rows.Cur().row && column == m_nCurCol && d->m_pActiveUnit) {
         RecordActivePositionUndo();
         CContentBlock* block = GetCurrentContentBlock();
         if (!block || !block->SetText(text))
             return 0;
         const CRect rect = GetActiveUnitRect();
-        m_pActiveUnit->AttachContent(block, &rect, m_pDC, nullptr);
+        d->m_pActiveUnit->AttachContent(block, &rect, d->m_pDC, nullptr);
         if (dc)
-            m_pActiveUnit->Redraw(dc, nullptr, 1);
+            d->m_pActiveUnit->Redraw(dc, nullptr, 1);
         return 1;
     }
     if (const CContentBlock* shown = GetCellBlock(row, column); shown && shown->GetText() == text)
@@ -292,18 +293,18 @@ int CCombinedForm::OnChoiceListPick(const CString& label)
         return inner ? inner->OnChoiceListPick(label) : 0;
     }
     // A closed list refuses typing, not its own picks.
-    if (!m_pActiveUnit || !m_pActiveUnit->GetContent() || !CanEditCurrentCell())
+    if (!d->m_pActiveUnit || !d->m_pActiveUnit->GetContent() || !CanEditCurrentCell())
         return 0;
-    const CString before = m_pActiveUnit->GetContent()->GetText();
+    const CString before = d->m_pActiveUnit->GetContent()->GetText();
     if (before == label)
         return 1;
     RecordActivePositionUndo();
     if (!RecordUndo(kUndoChoicePick, &label, &before))
         return 0;
     CString text = label;
-    m_pActiveUnit->SetText(&text);
-    if (m_pDC)
-        m_pActiveUnit->Redraw(m_pDC, nullptr, 1);
+    d->m_pActiveUnit->SetText(&text);
+    if (d->m_pDC)
+        d->m_pActiveUnit->Redraw(d->m_pDC, nullptr, 1);
     return 1;
 }
 
@@ -313,7 +314,7 @@ int CCombinedForm::OnCalendarPick(const COleDateTime& date)
         CRegularForm* inner = OwnInnerCell();
         return inner ? inner->OnCalendarPick(date) : 0;
     }
-    auto* unit = dynamic_cast<CDateTimeUnit*>(m_pActiveUnit);
+    auto* unit = dynamic_cast<CDateTimeUnit*>(d->m_pActiveUnit);
     if (!unit || !unit->IsDateUnit() || date.GetStatus() != COleDateTime::valid || !CanOfferCellChoices()
         || !unit->GetContent())
         return 0;
@@ -325,8 +326,8 @@ int CCombinedForm::OnCalendarPick(const COleDateTime& date)
     const CString after = unit->GetContent()->GetText();
     if (after != before)
         RecordUndo(kUndoCalendarPick, &after, &before);
-    if (m_pDC) {
-        unit->Redraw(m_pDC, nullptr, 1);
+    if (d->m_pDC) {
+        unit->Redraw(d->m_pDC, nullptr, 1);
         ShowUnitCaret();
     }
     return 1;

@@ -3,6 +3,7 @@
 // order, rows without cells of their own passed over.
 #include "forms/CombinedForm.h"
 
+#include "grid/TableFormPrivate.h"
 #include "units/ContentBlock.h"
 #include "units/Unit.h"
 #include "units/UnitArray.h"
@@ -50,7 +51,7 @@ int CCombinedForm::FindTextInForm(const char* text, int forward, int continueFro
         const bool inner = GetColumnUnit(place.column) == nullptr;
         if (!ActivateRecordCell(place.row, place.column, inner ? innerRow : 0, inner ? innerColumn : 0, 0))
             return 0;
-        if (CUnit* unit = GetActiveUnit(); unit && unit->FindText(m_pDC, text, forward, FALSE))
+        if (CUnit* unit = GetActiveUnit(); unit && unit->FindText(d->m_pDC, text, forward, FALSE))
             return 1;
     }
     return 0;
@@ -61,11 +62,11 @@ int CCombinedForm::FindInCurrentCell(const char* text, int forward)
     if (m_bInnerActive) {
         if (!m_pInnerForm)
             return 0;
-        m_pInnerForm->SetDC(m_pDC);
+        m_pInnerForm->SetDC(d->m_pDC);
         if (!m_pInnerForm->FindTextInTable(CString(text), forward, 1))
             return 0;
         NoteInnerCell();
         return 1;
     }
-    return m_pActiveUnit && m_pActiveUnit->GetContent() && m_pActiveUnit->FindText(m_pDC, text, forward, TRUE);
+    return d->m_pActiveUnit && d->m_pActiveUnit->GetContent() && d->m_pActiveUnit->FindText(d->m_pDC, text, forward, TRUE);
 }

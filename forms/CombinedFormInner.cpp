@@ -7,6 +7,7 @@
 #include "forms/SubStructForm.h"
 #include "forms/UpdateGuard.h"
 #include "grid/FormList.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/gdi/DC.h"
 #include "units/ContentBlock.h"
@@ -33,7 +34,7 @@ CUnit* CCombinedForm::GetActiveUnit() const
 {
     if (m_bInnerActive && m_pInnerForm)
         return m_pInnerForm->GetActiveUnit();
-    return m_pActiveUnit;
+    return d->m_pActiveUnit;
 }
 
 int CCombinedForm::HasRegularTemplateForms() const
@@ -101,7 +102,7 @@ CRegularForm* CCombinedForm::BindInnerFormTo(int row, int column, CUnitArray* re
         return nullptr;
     int index = -1;
     GetColumnForm(column, &index);
-    form->SetDC(m_pDC);
+    form->SetDC(d->m_pDC);
     PlaceInnerForm(form, index, row);
     form->SetRowRecord(record);
     form->SetContentBlock(cell, reload);
@@ -247,7 +248,7 @@ int CCombinedForm::ForwardKeyToInnerForm(UINT key)
     ClearCellSelection(0);
     if (GetCellRectOf(m_rows.Cur().row, m_nCurCol).IsRectEmpty())
         ActivateRecordCell(m_rows.Cur().row, m_nCurCol, m_ptInnerCell.y, m_ptInnerCell.x, 0);
-    m_pInnerForm->SetDC(m_pDC);
+    m_pInnerForm->SetDC(d->m_pDC);
     const CPoint before = m_ptInnerCell;
     const int result = m_pInnerForm->OnKeyDown(key);
     int row = 0, column = 0;
@@ -299,7 +300,7 @@ int CCombinedForm::InnerPressAt(int flags, int row, int column, int x, int y)
         return 1;
     m_bInnerTracking = 1;
     // The inner form is in no form list: it draws on the DC of this event.
-    m_pInnerForm->SetDC(m_pDC);
+    m_pInnerForm->SetDC(d->m_pDC);
     m_pInnerForm->OnLButtonDown(flags, point.x, point.y);
     int innerRow = 0, innerColumn = 0;
     m_pInnerForm->GetCurrentCell(&innerRow, &innerColumn);
@@ -321,7 +322,7 @@ CRegularForm* CCombinedForm::OwnInnerCell()
         BindInnerForm(m_rows.Cur().row, m_nCurCol, 0);
         m_pInnerForm->ActivateCell(m_ptInnerCell.y, m_ptInnerCell.x, 0);
     }
-    m_pInnerForm->SetDC(m_pDC);
+    m_pInnerForm->SetDC(d->m_pDC);
     return m_pInnerForm;
 }
 
@@ -380,22 +381,22 @@ int CCombinedForm::SetFileFromPath(const CString& path, int row, int column, BOO
 // The import commands fill whole records: not from inside an inner form.
 int CCombinedForm::CanImportPictures()
 {
-    return !m_bInnerActive && m_pActiveUnit && CanSetPicture();
+    return !m_bInnerActive && d->m_pActiveUnit && CanSetPicture();
 }
 
 int CCombinedForm::CanImportMetafiles()
 {
-    return !m_bInnerActive && m_pActiveUnit && CanSetMetafile();
+    return !m_bInnerActive && d->m_pActiveUnit && CanSetMetafile();
 }
 
 int CCombinedForm::CanImportDocuments()
 {
-    return !m_bInnerActive && m_pActiveUnit && CanSetFile();
+    return !m_bInnerActive && d->m_pActiveUnit && CanSetFile();
 }
 
 int CCombinedForm::CanImportOleFiles()
 {
-    return !m_bInnerActive && m_pActiveUnit && m_pActiveUnit->IsOleUnit();
+    return !m_bInnerActive && d->m_pActiveUnit && d->m_pActiveUnit->IsOleUnit();
 }
 
 CRegularForm* CCombinedForm::GetRowSubViewForm(CUnitArray* row, int rowNumber, CContentBlock** block)

@@ -5,6 +5,7 @@
 
 #include "forms/FormTabStrip.h"
 #include "grid/FormList.h"
+#include "grid/TableFormPrivate.h"
 #include "grid/UnitColumnLists.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
@@ -157,7 +158,7 @@ int CCombinedForm::BuildLayout(const CStringArray* fieldNames, int flags)
             m_aFormOffsets.Add(DWORD(WORD(offset.x)) | (DWORD(WORD(offset.y)) << 16));
             AppendRectTo(m_aFormRects, r - bounds.TopLeft());
             form->OffsetForm(POINT{-r.left, -r.top});
-            MakeCache(form, r, m_pDC);
+            MakeCache(form, r, d->m_pDC);
         }
     } catch (const std::bad_alloc&) {
         FreeCaches();
@@ -238,7 +239,7 @@ int CCombinedForm::BuildColumns(const CStringArray* fieldNames, int flags)
     const int count = m_pTemplate ? m_pTemplate->GetCount() : 0;
     for (int i = 0; i < count; ++i) {
         CTableForm* form = m_pTemplate->GetFormAt(i);
-        form->PrepareForDisplay(m_pView, 1.0f, m_pDC);
+        form->PrepareForDisplay(d->m_pView, 1.0f, d->m_pDC);
         if (IsRegularTemplateKind(form->GetKind()))
             AddRegularFormColumn(form);
         else
@@ -263,7 +264,7 @@ void CCombinedForm::EnterTabModeIfEligible(CDC* dc)
     }
     m_nSavedRowHeight = m_nRowHeight;
     m_nRowHeight = tallest + m_nSpacing;
-    if (m_bLatticeReady)
+    if (d->m_bLatticeReady)
         m_nAreaHeight = GetVisibleLineCount() * m_nRowHeight - m_nSpacing;
     if (!m_pTabStrip) {
         CStringArray labels;
@@ -295,7 +296,7 @@ int CCombinedForm::SetVisibleRows(int rows, int redraw)
     if (shrunk)
         AfxMessageBox(kIdsVisibleTooHigh, MB_OK);
     const int visible = rows * m_nRowHeight - m_nSpacing;
-    if (m_origin.y + visible >= kFormBottomLimit) {
+    if (d->m_origin.y + visible >= kFormBottomLimit) {
         AfxMessageBox(kIdsFormTooLong, MB_OK);
         return 0;
     }
@@ -304,9 +305,9 @@ int CCombinedForm::SetVisibleRows(int rows, int redraw)
     m_nAreaHeight = visible;
     GetFirstRowBlock();
     InitCurrentCell();
-    m_bLatticeReady = 1;
-    if (redraw && m_pDC)
-        RedrawForm(m_pDC, nullptr, 1);
+    d->m_bLatticeReady = 1;
+    if (redraw && d->m_pDC)
+        RedrawForm(d->m_pDC, nullptr, 1);
     return 1;
 }
 
@@ -368,15 +369,15 @@ int CCombinedForm::ReplaceTemplate(const BYTE* bytes, int length)
 void CCombinedForm::PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc)
 {
     if (view)
-        m_pView = view;
+        d->m_pView = view;
     if (dc)
-        m_pDC = dc;
-    m_lattice.SetZoom(zoom);
+        d->m_pDC = dc;
+    d->m_lattice.SetZoom(zoom);
     if (!m_pDefaultBlock)
         m_pDefaultBlock = new CContentBlock(1, nullptr);
     for (int i = 0; i < GetTemplateFormCount(); ++i)
         if (CTableForm* form = GetTemplateForm(i); form && !form->GetView())
-            form->PrepareForDisplay(m_pView, 1.0f, m_pDC);
+            form->PrepareForDisplay(d->m_pView, 1.0f, d->m_pDC);
     PrepareDetailsForDisplay();
     RedrawCaches();
     if (m_pHeaderBand)
@@ -384,5 +385,5 @@ void CCombinedForm::PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc)
     if (m_pFooterBand)
         m_pFooterBand->PrepareForDisplay(view, zoom, dc);
     InitCurrentCell();
-    m_bLatticeReady = 1;
+    d->m_bLatticeReady = 1;
 }

@@ -2,6 +2,7 @@
 // bound unit shows its field in every record row, in the column's cell.
 #include "forms/CombinedForm.h"
 
+#include "grid/TableFormPrivate.h"
 #include "units/FieldType.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
@@ -69,7 +70,7 @@ void CCombinedForm::CreateColumnUnits(const CStringArray* options)
         else
             TakeDesignLook(paint, *design);
         paint->SetReadOnly(0);
-        if (m_pActiveUnit == design)
+        if (d->m_pActiveUnit == design)
             replacedActive = design;
         m_aDesignUnits.SetAt(c, design);
         m_aDesignPainters.SetAt(c, m_aColumnDrawUnits[c]);
@@ -92,8 +93,8 @@ void CCombinedForm::GiveBackDesignUnits()
         if (!design)
             continue;
         auto* made = static_cast<CUnit*>(m_aColumnUnits[c]);
-        if (m_pActiveUnit == made)
-            m_pActiveUnit = design;
+        if (d->m_pActiveUnit == made)
+            d->m_pActiveUnit = design;
         DeleteColumnUnit(made);
         DeleteColumnUnit(static_cast<CUnit*>(m_aColumnDrawUnits[c]));
         m_aColumnUnits.SetAt(c, design);

@@ -12,6 +12,7 @@
 #include "forms/CombinedForm.h"
 
 #include "grid/FormList.h"
+#include "grid/TableFormPrivate.h"
 #include "grid/TablesFile.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
@@ -125,7 +126,7 @@ int CCombinedForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool,
         if (!m_templateBytes.empty())
             ar.Write(m_templateBytes.data(), UINT(m_templateBytes.size()));
         ar << m_strSourceName << m_nSpacing << m_nVisibleRows;
-        ar << int(m_origin.x) << int(m_origin.y);
+        ar << int(d->m_origin.x) << int(d->m_origin.y);
         SerializeLineStyles(ar);
         ar << m_nRowLimit << int(m_rows.List()->GetCount());
         for (POSITION p = m_rows.List()->GetHeadPosition(); p;)
@@ -135,10 +136,10 @@ int CCombinedForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool,
     try {
         LoadStored(ar, pooled, pool);
     } catch (...) {
-        m_bLatticeReady = 0;
+        d->m_bLatticeReady = 0;
         throw;
     }
-    m_bLatticeReady = 1;
+    d->m_bLatticeReady = 1;
     InitCurrentCell();
     return 1;
 }
@@ -168,7 +169,7 @@ void CCombinedForm::LoadStored(CArchive& ar, int pooled, CArchiveRecordPool* poo
     if (rows < 1 || rows > kRowLimit || !InStoredRange(x) || !InStoredRange(y))
         ThrowDamagedCombined();
     m_nVisibleRows = rows;
-    m_origin = CPoint(x, y);
+    d->m_origin = CPoint(x, y);
     SerializeLineStyles(ar);
     m_nRowLimit = ReadCombinedInt(ar);
     if (m_nRowLimit < 1 || m_nRowLimit > kRowLimit)

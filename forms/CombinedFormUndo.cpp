@@ -8,6 +8,7 @@
 #include "forms/RegularFormUndoLayout.h"
 
 #include "grid/FormHostView.h"
+#include "grid/TableFormPrivate.h"
 #include "grid/UndoLogAccess.h"
 #include "platform/core/Exception.h"
 #include "units/UndoRecordWriter.h"
@@ -43,7 +44,7 @@ int CCombinedForm::RecordUndo(int type, const void* a1, const void* a2, const vo
     const bool picked = type == kUndoChoicePick || type == kUndoCalendarPick;
     if (type != kUndoBlankRow && type != kUndoRecordSpacing && !picked)
         return CRegularForm::RecordUndo(type, a1, a2, a3, a4, a5);
-    if (g_bUndoReplaying || !m_pView)
+    if (g_bUndoReplaying || !d->m_pView)
         return 1;
     UndoRecordWriter w;
     w.Int(type);
@@ -63,7 +64,7 @@ int CCombinedForm::RecordUndo(int type, const void* a1, const void* a2, const vo
             w.Int(v);
         w.Bytes(row.data(), int(row.size()));
     }
-    m_pView->PushUndoData(w.Data(), w.Size());
+    d->m_pView->PushUndoData(w.Data(), w.Size());
     return 1;
 }
 
@@ -116,13 +117,13 @@ int CCombinedForm::ReplayPickedText(const BYTE* record, bool undo)
     if (newLength < 0 || oldLength < 0 || newLength > length - field::kHead
         || oldLength > length - field::kHead - newLength
         || !ActivateRecordCell(RecordInt(record, field::kRow), RecordInt(record, field::kColumn), 0, 0, 0)
-        || !m_pActiveUnit)
+        || !d->m_pActiveUnit)
         return 1;
     const char* text = reinterpret_cast<const char*>(record + field::kHead) + (undo ? newLength : 0);
     CString value(text, undo ? oldLength : newLength);
-    m_pActiveUnit->SetText(&value);
-    if (m_pDC)
-        m_pActiveUnit->Redraw(m_pDC, nullptr, 1);
+    d->m_pActiveUnit->SetText(&value);
+    if (d->m_pDC)
+        d->m_pActiveUnit->Redraw(d->m_pDC, nullptr, 1);
     return 1;
 }
 

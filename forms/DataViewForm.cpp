@@ -474,7 +474,7 @@ void CDataViewForm::LoadSubViewOfRow(int row)
     CRegularForm* lines = GetRowSubViewForm(LocateRow(row), row, &cell);
     if (!lines || !cell)
         return;
-    lines->SetDC(m_pDC);
+    lines->SetDC(GetDC());
     PrepareSubViewImport(*lines);
     // A master record without its key values has no details.
     const CString sql = m_details.SelectFor(*GetRecordset());
@@ -590,7 +590,7 @@ CString CDataViewForm::FormatStatus(int record, const CPoint* subViewCell, int c
 
 void CDataViewForm::UpdateCellSizeIndicator()
 {
-    if (!m_bFocused && !m_pView)
+    if (!IsFocused() && !GetView())
         return;
     // The row's record, known as soon as the row is, before a move settles the current record.
     const int record = GetRecordset() ? GetTopRecord() + GetCurrentPosition().row + 1 : -1;

@@ -120,7 +120,7 @@ public:
     // cursor stands in saved.
     int ValidateBeforeLeave() override;
     // Within the form only the edit must be accepted.
-    int RefusesToLeaveCell() override { return m_pActiveUnit && !CCombinedForm::ValidateBeforeLeave(); }
+    int RefusesToLeaveCell() override { return GetActiveUnit() && !CCombinedForm::ValidateBeforeLeave(); }
     // In the inner part the inner form's records are deleted, never the masters.
     int CanDeleteCurrent() const override;
     int CanDeleteRecords() const override;
@@ -317,7 +317,7 @@ private:
     {
         CRegularForm* inner = GetActiveInnerForm();
         if (inner)
-            inner->SetDC(m_pDC);
+            inner->SetDC(GetDC());
         return inner;
     }
     // The same, only for a view with a sub-view or detail forms.

@@ -6,6 +6,7 @@
 #include "calc/MsgBatch.h"
 #include "forms/ConditionRowKeys.h"
 #include "forms/FormTabStrip.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/core/Exception.h"
 #include "platform/dao/DaoException.h"
 #include "platform/ui/UiConstants.h"
@@ -66,10 +67,10 @@ int CDataViewForm::NextTabTarget(int* row, int* column)
     }
     const int tab = GetCurrentTab();
     if (tab + 1 < GetTemplateFormCount()) {
-        SwitchToTab(m_pDC, tab + 1);
+        SwitchToTab(d->m_pDC, tab + 1);
         return 0;
     }
-    SwitchToTab(m_pDC, 0);
+    SwitchToTab(d->m_pDC, 0);
     ++*row;
     *column = 0;
     return 1;
@@ -85,12 +86,12 @@ int CDataViewForm::PreviousTabTarget(int* row, int* column)
     }
     const int tab = GetCurrentTab();
     if (tab > 0) {
-        SwitchToTab(m_pDC, tab - 1);
+        SwitchToTab(d->m_pDC, tab - 1);
         return 0;
     }
     if (GetCurrentRecord() == 0)
         return 0;
-    SwitchToTab(m_pDC, GetTemplateFormCount() - 1);
+    SwitchToTab(d->m_pDC, GetTemplateFormCount() - 1);
     --*row;
     *column = GetColumnCount() - 1;
     return 1;
@@ -201,7 +202,7 @@ void CDataViewForm::GoToCell(int row, int column)
 
 int CDataViewForm::ValidateBeforeLeave()
 {
-    if (m_pActiveUnit && !CCombinedForm::ValidateBeforeLeave())
+    if (d->m_pActiveUnit && !CCombinedForm::ValidateBeforeLeave())
         return 0;
     if (!GetRecordset())
         return 1;
@@ -286,7 +287,7 @@ void CDataViewForm::EndEditing(int cancel)
     }
     // The inner form's unit while it is edited.
     if (CUnit* unit = GetActiveUnit()) {
-        CDC* dc = m_pDC;
+        CDC* dc = d->m_pDC;
         unit->OnLeave(&dc);
     }
     // The marks of the part the cursor stands in.

@@ -6,6 +6,7 @@
 #include "forms/RecordHintRequest.h"
 
 #include "grid/FormHostView.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/core/MessageBox.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/gdi/DC.h"
@@ -51,15 +52,15 @@ void CRegularForm::InitMembers()
     m_pTip = std::make_unique<CRegularFormTip>(*this);
     m_pLineDrag = std::make_unique<CRegularFormLineDrag>(*this);
     // A regular form has no lattice: the node pool the base made is not used.
-    m_lattice.Release();
-    m_pActiveUnit = nullptr;
+    d->m_lattice.Release();
+    d->m_pActiveUnit = nullptr;
     m_rows.SetList(new CPtrList(kRowBlockListGrowth));
     if (!m_pDefaultBlock)
         m_pDefaultBlock = new CContentBlock(0, nullptr);
     m_nRowHeight = 30;
     m_nDefColWidth = 60;
     m_nRowLimit = 0x7fff;
-    m_lsDefault = m_lattice.DefaultRowStyle();
+    m_lsDefault = d->m_lattice.DefaultRowStyle();
     m_lsInner = m_lsDefault;
     for (CLineStyle& border : m_lsBorder)
         border = m_lsDefault;
@@ -77,11 +78,11 @@ CRegularForm::~CRegularForm()
         m_pPainter = nullptr;
     }
     if (m_pSavedUnit) {
-        m_pActiveUnit = m_pSavedUnit;
+        d->m_pActiveUnit = m_pSavedUnit;
         m_pSavedUnit = nullptr;
     }
-    DeleteColumnUnit(m_pActiveUnit);
-    m_pActiveUnit = nullptr;
+    DeleteColumnUnit(d->m_pActiveUnit);
+    d->m_pActiveUnit = nullptr;
     for (CPtrArray* units : {&m_aEditUnits, &m_aEditUnits2}) {
         for (int i = 0; i < units->GetSize(); ++i)
             DeleteColumnUnit(static_cast<CUnit*>(units->GetAt(i)));
@@ -173,16 +174,16 @@ static void EnsureDisplayParts(CRegularForm* form, CContentBlock*& defaultBlock,
 
 void CRegularForm::PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc)
 {
-    if (view && !m_pView)
-        m_pView = view;
-    if (dc && !m_pDC)
-        m_pDC = dc;
-    m_lattice.SetZoom(zoom);
-    CUnit* active = m_pSavedUnit ? m_pSavedUnit : m_pActiveUnit;
+    if (view && !d->m_pView)
+        d->m_pView = view;
+    if (dc && !d->m_pDC)
+        d->m_pDC = dc;
+    d->m_lattice.SetZoom(zoom);
+    CUnit* active = m_pSavedUnit ? m_pSavedUnit : d->m_pActiveUnit;
     EnsureDisplayParts(this, m_pDefaultBlock, m_pPainter, active);
     if (!m_pSavedUnit)
-        m_pActiveUnit = active;
-    for (CUnit* unit : {m_pPainter, m_pActiveUnit})
+        d->m_pActiveUnit = active;
+    for (CUnit* unit : {m_pPainter, d->m_pActiveUnit})
         unit->SetOwner(GetFormWnd());
     if (!IsLaidOut())
         return;
@@ -216,7 +217,7 @@ int CRegularForm::BuildLattice(int* rows, int* columns, int columnWidth, int row
     const int n = columns ? *columns : 0;
     if (r <= 0 || n <= 0)
         return 0;
-    EnsureDisplayParts(this, m_pDefaultBlock, m_pPainter, m_pActiveUnit);
+    EnsureDisplayParts(this, m_pDefaultBlock, m_pPainter, d->m_pActiveUnit);
     if (rowHeight > 0)
         m_nRowHeight = rowHeight;
     if (columnWidth > 0)
@@ -235,8 +236,8 @@ int CRegularForm::BuildLattice(int* rows, int* columns, int columnWidth, int row
         r = std::max(1, 2 * screenHeight / m_nRowHeight);
     }
     const long long height = (long long)m_nRowHeight * r;
-    const int lastBottom = m_pView ? m_pView->GetLastFormBottom() : 0;
-    const long long e = lastBottom != 0 ? lastBottom + 10LL : m_origin.y;
+    const int lastBottom = d->m_pView ? d->m_pView->GetLastFormBottom() : 0;
+    const long long e = lastBottom != 0 ? lastBottom + 10LL : d->m_origin.y;
     if (e + height >= kFormExtentLimit) {
         FailBuild(kIdsTooLong);
         return 0;
@@ -270,33 +271,33 @@ void CRegularForm::FinishRecordAreaBuild(int activate)
     UpdateRecordScrollBar();
     const CRect cell = GetCellRect(0, 0);
     const CRect inner = GetInnerCellRect(cell, m_rows.Cur().block, 0, 0);
-    m_pActiveUnit->AttachContent(GetCurrentContentBlock(), &inner, m_pDC, nullptr);
-    m_bLatticeReady = 1;
+    d->m_pActiveUnit->AttachContent(GetCurrentContentBlock(), &inner, d->m_pDC, nullptr);
+    d->m_bLatticeReady = 1;
     if (activate)
         ShowCurrentCell();
 }
 
 void CRegularForm::ShowCurrentCell()
 {
-    if (m_pDC)
-        DrawForm(m_pDC, nullptr, 1);
+    if (d->m_pDC)
+        DrawForm(d->m_pDC, nullptr, 1);
     ActivateCell(m_rows.Cur().row, m_nCurCol, 0);
-    if (m_pActiveUnit && m_pDC) {
-        m_pActiveUnit->MeasureLine(m_pDC, 0);
+    if (d->m_pActiveUnit && d->m_pDC) {
+        d->m_pActiveUnit->MeasureLine(d->m_pDC, 0);
         PlaceActiveCaret();
     }
-    if (m_pView)
-        m_pView->RelayoutDocumentForms();
+    if (d->m_pView)
+        d->m_pView->RelayoutDocumentForms();
 }
 
 int CRegularForm::ShiftActiveUnit(int distance)
 {
     m_nShiftOffset += distance;
-    if (!m_pActiveUnit)
+    if (!d->m_pActiveUnit)
         return 0;
     RECT rect;
-    m_pActiveUnit->GetRect(&rect);
+    d->m_pActiveUnit->GetRect(&rect);
     OffsetRect(&rect, 0, distance);
-    m_pActiveUnit->SetRect(rect, 1);
-    return m_pActiveUnit->GetCaretPoint().y;
+    d->m_pActiveUnit->SetRect(rect, 1);
+    return d->m_pActiveUnit->GetCaretPoint().y;
 }

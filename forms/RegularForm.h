@@ -175,7 +175,7 @@ public:
     int GetColumnWidth(int column) const;
     virtual int GetRecordAreaWidth() const { return GetColumnsWidth(GetColumnCount()); }
     int GetRecordAreaHeight() const { return m_nAreaHeight; }
-    CPoint GetRecordAreaOrigin() const { return m_origin; }
+    CPoint GetRecordAreaOrigin() const { return GetOrigin(); }
     CRect GetRecordAreaBounds() const;
     // The record area widened by half of each border's drawn width.
     CRect GetRecordAreaOuterBounds() const;
@@ -468,7 +468,7 @@ public:
     // The lines of another form's record (a view's sub-view, a group's
     // lines) take their variables from that form: their column formulas
     // compute there. A form on its own computes none.
-    BOOL HasVariableSource() const override { return m_bInnerForm || m_pContainingForm; }
+    BOOL HasVariableSource() const override { return IsInnerForm() || m_pContainingForm; }
     // The current cell is being left: its calculations follow a changed text.
     void FinishCellInput();
     // The settings that read the changed cells (all without a list) for a
@@ -656,7 +656,7 @@ public:
     // key columns; an inner form's owner gives them.
     void SetMasterKeyValues(LinkValueSource source) { m_masterKeyValues = std::move(source); }
     // The form lists records that belong to another form's current record.
-    virtual int HasMasterRecord() const { return m_bInnerForm; }
+    virtual int HasMasterRecord() const { return IsInnerForm(); }
 
     // ---- current-record conditions (RegularFormConditions.cpp) ----
     struct ChoiceEntry {
@@ -798,7 +798,7 @@ public:
     virtual CRegularForm* GetActiveInnerForm() const { return nullptr; }
     // Record cells take long-binary values: an inner form of a combined form,
     // or a form that shows its own table's records (a data view).
-    virtual int TakesLongBinaryValues() const { return m_bInnerForm; }
+    virtual int TakesLongBinaryValues() const { return IsInnerForm(); }
     virtual int CanSetPicture();
     virtual int CanSetFile();
     virtual int CanSetMetafile();
@@ -1280,7 +1280,7 @@ protected:
     void DrawLineSegment(CDC* dc, const CLineStyle& style, const RECT& rect, BOOL vertical, int backgroundOnly);
     void InvalidateBorderStrips();
     void DrawXorSelection(CDC* dc, const RECT& rect);
-    int GetLineTolerance() const { return m_nGripTolerance; }
+    int GetLineTolerance() const { return GetGripTolerance(); }
     int HitLine(int x, int y);
     void ApplyLineMove(int kind, int distance, int keep);
     // The undo record of a line moved by `distance` (0x1800); 0 refuses the move.

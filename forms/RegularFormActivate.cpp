@@ -7,6 +7,7 @@
 #include "calc/MsgBatch.h"
 #include "forms/UpdateGuard.h"
 #include "grid/FormHostView.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Wnd.h"
@@ -33,10 +34,10 @@ CUnit* CRegularForm::ActivateCell(int row, int column, int flags)
         ClearCellSelection(1);
     if (row != m_rows.Cur().row || column != m_nCurCol) {
         if (RefusesToLeaveCell())
-            return m_pActiveUnit;
+            return d->m_pActiveUnit;
         FinishCellInput();
-        if (m_pActiveUnit)
-            m_pActiveUnit->EndValueEdit(m_pDC);
+        if (d->m_pActiveUnit)
+            d->m_pActiveUnit->EndValueEdit(d->m_pDC);
     }
     RowPosition target = m_rows.Cur();
     StepPosition(target, row - m_rows.Cur().row);
@@ -44,20 +45,20 @@ CUnit* CRegularForm::ActivateCell(int row, int column, int flags)
     MakeRowVisible(row, 1);
     int top = 0, height = 0;
     GetRowTopAndHeight(row, &top, &height);
-    const CRect rect(m_origin.x, top, m_origin.x + GetRecordAreaWidth(), top + height);
+    const CRect rect(d->m_origin.x, top, d->m_origin.x + GetRecordAreaWidth(), top + height);
     // The setter compares the row with the one being left.
     m_rows.Cur().block = target.block;
     m_rows.Cur().offset = target.offset;
     SetCurrentCell(row, column, rect, flags);
-    if ((flags & kMakeVisible) && m_pActiveUnit && m_pDC) {
+    if ((flags & kMakeVisible) && d->m_pActiveUnit && d->m_pDC) {
         RECT unitRect;
-        m_pActiveUnit->GetRect(&unitRect);
+        d->m_pActiveUnit->GetRect(&unitRect);
         POINT corner{unitRect.right, unitRect.bottom};
-        m_pActiveUnit->ScrollViewToPoint(m_pDC, &corner);
+        d->m_pActiveUnit->ScrollViewToPoint(d->m_pDC, &corner);
         POINT origin{unitRect.left, unitRect.top};
-        m_pActiveUnit->ScrollViewToPoint(m_pDC, &origin);
+        d->m_pActiveUnit->ScrollViewToPoint(d->m_pDC, &origin);
     }
-    return m_pActiveUnit;
+    return d->m_pActiveUnit;
 }
 
 void CRegularForm::SetCurrentCell(int row, int column, const RECT& rect, int flags)
@@ -71,7 +72,7 @@ void CRegularForm::SetCurrentCell(int row, int column, const RECT& rect, int fla
     // The drop-down button belongs to the cell being left.
     if (changed)
         HideInputPanel();
-    CUnit* unit = m_pActiveUnit;
+    CUnit* unit = d->m_pActiveUnit;
     if (changed && unit) {
         if (flags & kClearSelection)
             ClearCellSelection(1);
@@ -80,19 +81,19 @@ void CRegularForm::SetCurrentCell(int row, int column, const RECT& rect, int fla
             if (old && !old->GetRecordset())
                 old->CopyAttributesFromUnit(*unit);
             if (unit->IsSelecting()) {
-                unit->ClearSelection(m_pDC);
+                unit->ClearSelection(d->m_pDC);
                 unit->MoveCaretToSelectionEnd();
             }
             unit->ResetTextPosition();
-            if (m_pDC && unit->GetContent())
-                unit->Redraw(m_pDC, nullptr, 1);
+            if (d->m_pDC && unit->GetContent())
+                unit->Redraw(d->m_pDC, nullptr, 1);
         }
     }
     m_rows.Cur().row = row;
     m_nCurCol = column;
     CContentBlock* cell = GetCurrentContentBlock();
     UseColumnUnit();
-    unit = m_pActiveUnit;
+    unit = d->m_pActiveUnit;
     if (unit)
         ShowUnitInCurrentCell(unit, cell, rect);
     // Over the active unit, which may stand in a button's column.
@@ -109,20 +110,20 @@ void CRegularForm::ShowUnitInCurrentCell(CUnit* unit, CContentBlock* cell, const
     const int row = m_rows.Cur().row, column = m_nCurCol;
     const CRect outer(GetColumnLeft(column), rowRect.top, GetColumnRight(column), rowRect.bottom);
     const CRect inner = GetInnerCellRect(outer, m_rows.Cur().block, m_rows.Cur().offset, column);
-    unit->AttachContent(cell, &inner, m_pDC, nullptr);
+    unit->AttachContent(cell, &inner, d->m_pDC, nullptr);
     BindUnitToColumn();
     SetUnitStateForCell(unit, row, column);
     m_strCellOnEntry = cell && cell != m_pDefaultBlock ? cell->GetText() : CString();
-    if (m_pDC && outer.Height() > 0) {
+    if (d->m_pDC && outer.Height() > 0) {
         // Attaching measured the line; a drawing clears the caret's pending
         // advance, so only after one does the line need measuring again.
         const bool measured = cell && unit->GetCurrentLinePos();
         const bool drawn = !m_bAreaAwaitsPaint;
         if (drawn)
-            unit->Redraw(m_pDC, nullptr, 1);
+            unit->Redraw(d->m_pDC, nullptr, 1);
         if (drawn || !measured)
-            unit->MeasureLine(m_pDC, 0);
-        if (m_bFocused)
+            unit->MeasureLine(d->m_pDC, 0);
+        if (d->m_bFocused)
             PlaceActiveCaret();
     }
 }
@@ -148,56 +149,56 @@ void CRegularForm::FinishCellInput()
 void CRegularForm::StoreActiveUnitText()
 {
     CContentBlock* cell = GetCurrentContentBlock();
-    if (!m_pActiveUnit || !cell || !m_pActiveUnit->GetTextList())
+    if (!d->m_pActiveUnit || !cell || !d->m_pActiveUnit->GetTextList())
         return;
     // Copying the cell's own lists onto themselves would empty it.
-    if (m_pActiveUnit->GetContent() == cell || m_pActiveUnit->GetTextList() == cell->GetTextList())
+    if (d->m_pActiveUnit->GetContent() == cell || d->m_pActiveUnit->GetTextList() == cell->GetTextList())
         return;
-    if (cell->CopyTextFromUnit(*m_pActiveUnit))
+    if (cell->CopyTextFromUnit(*d->m_pActiveUnit))
         cell->SetModified(1);
 }
 
 void CRegularForm::UseColumnUnit()
 {
     CUnit* columnUnit = m_nCurCol < m_aEditUnits.GetSize() ? static_cast<CUnit*>(m_aEditUnits[m_nCurCol]) : nullptr;
-    CUnit* wanted = columnUnit ? columnUnit : (m_pSavedUnit ? m_pSavedUnit : m_pActiveUnit);
-    if (wanted == m_pActiveUnit)
+    CUnit* wanted = columnUnit ? columnUnit : (m_pSavedUnit ? m_pSavedUnit : d->m_pActiveUnit);
+    if (wanted == d->m_pActiveUnit)
         return;
     // The unit going out shows no cell any more: a cell may go while it waits.
-    if (m_pActiveUnit)
-        m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
+    if (d->m_pActiveUnit)
+        d->m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
     if (columnUnit && !m_pSavedUnit)
-        m_pSavedUnit = m_pActiveUnit;
+        m_pSavedUnit = d->m_pActiveUnit;
     if (!columnUnit)
         m_pSavedUnit = nullptr;
-    m_pActiveUnit = wanted;
+    d->m_pActiveUnit = wanted;
 }
 
 void CRegularForm::ReattachCurrentCell()
 {
     CContentBlock* cell = GetCurrentContentBlock();
-    if (!m_pActiveUnit || m_pActiveUnit->GetContent() == cell)
+    if (!d->m_pActiveUnit || d->m_pActiveUnit->GetContent() == cell)
         return;
     RECT rect;
-    m_pActiveUnit->GetRect(&rect);
-    m_pActiveUnit->AttachContent(cell, &rect, m_pDC, nullptr);
+    d->m_pActiveUnit->GetRect(&rect);
+    d->m_pActiveUnit->AttachContent(cell, &rect, d->m_pDC, nullptr);
 }
 
 void CRegularForm::AttachCurrentCell()
 {
-    if (!m_pActiveUnit)
+    if (!d->m_pActiveUnit)
         return;
     const CRect rect = GetCurrentCellRect();
-    m_pActiveUnit->AttachContent(GetCurrentContentBlock(), &rect, m_pDC, nullptr);
+    d->m_pActiveUnit->AttachContent(GetCurrentContentBlock(), &rect, d->m_pDC, nullptr);
 }
 
 void CRegularForm::BindUnitToColumn()
 {
-    if (!m_pActiveUnit)
+    if (!d->m_pActiveUnit)
         return;
     // The binding stays the column's: the unit only points at it.
-    m_pActiveUnit->DetachBinding();
-    m_pActiveUnit->SetBinding(GetColumnBinding(m_nCurCol));
+    d->m_pActiveUnit->DetachBinding();
+    d->m_pActiveUnit->SetBinding(GetColumnBinding(m_nCurCol));
 }
 
 void CRegularForm::SetUnitStateForCell(CUnit* unit, int row, int column)
@@ -209,12 +210,12 @@ void CRegularForm::SetUnitStateForCell(CUnit* unit, int row, int column)
 
 void CRegularForm::MoveUnitToRect(const RECT& rect)
 {
-    if (!m_pActiveUnit)
+    if (!d->m_pActiveUnit)
         return;
-    m_pActiveUnit->SetRect(rect, 1, 1);
-    if (m_pDC) {
-        m_pActiveUnit->MeasureLine(m_pDC, 0);
-        if (m_bFocused)
+    d->m_pActiveUnit->SetRect(rect, 1, 1);
+    if (d->m_pDC) {
+        d->m_pActiveUnit->MeasureLine(d->m_pDC, 0);
+        if (d->m_bFocused)
             PlaceActiveCaret();
     }
 }
@@ -240,7 +241,7 @@ void CRegularForm::GetCurrentCell(int* row, int* column, int* offset, int* topRo
 
 int CRegularForm::RefusesToLeaveCell()
 {
-    return m_pActiveUnit && !ValidateBeforeLeave();
+    return d->m_pActiveUnit && !ValidateBeforeLeave();
 }
 
 int CRegularForm::ValidateActiveUnit()
@@ -299,7 +300,7 @@ void CRegularForm::ReplayPosition()
 
 int CRegularForm::RedirectToSourceColumn(int* column) const
 {
-    if (!IsBoundToDatabase() || !m_bInnerForm)
+    if (!IsBoundToDatabase() || !d->m_bInnerForm)
         return 0;
     auto hasSource = [this](int c) {
         const CUnitField* b = GetColumnBinding(c);
@@ -320,12 +321,12 @@ int CRegularForm::RedirectToSourceColumn(int* column) const
 
 void CRegularForm::ShowUnitCaret()
 {
-    if (!m_pActiveUnit || !m_pActiveUnit->IsEditing() || !m_pDC)
+    if (!d->m_pActiveUnit || !d->m_pActiveUnit->IsEditing() || !d->m_pDC)
         return;
     POINT p{};
-    m_pActiveUnit->GetCharPos(&p, m_pDC, m_pActiveUnit->GetCaretOffset());
-    m_pActiveUnit->SetCaretPoint(p);
-    m_pActiveUnit->UpdateCaret(m_pDC, 0);
+    d->m_pActiveUnit->GetCharPos(&p, d->m_pDC, d->m_pActiveUnit->GetCaretOffset());
+    d->m_pActiveUnit->SetCaretPoint(p);
+    d->m_pActiveUnit->UpdateCaret(d->m_pDC, 0);
     if (CWnd* wnd = GetFormWnd())
         wnd->ShowCaret();
 }

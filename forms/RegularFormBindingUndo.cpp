@@ -21,7 +21,7 @@ void CRegularForm::PushBindingRecord(int column, const std::vector<BYTE>& oldDef
                                      const std::vector<BYTE>& newDefinition, const std::vector<BYTE>& oldInfo,
                                      const std::vector<BYTE>& newInfo)
 {
-    if (g_bUndoReplaying || !m_pView)
+    if (g_bUndoReplaying || !GetView())
         return;
     const int oldLength = int(oldDefinition.size()), newLength = int(newDefinition.size());
     const int oldInfoLength = int(oldInfo.size()), newInfoLength = int(newInfo.size());
@@ -37,13 +37,13 @@ void CRegularForm::PushBindingRecord(int column, const std::vector<BYTE>& oldDef
     w.Bytes(newDefinition.data(), newLength);
     w.Bytes(oldInfo.data(), oldInfoLength);
     w.Bytes(newInfo.data(), newInfoLength);
-    m_pView->PushUndoData(w.Data(), w.Size());
+    GetView()->PushUndoData(w.Data(), w.Size());
 }
 
 void CRegularFormBindingUndo::PushInputList(int column, const std::vector<BYTE>& oldList,
                                             const std::vector<BYTE>& newList)
 {
-    if (g_bUndoReplaying || !m_form.m_pView)
+    if (g_bUndoReplaying || !m_form.GetView())
         return;
     const int oldLength = int(oldList.size()), newLength = int(newList.size());
     UndoRecordWriter w;
@@ -52,7 +52,7 @@ void CRegularFormBindingUndo::PushInputList(int column, const std::vector<BYTE>&
         w.Int(v);
     w.Bytes(oldList.data(), oldLength);
     w.Bytes(newList.data(), newLength);
-    m_form.m_pView->PushUndoData(w.Data(), w.Size());
+    m_form.GetView()->PushUndoData(w.Data(), w.Size());
 }
 
 CUnitField* CRegularForm::ColumnDefinition(int column)

@@ -216,7 +216,7 @@ int CRegularForm::RecalcDependentCells(int row, const CUIntArray* changed, int d
     CUnitArray* const blockBefore = m_pCalcBlock;
     if (row < 0)
         m_pCalcBlock = block;
-    CDC* dc = draw ? m_pDC : nullptr;
+    CDC* dc = draw ? GetDC() : nullptr;
     CUIntArray pass;
     if (changed)
         pass.Copy(*changed);
@@ -306,7 +306,7 @@ void CRegularForm::RecalcForCalc(CCellCalc* calc)
     for (POSITION p = m_rows.List()->GetHeadPosition(); p;) {
         const CUnitArray* block = BlockAt(p);
         m_rows.List()->GetNext(p);
-        calc->Recalc(m_pDC, row, nullptr);
+        calc->Recalc(GetDC(), row, nullptr);
         row += block->GetRowSpan();
     }
     CUIntArray target;
@@ -318,7 +318,7 @@ void CRegularForm::RecalcForCalc(CCellCalc* calc)
         RecalcDependentCells(row, &target, 1, nullptr);
         row += block->GetRowSpan();
     }
-    RecalcEachCalc(CopyCalcList(GetOutsideCalcs()), m_pDC);
+    RecalcEachCalc(CopyCalcList(GetOutsideCalcs()), GetDC());
 }
 
 void CRegularForm::RecalcReadRow(CUnitArray* block)
@@ -354,6 +354,6 @@ int CRegularForm::RecalcAllRows(int draw)
 int CRegularForm::RecalcAll()
 {
     RecalcAllRows(1);
-    RecalcEachCalc(CopyCalcList(GetOutsideCalcs()), m_pDC);
+    RecalcEachCalc(CopyCalcList(GetOutsideCalcs()), GetDC());
     return 1;
 }

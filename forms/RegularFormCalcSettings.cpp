@@ -7,6 +7,7 @@
 #include "calc/CellCalc.h"
 #include "forms/UpdateGuard.h"
 #include "grid/FormList.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/ObArray.h"
 
@@ -88,8 +89,8 @@ BOOL CRegularForm::SetCalcSetting(int target, const CUIntArray& sources, int kin
         return FALSE;
     RecordUndo(kUndoCalcSet, calc, old);
     delete old;
-    if (m_pActiveUnit)
-        SetUnitStateForCell(m_pActiveUnit, m_rows.Cur().row, m_nCurCol);
+    if (d->m_pActiveUnit)
+        SetUnitStateForCell(d->m_pActiveUnit, m_rows.Cur().row, m_nCurCol);
     RecalcForCalc(calc);
     return TRUE;
 }
@@ -122,8 +123,8 @@ int CRegularForm::RemoveCalcSetting(int target)
     RecalcForCalc(calc);
     RecordUndo(kUndoCalcRemoved, calc);
     delete calc;
-    if (m_pActiveUnit)
-        SetUnitStateForCell(m_pActiveUnit, m_rows.Cur().row, m_nCurCol);
+    if (d->m_pActiveUnit)
+        SetUnitStateForCell(d->m_pActiveUnit, m_rows.Cur().row, m_nCurCol);
     return 1;
 }
 
@@ -132,8 +133,8 @@ int CRegularForm::DeleteColumnCalcs()
     for (int c = 0; c < GetColumnCount(); ++c)
         while (CCellCalc* calc = FindCalcSetting(c)) // a stored file may hold several
             delete calc; // it leaves the form's list as it goes
-    if (m_pActiveUnit)
-        SetUnitStateForCell(m_pActiveUnit, m_rows.Cur().row, m_nCurCol);
+    if (d->m_pActiveUnit)
+        SetUnitStateForCell(d->m_pActiveUnit, m_rows.Cur().row, m_nCurCol);
     return 1;
 }
 
@@ -234,7 +235,7 @@ void CRegularForm::SelectCalcSources(const CUIntArray& cells, int sameRow)
 void CRegularForm::SelectCalculationSources()
 {
     if (CFormList* list = GetFormList())
-        list->ClearAllSelections(m_pDC);
+        list->ClearAllSelections(d->m_pDC);
     else
         ClearCellSelection(1);
     const CCellCalc* calc = GetCalcOfCurrentColumn();

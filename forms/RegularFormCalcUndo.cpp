@@ -5,6 +5,7 @@
 #include "calc/CellCalc.h"
 #include "forms/UpdateGuard.h"
 #include "grid/FormList.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"
@@ -207,8 +208,8 @@ int CRegularForm::ReplayCalcRecord(const BYTE* r, bool undo)
             return 1;
         DeleteColumnCalcs();
         list->LoadFormCalculations(this, r + field::kCalcs, length);
-        if (m_pActiveUnit)
-            SetUnitStateForCell(m_pActiveUnit, m_rows.Cur().row, m_nCurCol);
+        if (d->m_pActiveUnit)
+            SetUnitStateForCell(d->m_pActiveUnit, m_rows.Cur().row, m_nCurCol);
         return 1;
     }
     case kCalcDecimals: {

@@ -5,6 +5,7 @@
 #include "forms/RegularForm.h"
 
 #include "grid/FormHostView.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/ui/SystemMetrics.h"
@@ -26,7 +27,7 @@ constexpr int kDropDownGap = 4;
 int CRegularForm::CanOfferCellChoices()
 {
     int locked = 0;
-    return m_pView && m_pProjectDb && m_pRecordset && m_pRecordset->CanUpdate() && m_pActiveUnit &&
+    return d->m_pView && m_pProjectDb && m_pRecordset && m_pRecordset->CanUpdate() && d->m_pActiveUnit &&
            CanEditCurrentCell() && CanEditCell(m_rows.Cur().row, m_nCurCol, &locked);
 }
 
@@ -52,9 +53,9 @@ void CRegularForm::ShowCellChoices(int dropDown)
     if (cell.IsRectEmpty())
         return;
     if (offered == CellDropDown::List)
-        m_pView->ShowCellDropDown(cell, &GetColumnBinding(m_nCurCol)->InputList(), dropDown, FALSE);
+        d->m_pView->ShowCellDropDown(cell, &GetColumnBinding(m_nCurCol)->InputList(), dropDown, FALSE);
     else
-        m_pView->ShowCellDropDown(cell, nullptr, dropDown, TRUE);
+        d->m_pView->ShowCellDropDown(cell, nullptr, dropDown, TRUE);
 }
 
 int CRegularForm::GetDropDownRoom()
@@ -62,11 +63,11 @@ int CRegularForm::GetDropDownRoom()
     return GetCellDropDown() == CellDropDown::None ? 0 : GetSystemMetrics(SM_CXVSCROLL) + kDropDownGap;
 }
 
-int CRegularForm::HideInputPanel() { return m_pView ? m_pView->IsInputSpinActive() : 0; }
+int CRegularForm::HideInputPanel() { return d->m_pView ? d->m_pView->IsInputSpinActive() : 0; }
 
 int CRegularForm::TakeActiveCellText(const CString& before)
 {
-    CContentBlock* cell = m_pActiveUnit->GetContent();
+    CContentBlock* cell = d->m_pActiveUnit->GetContent();
     const CString after = cell->GetText();
     if (after == before)
         return 0;
@@ -75,8 +76,8 @@ int CRegularForm::TakeActiveCellText(const CString& before)
     oldTexts.Add(before);
     newTexts.Add(after);
     RecordUndo(kCellTexts, &columns, &oldTexts, &newTexts);
-    if (m_pDC) {
-        m_pActiveUnit->Redraw(m_pDC, nullptr, 1);
+    if (d->m_pDC) {
+        d->m_pActiveUnit->Redraw(d->m_pDC, nullptr, 1);
         ShowUnitCaret();
     }
     return 1;
@@ -84,18 +85,18 @@ int CRegularForm::TakeActiveCellText(const CString& before)
 
 int CRegularForm::OnChoiceListPick(const CString& label)
 {
-    if (!CanOfferCellChoices() || !m_pActiveUnit->GetContent())
+    if (!CanOfferCellChoices() || !d->m_pActiveUnit->GetContent())
         return 0;
     return TypeChoiceIntoActiveCell(label);
 }
 
 int CRegularForm::TypeChoiceIntoActiveCell(const CString& label)
 {
-    const CString before = m_pActiveUnit->GetContent()->GetText();
+    const CString before = d->m_pActiveUnit->GetContent()->GetText();
     if (before != label) {
         RecordActivePositionUndo();
         CString text = label;
-        m_pActiveUnit->SetText(&text);
+        d->m_pActiveUnit->SetText(&text);
         TakeActiveCellText(before);
     }
     return 1;
@@ -103,7 +104,7 @@ int CRegularForm::TypeChoiceIntoActiveCell(const CString& label)
 
 int CRegularForm::OnCalendarPick(const COleDateTime& date)
 {
-    auto* unit = dynamic_cast<CDateTimeUnit*>(m_pActiveUnit);
+    auto* unit = dynamic_cast<CDateTimeUnit*>(d->m_pActiveUnit);
     if (!unit || !unit->IsDateUnit() || date.GetStatus() != COleDateTime::valid || !CanOfferCellChoices() ||
         !unit->GetContent())
         return 0;

@@ -4,6 +4,7 @@
 // there, or bytes that do not check, leave the cell as it was.
 #include "forms/RegularForm.h"
 
+#include "grid/TableFormPrivate.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/OleDataObject.h"
 #include "units/LongBinary.h"
@@ -18,7 +19,7 @@ constexpr size_t kBitmapFileHeaderBytes = 14;
 
 int CRegularForm::CopyCellToClipboard()
 {
-    auto* unit = dynamic_cast<CPictureUnit*>(m_pActiveUnit);
+    auto* unit = dynamic_cast<CPictureUnit*>(d->m_pActiveUnit);
     CContentBlock* cell = GetCurrentContentBlock();
     if (!m_pProjectDb || !unit || !cell)
         return 0;
@@ -47,13 +48,13 @@ int CRegularForm::CopyCellToClipboard()
 int CRegularForm::PasteIntoCell(COleDataObject* data)
 {
     // A formatted-text cell takes a bitmap as a picture in its text, at the caret.
-    if (m_pActiveUnit && m_pActiveUnit->IsFormattedText()) {
+    if (d->m_pActiveUnit && d->m_pActiveUnit->IsFormattedText()) {
         if (!m_pProjectDb || !data || !data->IsDataAvailable(CF_DIB) || !CanPasteIntoCurrentCell())
             return 0;
         RecordActivePositionUndo();
-        return m_pActiveUnit->InsertObjectFromData(m_pDC, data);
+        return d->m_pActiveUnit->InsertObjectFromData(d->m_pDC, data);
     }
-    auto* unit = dynamic_cast<CPictureUnit*>(m_pActiveUnit);
+    auto* unit = dynamic_cast<CPictureUnit*>(d->m_pActiveUnit);
     if (!m_pProjectDb || !unit || !data)
         return 0;
     std::vector<BYTE> bytes;

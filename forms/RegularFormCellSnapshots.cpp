@@ -3,6 +3,7 @@
 // cells, and a copy of the whole row list.
 #include "forms/RegularForm.h"
 
+#include "grid/TableFormPrivate.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"
@@ -193,10 +194,10 @@ int CRegularForm::RestoreRangeSnapshot(CDC* dc, const BYTE* snapshot, size_t siz
 
 void CRegularForm::RedrawRestoredCell(CDC* dc, int row, int column)
 {
-    if (row == m_rows.Cur().row && column == m_nCurCol && m_pActiveUnit) {
+    if (row == m_rows.Cur().row && column == m_nCurCol && d->m_pActiveUnit) {
         AttachCurrentCell();
         if (dc)
-            m_pActiveUnit->Refresh(dc, nullptr);
+            d->m_pActiveUnit->Refresh(dc, nullptr);
         return;
     }
     const CRect rect = GetCellRect(row, column);

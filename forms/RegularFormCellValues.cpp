@@ -5,6 +5,7 @@
 
 #include "calc/MsgBatch.h"
 #include "forms/UpdateGuard.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/dao/DaoConstants.h"
@@ -117,16 +118,16 @@ int CRegularForm::SetCellTextAt(CDC* dc, int row, int column, const CString& tex
     CContentBlock* cell = block ? block->GetCell(column) : nullptr;
     if (!cell || !cell->SetText(text))
         return 0;
-    const bool current = row == m_rows.Cur().row && column == m_nCurCol && m_pActiveUnit;
+    const bool current = row == m_rows.Cur().row && column == m_nCurCol && d->m_pActiveUnit;
     // The unit editing the cell holds places in the lists the text replaced.
     if (current)
-        m_pActiveUnit->AttachContent(cell, nullptr, dc, nullptr);
+        d->m_pActiveUnit->AttachContent(cell, nullptr, dc, nullptr);
     if (!dc)
         return 1;
     if (current) {
         ReattachCurrentCell();
         MoveUnitToCurrentCell();
-        m_pActiveUnit->Redraw(dc, nullptr, 1);
+        d->m_pActiveUnit->Redraw(dc, nullptr, 1);
     } else {
         InvalidateCellRange(row, row, column, column);
     }
@@ -150,9 +151,9 @@ int CRegularForm::SetBlockCellText(CUnitArray* block, int column, const CString&
 void CRegularForm::KeepUnitOnWrittenCell(CUnitArray* block, int column)
 {
     // The unit editing the cell holds places in the lists a new text replaced.
-    if (m_pActiveUnit && m_rows.Cur().offset == 0 && m_rows.Cur().block && BlockAt(m_rows.Cur().block) == block
+    if (d->m_pActiveUnit && m_rows.Cur().offset == 0 && m_rows.Cur().block && BlockAt(m_rows.Cur().block) == block
         && (column < 0 || column == m_nCurCol))
-        m_pActiveUnit->AttachContent(GetCurrentContentBlock(), nullptr, nullptr, nullptr);
+        d->m_pActiveUnit->AttachContent(GetCurrentContentBlock(), nullptr, nullptr, nullptr);
 }
 
 int CRegularForm::GetColumnFieldValue(int column, COleVariant& value, short* daoType)

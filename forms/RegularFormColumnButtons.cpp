@@ -7,6 +7,7 @@
 #include "db/ProjectDatabase.h"
 #include "forms/RecordsetBrowser.h"
 #include "grid/FormHostView.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"
@@ -100,7 +101,7 @@ void CRegularForm::MoveColumnButtonsToCurrentRow()
             InvalidateLogical(old);
         }
     }
-    PlaceColumnButtons(m_pDC, 1);
+    PlaceColumnButtons(d->m_pDC, 1);
 }
 
 void CRegularForm::DrawColumnButtons(CDC* dc, int hide)
@@ -139,10 +140,10 @@ void CRegularForm::SetCurrentColumnButton(const ColumnButtonSettings& settings)
         if (!button)
             return;
         RecordUndo(kButtonRemoved, button);
-        DrawColumnButtons(m_pDC, 1);
+        DrawColumnButtons(d->m_pDC, 1);
         buttons.RemoveAt(index);
         delete button;
-        PlaceColumnButtons(m_pDC, 0);
+        PlaceColumnButtons(d->m_pDC, 0);
         return;
     }
     const bool created = button == nullptr;
@@ -162,7 +163,7 @@ void CRegularForm::SetCurrentColumnButton(const ColumnButtonSettings& settings)
     button->m_nCellKey = m_nCurCol;
     const int createdFlag = created ? 1 : 0;
     RecordUndo(kButtonSet, &before, button, &createdFlag);
-    PlaceColumnButtons(m_pDC, 0);
+    PlaceColumnButtons(d->m_pDC, 0);
 }
 
 int CRegularForm::ClickColumnButton(POINT point)
@@ -181,8 +182,8 @@ int CRegularForm::ClickColumnButton(POINT point)
     request.hintField = button->m_strSearchField;
     request.master = m_pRecordset;
     ShowRecordsetBrowser(request);
-    if (m_pActiveUnit)
-        m_pActiveUnit->Redraw(m_pDC);
+    if (d->m_pActiveUnit)
+        d->m_pActiveUnit->Redraw(d->m_pDC);
     return 1;
 }
 
@@ -213,7 +214,7 @@ int CRegularForm::ReplayColumnButton(const BYTE* record, bool undo)
     const int column = RecordInt(record, field::kColumn);
     const bool created = RecordInt(record, field::kCreated) != 0;
     CPtrArray& buttons = *GetButtons();
-    DrawColumnButtons(m_pDC, 1);
+    DrawColumnButtons(d->m_pDC, 1);
     // Removing: undo of a creation, redo of a removal.
     const bool remove = (type == kButtonSet && created && undo) || (type == kButtonRemoved && !undo);
     const bool add = (type == kButtonSet && created && !undo) || (type == kButtonRemoved && undo);
@@ -224,14 +225,14 @@ int CRegularForm::ReplayColumnButton(const BYTE* record, bool undo)
             buttons.RemoveAt(index);
             delete button;
         }
-        DrawColumnButtons(m_pDC, 0);
+        DrawColumnButtons(d->m_pDC, 0);
         return 1;
     }
     const bool first = undo || type == kButtonRemoved;
     const int length = RecordInt(record, first ? field::kFirstLength : field::kSecondLength);
     const int offset = RecordInt(record, first ? field::kFirstAt : field::kSecondAt);
     if (length <= 0 || !ReplayFits(offset, length)) {
-        DrawColumnButtons(m_pDC, 0);
+        DrawColumnButtons(d->m_pDC, 0);
         return 1;
     }
     std::unique_ptr<CZarnButtonCtrl> made;
@@ -258,6 +259,6 @@ int CRegularForm::ReplayColumnButton(const BYTE* record, bool undo)
             result = 0;
         }
     }
-    PlaceColumnButtons(m_pDC, 0);
+    PlaceColumnButtons(d->m_pDC, 0);
     return result;
 }

@@ -190,6 +190,6 @@ void CRegularForm::InvalidateFormTop()
     RECT form;
     GetFormRect(&form);
     const CRect band(form.left - kTopBandMargin, form.top - kTopBandMargin, form.right + kTopBandMargin,
-                     m_origin.y + kTopBandMargin);
+                     GetOrigin().y + kTopBandMargin);
     InvalidateLogical(band);
 }

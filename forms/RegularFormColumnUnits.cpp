@@ -3,6 +3,7 @@
 // The kind follows the column's field; the cells keep the text.
 #include "forms/RegularForm.h"
 
+#include "grid/TableFormPrivate.h"
 #include "units/CharUnit.h"
 #include "units/DateTimeUnit.h"
 #include "units/MaskedTextUnit.h"
@@ -196,9 +197,9 @@ void CRegularForm::CreateColumnUnits(const CStringArray* options)
         return;
     // The active unit may be a column's: the form's own unit takes its place.
     for (int c = 0; c < m_aEditUnits.GetSize(); ++c)
-        if (m_pActiveUnit && m_aEditUnits[c] == m_pActiveUnit && m_pSavedUnit) {
-            m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
-            m_pActiveUnit = m_pSavedUnit;
+        if (d->m_pActiveUnit && m_aEditUnits[c] == d->m_pActiveUnit && m_pSavedUnit) {
+            d->m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
+            d->m_pActiveUnit = m_pSavedUnit;
             m_pSavedUnit = nullptr;
         }
     for (CPtrArray* units : {&m_aEditUnits, &m_aEditUnits2}) {

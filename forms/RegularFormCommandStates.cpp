@@ -4,6 +4,7 @@
 
 #include "forms/StatusPaneText.h"
 #include "forms/UpdateGuard.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoRecordset.h"
@@ -75,20 +76,20 @@ int CRegularForm::CanEditCurrentCell()
     int editable = 1;
     if (m_pProjectDb)
         editable = m_pRecordset && m_pRecordset->CanUpdate();
-    if (!m_pActiveUnit)
+    if (!d->m_pActiveUnit)
         return editable;
-    return editable && !m_pActiveUnit->IsReadOnly() && m_pActiveUnit->CanEdit();
+    return editable && !d->m_pActiveUnit->IsReadOnly() && d->m_pActiveUnit->CanEdit();
 }
 
 int CRegularForm::CanPasteIntoCurrentCell()
 {
-    if (!m_pActiveUnit)
+    if (!d->m_pActiveUnit)
         return 0;
     if (!m_pProjectDb || !m_pRecordset)
         return 1;
     if (!m_pRecordset->CanUpdate())
         return 0;
-    return m_pActiveUnit->CanPaste();
+    return d->m_pActiveUnit->CanPaste();
 }
 
 int CRegularForm::HasRecordsForCommands() { return m_pProjectDb ? HasRecords() : 1; }

@@ -33,7 +33,7 @@ void CRegularForm::CountRecords(int move, int move2, int fromFirst)
     if (empty) {
         m_nRowCount = m_nAppendRows;
         SetLastBlockRowCount(0);
-    } else if (m_pRecordset->GetType() != dbOpenTable && !m_bInnerForm && !m_pRecordsetBlock) {
+    } else if (m_pRecordset->GetType() != dbOpenTable && !IsInnerForm() && !m_pRecordsetBlock) {
         m_pRecordset->MoveFirst();
         m_bCountPending = 1;
         m_nRowCount = m_nAppendRows;
@@ -56,7 +56,7 @@ void CRegularForm::CountRecords(int move, int move2, int fromFirst)
         // Loading the page read one record past it; idle time counts the rest.
         if (m_bCountPending)
             UpdateRecordScrollBar();
-    } else if (!m_bInnerForm) {
+    } else if (!IsInnerForm()) {
         LoadRows(0, move);
         ActivateLoadedCell(0, m_nCurCol, move);
     }

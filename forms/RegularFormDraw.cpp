@@ -6,6 +6,7 @@
 #include "forms/MoreRowsSign.h"
 #include "forms/StatusPaneText.h"
 #include "grid/FormHostView.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiDefs.h"
 #include "platform/gdi/Rgn.h"
@@ -34,18 +35,18 @@ void CRegularForm::DrawForm(CDC* dc, const RECT* context, int drawAll)
 {
     (void)context;
     (void)drawAll;
-    m_pDC = dc;
-    if (!dc || !m_bLatticeReady)
+    d->m_pDC = dc;
+    if (!dc || !d->m_bLatticeReady)
         return;
     m_bAreaAwaitsPaint = 0;
     DrawRecordArea(dc);
     DrawSelectionHighlight(dc);
-    if (m_pActiveUnit && m_pActiveUnit->GetContent()) {
+    if (d->m_pActiveUnit && d->m_pActiveUnit->GetContent()) {
         const CRect cell = GetCurrentCellRect();
         if (!cell.IsRectEmpty()) {
             const int saved = dc->SaveDC();
             dc->IntersectClipRect(&cell);
-            m_pActiveUnit->Redraw(dc, nullptr, 1);
+            d->m_pActiveUnit->Redraw(dc, nullptr, 1);
             dc->RestoreDC(saved);
         }
     }
@@ -63,7 +64,7 @@ void CRegularForm::DrawRecordArea(CDC* dc)
     if (m_bRecordsOnly && dc) {
         // What an earlier drawing left below the records goes first.
         const CRect outer = GetRecordAreaOuterBounds();
-        const CRect below(outer.left, m_origin.y + DrawnAreaHeight(), outer.right, outer.bottom);
+        const CRect below(outer.left, d->m_origin.y + DrawnAreaHeight(), outer.right, outer.bottom);
         DrawLineSegment(dc, m_lsInner, below, FALSE, 1);
         if (DrawnAreaHeight() == 0)
             return;
@@ -80,7 +81,7 @@ void CRegularForm::DrawRecordArea(CDC* dc)
 void CRegularForm::DrawMoreRecordsSigns(CDC* dc)
 {
     // Only a list in a record's cell stands in a block of fixed height.
-    if (!dc || !m_bInnerForm || !m_pCurBlock || !m_pRecordset)
+    if (!dc || !d->m_bInnerForm || !m_pCurBlock || !m_pRecordset)
         return;
     int crossing = 0;
     const int whole = GetRowsThatFit(&crossing) - (crossing ? 1 : 0);
@@ -122,8 +123,8 @@ void CRegularForm::DrawRows(CDC* dc, int first, int last, int flags)
     if (!dc)
         return;
     const bool all = first < 0 && last < 0;
-    const int bottom = m_origin.y + DrawnAreaHeight();
-    int y = m_origin.y;
+    const int bottom = d->m_origin.y + DrawnAreaHeight();
+    int y = d->m_origin.y;
     POSITION at = m_rows.Top().block;
     int offset = m_rows.Top().offset;
     for (int row = m_rows.Top().row; at && y < bottom; ++row) {
@@ -145,9 +146,9 @@ void CRegularForm::DrawRows(CDC* dc, int first, int last, int flags)
 
 void CRegularForm::DrawRowCells(CDC* dc, CUnitArray* block, int top, int height, int skipColumn, POSITION pos)
 {
-    const int bottom = std::min(top + height, m_origin.y + m_nAreaHeight);
+    const int bottom = std::min(top + height, d->m_origin.y + m_nAreaHeight);
     for (int c = 0; c < GetColumnCount(); ++c) {
-        if (c == skipColumn && m_pActiveUnit)
+        if (c == skipColumn && d->m_pActiveUnit)
             continue; // the active unit shows the current cell
         const CRect outer(GetColumnLeft(c), top, GetColumnRight(c), bottom);
         const CRect inner = GetInnerCellRect(outer, pos, 0, c);
@@ -158,7 +159,7 @@ void CRegularForm::DrawRowCells(CDC* dc, CUnitArray* block, int top, int height,
 
 void CRegularForm::FillFurtherRow(CDC* dc, int top, int height, POSITION block, int offset)
 {
-    const int bottom = std::min(top + height, m_origin.y + m_nAreaHeight);
+    const int bottom = std::min(top + height, d->m_origin.y + m_nAreaHeight);
     const COLORREF colour = CellColour(m_pDefaultBlock ? m_pDefaultBlock->GetBackColour() : COLORREF(-1));
     for (int c = 0; c < GetColumnCount(); ++c) {
         const CRect inner = GetInnerCellRect(CRect(GetColumnLeft(c), top, GetColumnRight(c), bottom), block, offset, c);
@@ -184,7 +185,7 @@ void CRegularForm::DrawCell(CDC* dc, CContentBlock* cell, const RECT& rect, CUni
         unit->Redraw(dc, &rect, 1);
     else
         dc->FillSolidRect(&rect, CellColour(cell->GetBackColour()));
-    if (unit != m_pActiveUnit)
+    if (unit != d->m_pActiveUnit)
         unit->AttachContent(nullptr, nullptr, nullptr, nullptr); // a painter keeps no cell between drawings
     dc->RestoreDC(saved);
 }
@@ -195,8 +196,8 @@ void CRegularForm::DrawLineSegment(CDC* dc, const CLineStyle& style, const RECT&
     if (CRect(rect).IsRectEmpty())
         return;
     if (style.hidden || backgroundOnly) {
-        if (m_pView)
-            m_pView->PaintWindowBackground(dc, rect);
+        if (d->m_pView)
+            d->m_pView->PaintWindowBackground(dc, rect);
         else
             dc->FillSolidRect(&rect, RGB(255, 255, 255));
         return;
@@ -215,7 +216,7 @@ void CRegularForm::DrawLines(CDC* dc, int backgroundOnly)
         dc->DPtoLP(&client);
         dc->IntersectClipRect(&client);
     }
-    const int left = m_origin.x, top = m_origin.y;
+    const int left = d->m_origin.x, top = d->m_origin.y;
     const int right = left + GetRecordAreaWidth(), bottom = top + DrawnAreaHeight();
     for (int i = 0; i + 1 < GetColumnCount(); ++i) {
         const CLineStyle& style = *GetColumnLineStyle(i);
@@ -245,8 +246,8 @@ void CRegularForm::DrawLines(CDC* dc, int backgroundOnly)
                     HorizontalBand(bottom, m_lsBorder[kBottom].drawnWidth, spanLeft, spanRight), FALSE, backgroundOnly);
     DrawLineSegment(dc, m_lsBorder[kRight], VerticalBand(right, wR, top, bottom), TRUE, backgroundOnly);
     dc->RestoreDC(saved);
-    if (m_pView)
-        dc->SelectClipRgn(m_pView->GetFormClipRgn());
+    if (d->m_pView)
+        dc->SelectClipRgn(d->m_pView->GetFormClipRgn());
 }
 
 void CRegularForm::FillBelowRows(CDC* dc, int y)
@@ -255,8 +256,8 @@ void CRegularForm::FillBelowRows(CDC* dc, int y)
         return;
     const int wL = m_lsBorder[kLeft].drawnWidth, wI = m_lsInner.drawnWidth, wB = m_lsBorder[kBottom].drawnWidth;
     // The right edge is measured by the left border, as the cells are.
-    const CRect rect(m_origin.x + wL - HalfDown(wL), y + wI - HalfDown(wI),
-                     m_origin.x + GetRecordAreaWidth() - HalfDown(wL), m_origin.y + m_nAreaHeight - HalfDown(wB));
+    const CRect rect(d->m_origin.x + wL - HalfDown(wL), y + wI - HalfDown(wI),
+                     d->m_origin.x + GetRecordAreaWidth() - HalfDown(wL), d->m_origin.y + m_nAreaHeight - HalfDown(wB));
     if (!rect.IsRectEmpty())
         dc->FillSolidRect(&rect, GetRecordAreaColour());
 }
@@ -267,8 +268,8 @@ void CRegularForm::InvalidateLogical(const RECT& rect, BOOL erase)
     if (!wnd || !wnd->GetSafeHwnd())
         return;
     CRect device(rect);
-    if (m_pDC)
-        m_pDC->LPtoDP(&device);
+    if (d->m_pDC)
+        d->m_pDC->LPtoDP(&device);
     wnd->InvalidateRect(&device, erase);
     CRect covered(rect);
     covered |= GetRecordAreaBounds();
@@ -280,11 +281,11 @@ void CRegularForm::InvalidateSideBorder()
 {
     const int wL = m_lsBorder[kLeft].drawnWidth, wR = m_lsBorder[kRight].drawnWidth;
     const int wT = m_lsBorder[kTop].drawnWidth, wB = m_lsBorder[kBottom].drawnWidth;
-    const int top = m_origin.y - wT - 1, bottom = m_origin.y + m_nAreaHeight + wB + 1;
+    const int top = d->m_origin.y - wT - 1, bottom = d->m_origin.y + m_nAreaHeight + wB + 1;
     if (m_nCurCol == 0)
-        InvalidateLogical(CRect(m_origin.x - wL - 1, top, m_origin.x + wL + 1, bottom));
+        InvalidateLogical(CRect(d->m_origin.x - wL - 1, top, d->m_origin.x + wL + 1, bottom));
     if (m_nCurCol == GetColumnCount() - 1) {
-        const int right = m_origin.x + GetRecordAreaWidth();
+        const int right = d->m_origin.x + GetRecordAreaWidth();
         InvalidateLogical(CRect(right - wR - 1, top, right + wR + 1, bottom));
     }
 }
@@ -293,8 +294,8 @@ void CRegularForm::InvalidateBorderStrips()
 {
     const CRect outer = GetRecordAreaOuterBounds();
     const int wT = m_lsBorder[kTop].drawnWidth, wB = m_lsBorder[kBottom].drawnWidth;
-    InvalidateLogical(CRect(outer.left, outer.top - 1, outer.right, m_origin.y + wT + 1));
-    InvalidateLogical(CRect(outer.left, m_origin.y + m_nAreaHeight - wB - 1, outer.right, outer.bottom + 1));
+    InvalidateLogical(CRect(outer.left, outer.top - 1, outer.right, d->m_origin.y + wT + 1));
+    InvalidateLogical(CRect(outer.left, d->m_origin.y + m_nAreaHeight - wB - 1, outer.right, outer.bottom + 1));
 }
 
 void CRegularForm::InvalidateCellRange(int firstRow, int lastRow, int firstColumn, int lastColumn)
@@ -306,7 +307,7 @@ void CRegularForm::InvalidateCellRange(int firstRow, int lastRow, int firstColum
 
 void CRegularForm::DrawSelectionFrame(CDC* dc)
 {
-    if (!dc || !m_bFocused || s_nUpdateCounter < 1 || !m_bLatticeReady)
+    if (!dc || !d->m_bFocused || s_nUpdateCounter < 1 || !d->m_bLatticeReady)
         return;
     const CRect cell = GetCellRect(m_rows.Cur().row, m_nCurCol);
     if (cell.Height() <= 0 || cell.Width() <= 0)

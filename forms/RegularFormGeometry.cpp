@@ -3,6 +3,7 @@
 // Coordinates are the view's logical pixels; the origin is the form's left and top.
 #include "forms/RegularForm_p.h"
 
+#include "grid/TableFormPrivate.h"
 #include "platform/gdi/DC.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
@@ -33,7 +34,7 @@ int CRegularForm::GetColumnsWidth(int count) const
 
 int CRegularForm::GetColumnLeft(int column) const
 {
-    return m_origin.x + GetColumnsWidth(column);
+    return d->m_origin.x + GetColumnsWidth(column);
 }
 
 int CRegularForm::GetColumnRight(int column) const
@@ -43,7 +44,7 @@ int CRegularForm::GetColumnRight(int column) const
 
 int CRegularForm::GetColumnAt(int x) const
 {
-    int left = m_origin.x;
+    int left = d->m_origin.x;
     for (int c = 0; c < GetColumnCount(); ++c) {
         const int right = left + GetColumnWidth(c);
         if (x >= left && x < right)
@@ -55,7 +56,7 @@ int CRegularForm::GetColumnAt(int x) const
 
 CRect CRegularForm::GetRecordAreaBounds() const
 {
-    return CRect(m_origin.x, m_origin.y, m_origin.x + GetRecordAreaWidth(), m_origin.y + m_nAreaHeight);
+    return CRect(d->m_origin.x, d->m_origin.y, d->m_origin.x + GetRecordAreaWidth(), d->m_origin.y + m_nAreaHeight);
 }
 
 CRect CRegularForm::GetRecordAreaOuterBounds() const
@@ -74,12 +75,12 @@ int CRegularForm::IsPointInRecordArea(int x, int y) const
 
 void CRegularForm::GetRowTopAndHeight(int row, int* top, int* height) const
 {
-    const int bottom = m_origin.y + m_nAreaHeight;
-    *top = m_origin.y;
+    const int bottom = d->m_origin.y + m_nAreaHeight;
+    *top = d->m_origin.y;
     *height = 0;
     if (row < m_rows.Top().row)
         return;
-    int y = m_origin.y;
+    int y = d->m_origin.y;
     RowPosition p = m_rows.Top();
     POSITION at = p.block;
     int offset = p.offset;
@@ -104,8 +105,8 @@ void CRegularForm::GetRowTopAndHeight(int row, int* top, int* height) const
 
 int CRegularForm::GetRowsThatFit(int* crossingTop, int* runOut) const
 {
-    const int bottom = m_origin.y + m_nAreaHeight + GetBottomReserve();
-    int y = m_origin.y, count = 0, crossing = 0, ranOut = -1;
+    const int bottom = d->m_origin.y + m_nAreaHeight + GetBottomReserve();
+    int y = d->m_origin.y, count = 0, crossing = 0, ranOut = -1;
     POSITION at = m_rows.Top().block;
     int offset = m_rows.Top().offset;
     while (y < bottom) {
@@ -144,13 +145,13 @@ CRect CRegularForm::GetCellRect(int row, int column) const
         return CRect();
     int top = 0, height = 0;
     GetRowTopAndHeight(row, &top, &height);
-    const int bottom = std::min(top + height, m_origin.y + m_nAreaHeight);
+    const int bottom = std::min(top + height, d->m_origin.y + m_nAreaHeight);
     return CRect(GetColumnLeft(column), top, GetColumnRight(column), bottom);
 }
 
 const CLineStyle& CRegularForm::LineAboveRow(POSITION block, int offset, int rowTop) const
 {
-    if (rowTop <= m_origin.y)
+    if (rowTop <= d->m_origin.y)
         return m_lsBorder[kTop];
     if (offset == 1)
         return BlockAt(block)->LineStyle();
@@ -176,7 +177,7 @@ CRect CRegularForm::GetInnerCellRect(const RECT& outer, POSITION block, int offs
     // The last column's right line is measured by the left border.
     const int cR = rightStyle ? rightStyle->drawnWidth : m_lsBorder[kLeft].drawnWidth;
     const int cT = LineAboveRow(block, offset, outer.top).drawnWidth;
-    const int areaBottom = m_origin.y + m_nAreaHeight;
+    const int areaBottom = d->m_origin.y + m_nAreaHeight;
     int cB = offset == 0 ? BlockAt(block)->LineStyle().drawnWidth : m_lsInner.drawnWidth;
     int bottom = outer.bottom;
     if (ignoreBottom) {
@@ -202,10 +203,10 @@ CRect CRegularForm::CellFromPoint(int x, int y, CellHit* hit) const
 {
     CellHit found;
     CRect rect;
-    const int left = m_origin.x, right = m_origin.x + GetRecordAreaWidth();
-    if (y < m_origin.y) {
+    const int left = d->m_origin.x, right = d->m_origin.x + GetRecordAreaWidth();
+    if (y < d->m_origin.y) {
         // Upward through the rows above the first visible one.
-        int bottom = m_origin.y, passed = 0;
+        int bottom = d->m_origin.y, passed = 0;
         POSITION at = m_rows.Top().block;
         int offset = m_rows.Top().offset;
         found.row = 0;
@@ -226,7 +227,7 @@ CRect CRegularForm::CellFromPoint(int x, int y, CellHit* hit) const
             bottom -= h;
         }
     } else {
-        int top = m_origin.y;
+        int top = d->m_origin.y;
         POSITION at = m_rows.Top().block;
         int offset = m_rows.Top().offset;
         found.row = m_nRowLimit - 1;
@@ -345,15 +346,15 @@ int CRegularForm::SelectionSpansColumns() const
 
 int CRegularForm::CanTakeTextFormats() const
 {
-    const CUnitField* binding = m_pActiveUnit ? m_pActiveUnit->GetBinding() : nullptr;
-    return m_pActiveUnit && !(binding && binding->GetContentType() == CUnitField::kPicture);
+    const CUnitField* binding = d->m_pActiveUnit ? d->m_pActiveUnit->GetBinding() : nullptr;
+    return d->m_pActiveUnit && !(binding && binding->GetContentType() == CUnitField::kPicture);
 }
 
 // ---- the form's extents -------------------------------------------------------------
 
 int CRegularForm::IsPointInForm(int x, int y) const
 {
-    if (!m_bLatticeReady)
+    if (!d->m_bLatticeReady)
         return 0;
     const CRect area = GetRecordAreaBounds();
     return x >= area.left && x <= area.right && y >= area.top && y <= area.bottom;
@@ -361,18 +362,18 @@ int CRegularForm::IsPointInForm(int x, int y) const
 
 void CRegularForm::GetFormRect(RECT* rect) const
 {
-    *rect = m_bLatticeReady ? RECT(GetRecordAreaBounds()) : RECT{};
+    *rect = d->m_bLatticeReady ? RECT(GetRecordAreaBounds()) : RECT{};
 }
 
 void CRegularForm::GetFormDrawnRect(RECT* rect) const
 {
-    *rect = m_bLatticeReady ? RECT(GetRecordAreaOuterBounds()) : RECT{};
+    *rect = d->m_bLatticeReady ? RECT(GetRecordAreaOuterBounds()) : RECT{};
 }
 
 void CRegularForm::GetFormOuterRect(RECT* rect) const
 {
     *rect = RECT{};
-    if (!m_bLatticeReady)
+    if (!d->m_bLatticeReady)
         return;
     CRect frame = GetRecordAreaOuterBounds();
     frame.InflateRect(kFrameMargin, kFrameMargin);
@@ -383,7 +384,7 @@ void CRegularForm::GetFormDisplayRect(RECT* rect, POINT* topLeft, POINT* halfWid
 {
     GetFormDrawnRect(rect);
     if (topLeft)
-        *topLeft = POINT{m_origin.x, m_origin.y};
+        *topLeft = POINT{d->m_origin.x, d->m_origin.y};
     if (halfWidths)
         *halfWidths = POINT{HalfDown(m_lsBorder[kLeft].drawnWidth), HalfDown(m_lsBorder[kTop].drawnWidth)};
 }
@@ -400,7 +401,7 @@ int CRegularForm::GetTopBorderWidth() const
 
 void CRegularForm::GetTopLeftPosition(POINT* p) const
 {
-    *p = POINT{m_origin.x, m_origin.y};
+    *p = POINT{d->m_origin.x, d->m_origin.y};
 }
 
 void CRegularForm::GetBottomRightPosition(POINT* p) const
@@ -412,12 +413,12 @@ void CRegularForm::GetBottomRightPosition(POINT* p) const
 void CRegularForm::GetBottomRightDisplayPosition(POINT* p) const
 {
     const CRect area = GetRecordAreaBounds();
-    *p = POINT{int(float(area.right) * m_lattice.Zoom()), int(float(area.bottom) * m_lattice.Zoom())};
+    *p = POINT{int(float(area.right) * d->m_lattice.Zoom()), int(float(area.bottom) * d->m_lattice.Zoom())};
 }
 
 int CRegularForm::GetFormBottom() const
 {
-    return m_origin.y + m_nAreaHeight;
+    return d->m_origin.y + m_nAreaHeight;
 }
 
 int CRegularForm::GetActiveCellRect(RECT* rect) const
@@ -429,8 +430,8 @@ int CRegularForm::GetActiveCellRect(RECT* rect) const
 
 int CRegularForm::GetTopEdgeDeviceY(CDC* dc)
 {
-    m_pDC = dc;
-    POINT p{m_origin.x, m_origin.y};
+    d->m_pDC = dc;
+    POINT p{d->m_origin.x, d->m_origin.y};
     if (dc)
         dc->LPtoDP(&p);
     return p.y - HalfDown(m_lsBorder[kTop].drawnWidth);
@@ -443,8 +444,8 @@ void CRegularForm::ShiftFormVertically(int dy)
 
 int CRegularForm::OffsetForm(POINT delta)
 {
-    m_origin.Offset(delta.x, delta.y);
-    for (CUnit* unit : {m_pActiveUnit, m_pSavedUnit}) {
+    d->m_origin.Offset(delta.x, delta.y);
+    for (CUnit* unit : {d->m_pActiveUnit, m_pSavedUnit}) {
         if (!unit)
             continue;
         RECT r;

@@ -6,6 +6,7 @@
 
 #include "grid/FormPopups.h"
 
+#include "grid/TableFormPrivate.h"
 #include "units/ZarnButtonCtrl.h"
 
 #include "forms/UpdateGuard.h"
@@ -76,7 +77,7 @@ int CRegularForm::OnKeyDown(UINT key)
     const bool cellKey = key == VK_TAB || key == VK_RETURN;
     // A deleting key edits the cell: its records go behind the cell's
     // position; a record that cannot be changed keeps its text.
-    if ((key == VK_BACK || key == VK_DELETE) && m_pActiveUnit && m_pActiveUnit->GetContent()) {
+    if ((key == VK_BACK || key == VK_DELETE) && d->m_pActiveUnit && d->m_pActiveUnit->GetContent()) {
         if (!CanEditActiveUnit(int(key)))
             return 0;
         int result = 0;
@@ -84,8 +85,8 @@ int CRegularForm::OnKeyDown(UINT key)
             return 1;
         RecordActivePositionUndo();
     }
-    if (!cellKey && m_pActiveUnit && m_pActiveUnit->GetContent()
-        && !m_pActiveUnit->OnKeyDown(key, m_pDC, 1, nullptr, 0)) {
+    if (!cellKey && d->m_pActiveUnit && d->m_pActiveUnit->GetContent()
+        && !d->m_pActiveUnit->OnKeyDown(key, d->m_pDC, 1, nullptr, 0)) {
         // What is left after a deletion is looked up in the dictionary again.
         if (key == VK_BACK || key == VK_DELETE)
             ShowDictionaryPrompt();
@@ -97,7 +98,7 @@ int CRegularForm::OnKeyDown(UINT key)
 
 int CRegularForm::MoveActiveByKey(UINT key, int)
 {
-    if (!m_bLatticeReady || GetColumnCount() == 0)
+    if (!d->m_bLatticeReady || GetColumnCount() == 0)
         return 0;
     if (IsBoundToDatabase() && m_pRecordset)
         return HandleKey(key);
@@ -163,19 +164,19 @@ int CRegularForm::HitLine(int x, int y)
     const int t = GetLineTolerance();
     const CRect area = GetRecordAreaBounds();
     const bool inColumns = x >= area.left && x <= area.right;
-    if (!m_bInnerForm && inColumns) {
+    if (!d->m_bInnerForm && inColumns) {
         if (std::abs(y - area.top) <= t)
             return kLineAreaTop;
         if (std::abs(y - area.bottom) <= t)
             return kLineAreaBottom;
     }
-    if (m_bInnerForm || !m_pActiveUnit)
+    if (d->m_bInnerForm || !d->m_pActiveUnit)
         return kLineNone;
     const CRect cell = GetCellRect(m_rows.Cur().row, m_nCurCol);
     if (cell.Height() <= 0)
         return kLineNone;
     RECT unitRect;
-    m_pActiveUnit->GetRect(&unitRect);
+    d->m_pActiveUnit->GetRect(&unitRect);
     const bool inUnitColumns = x >= unitRect.left && x < unitRect.right;
     const bool inUnitRows = y >= unitRect.top && y < unitRect.bottom;
     if (inUnitColumns && !inUnitRows) {
@@ -199,7 +200,7 @@ void CRegularForm::OnMouseMove(int x, int y)
     HandleUnitTip(&point, 0);
     m_pLineDrag->line = kLineNone;
     m_nHitKind = kHitNone;
-    if (!m_bLatticeReady)
+    if (!d->m_bLatticeReady)
         return;
     const bool inArea = IsPointInRecordArea(x, y) != 0;
     if (inArea && g_bFillBottleArmed) {
@@ -210,9 +211,9 @@ void CRegularForm::OnMouseMove(int x, int y)
     if (onStrip != (m_bScrollBarShown != 0))
         ShowRecordScrollBar(onStrip);
     RECT unitRect{};
-    if (m_pActiveUnit)
-        m_pActiveUnit->GetRect(&unitRect);
-    if (m_pActiveUnit && CRect(unitRect).PtInRect(CPoint(x, y))) {
+    if (d->m_pActiveUnit)
+        d->m_pActiveUnit->GetRect(&unitRect);
+    if (d->m_pActiveUnit && CRect(unitRect).PtInRect(CPoint(x, y))) {
         m_nHitKind = kHitUnit;
         ClassifyKind(kCursorText, kIdsDefaultHint);
         ShowInputPanel(0);
@@ -244,7 +245,7 @@ int CRegularForm::OnLButtonDown(int flags, int x, int y)
     HandleUnitTip(nullptr, WM_LBUTTONDOWN);
     HidePopupPanels(0);
     if (CZarnButtonCtrl* button = GetButtonAt(POINT{x, y})) {
-        button->OnButtonDown(m_pDC, UINT(flags), x, y);
+        button->OnButtonDown(d->m_pDC, UINT(flags), x, y);
         m_nHitKind = kHitButton;
         return 1;
     }
@@ -254,10 +255,10 @@ int CRegularForm::OnLButtonDown(int flags, int x, int y)
     ClearCellSelection(1);
     switch (hit) {
     case kHitUnit:
-        if (m_pActiveUnit->IsOptionButton())
+        if (d->m_pActiveUnit->IsOptionButton())
             ToggleOptionCell(POINT{x, y}, 1, 1);
         else
-            m_pActiveUnit->OnButtonDown(m_pDC, UINT(flags), POINT{x, y});
+            d->m_pActiveUnit->OnButtonDown(d->m_pDC, UINT(flags), POINT{x, y});
         break;
     case kHitLine:
         m_pLineDrag->origin = IsVerticalLine(m_pLineDrag->line) ? x : y;
@@ -286,11 +287,11 @@ int CRegularForm::OnMouseDrag(int flags, int x, int y)
     switch (m_nHitKind) {
     case kHitButton:
         if (CZarnButtonCtrl* button = GetPressedButton())
-            button->OnMouseMove(m_pDC, UINT(flags), x, y);
+            button->OnMouseMove(d->m_pDC, UINT(flags), x, y);
         break;
     case kHitUnit:
-        if (m_pActiveUnit)
-            m_pActiveUnit->OnMouseMove(m_pDC, POINT{x, y});
+        if (d->m_pActiveUnit)
+            d->m_pActiveUnit->OnMouseMove(d->m_pDC, POINT{x, y});
         break;
     case kHitLine:
         DrawDragLine(m_pLineDrag->line, x, y);
@@ -312,7 +313,7 @@ int CRegularForm::OnLButtonUp(int flags, int x, int y)
     if (hit == kHitButton) {
         m_nHitKind = kHitNone;
         CZarnButtonCtrl* button = GetPressedButton();
-        if (button && button->OnButtonUp(m_pDC, POINT{x, y}))
+        if (button && button->OnButtonUp(d->m_pDC, POINT{x, y}))
             ClickColumnButton(POINT{x, y});
         return 1;
     }
@@ -327,8 +328,8 @@ int CRegularForm::OnLButtonUp(int flags, int x, int y)
     m_nHitKind = kHitNone;
     if (g_bFillBottleArmed && IsPointInRecordArea(x, y))
         ApplyFillBottle();
-    else if (hit == kHitUnit && m_pActiveUnit)
-        m_pActiveUnit->OnButtonUp(m_pDC);
+    else if (hit == kHitUnit && d->m_pActiveUnit)
+        d->m_pActiveUnit->OnButtonUp(d->m_pDC);
     return 1;
 }
 
@@ -360,29 +361,29 @@ CUnit* CRegularForm::ClickInCell(int x, int y, int flags)
 {
     (void)flags;
     if (!IsPointInRecordArea(x, y))
-        return m_pActiveUnit;
+        return d->m_pActiveUnit;
     RECT unitRect{};
-    if (m_pActiveUnit && (m_pActiveUnit->GetRect(&unitRect), CRect(unitRect).PtInRect(CPoint(x, y))))
-        return m_pActiveUnit;
+    if (d->m_pActiveUnit && (d->m_pActiveUnit->GetRect(&unitRect), CRect(unitRect).PtInRect(CPoint(x, y))))
+        return d->m_pActiveUnit;
     CellHit hit;
     CRect rect = CellFromPoint(x, y, &hit);
     if (rect.IsRectEmpty())
-        return m_pActiveUnit;
+        return d->m_pActiveUnit;
     if (const int shift = RedirectToSourceColumn(&hit.column))
         rect.OffsetRect(shift, 0);
     if (RefusesToLeaveCell())
-        return m_pActiveUnit;
+        return d->m_pActiveUnit;
     if (IsBoundToDatabase() && m_pRecordset) // the record set follows the row
         return MoveToCell(hit.row, hit.column, kFinishOldCell);
     CUpdateGuard guard(this); // the frame leaves the old cell and comes round the new one
     if (hit.row != m_rows.Cur().row || hit.column != m_nCurCol)
         FinishCellInput();
-    if ((hit.row != m_rows.Cur().row || hit.column != m_nCurCol) && m_pActiveUnit)
-        m_pActiveUnit->EndValueEdit(m_pDC);
+    if ((hit.row != m_rows.Cur().row || hit.column != m_nCurCol) && d->m_pActiveUnit)
+        d->m_pActiveUnit->EndValueEdit(d->m_pDC);
     m_rows.Cur().block = hit.block;
     m_rows.Cur().offset = hit.offset;
     SetCurrentCell(hit.row, hit.column, rect, kFinishOldCell);
-    return m_pActiveUnit;
+    return d->m_pActiveUnit;
 }
 
 // ---- focus ------------------------------------------------------------------------------
@@ -394,13 +395,13 @@ void CRegularForm::Activate(CDC* dc, int showProperties)
 
 void CRegularForm::Deactivate()
 {
-    const int wasFocused = m_bFocused;
+    const int wasFocused = d->m_bFocused;
     CTableForm::Deactivate();
     // The unit shows its cell plainly while the form is not the focused one.
-    if (wasFocused && m_pActiveUnit && m_pActiveUnit->GetContent() && m_pDC) {
-        if (m_pActiveUnit->IsSelecting())
-            m_pActiveUnit->ClearSelection(m_pDC);
-        m_pActiveUnit->Redraw(m_pDC, nullptr, 1);
+    if (wasFocused && d->m_pActiveUnit && d->m_pActiveUnit->GetContent() && d->m_pDC) {
+        if (d->m_pActiveUnit->IsSelecting())
+            d->m_pActiveUnit->ClearSelection(d->m_pDC);
+        d->m_pActiveUnit->Redraw(d->m_pDC, nullptr, 1);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "grid/FormHostView.h"
 #include "grid/FormList.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Pen.h"
 #include "platform/ui/Wnd.h"
@@ -35,7 +36,7 @@ static void XorLine(CDC* dc, POINT from, POINT to)
 void CRegularFormLineDrag::Draw(int kind, int x, int y)
 {
     Erase();
-    CDC* dc = m_form.m_pDC;
+    CDC* dc = m_form.d->m_pDC;
     if (!dc)
         return;
     const CRect area = m_form.GetRecordAreaBounds();
@@ -48,9 +49,9 @@ void CRegularFormLineDrag::Draw(int kind, int x, int y)
 
 int CRegularFormLineDrag::Erase()
 {
-    if (!m_shown || !m_form.m_pDC)
+    if (!m_shown || !m_form.d->m_pDC)
         return 0;
-    XorLine(m_form.m_pDC, m_from, m_to);
+    XorLine(m_form.d->m_pDC, m_from, m_to);
     m_shown = 0;
     return 1;
 }
@@ -77,7 +78,7 @@ int CRegularForm::MoveTableLine(int kind, int distance, int keep, int outerRow, 
             d = std::min(d, GetColumnWidth(c) - m);
         if (d < 0 && c > 0)
             d = std::max(d, m - GetColumnWidth(c - 1));
-        if (c == 0 && m_origin.x + d < 0)
+        if (c == 0 && this->d->m_origin.x + d < 0)
             return 0;
         break;
     case kLineColumnRight:
@@ -102,7 +103,7 @@ int CRegularForm::MoveTableLine(int kind, int distance, int keep, int outerRow, 
             d = std::max(d, m - rowHeight);
         int nextTop = 0, next = 0;
         GetRowTopAndHeight(m_rows.Cur().row + 1, &nextTop, &next);
-        if (d > 0 && nextTop >= m_origin.y + m_nAreaHeight && !keep)
+        if (d > 0 && nextTop >= this->d->m_origin.y + m_nAreaHeight && !keep)
             return 0;
         if (d > 0 && !keep)
             d = std::min(d, (next > 0 ? next : m_nRowHeight) - m);
@@ -127,9 +128,9 @@ int CRegularForm::MoveTableLine(int kind, int distance, int keep, int outerRow, 
 
 int CRegularForm::RecordLineMove(int kind, int distance, int keep, int outerRow, int outerColumn)
 {
-    const int marks[4] = {m_bInnerForm ? outerRow : m_rows.Cur().row, m_bInnerForm ? outerColumn : m_nCurCol,
-                          m_bInnerForm ? m_rows.Cur().row : -1, m_bInnerForm ? m_nCurCol : -1};
-    return RecordUndo(kUndoLineMove, &distance, &kind, &keep, &m_bInnerForm, marks);
+    const int marks[4] = {d->m_bInnerForm ? outerRow : m_rows.Cur().row, d->m_bInnerForm ? outerColumn : m_nCurCol,
+                          d->m_bInnerForm ? m_rows.Cur().row : -1, d->m_bInnerForm ? m_nCurCol : -1};
+    return RecordUndo(kUndoLineMove, &distance, &kind, &keep, &d->m_bInnerForm, marks);
 }
 
 void CRegularForm::ApplyLineMove(int kind, int d, int keep)
@@ -170,21 +171,21 @@ void CRegularForm::ApplyLineMove(int kind, int d, int keep)
     }
     case kLineAreaTop: {
         // This form and the forms below it move together.
-        CFormList* list = m_pView ? m_pView->GetDocumentFormList() : nullptr;
+        CFormList* list = this->d->m_pView ? this->d->m_pView->GetDocumentFormList() : nullptr;
         const POSITION at = list ? list->FindFormPosition(GetFormId()) : nullptr;
         if (at)
-            list->ShiftForms(m_pDC, at, d, 1);
+            list->ShiftForms(this->d->m_pDC, at, d, 1);
         else
             OffsetForm(POINT{0, d});
         break;
     }
     case kLineAreaBottom: {
         m_nAreaHeight += d;
-        CFormList* list = m_pView ? m_pView->GetDocumentFormList() : nullptr;
+        CFormList* list = this->d->m_pView ? this->d->m_pView->GetDocumentFormList() : nullptr;
         POSITION after = list ? list->FindFormPosition(GetFormId()) : nullptr;
         if (after) {
             list->GetNext(after);
-            list->ShiftForms(m_pDC, after, d, 1);
+            list->ShiftForms(this->d->m_pDC, after, d, 1);
         }
         break;
     }

@@ -123,8 +123,8 @@ int CRegularForm::ApplyLineSetting(const LineStyleSettings& setting, int directi
                 slot.style->ApplyChange(setting.change, slot.vertical, GetZoom());
     });
     RedrawAfterSizeChange();
-    if (m_pView)
-        m_pView->InvalidateOutsideForms();
+    if (GetView())
+        GetView()->InvalidateOutsideForms();
     return 1;
 }
 
@@ -140,7 +140,7 @@ int CRegularForm::WriteLineSettingRecord(UndoRecordWriter& w, const LineStyleSet
     if (slots.empty())
         return 0;
     for (int v : {regular_line_setting::kHead, 0, direction, m_nSelAnchorRow, m_nSelAnchorCol, m_nSelEndRow, m_nSelEndCol, m_nCurCol,
-                  m_rows.Cur().row, hostRow, hostColumn, int(m_bInnerForm)})
+                  m_rows.Cur().row, hostRow, hostColumn, int(IsInnerForm())})
         w.Int(v);
     w.Bytes(&setting, int(sizeof setting));
     for (const LineSlot& slot : slots)
@@ -175,8 +175,8 @@ int CRegularForm::ReplayLineSetting(const BYTE* record, bool undo)
             std::memcpy(slots[i].style, record + stylesAt + kStyleBytes * int(i), kStyleBytes);
     });
     RedrawAfterSizeChange();
-    if (m_pView)
-        m_pView->InvalidateOutsideForms();
+    if (GetView())
+        GetView()->InvalidateOutsideForms();
     return 1;
 }
 

@@ -7,6 +7,7 @@
 
 #include "calc/MsgBatch.h"
 #include "forms/UpdateGuard.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/dao/DaoConstants.h"
@@ -123,18 +124,18 @@ bool AreEnhMetaFileBits(const BYTE* bits, size_t length)
 
 int CRegularForm::CanSetPicture()
 {
-    auto* unit = dynamic_cast<CPictureUnit*>(m_pActiveUnit);
+    auto* unit = dynamic_cast<CPictureUnit*>(d->m_pActiveUnit);
     return TakesLongBinaryValues() && unit && unit->GetFieldType() == CPictureUnit::kPictureField;
 }
 
 int CRegularForm::CanSetFile()
 {
-    return TakesLongBinaryValues() && m_pActiveUnit && m_pActiveUnit->IsFileUnit();
+    return TakesLongBinaryValues() && d->m_pActiveUnit && d->m_pActiveUnit->IsFileUnit();
 }
 
 int CRegularForm::CanSetMetafile()
 {
-    auto* unit = dynamic_cast<CPictureUnit*>(m_pActiveUnit);
+    auto* unit = dynamic_cast<CPictureUnit*>(d->m_pActiveUnit);
     return m_pProjectDb && TakesLongBinaryValues() && unit && unit->GetFieldType() == CPictureUnit::kMetafileField;
 }
 
@@ -159,20 +160,20 @@ int CRegularForm::GetCurrentFieldIndex()
 
 int CRegularForm::CanInsertDocument()
 {
-    return m_pActiveUnit && m_pActiveUnit->IsFileUnit();
+    return d->m_pActiveUnit && d->m_pActiveUnit->IsFileUnit();
 }
 
 int CRegularForm::IsOleCellCurrent()
 {
-    return TakesLongBinaryValues() && IsOleColumn() && m_pActiveUnit;
+    return TakesLongBinaryValues() && IsOleColumn() && d->m_pActiveUnit;
 }
 
 int CRegularForm::HasCurrentOleObject()
 {
     if (!IsOleCellCurrent())
         return 0;
-    const CBinaryCell* cell = m_pActiveUnit->GetBinaryCell();
-    auto* unit = dynamic_cast<COleObjectUnit*>(m_pActiveUnit);
+    const CBinaryCell* cell = d->m_pActiveUnit->GetBinaryCell();
+    auto* unit = dynamic_cast<COleObjectUnit*>(d->m_pActiveUnit);
     return (cell && cell->HasOleValue()) || (unit && unit->HasEmbeddedFile());
 }
 
@@ -198,7 +199,7 @@ int CRegularForm::InsertCellOleFile(const CString& path)
 
 void CRegularForm::OpenCellOleObject()
 {
-    if (auto* unit = IsOleCellCurrent() ? dynamic_cast<COleObjectUnit*>(m_pActiveUnit) : nullptr)
+    if (auto* unit = IsOleCellCurrent() ? dynamic_cast<COleObjectUnit*>(d->m_pActiveUnit) : nullptr)
         unit->OpenObject();
 }
 
@@ -236,7 +237,7 @@ int CRegularForm::StoreCellValue(int type, const CellValueState& value, int rela
         RecordUndo(type, &before, &value, &m_rows.Cur().row);
     if (relayout)
         AttachCurrentCell();
-    RedrawCell(m_pDC, m_nCurCol);
+    RedrawCell(d->m_pDC, m_nCurCol);
     return 1;
 }
 
@@ -348,7 +349,7 @@ int CRegularForm::WriteCellValueRecord(UndoRecordWriter& w, const void* a1, cons
 {
     const auto& before = *static_cast<const CellValueState*>(a1);
     const auto& after = *static_cast<const CellValueState*>(a2);
-    for (int v : {*static_cast<const int*>(a3), m_nCurCol, int(m_bInnerForm)})
+    for (int v : {*static_cast<const int*>(a3), m_nCurCol, int(d->m_bInnerForm)})
         w.Int(v);
     for (const CellValueState* s : {&before, &after})
         for (int v : {int(s->contents.size()), int(s->data.size()), s->path.GetLength()})

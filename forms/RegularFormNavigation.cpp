@@ -11,6 +11,7 @@
 #include "forms/CaretGuard.h"
 #include "forms/UnitTipWindow.h"
 #include "forms/UpdateGuard.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
@@ -192,7 +193,7 @@ void CRegularForm::RefreshCellLooks(NewCellLooks& looks) const
 
 void CRegularForm::ReleaseUnitCells()
 {
-    for (CUnit* unit : {m_pActiveUnit, m_pSavedUnit})
+    for (CUnit* unit : {d->m_pActiveUnit, m_pSavedUnit})
         if (unit)
             unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
 }
@@ -338,7 +339,7 @@ void CRegularForm::ActivateLoadedCell(int row, int column, int redraw)
     m_rows.Cur().offset = target.offset;
     int top = 0, height = 0;
     GetRowTopAndHeight(target.row, &top, &height);
-    const CRect rect(m_origin.x, top, m_origin.x + GetRecordAreaWidth(), top + height);
+    const CRect rect(d->m_origin.x, top, d->m_origin.x + GetRecordAreaWidth(), top + height);
     // The old cell is gone with its block: the unit starts afresh on the new one.
     m_rows.Cur().row = -1;
     SetCurrentCell(target.row, std::clamp(column, 0, std::max(0, GetColumnCount() - 1)), rect, 0);
@@ -363,7 +364,7 @@ int CRegularForm::MoveFirstRecord(int force, int redraw, int save)
     m_nTopRecord = 0;
     m_rows.Cur().row = 0;
     const int result = LoadRows(0, redraw);
-    if (redraw || !m_bInnerForm)
+    if (redraw || !d->m_bInnerForm)
         ActivateLoadedCell(0, m_nCurCol, redraw);
     UpdateRecordScrollBar();
     m_bIndexOrder = 0;
@@ -445,8 +446,8 @@ int CRegularForm::ScrollRecords(int delta, int force, int keepColumn)
     else
         m_pRecordset->Move(m_nCurRecord - index);
     ActivateLoadedCell(m_nCurRecord - newTop, column, 1);
-    if (!keepColumn && m_pActiveUnit)
-        m_pActiveUnit->ResetTextPosition();
+    if (!keepColumn && d->m_pActiveUnit)
+        d->m_pActiveUnit->ResetTextPosition();
     UpdateRecordScrollBar();
     return 1;
 }
@@ -473,17 +474,17 @@ int CRegularForm::GoToAppendRow()
 CUnit* CRegularForm::MoveToCell(int row, int column, int flags)
 {
     if (!IsBoundToDatabase() || !m_pRecordset) {
-        if (m_bInnerForm && IsBoundToDatabase() && row > 0)
-            return m_pActiveUnit;
+        if (d->m_bInnerForm && IsBoundToDatabase() && row > 0)
+            return d->m_pActiveUnit;
         // Without records nothing is saved or fetched: the cell is made current and shown.
         return ActivateCell(row, column, flags | kMakeVisible);
     }
     if (m_bIndexOrder) {
         GoToRow(row, column);
-        return m_pActiveUnit;
+        return d->m_pActiveUnit;
     }
     if ((row != m_rows.Cur().row || column != m_nCurCol) && RefusesToLeaveCell())
-        return m_pActiveUnit;
+        return d->m_pActiveUnit;
     // Leaving a key's cell along its row fills the row from the main tables.
     if (row == m_rows.Cur().row && column != m_nCurCol)
         AutoFill(1);
@@ -497,20 +498,20 @@ CUnit* CRegularForm::MoveToCell(int row, int column, int flags)
     int target = row;
     if (row < 0) {
         if (!ScrollRecordsBack(-row, 0))
-            return m_pActiveUnit;
+            return d->m_pActiveUnit;
         target = 0;
     } else if (row < m_nVisibleRows && m_nTopRecord + row < m_nRowCount) {
         if (row != m_rows.Cur().row && !SaveRecord())
-            return m_pActiveUnit;
+            return d->m_pActiveUnit;
     } else {
         // Past the rows: what was typed on the append row becomes a new
         // record before the window scrolls; a refused save moves nothing.
         if (!(IsOnAppendRow() ? AddRecord(nullptr) : SaveRecord()) || IsOnAppendRow())
-            return m_pActiveUnit;
+            return d->m_pActiveUnit;
         if (!HasRecords() && row != m_rows.Cur().row)
-            return m_pActiveUnit;
+            return d->m_pActiveUnit;
         if (!ScrollRecords(row - m_rows.Cur().row, 1, 0))
-            return m_pActiveUnit;
+            return d->m_pActiveUnit;
         target = m_rows.Cur().row;
     }
     ActivateCell(target, column, flags);
@@ -529,7 +530,7 @@ CUnit* CRegularForm::MoveToCell(int row, int column, int flags)
         EnteredAppendRow();
         RefreshKeyCells();
     }
-    return m_pActiveUnit;
+    return d->m_pActiveUnit;
 }
 
 int CRegularForm::HandleKey(UINT key)
@@ -624,8 +625,8 @@ void CRegularForm::RefreshCurrentRow()
     if (!OnRecord(m_pRecordset) || m_rows.Cur().offset != 0 || !m_rows.Cur().block)
         return;
     CUnitArray* block = BlockAt(m_rows.Cur().block);
-    if (m_pActiveUnit)
-        m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
+    if (d->m_pActiveUnit)
+        d->m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
     block->LoadFromRecord(m_pRecordset, MakeRowLayout(),
                           m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr);
     ClearRowMarks(block);
@@ -696,14 +697,14 @@ int CRegularForm::OnBoundRecordScroll(UINT code, UINT pos, CScrollBar* bar, int 
         if (position >= 0) {
             place(position);
             if (notify)
-                MoveToScrollPosition(m_pDC, position, 0, 0);
+                MoveToScrollPosition(d->m_pDC, position, 0, 0);
         }
         break;
     case SB_LINEDOWN:
         position = std::min(maximum, position + 1);
         place(position);
         if (notify)
-            MoveToScrollPosition(m_pDC, position, 0, 0);
+            MoveToScrollPosition(d->m_pDC, position, 0, 0);
         break;
     case SB_PAGEUP:
     case SB_PAGEDOWN:
@@ -743,7 +744,7 @@ int CRegularForm::OnBoundRecordScroll(UINT code, UINT pos, CScrollBar* bar, int 
             if (IUnitTipWindow* tip = GetUnitTipWindow())
                 tip->HideTip();
             const int at = bar && bar->GetSafeHwnd() ? bar->GetScrollPos() : position;
-            if (!MoveToScrollPosition(m_pDC, at, 0, 0))
+            if (!MoveToScrollPosition(d->m_pDC, at, 0, 0))
                 UpdateRecordScrollBar();
         }
         m_bSuppressEndScroll = 0;

@@ -5,6 +5,7 @@
 #include "forms/RegularForm.h"
 
 #include "forms/UpdateGuard.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/dao/DaoRecordset.h"
 #include "units/FieldType.h"
 #include "units/OptionButtonUnit.h"
@@ -54,13 +55,13 @@ void CRegularForm::SetOptionCell(CUnitArray* block, int row, int column, int che
     if (SetBlockCellText(block, column, checked ? unit->GetCheckedValue() : unit->GetUncheckedValue()))
         InvalidateCellRange(row, row, column, column);
     if (column == m_nCurCol && block == LocateRow(m_rows.Cur().row))
-        if (auto* current = dynamic_cast<COptionButtonUnit*>(m_pActiveUnit))
+        if (auto* current = dynamic_cast<COptionButtonUnit*>(d->m_pActiveUnit))
             current->SyncCheckWithText();
 }
 
 void CRegularForm::ToggleOptionCell(POINT point, int fromMouse, int state)
 {
-    auto* unit = dynamic_cast<COptionButtonUnit*>(m_pActiveUnit);
+    auto* unit = dynamic_cast<COptionButtonUnit*>(d->m_pActiveUnit);
     if ((m_pRecordset && !m_pRecordset->CanUpdate()) || !unit || unit->IsReadOnly() || unit->IsReadOnlyByBinding())
         return;
     RECT rect;
@@ -74,11 +75,11 @@ void CRegularForm::ToggleOptionCell(POINT point, int fromMouse, int state)
     const CUIntArray* group = OptionUnionOf(column);
     if (!group) {
         RecordUndo(kOptionToggled, &row, &column, &cleared, &before);
-        unit->SetCheck(m_pDC, !before);
+        unit->SetCheck(d->m_pDC, !before);
         return;
     }
     CUpdateGuard guard(this);
-    unit->SetCheck(m_pDC, state);
+    unit->SetCheck(d->m_pDC, state);
     for (int i = 0; i + 2 < group->GetSize(); ++i) {
         const int other = int(group->GetAt(i));
         if (other == column || !IsOptionCellChecked(block, other))

@@ -13,6 +13,7 @@
 #include "grid/FormList.h"
 #include "grid/FormPrintState.h"
 #include "grid/PrintSettings.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/dao/DaoException.h"
@@ -441,7 +442,7 @@ void CRegularFormPrinter::PrintCell(CDC* dc, CDC* screen, CContentBlock* cell, i
     if (fillInMode == kFillInDisplayForm)
         unit->PrepareLineDisplay();
     unit->DrawObjects(dc, screen, page.left, page.top, page.right, page.bottom, 0, &page, -1, -1, !dataOnly);
-    if (unit != f.m_pActiveUnit)
+    if (unit != f.d->m_pActiveUnit)
         unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
 }
 

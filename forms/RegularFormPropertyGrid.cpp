@@ -7,6 +7,7 @@
 
 #include "grid/BindingBytes.h"
 #include "grid/RecordHintValues.h"
+#include "grid/TableFormPrivate.h"
 #include "grid/UnitPropertyGrid.h"
 #include "units/Unit.h"
 
@@ -43,11 +44,11 @@ CRegularFormGridEdits::BindingCopy CopyColumnBinding(int column, CUnitField* bin
 
 CUnit* CRegularForm::PropertyGridUnit(int* index)
 {
-    if (!m_pActiveUnit || m_nCurCol < 0 || m_nCurCol >= m_aBindings.GetSize())
+    if (!d->m_pActiveUnit || m_nCurCol < 0 || m_nCurCol >= m_aBindings.GetSize())
         return nullptr;
     BindUnitToColumn();
     *index = m_nCurCol;
-    return m_pActiveUnit;
+    return d->m_pActiveUnit;
 }
 
 BOOL CRegularForm::ApplyGridEdits()
@@ -105,9 +106,9 @@ BOOL CRegularForm::SaveUnitInputList()
 
 void CRegularForm::AdoptUnitBinding()
 {
-    if (!m_pActiveUnit || m_nCurCol < 0 || m_nCurCol >= m_aBindings.GetSize())
+    if (!d->m_pActiveUnit || m_nCurCol < 0 || m_nCurCol >= m_aBindings.GetSize())
         return;
-    CUnitField* made = m_pActiveUnit->GetBinding();
+    CUnitField* made = d->m_pActiveUnit->GetBinding();
     if (made && !GetColumnBinding(m_nCurCol))
         m_aBindings[m_nCurCol] = made;
 }

@@ -5,6 +5,7 @@
 #include "forms/RegularForm.h"
 
 #include "calc/CellCalc.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/core/MessageBox.h"
 #include "units/ContentBlock.h"
 #include "units/Unit.h"
@@ -30,7 +31,7 @@ constexpr int kMostInsertedColumns = 100;
 // and the combined-form marks.
 std::array<int, 4> CRegularForm::RowEditMarks(int outerRow, int outerColumn) const
 {
-    if (m_bInnerForm)
+    if (d->m_bInnerForm)
         return {outerRow, outerColumn, m_rows.Cur().row, m_nCurCol};
     return {m_rows.Cur().row, m_nCurCol, m_anCombinedMarks[0], m_anCombinedMarks[1]};
 }
@@ -128,8 +129,8 @@ int CRegularForm::DeleteCurrentRow(int outerRow, int outerColumn, int record)
             return 0;
     }
     FinishCellInput();
-    if (m_pActiveUnit)
-        m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
+    if (d->m_pActiveUnit)
+        d->m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
     int curRow = m_rows.Cur().row;
     if (m_rows.Cur().offset > 0) {
         block->SetFurtherRows(block->GetFurtherRows() - 1);
@@ -230,7 +231,7 @@ void CRegularForm::RemoveColumnAt(int column)
         if (column >= units->GetSize())
             continue;
         auto* unit = static_cast<CUnit*>(units->GetAt(column));
-        if (unit != m_pActiveUnit)
+        if (unit != d->m_pActiveUnit)
             DeleteColumnUnit(unit);
         units->RemoveAt(column);
     }

@@ -5,6 +5,7 @@
 
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
+#include "grid/TableFormPrivate.h"
 #include "project/ZarnDoc.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Profile.h"
@@ -42,8 +43,8 @@ bool HintHasName(const CStringArray* names, int first, const CString& name)
 CUnitField* CRegularFormRecordHint::ActiveBinding() const
 {
     CUnitField* binding = m_form.GetColumnBinding(m_form.m_nCurCol);
-    if (!binding && m_form.m_pActiveUnit)
-        binding = m_form.m_pActiveUnit->GetBinding();
+    if (!binding && m_form.d->m_pActiveUnit)
+        binding = m_form.d->m_pActiveUnit->GetBinding();
     return binding && binding->IsDefinition() ? binding : nullptr;
 }
 
@@ -63,7 +64,7 @@ void CRegularForm::CancelRecordHint()
 
 int CRegularForm::ShowRecordHint(UINT key, int* result, int fromKeyDown, int keyAlreadyHandled, int force)
 {
-    if (!m_pProjectDb || !m_pActiveUnit || !HasRecordHintPopup())
+    if (!m_pProjectDb || !d->m_pActiveUnit || !HasRecordHintPopup())
         return 0;
     if (!force && !GetProfileInt("ExplorerOption", "RecPrompt", 1))
         return 0;
@@ -98,7 +99,7 @@ int CRegularForm::ShowRecordHint(UINT key, int* result, int fromKeyDown, int key
 
 COleVariant CRegularFormRecordHint::TypedValue() const
 {
-    const CString text = m_form.m_pActiveUnit ? m_form.m_pActiveUnit->GetText() : CString();
+    const CString text = m_form.d->m_pActiveUnit ? m_form.d->m_pActiveUnit->GetText() : CString();
     const int column = m_form.m_nCurCol;
     const std::vector<int>& fields = m_form.m_aColumnField;
     const int field = column >= 0 && size_t(column) < fields.size() ? fields[size_t(column)] : -1;
@@ -119,13 +120,13 @@ COleVariant CRegularFormRecordHint::TypedValue() const
 CRect CRegularFormRecordHint::UnitScreenRect() const
 {
     CRect rect;
-    if (!m_form.m_pActiveUnit)
+    if (!m_form.d->m_pActiveUnit)
         return rect;
     RECT outer;
-    m_form.m_pActiveUnit->GetOuterRect(&outer);
+    m_form.d->m_pActiveUnit->GetOuterRect(&outer);
     rect = outer;
-    if (m_form.m_pDC)
-        m_form.m_pDC->LPtoDP(&rect);
+    if (m_form.d->m_pDC)
+        m_form.d->m_pDC->LPtoDP(&rect);
     if (CWnd* wnd = m_form.GetFormWnd())
         wnd->ClientToScreen(&rect);
     return rect;

@@ -7,6 +7,7 @@
 #include "db/ProjectDatabase.h"
 #include "forms/CaretGuard.h"
 #include "forms/UpdateGuard.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/core/Exception.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"
@@ -238,8 +239,8 @@ int CRegularForm::FindTextInCells(const CString& text, int forward, int fromCurr
 {
     if (text.IsEmpty() || !m_rows.List())
         return 0;
-    if (fromCurrent && m_pActiveUnit && m_pActiveUnit->GetContent() &&
-        m_pActiveUnit->FindText(m_pDC, text, forward, TRUE))
+    if (fromCurrent && d->m_pActiveUnit && d->m_pActiveUnit->GetContent() &&
+        d->m_pActiveUnit->FindText(d->m_pDC, text, forward, TRUE))
         return 1;
     // The cells in reading order: rows without a block of their own have none.
     struct Place {
@@ -271,7 +272,7 @@ int CRegularForm::FindTextInCells(const CString& text, int forward, int fromCurr
         MoveToCell(place.row, place.column, kFinishOldCell | kClearSelection);
         if (m_rows.Cur().row != place.row || m_nCurCol != place.column)
             return 0; // the cell could not be left
-        if (m_pActiveUnit && m_pActiveUnit->FindText(m_pDC, text, forward, FALSE))
+        if (d->m_pActiveUnit && d->m_pActiveUnit->FindText(d->m_pDC, text, forward, FALSE))
             return 1;
     }
     return 0;

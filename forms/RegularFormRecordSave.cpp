@@ -12,6 +12,7 @@
 #include "forms/RowChangePrompt.h"
 #include "forms/UpdateGuard.h"
 #include "grid/FormHostView.h"
+#include "grid/TableFormPrivate.h"
 #include "grid/UndoLogAccess.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
@@ -142,7 +143,7 @@ void CRegularForm::ClearPendingEdits()
 {
     ClearCurrentRowMarks();
     ForgetPositionMarks();
-    if (IUndoLogAccess* log = m_pView ? m_pView->GetUndoLog() : nullptr)
+    if (IUndoLogAccess* log = d->m_pView ? d->m_pView->GetUndoLog() : nullptr)
         log->SettleRecordEdits();
 }
 
@@ -151,8 +152,8 @@ void CRegularForm::CancelRecordEdit(int clear)
     if (!IsDocumentModified())
         return;
     CUnitArray* block = m_rows.Cur().offset == 0 && m_rows.Cur().block ? BlockAt(m_rows.Cur().block) : nullptr;
-    if (m_pActiveUnit)
-        m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
+    if (d->m_pActiveUnit)
+        d->m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
     if (block)
         block->ClearCells(0);
     try {
@@ -236,7 +237,7 @@ int CRegularForm::ValidateCurrentRow()
         return 0;
     CString message;
     int result = 1;
-    if (m_pActiveUnit && !ValidateActiveUnit()) {
+    if (d->m_pActiveUnit && !ValidateActiveUnit()) {
         message = BatchTexts();
         result = 0;
     } else if (m_pRecordset) {
@@ -306,8 +307,8 @@ int CRegularForm::SaveRecord()
     bool marked = false;
     int result = 0;
     try {
-        if (m_pActiveUnit && m_pDC)
-            m_pActiveUnit->ClearSelection(m_pDC);
+        if (d->m_pActiveUnit && d->m_pDC)
+            d->m_pActiveUnit->ClearSelection(d->m_pDC);
         if (OnRecord(m_pRecordset)) {
             bookmark = m_pRecordset->GetBookmark();
             marked = true;
@@ -421,8 +422,8 @@ int CRegularForm::AddRecord(int* added)
             return 0;
         }
     }
-    if (m_pActiveUnit && m_pDC)
-        m_pActiveUnit->ClearSelection(m_pDC);
+    if (d->m_pActiveUnit && d->m_pDC)
+        d->m_pActiveUnit->ClearSelection(d->m_pDC);
     AutoFill(0);
     SetUserNameCell();
     COleVariant bookmark;

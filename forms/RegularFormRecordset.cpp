@@ -9,6 +9,7 @@
 #include "forms/CaretGuard.h"
 #include "forms/UpdateGuard.h"
 #include "grid/FormHostView.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/core/Exception.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"
@@ -37,7 +38,7 @@ LONG DaoCode(const CDaoException* e) { return e && e->m_pErrorInfo ? e->m_pError
 
 CWnd* CRegularForm::GetViewWnd() const
 {
-    return m_pView ? m_pView->GetFormWnd() : nullptr;
+    return d->m_pView ? d->m_pView->GetFormWnd() : nullptr;
 }
 
 int CRegularForm::ComputeVisibleRows() const
@@ -267,7 +268,7 @@ CString CRegularForm::SingleTableName() const
 void CRegularForm::ClearToOneEmptyBlock()
 {
     // The units let go of the cells of the blocks going.
-    for (CUnit* unit : {m_pActiveUnit, m_pSavedUnit})
+    for (CUnit* unit : {d->m_pActiveUnit, m_pSavedUnit})
         if (unit)
             unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
     while (m_rows.List()->GetCount() > 1)

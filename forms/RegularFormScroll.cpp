@@ -41,9 +41,9 @@ void CRegularForm::ScrollArea(int dx, int dy, const RECT& scroll, const RECT* cl
     if (!wnd || !wnd->GetSafeHwnd())
         return;
     CRect s(scroll), c(clip ? *clip : scroll);
-    if (m_pDC) {
-        m_pDC->LPtoDP(&s);
-        m_pDC->LPtoDP(&c);
+    if (GetDC()) {
+        GetDC()->LPtoDP(&s);
+        GetDC()->LPtoDP(&c);
     }
     wnd->ScrollWindowEx(dx, dy, &s, &c, nullptr, nullptr, SW_INVALIDATE | (erase ? SW_ERASE : 0));
 }
@@ -120,30 +120,30 @@ int CRegularForm::MakeRowVisible(int row, int redraw)
 
 CScrollBar* CRegularForm::GetRecordBar() const
 {
-    return m_pView ? m_pView->GetRecordScrollBar(m_bSubForm ? 1 : 0) : nullptr;
+    return GetView() ? GetView()->GetRecordScrollBar(m_bSubForm ? 1 : 0) : nullptr;
 }
 
 CRect CRegularForm::GetRecordScrollBarRect() const
 {
     const int s = GetSystemMetrics(SM_CXVSCROLL);
-    int x = m_origin.x + GetRecordAreaWidth();
+    int x = GetOrigin().x + GetRecordAreaWidth();
     CWnd* wnd = GetFormWnd();
     if (wnd && wnd->GetSafeHwnd()) {
         CRect client;
         wnd->GetClientRect(&client);
-        if (m_pDC)
-            m_pDC->DPtoLP(&client);
+        if (GetDC())
+            GetDC()->DPtoLP(&client);
         if (x + s > client.right)
             x = client.right - s;
     }
-    return CRect(x, m_origin.y, x + s, m_origin.y + m_nAreaHeight);
+    return CRect(x, GetOrigin().y, x + s, GetOrigin().y + m_nAreaHeight);
 }
 
 int CRegularForm::IsPointOnScrollStrip(int x, int y) const
 {
     const int s = GetSystemMetrics(SM_CXVSCROLL);
-    const int right = m_origin.x + GetRecordAreaWidth();
-    if (y < m_origin.y || y >= m_origin.y + m_nAreaHeight)
+    const int right = GetOrigin().x + GetRecordAreaWidth();
+    if (y < GetOrigin().y || y >= GetOrigin().y + m_nAreaHeight)
         return 0;
     const CRect bar = GetRecordScrollBarRect();
     // Beside the area the strip starts a quarter bar away from the edge.
@@ -160,8 +160,8 @@ void CRegularForm::ShowRecordScrollBar(int show)
         return;
     if (show) {
         CRect rect = GetRecordScrollBarRect();
-        if (m_pDC)
-            m_pDC->LPtoDP(&rect);
+        if (GetDC())
+            GetDC()->LPtoDP(&rect);
         bar->MoveWindow(&rect);
         bar->EnableWindow(!IsIndexOrderMode());
         UpdateRecordScrollBar();

@@ -5,6 +5,7 @@
 
 #include "calc/VariantText.h"
 #include "forms/StatusPaneText.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/core/StringTable.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Wnd.h"
@@ -83,7 +84,7 @@ int CRegularForm::SetSelectionRect(int lastRow, int firstRow, int lastColumn, in
     if (IsBoundToDatabase())
         return 1;
     if (m_bSelection)
-        DrawXorSelection(m_pDC, m_rcSelection);
+        DrawXorSelection(d->m_pDC, m_rcSelection);
     if (moveCurrent)
         ActivateCell(lastRow, lastColumn, 0);
     m_nSelAnchorRow = firstRow;
@@ -93,7 +94,7 @@ int CRegularForm::SetSelectionRect(int lastRow, int firstRow, int lastColumn, in
     m_bSelection = 1;
     m_rcAnchorCell = GetCellRect(firstRow, firstColumn);
     m_rcSelection = GetCellsRect(firstRow, firstColumn, lastRow, lastColumn);
-    DrawXorSelection(m_pDC, m_rcSelection);
+    DrawXorSelection(d->m_pDC, m_rcSelection);
     ShowSelectionStatus();
     return 1;
 }
@@ -101,7 +102,7 @@ int CRegularForm::SetSelectionRect(int lastRow, int firstRow, int lastColumn, in
 void CRegularForm::ClearCellSelection(int redraw)
 {
     if (m_bSelection && redraw)
-        DrawXorSelection(m_pDC, m_rcSelection);
+        DrawXorSelection(d->m_pDC, m_rcSelection);
     m_bSelection = 0;
     m_bSelectionDragging = 0;
     m_rcSelection.SetRectEmpty();
@@ -156,13 +157,13 @@ void CRegularForm::ExtendSelectionToPoint(int x, int y)
         m_nSelEndRow = hit.row;
         m_nSelEndCol = hit.column;
         const CRect next = GetCellsRect(m_nSelAnchorRow, m_nSelAnchorCol, m_nSelEndRow, m_nSelEndCol);
-        DrawXorSelection(m_pDC, m_rcSelection);
+        DrawXorSelection(d->m_pDC, m_rcSelection);
         m_rcSelection = next;
-        DrawXorSelection(m_pDC, m_rcSelection);
+        DrawXorSelection(d->m_pDC, m_rcSelection);
     }
     // A single cell is no selection to show.
     if (m_nSelAnchorRow == m_nSelEndRow && m_nSelAnchorCol == m_nSelEndCol && !m_rcSelection.IsRectEmpty()) {
-        DrawXorSelection(m_pDC, m_rcSelection);
+        DrawXorSelection(d->m_pDC, m_rcSelection);
         m_rcSelection.SetRectEmpty();
     }
     ShowSelectionStatus();
@@ -204,11 +205,11 @@ CString CRegularForm::GetCellStatusText() const
 
 void CRegularForm::ShowCellStatus()
 {
-    if (m_bInnerForm && m_pCompanionForm) {
-        m_pCompanionForm->UpdateCellSizeIndicator();
+    if (d->m_bInnerForm && d->m_pCompanionForm) {
+        d->m_pCompanionForm->UpdateCellSizeIndicator();
         return;
     }
-    if (!m_bFocused && !m_pView)
+    if (!d->m_bFocused && !d->m_pView)
         return;
     SetStatusPaneText(GetCellStatusText());
 }
@@ -221,7 +222,7 @@ void CRegularForm::ShowSelectionStatus()
     }
     CString text;
     text.Format("%s%d%s%d%s%d%s%d%s",
-                (m_bInnerForm ? CString::FromUtf8("子记录选择：从（") : CString::FromUtf8("选择：从（")).GetString(),
+                (d->m_bInnerForm ? CString::FromUtf8("子记录选择：从（") : CString::FromUtf8("选择：从（")).GetString(),
                 m_nSelAnchorRow + 1, CString::FromUtf8("，").GetString(), m_nSelAnchorCol + 1,
                 CString::FromUtf8("）到（").GetString(), m_nSelEndRow + 1, CString::FromUtf8("，").GetString(),
                 m_nSelEndCol + 1, CString::FromUtf8("）").GetString());

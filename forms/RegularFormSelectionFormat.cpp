@@ -5,6 +5,7 @@
 // walk visits the blocks whose first row lies in the selection.
 #include "forms/RegularForm_p.h"
 
+#include "grid/TableFormPrivate.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Wnd.h"
 #include "units/CharFormatChange.h"
@@ -36,9 +37,9 @@ int CRegularForm::SetSelectionFill(const FillBlock* fill)
     if (!fill)
         return 0;
     if (!m_bSelection) {
-        if (!m_pActiveUnit)
+        if (!d->m_pActiveUnit)
             return 0;
-        m_pActiveUnit->SetFillBlock(m_pDC, *fill, 1);
+        d->m_pActiveUnit->SetFillBlock(d->m_pDC, *fill, 1);
         return 1;
     }
     MergeEmptyRowBlocks(1);
@@ -49,46 +50,46 @@ int CRegularForm::SetSelectionFill(const FillBlock* fill)
     ForEachSelectedCell([&](CContentBlock& cell, int, int) { cell.SetBackColour(colour); });
     if (SelectionCoversAll() && m_pDefaultBlock)
         m_pDefaultBlock->SetBackColour(colour);
-    if (IsCurrentCellSelected() && m_pActiveUnit)
-        GetCurrentContentBlock()->ApplyToUnit(m_pActiveUnit);
+    if (IsCurrentCellSelected() && d->m_pActiveUnit)
+        GetCurrentContentBlock()->ApplyToUnit(d->m_pActiveUnit);
     InvalidateLogical(m_rcSelection);
     return 1;
 }
 
 int CRegularForm::SetSelectionVertAlignment(int alignment)
 {
-    CContentBlock* current = m_pActiveUnit ? m_pActiveUnit->GetContent() : nullptr;
+    CContentBlock* current = d->m_pActiveUnit ? d->m_pActiveUnit->GetContent() : nullptr;
     if (current && current->GetBackColour() == COLORREF(-1))
-        current->CopyAttributesFromUnit(*m_pActiveUnit);
+        current->CopyAttributesFromUnit(*d->m_pActiveUnit);
     if (!m_bSelection)
-        return m_pActiveUnit ? m_pActiveUnit->SetVerticalAlignment(m_pDC, alignment, TRUE, TRUE, FALSE, TRUE) : 0;
+        return d->m_pActiveUnit ? d->m_pActiveUnit->SetVerticalAlignment(d->m_pDC, alignment, TRUE, TRUE, FALSE, TRUE) : 0;
     MergeEmptyRowBlocks(1);
     if (!RecordUndo(kUndoVertAlignment, &alignment))
         return 0;
     ForEachSelectedCell([&](CContentBlock& cell, int, int) { cell.SetVertAlignment(alignment); });
     if (SelectionCoversAll() && m_pDefaultBlock)
         m_pDefaultBlock->SetVertAlignment(alignment);
-    if (IsCurrentCellSelected() && m_pActiveUnit)
-        m_pActiveUnit->SetVerticalAlignment(m_pDC, alignment, TRUE, FALSE, TRUE, FALSE);
+    if (IsCurrentCellSelected() && d->m_pActiveUnit)
+        d->m_pActiveUnit->SetVerticalAlignment(d->m_pDC, alignment, TRUE, FALSE, TRUE, FALSE);
     InvalidateLogical(m_rcSelection);
     return 1;
 }
 
 int CRegularForm::SetSelectionHorzAlignment(BYTE alignment)
 {
-    CContentBlock* current = m_pActiveUnit ? m_pActiveUnit->GetContent() : nullptr;
+    CContentBlock* current = d->m_pActiveUnit ? d->m_pActiveUnit->GetContent() : nullptr;
     if (current && current->GetBackColour() == COLORREF(-1))
-        current->CopyAttributesFromUnit(*m_pActiveUnit);
+        current->CopyAttributesFromUnit(*d->m_pActiveUnit);
     if (!m_bSelection)
-        return m_pActiveUnit ? m_pActiveUnit->SetAllLinesAlignment(m_pDC, alignment) : 0;
+        return d->m_pActiveUnit ? d->m_pActiveUnit->SetAllLinesAlignment(d->m_pDC, alignment) : 0;
     MergeEmptyRowBlocks(1);
     if (!RecordUndo(kUndoHorzAlignment, &alignment))
         return 0;
     ForEachSelectedCell([&](CContentBlock& cell, int, int) { cell.SetAllLinesAlignment(alignment); });
     if (SelectionCoversAll() && m_pDefaultBlock)
         m_pDefaultBlock->SetAllLinesAlignment(alignment);
-    if (IsCurrentCellSelected() && m_pActiveUnit)
-        m_pActiveUnit->SetAlignment(m_pDC, alignment, 0);
+    if (IsCurrentCellSelected() && d->m_pActiveUnit)
+        d->m_pActiveUnit->SetAlignment(d->m_pDC, alignment, 0);
     InvalidateLogical(m_rcSelection);
     return 1;
 }
@@ -124,8 +125,8 @@ int CRegularForm::ApplyCharFormatToSelection(const CharFormatChange& change)
     BeginUpdate();
     if (CWnd* wnd = GetFormWnd())
         wnd->HideCaret();
-    if (m_pDC)
-        DrawForm(m_pDC, nullptr, 1);
+    if (d->m_pDC)
+        DrawForm(d->m_pDC, nullptr, 1);
     if (CWnd* wnd = GetFormWnd())
         wnd->ShowCaret();
     EndUpdate();
@@ -137,8 +138,8 @@ int CRegularForm::ClearSelectedCells()
     // Records are written one row at a time: cells cleared in the other rows
     // of a range would show as cleared and never be stored.
     if (!m_bSelection || IsBoundToDatabase()) {
-        if (m_pActiveUnit && m_pDC)
-            m_pActiveUnit->Redraw(m_pDC, nullptr, 1);
+        if (d->m_pActiveUnit && d->m_pDC)
+            d->m_pActiveUnit->Redraw(d->m_pDC, nullptr, 1);
         return 0;
     }
     MergeEmptyRowBlocks(1);
@@ -153,9 +154,9 @@ int CRegularForm::ClearSelectedCells()
                 cell->ClearCellTexts();
         rows.push_back(row);
     });
-    if (IsCurrentCellSelected() && m_pActiveUnit && m_pDC) {
+    if (IsCurrentCellSelected() && d->m_pActiveUnit && d->m_pDC) {
         AttachCurrentCell();
-        m_pActiveUnit->Refresh(m_pDC, nullptr);
+        d->m_pActiveUnit->Refresh(d->m_pDC, nullptr);
     }
     InvalidateLogical(m_rcSelection);
     for (int row : rows)
@@ -166,10 +167,10 @@ int CRegularForm::ClearSelectedCells()
 
 void CRegularForm::RefreshUnit(int value, CUnit* unit, int flag)
 {
-    if (!unit || !m_pDC)
+    if (!unit || !d->m_pDC)
         return;
     if (!flag && !value)
-        unit->Redraw(m_pDC, nullptr, 1);
+        unit->Redraw(d->m_pDC, nullptr, 1);
     else
-        unit->Refresh(m_pDC, nullptr);
+        unit->Refresh(d->m_pDC, nullptr);
 }

@@ -13,6 +13,7 @@
 // to the row limit, whatever further rows it was stored with.
 #include "forms/RegularForm.h"
 
+#include "grid/TableFormPrivate.h"
 #include "grid/TablesFile.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
@@ -104,7 +105,7 @@ int CRegularForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, 
         if (!m_pDefaultBlock)
             m_pDefaultBlock = new CContentBlock(0, nullptr);
         m_pDefaultBlock->WriteFormat(ar);
-        ar << m_nAreaHeight << int(m_origin.x) << int(m_origin.y);
+        ar << m_nAreaHeight << int(d->m_origin.x) << int(d->m_origin.y);
         SerializeLineStyles(ar);
         ar << m_nDefColWidth << m_nRowHeight << m_nRowLimit;
         WriteColumnsAndRows(ar, pooled, pool);
@@ -113,8 +114,8 @@ int CRegularForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, 
     }
 
     // A form is read into an empty one: what it held before goes.
-    if (m_pActiveUnit)
-        m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
+    if (d->m_pActiveUnit)
+        d->m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
     DeleteColumns();
     while (!m_rows.List()->IsEmpty())
         delete static_cast<CUnitArray*>(m_rows.List()->RemoveHead());
@@ -133,10 +134,10 @@ int CRegularForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, 
         const int newLeft = Scaled(float(left), g_fLoadRescaleX);
         // The bottom edge is scaled where it lies, so no rounding drifts into it.
         m_nAreaHeight = Scaled(float(top + height), g_fLoadRescaleY) - newTop;
-        m_origin = CPoint(newLeft, newTop);
+        d->m_origin = CPoint(newLeft, newTop);
     } else {
         m_nAreaHeight = height;
-        m_origin = CPoint(left, top);
+        d->m_origin = CPoint(left, top);
     }
     SerializeLineStyles(ar);
     m_nDefColWidth = ReadInt(ar);
@@ -154,7 +155,7 @@ int CRegularForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, 
     SerializeButtons(ar);
     m_rows.Top() = m_rows.Cur() = RowPosition{m_rows.List()->GetHeadPosition(), 0, 0};
     m_nCurCol = 0;
-    m_bLatticeReady = 1;
+    d->m_bLatticeReady = 1;
     RebuildColumnDefaults();
     return 1;
 }
@@ -192,7 +193,7 @@ void CRegularForm::WriteColumnsAndRows(CArchive& ar, int pooled, CArchiveRecordP
 // over the row limit again, so an undo gets the very blocks back.
 void CRegularForm::ReadColumnsAndRowsAsWritten(CArchive& ar)
 {
-    ReadColumns(ar, 0, m_origin.x);
+    ReadColumns(ar, 0, d->m_origin.x);
     const int count = ReadInt(ar);
     if (count <= 0)
         ThrowDamaged();
@@ -212,7 +213,7 @@ void CRegularForm::ReadColumns(CArchive& ar, int rescale, int storedLeft)
     ar.EnsureBytesLeft(ULONGLONG(columns) * kLeastColumnBytes);
     // With rescaling each right edge is scaled where it lies, from the stored left on.
     long long oldRight = storedLeft;
-    int newRight = m_origin.x;
+    int newRight = d->m_origin.x;
     for (int c = 0; c < columns; ++c) {
         int width = ReadInt(ar);
         if (width < 0 || !InStoredRange(width))

@@ -32,8 +32,8 @@ void CRegularForm::RedrawAfterSizeChange()
     all.InflateRect(4, 4);
     InvalidateLogical(all);
     UpdateRecordScrollBar();
-    if (m_pView)
-        m_pView->RelayoutDocumentForms();
+    if (GetView())
+        GetView()->RelayoutDocumentForms();
 }
 
 void CRegularForm::SetRecordRowHeight(int height)
@@ -123,15 +123,15 @@ int CRegularForm::SetSelectedColumnWidths(const CUIntArray& widths)
         GetSelectedColumnWidths(&oldWidths);
         if (!RecordUndo(kUndoColumnWidths, &oldWidths, &widths))
             return 0;
-        const int oldRight = m_origin.x + GetRecordAreaWidth();
+        const int oldRight = GetOrigin().x + GetRecordAreaWidth();
         int first = 0, last = 0;
         GetSelectedColumnRange(&first, &last);
         for (int c = first, i = 0; c <= last && i < widths.GetSize(); ++c, ++i)
             m_aColWidths[c] = DWORD(widths[i]);
-        const int right = std::max(oldRight, int(m_origin.x + GetRecordAreaWidth())) + m_lsBorder[kRight].drawnWidth + 1;
-        InvalidateLogical(CRect(m_origin.x - m_lsBorder[kLeft].drawnWidth - 1,
-                                m_origin.y - m_lsBorder[kTop].drawnWidth - 1, right,
-                                m_origin.y + m_nAreaHeight + m_lsBorder[kBottom].drawnWidth + 1));
+        const int right = std::max(oldRight, int(GetOrigin().x + GetRecordAreaWidth())) + m_lsBorder[kRight].drawnWidth + 1;
+        InvalidateLogical(CRect(GetOrigin().x - m_lsBorder[kLeft].drawnWidth - 1,
+                                GetOrigin().y - m_lsBorder[kTop].drawnWidth - 1, right,
+                                GetOrigin().y + m_nAreaHeight + m_lsBorder[kBottom].drawnWidth + 1));
         if (m_bSelection)
             m_rcSelection = GetCellsRect(m_nSelAnchorRow, m_nSelAnchorCol, m_nSelEndRow, m_nSelEndCol);
         RedrawAfterSizeChange();
@@ -152,7 +152,7 @@ void CRegularForm::GetRecordAreaRect(RECT* rect, POINT* origin, POINT* outerOrig
 {
     const int wL = m_lsBorder[kLeft].drawnWidth, wT = m_lsBorder[kTop].drawnWidth;
     const int wR = m_lsBorder[kRight].drawnWidth, wB = m_lsBorder[kBottom].drawnWidth;
-    const POINT o{m_origin.x, m_origin.y};
+    const POINT o{GetOrigin().x, GetOrigin().y};
     // Odd widths: the smaller half lies outside, the larger inside.
     const POINT outer{o.x - wL / 2, o.y - wT / 2};
     if (origin)
@@ -208,8 +208,8 @@ int CRegularFormLineDrag::ConfineCursor(int flags, int direction)
     CWnd* wnd = m_form.GetFormWnd();
     if (!wnd || !wnd->GetSafeHwnd())
         return 0;
-    if (m_form.m_pDC)
-        m_form.m_pDC->LPtoDP(&limit);
+    if (m_form.GetDC())
+        m_form.GetDC()->LPtoDP(&limit);
     CRect client;
     wnd->GetClientRect(&client);
     if (flags & kFlagToClientEdge)

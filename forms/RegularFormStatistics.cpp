@@ -243,7 +243,7 @@ int CRegularFormStatistics::Fill(CUnitArray* block, int rowIndex, int targetRow)
         if (targetRow < 0)
             f.SetBlockCellText(block, column, text);
         else
-            f.SetCellTextAt(f.m_pDC, targetRow, column, text);
+            f.SetCellTextAt(f.GetDC(), targetRow, column, text);
     }
     return TRUE;
 }

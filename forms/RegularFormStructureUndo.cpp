@@ -8,6 +8,7 @@
 #include "forms/RegularForm.h"
 #include "forms/RegularFormUndoLayout.h"
 
+#include "grid/TableFormPrivate.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"
@@ -95,7 +96,7 @@ void CRegularForm::FreeColumnsAndRows(CPtrList* rows, CPtrArray& styles, CPtrArr
         delete static_cast<CUnitField*>(bindings[i]);
     for (CPtrArray* list : {&units, &units2})
         for (int i = 0; i < list->GetSize(); ++i)
-            if (list->GetAt(i) != m_pActiveUnit)
+            if (list->GetAt(i) != d->m_pActiveUnit)
                 DeleteColumnUnit(static_cast<CUnit*>(list->GetAt(i)));
 }
 
@@ -137,20 +138,20 @@ int CRegularForm::RestoreStructure(const BYTE* record, int offset, int length)
         m_aEditUnits2.Copy(units2);
         return 0;
     }
-    if (m_pActiveUnit) {
-        m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
-        m_pActiveUnit->DetachBinding();
+    if (d->m_pActiveUnit) {
+        d->m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
+        d->m_pActiveUnit->DetachBinding();
     }
     // A column's editing unit standing in for the form's own unit goes with
     // its column: the form's unit takes its place again.
     auto holds = [this](const CPtrArray& list) {
         for (int i = 0; i < list.GetSize(); ++i)
-            if (list.GetAt(i) == m_pActiveUnit)
+            if (list.GetAt(i) == d->m_pActiveUnit)
                 return true;
         return false;
     };
-    if (m_pSavedUnit && m_pActiveUnit && (holds(units) || holds(units2))) {
-        m_pActiveUnit = m_pSavedUnit;
+    if (m_pSavedUnit && d->m_pActiveUnit && (holds(units) || holds(units2))) {
+        d->m_pActiveUnit = m_pSavedUnit;
         m_pSavedUnit = nullptr;
     }
     FreeColumnsAndRows(oldRows, styles, bindings, units, units2);

@@ -8,6 +8,7 @@
 
 #include "forms/UnitTipWindow.h"
 #include "grid/FormPopups.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/UiConstants.h"
 #include "platform/ui/Wnd.h"
@@ -89,8 +90,8 @@ void CRegularFormTip::Handle(const POINT* point, UINT message)
         return;
     }
     POINT logical = client;
-    if (f.m_pDC)
-        f.m_pDC->DPtoLP(&logical);
+    if (f.d->m_pDC)
+        f.d->m_pDC->DPtoLP(&logical);
     CString text;
     CRect place;
     const BOOL there = TipAt(logical, &text, &place);
@@ -131,13 +132,13 @@ void CRegularFormTip::Handle(const POINT* point, UINT message)
 
 BOOL CRegularFormTip::TipAt(POINT logical, CString* text, CRect* place) const
 {
-    *text = m_form.GetFilledValueAt(m_form.m_pDC, logical, place);
+    *text = m_form.GetFilledValueAt(m_form.d->m_pDC, logical, place);
     if (!text->IsEmpty())
         return TRUE;
-    if (!m_form.m_pActiveUnit)
+    if (!m_form.d->m_pActiveUnit)
         return FALSE;
     RECT unitRect;
-    m_form.m_pActiveUnit->GetRect(&unitRect);
+    m_form.d->m_pActiveUnit->GetRect(&unitRect);
     if (!CRect(unitRect).PtInRect(CPoint(logical)))
         return FALSE;
     *text = m_form.GetColumnTipText(m_form.m_nCurCol);
@@ -150,17 +151,17 @@ CString CRegularForm::GetFilledValueAt(CDC* dc, POINT point, CRect* cell)
     CellHit hit;
     CRect outer = CellFromPoint(point.x, point.y, &hit);
     // Further rows of a block draw no cells; the current cell shows its whole value.
-    const bool current = hit.row == m_rows.Cur().row && hit.column == m_nCurCol && m_pActiveUnit;
+    const bool current = hit.row == m_rows.Cur().row && hit.column == m_nCurCol && d->m_pActiveUnit;
     if (outer.IsRectEmpty() || hit.column < 0 || hit.offset != 0 || !hit.block || current || !dc)
         return CString();
     CContentBlock* content = BlockAt(hit.block)->GetCell(hit.column);
     CUnit* painter = GetColumnPainter(hit.column);
     if (!painter)
         painter = m_pPainter;
-    if (!content || !painter || painter == m_pActiveUnit)
+    if (!content || !painter || painter == d->m_pActiveUnit)
         return CString();
     // Measured as the row draws it.
-    outer.bottom = std::min(outer.bottom, m_origin.y + m_nAreaHeight);
+    outer.bottom = std::min(outer.bottom, d->m_origin.y + m_nAreaHeight);
     *cell = GetInnerCellRect(outer, hit.block, 0, hit.column);
     return FilledValueOf(dc, painter, content, *cell);
 }

@@ -9,6 +9,7 @@
 #include "grid/CharFormatRecord.h"
 #include "grid/FormHostView.h"
 #include "grid/FormUndoLayout.h"
+#include "grid/TableFormPrivate.h"
 #include "grid/UndoLogAccess.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
@@ -189,7 +190,7 @@ int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const voi
     // not: they are not made here (the position record is made by name).
     if (type < kFirstRegularRecord || type > kLastRegularRecord)
         return 1;
-    if (g_bUndoReplaying || !m_pView)
+    if (g_bUndoReplaying || !d->m_pView)
         return 1;
     UndoRecordWriter w;
     w.Int(type);
@@ -207,7 +208,7 @@ int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const voi
         for (int v : {m_nSelAnchorRow, m_nSelEndRow, m_nSelAnchorCol, m_nSelEndCol, n, head, head + 4 * n})
             w.Int(v);
         const bool rows = type == kRowHeights;
-        w.Int(rows ? m_bInnerForm : 0);
+        w.Int(rows ? d->m_bInnerForm : 0);
         w.Int(rows ? m_rows.Cur().row : 0);
         w.Int(rows ? m_nCurCol : 0);
         w.Int(rows && a5 ? *static_cast<const int*>(a5) : 0);
@@ -239,7 +240,7 @@ int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const voi
                       std::max(m_nSelAnchorCol, m_nSelEndCol)})
             w.Int(v);
         WriteCharFormatParts(w, change);
-        for (int v : {int(m_bInnerForm), m_rows.Cur().row, m_nCurCol, DefaultCellFormatIndex()})
+        for (int v : {int(d->m_bInnerForm), m_rows.Cur().row, m_nCurCol, DefaultCellFormatIndex()})
             w.Int(v);
         ForEachSelectedCell([&](CContentBlock& cell, int, int) {
             const std::vector<RunPair> pairs = cell.GetRunFormats();
@@ -337,7 +338,7 @@ int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const voi
     default:
         return 1; // not recorded yet
     }
-    m_pView->PushUndoData(w.Data(), w.Size());
+    d->m_pView->PushUndoData(w.Data(), w.Size());
     return 1;
 }
 
@@ -351,7 +352,7 @@ const CContentBlock& CRegularForm::DefaultCell() const
 void CRegularForm::WriteSelectionHead(UndoRecordWriter& w) const
 {
     for (int v : {m_nSelAnchorRow, m_nSelEndRow, m_nSelAnchorCol, m_nSelEndCol, m_nCurCol, m_rows.Cur().row,
-                  m_bInnerForm, m_rows.Cur().row, m_nCurCol})
+                  d->m_bInnerForm, m_rows.Cur().row, m_nCurCol})
         w.Int(v);
 }
 
@@ -366,7 +367,7 @@ int CRegularForm::WriteClearedCells(UndoRecordWriter& w, const CUIntArray& colum
     const int n = int(rows.size());
     const int head = regular_clear_record::kHead;
     for (int v : {n, head, head + 4 * n, int(contents.size()), r1, r2, int(columns[0]),
-                  int(columns[columns.GetSize() - 1]), m_rows.Cur().row, m_nCurCol, m_bInnerForm})
+                  int(columns[columns.GetSize() - 1]), m_rows.Cur().row, m_nCurCol, d->m_bInnerForm})
         w.Int(v);
     for (int row : rows)
         w.Int(row);
@@ -564,8 +565,8 @@ int CRegularForm::ReplayRangeFormat(const BYTE* record, int type, bool undo)
         else
             m_pDefaultBlock->SetAllLinesAlignment(record[horz::kDefaultBefore]);
     }
-    if (IsCurrentCellSelected() && m_pActiveUnit)
-        GetCurrentContentBlock()->ApplyToUnit(m_pActiveUnit);
+    if (IsCurrentCellSelected() && d->m_pActiveUnit)
+        GetCurrentContentBlock()->ApplyToUnit(d->m_pActiveUnit);
     InvalidateLogical(m_rcSelection);
     return 1;
 }
@@ -608,9 +609,9 @@ int CRegularForm::ReplayClearedCells(const BYTE* record, bool undo)
     } catch (CException* e) {
         e->Delete();
     }
-    if (IsCurrentCellSelected() && m_pActiveUnit && m_pDC) {
+    if (IsCurrentCellSelected() && d->m_pActiveUnit && d->m_pDC) {
         AttachCurrentCell();
-        m_pActiveUnit->Refresh(m_pDC, nullptr);
+        d->m_pActiveUnit->Refresh(d->m_pDC, nullptr);
     }
     InvalidateLogical(m_rcSelection);
     for (int i = 0; i < n; ++i)
@@ -728,7 +729,7 @@ int CRegularForm::ReplayCharFormat(const BYTE* record, bool undo)
         unit.ConvertRunFontSize(&before, 1);
         m_pDefaultBlock->SetDefaultFormat(&before);
     }
-    if (IsCurrentCellSelected() && m_pActiveUnit)
+    if (IsCurrentCellSelected() && d->m_pActiveUnit)
         ReattachCurrentCell();
     InvalidateLogical(m_rcSelection);
     return 1;

@@ -2,6 +2,7 @@
 
 #include "grid/FormDocument.h"
 #include "grid/FormPrintState.h"
+#include "grid/TableFormPrivate.h"
 #include "grid/ToolKind.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
@@ -97,32 +98,32 @@ int CStatChartForm::BuildLayout(int* chartRows, int* columns, int columnWidth, i
     if (c < 0 || rows < 1)
         return 0;
     // Wide arithmetic, so that a huge count cannot wrap past the limits.
-    if (m_origin.y + (long long)height * (rows + 3) >= kFormExtentLimit) {
+    if (d->m_origin.y + (long long)height * (rows + 3) >= kFormExtentLimit) {
         FailBuild(119);
         return 0;
     }
-    if (m_origin.x + (long long)width * (c + 1) >= kFormExtentLimit) {
+    if (d->m_origin.x + (long long)width * (c + 1) >= kFormExtentLimit) {
         FailBuild(120);
         return 0;
     }
     m_nColumns = c;
     const ChartNodes n{c};
     try {
-        m_lattice.EnsureRoom(n.Count());
+        d->m_lattice.EnsureRoom(n.Count());
     } catch (const std::bad_alloc&) {
         FailBuild(kIdsOutOfMemory);
         return 0;
     }
     // A layout built again replaces the cells of the one before.
-    if (m_lattice.Count() > 0) {
+    if (d->m_lattice.Count() > 0) {
         ClearUnitSelection(0);
         DeleteNodeUnits();
-        m_lattice.BlankSlots();
-        m_nActiveNode = -1;
+        d->m_lattice.BlankSlots();
+        d->m_nActiveNode = -1;
     }
-    m_lattice.SetCount(n.Count());
-    m_lattice.SetTopLeft(n.TopLeft());
-    m_lattice.SetBottomRight(n.bottomRight);
+    d->m_lattice.SetCount(n.Count());
+    d->m_lattice.SetTopLeft(n.TopLeft());
+    d->m_lattice.SetBottomRight(n.bottomRight);
     PlaceNodes(c, rows, width, height);
     try {
         MakeUnits(c);
@@ -135,25 +136,25 @@ int CStatChartForm::BuildLayout(int* chartRows, int* columns, int columnWidth, i
         return 0;
     }
     m_nAnchorNode = n.chart;
-    m_bLatticeReady = 1;
+    d->m_bLatticeReady = 1;
     // Activation needs a DC; a form made without one borrows its window's.
     CWnd* wnd = GetFormWnd();
-    std::unique_ptr<CClientDC> borrowed(!m_pDC && wnd ? new CClientDC(wnd) : nullptr);
+    std::unique_ptr<CClientDC> borrowed(!d->m_pDC && wnd ? new CClientDC(wnd) : nullptr);
     if (borrowed)
-        m_pDC = borrowed.get();
+        d->m_pDC = borrowed.get();
     if (activate)
         RedrawAfterBuild();
     else
-        SetActive(m_lattice.TopLeft());
+        SetActive(d->m_lattice.TopLeft());
     if (borrowed)
-        m_pDC = nullptr;
+        d->m_pDC = nullptr;
     return 1;
 }
 
 void CStatChartForm::PlaceNodes(int c, int rows, int width, int height)
 {
     const ChartNodes n{c};
-    const int x0 = m_origin.x, y0 = m_origin.y;
+    const int x0 = d->m_origin.x, y0 = d->m_origin.y;
     const int right = x0 + (c + 1) * width;
     const int chartTop = y0 + height;
     const int chartBottom = chartTop + rows * height;
@@ -162,13 +163,13 @@ void CStatChartForm::PlaceNodes(int c, int rows, int width, int height)
         node = CGridNode{};
         node.x = x;
         node.y = y;
-        node.zoomX = int(std::lround(float(x) * m_lattice.Zoom()));
-        node.zoomY = int(std::lround(float(y) * m_lattice.Zoom()));
-        node.rightStyle = m_lattice.DefaultRowStyle();
-        node.downStyle = m_lattice.DefaultColumnStyle();
+        node.zoomX = int(std::lround(float(x) * d->m_lattice.Zoom()));
+        node.zoomY = int(std::lround(float(y) * d->m_lattice.Zoom()));
+        node.rightStyle = d->m_lattice.DefaultRowStyle();
+        node.downStyle = d->m_lattice.DefaultColumnStyle();
         node.inUse = 1;
-        node.marginX = m_lattice.DefaultMarginX();
-        node.marginY = m_lattice.DefaultMarginY();
+        node.marginX = d->m_lattice.DefaultMarginX();
+        node.marginY = d->m_lattice.DefaultMarginY();
         node.left = left;
         node.up = up;
         node.right = toRight;
@@ -205,8 +206,8 @@ CUnit* CStatChartForm::MakeUnit(int topLeft, int bottomRight)
     node.unit = new CUnit(inner, GetFormWnd(), nullptr, 1);
     int changed = 0;
     GetUnitInnerRect(&inner, topLeft, bottomRight, nullptr, &changed);
-    if (m_pDC)
-        node.unit->MeasureLine(m_pDC, 0);
+    if (d->m_pDC)
+        node.unit->MeasureLine(d->m_pDC, 0);
     return node.unit;
 }
 
@@ -255,7 +256,7 @@ void CStatChartForm::MakeUnits(int c)
 
 int CStatChartForm::IsNodeAboveChart(int node) const
 {
-    const int count = int(m_lattice.SlotCount());
+    const int count = int(d->m_lattice.SlotCount());
     if (m_nAnchorNode < 0 || m_nAnchorNode >= count || node < 0 || node >= count)
         return 0;
     return Node(node).y < Node(m_nAnchorNode).y;

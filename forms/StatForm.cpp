@@ -6,6 +6,7 @@
 #include "db/ProjectDatabase.h"
 #include "db/SqlTextScan.h"
 #include "db/UserInfo.h"
+#include "grid/TableFormPrivate.h"
 #include "project/ViewRequest.h"
 #include "project/ZarnDoc.h"
 #include "forms/CellMenus.h"
@@ -690,7 +691,7 @@ const CStatForm::StatColumn* CStatForm::CurrentColumn() const
 CUnitField* CStatForm::CurrentConditionChoices()
 {
     const StatColumn* current = CurrentColumn();
-    if (GetActiveInnerForm() || !m_pActiveUnit || !current || (current->kind & kFormKindMask) != kFormVariableKind)
+    if (GetActiveInnerForm() || !d->m_pActiveUnit || !current || (current->kind & kFormKindMask) != kFormVariableKind)
         return nullptr;
     CUnitField* binding = GetColumnBinding(GetCurrentColumnIndex());
     if (!binding || !binding->IsDefinition())
@@ -705,16 +706,16 @@ void CStatForm::ShowCellChoices(int dropDown)
 {
     CUnitField* binding = CurrentConditionChoices();
     const CRect cell = binding ? GetCurrentCellRect() : CRect();
-    if (!binding || cell.IsRectEmpty() || !m_pView) {
+    if (!binding || cell.IsRectEmpty() || !d->m_pView) {
         CDataViewForm::ShowCellChoices(dropDown);
         return;
     }
-    m_pView->ShowCellDropDown(cell, &binding->InputList(), dropDown, FALSE);
+    d->m_pView->ShowCellDropDown(cell, &binding->InputList(), dropDown, FALSE);
 }
 
 int CStatForm::OnChoiceListPick(const CString& label)
 {
-    if (!CurrentConditionChoices() || !m_pActiveUnit->GetContent())
+    if (!CurrentConditionChoices() || !d->m_pActiveUnit->GetContent())
         return CDataViewForm::OnChoiceListPick(label);
     return TypeChoiceIntoActiveCell(label);
 }

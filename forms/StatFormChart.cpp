@@ -7,6 +7,7 @@
 #include "forms/StatChartForm.h"
 #include "forms/UpdateGuard.h"
 #include "grid/FormPrintState.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Pen.h"
 #include "units/ContentBlock.h"
@@ -126,12 +127,12 @@ int CStatForm::SetFillOfSelection(const FillBlock& fill)
     if (GetActiveInnerForm())
         return CDataViewForm::SetFillOfSelection(fill);
     const int column = GetCurrentColumnIndex();
-    if (!m_pActiveUnit || fill.style < 0 || fill.kind != kFillSolid || column < 0 || column >= GetColumnCount())
+    if (!d->m_pActiveUnit || fill.style < 0 || fill.kind != kFillSolid || column < 0 || column >= GetColumnCount())
         return 0;
     CUpdateGuard guard(this);
     const COLORREF colour = COLORREF(fill.color);
     // A look, not a record's edit: nothing to take back.
-    m_pActiveUnit->SetFillBlock(m_pDC, fill, 0);
+    d->m_pActiveUnit->SetFillBlock(d->m_pDC, fill, 0);
     if (m_columnColours.size() < size_t(GetColumnCount()))
         m_columnColours.resize(size_t(GetColumnCount()), COLORREF(-1));
     m_columnColours[size_t(column)] = colour;

@@ -8,6 +8,7 @@
 #include "calc/MsgBatch.h"
 #include "forms/MoreRowsSign.h"
 #include "forms/SqlLiterals.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/gdi/DC.h"
@@ -96,8 +97,8 @@ void CSubStructForm::BuildFromDesign(const SubStructDesign& design)
         delete m_rows.List();
         m_rows.SetList(nullptr);
     }
-    if (!m_pActiveUnit)
-        m_pActiveUnit = MakePainterUnit();
+    if (!d->m_pActiveUnit)
+        d->m_pActiveUnit = MakePainterUnit();
     if (!CheckFormulas())
         CMsgBatch::AddText(CString::FromUtf8("本视图从属结构中的计算公式错误。"));
     TakeUnions(design);
@@ -236,7 +237,7 @@ void CSubStructForm::ComputeTotals(int masterRow)
         }
         for (int i = 0; i < m_totals.GetSize() && size_t(i) < sums.size(); ++i)
             if (GetCompiledTotal(i) && i < m_aTotalTargets.GetSize())
-                m_pOwner->WriteBlockCellValue(m_pDC ? m_pDC : m_pOwner->GetDC(), masterRow, int(m_aTotalTargets[i]),
+                m_pOwner->WriteBlockCellValue(d->m_pDC ? d->m_pDC : m_pOwner->GetDC(), masterRow, int(m_aTotalTargets[i]),
                                               sums[size_t(i)], nullptr);
     } catch (...) {
         // A total that cannot be had leaves its cell as it was.
@@ -318,7 +319,7 @@ CRect CSubStructForm::GetDesignCellRect(int row, int column, int second) const
         return CRect();
     CRect rect = RectAt(second ? m_aSecondCellRects : m_aCellRects, CellRowOf(row) + column);
     if (!rect.IsRectNull())
-        rect.OffsetRect(m_origin);
+        rect.OffsetRect(d->m_origin);
     return rect;
 }
 
@@ -467,7 +468,7 @@ void CSubStructForm::DrawRecordArea(CDC* dc)
 
 void CSubStructForm::DrawSelectionFrame(CDC* dc)
 {
-    if (!dc || !m_pActiveUnit || !m_pActiveUnit->IsEditing())
+    if (!dc || !d->m_pActiveUnit || !d->m_pActiveUnit->IsEditing())
         return;
     const CRect cell = GetDesignCellRect(m_rows.Cur().row, m_nCurCol, 1);
     if (!cell.IsRectEmpty())

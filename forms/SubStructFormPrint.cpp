@@ -7,6 +7,7 @@
 
 #include "db/ProjectDatabase.h"
 #include "grid/FormPrintState.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/gdi/DC.h"
 #include "units/ContentBlock.h"
@@ -113,7 +114,7 @@ void CSubStructForm::PrintRow(CDC* dc, CDC* screen, CUnitArray* block, int row, 
         }
         unit->AttachContent(cell, &inner, screen, nullptr);
         unit->DrawObjects(dc, screen, page.left, page.top, page.right, page.bottom, 0, &page, -1, -1, !dataOnly);
-        if (unit != m_pActiveUnit)
+        if (unit != d->m_pActiveUnit)
             unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
     }
 }

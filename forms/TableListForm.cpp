@@ -234,7 +234,7 @@ void CTableListForm::SetCurrentCell(int row, int column, const RECT& rect, int f
 
 void CTableListForm::UpdateCellSizeIndicator()
 {
-    if (!m_bFocused && !m_pView)
+    if (!IsFocused() && !GetView())
         return;
     // The row's record, known as soon as the row is, before a move settles the current record.
     const int record = GetRecordset() ? GetTopRecord() + GetCurrentPosition().row + 1 : -1;

@@ -1,5 +1,6 @@
 #include "forms/TitleRowForm.h"
 
+#include "grid/TableFormPrivate.h"
 #include "platform/core/Archive.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"

@@ -7,10 +7,8 @@
 
 #include "calc/CalcForm.h"
 #include "calc/CellCalc.h"
-#include "grid/GridLattice.h"
 #include "grid/GridNode.h"
 #include "grid/InputListOwner.h"
-#include "units/LineStyle.h"
 #include "units/UnitHostForm.h"
 #include "grid/SubStructDesign.h"
 #include "platform/core/PtrArray.h"
@@ -18,12 +16,14 @@
 #include "platform/core/String.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CArchive;
 class CArchiveRecordPool;
 class CDC;
 class CFileException;
+class CLineStyle;
 class CObArray;
 class COleDataObject;
 class COleDateTime;
@@ -38,6 +38,7 @@ struct VerticalTextSettings;
 class CStringArray;
 struct UnitColumnLists;
 struct LatticeAxis;
+struct LineStyleSettings;
 struct PrintRepeatItem;
 struct FormPrintState;
 struct FormPrintContext;
@@ -64,6 +65,8 @@ inline bool IsCombinedFamily(int kind) { return (kind & 0xF0) == 0x30; }
 // The XOR frame around a rectangle (the selection frame of the active cell).
 void DrawXorFrame(CDC* dc, RECT rect);
 
+class CTableFormPrivate;
+
 class CTableForm : public ICalcForm, public IInputListOwner, public IUnitHostForm {
 public:
     CTableForm();
@@ -79,14 +82,14 @@ public:
     virtual BOOL IsEventForm() const { return FALSE; }
     virtual BOOL IsStatForm() const { return FALSE; }
     // The form has something to measure and draw: a lattice, or a record area.
-    virtual int IsLaidOut() const { return m_lattice.Count() > 0; }
+    virtual int IsLaidOut() const;
 
     // ---- what the record-bound and other forms answer otherwise ----------------
     virtual int GetTitleRowFlag() const { return 0; }
     virtual int IsRecordSetEmpty() { return 0; }
     virtual int CanEditRecords() { return 1; }
     virtual int CanMoveRecord() { return 0; }
-    virtual int CanPaste() { return m_pActiveUnit != nullptr; }
+    virtual int CanPaste();
     virtual int CanDeleteRecord() { return 0; }
     virtual int IsFormEditable() { return 1; }
     virtual int CanEditActiveUnit(int key) { (void)key; return 1; }
@@ -96,7 +99,7 @@ public:
     virtual CString GetActiveFieldName() { return CString(); }
     virtual CString ExpandFieldReferences(CString text) { (void)text; return CString(); }
     virtual COleVariant GetActiveFieldValue();
-    virtual int GetGeneratorFlag() const { return m_nGeneratorFlag; }
+    virtual int GetGeneratorFlag() const;
     virtual int ValidateActiveUnit();
     virtual int ValidateBeforeLeave() { return ValidateActiveUnit(); }
     // A form may refuse to become current under the pointer (a part that
@@ -154,12 +157,12 @@ public:
     virtual void SerializeTrackedPosition(CArchive& ar);
 
     // ---- place in the form list and storage (TableFormSerialize.cpp) -------
-    int GetFormId() const override { return m_nFormId; }
-    void SetFormId(int id) { m_nFormId = id; }
-    void SetLatticeReady(int ready) { m_bLatticeReady = ready; }
+    int GetFormId() const override;
+    void SetFormId(int id);
+    void SetLatticeReady(int ready);
     void SetGeneratorTexts(const CString& first, const CString& second);
-    void SetGeneratorFlag(int flag) { m_nGeneratorFlag = flag; }
-    CString GetFirstGeneratorText() const { return m_strFirstGeneratorText; }
+    void SetGeneratorFlag(int flag);
+    CString GetFirstGeneratorText() const;
     // The whole form: pooled (a Tables file) stores runs by pool index and
     // rescales what was written at another resolution; version is the Tables
     // file's (null for copies). Throws archive exceptions on damaged data.
@@ -178,16 +181,16 @@ public:
     virtual ICalcForm* GetCalcForm() { return this; }
     // The calculations whose target is in this form (owned), and those of
     // other forms that read cells of it.
-    CObArray* GetCalculations() const { return m_pCalculations; }
+    CObArray* GetCalculations() const;
     // The buttons placed on the form (CZarnButtonCtrl), owned and stored with it.
-    CPtrArray* GetButtons() { return &m_buttons; }
-    const CPtrArray& GetForeignCalculations() const { return m_foreignCalculations; }
+    CPtrArray* GetButtons();
+    const CPtrArray& GetForeignCalculations() const;
     // Deletes the form's own calculations and those of other forms that read
     // it, without undo records; 1.
     virtual int ReleaseAllCalculations();
     // Union records: member nodes, then code and style.
-    const CPtrArray& GetUnions() const { return m_unions; }
-    void AddUnion(CUIntArray* words) { m_unions.Add(words); }
+    const CPtrArray& GetUnions() const;
+    void AddUnion(CUIntArray* words);
     // Moves the form down by dy stored pixels with its units.
     virtual void ShiftFormVertically(int dy);
 
@@ -232,46 +235,31 @@ public:
     virtual int BuildLattice(int* rows, int* columns, int columnWidth, int rowHeight, int* rowHeightIn = nullptr,
                              const int* columnWidths = nullptr, CUnit* const* units = nullptr, int redraw = 0);
     virtual void RedrawAfterBuild();
-    CPoint GetOrigin() const { return m_origin; }
-    void SetOrigin(int x, int y) { m_origin = CPoint(x, y); }
+    CPoint GetOrigin() const;
+    void SetOrigin(int x, int y);
 
     // ---- node pool ---------------------------------------------------------
-    int NewGridNode() { return m_lattice.NewNode(); }
-    void FreeGridNode(int node) { m_lattice.FreeNode(node); }
-    int GetNodeSlotsInUse() const { return m_lattice.SlotsInUse(); }
-    int FindNodeByPosition(const POINT* position) const { return m_lattice.FindByPosition(position); }
-    CGridNode* GetGridNodes() { return m_lattice.Nodes(); }
-    const CGridNode* GetGridNodes() const { return m_lattice.Nodes(); }
-    int GetTopLeftNode() const { return m_lattice.TopLeft(); }
-    int GetBottomRightNode() const { return m_lattice.BottomRight(); }
-    int GetNodeCount() const { return m_lattice.Count(); }
-    int GetNodeCapacity() const { return m_lattice.Capacity(); }
+    int NewGridNode();
+    void FreeGridNode(int node);
+    int GetNodeSlotsInUse() const;
+    int FindNodeByPosition(const POINT* position) const;
+    CGridNode* GetGridNodes();
+    const CGridNode* GetGridNodes() const;
+    int GetTopLeftNode() const;
+    int GetBottomRightNode() const;
+    int GetNodeCount() const;
+    int GetNodeCapacity() const;
     // Calls f(index, node) for every node in use.
-    template <typename F> void ForEachNode(F&& f) { m_lattice.ForEach(f); }
+    void ForEachNode(const std::function<void(int, CGridNode&)>& f);
 
     // ---- cell geometry -------------------------------------------------------
     // The lattice's walks (grid/GridLattice.h).
-    int GetCellRectFromTopLeft(int node, RECT* rect, int corners[4]) const
-    {
-        return m_lattice.GetCellRectFromTopLeft(node, rect, corners);
-    }
-    int GetCellRectFromTopRight(int node, RECT* rect, int corners[4]) const
-    {
-        return m_lattice.GetCellRectFromTopRight(node, rect, corners);
-    }
-    int GetCellRectFromBottomLeft(int node, RECT* rect, int corners[4]) const
-    {
-        return m_lattice.GetCellRectFromBottomLeft(node, rect, corners);
-    }
-    int GetCellRectFromBottomRight(int node, RECT* rect, int corners[4]) const
-    {
-        return m_lattice.GetCellRectFromBottomRight(node, rect, corners);
-    }
-    int GetCellRectFromCorner(int corner, int node, RECT* rect, int corners[4]) const
-    {
-        return m_lattice.GetCellRectFromCorner(corner, node, rect, corners);
-    }
-    int FindNextJunction(int node, int direction) const { return m_lattice.FindNextJunction(node, direction); }
+    int GetCellRectFromTopLeft(int node, RECT* rect, int corners[4]) const;
+    int GetCellRectFromTopRight(int node, RECT* rect, int corners[4]) const;
+    int GetCellRectFromBottomLeft(int node, RECT* rect, int corners[4]) const;
+    int GetCellRectFromBottomRight(int node, RECT* rect, int corners[4]) const;
+    int GetCellRectFromCorner(int corner, int node, RECT* rect, int corners[4]) const;
+    int FindNextJunction(int node, int direction) const;
     // The rectangle inside the borders and margins of the cell; its outline
     // goes to the unit when tl holds one, else a non-rectangular outline is
     // returned (the caller deletes it).
@@ -287,23 +275,26 @@ public:
     virtual int GetTopEdgeDeviceY(CDC* dc);
 
     // ---- protection and small state -------------------------------------------
-    int IsLinesProtected() const { return m_bLinesProtected; }
-    int IsCalculationProtected() const { return m_bCalculationProtected; }
-    int IsSortProtected() const { return m_bSortProtected; }
+    int IsLinesProtected() const;
+    int IsCalculationProtected() const;
+    int IsSortProtected() const;
     void SetProtection(int lines, int calculation, int sort);
-    int IsPenMode() const { return m_nToolMode == 1; }
-    int IsEraserMode() const { return m_nToolMode == 2; }
-    int IsLatticeReady() const { return m_bLatticeReady; }
-    float GetZoom() const { return m_lattice.Zoom(); }
+    int IsPenMode() const;
+    int IsEraserMode() const;
+    int IsLatticeReady() const;
+    float GetZoom() const;
     CFormDocument* GetDocument() const;
-    IFormHostView* GetView() const { return m_pView; }
-    CDC* GetDC() const { return m_pDC; }
-    virtual void SetDC(CDC* dc) { m_pDC = dc; }
-    CString GetLabelName() const { return m_strLabelName; }
-    int GetMinGridPartSize() const { return 2 * m_nGridPartHalf; }
+    IFormHostView* GetView() const;
+    CDC* GetDC() const;
+    virtual void SetDC(CDC* dc);
+    CString GetLabelName() const;
+    int GetMinGridPartSize() const;
     int GetSelectedLinePosition(int* position) const;
-    void SetInnerForm(int inner) { m_bInnerForm = inner; }
-    void SetCompanionForm(CTableForm* form) { m_pCompanionForm = form; }
+    void SetInnerForm(int inner);
+    int IsInnerForm() const;
+    // How near a line the pointer grips it, in pixels.
+    int GetGripTolerance() const;
+    void SetCompanionForm(CTableForm* form);
 
     // Insert tests of the line commands, on the selected table line.
     virtual int CanInsertColumnLikeLeft() const;
@@ -329,9 +320,9 @@ public:
     virtual void DrawSelectionFrame(CDC* dc);
     virtual void RedrawForm(CDC* dc, const RECT* context, int drawAll);
     virtual void UpdateCellSizeIndicator();
-    CUnit* GetActiveUnit() const override { return m_pActiveUnit; }
-    int GetActiveNode() const { return m_nActiveNode; }
-    int IsFocused() const { return m_bFocused; }
+    CUnit* GetActiveUnit() const override;
+    int GetActiveNode() const;
+    int IsFocused() const;
     int IsCellUnderSelectionFrame(int node) const;
     void PlaceActiveCaret();
     int MessageBoxAndRepaint(UINT stringId, UINT type) override;
@@ -496,8 +487,8 @@ public:
     virtual int DispatchSecondUndo(const BYTE* record);
     virtual int DispatchSecondRedo(const BYTE* record);
     // The position of the unit last noted for undo; x < 0 for none.
-    CPoint GetCurrentPoint() const { return m_trackedPosition; }
-    void SetCurrentPoint(POINT p) { m_trackedPosition = p; }
+    CPoint GetCurrentPoint() const;
+    void SetCurrentPoint(POINT p);
     // Makes the unit whose node lies at a stored position active; 0 when none does.
     int SetActiveAt(const POINT* position);
     // Appends a record through the view; 0 when nothing was stored.
@@ -520,7 +511,7 @@ public:
     virtual void DrawDragFeedback(int kind, int x, int y);
     int IsSelectedLineMovable() const;
     virtual void ClearLineSelection();
-    void ClearLineSelectionState() { m_nLineSelState = 0; }
+    void ClearLineSelectionState();
     virtual void OnTimerTick();
     int CancelMouseOperation(int keepPainter);
     void TogglePen();
@@ -532,10 +523,10 @@ public:
     virtual int NudgeLine(int unused, int direction);
     int IsArrowCursor() const;
     int IsToolCursorShown() const;
-    int GetLineSelState() const { return m_nLineSelState; }
-    int GetLineSelFirst() const { return m_nLineSelFirst; }
-    int GetLineSelSecond() const { return m_nLineSelSecond; }
-    int GetHoverNode() const { return m_nHoverNode; }
+    int GetLineSelState() const;
+    int GetLineSelFirst() const;
+    int GetLineSelSecond() const;
+    int GetHoverNode() const;
     // Form extents (TableFormExtents.cpp): stored positions unless "Display".
     virtual int IsPointInForm(int x, int y) const;
     virtual void GetFormOuterRect(RECT* rect) const;
@@ -553,8 +544,8 @@ public:
 
     // ---- the unit selection and its edges (TableFormSelection*.cpp) ----
     // The selected units in selection order, by the node that holds them.
-    const std::vector<int>& GetSelectedNodes() const { return m_selectedNodes; }
-    virtual int HasUnitSelection() const { return !m_selectedNodes.empty(); }
+    const std::vector<int>& GetSelectedNodes() const;
+    virtual int HasUnitSelection() const;
     int IsUnitSelected(int node) const;
     // Adds the unit a node holds; nothing for a node without a unit or one
     // selected already.
@@ -573,11 +564,11 @@ public:
     // there is no edge to join.
     int MergeSelectionLeftEdges();
     int MergeSelectionTopEdges();
-    const std::vector<int>& GetVerticalEdges() const { return m_verticalEdges; }
-    const std::vector<int>& GetHorizontalEdges() const { return m_horizontalEdges; }
+    const std::vector<int>& GetVerticalEdges() const;
+    const std::vector<int>& GetHorizontalEdges() const;
     // The edge lists are kept for at most this many selected units.
     static constexpr int kMaxEdgeUnits = 1000;
-    int HasSelectionEdges() const { return HasUnitSelection() && !m_bEdgesDropped; }
+    int HasSelectionEdges() const;
     virtual int CanMoveSelectionVerticalEdges();
     virtual int CanMoveSelectionHorizontalEdges();
     virtual int IsSelectionFusible(int ignoreStyles);
@@ -589,8 +580,8 @@ public:
     virtual int ResetToolCursor();
     // Selects the table line between two nodes (state 2).
     void SelectLine(int first, int second);
-    void SetTrackedPosition(POINT p) { m_trackedPosition = p; }
-    CPoint GetTrackedPosition() const { return m_trackedPosition; }
+    void SetTrackedPosition(POINT p);
+    CPoint GetTrackedPosition() const;
     void ShiftTrackedPosition(int dx, int dy);
 
     // ---- rows and columns of a rectangular selection (TableFormBlock.cpp) ----
@@ -648,8 +639,8 @@ public:
     virtual int SplitActiveUnit(int kind, const CLineStyle* style);
     virtual int AddEdgeColumn(int side, int width);
     virtual int AddEdgeRow(int side, int height);
-    virtual int CanAddEdgeColumn() { return !m_bLinesProtected; }
-    virtual int CanAddEdgeRow() { return !m_bLinesProtected; }
+    virtual int CanAddEdgeColumn();
+    virtual int CanAddEdgeRow();
     BOOL SplitUnitHorizontally(int node, int y, int redraw, const CLineStyle* style);
     BOOL SplitUnitVertically(int node, int x, int redraw, const CLineStyle* style);
     int SplitActiveUnitIntoGrid(int rows, int columns, const CLineStyle* vertical, const CLineStyle* horizontal);
@@ -671,7 +662,7 @@ public:
     int DeleteUnionOfNode(int node, int recordUndo);
     int DeleteActiveUnion(int recordUndo);
     virtual int DeleteAllUnions(int recordUndo);
-    int HasUnions() const { return m_unions.GetSize() > 0; }
+    int HasUnions() const;
     // The unions by their members' positions, a block to free(); null and
     // length 0 without unions. Loading makes them again by position.
     BYTE* SaveUnionsToBuffer(int* length);
@@ -804,7 +795,7 @@ public:
     // lines changed.
     virtual int ApplyLineStyleChange(const LineStyleSettings& settings, int direction);
     virtual void InvalidateLineArea();
-    int IsLineSelected() const { return m_nLineSelState == 2; }
+    int IsLineSelected() const;
 
     // ---- row heights, column widths and scaling (TableFormSizes.cpp, TableFormScale.cpp) ----
     // The sizes the header-selection commands give, in row (column) order.
@@ -854,7 +845,7 @@ public:
     int SetCalculatedText(CDC* dc, int cell, const CString& text) override;
     void KeepFirstParagraph(CDC* dc, int cell) override;
     BOOL TouchesActiveCell(int cell) override { return IsCellUnderSelectionFrame(cell); }
-    int GetActiveCell() const override { return m_nActiveNode; }
+    int GetActiveCell() const override;
     // flag 0: the calculation computes a cell of this form; 1: it reads one.
     void AddCalculation(CCellCalc* calc, int flag) override;
     void RemoveCalculation(CCellCalc* calc, int flag) override;
@@ -981,17 +972,17 @@ protected:
     int ClassifyKind(int kind, UINT stringId);
 
     // ---- small lattice services of the structure edits (TableFormNodes.cpp) ----
-    CGridNode& Node(int n) { return m_lattice.Node(n); }
-    const CGridNode& Node(int n) const { return m_lattice.Node(n); }
-    int ZoomOf(int stored) const { return m_lattice.ZoomOf(stored); }
-    void LinkRight(int left, int right) { m_lattice.LinkRight(left, right); }
-    void LinkDown(int upper, int lower) { m_lattice.LinkDown(upper, lower); }
-    int NewNodeAt(int x, int y) { return m_lattice.NewNodeAt(x, y); }
-    int NewNodeLike(int from) { return m_lattice.NewNodeLike(from); }
+    inline CGridNode& Node(int n);
+    inline const CGridNode& Node(int n) const;
+    inline int ZoomOf(int stored) const;
+    inline void LinkRight(int left, int right);
+    inline void LinkDown(int upper, int lower);
+    inline int NewNodeAt(int x, int y);
+    inline int NewNodeLike(int from);
     // The binding of the unit a node holds; null for none.
     const CUnitField* BindingAt(int node) const;
-    void UnlinkVerticallyAndFree(int node) { m_lattice.UnlinkVerticallyAndFree(node); }
-    void UnlinkHorizontallyAndFree(int node) { m_lattice.UnlinkHorizontallyAndFree(node); }
+    inline void UnlinkVerticallyAndFree(int node);
+    inline void UnlinkHorizontallyAndFree(int node);
     // A new plain unit for the cell whose top-left corner the node is;
     // drawn with the cell's borders when draw is set and the cell shows.
     CUnit* MakeCellUnit(int node, int draw);
@@ -999,7 +990,7 @@ protected:
     // The unit redrawn, its selection shown again.
     void RedrawUnit(CUnit* unit);
     int IsShown(const RECT& rect) const;
-    int LineEndFrom(int from, int direction) const { return m_lattice.LineEndFrom(from, direction); }
+    inline int LineEndFrom(int from, int direction) const;
     // Whether a unit on the run from first to the node before last takes
     // part in a calculation, a union or a sub-structure.
     void NoteRunInvolvement(int first, int last, int direction, int* calc, int* unions, int* subs) const;
@@ -1014,27 +1005,15 @@ protected:
     void DropNotedStructures(int calc, int unions, int subs);
     // Moves a unit's rectangle, outline and text by a displayed distance.
     void MoveUnitBy(CUnit* unit, int dx, int dy);
-    int IsOnRun(int node, int first, int last, int direction) const
-    {
-        return m_lattice.IsOnRun(node, first, last, direction);
-    }
-    int IsStraightRun(int first, int last, int direction) const
-    {
-        return m_lattice.IsStraightRun(first, last, direction);
-    }
-    int IsWholeLine(const LatticeAxis& axis, int first, int last) const
-    {
-        return m_lattice.IsWholeLine(axis, first, last);
-    }
+    inline int IsOnRun(int node, int first, int last, int direction) const;
+    inline int IsStraightRun(int first, int last, int direction) const;
+    inline int IsWholeLine(const LatticeAxis& axis, int first, int last) const;
 
     // ---- the lattice and its drawing ----
     CWnd* GetFormWnd() const;
     void InitDefaults();
-    int WalkToCrossing(int node, int direction, int crossing) const
-    {
-        return m_lattice.WalkToCrossing(node, direction, crossing);
-    }
-    int LinkOf(int node, int direction) const { return m_lattice.LinkOf(node, direction); }
+    inline int WalkToCrossing(int node, int direction, int crossing) const;
+    inline int LinkOf(int node, int direction) const;
     int BorderMaxWidth(int from, int direction, int stopNode, bool vertical) const;
     void FailBuild(int stringId);
     void DeleteNodeUnits();
@@ -1045,83 +1024,6 @@ protected:
     POINT NodePosition(int node, bool scaled) const;
     int SegmentWidth(const CLineStyle& style, bool vertical, bool scaled) const;
 
-    // ---- the form's state ----
-    int m_bCellSideDrag = 0;
-    int m_nCellSideFirst = -1;
-    int m_nCellSideSecond = -1;
-    int m_nEdgePairIndex = -1;
-    int m_bPendingMove = 0;
-    int m_nMarkPhase = 0;
-    int m_nMarkPhaseA = 0;
-    CPoint m_strokeStart{-1, -1};
-    int m_nStrokeFirst = -1;
-    int m_nStrokeLast = -1;
-    int m_nDragLastNode = -1;
-    std::vector<int> m_selectedNodes;
-    // Edge pairs of the selected units: (top, bottom) and (left, right)
-    // nodes, sorted along the lines; the merged lists join collinear
-    // touching edges.
-    std::vector<int> m_verticalEdges;
-    std::vector<int> m_horizontalEdges;
-    std::vector<int> m_mergedVerticalEdges;
-    std::vector<int> m_mergedHorizontalEdges;
-    // Set once the selection outgrew the edge lists; cleared with the selection.
-    bool m_bEdgesDropped = false;
-    int m_nSelectionEnd = -1;
-    // 0 none, 1 whole rows, 2 whole columns from the header zones.
-    BYTE m_nHeaderKind = 0;
-    int m_nHeaderHit = -1;
-    CStatic* m_pStatusLabel = nullptr;
-    CRect m_moveRange;
-    std::vector<UINT> m_rowHeights;
-    std::vector<UINT> m_columnWidths;
-    int m_bRubberShown = 0;
-    CPoint m_strokeEnd{-1, -1};
-    int m_nRubberFirst = -1;
-    int m_nRubberLast = -1;
-    int m_nHoverNode = -1;
-    int m_nDefaultColumnWidth = 60;
-    int m_nDefaultRowHeight = 30;
-    int m_bMarksShown = 0;
-    CPoint m_trackedPosition{-1, -1};
-    BYTE m_nLineSelState = 0;
-    CGridLattice m_lattice;
-    int m_nLineSelFirst = -1;
-    int m_nLineSelSecond = -1;
-    int m_nGeneratorFlag = 0;
-    CString m_strFirstGeneratorText;
-    CString m_strSecondGeneratorText;
-    int m_bFocused = 0;
-    int m_bLinesProtected = 0;
-    int m_bCalculationProtected = 0;
-    int m_bSortProtected = 0;
-    int m_bLatticeReady = 0;
-    CRect m_dragRect;
-    CPen* m_pDragPen = nullptr;
-    int m_bDragInProgress = 0;
-    int m_nGridPartHalf = 4;
-    int m_nSplitMinHalf = 8;
-    CUnit* m_pActiveUnit = nullptr;
-    int m_nActiveNode = -1;
-    CPoint m_origin{16, 16};
-    BYTE m_nGripTolerance = 2;
-    CLineStyle m_penRowLineStyle;
-    CLineStyle m_penColumnLineStyle;
-    CDC* m_pDC = nullptr;
-    IFormHostView* m_pView = nullptr;
-    int m_bInnerForm = 0;
-    CTableForm* m_pCompanionForm = nullptr;
-    int m_nSelectionAnchor = -1;
-    CString m_strLabelName;
-    float m_fScaleX = 1.0f;
-    float m_fScaleY = 1.0f;
-    BYTE m_nToolMode = 0;
-    // Kept and stored by the form list and the storage.
-    int m_nFormId = -1;
-    CString m_strReservedText;
-    int m_nUnitStorageFlag = 1;
-    CPtrArray m_unions;
-    CPtrArray m_buttons; // of CZarnButtonCtrl, owned
-    CObArray* m_pCalculations = nullptr;
-    CPtrArray m_foreignCalculations;
+    // ---- the form's state (grid/TableFormPrivate.h) ----
+    std::unique_ptr<CTableFormPrivate> d;
 };

@@ -3,6 +3,7 @@
 #include "grid/TableForm.h"
 
 #include "grid/FormHostView.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Pen.h"
@@ -28,51 +29,51 @@ void DrawXorFrame(CDC* dc, RECT rect)
 // The unit's caret point follows its caret offset, then the caret is re-placed.
 void CTableForm::PlaceActiveCaretAt(CDC* dc)
 {
-    if (!m_pActiveUnit || !dc)
+    if (!d->m_pActiveUnit || !dc)
         return;
-    m_pActiveUnit->SetCaretOffset(m_pActiveUnit->GetCaretOffset());
+    d->m_pActiveUnit->SetCaretOffset(d->m_pActiveUnit->GetCaretOffset());
     POINT p{};
-    m_pActiveUnit->GetCharPos(&p, dc, m_pActiveUnit->GetCaretOffset());
-    m_pActiveUnit->SetCaretPoint(p);
-    m_pActiveUnit->UpdateCaret(dc, 1);
+    d->m_pActiveUnit->GetCharPos(&p, dc, d->m_pActiveUnit->GetCaretOffset());
+    d->m_pActiveUnit->SetCaretPoint(p);
+    d->m_pActiveUnit->UpdateCaret(dc, 1);
 }
 
 void CTableForm::SetActive(int node, int quiet)
 {
-    if (!m_bLatticeReady || node < 0)
+    if (!d->m_bLatticeReady || node < 0)
         return;
-    CGridNode* target = node < int(m_lattice.SlotCount()) ? &Node(node) : nullptr;
+    CGridNode* target = node < int(d->m_lattice.SlotCount()) ? &Node(node) : nullptr;
     if (!target || target->inUse != 1 || !target->holdsUnit || !target->unit) {
         AfxMessageBox("Error In SetActive!", MB_OK);
         return;
     }
-    if (node == m_nActiveNode) {
-        m_pActiveUnit = target->unit;
+    if (node == d->m_nActiveNode) {
+        d->m_pActiveUnit = target->unit;
         ShowActiveUnitProperties(0);
         return;
     }
     BeginUpdate();
     CUnit* old = nullptr;
-    if (m_nActiveNode >= 0 && m_nActiveNode < int(m_lattice.SlotCount())) {
-        const CGridNode& n = Node(m_nActiveNode);
+    if (d->m_nActiveNode >= 0 && d->m_nActiveNode < int(d->m_lattice.SlotCount())) {
+        const CGridNode& n = Node(d->m_nActiveNode);
         if (n.inUse == 1 && n.holdsUnit && n.unit)
             old = n.unit;
     }
     if (old && old->IsSelecting()) {
-        old->ClearSelection(m_pDC);
+        old->ClearSelection(d->m_pDC);
         old->MoveCaretToSelectionEnd();
     }
-    m_bMarksShown = 0;
+    d->m_bMarksShown = 0;
     if (old)
-        old->EndValueEdit(m_pDC);
-    m_nActiveNode = node;
+        old->EndValueEdit(d->m_pDC);
+    d->m_nActiveNode = node;
     target->unit->BeginValueEdit();
-    m_pActiveUnit = target->unit;
-    PlaceActiveCaretAt(m_pDC);
+    d->m_pActiveUnit = target->unit;
+    PlaceActiveCaretAt(d->m_pDC);
     EndUpdate();
     if (!g_bUndoReplaying) {
-        if (m_pDC)
-            m_pActiveUnit->ScrollCaretIntoView(m_pDC);
+        if (d->m_pDC)
+            d->m_pActiveUnit->ScrollCaretIntoView(d->m_pDC);
         if (!quiet)
             PostMouseMoveAtCursor();
     }
@@ -83,13 +84,13 @@ void CTableForm::SetActive(int node, int quiet)
 void CTableForm::Activate(CDC* dc, int showProperties)
 {
     UpdateCellSizeIndicator();
-    if (m_bFocused)
+    if (d->m_bFocused)
         return;
-    m_bFocused = 1;
-    m_pDC = dc;
+    d->m_bFocused = 1;
+    d->m_pDC = dc;
     EndUpdate();
-    if (m_pActiveUnit) {
-        PlaceActiveCaretAt(m_pDC);
+    if (d->m_pActiveUnit) {
+        PlaceActiveCaretAt(d->m_pDC);
         if (CWnd* wnd = GetFormWnd())
             wnd->ShowCaret();
     }
@@ -99,11 +100,11 @@ void CTableForm::Activate(CDC* dc, int showProperties)
 
 void CTableForm::Deactivate()
 {
-    if (!m_bFocused)
+    if (!d->m_bFocused)
         return;
     BeginUpdate();
-    m_bMarksShown = 0;
-    if (m_nLineSelState != 0) {
+    d->m_bMarksShown = 0;
+    if (d->m_nLineSelState != 0) {
         CWnd* wnd = GetFormWnd();
         if (wnd)
             wnd->HideCaret();
@@ -113,21 +114,21 @@ void CTableForm::Deactivate()
     }
     RecalcActiveUnitDependents();
     // The counter stays lowered: the next Activate raises it.
-    m_bFocused = 0;
+    d->m_bFocused = 0;
 }
 
 void CTableForm::RecalcActiveUnitDependents()
 {
-    if (m_pActiveUnit)
-        m_pActiveUnit->RecalcDependents(m_pDC);
+    if (d->m_pActiveUnit)
+        d->m_pActiveUnit->RecalcDependents(d->m_pDC);
 }
 
 int CTableForm::BeginUpdate()
 {
     const int c = s_nUpdateCounter;
     const int result = c >= 1;
-    if (c == 1 && m_bLatticeReady)
-        DrawSelectionFrame(m_pDC);
+    if (c == 1 && d->m_bLatticeReady)
+        DrawSelectionFrame(d->m_pDC);
     s_nUpdateCounter = c - 1;
     return result;
 }
@@ -139,18 +140,18 @@ int CTableForm::EndUpdate()
     if (c == 1)
         return result; // unbalanced: the frame is already on the screen
     s_nUpdateCounter = c + 1 > 1 ? 1 : c + 1;
-    if (s_nUpdateCounter == 1 && m_bLatticeReady)
-        DrawSelectionFrame(m_pDC);
+    if (s_nUpdateCounter == 1 && d->m_bLatticeReady)
+        DrawSelectionFrame(d->m_pDC);
     return result;
 }
 
 void CTableForm::DrawSelectionFrame(CDC* dc)
 {
-    if (!dc || !m_bFocused || m_nActiveNode < 0 || s_nUpdateCounter < 1)
+    if (!dc || !d->m_bFocused || d->m_nActiveNode < 0 || s_nUpdateCounter < 1)
         return;
     RECT rc;
     int corners[4];
-    if (!GetCellRectFromTopLeft(m_nActiveNode, &rc, corners))
+    if (!GetCellRectFromTopLeft(d->m_nActiveNode, &rc, corners))
         return;
     if (rc.right <= rc.left || rc.bottom <= rc.top)
         return;
@@ -160,11 +161,11 @@ void CTableForm::DrawSelectionFrame(CDC* dc)
 void CTableForm::RedrawForm(CDC* dc, const RECT* context, int drawAll)
 {
     DrawForm(dc, context, drawAll);
-    if (m_pView && m_pView->IsActiveFormView() && m_bFocused && m_pActiveUnit) {
+    if (d->m_pView && d->m_pView->IsActiveFormView() && d->m_bFocused && d->m_pActiveUnit) {
         POINT p{};
-        m_pActiveUnit->GetCharPos(&p, dc, m_pActiveUnit->GetCaretOffset());
-        m_pActiveUnit->SetCaretPoint(p);
-        m_pActiveUnit->UpdateCaret(dc, 0);
+        d->m_pActiveUnit->GetCharPos(&p, dc, d->m_pActiveUnit->GetCaretOffset());
+        d->m_pActiveUnit->SetCaretPoint(p);
+        d->m_pActiveUnit->UpdateCaret(dc, 0);
     }
     DrawLineSelectionMarks(1);
     DrawSelectionFrame(dc);
@@ -172,72 +173,72 @@ void CTableForm::RedrawForm(CDC* dc, const RECT* context, int drawAll)
 
 void CTableForm::UpdateCellSizeIndicator()
 {
-    if (m_bInnerForm || m_nActiveNode < 0)
+    if (d->m_bInnerForm || d->m_nActiveNode < 0)
         return;
     RECT rc;
     int corners[4];
-    if (!GetCellRectFromTopLeft(m_nActiveNode, &rc, corners))
+    if (!GetCellRectFromTopLeft(d->m_nActiveNode, &rc, corners))
         return;
     CString text;
     // "高<height>,宽<width>" in GBK
     text.Format("\xB8\xDF%d,\xBF\xED%d", int(rc.bottom - rc.top), int(rc.right - rc.left));
-    if (m_pView)
-        m_pView->SetStatusPaneText(text);
+    if (d->m_pView)
+        d->m_pView->SetStatusPaneText(text);
 }
 
 int CTableForm::IsCellUnderSelectionFrame(int node) const
 {
-    if (!m_bFocused || m_nActiveNode < 0 || node < 0 || node == m_nActiveNode)
+    if (!d->m_bFocused || d->m_nActiveNode < 0 || node < 0 || node == d->m_nActiveNode)
         return 0;
     RECT rc;
     int corners[4];
     if (!GetCellRectFromTopLeft(node, &rc, corners))
         return 0;
-    if (!m_pActiveUnit)
+    if (!d->m_pActiveUnit)
         return 0;
     const CRect frame(rc.left - 2, rc.top - 2, rc.right + 3, rc.bottom + 3);
     RECT unitRect;
-    m_pActiveUnit->GetRect(&unitRect);
+    d->m_pActiveUnit->GetRect(&unitRect);
     return frame.left < unitRect.right && unitRect.left < frame.right && frame.top < unitRect.bottom
         && unitRect.top < frame.bottom;
 }
 
 void CTableForm::PlaceActiveCaret()
 {
-    if (!m_pActiveUnit)
+    if (!d->m_pActiveUnit)
         return;
     // A cell shown without being edited places no caret: the caret of the
     // cell left behind would stay drawn there beside the new cell's frame.
-    if (!m_pActiveUnit->IsEditing()) {
+    if (!d->m_pActiveUnit->IsEditing()) {
         DestroyCaret();
         return;
     }
-    PlaceActiveCaretAt(m_pDC);
+    PlaceActiveCaretAt(d->m_pDC);
     if (CWnd* wnd = GetFormWnd())
         wnd->ShowCaret();
 }
 
 int CTableForm::MessageBoxAndRepaint(UINT stringId, UINT type)
 {
-    CDC* saved = m_pDC;
+    CDC* saved = d->m_pDC;
     const int result = AfxMessageBox(stringId, type, UINT(-1));
     // Painting while the box was up may have handed the forms another DC.
     if (CWnd* wnd = GetFormWnd())
         wnd->UpdateWindow();
-    if (m_pCompanionForm)
-        m_pCompanionForm->SetDC(saved);
+    if (d->m_pCompanionForm)
+        d->m_pCompanionForm->SetDC(saved);
     SetDC(saved);
     return result;
 }
 
 int CTableForm::MessageBoxTextAndRepaint(const char* text, UINT type)
 {
-    CDC* saved = m_pDC;
+    CDC* saved = d->m_pDC;
     const int result = AfxMessageBox(text, type, 0);
     if (CWnd* wnd = GetFormWnd())
         wnd->UpdateWindow();
-    if (m_pCompanionForm)
-        m_pCompanionForm->SetDC(saved);
+    if (d->m_pCompanionForm)
+        d->m_pCompanionForm->SetDC(saved);
     SetDC(saved);
     return result;
 }

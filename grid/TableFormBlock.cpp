@@ -17,7 +17,7 @@ constexpr int kMergeRowsGroup = 0x19A0;
 
 int CTableForm::TakesPartInCalculation(int node) const
 {
-    if (node < 0 || node >= int(m_lattice.SlotCount()))
+    if (node < 0 || node >= int(d->m_lattice.SlotCount()))
         return 0;
     const CGridNode& n = Node(node);
     return n.inUse == 1 && n.holdsUnit && n.unit && (n.unit->IsCalculated() || n.unit->HasDependents());
@@ -29,7 +29,7 @@ int CTableFormAxisEdits::HasFullBlock(CTableForm& form, const LatticeAxis& axis)
 {
     if (!form.HasSelectionEdges() || !(axis.rows ? form.MergeSelectionTopEdges() : form.MergeSelectionLeftEdges()))
         return 0;
-    const std::vector<int>& merged = axis.rows ? form.m_mergedHorizontalEdges : form.m_mergedVerticalEdges;
+    const std::vector<int>& merged = axis.rows ? form.d->m_mergedHorizontalEdges : form.d->m_mergedVerticalEdges;
     const int start = axis.Along(form.Node(merged[0]));
     const int end = axis.Along(form.Node(merged[1]));
     for (size_t i = 0; i + 1 < merged.size(); i += 2)
@@ -58,10 +58,10 @@ int CTableFormAxisEdits::CanMergeColumns(CTableForm& form)
 // are single segments.
 int CTableFormAxisEdits::CanSetBlockSizes(CTableForm& form, const LatticeAxis& axis)
 {
-    if (form.m_selectedNodes.size() < 2 || !form.HasSelectionEdges()
+    if (form.d->m_selectedNodes.size() < 2 || !form.HasSelectionEdges()
         || !(axis.rows ? form.MergeSelectionTopEdges() : form.MergeSelectionLeftEdges()))
         return 0;
-    const std::vector<int>& merged = axis.rows ? form.m_mergedHorizontalEdges : form.m_mergedVerticalEdges;
+    const std::vector<int>& merged = axis.rows ? form.d->m_mergedHorizontalEdges : form.d->m_mergedVerticalEdges;
     if (merged.size() <= 5)
         return 0;
     for (size_t i = 0; i + 3 < merged.size(); i += 2) {
@@ -72,7 +72,7 @@ int CTableFormAxisEdits::CanSetBlockSizes(CTableForm& form, const LatticeAxis& a
         if (!(firstStart < secondEnd && secondStart < firstEnd))
             return 0;
     }
-    for (const int n : form.m_selectedNodes) {
+    for (const int n : form.d->m_selectedNodes) {
         RECT rc;
         int c[4];
         if (!form.GetCellRectFromTopLeft(n, &rc, c))
@@ -96,11 +96,11 @@ int CTableForm::CanSetColumnWidths() { return CTableFormAxisEdits::CanSetBlockSi
 // deleted lines.
 int CTableFormAxisEdits::MergeBlock(CTableForm& form, const LatticeAxis& lines)
 {
-    if (form.m_bLinesProtected)
+    if (form.d->m_bLinesProtected)
         return 0;
     if (!(lines.rows ? CanMergeColumns(form) : CanMergeRows(form)))
         return 0;
-    const std::vector<int> merged = lines.rows ? form.m_mergedHorizontalEdges : form.m_mergedVerticalEdges;
+    const std::vector<int> merged = lines.rows ? form.d->m_mergedHorizontalEdges : form.d->m_mergedVerticalEdges;
     if (merged.size() <= 4)
         return 0;
     form.ClearUnitSelection(1);
@@ -111,7 +111,7 @@ int CTableFormAxisEdits::MergeBlock(CTableForm& form, const LatticeAxis& lines)
         form.DeleteSelectedLine();
     }
     form.RecordUndo(kMergeGroupEnd, &count);
-    form.m_nLineSelState = 0;
+    form.d->m_nLineSelState = 0;
     return 1;
 }
 

@@ -31,7 +31,7 @@ template <class Array> void RemoveFirst(Array& list, const void* item)
 
 CUnit* CTableForm::GetCellUnit(int cell) const
 {
-    if (cell < 0 || cell >= int(m_lattice.SlotCount()))
+    if (cell < 0 || cell >= int(d->m_lattice.SlotCount()))
         return nullptr;
     const CGridNode& n = Node(cell);
     return n.inUse == 1 && n.holdsUnit ? n.unit : nullptr;
@@ -89,7 +89,7 @@ int CTableForm::SetCalculatedText(CDC* dc, int cell, const CString& text)
     if (!unit || !unit->SetText(&text))
         return 0;
     if (!dc)
-        dc = m_pDC;
+        dc = d->m_pDC;
     unit->PlaceTextTop();
     if (dc) {
         unit->Refresh(dc, nullptr);
@@ -99,7 +99,7 @@ int CTableForm::SetCalculatedText(CDC* dc, int cell, const CString& text)
     }
     // Calculations reading this cell follow, so chains of them stay current.
     unit->RecalcDependents(dc);
-    if (dc && unit->IsEditing() && unit == m_pActiveUnit && m_bFocused) {
+    if (dc && unit->IsEditing() && unit == d->m_pActiveUnit && d->m_bFocused) {
         PlaceActiveCaretAt(dc);
         if (CWnd* wnd = GetFormWnd())
             wnd->ShowCaret();
@@ -110,7 +110,7 @@ int CTableForm::SetCalculatedText(CDC* dc, int cell, const CString& text)
 void CTableForm::KeepFirstParagraph(CDC* dc, int cell)
 {
     if (CUnit* unit = GetCellUnit(cell))
-        unit->KeepFirstParagraph(dc ? dc : m_pDC);
+        unit->KeepFirstParagraph(dc ? dc : d->m_pDC);
 }
 
 // A calculation is owned by the form of its target; the forms it reads only
@@ -119,11 +119,11 @@ void CTableForm::AddCalculation(CCellCalc* calc, int flag)
 {
     const bool targetHere = calc->GetTargetForm() == this;
     if (flag == 0 && targetHere) {
-        if (!m_pCalculations)
-            m_pCalculations = new CObArray;
-        m_pCalculations->Add(calc);
+        if (!d->m_pCalculations)
+            d->m_pCalculations = new CObArray;
+        d->m_pCalculations->Add(calc);
     } else if (flag == 1 && !targetHere) {
-        m_foreignCalculations.Add(calc);
+        d->m_foreignCalculations.Add(calc);
     }
 }
 
@@ -131,10 +131,10 @@ void CTableForm::RemoveCalculation(CCellCalc* calc, int flag)
 {
     const bool targetHere = calc->GetTargetForm() == this;
     if (flag == 0 && targetHere) {
-        if (m_pCalculations)
-            RemoveFirst(*m_pCalculations, static_cast<CObject*>(calc));
+        if (d->m_pCalculations)
+            RemoveFirst(*d->m_pCalculations, static_cast<CObject*>(calc));
     } else if (flag == 1 && !targetHere) {
-        RemoveFirst(m_foreignCalculations, calc);
+        RemoveFirst(d->m_foreignCalculations, calc);
     }
 }
 
@@ -182,9 +182,9 @@ void CTableFormCalcs::DeleteCalculations(CTableForm& form, bool (*pick)(const CC
                 doomed.push_back(calc);
         }
     };
-    if (form.m_pCalculations)
-        takeFrom(*form.m_pCalculations);
-    takeFrom(form.m_foreignCalculations);
+    if (form.d->m_pCalculations)
+        takeFrom(*form.d->m_pCalculations);
+    takeFrom(form.d->m_foreignCalculations);
     for (CCellCalc* calc : doomed)
         delete calc;
 }
@@ -194,7 +194,7 @@ void CTableFormCalcs::DeleteCalculations(CTableForm& form, bool (*pick)(const CC
 int CTableForm::ReleaseAllCalculations()
 {
     CTableFormCalcs::DeleteCalculations(*this, [](const CCellCalc*) { return true; });
-    delete m_pCalculations;
-    m_pCalculations = nullptr;
+    delete d->m_pCalculations;
+    d->m_pCalculations = nullptr;
     return 1;
 }

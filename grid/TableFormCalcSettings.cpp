@@ -85,7 +85,7 @@ bool CycleThrough(const CTableForm* targetForm, int targetCell, ICalcForm* form,
 
 } // namespace
 
-CFormList* CTableForm::GetFormList() const { return m_pView ? m_pView->GetDocumentFormList() : nullptr; }
+CFormList* CTableForm::GetFormList() const { return d->m_pView ? d->m_pView->GetDocumentFormList() : nullptr; }
 
 std::vector<CTableForm*> DocumentFormsOf(const CTableForm* form)
 {
@@ -106,10 +106,10 @@ int CTableForm::GetFormIndex() const
 
 CCellCalc* CTableFormCalcs::FindCalculationOfCell(const CTableForm& form, int node)
 {
-    if (!form.m_pCalculations)
+    if (!form.d->m_pCalculations)
         return nullptr;
-    for (int i = 0; i < form.m_pCalculations->GetSize(); ++i) {
-        auto* calc = static_cast<CCellCalc*>(form.m_pCalculations->GetAt(i));
+    for (int i = 0; i < form.d->m_pCalculations->GetSize(); ++i) {
+        auto* calc = static_cast<CCellCalc*>(form.d->m_pCalculations->GetAt(i));
         if (calc->GetTargetCell() == node && calc->GetTargetForm() == &form)
             return calc;
     }
@@ -118,8 +118,8 @@ CCellCalc* CTableFormCalcs::FindCalculationOfCell(const CTableForm& form, int no
 
 int CTableFormCalcs::HasSelectionBesidesActive(const CTableForm& form)
 {
-    for (int node : form.m_selectedNodes)
-        if (node != form.m_nActiveNode)
+    for (int node : form.d->m_selectedNodes)
+        if (node != form.d->m_nActiveNode)
             return 1;
     return 0;
 }
@@ -134,7 +134,7 @@ int CTableFormCalcs::AnyFormHasSelection(const CTableForm& form)
 
 int CTableFormCalcs::SelectionHasOleUnit(const CTableForm& form)
 {
-    for (int node : form.m_selectedNodes)
+    for (int node : form.d->m_selectedNodes)
         if (const CUnit* unit = form.GetCellUnit(node); unit && unit->HasOleItem())
             return 1;
     return 0;
@@ -142,47 +142,47 @@ int CTableFormCalcs::SelectionHasOleUnit(const CTableForm& form)
 
 void CTableFormCalcs::JoinWrappedLinesOfSelection(CTableForm& form, CDC* dc)
 {
-    for (int node : form.m_selectedNodes)
+    for (int node : form.d->m_selectedNodes)
         if (CUnit* unit = form.GetCellUnit(node))
             unit->JoinWrappedLines(dc, 1);
 }
 
 void CTableFormCalcs::SetSelectionWordWrap(CTableForm& form, int wrap)
 {
-    for (int node : form.m_selectedNodes)
+    for (int node : form.d->m_selectedNodes)
         if (CUnit* unit = form.GetCellUnit(node))
             unit->SetWordWrap(wrap);
 }
 
 int CTableForm::HasAnyCalculation() const
 {
-    return (m_pCalculations && m_pCalculations->GetSize() > 0) || m_foreignCalculations.GetSize() > 0;
+    return (d->m_pCalculations && d->m_pCalculations->GetSize() > 0) || d->m_foreignCalculations.GetSize() > 0;
 }
 
-int CTableForm::GetCalculationCount() const { return m_pCalculations ? m_pCalculations->GetSize() : 0; }
+int CTableForm::GetCalculationCount() const { return d->m_pCalculations ? d->m_pCalculations->GetSize() : 0; }
 
-int CTableForm::GetActiveAggregateKind() const { return m_pActiveUnit ? m_pActiveUnit->GetAggregateType() : 0; }
+int CTableForm::GetActiveAggregateKind() const { return d->m_pActiveUnit ? d->m_pActiveUnit->GetAggregateType() : 0; }
 
 int CTableForm::GetCalculatedState() const
 {
-    if (m_selectedNodes.empty())
-        return m_pActiveUnit && m_pActiveUnit->IsCalculated() ? 1 : 0;
+    if (d->m_selectedNodes.empty())
+        return d->m_pActiveUnit && d->m_pActiveUnit->IsCalculated() ? 1 : 0;
     int calculated = 0;
-    for (int node : m_selectedNodes)
+    for (int node : d->m_selectedNodes)
         if (const CUnit* unit = GetCellUnit(node); unit && unit->IsCalculated())
             ++calculated;
-    return calculated == 0 ? 0 : calculated == int(m_selectedNodes.size()) ? 2 : 1;
+    return calculated == 0 ? 0 : calculated == int(d->m_selectedNodes.size()) ? 2 : 1;
 }
 
 int CTableForm::AppendSelectionSource(CCellCalc::EntryList* entries)
 {
-    if (m_selectedNodes.empty())
+    if (d->m_selectedNodes.empty())
         return 1;
     try {
         auto entry = std::make_unique<CCellCalc::Entry>();
         entry->form = GetCalcForm();
-        for (int node : m_selectedNodes)
-            if (!(m_bFocused && node == m_nActiveNode))
+        for (int node : d->m_selectedNodes)
+            if (!(d->m_bFocused && node == d->m_nActiveNode))
                 entry->numbers.Add(UINT(node));
         entries->push_back(std::move(entry));
         return 1;
@@ -198,7 +198,7 @@ int CTableForm::CanSetAggregate()
     for (CTableForm* form : DocumentFormsOf(this)) {
         if (form->GetKind() == kCombinedFormKind && form->HasUnitSelection() && !form->HasCalculationSelection())
             return 0;
-        if (form == this ? (m_bFocused ? CTableFormCalcs::HasSelectionBesidesActive(*this) : HasCalculationSelection())
+        if (form == this ? (d->m_bFocused ? CTableFormCalcs::HasSelectionBesidesActive(*this) : HasCalculationSelection())
                          : form->HasCalculationSelection())
             usable = 1;
     }
@@ -224,7 +224,7 @@ int CTableFormCalcs::FindCalculationCycle(CTableForm* targetForm, int targetCell
 int CTableFormCalcs::SetAggregateCalculation(CTableForm& form, int kind, CCellCalc::EntryList* given,
                                              const CCellCalc::Target* givenTarget)
 {
-    const int targetCell = given && givenTarget ? givenTarget->cell : form.m_nActiveNode;
+    const int targetCell = given && givenTarget ? givenTarget->cell : form.d->m_nActiveNode;
     CCellCalc::EntryList collected;
     CCellCalc::EntryList& entries = given ? *given : collected;
     const std::vector<CTableForm*> forms = DocumentFormsOf(&form);
@@ -252,7 +252,7 @@ int CTableFormCalcs::SetAggregateCalculation(CTableForm& form, int kind, CCellCa
         return 0;
     }
     for (CTableForm* each : forms)
-        JoinWrappedLinesOfSelection(*each, each->GetDC() ? each->GetDC() : form.m_pDC);
+        JoinWrappedLinesOfSelection(*each, each->GetDC() ? each->GetDC() : form.d->m_pDC);
     CCellCalc* old = target->IsCalculated() ? FindCalculationOfCell(form, targetCell) : nullptr;
 
     CCellCalc::Target where;
@@ -275,13 +275,13 @@ int CTableFormCalcs::SetAggregateCalculation(CTableForm& form, int kind, CCellCa
         target->SetCalcRef(made, made);
     }
     form.PlaceActiveCaret();
-    made->Recalc(form.m_pDC, -1, nullptr);
+    made->Recalc(form.d->m_pDC, -1, nullptr);
     return 1;
 }
 
 int CTableForm::SetAggregateCommand(int kind, int set)
 {
-    if (m_bCalculationProtected)
+    if (d->m_bCalculationProtected)
         return 0;
     if (!set) {
         if (MessageBoxAndRepaint(kIdsRemoveSetting, MB_OKCANCEL) != IDOK)
@@ -290,7 +290,7 @@ int CTableForm::SetAggregateCommand(int kind, int set)
         return 1;
     }
     if (CanSetAggregate()) {
-        if (m_pActiveUnit && m_pActiveUnit->IsCalculated()
+        if (d->m_pActiveUnit && d->m_pActiveUnit->IsCalculated()
             && MessageBoxAndRepaint(kIdsUpdateOld, MB_OKCANCEL) != IDOK)
             return 0;
         CTableFormCalcs::SetAggregateCalculation(*this, kind);
@@ -300,23 +300,23 @@ int CTableForm::SetAggregateCommand(int kind, int set)
 
 int CTableForm::RemoveActiveCalculation()
 {
-    CCellCalc* calc = m_nActiveNode >= 0 ? CTableFormCalcs::FindCalculationOfCell(*this, m_nActiveNode) : nullptr;
+    CCellCalc* calc = d->m_nActiveNode >= 0 ? CTableFormCalcs::FindCalculationOfCell(*this, d->m_nActiveNode) : nullptr;
     if (calc) {
         RecordUndo(kUndoAggregateRemoved, calc);
         CTableFormUndoReplay::DeleteOwnCalculation(*this, calc);
-        if (m_pActiveUnit && m_pDC)
-            m_pActiveUnit->Refresh(m_pDC, nullptr);
+        if (d->m_pActiveUnit && d->m_pDC)
+            d->m_pActiveUnit->Refresh(d->m_pDC, nullptr);
     }
-    if (m_pCalculations && m_pCalculations->GetSize() == 0) {
-        delete m_pCalculations;
-        m_pCalculations = nullptr;
+    if (d->m_pCalculations && d->m_pCalculations->GetSize() == 0) {
+        delete d->m_pCalculations;
+        d->m_pCalculations = nullptr;
     }
     return calc ? 1 : 0;
 }
 
 int CTableForm::SetLineCalculations(int typeIndex, int output)
 {
-    if (m_bCalculationProtected || typeIndex < 0 || typeIndex >= int(std::size(kAggregateCommandKinds)) || output < 0
+    if (d->m_bCalculationProtected || typeIndex < 0 || typeIndex >= int(std::size(kAggregateCommandKinds)) || output < 0
         || output > 3 || !HasUnitSelection() || !IsSelectionRectangular() || !MergeSelectionTopEdges()
         || !MergeSelectionLeftEdges())
         return 0;
@@ -325,7 +325,7 @@ int CTableForm::SetLineCalculations(int typeIndex, int output)
         return 0;
     }
     const bool rows = output == 0 || output == 2;
-    const std::vector<int>& edges = rows ? m_mergedHorizontalEdges : m_mergedVerticalEdges;
+    const std::vector<int>& edges = rows ? d->m_mergedHorizontalEdges : d->m_mergedVerticalEdges;
     const int lines = (int(edges.size()) - 2) / 2;
     // The cells of each line from its first, by right (rows) or down links.
     std::vector<std::vector<int>> cells(size_t(std::max(lines, 0)));
@@ -385,18 +385,18 @@ void CTableFormCalcs::SelectCells(CTableForm& form, const CUIntArray* nodes, int
 
 void CTableForm::SelectCalculationSources()
 {
-    if (!m_pActiveUnit || !m_pActiveUnit->IsCalculated())
+    if (!d->m_pActiveUnit || !d->m_pActiveUnit->IsCalculated())
         return;
     if (CFormList* list = GetFormList())
-        list->ClearAllSelections(m_pDC);
+        list->ClearAllSelections(d->m_pDC);
     else
         ClearUnitSelection(1);
-    const CCellCalc* calc = CTableFormCalcs::FindCalculationOfCell(*this, m_nActiveNode);
+    const CCellCalc* calc = CTableFormCalcs::FindCalculationOfCell(*this, d->m_nActiveNode);
     if (!calc)
         return;
     ForEachSourceEntry(calc, [&](ICalcForm* form, const CUIntArray& list) {
         if (auto* table = dynamic_cast<CTableForm*>(form)) {
-            table->SetDC(m_pDC);
+            table->SetDC(d->m_pDC);
             CTableFormCalcs::SelectCells(*table, &list, 0);
         }
     });
@@ -404,11 +404,11 @@ void CTableForm::SelectCalculationSources()
 
 void CTableForm::SelectCalculationTargets()
 {
-    if (!m_pCalculations || m_pCalculations->GetSize() == 0)
+    if (!d->m_pCalculations || d->m_pCalculations->GetSize() == 0)
         return;
     ClearUnitSelection(1);
-    for (int i = 0; i < m_pCalculations->GetSize(); ++i) {
-        const auto* calc = static_cast<const CCellCalc*>(m_pCalculations->GetAt(i));
+    for (int i = 0; i < d->m_pCalculations->GetSize(); ++i) {
+        const auto* calc = static_cast<const CCellCalc*>(d->m_pCalculations->GetAt(i));
         if (calc->GetTargetForm() == this)
             SelectUnit(calc->GetTargetCell());
     }

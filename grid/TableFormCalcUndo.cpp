@@ -78,10 +78,10 @@ void CTableFormUndoReplay::DeleteOwnCalculation(CTableForm& form, CCellCalc* cal
     if (!calc)
         return;
     // A multi-source calculation leaves the lists itself when deleted.
-    if (calc->GetSourceEntries().empty() && form.m_pCalculations)
-        for (int i = 0; i < form.m_pCalculations->GetSize(); ++i)
-            if (form.m_pCalculations->GetAt(i) == calc) {
-                form.m_pCalculations->RemoveAt(i);
+    if (calc->GetSourceEntries().empty() && form.d->m_pCalculations)
+        for (int i = 0; i < form.d->m_pCalculations->GetSize(); ++i)
+            if (form.d->m_pCalculations->GetAt(i) == calc) {
+                form.d->m_pCalculations->RemoveAt(i);
                 break;
             }
     delete calc;
@@ -90,7 +90,7 @@ void CTableFormUndoReplay::DeleteOwnCalculation(CTableForm& form, CCellCalc* cal
 int CTableFormUndoReplay::RecordCalculationUndo(CTableForm& form, int type, const CCellCalc* made, const CCellCalc* old)
 {
     const int target = made ? made->GetTargetCell() : -1;
-    if (target < 0 || target >= int(form.m_lattice.SlotCount()))
+    if (target < 0 || target >= int(form.d->m_lattice.SlotCount()))
         return 1;
     const POINT at{form.Node(target).x, form.Node(target).y};
     const auto fresh = CellEntries(made);
@@ -98,7 +98,7 @@ int CTableFormUndoReplay::RecordCalculationUndo(CTableForm& form, int type, cons
     w.Int(type);
     if (type == kAggregateSet) {
         const auto former = CellEntries(old);
-        w.Int(form.m_nFormId);
+        w.Int(form.d->m_nFormId);
         w.Int(0);
         w.Point(at);
         w.Int(made->GetKind());
@@ -115,7 +115,7 @@ int CTableFormUndoReplay::RecordCalculationUndo(CTableForm& form, int type, cons
         w.Bytes(text.GetString(), text.GetLength());
     } else {
         w.Int(made->GetKind());
-        w.Int(form.m_nFormId);
+        w.Int(form.d->m_nFormId);
         w.Int(int(fresh.size()));
         w.Point(at);
         WriteEntries(w, fresh);
@@ -126,13 +126,13 @@ int CTableFormUndoReplay::RecordCalculationUndo(CTableForm& form, int type, cons
 
 int CTableFormUndoReplay::ReplayCalculationRecord(CTableForm& form, const BYTE* r, bool undo)
 {
-    if (form.m_bCalculationProtected)
+    if (form.d->m_bCalculationProtected)
         return 0;
     const bool set = RecordInt(r, 0) == kAggregateSet;
     const POINT at = RecordPoint(r, set ? form_calc_set::kTarget : form_calc_removed::kTarget);
     CFormList* list = form.GetFormList();
     if (list)
-        list->ClearAllSelections(form.m_pDC);
+        list->ClearAllSelections(form.d->m_pDC);
     else
         form.ClearUnitSelection(1);
     if (!form.SetActiveAt(&at))
@@ -142,7 +142,7 @@ int CTableFormUndoReplay::ReplayCalculationRecord(CTableForm& form, const BYTE* 
         namespace entry = form_calc_entry;
         for (int e = 0; e < count; ++e) {
             const int id = RecordInt(r, offset + entry::kFormId), n = RecordInt(r, offset + entry::kCount);
-            CTableForm* owner = list ? list->FindFormById(id) : id == form.m_nFormId ? &form : nullptr;
+            CTableForm* owner = list ? list->FindFormById(id) : id == form.d->m_nFormId ? &form : nullptr;
             for (int i = 0; i < n; ++i) {
                 const POINT p = RecordPoint(r, offset + entry::kPositions + entry::kPositionBytes * i);
                 const int node = owner ? owner->FindNodeByPosition(&p) : -1;
@@ -181,10 +181,10 @@ int CTableFormUndoReplay::ReplayCalculationRecord(CTableForm& form, const BYTE* 
     }
     const int textAt = RecordInt(r, field::kTextAt);
     const CString text(reinterpret_cast<const char*>(r + textAt + field::kText), RecordInt(r, textAt + field::kTextLength));
-    if (form.m_pActiveUnit) {
-        form.m_pActiveUnit->SetText(&text);
-        if (form.m_pDC)
-            form.m_pActiveUnit->Refresh(form.m_pDC, nullptr);
+    if (form.d->m_pActiveUnit) {
+        form.d->m_pActiveUnit->SetText(&text);
+        if (form.d->m_pDC)
+            form.d->m_pActiveUnit->Refresh(form.d->m_pDC, nullptr);
         form.PlaceActiveCaret();
     }
     return 1;

@@ -12,33 +12,33 @@
 RECT* CTableFormLineMoves::LineRange(CTableForm& form, const LatticeAxis& axis, RECT* out, int useSelection, int first,
                                      int second, bool whole)
 {
-    const BYTE savedState = form.m_nLineSelState;
-    const int savedFirst = form.m_nLineSelFirst;
-    const int savedSecond = form.m_nLineSelSecond;
+    const BYTE savedState = form.d->m_nLineSelState;
+    const int savedFirst = form.d->m_nLineSelFirst;
+    const int savedSecond = form.d->m_nLineSelSecond;
     const BYTE savedKind = g_nToolKind;
     auto restore = [&] {
-        form.m_nLineSelState = savedState;
-        form.m_nLineSelFirst = savedFirst;
-        form.m_nLineSelSecond = savedSecond;
+        form.d->m_nLineSelState = savedState;
+        form.d->m_nLineSelFirst = savedFirst;
+        form.d->m_nLineSelSecond = savedSecond;
         g_nToolKind = savedKind;
     };
     if (!useSelection) {
-        form.m_nLineSelFirst = first;
-        form.m_nLineSelSecond = second;
-        form.m_nLineSelState = 2;
+        form.d->m_nLineSelFirst = first;
+        form.d->m_nLineSelSecond = second;
+        form.d->m_nLineSelState = 2;
     }
-    if (!form.HasLineSelection() || !form.IsStraightRun(form.m_nLineSelFirst, form.m_nLineSelSecond, axis.NextDir())) {
+    if (!form.HasLineSelection() || !form.IsStraightRun(form.d->m_nLineSelFirst, form.d->m_nLineSelSecond, axis.NextDir())) {
         restore();
-        *out = form.m_moveRange;
+        *out = form.d->m_moveRange;
         return out;
     }
-    const int f = form.m_nLineSelFirst;
-    const int s = form.m_nLineSelSecond;
+    const int f = form.d->m_nLineSelFirst;
+    const int s = form.d->m_nLineSelSecond;
     g_nToolKind = axis.rows ? TOOL_ROW_LINE : TOOL_COLUMN_LINE;
     const bool movable = form.IsSelectedLineMovable();
     if (whole && !movable) {
         restore();
-        *out = form.m_moveRange;
+        *out = form.d->m_moveRange;
         return out;
     }
     RECT range;
@@ -64,7 +64,7 @@ RECT* CTableFormLineMoves::LineRange(CTableForm& form, const LatticeAxis& axis, 
         });
     }
     restore();
-    form.m_moveRange = range;
+    form.d->m_moveRange = range;
     *out = range;
     return out;
 }
@@ -107,12 +107,12 @@ void CTableForm::MoveActiveCellSide(int side, int direction, int distance, int w
     if (side == 0) {
         if (!HasLineSelection())
             return;
-        first = m_nLineSelFirst;
-        second = m_nLineSelSecond;
+        first = d->m_nLineSelFirst;
+        second = d->m_nLineSelSecond;
     } else {
         RECT rc;
         int c[4];
-        if (m_nActiveNode < 0 || !GetCellRectFromTopLeft(m_nActiveNode, &rc, c))
+        if (d->m_nActiveNode < 0 || !GetCellRectFromTopLeft(d->m_nActiveNode, &rc, c))
             return;
         // left, right, top, bottom: the corners (TL, TR, BR, BL) at its ends
         static const int kEnds[4][2] = {{0, 3}, {1, 2}, {0, 1}, {3, 2}};
@@ -124,28 +124,28 @@ void CTableForm::MoveActiveCellSide(int side, int direction, int distance, int w
     const int from = orientation ? start.y : start.x;
     const int position = direction % 2 ? from + distance : from - distance;
     ClearUnitSelection(1);
-    const BYTE savedState = m_nLineSelState;
-    const int savedFirst = m_nLineSelFirst;
-    const int savedSecond = m_nLineSelSecond;
+    const BYTE savedState = d->m_nLineSelState;
+    const int savedFirst = d->m_nLineSelFirst;
+    const int savedSecond = d->m_nLineSelSecond;
     const int result = CTableFormLineMoves::MoveLineBetween(*this, first, second, orientation, position, withTable);
     if (!result)
         CTableFormLineMoves::RedrawLineSelectionMarks(*this);
     if (side == 0)
         return;
     // The selection the move borrowed goes back, if its ends are still a line.
-    auto live = [this](int n) { return n >= 0 && n < int(m_lattice.SlotCount()) && Node(n).inUse == 1; };
+    auto live = [this](int n) { return n >= 0 && n < int(d->m_lattice.SlotCount()) && Node(n).inUse == 1; };
     const bool intact = savedState == 2 && live(savedFirst) && live(savedSecond)
         && (IsStraightRun(savedFirst, savedSecond, DIR_DOWN) || IsStraightRun(savedFirst, savedSecond, DIR_RIGHT));
-    m_nLineSelFirst = intact ? savedFirst : -1;
-    m_nLineSelSecond = intact ? savedSecond : -1;
-    m_nLineSelState = intact ? 2 : 0;
+    d->m_nLineSelFirst = intact ? savedFirst : -1;
+    d->m_nLineSelSecond = intact ? savedSecond : -1;
+    d->m_nLineSelState = intact ? 2 : 0;
 }
 
 int CTableFormLineMoves::MoveRememberedSideWithTable(CTableForm& form, int orientation, int position)
 {
     RedrawLineSelectionMarks(form);
     const int result =
-        MoveLineBetween(form, form.m_nCellSideFirst, form.m_nCellSideSecond, orientation, position, 1);
+        MoveLineBetween(form, form.d->m_nCellSideFirst, form.d->m_nCellSideSecond, orientation, position, 1);
     RedrawLineSelectionMarks(form);
     return result;
 }
@@ -154,7 +154,7 @@ int CTableFormLineMoves::DragRememberedSide(CTableForm& form, int orientation, i
 {
     RedrawLineSelectionMarks(form);
     const int result =
-        MoveLineBetween(form, form.m_nCellSideFirst, form.m_nCellSideSecond, orientation, position, 0);
+        MoveLineBetween(form, form.d->m_nCellSideFirst, form.d->m_nCellSideSecond, orientation, position, 0);
     RedrawLineSelectionMarks(form);
     return result;
 }
@@ -162,13 +162,13 @@ int CTableFormLineMoves::DragRememberedSide(CTableForm& form, int orientation, i
 RECT CTableFormLineMoves::GetRememberedSideRangeX(CTableForm& form)
 {
     RECT r{};
-    form.GetWholeLineRangeX(&r, 0, form.m_nCellSideFirst, form.m_nCellSideSecond);
+    form.GetWholeLineRangeX(&r, 0, form.d->m_nCellSideFirst, form.d->m_nCellSideSecond);
     return r;
 }
 
 RECT CTableFormLineMoves::GetRememberedSideRangeY(CTableForm& form)
 {
     RECT r{};
-    form.GetWholeLineRangeY(&r, 0, form.m_nCellSideFirst, form.m_nCellSideSecond);
+    form.GetWholeLineRangeY(&r, 0, form.d->m_nCellSideFirst, form.d->m_nCellSideSecond);
     return r;
 }

@@ -35,7 +35,7 @@ CString PrintRepeatText(const PrintRepeatItem& item, int copy, int count)
 
 int CTableForm::IsNodeUnitEmpty(int node) const
 {
-    if (node < 0 || node >= int(m_lattice.SlotCount()))
+    if (node < 0 || node >= int(d->m_lattice.SlotCount()))
         return 0;
     const CGridNode& n = Node(node);
     return n.inUse == 1 && n.holdsUnit && n.unit && n.unit->IsEmpty();
@@ -55,7 +55,7 @@ void CTableForm::ClearPrintRepeatItem(const PrintRepeatItem& item)
 
 void CTableFormUnitEdits::SetNodeUnitText(CTableForm& form, int node, const CString& text)
 {
-    if (node < 0 || node >= int(form.m_lattice.SlotCount()))
+    if (node < 0 || node >= int(form.d->m_lattice.SlotCount()))
         return;
     CGridNode& n = form.Node(node);
     if (n.inUse == 1 && n.holdsUnit && n.unit)

@@ -23,7 +23,7 @@ constexpr UINT kIdsCopyFailed = 243; // "拷贝到粘贴板失败！"
 
 const LOGFONTA* CTableForm::GetActiveUnitFont()
 {
-    return m_pActiveUnit ? &m_pActiveUnit->GetCaretRun()->font : nullptr;
+    return d->m_pActiveUnit ? &d->m_pActiveUnit->GetCaretRun()->font : nullptr;
 }
 
 // The unit being edited: an inner form's while the cursor stands in it.
@@ -61,7 +61,7 @@ int CTableForm::GetSelectionCharFormat(CharFormatSummary* summary)
     if (!HasUnitSelection())
         return 0;
     ResetCharFormatSummary(summary);
-    for (int node : m_selectedNodes) {
+    for (int node : d->m_selectedNodes) {
         CUnit* unit = Node(node).unit;
         if (!unit || !unit->GetLineList())
             continue;
@@ -77,13 +77,13 @@ int CTableForm::GetSelectionCharFormat(CharFormatSummary* summary)
 int CTableForm::SetFillOfSelection(const FillBlock& fill)
 {
     if (!HasUnitSelection()) {
-        if (!m_pActiveUnit)
+        if (!d->m_pActiveUnit)
             return 0;
-        m_pActiveUnit->SetFillBlock(m_pDC, fill, 1);
+        d->m_pActiveUnit->SetFillBlock(d->m_pDC, fill, 1);
         return 1;
     }
     TableFormUpdateScope update(this);
-    for (int node : std::vector<int>(m_selectedNodes)) {
+    for (int node : std::vector<int>(d->m_selectedNodes)) {
         const CUnit* unit = Node(node).unit;
         if (!unit || unit->HasOleItem() || unit->GetBackgroundProtected())
             DeselectUnit(node);
@@ -92,8 +92,8 @@ int CTableForm::SetFillOfSelection(const FillBlock& fill)
         return 0;
     RecordUndo(kBackgroundBegin, &fill);
     // The units record their own fills: the group's replay steps over them.
-    for (int node : m_selectedNodes)
-        Node(node).unit->SetFillBlock(m_pDC, fill, 1);
+    for (int node : d->m_selectedNodes)
+        Node(node).unit->SetFillBlock(d->m_pDC, fill, 1);
     RecordUndo(kGroupEnd);
     return 1;
 }
@@ -104,7 +104,7 @@ int CTableForm::CutActiveUnit()
 {
     if (HasUnitSelection()) {
         TableFormUpdateScope update(this);
-        for (int node : std::vector<int>(m_selectedNodes)) {
+        for (int node : std::vector<int>(d->m_selectedNodes)) {
             CUnit* unit = Node(node).unit;
             if (!unit || unit->HasOleItem() || !unit->CanClear())
                 DeselectUnit(node);
@@ -112,22 +112,22 @@ int CTableForm::CutActiveUnit()
         if (!HasUnitSelection())
             return 0;
         RecordUndo(kCutBegin);
-        for (int node : m_selectedNodes)
-            Node(node).unit->SelectAllAndCut(m_pDC, 0);
+        for (int node : d->m_selectedNodes)
+            Node(node).unit->SelectAllAndCut(d->m_pDC, 0);
         RecordUndo(kGroupEnd);
-        for (int node : m_selectedNodes)
-            Node(node).unit->RecalcDependents(m_pDC);
+        for (int node : d->m_selectedNodes)
+            Node(node).unit->RecalcDependents(d->m_pDC);
         return 1;
     }
-    if (!m_pActiveUnit)
+    if (!d->m_pActiveUnit)
         return 0;
-    if (m_pActiveUnit->HasOleItem()) {
+    if (d->m_pActiveUnit->HasOleItem()) {
         // An item cannot go to the clipboard here: it stays in its unit.
         MessageBoxAndRepaint(kIdsCutFailed, MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
     RecordActivePositionUndo();
-    const int cut = m_pActiveUnit->Cut(m_pDC, TRUE);
+    const int cut = d->m_pActiveUnit->Cut(d->m_pDC, TRUE);
     if (!cut && GetUnitClipboard()->GetLastPutResult() == CUnitClipboard::kPutFailed)
         MessageBoxAndRepaint(kIdsCutFailed, MB_OK | MB_ICONEXCLAMATION);
     return cut;
@@ -148,10 +148,10 @@ int CTableForm::CopyActiveUnit(COleClientItem* item)
 
 int CTableForm::PasteIntoActiveUnit(COleDataObject* data, int format)
 {
-    if (!m_pActiveUnit)
+    if (!d->m_pActiveUnit)
         return 0;
     RecordActivePositionUndo();
-    const int pasted = m_pActiveUnit->Paste(m_pDC, data, format, nullptr);
+    const int pasted = d->m_pActiveUnit->Paste(d->m_pDC, data, format, nullptr);
     int hint = 0;
     ShowRecordHint(0, &hint, 0, 1, 0);
     return pasted;
@@ -159,15 +159,15 @@ int CTableForm::PasteIntoActiveUnit(COleDataObject* data, int format)
 
 int CTableFormUnitEdits::ReplaceActiveUnitText(CTableForm& form, const CString& text)
 {
-    if (!form.m_pActiveUnit)
+    if (!form.d->m_pActiveUnit)
         return 0;
     form.RecordActivePositionUndo();
-    form.m_pActiveUnit->SelectAll();
-    const int pasted = form.m_pActiveUnit->Paste(form.m_pDC, nullptr, 0, text.GetString());
-    if (form.m_pDC)
-        form.m_pActiveUnit->MoveCaretToLineEnd(form.m_pDC);
+    form.d->m_pActiveUnit->SelectAll();
+    const int pasted = form.d->m_pActiveUnit->Paste(form.d->m_pDC, nullptr, 0, text.GetString());
+    if (form.d->m_pDC)
+        form.d->m_pActiveUnit->MoveCaretToLineEnd(form.d->m_pDC);
     else
-        form.m_pActiveUnit->SetCaretToLineEnd();
+        form.d->m_pActiveUnit->SetCaretToLineEnd();
     return pasted;
 }
 

@@ -1,6 +1,7 @@
 // The numbering of a form's units and the columns a combined form makes of
 // them, each unit in the kind its binding asks for.
 #include "grid/TableForm.h"
+#include "grid/TableFormPrivate.h"
 #include "grid/UnitColumnLists.h"
 
 #include "platform/core/Exception.h"
@@ -205,8 +206,8 @@ CUnit* CTableForm::ConvertUnitToBoundKind(int n)
     } else if (old->IsVertical()) {
         convert(toBase, false);
     }
-    if (m_pActiveUnit == old)
-        m_pActiveUnit = node.unit;
+    if (d->m_pActiveUnit == old)
+        d->m_pActiveUnit = node.unit;
     return node.unit;
 }
 

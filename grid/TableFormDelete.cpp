@@ -22,12 +22,12 @@ constexpr int kDeleteHorizontalLineUndo = 0x1180;
 
 int CTableFormAxisEdits::IsSelectedLineVertical(const CTableForm& form)
 {
-    return form.HasLineSelection() && form.Node(form.m_nLineSelFirst).x == form.Node(form.m_nLineSelSecond).x;
+    return form.HasLineSelection() && form.Node(form.d->m_nLineSelFirst).x == form.Node(form.d->m_nLineSelSecond).x;
 }
 
 int CTableFormAxisEdits::IsSelectedLineHorizontal(const CTableForm& form)
 {
-    return form.HasLineSelection() && form.Node(form.m_nLineSelFirst).y == form.Node(form.m_nLineSelSecond).y;
+    return form.HasLineSelection() && form.Node(form.d->m_nLineSelFirst).y == form.Node(form.d->m_nLineSelSecond).y;
 }
 
 // ---- permission tests -----------------------------------------------------------------------
@@ -38,8 +38,8 @@ int CTableFormAxisEdits::IsSelectedLineHorizontal(const CTableForm& form)
 // keeps its crossings.
 int CTableFormAxisEdits::CanDeleteStrip(CTableForm& form, const LatticeAxis& axis, bool before)
 {
-    const int s = form.m_nLineSelFirst;
-    const int e = form.m_nLineSelSecond;
+    const int s = form.d->m_nLineSelFirst;
+    const int e = form.d->m_nLineSelSecond;
     if (!form.HasLineSelection() || !form.IsStraightRun(s, e, axis.NextDir()) || !form.IsWholeLine(axis, s, e))
         return 0;
     auto beyond = [&](int n) { return before ? axis.Before(form.Node(n)) : axis.After(form.Node(n)); };
@@ -50,8 +50,8 @@ int CTableFormAxisEdits::CanDeleteStrip(CTableForm& form, const LatticeAxis& axi
         return 0;
     if ((behind(s) < 0 || behind(e) < 0) && (beyond(ns) < 0 || beyond(ne) < 0))
         return 0;
-    const CGridNode& tl = form.Node(form.m_lattice.TopLeft());
-    const CGridNode& br = form.Node(form.m_lattice.BottomRight());
+    const CGridNode& tl = form.Node(form.d->m_lattice.TopLeft());
+    const CGridNode& br = form.Node(form.d->m_lattice.BottomRight());
     const int neighbour = axis.Across(form.Node(ns));
     if (neighbour == axis.Across(before ? tl : br)) {
         if (axis.Along(form.Node(ns)) != axis.Along(tl) || axis.Along(form.Node(ne)) != axis.Along(br))
@@ -73,19 +73,19 @@ int CTableFormAxisEdits::CanDeleteStrip(CTableForm& form, const LatticeAxis& axi
 
 int CTableForm::CanDeleteLeftColumn()
 {
-    return !m_bLinesProtected && CTableFormAxisEdits::CanDeleteStrip(*this, kColumnAxis, true);
+    return !d->m_bLinesProtected && CTableFormAxisEdits::CanDeleteStrip(*this, kColumnAxis, true);
 }
 int CTableForm::CanDeleteRightColumn()
 {
-    return !m_bLinesProtected && CTableFormAxisEdits::CanDeleteStrip(*this, kColumnAxis, false);
+    return !d->m_bLinesProtected && CTableFormAxisEdits::CanDeleteStrip(*this, kColumnAxis, false);
 }
 int CTableForm::CanDeleteRowAbove()
 {
-    return !m_bLinesProtected && CTableFormAxisEdits::CanDeleteStrip(*this, kRowAxis, true);
+    return !d->m_bLinesProtected && CTableFormAxisEdits::CanDeleteStrip(*this, kRowAxis, true);
 }
 int CTableForm::CanDeleteRowBelow()
 {
-    return !m_bLinesProtected && CTableFormAxisEdits::CanDeleteStrip(*this, kRowAxis, false);
+    return !d->m_bLinesProtected && CTableFormAxisEdits::CanDeleteStrip(*this, kRowAxis, false);
 }
 
 int CTableForm::CanDeleteSelectedLine()
@@ -93,12 +93,12 @@ int CTableForm::CanDeleteSelectedLine()
     if (!HasLineSelection())
         return 0;
     const LatticeAxis& axis = CTableFormAxisEdits::IsSelectedLineHorizontal(*this) ? kRowAxis : kColumnAxis;
-    if (!IsStraightRun(m_nLineSelFirst, m_nLineSelSecond, axis.NextDir()))
+    if (!IsStraightRun(d->m_nLineSelFirst, d->m_nLineSelSecond, axis.NextDir()))
         return 0;
-    for (int n = m_nLineSelFirst; n >= 0; n = axis.Next(Node(n))) {
+    for (int n = d->m_nLineSelFirst; n >= 0; n = axis.Next(Node(n))) {
         if (axis.Before(Node(n)) < 0 || axis.After(Node(n)) < 0)
             return 0;
-        if (n == m_nLineSelSecond)
+        if (n == d->m_nLineSelSecond)
             break;
     }
     return 1;
@@ -115,7 +115,7 @@ int CTableFormAxisEdits::DeleteLineSeg(CTableForm& form, int a, int b)
     // The cell after the line merges into the one before it: the activation
     // goes to that cell's corner.
     auto leaveLine = [&](int n) {
-        if (n != form.m_nActiveNode)
+        if (n != form.d->m_nActiveNode)
             return;
         for (int m = axis.Before(form.Node(n)); m >= 0; m = axis.Before(form.Node(m)))
             if (axis.Next(form.Node(m)) >= 0) {
@@ -150,8 +150,8 @@ int CTableFormAxisEdits::DeleteLineSeg(CTableForm& form, int a, int b)
 // selected line's place.
 void CTableFormAxisEdits::MakeAfterLineLikeBefore(CTableForm& form, const LatticeAxis& axis)
 {
-    const int s = form.m_nLineSelFirst;
-    const int e = form.m_nLineSelSecond;
+    const int s = form.d->m_nLineSelFirst;
+    const int e = form.d->m_nLineSelSecond;
     const char* error = axis.rows ? "Error in function MakeGridBellowLikeAbove()!"
                                   : "Error in function MakeRightGridLikeLeft()!";
     int r = axis.After(form.Node(s));
@@ -207,11 +207,11 @@ void CTableFormAxisEdits::MakeGridBellowLikeAbove(CTableForm& form)
 
 void CTableFormAxisEdits::RemoveUnitsAfterLine(CTableForm& form, const LatticeAxis& axis)
 {
-    const int s = form.m_nLineSelFirst;
-    const int e = form.m_nLineSelSecond;
+    const int s = form.d->m_nLineSelFirst;
+    const int e = form.d->m_nLineSelSecond;
     if (!form.HasLineSelection())
         return;
-    const bool onEdge = axis.Across(form.Node(s)) == axis.Across(form.Node(form.m_lattice.TopLeft()));
+    const bool onEdge = axis.Across(form.Node(s)) == axis.Across(form.Node(form.d->m_lattice.TopLeft()));
     // A cell outside the strip to activate instead of the one at n.
     auto refuge = [&](int n) {
         if (onEdge) {
@@ -232,7 +232,7 @@ void CTableFormAxisEdits::RemoveUnitsAfterLine(CTableForm& form, const LatticeAx
     for (int n = s; n >= 0 && n != e; n = axis.Next(form.Node(n))) {
         if (axis.After(form.Node(n)) < 0)
             continue;
-        if (n == form.m_nActiveNode)
+        if (n == form.d->m_nActiveNode)
             if (const int m = refuge(n); m >= 0 && form.Node(m).holdsUnit)
                 form.SetActive(m, 1);
         if (form.Node(n).holdsUnit)
@@ -254,23 +254,23 @@ void CTableFormAxisEdits::RemoveUnitsBelowLine(CTableForm& form)
 int CTableFormAxisEdits::DeleteStripAfter(CTableForm& form, const LatticeAxis& axis)
 {
     TableFormUpdateScope update(&form);
-    const int s = form.m_nLineSelFirst;
-    const int e = form.m_nLineSelSecond;
+    const int s = form.d->m_nLineSelFirst;
+    const int e = form.d->m_nLineSelSecond;
     int calc = 0, unions = 0, subs = 0;
     form.NoteRunInvolvement(s, e, axis.NextDir(), &calc, &unions, &subs);
     form.RecordUndo(axis.rows ? kDeleteRowUndo : kDeleteColumnUndo, &calc, &unions, &subs);
     form.DropNotedStructures(calc, unions, subs);
-    const bool startWasTopLeft = s == form.m_lattice.TopLeft();
-    const bool bottomRightBeyond = axis.After(form.Node(e)) == form.m_lattice.BottomRight();
+    const bool startWasTopLeft = s == form.d->m_lattice.TopLeft();
+    const bool bottomRightBeyond = axis.After(form.Node(e)) == form.d->m_lattice.BottomRight();
 
     const int line = axis.Across(form.Node(s));
     const int ns = axis.After(form.Node(s));
     const int ne = axis.After(form.Node(e));
-    if (form.m_trackedPosition.x >= 0 && form.m_trackedPosition.y >= 0) {
-        const int tracked = axis.rows ? form.m_trackedPosition.y : form.m_trackedPosition.x;
-        const int width = form.m_lattice.NeighbourStripSize(axis, s, false);
+    if (form.d->m_trackedPosition.x >= 0 && form.d->m_trackedPosition.y >= 0) {
+        const int tracked = axis.rows ? form.d->m_trackedPosition.y : form.d->m_trackedPosition.x;
+        const int width = form.d->m_lattice.NeighbourStripSize(axis, s, false);
         if (tracked == line)
-            form.m_trackedPosition = CPoint(-1, -1);
+            form.d->m_trackedPosition = CPoint(-1, -1);
         else if (tracked > line)
             form.ShiftTrackedPosition(axis.rows ? 0 : -width, axis.rows ? -width : 0);
     }
@@ -283,10 +283,10 @@ int CTableFormAxisEdits::DeleteStripAfter(CTableForm& form, const LatticeAxis& a
     DeleteLineSeg(form, s, e);
     ShiftBeyondLine(form, axis, neighbour, neighbourZoom, line, 1);
     if (startWasTopLeft)
-        form.m_lattice.SetTopLeft(form.m_nLineSelFirst);
+        form.d->m_lattice.SetTopLeft(form.d->m_nLineSelFirst);
     if (bottomRightBeyond)
-        form.m_lattice.SetBottomRight(form.m_nLineSelSecond);
-    form.RedrawLineWithCrossings(form.m_nLineSelFirst, form.m_nLineSelSecond, 2);
+        form.d->m_lattice.SetBottomRight(form.d->m_nLineSelSecond);
+    form.RedrawLineWithCrossings(form.d->m_nLineSelFirst, form.d->m_nLineSelSecond, 2);
     form.RefitUnitsOnLineSide(axis.rows ? 1 : 0);
     form.RefitUnitsOnLineSide(axis.rows ? 3 : 2);
     form.KeepActiveUnit();
@@ -297,8 +297,8 @@ int CTableFormAxisEdits::DeleteStripAfter(CTableForm& form, const LatticeAxis& a
 
 int CTableFormAxisEdits::DeleteStripBefore(CTableForm& form, const LatticeAxis& axis)
 {
-    const int ns = axis.Before(form.Node(form.m_nLineSelFirst));
-    const int ne = axis.Before(form.Node(form.m_nLineSelSecond));
+    const int ns = axis.Before(form.Node(form.d->m_nLineSelFirst));
+    const int ne = axis.Before(form.Node(form.d->m_nLineSelSecond));
     form.SelectLine(ns, ne);
     return DeleteStripAfter(form, axis);
 }
@@ -324,7 +324,7 @@ int CTableForm::DeleteRowAbove()
 
 int CTableForm::DeleteSelectedLine(int)
 {
-    if (m_bLinesProtected || !CanDeleteSelectedLine())
+    if (d->m_bLinesProtected || !CanDeleteSelectedLine())
         return 0;
     return CTableFormAxisEdits::DeleteLine(
         *this, CTableFormAxisEdits::IsSelectedLineHorizontal(*this) ? kRowAxis : kColumnAxis);
@@ -333,8 +333,8 @@ int CTableForm::DeleteSelectedLine(int)
 int CTableFormAxisEdits::DeleteLine(CTableForm& form, const LatticeAxis& axis)
 {
     TableFormUpdateScope update(&form);
-    const int s = form.m_nLineSelFirst;
-    const int e = form.m_nLineSelSecond;
+    const int s = form.d->m_nLineSelFirst;
+    const int e = form.d->m_nLineSelSecond;
     // Where the cells beside the line's two ends begin before it.
     auto nearestBefore = [&](int from, bool towardsPrev) {
         for (int m = axis.Before(form.Node(from)); m >= 0; m = axis.Before(form.Node(m)))
@@ -357,12 +357,12 @@ int CTableFormAxisEdits::DeleteLine(CTableForm& form, const LatticeAxis& axis)
             growing.push_back(holder);
     const int line = axis.Across(form.Node(s));
     RemoveUnitsAfterLine(form, axis);
-    form.m_nLineSelState = 0;
+    form.d->m_nLineSelState = 0;
     DeleteLineSeg(form, s, e);
     for (const int holder : growing)
         form.RefitUnit(holder, 1);
-    if (form.m_trackedPosition.x >= 0 && (axis.rows ? form.m_trackedPosition.y : form.m_trackedPosition.x) == line)
-        form.m_trackedPosition = CPoint(-1, -1);
+    if (form.d->m_trackedPosition.x >= 0 && (axis.rows ? form.d->m_trackedPosition.y : form.d->m_trackedPosition.x) == line)
+        form.d->m_trackedPosition = CPoint(-1, -1);
 
     // The cells that met the line's ends from beyond them take their new shape.
     auto refitRun = [&](int from, int to, int corner) {
@@ -383,7 +383,7 @@ int CTableFormAxisEdits::DeleteLine(CTableForm& form, const LatticeAxis& axis)
     if (endBefore >= 0)
         refitRun(endBefore, endAfter, 0);
     form.KeepActiveUnit();
-    form.PlaceActiveCaretAt(form.m_pDC);
+    form.PlaceActiveCaretAt(form.d->m_pDC);
     form.UpdateCellSizeIndicator();
     form.RelayoutDocumentForms();
     return 1;
@@ -398,20 +398,20 @@ int CTableFormAxisEdits::CanMergeWithNeighbour(CTableForm& form, const LatticeAx
 {
     RECT rc;
     int c[4];
-    if (form.m_bLinesProtected || form.m_nActiveNode < 0 || !form.GetCellRectFromTopLeft(form.m_nActiveNode, &rc, c))
+    if (form.d->m_bLinesProtected || form.d->m_nActiveNode < 0 || !form.GetCellRectFromTopLeft(form.d->m_nActiveNode, &rc, c))
         return 0;
     const int start = axis.rows ? c[3] : c[1];
     int n[4];
     if (!form.GetCellRectFromTopLeft(start, &rc, n) || (axis.rows ? n[1] : n[3]) != c[2])
         return 0;
-    const BYTE state = form.m_nLineSelState;
-    const int first = form.m_nLineSelFirst;
-    const int second = form.m_nLineSelSecond;
+    const BYTE state = form.d->m_nLineSelState;
+    const int first = form.d->m_nLineSelFirst;
+    const int second = form.d->m_nLineSelSecond;
     form.SetSelectedLine(start, c[2]);
     const int deletable = form.CanDeleteSelectedLine();
-    form.m_nLineSelState = state;
-    form.m_nLineSelFirst = first;
-    form.m_nLineSelSecond = second;
+    form.d->m_nLineSelState = state;
+    form.d->m_nLineSelFirst = first;
+    form.d->m_nLineSelSecond = second;
     return deletable;
 }
 
@@ -421,7 +421,7 @@ int CTableFormAxisEdits::MergeWithNeighbour(CTableForm& form, const LatticeAxis&
         return 0;
     RECT rc;
     int c[4];
-    form.GetCellRectFromTopLeft(form.m_nActiveNode, &rc, c);
+    form.GetCellRectFromTopLeft(form.d->m_nActiveNode, &rc, c);
     form.ClearUnitSelection(1);
     form.SelectLine(axis.rows ? c[3] : c[1], c[2]);
     return form.DeleteSelectedLine();

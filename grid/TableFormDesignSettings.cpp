@@ -52,7 +52,7 @@ int CTableFormUnitEdits::RunSelectionSetting(CTableForm& form, int type,
     try {
         if (record)
             before = CTableFormUndoReplay::SaveFormImage(form);
-        for (const int n : std::vector<int>(form.m_selectedNodes))
+        for (const int n : std::vector<int>(form.d->m_selectedNodes))
             if (step(n, *form.Node(n).unit))
                 ++changed;
     } catch (const std::bad_alloc&) {
@@ -63,7 +63,7 @@ int CTableFormUnitEdits::RunSelectionSetting(CTableForm& form, int type,
     }
     if (changed > 0) {
         bool unionMember = false;
-        for (const int n : form.m_selectedNodes)
+        for (const int n : form.d->m_selectedNodes)
             unionMember = unionMember || form.Node(n).unit->IsInUnion();
         if (record && !before.empty())
             CTableFormUndoReplay::RecordStructuralUndo(form, type, &changed, nullptr, &before);
@@ -172,7 +172,7 @@ int CTableForm::SetSelectedFieldKind(int kind)
 // A named table field of the active unit, or null.
 CUnitField* CTableFormUnitEdits::ActiveTableField(const CTableForm& form)
 {
-    CUnitField* b = form.m_pActiveUnit ? form.m_pActiveUnit->GetBinding() : nullptr;
+    CUnitField* b = form.d->m_pActiveUnit ? form.d->m_pActiveUnit->GetBinding() : nullptr;
     return b && b->IsDefinition() && b->Definition().sourceKind == 0 && !b->Definition().fieldName.IsEmpty() ? b
                                                                                                               : nullptr;
 }

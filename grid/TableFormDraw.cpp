@@ -6,6 +6,7 @@
 
 #include "grid/FormDocument.h"
 #include "grid/FormHostView.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Rgn.h"
 #include "platform/ui/Wnd.h"
@@ -13,17 +14,17 @@
 
 void CTableForm::RestoreViewClip(CDC* dc)
 {
-    CRgn* rgn = m_pView ? m_pView->GetFormClipRgn() : nullptr;
+    CRgn* rgn = d->m_pView ? d->m_pView->GetFormClipRgn() : nullptr;
     dc->SelectClipRgn(rgn);
 }
 
 void CTableForm::DrawRun(int from, int to, int erase, bool vertical)
 {
-    if (from == to || from < 0 || to < 0 || !m_pDC)
+    if (from == to || from < 0 || to < 0 || !d->m_pDC)
         return;
-    CDC* dc = m_pDC;
+    CDC* dc = d->m_pDC;
     int n = from;
-    for (size_t guard = 0; guard <= m_lattice.SlotCount(); ++guard) {
+    for (size_t guard = 0; guard <= d->m_lattice.SlotCount(); ++guard) {
         const int next = vertical ? Node(n).down : Node(n).right;
         if (next < 0)
             break;
@@ -32,8 +33,8 @@ void CTableForm::DrawRun(int from, int to, int erase, bool vertical)
             dc->SelectClipPath(RGN_COPY);
             const CLineStyle& style = vertical ? Node(n).downStyle : Node(n).rightStyle;
             if (erase || style.hidden) {
-                if (m_pView)
-                    m_pView->PaintWindowBackground(dc, rect);
+                if (d->m_pView)
+                    d->m_pView->PaintWindowBackground(dc, rect);
                 else
                     dc->FillSolidRect(&rect, RGB(255, 255, 255));
             } else {
@@ -109,12 +110,12 @@ void CTableForm::ClipVerticalRunToView(int from, int to, int* first, int* last) 
     *first = from;
     *last = to;
     RECT view;
-    if (from < 0 || to < 0 || !ViewRectLogical(GetFormWnd(), m_pDC, &view))
+    if (from < 0 || to < 0 || !ViewRectLogical(GetFormWnd(), d->m_pDC, &view))
         return;
     int prev = from;
     int n = Node(from).down;
     size_t guard = 0;
-    for (; n >= 0 && guard <= m_lattice.SlotCount(); ++guard) {
+    for (; n >= 0 && guard <= d->m_lattice.SlotCount(); ++guard) {
         if (Node(n).zoomY >= view.top) {
             *first = prev;
             break;
@@ -124,7 +125,7 @@ void CTableForm::ClipVerticalRunToView(int from, int to, int* first, int* last) 
         prev = n;
         n = Node(n).down;
     }
-    for (; n >= 0 && guard <= m_lattice.SlotCount(); ++guard) {
+    for (; n >= 0 && guard <= d->m_lattice.SlotCount(); ++guard) {
         if (Node(n).zoomY > view.bottom) {
             *last = n;
             return;
@@ -140,12 +141,12 @@ void CTableForm::ClipHorizontalRunToView(int from, int to, int* first, int* last
     *first = from;
     *last = to;
     RECT view;
-    if (from < 0 || to < 0 || !ViewRectLogical(GetFormWnd(), m_pDC, &view))
+    if (from < 0 || to < 0 || !ViewRectLogical(GetFormWnd(), d->m_pDC, &view))
         return;
     int prev = from;
     int n = Node(from).right;
     size_t guard = 0;
-    for (; n >= 0 && guard <= m_lattice.SlotCount(); ++guard) {
+    for (; n >= 0 && guard <= d->m_lattice.SlotCount(); ++guard) {
         if (Node(n).zoomX >= view.left) {
             *first = prev;
             break;
@@ -155,7 +156,7 @@ void CTableForm::ClipHorizontalRunToView(int from, int to, int* first, int* last
         prev = n;
         n = Node(n).right;
     }
-    for (; n >= 0 && guard <= m_lattice.SlotCount(); ++guard) {
+    for (; n >= 0 && guard <= d->m_lattice.SlotCount(); ++guard) {
         if (Node(n).zoomX > view.right) {
             *last = n;
             return;
@@ -189,7 +190,7 @@ void CTableForm::EraseLine(int from, int to, int redrawCrossing)
     if (!redrawCrossing)
         return;
     int n = from;
-    for (size_t guard = 0; n >= 0 && guard <= m_lattice.SlotCount(); ++guard) {
+    for (size_t guard = 0; n >= 0 && guard <= d->m_lattice.SlotCount(); ++guard) {
         const CGridNode& node = Node(n);
         if (vertical) {
             const int a = node.left >= 0 ? node.left : n;
@@ -212,7 +213,7 @@ void CTableForm::RedrawLineWithCrossings(int from, int to, int side)
         return;
     const bool vertical = Node(from).x == Node(to).x;
     int n = from;
-    for (size_t guard = 0; n >= 0 && guard <= m_lattice.SlotCount(); ++guard) {
+    for (size_t guard = 0; n >= 0 && guard <= d->m_lattice.SlotCount(); ++guard) {
         const CGridNode& node = Node(n);
         const int before = vertical ? node.left : node.up;
         const int after = vertical ? node.right : node.down;
@@ -243,27 +244,27 @@ void CTableForm::RedrawLineWithCrossings(int from, int to, int side)
 // bottom, left, top.
 void CTableForm::DrawOuterEdges(int erase)
 {
-    const int topRight = LineEndFrom(m_lattice.TopLeft(), DIR_RIGHT);
-    const int bottomLeft = LineEndFrom(m_lattice.TopLeft(), DIR_DOWN);
+    const int topRight = LineEndFrom(d->m_lattice.TopLeft(), DIR_RIGHT);
+    const int bottomLeft = LineEndFrom(d->m_lattice.TopLeft(), DIR_DOWN);
     int first, last;
-    ClipVerticalRunToView(topRight, m_lattice.BottomRight(), &first, &last);
+    ClipVerticalRunToView(topRight, d->m_lattice.BottomRight(), &first, &last);
     DrawVerticalSegments(first, last, erase);
-    ClipHorizontalRunToView(bottomLeft, m_lattice.BottomRight(), &first, &last);
+    ClipHorizontalRunToView(bottomLeft, d->m_lattice.BottomRight(), &first, &last);
     DrawHorizontalSegments(first, last, erase);
-    ClipVerticalRunToView(m_lattice.TopLeft(), bottomLeft, &first, &last);
+    ClipVerticalRunToView(d->m_lattice.TopLeft(), bottomLeft, &first, &last);
     DrawVerticalSegments(first, last, erase);
-    ClipHorizontalRunToView(m_lattice.TopLeft(), topRight, &first, &last);
+    ClipHorizontalRunToView(d->m_lattice.TopLeft(), topRight, &first, &last);
     DrawHorizontalSegments(first, last, erase);
 }
 
 void CTableForm::DrawVisibleArea(int erase)
 {
-    if (!m_bLatticeReady || !m_pDC)
+    if (!d->m_bLatticeReady || !d->m_pDC)
         return;
     ForEachNode([&](int index, CGridNode&) {
         RECT rc;
         int corners[4];
-        if (GetCellRectFromTopLeft(index, &rc, corners) && m_pDC->RectVisible(&rc))
+        if (GetCellRectFromTopLeft(index, &rc, corners) && d->m_pDC->RectVisible(&rc))
             DrawUnitBorders(corners, erase);
     });
     DrawOuterEdges(erase);
@@ -291,8 +292,8 @@ void DrawUnitOf(CUnit* unit, CDC* dc, const RECT* context, int drawAll)
 
 void CTableForm::DrawForm(CDC* dc, const RECT* context, int drawAll)
 {
-    m_pDC = dc;
-    if (!m_bLatticeReady || !dc)
+    d->m_pDC = dc;
+    if (!d->m_bLatticeReady || !dc)
         return;
     ForEachNode([&](int index, CGridNode& node) {
         RECT rc;

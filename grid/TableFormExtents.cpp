@@ -2,6 +2,7 @@
 // of its corner nodes, widened by the widths of its border lines.
 #include "grid/TableForm.h"
 
+#include "grid/TableFormPrivate.h"
 #include "units/Unit.h"
 
 #include <algorithm>
@@ -15,28 +16,28 @@ int HalfUp(int w) { return w - w / 2; }
 
 int CTableForm::IsPointInForm(int x, int y) const
 {
-    if (!m_bLatticeReady)
+    if (!d->m_bLatticeReady)
         return 0;
-    const CGridNode& tl = Node(m_lattice.TopLeft());
-    const CGridNode& br = Node(m_lattice.BottomRight());
+    const CGridNode& tl = Node(d->m_lattice.TopLeft());
+    const CGridNode& br = Node(d->m_lattice.BottomRight());
     return x >= tl.zoomX && x <= br.zoomX && y >= tl.zoomY && y <= br.zoomY;
 }
 
 void CTableForm::GetFormRect(RECT* rect) const
 {
     *rect = RECT{};
-    if (!m_bLatticeReady)
+    if (!d->m_bLatticeReady)
         return;
-    const CGridNode& tl = Node(m_lattice.TopLeft());
-    const CGridNode& br = Node(m_lattice.BottomRight());
+    const CGridNode& tl = Node(d->m_lattice.TopLeft());
+    const CGridNode& br = Node(d->m_lattice.BottomRight());
     *rect = RECT{tl.x, tl.y, br.x, br.y};
 }
 
 int CTableForm::GetTopBorderWidth() const
 {
-    if (!m_bLatticeReady)
+    if (!d->m_bLatticeReady)
         return 0;
-    return BorderMaxWidth(m_lattice.TopLeft(), DIR_RIGHT, m_lattice.BottomRight(), false);
+    return BorderMaxWidth(d->m_lattice.TopLeft(), DIR_RIGHT, d->m_lattice.BottomRight(), false);
 }
 
 // Widest segment of the left, top, right and bottom borders.
@@ -68,7 +69,7 @@ static void BorderWidths(const CTableForm& form, int widths[4])
 
 int CTableForm::GetLeftBorderWidth() const
 {
-    if (!m_bLatticeReady)
+    if (!d->m_bLatticeReady)
         return 0;
     int w[4];
     BorderWidths(*this, w);
@@ -77,7 +78,7 @@ int CTableForm::GetLeftBorderWidth() const
 
 int CTableForm::GetBottomBorderWidth() const
 {
-    if (!m_bLatticeReady)
+    if (!d->m_bLatticeReady)
         return 0;
     int w[4];
     BorderWidths(*this, w);
@@ -87,7 +88,7 @@ int CTableForm::GetBottomBorderWidth() const
 void CTableForm::GetFormDrawnRect(RECT* rect) const
 {
     GetFormRect(rect);
-    if (!m_bLatticeReady)
+    if (!d->m_bLatticeReady)
         return;
     int w[4];
     BorderWidths(*this, w);
@@ -100,7 +101,7 @@ void CTableForm::GetFormDrawnRect(RECT* rect) const
 void CTableForm::GetFormOuterRect(RECT* rect) const
 {
     GetFormRect(rect);
-    if (!m_bLatticeReady)
+    if (!d->m_bLatticeReady)
         return;
     int w[4];
     BorderWidths(*this, w);
@@ -113,10 +114,10 @@ void CTableForm::GetFormOuterRect(RECT* rect) const
 void CTableForm::GetFormDisplayRect(RECT* rect, POINT* topLeft, POINT* halfWidths) const
 {
     *rect = RECT{};
-    if (!m_bLatticeReady)
+    if (!d->m_bLatticeReady)
         return;
-    const CGridNode& tl = Node(m_lattice.TopLeft());
-    const CGridNode& br = Node(m_lattice.BottomRight());
+    const CGridNode& tl = Node(d->m_lattice.TopLeft());
+    const CGridNode& br = Node(d->m_lattice.BottomRight());
     int w[4];
     BorderWidths(*this, w);
     *rect = RECT{tl.zoomX - HalfDown(w[0]), tl.zoomY - HalfDown(w[1]), br.zoomX + HalfUp(w[2]), br.zoomY + HalfUp(w[3])};
@@ -129,10 +130,10 @@ void CTableForm::GetFormDisplayRect(RECT* rect, POINT* topLeft, POINT* halfWidth
 void CTableForm::GetFormDisplayOuterRect(RECT* rect) const
 {
     *rect = RECT{};
-    if (!m_bLatticeReady)
+    if (!d->m_bLatticeReady)
         return;
-    const CGridNode& tl = Node(m_lattice.TopLeft());
-    const CGridNode& br = Node(m_lattice.BottomRight());
+    const CGridNode& tl = Node(d->m_lattice.TopLeft());
+    const CGridNode& br = Node(d->m_lattice.BottomRight());
     int w[4];
     BorderWidths(*this, w);
     *rect = RECT{tl.zoomX - w[0], tl.zoomY - w[1], br.zoomX + w[2], br.zoomY + w[3]};
@@ -148,15 +149,15 @@ int CTableForm::OffsetForm(POINT delta)
         if (n.holdsUnit)
             MoveUnitBy(n.unit, delta.x, delta.y);
     });
-    return m_lattice.Count();
+    return d->m_lattice.Count();
 }
 
 int CTableForm::FindCellAtPoint(int x, int y) const
 {
-    if (!m_bLatticeReady)
+    if (!d->m_bLatticeReady)
         return -1;
     int met = 0;
-    for (int i = 0; i < int(m_lattice.SlotCount()) && met < m_lattice.Count(); ++i) {
+    for (int i = 0; i < int(d->m_lattice.SlotCount()) && met < d->m_lattice.Count(); ++i) {
         const CGridNode& n = Node(i);
         if (n.inUse != 1)
             continue;

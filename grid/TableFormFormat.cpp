@@ -33,7 +33,7 @@ int CTableForm::ApplyFormatToSelection(const CharFormatChange* change)
     if (!change || !HasUnitSelection())
         return 0;
     TableFormUpdateScope update(this);
-    for (int node : std::vector<int>(m_selectedNodes)) {
+    for (int node : std::vector<int>(d->m_selectedNodes)) {
         const CUnit* unit = Node(node).unit;
         if (!unit || unit->IsFontProtected() || unit->IsReadOnly())
             DeselectUnit(node);
@@ -47,13 +47,13 @@ int CTableForm::ApplyFormatToSelection(const CharFormatChange* change)
 
 void CTableFormUndoReplay::ApplyFormatToSelectedUnits(CTableForm& form, const CharFormatChange& change)
 {
-    for (int node : form.m_selectedNodes) {
+    for (int node : form.d->m_selectedNodes) {
         CUnit* unit = form.Node(node).unit;
         unit->ApplyCharFormat(&change);
-        if (form.m_pDC)
-            unit->Refresh(form.m_pDC, nullptr);
+        if (form.d->m_pDC)
+            unit->Refresh(form.d->m_pDC, nullptr);
     }
-    if (form.m_pActiveUnit && form.IsUnitSelected(form.m_nActiveNode))
+    if (form.d->m_pActiveUnit && form.IsUnitSelected(form.d->m_nActiveNode))
         form.PlaceActiveCaret();
 }
 
@@ -109,13 +109,13 @@ int CTableFormUndoReplay::ReplayFormatUndo(CTableForm& form, const BYTE* r, bool
             pairs[size_t(k)] = {RecordInt(r, at), RecordInt(r, at + field::kPairLength)};
         if (CUnit* unit = UnitAtPosition(form, RecordPoint(r, positions + field::kPositionBytes * i))) {
             unit->RebuildRunsFromPairs(pairs.data(), count);
-            if (form.m_pDC)
-                unit->Refresh(form.m_pDC, nullptr);
+            if (form.d->m_pDC)
+                unit->Refresh(form.d->m_pDC, nullptr);
         }
     }
     form.EndUpdate();
-    if (form.m_pActiveUnit && form.IsUnitSelected(form.m_nActiveNode)) {
-        form.m_pActiveUnit->SetCaretOffset(0);
+    if (form.d->m_pActiveUnit && form.IsUnitSelected(form.d->m_nActiveNode)) {
+        form.d->m_pActiveUnit->SetCaretOffset(0);
         form.PlaceActiveCaret();
     }
     return 1;

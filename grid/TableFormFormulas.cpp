@@ -186,7 +186,7 @@ int CTableForm::SetFormulaCalculations(int* errorShown, int checkNumbers)
 
 int CTableForm::IsFormulaAggregateTarget()
 {
-    const CUnitField* binding = m_pActiveUnit ? m_pActiveUnit->GetBinding() : nullptr;
+    const CUnitField* binding = d->m_pActiveUnit ? d->m_pActiveUnit->GetBinding() : nullptr;
     if (!binding || !binding->IsDefinition() || !CTableFormCalcs::AnyFormHasSelection(*this))
         return 0;
     const FieldDefinition& d = binding->Definition();
@@ -195,7 +195,7 @@ int CTableForm::IsFormulaAggregateTarget()
 
 int CTableForm::WriteAggregateFormula(int kind)
 {
-    CUnitField* binding = m_pActiveUnit ? m_pActiveUnit->GetBinding() : nullptr;
+    CUnitField* binding = d->m_pActiveUnit ? d->m_pActiveUnit->GetBinding() : nullptr;
     if (!binding || !binding->IsDefinition())
         return 0;
     CString joined;
@@ -205,7 +205,7 @@ int CTableForm::WriteAggregateFormula(int kind)
         return 0;
     for (CTableForm* form : DocumentFormsOf(this))
         for (int node : form->GetSelectedNodes()) {
-            if (form == this && node == m_nActiveNode)
+            if (form == this && node == d->m_nActiveNode)
                 continue;
             const CUnit* unit = form->GetCellUnit(node);
             const CUnitField* b = unit ? unit->GetBinding() : nullptr;

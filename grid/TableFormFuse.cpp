@@ -16,7 +16,7 @@ constexpr int kFuseUndo = 0x1240;
 
 int CTableForm::RefitUnit(int node, int drawBorders)
 {
-    if (node < 0 || node >= int(m_lattice.SlotCount()))
+    if (node < 0 || node >= int(d->m_lattice.SlotCount()))
         return 0;
     CGridNode& n = Node(node);
     RECT rc;
@@ -27,10 +27,10 @@ int CTableForm::RefitUnit(int node, int drawBorders)
     int outlineChanged = 0;
     delete GetUnitInnerRect(&inner, c[0], c[2], nullptr, &outlineChanged);
     const int changed = n.unit->SetRect(inner) | outlineChanged;
-    if (!changed || !m_pDC)
+    if (!changed || !d->m_pDC)
         return changed;
     // A narrower or wider cell wraps its text again; drawing is clipped to the view.
-    n.unit->Refresh(m_pDC, nullptr);
+    n.unit->Refresh(d->m_pDC, nullptr);
     if (IsShown(rc)) {
         ShowSelectionMark(n.unit);
         if (drawBorders)
@@ -71,8 +71,8 @@ void CTableForm::RefitUnitsOnLineSide(int side, int first, int second)
     if (first < 0 || second < 0) {
         if (!HasLineSelection())
             return;
-        first = m_nLineSelFirst;
-        second = m_nLineSelSecond;
+        first = d->m_nLineSelFirst;
+        second = d->m_nLineSelSecond;
     }
     if (first < 0 || second < 0 || first == second)
         return;
@@ -102,7 +102,7 @@ void CTableFormAxisEdits::RefitUnitsAroundRect(CTableForm& form, int topLeft, in
     std::vector<int> holders;
     for (const auto& side : sides) {
         int n = side.from;
-        for (size_t guard = 0; n >= 0 && guard <= form.m_lattice.SlotCount(); ++guard) {
+        for (size_t guard = 0; n >= 0 && guard <= form.d->m_lattice.SlotCount(); ++guard) {
             RECT rc;
             int c[4];
             if (form.GetCellRectFromCorner(side.corner, n, &rc, c))
@@ -118,25 +118,25 @@ void CTableFormAxisEdits::RefitUnitsAroundRect(CTableForm& form, int topLeft, in
 
 void CTableFormAxisEdits::RemovePlainNodesRight(CTableForm& form, int a, int b)
 {
-    form.m_lattice.RemovePlainNodes(kRowAxis, a, b);
+    form.d->m_lattice.RemovePlainNodes(kRowAxis, a, b);
 }
 void CTableFormAxisEdits::RemovePlainNodesDown(CTableForm& form, int a, int b)
 {
-    form.m_lattice.RemovePlainNodes(kColumnAxis, a, b);
+    form.d->m_lattice.RemovePlainNodes(kColumnAxis, a, b);
 }
 
 int CTableForm::FuseSelectedUnits()
 {
-    if (m_bLinesProtected || !IsSelectionFusible(1))
+    if (d->m_bLinesProtected || !IsSelectionFusible(1))
         return 0;
     TableFormUpdateScope update(this);
-    const std::vector<int>& vertical = m_mergedVerticalEdges;
+    const std::vector<int>& vertical = d->m_mergedVerticalEdges;
     const int tl = vertical.front();
     const int bl = vertical[1];
     const int tr = vertical[vertical.size() - 2];
     const int br = vertical.back();
-    const CGridNode& formTL = Node(m_lattice.TopLeft());
-    const CGridNode& formBR = Node(m_lattice.BottomRight());
+    const CGridNode& formTL = Node(d->m_lattice.TopLeft());
+    const CGridNode& formBR = Node(d->m_lattice.BottomRight());
     // The borders of the table are drawn again once the inner lines are gone.
     if (Node(tl).y == formTL.y)
         EraseLine(tl, tr, 0);
@@ -149,13 +149,13 @@ int CTableForm::FuseSelectedUnits()
 
     SetActive(tl);
     const CRect area(Node(tl).x, Node(tl).y, Node(br).x, Node(br).y);
-    if (m_trackedPosition.x >= area.left && m_trackedPosition.y >= area.top && m_trackedPosition.x < area.right
-        && m_trackedPosition.y < area.bottom) {
+    if (d->m_trackedPosition.x >= area.left && d->m_trackedPosition.y >= area.top && d->m_trackedPosition.x < area.right
+        && d->m_trackedPosition.y < area.bottom) {
         RecordActivePositionUndo();
-        m_trackedPosition = CPoint(area.left, area.top);
+        d->m_trackedPosition = CPoint(area.left, area.top);
     }
     int calc = 0, unions = 0, subs = 0;
-    for (const int n : m_selectedNodes) {
+    for (const int n : d->m_selectedNodes) {
         calc = calc || TakesPartInCalculation(n);
         unions = unions || IsNodeInUnion(n);
         subs = subs || HasSubStructMarkAt(n);
@@ -163,7 +163,7 @@ int CTableForm::FuseSelectedUnits()
     RecordUndo(kFuseUndo, &calc, &unions, &subs);
     DropNotedStructures(calc, unions, subs);
 
-    const std::vector<int> fused = m_selectedNodes;
+    const std::vector<int> fused = d->m_selectedNodes;
     ClearUnitSelection(1);
     for (const int n : fused)
         if (n != tl)
@@ -199,6 +199,6 @@ int CTableForm::FuseSelectedUnits()
         DrawUnitBorders(c, 0);
     }
     SetActive(tl);
-    PlaceActiveCaretAt(m_pDC);
+    PlaceActiveCaretAt(d->m_pDC);
     return 1;
 }

@@ -99,10 +99,10 @@ int CTableFormInner::CombinedTargetColumn(CTableForm& form, const CCellCalc& cal
 void CTableForm::ExportCalculationsToCombinedForm(ICalcForm* combined, int formIndex, const CUIntArray* columnCounts,
                                                   int formBase)
 {
-    if (!m_pCalculations || !combined)
+    if (!d->m_pCalculations || !combined)
         return;
-    for (int i = 0; i < m_pCalculations->GetSize(); ++i) {
-        const auto* calc = static_cast<const CCellCalc*>(m_pCalculations->GetAt(i));
+    for (int i = 0; i < d->m_pCalculations->GetSize(); ++i) {
+        const auto* calc = static_cast<const CCellCalc*>(d->m_pCalculations->GetAt(i));
         auto entry = std::make_unique<CCellCalc::Entry>();
         entry->form = combined;
         entry->list = 1;

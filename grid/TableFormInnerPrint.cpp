@@ -33,7 +33,7 @@ void CTableFormInner::PrintLastCellUnit(CTableForm& form, CDC* dc, const int cor
         unit = cell.companionUnit;
     if (!unit)
         return;
-    const CGridNode& tl = form.Node(form.m_lattice.TopLeft());
+    const CGridNode& tl = form.Node(form.d->m_lattice.TopLeft());
     const POINT formOrigin{tl.x, tl.y};
     float inner[4] = {}, outer[4] = {};
     form.GetUnitRectInPoints(corners[0], corners[2], &formOrigin, inner, outer);
@@ -60,7 +60,7 @@ void CTableFormInner::PrintLastCellBorders(CTableForm& form, CDC* dc, const RECT
     CGridNode& topRight = form.Node(corners[1]);
     const int savedLeft[2] = {topLeft.y, topLeft.zoomY};
     const int savedRight[2] = {topRight.y, topRight.zoomY};
-    const CGridNode& formTop = form.Node(form.m_lattice.TopLeft());
+    const CGridNode& formTop = form.Node(form.d->m_lattice.TopLeft());
     topLeft.y = topRight.y = formTop.y;
     topLeft.zoomY = topRight.zoomY = formTop.zoomY;
     auto clipped = [&](auto print) {
@@ -85,11 +85,11 @@ void CTableFormInner::PrintLastCellBorders(CTableForm& form, CDC* dc, const RECT
 
 int CTableForm::PrintLastCell(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state)
 {
-    if (!m_bLatticeReady || m_lattice.SlotCount() == 0 || !state)
+    if (!d->m_bLatticeReady || d->m_lattice.SlotCount() == 0 || !state)
         return 1;
     RECT cell{};
     int corners[4] = {-1, -1, -1, -1};
-    if (!GetCellRectFromBottomRight(m_lattice.BottomRight(), &cell, corners))
+    if (!GetCellRectFromBottomRight(d->m_lattice.BottomRight(), &cell, corners))
         return 1;
     for (int corner : corners)
         if (corner < 0)
@@ -97,7 +97,7 @@ int CTableForm::PrintLastCell(CDC* dc, const RECT* clip, const FormPrintContext*
     const POINT pageOrigin = context ? context->pageOrigin : POINT{0, 0};
     const POINT origin{pageOrigin.x + state->xOffset, pageOrigin.y + state->yOffset};
     const int saved = dc->SaveDC();
-    if (Node(corners[3]).x == Node(m_lattice.TopLeft()).x)
+    if (Node(corners[3]).x == Node(d->m_lattice.TopLeft()).x)
         CTableFormInner::PrintLastCellUnit(*this, dc, corners, origin, context, state);
     CTableFormInner::PrintLastCellBorders(*this, dc, clip, corners, origin, context ? context->preview : 0);
     dc->RestoreDC(saved);

@@ -2,6 +2,7 @@
 // columns: the columns of cells, and the last cell as a formatted-text unit.
 #include "grid/TableForm.h"
 
+#include "grid/TableFormPrivate.h"
 #include "platform/core/UIntArray.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
@@ -30,13 +31,13 @@ int* CTableForm::MapCellsToColumns(const CUIntArray* cells, int columnOffset, CU
 CUnit* CTableForm::GetLastFormattedTextUnit(int* offset)
 {
     *offset = -1;
-    if (!m_bLatticeReady || m_lattice.SlotCount() == 0)
+    if (!d->m_bLatticeReady || d->m_lattice.SlotCount() == 0)
         return nullptr;
     RECT cell{};
     int corners[4] = {-1, -1, -1, -1};
-    if (!GetCellRectFromBottomRight(m_lattice.BottomRight(), &cell, corners) || corners[0] < 0 || corners[3] < 0)
+    if (!GetCellRectFromBottomRight(d->m_lattice.BottomRight(), &cell, corners) || corners[0] < 0 || corners[3] < 0)
         return nullptr;
-    const CGridNode& topLeft = Node(m_lattice.TopLeft());
+    const CGridNode& topLeft = Node(d->m_lattice.TopLeft());
     const CGridNode& cellBottomLeft = Node(corners[3]);
     if (cellBottomLeft.x != topLeft.x)
         return nullptr;

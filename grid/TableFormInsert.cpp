@@ -34,16 +34,16 @@ constexpr int kColumnInsertUndo[3] = {0x10C0, 0x10E0, 0x10D0};
 // line could not start (end) there, so it is refused.
 int CTableFormAxisEdits::InsertTestAt(const CTableForm& form, const LatticeAxis& axis, int mode)
 {
-    const int s = form.m_nLineSelFirst;
-    const int e = form.m_nLineSelSecond;
-    if (!form.HasLineSelection() || !form.m_bLatticeReady)
+    const int s = form.d->m_nLineSelFirst;
+    const int e = form.d->m_nLineSelSecond;
+    if (!form.HasLineSelection() || !form.d->m_bLatticeReady)
         return 0;
     if (!form.IsStraightRun(s, e, axis.NextDir()) || !form.IsWholeLine(axis, s, e))
         return 0;
     const CGridNode& a = form.Node(s);
     const CGridNode& b = form.Node(e);
-    const CGridNode& tl = form.Node(form.m_lattice.TopLeft());
-    const CGridNode& br = form.Node(form.m_lattice.BottomRight());
+    const CGridNode& tl = form.Node(form.d->m_lattice.TopLeft());
+    const CGridNode& br = form.Node(form.d->m_lattice.BottomRight());
     const bool crossed = axis.Before(a) >= 0 && axis.After(a) >= 0 && axis.Before(b) >= 0 && axis.After(b) >= 0;
     const bool wholeBorder = (axis.Across(a) == axis.Across(tl) || axis.Across(a) == axis.Across(br))
         && axis.Along(a) == axis.Along(tl) && axis.Along(b) == axis.Along(br);
@@ -79,11 +79,11 @@ int CTableFormAxisEdits::CanGrow(CTableForm& form, const LatticeAxis& axis, int 
 {
     if (distance <= 0)
         return 1;
-    const CSize screen = form.m_pView ? form.m_pView->GetScreenExtent() : CSize(0, 0);
-    const CSize extent = form.m_pView ? form.m_pView->GetScrollExtent() : CSize(0, 0);
+    const CSize screen = form.d->m_pView ? form.d->m_pView->GetScreenExtent() : CSize(0, 0);
+    const CSize extent = form.d->m_pView ? form.d->m_pView->GetScrollExtent() : CSize(0, 0);
     long long need = distance;
     if (axis.rows) {
-        need += (form.m_pView ? form.m_pView->GetLastFormBottom() : form.GetFormBottom()) + (long long)screen.cy;
+        need += (form.d->m_pView ? form.d->m_pView->GetLastFormBottom() : form.GetFormBottom()) + (long long)screen.cy;
         if (need <= extent.cy)
             return 1;
     } else {
@@ -97,8 +97,8 @@ int CTableFormAxisEdits::CanGrow(CTableForm& form, const LatticeAxis& axis, int 
         form.MessageBoxAndRepaint(axis.rows ? kStrGrowTooLong : kStrGrowTooWide, MB_OK);
         return 0;
     }
-    if (form.m_pView)
-        form.m_pView->SetFormExtent(axis.rows ? CSize(extent.cx, int(need)) : CSize(int(need), extent.cy));
+    if (form.d->m_pView)
+        form.d->m_pView->SetFormExtent(axis.rows ? CSize(extent.cx, int(need)) : CSize(int(need), extent.cy));
     return 1;
 }
 
@@ -107,8 +107,8 @@ int CTableForm::CanGrowRight(int distance) { return CTableFormAxisEdits::CanGrow
 
 void CTableForm::RelayoutDocumentForms()
 {
-    if (m_pView)
-        m_pView->RelayoutDocumentForms();
+    if (d->m_pView)
+        d->m_pView->RelayoutDocumentForms();
 }
 
 // ---- inserting ----------------------------------------------------------------------------
@@ -125,16 +125,16 @@ int CTableForm::InsertColumnAtLine(int mode, int width, int, int)
 
 int CTableFormAxisEdits::InsertAtLine(CTableForm& form, const LatticeAxis& axis, int mode, int size)
 {
-    if (!form.HasLineSelection() || form.m_bLinesProtected || mode < kLikeBefore || mode > kLikeAfter)
+    if (!form.HasLineSelection() || form.d->m_bLinesProtected || mode < kLikeBefore || mode > kLikeAfter)
         return 0;
-    const int s = form.m_nLineSelFirst;
-    const int e = form.m_nLineSelSecond;
+    const int s = form.d->m_nLineSelFirst;
+    const int e = form.d->m_nLineSelSecond;
     if (!form.IsStraightRun(s, e, axis.NextDir()))
         return 0;
     TableFormUpdateScope update(&form);
     const int h = size > 0 ? size
-        : mode == kEmpty ? (axis.rows ? form.m_nDefaultRowHeight : form.m_nDefaultColumnWidth)
-                         : form.m_lattice.NeighbourStripSize(axis, s, mode == kLikeBefore);
+        : mode == kEmpty ? (axis.rows ? form.d->m_nDefaultRowHeight : form.d->m_nDefaultColumnWidth)
+                         : form.d->m_lattice.NeighbourStripSize(axis, s, mode == kLikeBefore);
     if (!CanGrow(form, axis, h)) {
         form.MessageBoxAndRepaint(axis.rows ? kStrRowsTooLong : kStrColumnsTooWide, MB_OK);
         return 0;
@@ -143,22 +143,22 @@ int CTableFormAxisEdits::InsertAtLine(CTableForm& form, const LatticeAxis& axis,
     form.NoteRunInvolvement(s, e, axis.NextDir(), &calc, &unions, &subs);
     if (!InsertTestAt(form, axis, mode) || h <= 0)
         return 0;
-    const bool startWasTopLeft = mode == kLikeAfter && s == form.m_lattice.TopLeft();
+    const bool startWasTopLeft = mode == kLikeAfter && s == form.d->m_lattice.TopLeft();
     form.RecordUndo((axis.rows ? kRowInsertUndo : kColumnInsertUndo)[mode], &calc, &unions, &subs);
     form.DropNotedStructures(calc, unions, subs);
 
     const int line = axis.Across(form.Node(s));
     const int lineZoom = axis.ZoomAcross(form.Node(s));
-    if (form.m_trackedPosition.x >= 0 && form.m_trackedPosition.y >= 0) {
-        const int tracked = axis.rows ? form.m_trackedPosition.y : form.m_trackedPosition.x;
-        if (tracked > line || form.IsOnRun(form.FindNodeByPosition(&form.m_trackedPosition), s, e, axis.NextDir()))
+    if (form.d->m_trackedPosition.x >= 0 && form.d->m_trackedPosition.y >= 0) {
+        const int tracked = axis.rows ? form.d->m_trackedPosition.y : form.d->m_trackedPosition.x;
+        if (tracked > line || form.IsOnRun(form.FindNodeByPosition(&form.d->m_trackedPosition), s, e, axis.NextDir()))
             form.ShiftTrackedPosition(axis.rows ? 0 : h, axis.rows ? h : 0);
     }
 
     // The following forms make room first, so that the scroll of this
     // form's lower part lands in space already cleared.
-    if (axis.rows && form.m_pView)
-        form.m_pView->MoveFormsBelow(&form, h);
+    if (axis.rows && form.d->m_pView)
+        form.d->m_pView->MoveFormsBelow(&form, h);
     // The cells before the line keep their size: the new line takes the
     // moved line's place on their side.
     const CGridNode& start = form.Node(s);
@@ -208,7 +208,7 @@ int CTableFormAxisEdits::InsertAtLine(CTableForm& form, const LatticeAxis& axis,
             axis.Before(old) = -1;
             if (mode == kEmpty)
                 axis.CrossStyle(node) =
-                    axis.rows ? form.m_lattice.DefaultColumnStyle() : form.m_lattice.DefaultRowStyle();
+                    axis.rows ? form.d->m_lattice.DefaultColumnStyle() : form.d->m_lattice.DefaultRowStyle();
         }
         axis.LineStyle(node) = axis.LineStyle(old);
         axis.rows ? form.LinkRight(prev, n) : form.LinkDown(prev, n);
@@ -238,7 +238,7 @@ int CTableFormAxisEdits::InsertAtLine(CTableForm& form, const LatticeAxis& axis,
     }
     form.RefitUnitsOnLineSide(axis.rows ? 3 : 2);
     if (startWasTopLeft)
-        form.m_lattice.SetTopLeft(first);
+        form.d->m_lattice.SetTopLeft(first);
     form.UpdateCellSizeIndicator();
     form.RelayoutDocumentForms();
     return 1;

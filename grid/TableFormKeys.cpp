@@ -53,18 +53,18 @@ int HidePopupForKey()
 // Activates the cell held by node; a node without a unit is left alone.
 int CTableForm::MoveTo(int node)
 {
-    if (node < 0 || node >= int(m_lattice.SlotCount()) || node == m_nActiveNode)
+    if (node < 0 || node >= int(d->m_lattice.SlotCount()) || node == d->m_nActiveNode)
         return 0;
     const CGridNode& n = Node(node);
     if (n.inUse != 1 || !n.holdsUnit || !n.unit)
         return 0;
     SetActive(node, 0);
-    return m_nActiveNode == node;
+    return d->m_nActiveNode == node;
 }
 
 int CTableForm::OnKeyDown(UINT key)
 {
-    CUnit* unit = m_pActiveUnit;
+    CUnit* unit = d->m_pActiveUnit;
     switch (key) {
     case VK_BACK:
     case VK_DELETE: {
@@ -110,7 +110,7 @@ int CTableForm::OnKeyDown(UINT key)
     default:
         break;
     }
-    if (!unit || UnitKeyDown(unit, key, m_pDC)) {
+    if (!unit || UnitKeyDown(unit, key, d->m_pDC)) {
         HidePopupForKey();
         MoveActiveByKey(key, 0);
         return 0;
@@ -122,7 +122,7 @@ int CTableForm::OnKeyDown(UINT key)
 
 int CTableForm::OnChar(UINT ch)
 {
-    CUnit* unit = m_pActiveUnit;
+    CUnit* unit = d->m_pActiveUnit;
     if (!unit || !unit->CanType())
         return 0;
     if (unit->IsReadOnlyByBinding()) {
@@ -142,11 +142,11 @@ int CTableForm::OnChar(UINT ch)
 int CTableForm::TypeIntoActiveUnit(UINT ch, int* refused)
 {
     *refused = 0;
-    CUnit* unit = m_pActiveUnit;
+    CUnit* unit = d->m_pActiveUnit;
     if (!unit)
         return 0;
     RecordActivePositionUndo();
-    const int result = UnitChar(unit, ch, m_pDC, IsRecordBoundForm());
+    const int result = UnitChar(unit, ch, d->m_pDC, IsRecordBoundForm());
     if (const CString why = unit->TakeKeyRefusal(); !why.IsEmpty()) {
         *refused = 1;
         AfxMessageBox(NameFieldInRefusal(GetActiveFieldName(), why), MB_OK | MB_ICONEXCLAMATION);
@@ -156,22 +156,22 @@ int CTableForm::TypeIntoActiveUnit(UINT ch, int* refused)
 
 int CTableForm::EraseInActiveUnit(UINT key)
 {
-    if (!m_pActiveUnit)
+    if (!d->m_pActiveUnit)
         return 0;
     RecordActivePositionUndo();
-    return UnitKeyDown(m_pActiveUnit, key, m_pDC) ? 0 : 1;
+    return UnitKeyDown(d->m_pActiveUnit, key, d->m_pDC) ? 0 : 1;
 }
 
 int CTableForm::MoveActiveByKey(UINT key, int)
 {
-    if (!m_bLatticeReady || m_nActiveNode < 0)
+    if (!d->m_bLatticeReady || d->m_nActiveNode < 0)
         return 0;
     RECT rc;
     int c[4];
-    if (key != VK_PRIOR && key != VK_NEXT && !GetCellRectFromTopLeft(m_nActiveNode, &rc, c))
+    if (key != VK_PRIOR && key != VK_NEXT && !GetCellRectFromTopLeft(d->m_nActiveNode, &rc, c))
         return 0;
-    const CGridNode& tl = Node(m_lattice.TopLeft());
-    const CGridNode& br = Node(m_lattice.BottomRight());
+    const CGridNode& tl = Node(d->m_lattice.TopLeft());
+    const CGridNode& br = Node(d->m_lattice.BottomRight());
     auto at = [this](int n) -> const CGridNode& { return Node(n); };
     switch (key) {
     case VK_TAB:
@@ -179,7 +179,7 @@ int CTableForm::MoveActiveByKey(UINT key, int)
         const CGridNode& tr = at(c[1]);
         if (tr.x == br.x) {
             // The first cell of the next row, down the left border.
-            for (int n = m_lattice.TopLeft(); n >= 0; n = at(n).down)
+            for (int n = d->m_lattice.TopLeft(); n >= 0; n = at(n).down)
                 if (at(n).y > tr.y && at(n).y < br.y)
                     return MoveTo(n);
             return 0;
@@ -198,17 +198,17 @@ int CTableForm::MoveActiveByKey(UINT key, int)
                 return MoveTo(n);
         return 0;
     case VK_LEFT: {
-        const CGridNode& active = at(m_nActiveNode);
+        const CGridNode& active = at(d->m_nActiveNode);
         int from = -1;
         if (active.x == tl.x) {
             // The last cell of the previous row, up the right border.
-            for (int n = m_lattice.BottomRight(); n >= 0; n = at(n).up)
+            for (int n = d->m_lattice.BottomRight(); n >= 0; n = at(n).up)
                 if (at(n).y < active.y && at(n).y >= tl.y) {
                     from = n;
                     break;
                 }
         } else {
-            for (int n = m_nActiveNode; n >= 0; n = at(n).up)
+            for (int n = d->m_nActiveNode; n >= 0; n = at(n).up)
                 if (at(n).left >= 0) {
                     from = n;
                     break;
@@ -220,9 +220,9 @@ int CTableForm::MoveActiveByKey(UINT key, int)
         return MoveTo(corners[0]);
     }
     case VK_UP: {
-        if (at(m_nActiveNode).y == tl.y)
+        if (at(d->m_nActiveNode).y == tl.y)
             return 0;
-        for (int n = m_nActiveNode; n >= 0; n = at(n).left)
+        for (int n = d->m_nActiveNode; n >= 0; n = at(n).left)
             if (at(n).up >= 0) {
                 int corners[4];
                 if (!GetCellRectFromBottomLeft(n, &rc, corners))
@@ -245,8 +245,8 @@ int CTableForm::MoveActiveByKey(UINT key, int)
         position.y += key == VK_PRIOR ? -page : page;
         if (position.y < 0)
             position.y = 0;
-        if (m_pView)
-            m_pView->ScrollAndSyncRulers(position);
+        if (d->m_pView)
+            d->m_pView->ScrollAndSyncRulers(position);
         PostMouseMoveAtCursor();
         wnd->UpdateWindow();
         return 1;
@@ -261,13 +261,13 @@ int CTableForm::MoveActiveByKey(UINT key, int)
 int CTableForm::SelectCellSideLine(int node, int side, int clearFirst)
 {
     int first = -1, second = -1;
-    if (!m_lattice.GetCellSideLineEnds(node, side, &first, &second))
+    if (!d->m_lattice.GetCellSideLineEnds(node, side, &first, &second))
         return 0;
     if (clearFirst)
         ClearLineSelection();
-    m_nLineSelFirst = first;
-    m_nLineSelSecond = second;
-    m_nLineSelState = 2;
+    d->m_nLineSelFirst = first;
+    d->m_nLineSelSecond = second;
+    d->m_nLineSelState = 2;
     return 1;
 }
 
@@ -275,11 +275,11 @@ int CTableForm::IsCellSideInnerLine(int side)
 {
     RECT rc;
     int c[4];
-    if (m_nActiveNode < 0 || !GetCellRectFromTopLeft(m_nActiveNode, &rc, c))
+    if (d->m_nActiveNode < 0 || !GetCellRectFromTopLeft(d->m_nActiveNode, &rc, c))
         return 1;
-    const CGridNode& tl = Node(m_lattice.TopLeft());
-    const CGridNode& br = Node(m_lattice.BottomRight());
-    const CGridNode& active = Node(m_nActiveNode);
+    const CGridNode& tl = Node(d->m_lattice.TopLeft());
+    const CGridNode& br = Node(d->m_lattice.BottomRight());
+    const CGridNode& active = Node(d->m_nActiveNode);
     switch (side) {
     case 0: return active.x != tl.x;
     case 1: return active.y != tl.y;
@@ -291,7 +291,7 @@ int CTableForm::IsCellSideInnerLine(int side)
 
 int CTableForm::InsertLineAtCellSide(int side)
 {
-    if (!SelectCellSideLine(m_nActiveNode, side, 1))
+    if (!SelectCellSideLine(d->m_nActiveNode, side, 1))
         return 0;
     ClearUnitSelection(1);
     int result = 0;
@@ -322,21 +322,21 @@ int CanDeleteSide(CTableForm& form, int side)
 
 int CTableForm::CanDeleteLineAtCellSide(int side)
 {
-    const BYTE state = m_nLineSelState;
-    const int first = m_nLineSelFirst;
-    const int second = m_nLineSelSecond;
+    const BYTE state = d->m_nLineSelState;
+    const int first = d->m_nLineSelFirst;
+    const int second = d->m_nLineSelSecond;
     int result = 0;
-    if (SelectCellSideLine(m_nActiveNode, side, 0))
+    if (SelectCellSideLine(d->m_nActiveNode, side, 0))
         result = CanDeleteSide(*this, side);
-    m_nLineSelState = state;
-    m_nLineSelFirst = first;
-    m_nLineSelSecond = second;
+    d->m_nLineSelState = state;
+    d->m_nLineSelFirst = first;
+    d->m_nLineSelSecond = second;
     return result;
 }
 
 int CTableForm::DeleteLineAtCellSide(int side)
 {
-    if (!SelectCellSideLine(m_nActiveNode, side, 1))
+    if (!SelectCellSideLine(d->m_nActiveNode, side, 1))
         return 0;
     ClearUnitSelection(1);
     int result = 0;
@@ -359,16 +359,16 @@ int CTableForm::DeleteLineAtCellSide(int side)
 void CTableForm::ShowInputPanel(int)
 {
     CFormList* list = GetFormList();
-    CWnd* view = m_pView ? m_pView->GetFormWnd() : nullptr;
-    if (!list || !m_pActiveUnit || !view || !list->InputPanels().IsEnabled())
+    CWnd* view = d->m_pView ? d->m_pView->GetFormWnd() : nullptr;
+    if (!list || !d->m_pActiveUnit || !view || !list->InputPanels().IsEnabled())
         return;
     RECT unit{};
-    m_pActiveUnit->GetRect(&unit);
+    d->m_pActiveUnit->GetRect(&unit);
     POINT corner{unit.right, unit.top};
-    if (m_pDC)
-        m_pDC->LPtoDP(&corner);
-    list->InputPanels().ShowFor(list, view, corner, m_pActiveUnit->BindingSlot(), m_nActiveNode,
-                                m_pActiveUnit->IsEmpty());
+    if (d->m_pDC)
+        d->m_pDC->LPtoDP(&corner);
+    list->InputPanels().ShowFor(list, view, corner, d->m_pActiveUnit->BindingSlot(), d->m_nActiveNode,
+                                d->m_pActiveUnit->IsEmpty());
 }
 
 int CTableForm::HideInputPanel()
@@ -392,7 +392,7 @@ int CTableForm::ShowRecordHint(UINT, int*, int, int, int) { return 0; }
 // with what the unit holds now.
 void CTableForm::ShowDictionaryPrompt()
 {
-    CUnit* unit = m_pActiveUnit;
+    CUnit* unit = d->m_pActiveUnit;
     const CUnitField* binding = unit ? unit->GetBinding() : nullptr;
     IDictionaryLookup* lookup = FormPopups::DictionaryLookup();
     if (!binding || !binding->IsDefinition() || !lookup)
@@ -401,8 +401,8 @@ void CTableForm::ShowDictionaryPrompt()
     if (d.textG.IsEmpty() || d.textH.IsEmpty() || d.textI.IsEmpty())
         return;
     POINT at = unit->GetCaretPoint();
-    if (m_pDC)
-        m_pDC->LPtoDP(&at);
+    if (this->d->m_pDC)
+        this->d->m_pDC->LPtoDP(&at);
     if (CWnd* wnd = GetFormWnd())
         wnd->ClientToScreen(&at);
     lookup->LookUp(*this, d.textG, d.textH, d.textI, unit->GetText(), at, unit->GetCaretLineHeight());

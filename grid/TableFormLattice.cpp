@@ -3,6 +3,7 @@
 #include "grid/TableForm.h"
 
 #include "grid/FormHostView.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/UIntArray.h"
@@ -38,7 +39,7 @@ private:
 
 void CTableForm::FailBuild(int stringId)
 {
-    m_lattice.SetCount(0);
+    d->m_lattice.SetCount(0);
     AfxMessageBox(UINT(stringId), MB_OK);
 }
 
@@ -50,64 +51,64 @@ int CTableForm::BuildLattice(int* rows, int* columns, int columnWidth, int rowHe
     if (nRows <= 0 || nColumns <= 0)
         return 0;
     ClientDC clientDC(GetFormWnd());
-    CDC* measureDC = clientDC.Get() ? clientDC.Get() : m_pDC;
+    CDC* measureDC = clientDC.Get() ? clientDC.Get() : d->m_pDC;
 
     if (rowHeightIn)
-        m_nDefaultRowHeight = *rowHeightIn;
+        d->m_nDefaultRowHeight = *rowHeightIn;
     if (rowHeight > 0)
-        m_nDefaultRowHeight = rowHeight;
+        d->m_nDefaultRowHeight = rowHeight;
     if (columnWidth > 0)
-        m_nDefaultColumnWidth = columnWidth;
+        d->m_nDefaultColumnWidth = columnWidth;
 
     // The limits are tested before anything is allocated; wide arithmetic so
     // that a huge count cannot wrap past them.
-    const int lastBottom = m_pView ? m_pView->GetLastFormBottom() : 0;
-    const long long baseY = lastBottom != 0 ? lastBottom + 10LL : m_origin.y;
-    if (baseY + (long long)m_nDefaultRowHeight * nRows >= kFormExtentLimit) {
+    const int lastBottom = d->m_pView ? d->m_pView->GetLastFormBottom() : 0;
+    const long long baseY = lastBottom != 0 ? lastBottom + 10LL : d->m_origin.y;
+    if (baseY + (long long)d->m_nDefaultRowHeight * nRows >= kFormExtentLimit) {
         FailBuild(119);
         return 0;
     }
-    if ((long long)m_nDefaultColumnWidth * nColumns >= kFormExtentLimit) {
+    if ((long long)d->m_nDefaultColumnWidth * nColumns >= kFormExtentLimit) {
         FailBuild(120);
         return 0;
     }
     const int count = (nRows + 1) * (nColumns + 1);
     try {
-        m_lattice.EnsureRoom(count);
+        d->m_lattice.EnsureRoom(count);
     } catch (const std::bad_alloc&) {
         FailBuild(235);
         return 0;
     }
-    m_lattice.SetCount(count);
+    d->m_lattice.SetCount(count);
 
     const int stride = nColumns + 1;
-    int y = m_origin.y;
+    int y = d->m_origin.y;
     for (int j = 0; j <= nRows; ++j) {
-        int x = m_origin.x;
+        int x = d->m_origin.x;
         for (int k = 0; k <= nColumns; ++k) {
             const int index = j * stride + k;
             CGridNode& n = Node(index);
             n.x = x;
             n.y = y;
-            n.zoomX = int(float(x) * m_lattice.Zoom());
-            n.zoomY = int(float(y) * m_lattice.Zoom());
-            n.rightStyle = m_lattice.DefaultRowStyle();
-            n.downStyle = m_lattice.DefaultColumnStyle();
+            n.zoomX = int(float(x) * d->m_lattice.Zoom());
+            n.zoomY = int(float(y) * d->m_lattice.Zoom());
+            n.rightStyle = d->m_lattice.DefaultRowStyle();
+            n.downStyle = d->m_lattice.DefaultColumnStyle();
             n.inUse = 1;
             n.holdsUnit = 0;
             n.unit = nullptr;
-            n.marginX = m_lattice.DefaultMarginX();
-            n.marginY = m_lattice.DefaultMarginY();
+            n.marginX = d->m_lattice.DefaultMarginX();
+            n.marginY = d->m_lattice.DefaultMarginY();
             n.left = k > 0 ? index - 1 : -1;
             n.right = k < nColumns ? index + 1 : -1;
             n.up = j > 0 ? index - stride : -1;
             n.down = j < nRows ? index + stride : -1;
-            x += (columnWidths && k < nColumns) ? columnWidths[k] : m_nDefaultColumnWidth;
+            x += (columnWidths && k < nColumns) ? columnWidths[k] : d->m_nDefaultColumnWidth;
         }
-        y += m_nDefaultRowHeight;
+        y += d->m_nDefaultRowHeight;
     }
-    m_lattice.SetTopLeft(0);
-    m_lattice.SetBottomRight(count - 1);
+    d->m_lattice.SetTopLeft(0);
+    d->m_lattice.SetBottomRight(count - 1);
 
     std::vector<CUnit*> made;
     try {
@@ -152,33 +153,33 @@ int CTableForm::BuildLattice(int* rows, int* columns, int columnWidth, int rowHe
         return 0;
     }
 
-    m_bLatticeReady = 1;
+    d->m_bLatticeReady = 1;
     // Activation and drawing need a DC; a form made without one borrows the
     // client DC for the build.
-    const bool borrowed = m_pDC == nullptr && clientDC.Get() != nullptr;
+    const bool borrowed = d->m_pDC == nullptr && clientDC.Get() != nullptr;
     if (borrowed)
-        m_pDC = clientDC.Get();
-    SetActive(m_lattice.TopLeft());
+        d->m_pDC = clientDC.Get();
+    SetActive(d->m_lattice.TopLeft());
     if (redraw) {
-        if (m_pView)
-            m_pView->RelayoutDocumentForms();
-        if (m_pDC)
-            DrawForm(m_pDC, nullptr, 0);
+        if (d->m_pView)
+            d->m_pView->RelayoutDocumentForms();
+        if (d->m_pDC)
+            DrawForm(d->m_pDC, nullptr, 0);
         if (CWnd* wnd = GetFormWnd())
             wnd->ShowCaret();
     }
     if (borrowed)
-        m_pDC = nullptr;
+        d->m_pDC = nullptr;
     return 1;
 }
 
 void CTableForm::RedrawAfterBuild()
 {
-    if (m_pView)
-        m_pView->RelayoutDocumentForms();
-    if (m_pDC)
-        DrawForm(m_pDC, nullptr, 0);
-    SetActive(m_lattice.TopLeft());
+    if (d->m_pView)
+        d->m_pView->RelayoutDocumentForms();
+    if (d->m_pDC)
+        DrawForm(d->m_pDC, nullptr, 0);
+    SetActive(d->m_lattice.TopLeft());
     if (CWnd* wnd = GetFormWnd())
         wnd->ShowCaret();
 }
@@ -192,7 +193,7 @@ int CTableForm::BorderMaxWidth(int from, int direction, int stopNode, bool verti
     int widest = 0;
     const CGridNode& stop = Node(stopNode);
     int n = from;
-    for (size_t guard = 0; n >= 0 && guard <= m_lattice.SlotCount(); ++guard) {
+    for (size_t guard = 0; n >= 0 && guard <= d->m_lattice.SlotCount(); ++guard) {
         const CGridNode& node = Node(n);
         if (vertical ? node.y == stop.y : node.x == stop.x)
             break;
@@ -236,9 +237,9 @@ CUIntArray* CTableForm::GetUnitInnerRect(RECT* inner, int topLeft, int bottomRig
 {
     const CGridNode& tl = Node(topLeft);
     const CGridNode& br = Node(bottomRight);
-    const CGridNode& formBR = Node(m_lattice.BottomRight());
-    const int trIndex = WalkToCoordinate(m_lattice, topLeft, false, br.x);
-    const int blIndex = WalkToCoordinate(m_lattice, topLeft, true, br.y);
+    const CGridNode& formBR = Node(d->m_lattice.BottomRight());
+    const int trIndex = WalkToCoordinate(d->m_lattice, topLeft, false, br.x);
+    const int blIndex = WalkToCoordinate(d->m_lattice, topLeft, true, br.y);
 
     const int maxL = BorderMaxWidth(topLeft, DIR_DOWN, bottomRight, true);
     const int maxT = BorderMaxWidth(topLeft, DIR_RIGHT, bottomRight, false);
@@ -249,7 +250,7 @@ CUIntArray* CTableForm::GetUnitInnerRect(RECT* inner, int topLeft, int bottomRig
     inner->top = tl.zoomY + tl.marginY + HalfUp(maxT);
     inner->right = br.zoomX - br.marginX - HalfDown(maxR);
     inner->bottom = br.zoomY - br.marginY - HalfDown(maxB);
-    if (m_bLatticeReady) {
+    if (d->m_bLatticeReady) {
         // A border without width on the outer edge leaves the last pixel to the cell.
         if (br.x == formBR.x && maxR == 0)
             ++inner->right;
@@ -265,7 +266,7 @@ CUIntArray* CTableForm::GetUnitInnerRect(RECT* inner, int topLeft, int bottomRig
     auto node = [&](int n) -> const CGridNode& { return Node(n); };
     CUIntArray pts;
     pts.Reserve(kOutlineWordsReserved);
-    const size_t guardMax = m_lattice.SlotCount();
+    const size_t guardMax = d->m_lattice.SlotCount();
 
     int cur = tl.y + HalfUp(tl.rightStyle.drawnWidth);
     AddPoint(pts, tl.x + HalfUp(tl.downStyle.drawnWidth), cur);
@@ -377,8 +378,8 @@ void CTableForm::GetUnitRectInPoints(int topLeft, int bottomRight, const POINT* 
     auto px = [&](int x) { return CScreenScale::PixelsToPointsX(x - origin->x); };
     auto py = [&](int y) { return CScreenScale::PixelsToPointsY(y - origin->y); };
     auto node = [&](int n) -> const CGridNode& { return Node(n); };
-    const int trIndex = WalkToCoordinate(m_lattice, topLeft, false, br.x);
-    const int blIndex = WalkToCoordinate(m_lattice, topLeft, true, br.y);
+    const int trIndex = WalkToCoordinate(d->m_lattice, topLeft, false, br.x);
+    const int blIndex = WalkToCoordinate(d->m_lattice, topLeft, true, br.y);
     if (trIndex < 0 || blIndex < 0)
         return;
     const CGridNode& tr = node(trIndex);

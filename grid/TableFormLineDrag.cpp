@@ -29,11 +29,11 @@ constexpr int kDragHorizontalUndo = 0x1090;
 CRect CTableFormLineMoves::GetViewRectLogical(const CTableForm& form)
 {
     CWnd* wnd = form.GetFormWnd();
-    if (!wnd || !wnd->GetSafeHwnd() || !form.m_pDC)
+    if (!wnd || !wnd->GetSafeHwnd() || !form.d->m_pDC)
         return CRect(0, 0, kFormExtentLimit, kFormExtentLimit);
     CRect client;
     wnd->GetClientRect(client);
-    form.m_pDC->DPtoLP(client);
+    form.d->m_pDC->DPtoLP(client);
     return client;
 }
 
@@ -49,14 +49,14 @@ void CTableFormLineMoves::GetLineLimits(const CTableForm& form, const LatticeAxi
     // The nearest nodes on the crossing line from which a line runs along
     // the dragged one: the cells between may not close up.
     int n = axis.Before(form.Node(node));
-    for (size_t guard = 0; n >= 0 && guard <= form.m_lattice.SlotCount(); ++guard, n = axis.Before(form.Node(n)))
+    for (size_t guard = 0; n >= 0 && guard <= form.d->m_lattice.SlotCount(); ++guard, n = axis.Before(form.Node(n)))
         if (axis.Next(form.Node(n)) >= 0) {
             *lo = axis.ZoomAcross(form.Node(n)) + kLineGap;
             *loNode = n;
             break;
         }
     n = axis.After(form.Node(node));
-    for (size_t guard = 0; n >= 0 && guard <= form.m_lattice.SlotCount(); ++guard, n = axis.After(form.Node(n)))
+    for (size_t guard = 0; n >= 0 && guard <= form.d->m_lattice.SlotCount(); ++guard, n = axis.After(form.Node(n)))
         if (axis.Next(form.Node(n)) >= 0) {
             *hi = axis.ZoomAcross(form.Node(n)) - kLineGap;
             *hiNode = n;
@@ -83,7 +83,7 @@ int CTableFormLineMoves::LineDragRange(const CTableForm& form, const LatticeAxis
     int lo = axis.rows ? view.top : view.left;
     int hi = axis.rows ? view.bottom : view.right;
     int n = first;
-    for (size_t guard = 0; n >= 0 && n != second && guard <= form.m_lattice.SlotCount();
+    for (size_t guard = 0; n >= 0 && n != second && guard <= form.d->m_lattice.SlotCount();
          ++guard, n = axis.Next(form.Node(n))) {
         int a, b, na, nb;
         GetLineLimits(form, axis, n, &a, &b, &na, &nb);
@@ -91,7 +91,7 @@ int CTableFormLineMoves::LineDragRange(const CTableForm& form, const LatticeAxis
         hi = std::min(hi, b);
     }
     int pinned = 0;
-    const CGridLattice& lattice = form.m_lattice;
+    const CGridLattice& lattice = form.d->m_lattice;
     if (!ignoreStyles && (lattice.IsLineEndPinned(axis, first) || lattice.IsLineEndPinned(axis, second))) {
         lo = axis.ZoomAcross(form.Node(first));
         hi = lo + 1;
@@ -120,22 +120,22 @@ int CTableFormLineMoves::GetLineDragRange(CTableForm& form, RECT* range, int ign
     if (!form.HasLineSelection())
         return 0;
     const LatticeAxis& axis =
-        AxisOfKind(g_nToolKind, form.Node(form.m_nLineSelFirst), form.Node(form.m_nLineSelSecond));
-    return LineDragRange(form, axis, form.m_nLineSelFirst, form.m_nLineSelSecond, ignoreStyles, range);
+        AxisOfKind(g_nToolKind, form.Node(form.d->m_nLineSelFirst), form.Node(form.d->m_nLineSelSecond));
+    return LineDragRange(form, axis, form.d->m_nLineSelFirst, form.d->m_nLineSelSecond, ignoreStyles, range);
 }
 
 int CTableFormLineMoves::GetLineDragRangeFor(CTableForm& form, RECT* range, int first, int second)
 {
-    const BYTE state = form.m_nLineSelState;
-    const int savedFirst = form.m_nLineSelFirst;
-    const int savedSecond = form.m_nLineSelSecond;
-    form.m_nLineSelFirst = first;
-    form.m_nLineSelSecond = second;
-    form.m_nLineSelState = 2;
+    const BYTE state = form.d->m_nLineSelState;
+    const int savedFirst = form.d->m_nLineSelFirst;
+    const int savedSecond = form.d->m_nLineSelSecond;
+    form.d->m_nLineSelFirst = first;
+    form.d->m_nLineSelSecond = second;
+    form.d->m_nLineSelState = 2;
     const int pinned = GetLineDragRange(form, range, 1);
-    form.m_nLineSelState = state;
-    form.m_nLineSelFirst = savedFirst;
-    form.m_nLineSelSecond = savedSecond;
+    form.d->m_nLineSelState = state;
+    form.d->m_nLineSelFirst = savedFirst;
+    form.d->m_nLineSelSecond = savedSecond;
     return pinned;
 }
 
@@ -144,18 +144,18 @@ int CTableFormLineMoves::GetLineDragRangeFor(CTableForm& form, RECT* range, int 
 // A node takes over another's place in the lists that name nodes.
 void CTableFormLineMoves::ReplaceNodeReferences(CTableForm& form, int from, int to)
 {
-    if (form.m_lattice.TopLeft() == from)
-        form.m_lattice.SetTopLeft(to);
-    if (form.m_lattice.BottomRight() == from)
-        form.m_lattice.SetBottomRight(to);
-    if (form.m_nActiveNode == from)
-        form.m_nActiveNode = to;
-    if (form.m_nLineSelFirst == from)
-        form.m_nLineSelFirst = to;
-    if (form.m_nLineSelSecond == from)
-        form.m_nLineSelSecond = to;
-    for (std::vector<int>* list : {&form.m_selectedNodes, &form.m_verticalEdges, &form.m_horizontalEdges,
-                                   &form.m_mergedVerticalEdges, &form.m_mergedHorizontalEdges})
+    if (form.d->m_lattice.TopLeft() == from)
+        form.d->m_lattice.SetTopLeft(to);
+    if (form.d->m_lattice.BottomRight() == from)
+        form.d->m_lattice.SetBottomRight(to);
+    if (form.d->m_nActiveNode == from)
+        form.d->m_nActiveNode = to;
+    if (form.d->m_nLineSelFirst == from)
+        form.d->m_nLineSelFirst = to;
+    if (form.d->m_nLineSelSecond == from)
+        form.d->m_nLineSelSecond = to;
+    for (std::vector<int>* list : {&form.d->m_selectedNodes, &form.d->m_verticalEdges, &form.d->m_horizontalEdges,
+                                   &form.d->m_mergedVerticalEdges, &form.d->m_mergedHorizontalEdges})
         std::replace(list->begin(), list->end(), from, to);
 }
 
@@ -186,7 +186,7 @@ int CTableFormLineMoves::SlideLineEnd(CTableForm& form, const LatticeAxis& axis,
     // The last node passed and the first one not passed.
     int passed = end;
     int next = step(end);
-    const size_t slots = form.m_lattice.SlotCount();
+    const size_t slots = form.d->m_lattice.SlotCount();
     for (size_t guard = 0; next >= 0 && guard <= slots && !beyond(next) && axis.Across(form.Node(next)) != p;
          ++guard) {
         passed = next;
@@ -232,7 +232,7 @@ int CTableFormLineMoves::SlideLineEnd(CTableForm& form, const LatticeAxis& axis,
             axis.LineStyle(form.Node(target)) = runStyle;
             if (form.Node(end).holdsUnit) {
                 HandOverUnit(form, end, target);
-                std::replace(form.m_selectedNodes.begin(), form.m_selectedNodes.end(), end, target);
+                std::replace(form.d->m_selectedNodes.begin(), form.d->m_selectedNodes.end(), end, target);
             }
         }
         return target;
@@ -259,24 +259,24 @@ int CTableFormLineMoves::SlideLineEnd(CTableForm& form, const LatticeAxis& axis,
 int CTableForm::DragGridLine(int orientation, int p, int recordUndo, int, const CLineStyle* firstEndStyle,
                              const CLineStyle* secondEndStyle)
 {
-    if (m_bLinesProtected || !HasLineSelection() || (orientation != 0 && orientation != 1))
+    if (d->m_bLinesProtected || !HasLineSelection() || (orientation != 0 && orientation != 1))
         return 0;
     const LatticeAxis& axis = orientation ? kRowAxis : kColumnAxis;
-    const int first = m_nLineSelFirst;
-    const int second = m_nLineSelSecond;
+    const int first = d->m_nLineSelFirst;
+    const int second = d->m_nLineSelSecond;
     if (!IsStraightRun(first, second, axis.NextDir()))
         return 0;
     const int delta = p - axis.Across(Node(first));
     if (!delta)
         return 1;
-    if (!m_lattice.CanDragLineTo(axis, first, second, p)) {
+    if (!d->m_lattice.CanDragLineTo(axis, first, second, p)) {
         MessageBeep(UINT(-1));
         return 0;
     }
     TableFormUpdateScope update(this);
-    const bool wasActive = first == m_nActiveNode;
-    const CGridNode& tl = Node(m_lattice.TopLeft());
-    const CGridNode& br = Node(m_lattice.BottomRight());
+    const bool wasActive = first == d->m_nActiveNode;
+    const CGridNode& tl = Node(d->m_lattice.TopLeft());
+    const CGridNode& br = Node(d->m_lattice.BottomRight());
     // The ends on the table's outer lines change the border's joins.
     const bool firstOnBorder = axis.Along(Node(first)) == axis.Along(tl);
     const bool secondOnBorder = axis.Along(Node(second)) == axis.Along(br);
@@ -303,8 +303,8 @@ int CTableForm::DragGridLine(int orientation, int p, int recordUndo, int, const 
         int distance = delta;
         RecordUndo(orientation ? kDragHorizontalUndo : kDragVerticalUndo, &distance, &calc, &unions, &subs);
         DropNotedStructures(calc, unions, subs);
-        if (m_trackedPosition.x >= 0 && m_trackedPosition.y >= 0
-            && IsOnRun(FindNodeByPosition(&m_trackedPosition), first, second, axis.NextDir()))
+        if (d->m_trackedPosition.x >= 0 && d->m_trackedPosition.y >= 0
+            && IsOnRun(FindNodeByPosition(&d->m_trackedPosition), first, second, axis.NextDir()))
             ShiftTrackedPosition(orientation ? 0 : delta, orientation ? delta : 0);
     }
     // The inner nodes move; the ends slide along their crossing lines.
@@ -328,13 +328,13 @@ int CTableForm::DragGridLine(int orientation, int p, int recordUndo, int, const 
         axis.CrossStyle(Node(upper)) = *firstEndStyle;
     if (secondEndStyle)
         axis.CrossStyle(Node(lower)) = *secondEndStyle;
-    m_nLineSelFirst = upper;
-    m_nLineSelSecond = lower;
+    d->m_nLineSelFirst = upper;
+    d->m_nLineSelSecond = lower;
     if (recordUndo)
         CTableFormLineMoves::UpdateAroundSelectedLine(*this, delta, 0);
     if (wasActive && Node(upper).holdsUnit) {
-        m_nActiveNode = upper;
-        m_pActiveUnit = Node(upper).unit;
+        d->m_nActiveNode = upper;
+        d->m_pActiveUnit = Node(upper).unit;
     }
     RefitUnitsOnLineSide(axis.rows ? 6 : 5, upper, lower);
     RECT newExtent;
@@ -343,7 +343,7 @@ int CTableForm::DragGridLine(int orientation, int p, int recordUndo, int, const 
     RelayoutDocumentForms();
     POINT origin;
     GetTopLeftPosition(&origin);
-    m_origin = origin;
+    d->m_origin = origin;
     UpdateCellSizeIndicator();
     return 1;
 }
@@ -351,10 +351,10 @@ int CTableForm::DragGridLine(int orientation, int p, int recordUndo, int, const 
 void CTableFormLineMoves::InvalidateDisplayRect(CTableForm& form, const RECT& rect)
 {
     CWnd* wnd = form.GetFormWnd();
-    if (!wnd || !wnd->GetSafeHwnd() || !form.m_pDC)
+    if (!wnd || !wnd->GetSafeHwnd() || !form.d->m_pDC)
         return;
     CRect device(rect);
     device.InflateRect(1, 1);
-    form.m_pDC->LPtoDP(device);
+    form.d->m_pDC->LPtoDP(device);
     wnd->InvalidateRect(device, FALSE);
 }

@@ -24,38 +24,6 @@ constexpr UINT kStrAllShown = 124;
 
 } // namespace
 
-namespace {
-
-// Whether a segment along the run from a to b (b reached by `next`) has the
-// hidden flag; 0 for a run of no segment.
-template <class Next, class Style>
-int RunHasHidden(const CGridNode* nodes, size_t count, int a, int b, Next next, Style style)
-{
-    int n = a;
-    for (size_t guard = 0; n >= 0 && n != b && guard <= count; ++guard) {
-        if (style(nodes[n]).hidden)
-            return 1;
-        n = next(nodes[n]);
-    }
-    return 0;
-}
-
-} // namespace
-
-int CTableFormLineMoves::HasHiddenSegmentRight(const CTableForm& form, int a, int b)
-{
-    const CGridLattice& lattice = form.m_lattice;
-    return RunHasHidden(lattice.Nodes(), lattice.SlotCount(), a, b, [](const CGridNode& n) { return n.right; },
-                        [](const CGridNode& n) -> const CLineStyle& { return n.rightStyle; });
-}
-
-int CTableFormLineMoves::HasHiddenSegmentDown(const CTableForm& form, int a, int b)
-{
-    const CGridLattice& lattice = form.m_lattice;
-    return RunHasHidden(lattice.Nodes(), lattice.SlotCount(), a, b, [](const CGridNode& n) { return n.down; },
-                        [](const CGridNode& n) -> const CLineStyle& { return n.downStyle; });
-}
-
 // Whether every segment's hidden flag is as given; a form without nodes counts.
 static int EverySegmentHidden(const CTableForm& form, int hidden)
 {
@@ -86,12 +54,12 @@ static void MarkRun(CTableForm& form, int first, int second, bool vertical, int 
 // its segments again.
 int CTableFormLineMoves::SetSelectedLineHidden(CTableForm& form, int hidden)
 {
-    if (form.m_bLinesProtected || !form.HasLineSelection())
+    if (form.d->m_bLinesProtected || !form.HasLineSelection())
         return 0;
     TableFormUpdateScope update(&form);
     form.RecordUndo(hidden ? kHideLineUndo : kShowLineUndo);
-    const int first = form.m_nLineSelFirst;
-    const int second = form.m_nLineSelSecond;
+    const int first = form.d->m_nLineSelFirst;
+    const int second = form.d->m_nLineSelSecond;
     const CGridNode& a = form.Node(first);
     const CGridNode& b = form.Node(second);
     if (a.x != b.x && a.y != b.y)
@@ -113,7 +81,7 @@ int CTableForm::ShowSelectedLine() { return CTableFormLineMoves::SetSelectedLine
 // Nothing changes, but for the message, when every line is as asked already.
 int CTableFormLineMoves::SetAllLinesHidden(CTableForm& form, int hidden)
 {
-    if (form.m_bLinesProtected)
+    if (form.d->m_bLinesProtected)
         return 0;
     if (hidden ? AreAllLinesHidden(form) : AreAllLinesShown(form)) {
         form.MessageBoxAndRepaint(hidden ? kStrAllHidden : kStrAllShown, MB_OK);
@@ -140,14 +108,14 @@ void CTableFormLineMoves::UpdateAroundSelectedLine(CTableForm& form, int value, 
 {
     if (!form.HasLineSelection())
         return;
-    const int first = form.m_nLineSelFirst;
-    const int second = form.m_nLineSelSecond;
+    const int first = form.d->m_nLineSelFirst;
+    const int second = form.d->m_nLineSelSecond;
     const CGridNode& a = form.Node(first);
     const CGridNode& b = form.Node(second);
     if (a.x != b.x && a.y != b.y)
         return;
     const LatticeAxis& axis = a.x == b.x ? kColumnAxis : kRowAxis;
-    const int zoomed = int(std::trunc(float(value) * form.m_lattice.Zoom()));
+    const int zoomed = int(std::trunc(float(value) * form.d->m_lattice.Zoom()));
     // The cells that start or end at a node of the line (on its far side a
     // cell starts there, on its near side one ends there).
     for (int n = first; n >= 0 && n != second; n = axis.Next(form.Node(n))) {
@@ -159,8 +127,8 @@ void CTableFormLineMoves::UpdateAroundSelectedLine(CTableForm& form, int value, 
         if (form.GetCellRectFromCorner(axis.BeforeCorner(), n, &rc, c))
             form.RefitUnit(c[0], 1);
     }
-    const CGridNode& tl = form.Node(form.m_lattice.TopLeft());
-    const CGridNode& br = form.Node(form.m_lattice.BottomRight());
+    const CGridNode& tl = form.Node(form.d->m_lattice.TopLeft());
+    const CGridNode& br = form.Node(form.d->m_lattice.BottomRight());
     const int at = axis.Across(form.Node(first));
     RECT shown;
     form.GetFormDisplayRect(&shown, nullptr, nullptr);
@@ -183,9 +151,9 @@ void CTableFormLineMoves::UpdateAroundSelectedLine(CTableForm& form, int value, 
     if (at == axis.Across(br)) {
         // Moved, the bottom border takes the following forms along; a new
         // width only needs the strip beside it painted again.
-        if (axis.rows && !store && form.m_pView) {
-            form.m_pView->MoveFormsBelow(&form, value);
-            form.m_pView->InvalidateOutsideForms();
+        if (axis.rows && !store && form.d->m_pView) {
+            form.d->m_pView->MoveFormsBelow(&form, value);
+            form.d->m_pView->InvalidateOutsideForms();
         }
         strip(atZoom, false);
     }
@@ -196,5 +164,5 @@ void CTableFormLineMoves::UpdateAroundSelectedLine(CTableForm& form, int value, 
         axis.rows ? form.DrawVerticalSegments(before, after, 0) : form.DrawHorizontalSegments(before, after, 0);
     }
     axis.rows ? form.DrawHorizontalSegments(first, second, 0) : form.DrawVerticalSegments(first, second, 0);
-    form.PlaceActiveCaretAt(form.m_pDC);
+    form.PlaceActiveCaretAt(form.d->m_pDC);
 }

@@ -31,12 +31,6 @@ bool Horizontals(int direction) { return direction == 1 || direction == 2; }
 
 } // namespace
 
-int CTableFormLineMoves::IsRowLineShownBothSides(const CTableForm& form, int node)
-{
-    const CGridNode& n = form.Node(node);
-    return n.left >= 0 && n.right >= 0 && !form.Node(n.left).rightStyle.hidden && !n.rightStyle.hidden;
-}
-
 void CTableFormLineMoves::RefitAllUnits(CTableForm& form)
 {
     std::vector<int> holders;
@@ -52,8 +46,8 @@ void CTableFormLineMoves::RefitUnitsAlongSelectedLine(CTableForm& form)
 {
     if (!form.HasLineSelection())
         return;
-    const CGridNode& a = form.Node(form.m_nLineSelFirst);
-    const CGridNode& b = form.Node(form.m_nLineSelSecond);
+    const CGridNode& a = form.Node(form.d->m_nLineSelFirst);
+    const CGridNode& b = form.Node(form.d->m_nLineSelSecond);
     if (a.x == b.x)
         form.RefitUnitsOnLineSide(5);
     else if (a.y == b.y)
@@ -63,17 +57,17 @@ void CTableFormLineMoves::RefitUnitsAlongSelectedLine(CTableForm& form)
 void CTableForm::InvalidateLineArea()
 {
     CWnd* wnd = GetFormWnd();
-    if (!wnd || !wnd->GetSafeHwnd() || !m_pDC || !m_bLatticeReady)
+    if (!wnd || !wnd->GetSafeHwnd() || !d->m_pDC || !d->m_bLatticeReady)
         return;
     auto invalidate = [&](int a, int b) {
-        const CRect r = GetSegmentOutline(m_pDC, a, b);
-        m_pDC->AbortPath();
+        const CRect r = GetSegmentOutline(d->m_pDC, a, b);
+        d->m_pDC->AbortPath();
         if (!r.IsRectEmpty())
             wnd->InvalidateRect(r, TRUE);
     };
-    for (int n = m_lattice.TopLeft(); n >= 0 && Node(n).right >= 0; n = Node(n).right)
+    for (int n = d->m_lattice.TopLeft(); n >= 0 && Node(n).right >= 0; n = Node(n).right)
         invalidate(n, Node(n).right);
-    for (int n = m_lattice.BottomRight(); n >= 0 && Node(n).left >= 0; n = Node(n).left)
+    for (int n = d->m_lattice.BottomRight(); n >= 0 && Node(n).left >= 0; n = Node(n).left)
         invalidate(Node(n).left, n);
 }
 
@@ -87,9 +81,9 @@ void CTableFormLineMoves::ApplyChangeToRun(CTableForm& form, int from, int to, c
     if (erase)
         form.EraseLine(from, to, 0);
     int n = from;
-    for (size_t guard = 0; n >= 0 && n != to && guard <= form.m_lattice.SlotCount(); ++guard) {
+    for (size_t guard = 0; n >= 0 && n != to && guard <= form.d->m_lattice.SlotCount(); ++guard) {
         CGridNode& node = form.Node(n);
-        (vertical ? node.downStyle : node.rightStyle).ApplyChange(change, vertical, form.m_lattice.Zoom());
+        (vertical ? node.downStyle : node.rightStyle).ApplyChange(change, vertical, form.d->m_lattice.Zoom());
         n = vertical ? node.down : node.right;
     }
 }
@@ -110,7 +104,7 @@ void CTableFormLineMoves::ApplyChangeToSides(CTableForm& form, const int corners
 
 int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int direction)
 {
-    if (m_bLinesProtected)
+    if (d->m_bLinesProtected)
         return 0;
     TableFormUpdateScope update(this);
     InvalidateLineArea();
@@ -119,7 +113,7 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
     int recordedDirection = direction;
     auto record = [&] { RecordUndo(kLineStylesUndo, &recorded, &recordedDirection); };
     auto tooMany = [&] {
-        if (int(m_selectedNodes.size()) <= kMaxEdgeUnits)
+        if (int(d->m_selectedNodes.size()) <= kMaxEdgeUnits)
             return false;
         MessageBoxAndRepaint(kStrTooManyUnits, MB_OK);
         return true;
@@ -129,8 +123,8 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
         if (!HasLineSelection())
             return 0;
         record();
-        const int first = m_nLineSelFirst;
-        const int second = m_nLineSelSecond;
+        const int first = d->m_nLineSelFirst;
+        const int second = d->m_nLineSelSecond;
         const CGridNode& a = Node(first);
         const CGridNode& b = Node(second);
         if (a.x == b.x || a.y == b.y) {
@@ -146,7 +140,7 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
         if (tooMany() || !IsSelectionFusible(1))
             return 0;
         record();
-        const std::vector<int>& v = m_mergedVerticalEdges;
+        const std::vector<int>& v = d->m_mergedVerticalEdges;
         const int corners[4] = {v.front(), v[v.size() - 2], v.back(), v[1]};
         CTableFormLineMoves::ApplyChangeToSides(*this, corners, change, direction);
         DrawVisibleArea(0);
@@ -158,16 +152,16 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
         DrawVisibleArea(1);
         ForEachNode([&](int, CGridNode& n) {
             if (n.down >= 0 && Verticals(direction))
-                n.downStyle.ApplyChange(change, TRUE, m_lattice.Zoom());
+                n.downStyle.ApplyChange(change, TRUE, d->m_lattice.Zoom());
             if (n.right >= 0 && Horizontals(direction))
-                n.rightStyle.ApplyChange(change, FALSE, m_lattice.Zoom());
+                n.rightStyle.ApplyChange(change, FALSE, d->m_lattice.Zoom());
         });
         DrawVisibleArea(0);
         break;
     case kActiveUnitBorders: {
         RECT rc;
         int c[4];
-        if (m_nActiveNode < 0 || !GetCellRectFromTopLeft(m_nActiveNode, &rc, c))
+        if (d->m_nActiveNode < 0 || !GetCellRectFromTopLeft(d->m_nActiveNode, &rc, c))
             return 0;
         record();
         CTableFormLineMoves::ApplyChangeToSides(*this, c, change, direction);
@@ -180,15 +174,15 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
     }
     case kTableBorder: {
         record();
-        const int corners[4] = {m_lattice.TopLeft(), m_lattice.GetTopRightNode(), m_lattice.BottomRight(),
-                                m_lattice.GetBottomLeftNode()};
+        const int corners[4] = {d->m_lattice.TopLeft(), d->m_lattice.GetTopRightNode(), d->m_lattice.BottomRight(),
+                                d->m_lattice.GetBottomLeftNode()};
         CTableFormLineMoves::ApplyChangeToSides(*this, corners, change, direction);
         DrawVisibleArea(0);
         break;
     }
     case kSelectionEdges:
     case kSelectionInnerEdges: {
-        if (m_selectedNodes.empty() || tooMany())
+        if (d->m_selectedNodes.empty() || tooMany())
             return 0;
         MergeSelectionLeftEdges();
         MergeSelectionTopEdges();
@@ -200,9 +194,9 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
                 CTableFormLineMoves::ApplyChangeToRun(*this, edges[i], edges[i + 1], change, vertical, true);
         };
         if (Verticals(direction))
-            apply(m_mergedVerticalEdges, true);
+            apply(d->m_mergedVerticalEdges, true);
         if (Horizontals(direction))
-            apply(m_mergedHorizontalEdges, false);
+            apply(d->m_mergedHorizontalEdges, false);
         DrawVisibleArea(0);
         break;
     }
@@ -210,8 +204,8 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
         return 0;
     }
     CTableFormLineMoves::RefitAllUnits(*this);
-    if (m_pView)
-        m_pView->InvalidateOutsideForms();
+    if (d->m_pView)
+        d->m_pView->InvalidateOutsideForms();
     InvalidateLineArea();
     return 1;
 }

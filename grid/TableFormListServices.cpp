@@ -115,24 +115,24 @@ int CTableForm::ReadFromBuffer(const BYTE* bytes, int length)
 // caret, the others whole; a find makes its unit active.
 int CTableForm::FindTextInForm(const char* text, int forward, int continueFromActive)
 {
-    if (!text || !*text || m_lattice.Count() == 0)
+    if (!text || !*text || d->m_lattice.Count() == 0)
         return 0;
-    const int slots = int(m_lattice.SlotCount());
-    int start = forward ? m_lattice.TopLeft() : m_lattice.BottomRight();
-    if (continueFromActive && m_nActiveNode >= 0)
-        start = m_nActiveNode;
-    const int last = forward ? m_lattice.BottomRight() : m_lattice.TopLeft();
+    const int slots = int(d->m_lattice.SlotCount());
+    int start = forward ? d->m_lattice.TopLeft() : d->m_lattice.BottomRight();
+    if (continueFromActive && d->m_nActiveNode >= 0)
+        start = d->m_nActiveNode;
+    const int last = forward ? d->m_lattice.BottomRight() : d->m_lattice.TopLeft();
     const int step = forward ? 1 : -1;
     int fromCaret = 1;
     for (int i = start; i >= 0 && i < slots; i += step) {
         const CGridNode& n = Node(i);
         if (n.inUse != 1)
             continue;
-        if (n.holdsUnit && n.unit && n.unit->FindText(m_pDC, text, forward, fromCaret)) {
-            if (i != m_nActiveNode)
+        if (n.holdsUnit && n.unit && n.unit->FindText(d->m_pDC, text, forward, fromCaret)) {
+            if (i != d->m_nActiveNode)
                 SetActive(i, 0);
-            if (m_pActiveUnit && m_pDC)
-                m_pActiveUnit->UpdateCaret(m_pDC, 1);
+            if (d->m_pActiveUnit && d->m_pDC)
+                d->m_pActiveUnit->UpdateCaret(d->m_pDC, 1);
             return 1;
         }
         fromCaret = 0;

@@ -84,7 +84,7 @@ void StatusText(UINT stringId)
 
 int CTableForm::SetToolCursor(int kind)
 {
-    if (m_bLinesProtected && IsLineTool(kind))
+    if (d->m_bLinesProtected && IsLineTool(kind))
         return 0;
     const HCURSOR cursor = CursorForKind(kind);
     if (kind == g_nToolKind) {
@@ -122,23 +122,23 @@ int CTableForm::ClassifyKind(int kind, UINT stringId)
 // stretch tools, which own that corner.
 int CTableFormLineMoves::NodeNearPoint(const CTableForm& form, int x, int y)
 {
-    const int tol = form.m_nGripTolerance;
+    const int tol = form.d->m_nGripTolerance;
     auto near = [&](int n) {
         const CGridNode& node = form.Node(n);
         return std::abs(x - node.zoomX) <= tol && std::abs(y - node.zoomY) <= tol;
     };
     RECT rc;
     int c[4];
-    if (form.m_nActiveNode >= 0 && form.GetCellRectFromTopLeft(form.m_nActiveNode, &rc, c))
+    if (form.d->m_nActiveNode >= 0 && form.GetCellRectFromTopLeft(form.d->m_nActiveNode, &rc, c))
         for (int n : c)
-            if (n != form.m_lattice.BottomRight() && near(n))
+            if (n != form.d->m_lattice.BottomRight() && near(n))
                 return n;
     int met = 0;
-    for (int i = 0; i < int(form.m_lattice.SlotCount()) && met < form.m_lattice.Count(); ++i) {
+    for (int i = 0; i < int(form.d->m_lattice.SlotCount()) && met < form.d->m_lattice.Count(); ++i) {
         if (form.Node(i).inUse != 1)
             continue;
         ++met;
-        if (i != form.m_lattice.BottomRight() && near(i))
+        if (i != form.d->m_lattice.BottomRight() && near(i))
             return i;
     }
     return -1;
@@ -146,12 +146,12 @@ int CTableFormLineMoves::NodeNearPoint(const CTableForm& form, int x, int y)
 
 void CTableForm::OnMouseMove(int x, int y)
 {
-    m_bCellSideDrag = 0;
-    if (!m_bLatticeReady)
+    d->m_bCellSideDrag = 0;
+    if (!d->m_bLatticeReady)
         return;
-    const int tol = m_nGripTolerance;
-    const CGridNode& tl = Node(m_lattice.TopLeft());
-    const CGridNode& br = Node(m_lattice.BottomRight());
+    const int tol = d->m_nGripTolerance;
+    const CGridNode& tl = Node(d->m_lattice.TopLeft());
+    const CGridNode& br = Node(d->m_lattice.BottomRight());
     const bool inForm = IsPointInForm(x, y);
     auto between = [](int v, int a, int b) { return v > a && v < b; };
     auto near = [tol](int v, int a) { return std::abs(v - a) <= tol; };
@@ -161,7 +161,7 @@ void CTableForm::OnMouseMove(int x, int y)
             ClassifyKind(kind, kind < TOOL_ROWS_RIGHT ? 105 : 106);
             return;
         }
-    } else if (m_nToolMode == 1) {
+    } else if (d->m_nToolMode == 1) {
         ClassifyKind(TOOL_PEN, 103);
         return;
     } else if (g_bFillBottleArmed) {
@@ -173,20 +173,20 @@ void CTableForm::OnMouseMove(int x, int y)
     if (HasUnitSelection()) {
         int pair = CTableFormAxisEdits::FindSelectionEdgePair(*this, x, y, 1);
         if (pair >= 0) {
-            m_nEdgePairIndex = pair;
+            d->m_nEdgePairIndex = pair;
             ClassifyKind(TOOL_COLUMN_LINE, 172);
             return;
         }
         pair = CTableFormAxisEdits::FindSelectionEdgePair(*this, x, y, 0);
         if (pair >= 0) {
-            m_nEdgePairIndex = pair;
+            d->m_nEdgePairIndex = pair;
             ClassifyKind(TOOL_ROW_LINE, 173);
             return;
         }
     }
     RECT unitRect{};
-    const bool inUnit = m_pActiveUnit && (m_pActiveUnit->GetRect(&unitRect), CRect(unitRect).PtInRect(CPoint(x, y)));
-    if (m_bPendingMove) {
+    const bool inUnit = d->m_pActiveUnit && (d->m_pActiveUnit->GetRect(&unitRect), CRect(unitRect).PtInRect(CPoint(x, y)));
+    if (d->m_bPendingMove) {
         if (inForm) {
             SetToolCursor(TOOL_MOVE_SELECTION);
             return;
@@ -198,18 +198,18 @@ void CTableForm::OnMouseMove(int x, int y)
 
         const int node = CTableFormLineMoves::NodeNearPoint(*this, x, y);
         if (node >= 0) {
-            m_nHoverNode = node;
-            if (m_nToolMode == 2)
+            d->m_nHoverNode = node;
+            if (d->m_nToolMode == 2)
                 ClassifyKind(TOOL_ERASER, 104);
-            else if (m_nToolMode != 0)
+            else if (d->m_nToolMode != 0)
                 ClassifyKind(TOOL_ARROW, 113);
             else
                 ClassifyKind(TOOL_NODE, 107);
             return;
         }
-        if (m_nLineSelState == 2 && IsSelectedLineMovable()) {
-            const CGridNode& f = Node(m_nLineSelFirst);
-            const CGridNode& s = Node(m_nLineSelSecond);
+        if (d->m_nLineSelState == 2 && IsSelectedLineMovable()) {
+            const CGridNode& f = Node(d->m_nLineSelFirst);
+            const CGridNode& s = Node(d->m_nLineSelSecond);
             if (f.x == s.x && near(x, f.zoomX) && between(y, f.zoomY, s.zoomY)) {
                 ClassifyKind(TOOL_COLUMN_LINE, 108);
                 return;
@@ -221,7 +221,7 @@ void CTableForm::OnMouseMove(int x, int y)
         }
         RECT rc;
         int c[4];
-        if (!HasUnitSelection() && m_nActiveNode >= 0 && GetCellRectFromTopLeft(m_nActiveNode, &rc, c)) {
+        if (!HasUnitSelection() && d->m_nActiveNode >= 0 && GetCellRectFromTopLeft(d->m_nActiveNode, &rc, c)) {
             const CGridNode& ctl = Node(c[0]);
             const CGridNode& ctr = Node(c[1]);
             const CGridNode& cbr = Node(c[2]);
@@ -241,9 +241,9 @@ void CTableForm::OnMouseMove(int x, int y)
                 if (!on[i])
                     continue;
                 if (ClassifyKind(sides[i].kind, sides[i].text)) {
-                    m_bCellSideDrag = 1;
-                    m_lattice.GetCellSideLineEnds(m_nActiveNode, sides[i].side, &m_nCellSideFirst,
-                                                             &m_nCellSideSecond);
+                    d->m_bCellSideDrag = 1;
+                    d->m_lattice.GetCellSideLineEnds(d->m_nActiveNode, sides[i].side, &d->m_nCellSideFirst,
+                                                             &d->m_nCellSideSecond);
                 }
                 return;
             }
@@ -260,7 +260,7 @@ void CTableForm::OnMouseMove(int x, int y)
     if (std::abs(x - br.zoomX) <= 2 * tol && std::abs(y - br.zoomY) <= 2 * tol)
         ClassifyKind(TOOL_CORNER, 112);
     else if (inUnit)
-        ClassifyKind(m_pActiveUnit->HasOleItem() ? TOOL_ARROW : TOOL_UNIT, 113);
+        ClassifyKind(d->m_pActiveUnit->HasOleItem() ? TOOL_ARROW : TOOL_UNIT, 113);
     else
         ClassifyKind(TOOL_ARROW, 113);
 }
@@ -269,20 +269,20 @@ void CTableForm::OnMouseMove(int x, int y)
 
 int CTableForm::OnLButtonDown(int flags, int x, int y)
 {
-    if (!m_bLatticeReady || !IsToolCursorShown())
+    if (!d->m_bLatticeReady || !IsToolCursorShown())
         return 0;
     const int kind = g_nToolKind;
     const bool ctrl = flags & MK_CONTROL;
     const bool shift = flags & MK_SHIFT;
-    if (!m_bPendingMove && !ctrl && kind != TOOL_ROW_LINE && kind != TOOL_COLUMN_LINE)
+    if (!d->m_bPendingMove && !ctrl && kind != TOOL_ROW_LINE && kind != TOOL_COLUMN_LINE)
         ClearUnitSelection(1);
     switch (kind) {
     case TOOL_UNIT:
         if (ctrl) {
-            ToggleUnitSelection(m_nActiveNode);
-            m_nSelectionAnchor = m_nActiveNode;
-        } else if (m_pActiveUnit) {
-            m_pActiveUnit->OnButtonDown(m_pDC, UINT(flags), CPoint(x, y));
+            ToggleUnitSelection(d->m_nActiveNode);
+            d->m_nSelectionAnchor = d->m_nActiveNode;
+        } else if (d->m_pActiveUnit) {
+            d->m_pActiveUnit->OnButtonDown(d->m_pDC, UINT(flags), CPoint(x, y));
         }
         break;
     case TOOL_ROW_LINE:
@@ -295,11 +295,11 @@ int CTableForm::OnLButtonDown(int flags, int x, int y)
         if (ctrl) {
             if (node >= 0) {
                 ToggleUnitSelection(node);
-                m_nSelectionAnchor = node;
+                d->m_nSelectionAnchor = node;
             }
         } else if (shift) {
             if (!HasUnitSelection())
-                m_nSelectionAnchor = m_nActiveNode;
+                d->m_nSelectionAnchor = d->m_nActiveNode;
             ExtendSelectionToPoint(x, y);
         } else if (node >= 0) {
             SetActive(node, 1);
@@ -307,8 +307,8 @@ int CTableForm::OnLButtonDown(int flags, int x, int y)
         break;
     }
     case TOOL_NODE:
-        if (m_nLineSelState < 2)
-            CTableFormLineMoves::ChooseLineEnd(*this, m_nHoverNode);
+        if (d->m_nLineSelState < 2)
+            CTableFormLineMoves::ChooseLineEnd(*this, d->m_nHoverNode);
         else
             ClearLineSelection();
         break;
@@ -316,9 +316,9 @@ int CTableForm::OnLButtonDown(int flags, int x, int y)
         const int node = FindCellAtPoint(x, y);
         if (node >= 0)
             SetActive(node, 1);
-        m_strokeStart = m_strokeEnd = CPoint(x, y);
-        m_nStrokeFirst = m_nStrokeLast = node;
-        m_bRubberShown = 0;
+        d->m_strokeStart = d->m_strokeEnd = CPoint(x, y);
+        d->m_nStrokeFirst = d->m_nStrokeLast = node;
+        d->m_bRubberShown = 0;
         break;
     }
     case TOOL_COLUMNS_BELOW:
@@ -333,27 +333,27 @@ int CTableForm::OnLButtonDown(int flags, int x, int y)
             if (found < 0 && std::abs(n.x - x) <= 2 && std::abs(n.y - y) <= 2)
                 found = i;
         });
-        m_strokeStart = m_strokeEnd = found >= 0 ? CPoint(x, y) : CPoint(-1, -1);
-        m_nStrokeFirst = m_nStrokeLast = found;
-        m_bRubberShown = 0;
+        d->m_strokeStart = d->m_strokeEnd = found >= 0 ? CPoint(x, y) : CPoint(-1, -1);
+        d->m_nStrokeFirst = d->m_nStrokeLast = found;
+        d->m_bRubberShown = 0;
         break;
     }
     default:
         break;
     }
-    m_nDragLastNode = FindCellAtPoint(x, y);
+    d->m_nDragLastNode = FindCellAtPoint(x, y);
     return 1;
 }
 
 int CTableForm::OnMouseDrag(int flags, int x, int y)
 {
-    if (!m_bLatticeReady)
+    if (!d->m_bLatticeReady)
         return 0;
     const int kind = g_nToolKind;
     switch (kind) {
     case TOOL_UNIT:
-        if (m_pActiveUnit)
-            m_pActiveUnit->OnMouseMove(m_pDC, CPoint(x, y));
+        if (d->m_pActiveUnit)
+            d->m_pActiveUnit->OnMouseMove(d->m_pDC, CPoint(x, y));
         break;
     case TOOL_ROW_LINE:
     case TOOL_COLUMN_LINE:
@@ -366,20 +366,20 @@ int CTableForm::OnMouseDrag(int flags, int x, int y)
     case TOOL_FILL_BOTTLE:
     case TOOL_MOVE_SELECTION: {
         const int node = FindCellAtPoint(x, y);
-        const bool entered = node >= 0 && node != m_nDragLastNode;
+        const bool entered = node >= 0 && node != d->m_nDragLastNode;
         if (kind == TOOL_MOVE_SELECTION) {
             if (entered && !IsUnitSelected(node))
                 ToggleUnitSelection(node);
         } else if (flags & MK_CONTROL) {
             if (entered) {
                 ToggleUnitSelection(node);
-                m_nSelectionAnchor = node;
+                d->m_nSelectionAnchor = node;
             }
         } else {
             ExtendSelectionToPoint(x, y);
         }
         if (node >= 0)
-            m_nDragLastNode = node;
+            d->m_nDragLastNode = node;
         break;
     }
     case TOOL_COLUMNS_BELOW:
@@ -403,28 +403,28 @@ int CTableForm::OnMouseDrag(int flags, int x, int y)
 int CTableForm::OnLButtonUp(int flags, int x, int y)
 {
     ClipCursor(nullptr);
-    m_nSelectionAnchor = -1;
+    d->m_nSelectionAnchor = -1;
     CTableFormSelectionDrag::EndSelectionDrag(*this);
-    if (!m_bLatticeReady)
+    if (!d->m_bLatticeReady)
         return 0;
     const int kind = g_nToolKind;
     const int shift = (flags & MK_SHIFT) ? 1 : 0;
     const int feedback = FeedbackKindOf(kind);
     auto endDrag = [&] {
         if (feedback != FEEDBACK_NONE)
-            CTableFormLineMoves::XorDragFeedback(*this, feedback, m_dragRect.left, m_dragRect.top);
-        m_bDragInProgress = 0;
+            CTableFormLineMoves::XorDragFeedback(*this, feedback, d->m_dragRect.left, d->m_dragRect.top);
+        d->m_bDragInProgress = 0;
     };
     RECT form;
     GetFormDisplayRect(&form, nullptr, nullptr);
-    if (kind == TOOL_CORNER && m_bDragInProgress) {
+    if (kind == TOOL_CORNER && d->m_bDragInProgress) {
         endDrag();
         if (form.right > form.left) {
             ScaleBoth(float(x - form.left) / float(form.right - form.left), shift);
         }
-    } else if (m_bDragInProgress && !HasUnitSelection()) {
+    } else if (d->m_bDragInProgress && !HasUnitSelection()) {
         const bool whole = shift || g_bMouseDragging;
-        if ((kind == TOOL_ROW_LINE || kind == TOOL_COLUMN_LINE) && whole && !m_bCellSideDrag) {
+        if ((kind == TOOL_ROW_LINE || kind == TOOL_COLUMN_LINE) && whole && !d->m_bCellSideDrag) {
             EndDragFeedback();
         } else {
             endDrag();
@@ -435,22 +435,22 @@ int CTableForm::OnLButtonUp(int flags, int x, int y)
             else if (kind == TOOL_ROW_LINE || kind == TOOL_COLUMN_LINE)
                 CTableFormLineMoves::ReleaseLineDrag(
                     *this, kind == TOOL_COLUMN_LINE ? 0 : 1,
-                    int(float(kind == TOOL_COLUMN_LINE ? x : y) / m_lattice.Zoom()), whole);
+                    int(float(kind == TOOL_COLUMN_LINE ? x : y) / d->m_lattice.Zoom()), whole);
         }
-    } else if (m_bDragInProgress) {
+    } else if (d->m_bDragInProgress) {
         endDrag();
-        const std::vector<int>& edges = kind == TOOL_COLUMN_LINE ? m_verticalEdges : m_horizontalEdges;
-        const size_t pair = size_t(std::max(m_nEdgePairIndex, 0)) * 2;
+        const std::vector<int>& edges = kind == TOOL_COLUMN_LINE ? d->m_verticalEdges : d->m_horizontalEdges;
+        const size_t pair = size_t(std::max(d->m_nEdgePairIndex, 0)) * 2;
         if ((kind == TOOL_ROW_LINE || kind == TOOL_COLUMN_LINE) && pair < edges.size()) {
             const CGridNode& edge = Node(edges[pair]);
-            const int released = int(float(kind == TOOL_COLUMN_LINE ? x : y) / m_lattice.Zoom());
+            const int released = int(float(kind == TOOL_COLUMN_LINE ? x : y) / d->m_lattice.Zoom());
             MoveSelectionEdges(kind == TOOL_COLUMN_LINE ? 0 : 1, released - (kind == TOOL_COLUMN_LINE ? edge.x : edge.y));
         }
     }
     switch (kind) {
     case TOOL_UNIT:
-        if (m_pActiveUnit)
-            m_pActiveUnit->OnButtonUp(m_pDC);
+        if (d->m_pActiveUnit)
+            d->m_pActiveUnit->OnButtonUp(d->m_pDC);
         break;
     case TOOL_MOVE_SELECTION: {
         const int node = FindCellAtPoint(x, y);
@@ -460,16 +460,16 @@ int CTableForm::OnLButtonUp(int flags, int x, int y)
     }
     case TOOL_PEN:
         CTableFormLineMoves::DropPenLine(*this);
-        m_nStrokeFirst = m_nStrokeLast = -1;
+        d->m_nStrokeFirst = d->m_nStrokeLast = -1;
         break;
     case TOOL_ERASER:
-        if (m_bRubberShown) {
-            const int a = m_nRubberFirst;
-            const int b = m_nRubberLast;
+        if (d->m_bRubberShown) {
+            const int a = d->m_nRubberFirst;
+            const int b = d->m_nRubberLast;
             CTableFormLineMoves::EraseEraserRubberLine(*this);
             CTableFormLineMoves::EraseLineRun(*this, a, b, shift);
         }
-        m_nStrokeFirst = m_nStrokeLast = -1;
+        d->m_nStrokeFirst = d->m_nStrokeLast = -1;
         break;
     case TOOL_FILL_BOTTLE:
         ApplyFillBottle();
@@ -477,7 +477,7 @@ int CTableForm::OnLButtonUp(int flags, int x, int y)
     default:
         break;
     }
-    m_nDragLastNode = -1;
+    d->m_nDragLastNode = -1;
     g_bMouseDragging = 0;
     return 1;
 }
@@ -486,24 +486,24 @@ int CTableForm::OnLButtonUp(int flags, int x, int y)
 
 void CTableFormLineMoves::XorDragFeedback(CTableForm& form, int kind, int x, int y)
 {
-    if (!form.m_pDC || !form.m_pDragPen)
+    if (!form.d->m_pDC || !form.d->m_pDragPen)
         return;
-    CDC* dc = form.m_pDC;
+    CDC* dc = form.d->m_pDC;
     const int oldRop = dc->SetROP2(R2_XORPEN);
     const int oldBk = dc->SetBkMode(TRANSPARENT);
-    CPen* oldPen = dc->SelectObject(form.m_pDragPen);
+    CPen* oldPen = dc->SelectObject(form.d->m_pDragPen);
     auto line = [dc](int x1, int y1, int x2, int y2) {
         dc->MoveTo(x1, y1);
         dc->LineTo(x2, y2);
     };
-    const CGridNode& tl = form.Node(form.m_lattice.TopLeft());
+    const CGridNode& tl = form.Node(form.d->m_lattice.TopLeft());
     switch (kind) {
     case FEEDBACK_VERTICAL:
     case FEEDBACK_HORIZONTAL: {
         if (form.HasUnitSelection()) {
             // Every edge of the selection, shifted as the grabbed one is.
-            const std::vector<int>& edges = kind == FEEDBACK_VERTICAL ? form.m_verticalEdges : form.m_horizontalEdges;
-            const size_t grabbed = size_t(std::max(form.m_nEdgePairIndex, 0)) * 2;
+            const std::vector<int>& edges = kind == FEEDBACK_VERTICAL ? form.d->m_verticalEdges : form.d->m_horizontalEdges;
+            const size_t grabbed = size_t(std::max(form.d->m_nEdgePairIndex, 0)) * 2;
             if (grabbed >= edges.size())
                 break;
             const CGridNode& g = form.Node(edges[grabbed]);
@@ -519,8 +519,8 @@ void CTableFormLineMoves::XorDragFeedback(CTableForm& form, int kind, int x, int
             break;
         }
         // One line: the selected one or the active cell's side.
-        const int from = form.m_bCellSideDrag ? form.m_nCellSideFirst : form.m_nLineSelFirst;
-        const int to = form.m_bCellSideDrag ? form.m_nCellSideSecond : form.m_nLineSelSecond;
+        const int from = form.d->m_bCellSideDrag ? form.d->m_nCellSideFirst : form.d->m_nLineSelFirst;
+        const int to = form.d->m_bCellSideDrag ? form.d->m_nCellSideSecond : form.d->m_nLineSelSecond;
         if (from < 0 || to < 0)
             break;
         const CGridNode& f = form.Node(from);
@@ -531,8 +531,8 @@ void CTableFormLineMoves::XorDragFeedback(CTableForm& form, int kind, int x, int
             line(f.zoomX, y, s.zoomX, y);
         break;
     }
-    case FEEDBACK_RIGHT_EDGE: line(x, tl.zoomY, x, form.Node(form.m_lattice.BottomRight()).zoomY); break;
-    case FEEDBACK_BOTTOM_EDGE: line(tl.zoomX, y, form.Node(form.m_lattice.BottomRight()).zoomX, y); break;
+    case FEEDBACK_RIGHT_EDGE: line(x, tl.zoomY, x, form.Node(form.d->m_lattice.BottomRight()).zoomY); break;
+    case FEEDBACK_BOTTOM_EDGE: line(tl.zoomX, y, form.Node(form.d->m_lattice.BottomRight()).zoomX, y); break;
     case FEEDBACK_CORNER:
         line(x, tl.zoomY, x, y);
         line(tl.zoomX, y, x, y);
@@ -546,34 +546,34 @@ void CTableFormLineMoves::XorDragFeedback(CTableForm& form, int kind, int x, int
 
 void CTableForm::DrawDragFeedback(int kind, int x, int y)
 {
-    if (m_bDragInProgress)
-        CTableFormLineMoves::XorDragFeedback(*this, kind, m_dragRect.left, m_dragRect.top);
+    if (d->m_bDragInProgress)
+        CTableFormLineMoves::XorDragFeedback(*this, kind, d->m_dragRect.left, d->m_dragRect.top);
     CTableFormLineMoves::XorDragFeedback(*this, kind, x, y);
-    m_dragRect = CRect(x, y, x, y);
-    m_bDragInProgress = 1;
+    d->m_dragRect = CRect(x, y, x, y);
+    d->m_bDragInProgress = 1;
 }
 
 // ---- the line selection -------------------------------------------------------------
 
 void CTableFormLineMoves::ChooseLineEnd(CTableForm& form, int node)
 {
-    if (node < 0 || node >= int(form.m_lattice.SlotCount()) || form.Node(node).inUse != 1)
+    if (node < 0 || node >= int(form.d->m_lattice.SlotCount()) || form.Node(node).inUse != 1)
         return;
-    if (form.m_nLineSelState == 1 && node == form.m_nLineSelFirst) {
+    if (form.d->m_nLineSelState == 1 && node == form.d->m_nLineSelFirst) {
         form.ClearLineSelection();
         return;
     }
-    if (form.m_nLineSelState == 2)
+    if (form.d->m_nLineSelState == 2)
         form.ClearLineSelection();
-    if (form.m_nLineSelState == 0) {
-        form.m_nLineSelFirst = node;
-        form.m_nLineSelState = 1;
+    if (form.d->m_nLineSelState == 0) {
+        form.d->m_nLineSelFirst = node;
+        form.d->m_nLineSelState = 1;
         form.DrawLineSelectionMarks(1);
         return;
     }
     // The second end: the one end's marks give way to the line's.
     form.DrawLineSelectionMarks(0);
-    int first = form.m_nLineSelFirst;
+    int first = form.d->m_nLineSelFirst;
     int second = node;
     const CGridNode& a = form.Node(first);
     const CGridNode& b = form.Node(second);
@@ -584,7 +584,7 @@ void CTableFormLineMoves::ChooseLineEnd(CTableForm& form, int node)
             std::swap(first, second);
         reachable = false;
         int n = first;
-        for (size_t guard = 0; n >= 0 && guard <= form.m_lattice.SlotCount(); ++guard) {
+        for (size_t guard = 0; n >= 0 && guard <= form.d->m_lattice.SlotCount(); ++guard) {
             if (n == second) {
                 reachable = true;
                 break;
@@ -594,21 +594,21 @@ void CTableFormLineMoves::ChooseLineEnd(CTableForm& form, int node)
     }
     if (!reachable) {
         MessageBeep(UINT(-1));
-        form.m_nLineSelState = 0;
+        form.d->m_nLineSelState = 0;
         return;
     }
-    form.m_nLineSelFirst = first;
-    form.m_nLineSelSecond = second;
-    form.m_nLineSelState = 2;
+    form.d->m_nLineSelFirst = first;
+    form.d->m_nLineSelSecond = second;
+    form.d->m_nLineSelState = 2;
     form.DrawLineSelectionMarks(1);
 }
 
 int CTableForm::IsSelectedLineMovable() const
 {
-    if (m_nLineSelState != 2 || m_nLineSelFirst < 0 || m_nLineSelSecond < 0)
+    if (d->m_nLineSelState != 2 || d->m_nLineSelFirst < 0 || d->m_nLineSelSecond < 0)
         return 0;
-    const CGridNode& f = Node(m_nLineSelFirst);
-    const CGridNode& s = Node(m_nLineSelSecond);
+    const CGridNode& f = Node(d->m_nLineSelFirst);
+    const CGridNode& s = Node(d->m_nLineSelSecond);
     auto has = [](int link) { return link >= 0; };
     if (f.x == s.x) {
         if (has(f.left) && has(f.right) && has(s.left) && has(s.right))
@@ -627,14 +627,14 @@ int CTableForm::IsSelectedLineMovable() const
 
 void CTableForm::DrawLineSelectionMarks(int show)
 {
-    if (!m_bFocused || !m_pDC || m_nLineSelState == 0 || m_nLineSelFirst < 0)
+    if (!d->m_bFocused || !d->m_pDC || d->m_nLineSelState == 0 || d->m_nLineSelFirst < 0)
         return;
-    if (m_nLineSelState == 2 && m_nLineSelSecond < 0)
+    if (d->m_nLineSelState == 2 && d->m_nLineSelSecond < 0)
         return;
-    CDC* dc = m_pDC;
+    CDC* dc = d->m_pDC;
     if (!show)
         BeginUpdate();
-    CPen pen(kMarkPenStyles[m_nMarkPhase % 3], 1, show ? RGB(0, 0, 0) : GetSysColor(COLOR_WINDOW));
+    CPen pen(kMarkPenStyles[d->m_nMarkPhase % 3], 1, show ? RGB(0, 0, 0) : GetSysColor(COLOR_WINDOW));
     CPen* oldPen = dc->SelectObject(&pen);
     const int oldBk = dc->SetBkMode(TRANSPARENT);
     auto line = [&](int a, int b) {
@@ -643,20 +643,20 @@ void CTableForm::DrawLineSelectionMarks(int show)
         dc->MoveTo(p.zoomX, p.zoomY);
         dc->LineTo(q.zoomX, q.zoomY);
     };
-    const int first = m_nLineSelFirst;
-    if (m_nLineSelState == 1) {
+    const int first = d->m_nLineSelFirst;
+    if (d->m_nLineSelState == 1) {
         for (int d = DIR_LEFT; d <= DIR_DOWN; ++d)
             if (const int next = LinkOf(first, d); next >= 0)
                 line(first, next);
     } else {
-        line(first, m_nLineSelSecond);
+        line(first, d->m_nLineSelSecond);
     }
     dc->SetBkMode(oldBk);
     dc->SelectObject(oldPen);
     if (show)
         return;
     // Erasing painted over the table lines under the marks.
-    if (m_nLineSelState == 1) {
+    if (d->m_nLineSelState == 1) {
         if (const int n = LinkOf(first, DIR_LEFT); n >= 0)
             DrawHorizontalSegments(n, first, 0);
         if (const int n = LinkOf(first, DIR_RIGHT); n >= 0)
@@ -667,11 +667,11 @@ void CTableForm::DrawLineSelectionMarks(int show)
             DrawVerticalSegments(first, n, 0);
     } else {
         const CGridNode& a = Node(first);
-        const CGridNode& b = Node(m_nLineSelSecond);
+        const CGridNode& b = Node(d->m_nLineSelSecond);
         if (a.x == b.x || a.y == b.y) {
-            (a.x == b.x) ? DrawVerticalSegments(first, m_nLineSelSecond, 0)
-                         : DrawHorizontalSegments(first, m_nLineSelSecond, 0);
-            RedrawLineWithCrossings(first, m_nLineSelSecond, 2);
+            (a.x == b.x) ? DrawVerticalSegments(first, d->m_nLineSelSecond, 0)
+                         : DrawHorizontalSegments(first, d->m_nLineSelSecond, 0);
+            RedrawLineWithCrossings(first, d->m_nLineSelSecond, 2);
         }
     }
     EndUpdate();
@@ -689,17 +689,17 @@ void CTableFormLineMoves::RedrawLineSelectionMarks(CTableForm& form)
 
 void CTableForm::ClearLineSelection()
 {
-    if (m_nLineSelState == 0)
+    if (d->m_nLineSelState == 0)
         return;
     DrawLineSelectionMarks(0);
-    m_nLineSelState = 0;
+    d->m_nLineSelState = 0;
 }
 
 void CTableForm::OnTimerTick()
 {
-    if (m_bMarksShown)
-        m_nMarkPhaseA = (m_nMarkPhaseA + 1) % 3;
-    m_nMarkPhase = (m_nMarkPhase + 1) % 3;
+    if (d->m_bMarksShown)
+        d->m_nMarkPhaseA = (d->m_nMarkPhaseA + 1) % 3;
+    d->m_nMarkPhase = (d->m_nMarkPhase + 1) % 3;
     DrawLineSelectionMarks(1);
 }
 
@@ -708,7 +708,7 @@ void CTableForm::OnTimerTick()
 int CTableForm::CancelMouseOperation(int keepPainter)
 {
     int cancelled = 0;
-    m_nToolMode = 0;
+    d->m_nToolMode = 0;
     if (g_nToolKind == TOOL_PEN || g_nToolKind == TOOL_ERASER || g_nToolKind == TOOL_FILL_BOTTLE) {
         g_bFillBottleArmed = 0;
         SetToolCursor(TOOL_ARROW);
@@ -716,8 +716,8 @@ int CTableForm::CancelMouseOperation(int keepPainter)
     }
     if (!keepPainter)
         g_bFormatPainterArmed = 0;
-    if (m_bPendingMove) {
-        m_bPendingMove = 0;
+    if (d->m_bPendingMove) {
+        d->m_bPendingMove = 0;
         SetToolCursor(TOOL_ARROW);
         cancelled = 1;
     }
@@ -731,14 +731,14 @@ bool CTableFormLineMoves::ArmLineTool(CTableForm& form, int mode, int cursor)
 {
     g_bFormatPainterArmed = 0;
     g_bFillBottleArmed = 0;
-    if (form.m_bLinesProtected)
+    if (form.d->m_bLinesProtected)
         return false;
-    if (form.m_nToolMode == mode) {
-        form.m_nToolMode = 0;
+    if (form.d->m_nToolMode == mode) {
+        form.d->m_nToolMode = 0;
         form.SetToolCursor(TOOL_ARROW);
         return false;
     }
-    form.m_nToolMode = mode;
+    form.d->m_nToolMode = mode;
     form.SetToolCursor(cursor);
     return true;
 }
@@ -747,20 +747,20 @@ void CTableForm::TogglePen()
 {
     if (!CTableFormLineMoves::ArmLineTool(*this, 1, TOOL_PEN))
         return;
-    if (m_nLineSelState != 2) {
-        m_penRowLineStyle = m_lattice.DefaultRowStyle();
-        m_penColumnLineStyle = m_lattice.DefaultColumnStyle();
+    if (d->m_nLineSelState != 2) {
+        d->m_penRowLineStyle = d->m_lattice.DefaultRowStyle();
+        d->m_penColumnLineStyle = d->m_lattice.DefaultColumnStyle();
         return;
     }
-    const CGridNode& f = Node(m_nLineSelFirst);
-    const CGridNode& s = Node(m_nLineSelSecond);
+    const CGridNode& f = Node(d->m_nLineSelFirst);
+    const CGridNode& s = Node(d->m_nLineSelSecond);
     // A width in pixels across is another number of pixels down.
     if (f.x == s.x) {
-        m_penRowLineStyle = m_penColumnLineStyle = f.downStyle;
-        m_penRowLineStyle.drawnWidth = m_penColumnLineStyle.drawnWidth * CScreenScale::m_nLogPixelsX / CScreenScale::m_nLogPixelsY;
+        d->m_penRowLineStyle = d->m_penColumnLineStyle = f.downStyle;
+        d->m_penRowLineStyle.drawnWidth = d->m_penColumnLineStyle.drawnWidth * CScreenScale::m_nLogPixelsX / CScreenScale::m_nLogPixelsY;
     } else {
-        m_penRowLineStyle = m_penColumnLineStyle = f.rightStyle;
-        m_penColumnLineStyle.drawnWidth = m_penRowLineStyle.drawnWidth * CScreenScale::m_nLogPixelsY / CScreenScale::m_nLogPixelsX;
+        d->m_penRowLineStyle = d->m_penColumnLineStyle = f.rightStyle;
+        d->m_penColumnLineStyle.drawnWidth = d->m_penRowLineStyle.drawnWidth * CScreenScale::m_nLogPixelsY / CScreenScale::m_nLogPixelsX;
     }
 }
 
@@ -775,16 +775,16 @@ void CTableForm::ToggleEraser()
 template <class Change>
 void CTableForm::RestyleSelectedLine(Change change)
 {
-    if (m_nLineSelState != 2)
+    if (d->m_nLineSelState != 2)
         return;
-    const CGridNode& a = Node(m_nLineSelFirst);
-    const CGridNode& b = Node(m_nLineSelSecond);
+    const CGridNode& a = Node(d->m_nLineSelFirst);
+    const CGridNode& b = Node(d->m_nLineSelSecond);
     const bool vertical = a.x == b.x;
     if (!vertical && a.y != b.y)
         return;
     BeginUpdate();
-    int n = m_nLineSelFirst;
-    for (size_t guard = 0; n >= 0 && n != m_nLineSelSecond && guard <= m_lattice.SlotCount(); ++guard) {
+    int n = d->m_nLineSelFirst;
+    for (size_t guard = 0; n >= 0 && n != d->m_nLineSelSecond && guard <= d->m_lattice.SlotCount(); ++guard) {
         CGridNode& node = Node(n);
         const int next = vertical ? node.down : node.right;
         if (next < 0)
@@ -817,12 +817,12 @@ int CTableForm::NudgeLine(int, int direction)
 {
     if (direction < 0 || direction > 3)
         return 0;
-    const bool borrowed = m_nLineSelState != 2;
-    if (borrowed && !SelectCellSideLine(m_nActiveNode, direction, 0))
+    const bool borrowed = d->m_nLineSelState != 2;
+    if (borrowed && !SelectCellSideLine(d->m_nActiveNode, direction, 0))
         return 0;
     int result = 0;
-    const CGridNode& f = Node(m_nLineSelFirst);
-    const CGridNode& s = Node(m_nLineSelSecond);
+    const CGridNode& f = Node(d->m_nLineSelFirst);
+    const CGridNode& s = Node(d->m_nLineSelSecond);
     const bool wantVertical = direction == 0 || direction == 2;
     const bool vertical = f.x == s.x;
     if (IsSelectedLineMovable() && vertical == wantVertical && (vertical || f.y == s.y)) {
@@ -830,8 +830,8 @@ int CTableForm::NudgeLine(int, int direction)
         const int coordinate = (vertical ? f.x : f.y) + step;
         // Only while the drag range leaves room for the step.
         RECT range;
-        const int pinned = CTableFormLineMoves::LineDragRange(*this, vertical ? kColumnAxis : kRowAxis, m_nLineSelFirst,
-                                                              m_nLineSelSecond, 0, &range);
+        const int pinned = CTableFormLineMoves::LineDragRange(*this, vertical ? kColumnAxis : kRowAxis, d->m_nLineSelFirst,
+                                                              d->m_nLineSelSecond, 0, &range);
         const int zoomed = ZoomOf(coordinate);
         const bool room = !pinned && (vertical ? zoomed >= range.left && zoomed < range.right
                                                : zoomed >= range.top && zoomed < range.bottom);
@@ -839,6 +839,6 @@ int CTableForm::NudgeLine(int, int direction)
             result = DragGridLine(vertical ? 0 : 1, coordinate, 1);
     }
     if (borrowed)
-        m_nLineSelState = 0;
+        d->m_nLineSelState = 0;
     return result;
 }

@@ -4,6 +4,7 @@
 #include "grid/TableForm.h"
 
 #include "grid/LatticeAxis.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/core/UIntArray.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Wnd.h"
@@ -11,7 +12,7 @@
 
 const CUnitField* CTableForm::BindingAt(int node) const
 {
-    if (node < 0 || node >= int(m_lattice.SlotCount()))
+    if (node < 0 || node >= int(d->m_lattice.SlotCount()))
         return nullptr;
     const CGridNode& n = Node(node);
     return n.inUse == 1 && n.holdsUnit && n.unit ? n.unit->GetBinding() : nullptr;
@@ -19,45 +20,45 @@ const CUnitField* CTableForm::BindingAt(int node) const
 
 int CTableForm::IsShown(const RECT& rect) const
 {
-    if (!m_pDC)
+    if (!d->m_pDC)
         return 0;
     CWnd* wnd = GetFormWnd();
     if (!wnd || !wnd->GetSafeHwnd())
-        return m_pDC->RectVisible(&rect);
+        return d->m_pDC->RectVisible(&rect);
     CRect client;
     wnd->GetClientRect(client);
-    m_pDC->DPtoLP(client);
+    d->m_pDC->DPtoLP(client);
     CRect part;
     return part.IntersectRect(client, CRect(rect));
 }
 
 void CTableForm::ShowSelectionMark(CUnit* unit)
 {
-    if (unit && m_pDC && unit->IsMarked() && !unit->HasOleItem())
-        unit->InvertArea(m_pDC);
+    if (unit && d->m_pDC && unit->IsMarked() && !unit->HasOleItem())
+        unit->InvertArea(d->m_pDC);
 }
 
 void CTableForm::RedrawUnit(CUnit* unit)
 {
-    if (!unit || !m_pDC)
+    if (!unit || !d->m_pDC)
         return;
-    unit->Redraw(m_pDC);
+    unit->Redraw(d->m_pDC);
     ShowSelectionMark(unit);
 }
 
 int CTableForm::HasLineSelection() const
 {
-    auto live = [this](int n) { return n >= 0 && n < int(m_lattice.SlotCount()) && Node(n).inUse == 1; };
-    return m_nLineSelState == 2 && live(m_nLineSelFirst) && live(m_nLineSelSecond);
+    auto live = [this](int n) { return n >= 0 && n < int(d->m_lattice.SlotCount()) && Node(n).inUse == 1; };
+    return d->m_nLineSelState == 2 && live(d->m_nLineSelFirst) && live(d->m_nLineSelSecond);
 }
 
 void CTableForm::KeepActiveUnit()
 {
-    const bool holds = m_nActiveNode >= 0 && m_nActiveNode < int(m_lattice.SlotCount())
-        && Node(m_nActiveNode).inUse == 1 && Node(m_nActiveNode).holdsUnit && Node(m_nActiveNode).unit;
-    if (!holds || !m_pActiveUnit) {
-        m_nActiveNode = -1;
-        SetActive(m_lattice.TopLeft(), 1);
+    const bool holds = d->m_nActiveNode >= 0 && d->m_nActiveNode < int(d->m_lattice.SlotCount())
+        && Node(d->m_nActiveNode).inUse == 1 && Node(d->m_nActiveNode).holdsUnit && Node(d->m_nActiveNode).unit;
+    if (!holds || !d->m_pActiveUnit) {
+        d->m_nActiveNode = -1;
+        SetActive(d->m_lattice.TopLeft(), 1);
     }
 }
 
@@ -76,8 +77,8 @@ CUnit* CTableForm::MakeCellUnit(int node, int draw)
     n.unit = unit;
     // Now that the node holds it, the unit takes the cell's outline.
     GetUnitInnerRect(&inner, corners[0], corners[2]);
-    if (m_pDC)
-        unit->MeasureLine(m_pDC, 0);
+    if (d->m_pDC)
+        unit->MeasureLine(d->m_pDC, 0);
     if (draw && IsShown(rc)) {
         RedrawUnit(unit);
         DrawUnitBorders(corners, 0);
@@ -88,8 +89,8 @@ CUnit* CTableForm::MakeCellUnit(int node, int draw)
 void CTableForm::DeleteCellUnit(int node)
 {
     CGridNode& n = Node(node);
-    if (n.unit && n.unit == m_pActiveUnit)
-        m_pActiveUnit = nullptr;
+    if (n.unit && n.unit == d->m_pActiveUnit)
+        d->m_pActiveUnit = nullptr;
     if (n.holdsUnit) {
         delete n.unit;
         delete n.companionUnit;
@@ -103,7 +104,7 @@ void CTableForm::NoteRunInvolvement(int first, int last, int direction, int* cal
 {
     *calc = *unions = *subs = 0;
     int n = first;
-    for (size_t guard = 0; n >= 0 && n != last && guard <= m_lattice.SlotCount(); ++guard) {
+    for (size_t guard = 0; n >= 0 && n != last && guard <= d->m_lattice.SlotCount(); ++guard) {
         *calc = *calc || TakesPartInCalculation(n);
         *unions = *unions || IsNodeInUnion(n);
         *subs = *subs || HasSubStructMarkAt(n);
@@ -123,19 +124,19 @@ void CTableForm::DropNotedStructures(int calc, int unions, int subs)
 
 void CTableForm::ShiftTrackedPosition(int dx, int dy)
 {
-    if (m_trackedPosition.x < 0 || m_trackedPosition.y < 0)
+    if (d->m_trackedPosition.x < 0 || d->m_trackedPosition.y < 0)
         return;
-    m_trackedPosition.x += dx;
-    m_trackedPosition.y += dy;
+    d->m_trackedPosition.x += dx;
+    d->m_trackedPosition.y += dy;
 }
 
 void CTableForm::SelectLine(int first, int second)
 {
-    if (m_nLineSelState == 2 && (first != m_nLineSelFirst || second != m_nLineSelSecond))
+    if (d->m_nLineSelState == 2 && (first != d->m_nLineSelFirst || second != d->m_nLineSelSecond))
         ClearLineSelection();
-    m_nLineSelFirst = first;
-    m_nLineSelSecond = second;
-    m_nLineSelState = 2;
+    d->m_nLineSelFirst = first;
+    d->m_nLineSelSecond = second;
+    d->m_nLineSelState = 2;
 }
 
 void CTableForm::MoveUnitBy(CUnit* unit, int dx, int dy)

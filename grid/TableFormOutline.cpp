@@ -5,6 +5,7 @@
 #include "grid/TableForm.h"
 
 #include "grid/FormDocument.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/gdi/DC.h"
 #include "units/ScreenScale.h"
 
@@ -115,8 +116,8 @@ int CTableForm::GetJoinPriority(int node, int side, int crossing) const
     const int byClass = CompareLineStyleClass(*segment, *cross);
     if (byClass == 0)
         return 0;
-    const CGridNode& tl = Node(m_lattice.TopLeft());
-    const CGridNode& br = Node(m_lattice.BottomRight());
+    const CGridNode& tl = Node(d->m_lattice.TopLeft());
+    const CGridNode& br = Node(d->m_lattice.BottomRight());
     const bool onSide = n.x == tl.x || n.x == br.x;
     const bool onTopOrBottom = n.y == tl.y || n.y == br.y;
     const bool horizontal = side == 0 || side == 1;
@@ -133,14 +134,14 @@ POINT CTableForm::NodePosition(int node, bool scaled) const
     const CFormDocument* doc = GetDocument();
     if (!scaled || !doc)
         return POINT{n.zoomX, n.zoomY};
-    const CGridNode& tl = Node(m_lattice.TopLeft());
+    const CGridNode& tl = Node(d->m_lattice.TopLeft());
     return POINT{doc->PointsToPixelsX(CScreenScale::PixelsToPointsX(n.x - tl.x)),
                  doc->PointsToPixelsY(CScreenScale::PixelsToPointsY(n.y - tl.y))};
 }
 
 CRect CTableForm::GetSegmentOutline(CDC* dc, int from, int to, int scaled, const POINT* offset)
 {
-    if (from < 0 || to < 0 || from >= int(m_lattice.SlotCount()) || to >= int(m_lattice.SlotCount()))
+    if (from < 0 || to < 0 || from >= int(d->m_lattice.SlotCount()) || to >= int(d->m_lattice.SlotCount()))
         return CRect();
     const bool vertical = Node(from).y != Node(to).y;
     const bool sc = scaled != 0;

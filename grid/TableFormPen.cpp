@@ -44,57 +44,57 @@ static bool IsShortStroke(CPoint start, POINT p)
 
 void CTableFormLineMoves::ErasePenRubberLine(CTableForm& form)
 {
-    if (form.m_bRubberShown)
+    if (form.d->m_bRubberShown)
         DrawPenRubberLine(form);
-    form.m_bRubberShown = 0;
+    form.d->m_bRubberShown = 0;
 }
 
 void CTableFormLineMoves::EraseEraserRubberLine(CTableForm& form)
 {
     int a, b;
-    if (form.m_bRubberShown)
+    if (form.d->m_bRubberShown)
         DrawEraserRubberLine(form, &a, &b);
-    form.m_bRubberShown = 0;
+    form.d->m_bRubberShown = 0;
 }
 
 void CTableFormLineMoves::TrackPenLine(CTableForm& form, POINT p)
 {
-    if (form.m_nStrokeFirst < 0)
+    if (form.d->m_nStrokeFirst < 0)
         return;
     ErasePenRubberLine(form);
-    if (IsShortStroke(form.m_strokeStart, p))
+    if (IsShortStroke(form.d->m_strokeStart, p))
         return;
-    CPoint end = StraightEnd(form.m_strokeStart, p);
+    CPoint end = StraightEnd(form.d->m_strokeStart, p);
     RECT rc;
     int c[4];
-    const bool inCurrent = form.m_nStrokeLast >= 0 && form.GetCellRectFromTopLeft(form.m_nStrokeLast, &rc, c)
+    const bool inCurrent = form.d->m_nStrokeLast >= 0 && form.GetCellRectFromTopLeft(form.d->m_nStrokeLast, &rc, c)
         && CRect(rc).PtInRect(end);
     if (!inCurrent) {
         // The line stays inside the table, and its far end names the unit it reaches.
-        const CGridNode& tl = form.Node(form.m_lattice.TopLeft());
-        const CGridNode& br = form.Node(form.m_lattice.BottomRight());
-        if (end.y == form.m_strokeStart.y)
+        const CGridNode& tl = form.Node(form.d->m_lattice.TopLeft());
+        const CGridNode& br = form.Node(form.d->m_lattice.BottomRight());
+        if (end.y == form.d->m_strokeStart.y)
             end.x = std::clamp(int(end.x), tl.zoomX + 1, br.zoomX - 1);
         else
             end.y = std::clamp(int(end.y), tl.zoomY + 1, br.zoomY - 1);
         const int node = form.FindCellAtPoint(end.x, end.y);
         if (node >= 0)
-            form.m_nStrokeLast = node;
+            form.d->m_nStrokeLast = node;
     }
-    form.m_strokeEnd = end;
+    form.d->m_strokeEnd = end;
     DrawPenRubberLine(form);
-    form.m_bRubberShown = 1;
+    form.d->m_bRubberShown = 1;
 }
 
 void CTableFormLineMoves::TrackEraserLine(CTableForm& form, POINT p)
 {
-    if (form.m_nStrokeFirst < 0)
+    if (form.d->m_nStrokeFirst < 0)
         return;
     EraseEraserRubberLine(form);
-    if (IsShortStroke(form.m_strokeStart, p))
+    if (IsShortStroke(form.d->m_strokeStart, p))
         return;
-    form.m_strokeEnd = StraightEnd(form.m_strokeStart, p);
-    form.m_bRubberShown = DrawEraserRubberLine(form, &form.m_nRubberFirst, &form.m_nRubberLast);
+    form.d->m_strokeEnd = StraightEnd(form.d->m_strokeStart, p);
+    form.d->m_bRubberShown = DrawEraserRubberLine(form, &form.d->m_nRubberFirst, &form.d->m_nRubberLast);
 }
 
 // ---- the rubber lines ---------------------------------------------------------------------
@@ -103,22 +103,22 @@ void CTableFormLineMoves::DrawPenRubberLine(CTableForm& form)
 {
     RECT first, last;
     int c[4];
-    if (!form.m_pDC || form.m_nStrokeFirst < 0 || form.m_nStrokeLast < 0
-        || !form.GetCellRectFromTopLeft(form.m_nStrokeFirst, &first, c)
-        || !form.GetCellRectFromTopLeft(form.m_nStrokeLast, &last, c))
+    if (!form.d->m_pDC || form.d->m_nStrokeFirst < 0 || form.d->m_nStrokeLast < 0
+        || !form.GetCellRectFromTopLeft(form.d->m_nStrokeFirst, &first, c)
+        || !form.GetCellRectFromTopLeft(form.d->m_nStrokeLast, &last, c))
         return;
-    CDC* dc = form.m_pDC;
+    CDC* dc = form.d->m_pDC;
     // Inverting: drawn twice, the pixels are as they were.
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
     const int oldBk = dc->SetBkMode(TRANSPARENT);
     CPen pen(PS_DOT, 1, RGB(0, 0, 0));
     CPen* oldPen = dc->SelectObject(&pen);
-    if (form.m_strokeEnd.y == form.m_strokeStart.y) {
-        dc->MoveTo(std::min(first.left, last.left), form.m_strokeStart.y);
-        dc->LineTo(std::max(first.right, last.right), form.m_strokeStart.y);
+    if (form.d->m_strokeEnd.y == form.d->m_strokeStart.y) {
+        dc->MoveTo(std::min(first.left, last.left), form.d->m_strokeStart.y);
+        dc->LineTo(std::max(first.right, last.right), form.d->m_strokeStart.y);
     } else {
-        dc->MoveTo(form.m_strokeStart.x, std::min(first.top, last.top));
-        dc->LineTo(form.m_strokeStart.x, std::max(first.bottom, last.bottom));
+        dc->MoveTo(form.d->m_strokeStart.x, std::min(first.top, last.top));
+        dc->LineTo(form.d->m_strokeStart.x, std::max(first.bottom, last.bottom));
     }
     dc->SelectObject(oldPen);
     dc->SetBkMode(oldBk);
@@ -127,17 +127,17 @@ void CTableFormLineMoves::DrawPenRubberLine(CTableForm& form)
 
 int CTableFormLineMoves::DrawEraserRubberLine(CTableForm& form, int* start, int* end)
 {
-    *start = *end = form.m_nStrokeFirst;
-    if (form.m_nStrokeFirst < 0)
+    *start = *end = form.d->m_nStrokeFirst;
+    if (form.d->m_nStrokeFirst < 0)
         return 0;
     // Along the line from the start node, as far as the nodes go without
     // passing the end point.
-    const bool horizontal = form.m_strokeEnd.y == form.m_strokeStart.y;
-    const int target = horizontal ? form.m_strokeEnd.x : form.m_strokeEnd.y;
-    const bool forward = target > (horizontal ? form.m_strokeStart.x : form.m_strokeStart.y);
+    const bool horizontal = form.d->m_strokeEnd.y == form.d->m_strokeStart.y;
+    const int target = horizontal ? form.d->m_strokeEnd.x : form.d->m_strokeEnd.y;
+    const bool forward = target > (horizontal ? form.d->m_strokeStart.x : form.d->m_strokeStart.y);
     const int direction = horizontal ? (forward ? DIR_RIGHT : DIR_LEFT) : (forward ? DIR_DOWN : DIR_UP);
-    int n = form.m_nStrokeFirst;
-    for (size_t guard = 0; guard <= form.m_lattice.SlotCount(); ++guard) {
+    int n = form.d->m_nStrokeFirst;
+    for (size_t guard = 0; guard <= form.d->m_lattice.SlotCount(); ++guard) {
         const int next = form.LinkOf(n, direction);
         if (next < 0)
             break;
@@ -147,13 +147,13 @@ int CTableFormLineMoves::DrawEraserRubberLine(CTableForm& form, int* start, int*
         n = next;
     }
     *end = n;
-    if (n == form.m_nStrokeFirst || !form.m_pDC)
-        return n != form.m_nStrokeFirst;
-    CDC* dc = form.m_pDC;
+    if (n == form.d->m_nStrokeFirst || !form.d->m_pDC)
+        return n != form.d->m_nStrokeFirst;
+    CDC* dc = form.d->m_pDC;
     const int oldRop = dc->SetROP2(R2_XORPEN);
     CPen pen(PS_SOLID, 3, RGB(0, 255, 0));
     CPen* oldPen = dc->SelectObject(&pen);
-    dc->MoveTo(form.Node(form.m_nStrokeFirst).zoomX, form.Node(form.m_nStrokeFirst).zoomY);
+    dc->MoveTo(form.Node(form.d->m_nStrokeFirst).zoomX, form.Node(form.d->m_nStrokeFirst).zoomY);
     dc->LineTo(form.Node(n).zoomX, form.Node(n).zoomY);
     dc->SelectObject(oldPen);
     dc->SetROP2(oldRop);
@@ -164,25 +164,25 @@ int CTableFormLineMoves::DrawEraserRubberLine(CTableForm& form, int* start, int*
 
 int CTableFormLineMoves::DropPenLine(CTableForm& form)
 {
-    if (!form.m_bRubberShown || form.m_nStrokeFirst < 0 || form.m_strokeEnd == form.m_strokeStart)
+    if (!form.d->m_bRubberShown || form.d->m_nStrokeFirst < 0 || form.d->m_strokeEnd == form.d->m_strokeStart)
         return 0;
     ErasePenRubberLine(form);
-    if (form.m_bLinesProtected)
+    if (form.d->m_bLinesProtected)
         return 0;
-    const bool vertical = form.m_strokeEnd.x == form.m_strokeStart.x;
+    const bool vertical = form.d->m_strokeEnd.x == form.d->m_strokeStart.x;
     // The line's place across and its two ends along, displayed.
-    const int at = vertical ? form.m_strokeStart.x : form.m_strokeStart.y;
-    const int from = std::min(vertical ? form.m_strokeStart.y : form.m_strokeStart.x,
-                              vertical ? form.m_strokeEnd.y : form.m_strokeEnd.x);
-    const int to = std::max(vertical ? form.m_strokeStart.y : form.m_strokeStart.x,
-                            vertical ? form.m_strokeEnd.y : form.m_strokeEnd.x);
-    std::vector<int> candidates{form.m_nStrokeFirst};
-    if (form.m_nStrokeLast >= 0 && form.m_nStrokeLast != form.m_nStrokeFirst)
-        candidates.push_back(form.m_nStrokeLast);
+    const int at = vertical ? form.d->m_strokeStart.x : form.d->m_strokeStart.y;
+    const int from = std::min(vertical ? form.d->m_strokeStart.y : form.d->m_strokeStart.x,
+                              vertical ? form.d->m_strokeEnd.y : form.d->m_strokeEnd.x);
+    const int to = std::max(vertical ? form.d->m_strokeStart.y : form.d->m_strokeStart.x,
+                            vertical ? form.d->m_strokeEnd.y : form.d->m_strokeEnd.x);
+    std::vector<int> candidates{form.d->m_nStrokeFirst};
+    if (form.d->m_nStrokeLast >= 0 && form.d->m_nStrokeLast != form.d->m_nStrokeFirst)
+        candidates.push_back(form.d->m_nStrokeLast);
     form.ForEachNode([&](int index, CGridNode& n) {
         RECT rc;
         int c[4];
-        if (!n.holdsUnit || index == form.m_nStrokeFirst || index == form.m_nStrokeLast
+        if (!n.holdsUnit || index == form.d->m_nStrokeFirst || index == form.d->m_nStrokeLast
             || !form.GetCellRectFromTopLeft(index, &rc, c))
             return;
         const bool spans = vertical ? rc.left <= at && at < rc.right : rc.top <= at && at < rc.bottom;
@@ -200,16 +200,16 @@ int CTableFormLineMoves::DropPenLine(CTableForm& form)
             continue;
         const int lo = vertical ? rc.left : rc.top;
         const int hi = vertical ? rc.right : rc.bottom;
-        if (at - lo > form.m_nGridPartHalf && hi - at > form.m_nGridPartHalf) {
+        if (at - lo > form.d->m_nGridPartHalf && hi - at > form.d->m_nGridPartHalf) {
             splits.push_back(node);
             unions = unions || form.IsNodeInUnion(node);
             subs = subs || form.HasSubStructMarkAt(node);
         } else if (std::abs(at - lo) <= kSideTolerance) {
-            vertical ? form.m_lattice.InsertNodePairSorted(edges, c[0], c[3], 1)
-                     : form.m_lattice.InsertNodePairSorted(edges, c[0], c[1], 0);
+            vertical ? form.d->m_lattice.InsertNodePairSorted(edges, c[0], c[3], 1)
+                     : form.d->m_lattice.InsertNodePairSorted(edges, c[0], c[1], 0);
         } else if (std::abs(hi - at) <= kSideTolerance) {
-            vertical ? form.m_lattice.InsertNodePairSorted(edges, c[1], c[2], 1)
-                     : form.m_lattice.InsertNodePairSorted(edges, c[3], c[2], 0);
+            vertical ? form.d->m_lattice.InsertNodePairSorted(edges, c[1], c[2], 1)
+                     : form.d->m_lattice.InsertNodePairSorted(edges, c[3], c[2], 0);
         }
     }
     // Edges that meet become one run.
@@ -226,13 +226,13 @@ int CTableFormLineMoves::DropPenLine(CTableForm& form)
     TableFormUpdateScope update(&form);
     form.RecordUndo(kPenStrokeUndo, &splits, &edges, &unions, &subs);
     form.DropNotedStructures(0, unions, subs);
-    const int stored = int(float(at) / form.m_lattice.Zoom());
+    const int stored = int(float(at) / form.d->m_lattice.Zoom());
     for (const int node : splits)
         vertical ? form.SplitUnitVertically(node, stored, 1, nullptr)
                  : form.SplitUnitHorizontally(node, stored, 1, nullptr);
-    const CGridNode& tl = form.Node(form.m_lattice.TopLeft());
-    const CGridNode& br = form.Node(form.m_lattice.BottomRight());
-    const CLineStyle& style = vertical ? form.m_penColumnLineStyle : form.m_penRowLineStyle;
+    const CGridNode& tl = form.Node(form.d->m_lattice.TopLeft());
+    const CGridNode& br = form.Node(form.d->m_lattice.BottomRight());
+    const CLineStyle& style = vertical ? form.d->m_penColumnLineStyle : form.d->m_penRowLineStyle;
     for (size_t i = 0; i + 1 < edges.size(); i += 2) {
         const int a = edges[i];
         const int b = edges[i + 1];

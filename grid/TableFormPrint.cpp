@@ -6,6 +6,7 @@
 #include "grid/FormDocument.h"
 #include "grid/FormPrintState.h"
 #include "grid/PrintSettings.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/DC.h"
@@ -141,7 +142,7 @@ void CTableForm::PrintCellsAt(CDC* dc, POINT offset, const FormPrintContext* con
     const PrintSettings* settings = context ? context->settings : nullptr;
     CDC screen;
     screen.CreateCompatibleDC(nullptr);
-    const CGridNode& tl = Node(m_lattice.TopLeft());
+    const CGridNode& tl = Node(d->m_lattice.TopLeft());
     const POINT origin{tl.x, tl.y};
     // Overlay printing moves the data by the preprinted form's corrections.
     CPoint fix(0, 0);

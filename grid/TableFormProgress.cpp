@@ -2,6 +2,7 @@
 // main window's status bar: its text, then a progress bar to the pane's end.
 #include "grid/TableForm.h"
 
+#include "grid/TableFormPrivate.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/ProgressCtrl.h"
@@ -38,7 +39,7 @@ CProgressCtrl* CTableForm::ShowStatusProgress(const CString& text)
     if (!progress->Create(WS_CHILD | WS_VISIBLE, barRect, bar, 0xFFFF))
         return nullptr;
     progress->SetFont(bar->GetFont());
-    m_pStatusLabel = label.release();
+    d->m_pStatusLabel = label.release();
     return progress.release();
 }
 
@@ -48,9 +49,9 @@ void CTableForm::HideStatusProgress(CProgressCtrl* progress)
         progress->DestroyWindow();
         delete progress;
     }
-    if (m_pStatusLabel) {
-        m_pStatusLabel->DestroyWindow();
-        delete m_pStatusLabel;
-        m_pStatusLabel = nullptr;
+    if (d->m_pStatusLabel) {
+        d->m_pStatusLabel->DestroyWindow();
+        delete d->m_pStatusLabel;
+        d->m_pStatusLabel = nullptr;
     }
 }

@@ -40,7 +40,7 @@ Bytes ImageOrNone(const std::function<Bytes()>& save)
 IUnitPropertyGrid* CTableForm::FollowingPropertyGrid() const
 {
     IUnitPropertyGrid* grid = GetUnitPropertyGrid();
-    return grid && m_pView && grid->FollowsView(m_pView) ? grid : nullptr;
+    return grid && d->m_pView && grid->FollowsView(d->m_pView) ? grid : nullptr;
 }
 
 CUnit* CTableForm::GridShownUnit(IUnitPropertyGrid* grid, int* index)
@@ -48,18 +48,18 @@ CUnit* CTableForm::GridShownUnit(IUnitPropertyGrid* grid, int* index)
     return grid && grid->GetShownForm() == this ? PropertyGridUnit(index) : nullptr;
 }
 
-CFormList* CTableForm::PropertyTexts() const { return m_pView ? m_pView->GetDocumentFormList() : nullptr; }
+CFormList* CTableForm::PropertyTexts() const { return d->m_pView ? d->m_pView->GetDocumentFormList() : nullptr; }
 
 // A cell in a lower row of a sub-structure stands for its column, whose
 // definition the cell of the block's first row holds: walking up the column,
 // the bound unit that many rows above it.
 CUnit* CTableForm::PropertyGridUnit(int* index)
 {
-    if (!m_pActiveUnit || m_nActiveNode < 0)
+    if (!d->m_pActiveUnit || d->m_nActiveNode < 0)
         return nullptr;
-    int node = m_nActiveNode;
+    int node = d->m_nActiveNode;
     int rowsAbove = 0;
-    if (m_pActiveUnit->GetSubStructMark(&rowsAbove) && rowsAbove > 0) {
+    if (d->m_pActiveUnit->GetSubStructMark(&rowsAbove) && rowsAbove > 0) {
         for (int n = Node(node).up; n >= 0 && rowsAbove > 0; n = Node(n).up) {
             const CGridNode& above = Node(n);
             if (above.inUse == 1 && above.holdsUnit && above.unit && above.unit->GetBinding() && --rowsAbove == 0)
@@ -74,7 +74,7 @@ void CTableForm::ShowActiveUnitProperties(int fromSelection)
 {
     IUnitPropertyGrid* grid = FollowingPropertyGrid();
     int index = -1;
-    CUnit* unit = grid && m_bFocused ? PropertyGridUnit(&index) : nullptr;
+    CUnit* unit = grid && d->m_bFocused ? PropertyGridUnit(&index) : nullptr;
     if (!unit)
         return;
     // A record-bound form's columns are fields whatever their cell holds.

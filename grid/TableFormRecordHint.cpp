@@ -23,7 +23,7 @@ CString Gbk(const char* utf8) { return CString::FromUtf8(utf8); }
 
 int CTableForm::CanSetRecordHint()
 {
-    const CUnitField* binding = m_pActiveUnit ? m_pActiveUnit->GetBinding() : nullptr;
+    const CUnitField* binding = d->m_pActiveUnit ? d->m_pActiveUnit->GetBinding() : nullptr;
     if (!binding)
         return 0;
     const int source = binding->Definition().sourceKind;
@@ -45,7 +45,7 @@ int CTableForm::SetRecordHint(const CString* source, int flag, const CString* te
 {
     if (!CanSetRecordHint() || !source || !textA || !textB)
         return 0;
-    CUnitField* binding = m_pActiveUnit->GetBinding();
+    CUnitField* binding = d->m_pActiveUnit->GetBinding();
     DefinitionEdit blocks;
     blocks.before = binding->SaveDefinitionToBuffer(&blocks.beforeLength);
     if (!WriteRecordHintValues(binding->Definition(), *source, flag, *textA, *textB, value))
@@ -66,12 +66,12 @@ constexpr int kHead = 24;
 int CTableFormUndoReplay::RecordDefinitionEditUndo(CTableForm& form, const void* blocks)
 {
     const auto* b = static_cast<const DefinitionEdit*>(blocks);
-    if (!b->before || !b->after || form.m_nActiveNode < 0)
+    if (!b->before || !b->after || form.d->m_nActiveNode < 0)
         return 1;
     UndoRecordWriter w;
     w.Int(kUndoBindingEdit);
     w.Int(kNoFormImage);
-    w.Point(POINT{form.Node(form.m_nActiveNode).x, form.Node(form.m_nActiveNode).y});
+    w.Point(POINT{form.Node(form.d->m_nActiveNode).x, form.Node(form.d->m_nActiveNode).y});
     w.Int(int(b->beforeLength));
     w.Int(int(b->afterLength));
     w.Bytes(b->before, int(b->beforeLength));
@@ -84,11 +84,11 @@ int CTableFormUndoReplay::ReplayDefinitionEdit(CTableForm& form, const BYTE* r, 
 {
     namespace field = form_definition_edit;
     const POINT at = RecordPoint(r, field::kPosition);
-    if (!form.SetActiveAt(&at) || !form.m_pActiveUnit || !form.m_pActiveUnit->GetBinding())
+    if (!form.SetActiveAt(&at) || !form.d->m_pActiveUnit || !form.d->m_pActiveUnit->GetBinding())
         return 1;
     const int before = RecordInt(r, field::kBeforeLength), after = RecordInt(r, field::kAfterLength);
     const BYTE* block = undo ? r + field::kHead : r + field::kHead + before;
-    form.m_pActiveUnit->GetBinding()->LoadDefinitionFromBuffer(block, UINT(undo ? before : after));
+    form.d->m_pActiveUnit->GetBinding()->LoadDefinitionFromBuffer(block, UINT(undo ? before : after));
     form.ShowActiveUnitProperties(1);
     return 1;
 }

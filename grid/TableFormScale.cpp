@@ -38,8 +38,8 @@ int ScaledPosition(int v, int origin, float factor)
 // Whether some node would fall on one of its neighbours.
 int CTableFormAxisEdits::WouldScalingCollapse(CTableForm& form, float factorX, float factorY)
 {
-    const CGridNode& tl = form.Node(form.m_lattice.TopLeft());
-    std::vector<POINT> scaled(form.m_lattice.SlotCount());
+    const CGridNode& tl = form.Node(form.d->m_lattice.TopLeft());
+    std::vector<POINT> scaled(form.d->m_lattice.SlotCount());
     form.ForEachNode([&](int index, CGridNode& n) {
         scaled[size_t(index)] = POINT{ScaledPosition(n.x, tl.x, factorX), ScaledPosition(n.y, tl.y, factorY)};
     });
@@ -55,13 +55,13 @@ int CTableFormAxisEdits::WouldScalingCollapse(CTableForm& form, float factorX, f
 
 int CTableFormAxisEdits::Scale(CTableForm& form, float factorX, float factorY, int scaleText, int kind)
 {
-    if (form.m_bLinesProtected || !form.m_bLatticeReady || !std::isfinite(factorX) || !std::isfinite(factorY)
+    if (form.d->m_bLinesProtected || !form.d->m_bLatticeReady || !std::isfinite(factorX) || !std::isfinite(factorY)
         || factorX <= 0 || factorY <= 0)
         return 0;
     CWaitCursor wait;
     TableFormUpdateScope update(&form);
-    const CGridNode& tl = form.Node(form.m_lattice.TopLeft());
-    const CGridNode& br = form.Node(form.m_lattice.BottomRight());
+    const CGridNode& tl = form.Node(form.d->m_lattice.TopLeft());
+    const CGridNode& br = form.Node(form.d->m_lattice.BottomRight());
     const int x0 = tl.x;
     const int y0 = tl.y;
     const bool across = kind != kDown;
@@ -95,7 +95,7 @@ int CTableFormAxisEdits::Scale(CTableForm& form, float factorX, float factorY, i
     RECT oldExtent;
     form.GetFormDisplayOuterRect(&oldExtent);
     const int oldBottom = br.y;
-    const int trackedNode = form.FindNodeByPosition(&form.m_trackedPosition);
+    const int trackedNode = form.FindNodeByPosition(&form.d->m_trackedPosition);
     form.ForEachNode([&](int, CGridNode& n) {
         if (across && n.x != x0) {
             n.x = ScaledPosition(n.x, x0, factorX);
@@ -107,7 +107,7 @@ int CTableFormAxisEdits::Scale(CTableForm& form, float factorX, float factorY, i
         }
     });
     if (trackedNode >= 0)
-        form.m_trackedPosition = CPoint(form.Node(trackedNode).x, form.Node(trackedNode).y);
+        form.d->m_trackedPosition = CPoint(form.Node(trackedNode).x, form.Node(trackedNode).y);
     CWnd* wnd = form.GetFormWnd();
     if (wnd)
         wnd->HideCaret();
@@ -120,18 +120,18 @@ int CTableFormAxisEdits::Scale(CTableForm& form, float factorX, float factorY, i
         CUnit* unit = form.Node(n).unit;
         if (scaleText)
             unit->ScaleFontSizes(kind == kDown ? factorY : factorX, across, down);
-        if (!form.RefitUnit(n, 1) && scaleText && form.m_pDC)
-            unit->Refresh(form.m_pDC, nullptr);
+        if (!form.RefitUnit(n, 1) && scaleText && form.d->m_pDC)
+            unit->Refresh(form.d->m_pDC, nullptr);
     }
     if (wnd)
         wnd->ShowCaret();
-    if (down && form.m_pView)
-        form.m_pView->MoveFormsBelow(&form, form.Node(form.m_lattice.BottomRight()).y - oldBottom);
+    if (down && form.d->m_pView)
+        form.d->m_pView->MoveFormsBelow(&form, form.Node(form.d->m_lattice.BottomRight()).y - oldBottom);
     RECT newExtent;
     form.GetFormDisplayOuterRect(&newExtent);
     CTableFormLineMoves::InvalidateDisplayRect(form, CRect(oldExtent) | CRect(newExtent));
-    if (form.m_pView)
-        form.m_pView->InvalidateOutsideForms();
+    if (form.d->m_pView)
+        form.d->m_pView->InvalidateOutsideForms();
     form.RelayoutDocumentForms();
     form.UpdateCellSizeIndicator();
     return 1;
@@ -148,14 +148,4 @@ int CTableForm::ScaleVertically(float factor, int scaleText)
 int CTableForm::ScaleBoth(float factor, int scaleText)
 {
     return CTableFormAxisEdits::Scale(*this, factor, factor, scaleText, kBoth);
-}
-
-void CTableFormAxisEdits::RestoreSavedPositions(CTableForm& form)
-{
-    form.ForEachNode([&](int, CGridNode& n) {
-        n.x = n.savedX;
-        n.y = n.savedY;
-        n.zoomX = form.ZoomOf(n.x);
-        n.zoomY = form.ZoomOf(n.y);
-    });
 }

@@ -50,7 +50,7 @@ void RemovePair(std::vector<int>& list, int a, int b)
 // The unit's selected flag mirrors the list, so the test needs no search.
 int CTableForm::IsUnitSelected(int node) const
 {
-    if (node < 0 || node >= int(m_lattice.SlotCount()))
+    if (node < 0 || node >= int(d->m_lattice.SlotCount()))
         return 0;
     const CGridNode& n = Node(node);
     return n.inUse == 1 && n.holdsUnit && n.unit && n.unit->IsMarked();
@@ -58,17 +58,17 @@ int CTableForm::IsUnitSelected(int node) const
 
 void CTableForm::SelectUnit(int node)
 {
-    if (node < 0 || node >= int(m_lattice.SlotCount()))
+    if (node < 0 || node >= int(d->m_lattice.SlotCount()))
         return;
     CGridNode& n = Node(node);
     if (n.inUse != 1 || !n.holdsUnit || !n.unit || n.unit->IsMarked())
         return;
     n.unit->SetMarked(1);
-    if (m_pActiveUnit && m_pActiveUnit->IsSelecting() && m_pDC)
-        m_pActiveUnit->ClearSelection(m_pDC);
-    if (m_pDC)
-        n.unit->InvertArea(m_pDC);
-    m_selectedNodes.push_back(node);
+    if (d->m_pActiveUnit && d->m_pActiveUnit->IsSelecting() && d->m_pDC)
+        d->m_pActiveUnit->ClearSelection(d->m_pDC);
+    if (d->m_pDC)
+        n.unit->InvertArea(d->m_pDC);
+    d->m_selectedNodes.push_back(node);
     CTableFormAxisEdits::AddUnitEdges(*this, node);
     ClearLineSelection();
 }
@@ -77,58 +77,58 @@ void CTableFormAxisEdits::AddUnitEdges(CTableForm& form, int node)
 {
     RECT rc;
     int c[4];
-    if (int(form.m_selectedNodes.size()) > CTableForm::kMaxEdgeUnits || form.m_bEdgesDropped
+    if (int(form.d->m_selectedNodes.size()) > CTableForm::kMaxEdgeUnits || form.d->m_bEdgesDropped
         || !form.GetCellRectFromTopLeft(node, &rc, c)) {
-        form.m_verticalEdges.clear();
-        form.m_horizontalEdges.clear();
-        form.m_mergedVerticalEdges.clear();
-        form.m_mergedHorizontalEdges.clear();
-        form.m_bEdgesDropped = true;
+        form.d->m_verticalEdges.clear();
+        form.d->m_horizontalEdges.clear();
+        form.d->m_mergedVerticalEdges.clear();
+        form.d->m_mergedHorizontalEdges.clear();
+        form.d->m_bEdgesDropped = true;
         return;
     }
-    InsertPair(form.m_horizontalEdges, form.m_lattice, c[0], c[1], false);
-    InsertPair(form.m_horizontalEdges, form.m_lattice, c[3], c[2], false);
-    InsertPair(form.m_verticalEdges, form.m_lattice, c[0], c[3], true);
-    InsertPair(form.m_verticalEdges, form.m_lattice, c[1], c[2], true);
+    InsertPair(form.d->m_horizontalEdges, form.d->m_lattice, c[0], c[1], false);
+    InsertPair(form.d->m_horizontalEdges, form.d->m_lattice, c[3], c[2], false);
+    InsertPair(form.d->m_verticalEdges, form.d->m_lattice, c[0], c[3], true);
+    InsertPair(form.d->m_verticalEdges, form.d->m_lattice, c[1], c[2], true);
 }
 
 // After the lattice under the selection changed: the edges as the selected
 // units' cells have them now.
 void CTableFormAxisEdits::RebuildSelectionEdges(CTableForm& form)
 {
-    form.m_verticalEdges.clear();
-    form.m_horizontalEdges.clear();
-    form.m_mergedVerticalEdges.clear();
-    form.m_mergedHorizontalEdges.clear();
-    if (form.m_bEdgesDropped)
+    form.d->m_verticalEdges.clear();
+    form.d->m_horizontalEdges.clear();
+    form.d->m_mergedVerticalEdges.clear();
+    form.d->m_mergedHorizontalEdges.clear();
+    if (form.d->m_bEdgesDropped)
         return;
-    for (const int node : form.m_selectedNodes)
+    for (const int node : form.d->m_selectedNodes)
         AddUnitEdges(form, node);
 }
 
 void CTableForm::DeselectUnit(int node)
 {
-    const auto it = std::find(m_selectedNodes.begin(), m_selectedNodes.end(), node);
-    if (it == m_selectedNodes.end())
+    const auto it = std::find(d->m_selectedNodes.begin(), d->m_selectedNodes.end(), node);
+    if (it == d->m_selectedNodes.end())
         return;
-    m_selectedNodes.erase(it);
+    d->m_selectedNodes.erase(it);
     CGridNode& n = Node(node);
     if (n.inUse == 1 && n.holdsUnit && n.unit) {
         n.unit->SetMarked(0);
-        if (m_pDC)
-            n.unit->InvertArea(m_pDC);
+        if (d->m_pDC)
+            n.unit->InvertArea(d->m_pDC);
         RECT rc;
         int c[4];
-        if (!m_bEdgesDropped && GetCellRectFromTopLeft(node, &rc, c)) {
-            RemovePair(m_horizontalEdges, c[0], c[1]);
-            RemovePair(m_horizontalEdges, c[3], c[2]);
-            RemovePair(m_verticalEdges, c[0], c[3]);
-            RemovePair(m_verticalEdges, c[1], c[2]);
+        if (!d->m_bEdgesDropped && GetCellRectFromTopLeft(node, &rc, c)) {
+            RemovePair(d->m_horizontalEdges, c[0], c[1]);
+            RemovePair(d->m_horizontalEdges, c[3], c[2]);
+            RemovePair(d->m_verticalEdges, c[0], c[3]);
+            RemovePair(d->m_verticalEdges, c[1], c[2]);
         }
     }
-    if (m_selectedNodes.empty()) {
-        m_nSelectionAnchor = m_nSelectionEnd = -1;
-        m_bEdgesDropped = false;
+    if (d->m_selectedNodes.empty()) {
+        d->m_nSelectionAnchor = d->m_nSelectionEnd = -1;
+        d->m_bEdgesDropped = false;
     }
 }
 
@@ -142,31 +142,31 @@ void CTableForm::ToggleUnitSelection(int node)
 
 void CTableForm::ClearUnitSelection(int redraw)
 {
-    for (const int node : m_selectedNodes) {
-        if (node < 0 || node >= int(m_lattice.SlotCount()))
+    for (const int node : d->m_selectedNodes) {
+        if (node < 0 || node >= int(d->m_lattice.SlotCount()))
             continue;
         CGridNode& n = Node(node);
         if (n.inUse != 1 || !n.holdsUnit || !n.unit)
             continue;
-        if (redraw && m_pDC && n.unit->IsMarked())
-            n.unit->InvertArea(m_pDC);
+        if (redraw && d->m_pDC && n.unit->IsMarked())
+            n.unit->InvertArea(d->m_pDC);
         n.unit->SetMarked(0);
     }
-    m_selectedNodes.clear();
-    m_verticalEdges.clear();
-    m_horizontalEdges.clear();
-    m_mergedVerticalEdges.clear();
-    m_mergedHorizontalEdges.clear();
-    m_bEdgesDropped = false;
-    m_nSelectionAnchor = m_nSelectionEnd = -1;
-    m_nHeaderKind = 0;
-    m_nHeaderHit = -1;
+    d->m_selectedNodes.clear();
+    d->m_verticalEdges.clear();
+    d->m_horizontalEdges.clear();
+    d->m_mergedVerticalEdges.clear();
+    d->m_mergedHorizontalEdges.clear();
+    d->m_bEdgesDropped = false;
+    d->m_nSelectionAnchor = d->m_nSelectionEnd = -1;
+    d->m_nHeaderKind = 0;
+    d->m_nHeaderHit = -1;
 }
 
 void CTableForm::SelectAllUnits()
 {
     ClearUnitSelection(1);
-    const int total = m_lattice.Count();
+    const int total = d->m_lattice.Count();
     CProgressCtrl* progress = nullptr;
     std::optional<CWaitCursor> wait;
     if (total > kProgressNodeCount) {
@@ -186,35 +186,35 @@ void CTableForm::SelectAllUnits()
 
 void CTableForm::ExtendSelectionToPoint(int x, int y)
 {
-    if (m_nSelectionAnchor < 0) {
-        m_nSelectionAnchor = m_nSelectionEnd = m_nActiveNode;
-        m_nHeaderKind = 0;
+    if (d->m_nSelectionAnchor < 0) {
+        d->m_nSelectionAnchor = d->m_nSelectionEnd = d->m_nActiveNode;
+        d->m_nHeaderKind = 0;
         return;
     }
     RECT rc;
     int c[4];
-    if (m_nSelectionEnd >= 0 && GetCellRectFromTopLeft(m_nSelectionEnd, &rc, c) && CRect(rc).PtInRect(CPoint(x, y)))
+    if (d->m_nSelectionEnd >= 0 && GetCellRectFromTopLeft(d->m_nSelectionEnd, &rc, c) && CRect(rc).PtInRect(CPoint(x, y)))
         return;
     const int target = CTableFormSelectionDrag::UnitAtPoint(*this, CPoint(x, y));
     if (target < 0)
         return;
-    const int anchor = m_nSelectionAnchor;
+    const int anchor = d->m_nSelectionAnchor;
     if (target == anchor) {
         ClearUnitSelection(1);
-        m_nSelectionAnchor = m_nSelectionEnd = anchor;
+        d->m_nSelectionAnchor = d->m_nSelectionEnd = anchor;
         return;
     }
     RECT a, b;
     int ca[4], cb[4];
     if (!GetCellRectFromTopLeft(anchor, &a, ca) || !GetCellRectFromTopLeft(target, &b, cb))
         return;
-    m_nSelectionEnd = target;
+    d->m_nSelectionEnd = target;
     const CRect box(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                     std::max(a.bottom, b.bottom));
     auto inside = [&box](const CGridNode& n) {
         return n.zoomX >= box.left && n.zoomX < box.right && n.zoomY >= box.top && n.zoomY < box.bottom;
     };
-    const std::vector<int> before = m_selectedNodes;
+    const std::vector<int> before = d->m_selectedNodes;
     for (const int node : before)
         if (!inside(Node(node)))
             DeselectUnit(node);
@@ -223,8 +223,8 @@ void CTableForm::ExtendSelectionToPoint(int x, int y)
             SelectUnit(index);
     });
     // Deselecting the last unit forgets the ends; the drag goes on from them.
-    m_nSelectionAnchor = anchor;
-    m_nSelectionEnd = target;
+    d->m_nSelectionAnchor = anchor;
+    d->m_nSelectionEnd = target;
     CTableFormSelectionDrag::ScrollToUnit(*this, target, 1, 1, 1);
 }
 
@@ -235,7 +235,7 @@ CUnit* CTableForm::ActivateNodeAtPosition(const POINT* position)
     const int node = FindNodeByPosition(position);
     if (node >= 0 && Node(node).holdsUnit && Node(node).unit)
         SetActive(node);
-    return m_pActiveUnit;
+    return d->m_pActiveUnit;
 }
 
 CSize CTableFormSelectionDrag::ScrollToUnit(CTableForm& form, int node, int scroll, int vertical, int horizontal)
@@ -243,10 +243,10 @@ CSize CTableFormSelectionDrag::ScrollToUnit(CTableForm& form, int node, int scro
     CWnd* wnd = form.GetFormWnd();
     RECT rc;
     int c[4];
-    if (!wnd || !wnd->GetSafeHwnd() || !form.m_pDC || !form.GetCellRectFromTopLeft(node, &rc, c))
+    if (!wnd || !wnd->GetSafeHwnd() || !form.d->m_pDC || !form.GetCellRectFromTopLeft(node, &rc, c))
         return CSize(0, 0);
     CRect cell(rc);
-    form.m_pDC->LPtoDP(cell);
+    form.d->m_pDC->LPtoDP(cell);
     CRect client;
     wnd->GetClientRect(client);
     // The near edge wins when the cell is larger than the view.
@@ -259,9 +259,9 @@ CSize CTableFormSelectionDrag::ScrollToUnit(CTableForm& form, int node, int scro
     };
     CSize by(horizontal ? delta(cell.left, cell.right, client.left, client.right) : 0,
              vertical ? delta(cell.top, cell.bottom, client.top, client.bottom) : 0);
-    if (!scroll || (!by.cx && !by.cy) || !form.m_pView)
+    if (!scroll || (!by.cx && !by.cy) || !form.d->m_pView)
         return by;
-    const CSize done = form.m_pView->ScrollFormView(by);
-    form.m_pDC->OffsetViewportOrg(-done.cx, -done.cy);
+    const CSize done = form.d->m_pView->ScrollFormView(by);
+    form.d->m_pDC->OffsetViewportOrg(-done.cx, -done.cy);
     return done;
 }

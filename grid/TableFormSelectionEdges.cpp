@@ -46,14 +46,14 @@ static const std::vector<int> kNoEdges;
 
 int CTableForm::MergeSelectionLeftEdges()
 {
-    MergeEdges(m_lattice, m_bEdgesDropped ? kNoEdges : m_verticalEdges, m_mergedVerticalEdges, true);
-    return !m_mergedVerticalEdges.empty();
+    MergeEdges(d->m_lattice, d->m_bEdgesDropped ? kNoEdges : d->m_verticalEdges, d->m_mergedVerticalEdges, true);
+    return !d->m_mergedVerticalEdges.empty();
 }
 
 int CTableForm::MergeSelectionTopEdges()
 {
-    MergeEdges(m_lattice, m_bEdgesDropped ? kNoEdges : m_horizontalEdges, m_mergedHorizontalEdges, false);
-    return !m_mergedHorizontalEdges.empty();
+    MergeEdges(d->m_lattice, d->m_bEdgesDropped ? kNoEdges : d->m_horizontalEdges, d->m_mergedHorizontalEdges, false);
+    return !d->m_mergedHorizontalEdges.empty();
 }
 
 // The vertical edges run down (the column axis), the horizontal ones right.
@@ -63,9 +63,9 @@ int CTableFormAxisEdits::CanMoveSelectionEdges(CTableForm& form, const LatticeAx
         return 0;
     if (!(axis.rows ? form.MergeSelectionTopEdges() : form.MergeSelectionLeftEdges()))
         return 0;
-    const std::vector<int>& merged = axis.rows ? form.m_mergedHorizontalEdges : form.m_mergedVerticalEdges;
+    const std::vector<int>& merged = axis.rows ? form.d->m_mergedHorizontalEdges : form.d->m_mergedVerticalEdges;
     for (size_t i = 0; i + 1 < merged.size(); i += 2)
-        if (!form.m_lattice.IsEdgeMovable(axis, merged[i], merged[i + 1], 1))
+        if (!form.d->m_lattice.IsEdgeMovable(axis, merged[i], merged[i + 1], 1))
             return 0;
     return 1;
 }
@@ -81,12 +81,12 @@ int CTableForm::CanMoveSelectionHorizontalEdges()
 
 int CTableForm::IsSelectionFusible(int ignoreStyles)
 {
-    if (m_selectedNodes.size() < 2 || !HasSelectionEdges())
+    if (d->m_selectedNodes.size() < 2 || !HasSelectionEdges())
         return 0;
     if (!MergeSelectionLeftEdges() || !MergeSelectionTopEdges())
         return 0;
-    const std::vector<int>& v = m_mergedVerticalEdges;
-    const std::vector<int>& h = m_mergedHorizontalEdges;
+    const std::vector<int>& v = d->m_mergedVerticalEdges;
+    const std::vector<int>& h = d->m_mergedHorizontalEdges;
     const int tl = v.front();
     const int bl = v[1];
     const int tr = v[v.size() - 2];
@@ -120,12 +120,12 @@ int CTableFormAxisEdits::FindSelectionEdgePair(const CTableForm& form, int x, in
 {
     if (!form.HasSelectionEdges())
         return -1;
-    const std::vector<int>& edges = vertical ? form.m_verticalEdges : form.m_horizontalEdges;
+    const std::vector<int>& edges = vertical ? form.d->m_verticalEdges : form.d->m_horizontalEdges;
     for (size_t i = 0; i + 1 < edges.size(); i += 2) {
         const CGridNode& a = form.Node(edges[i]);
         const CGridNode& b = form.Node(edges[i + 1]);
-        const bool on = vertical ? std::abs(x - a.zoomX) <= form.m_nGripTolerance && y > a.zoomY && y < b.zoomY
-                                 : std::abs(y - a.zoomY) <= form.m_nGripTolerance && x > a.zoomX && x < b.zoomX;
+        const bool on = vertical ? std::abs(x - a.zoomX) <= form.d->m_nGripTolerance && y > a.zoomY && y < b.zoomY
+                                 : std::abs(y - a.zoomY) <= form.d->m_nGripTolerance && x > a.zoomX && x < b.zoomX;
         if (on)
             return int(i / 2);
     }
@@ -140,10 +140,10 @@ int CTableFormAxisEdits::GetSelectionEdgeDragRange(CTableForm& form, int orienta
     const LatticeAxis& axis = orientation ? kRowAxis : kColumnAxis;
     if (!form.HasSelectionEdges() || !(orientation ? form.MergeSelectionTopEdges() : form.MergeSelectionLeftEdges()))
         return 0;
-    const std::vector<int>& merged = orientation ? form.m_mergedHorizontalEdges : form.m_mergedVerticalEdges;
+    const std::vector<int>& merged = orientation ? form.d->m_mergedHorizontalEdges : form.d->m_mergedVerticalEdges;
     if (merged.size() < 4)
         return 0;
-    std::vector<char> moving(form.m_lattice.SlotCount(), 0);
+    std::vector<char> moving(form.d->m_lattice.SlotCount(), 0);
     for (size_t i = 0; i + 1 < merged.size(); i += 2)
         for (int n = merged[i]; n >= 0; n = axis.Next(form.Node(n))) {
             moving[size_t(n)] = 1;
@@ -176,12 +176,12 @@ int CTableFormAxisEdits::GetSelectionEdgeDragRange(CTableForm& form, int orienta
 
 void CTableForm::MoveSelectionEdges(int orientation, int distance)
 {
-    if (!distance || m_selectedNodes.empty() || m_bLinesProtected || (orientation != 0 && orientation != 1))
+    if (!distance || d->m_selectedNodes.empty() || d->m_bLinesProtected || (orientation != 0 && orientation != 1))
         return;
     if (!(orientation ? CanMoveSelectionHorizontalEdges() : CanMoveSelectionVerticalEdges()))
         return;
     const LatticeAxis& axis = orientation ? kRowAxis : kColumnAxis;
-    std::vector<int> merged = orientation ? m_mergedHorizontalEdges : m_mergedVerticalEdges;
+    std::vector<int> merged = orientation ? d->m_mergedHorizontalEdges : d->m_mergedVerticalEdges;
     // Refused when an edge would reach a node it may not pass.
     int before = 0, after = 0;
     CTableFormAxisEdits::GetSelectionEdgeDragRange(*this, orientation, &before, &after);
@@ -205,10 +205,10 @@ void CTableForm::MoveSelectionEdges(int orientation, int distance)
     RecordUndo(orientation ? 0x11C0 : 0x11B0, &moved, &calc, &unions);
     // After the record: its image is the form as the user left it.
     ClearLineSelection();
-    SetActive(m_selectedNodes.front(), 1);
+    SetActive(d->m_selectedNodes.front(), 1);
     DropNotedStructures(calc, unions, 0);
     // The unit at the tracked position, to follow wherever it goes.
-    const int trackedNode = FindNodeByPosition(&m_trackedPosition);
+    const int trackedNode = FindNodeByPosition(&d->m_trackedPosition);
     CUnit* trackedUnit = trackedNode >= 0 && Node(trackedNode).holdsUnit ? Node(trackedNode).unit : nullptr;
     const bool trackedFollows = (trackedUnit && IsUnitSelected(trackedNode))
         || (trackedNode >= 0 && IsOnRun(trackedNode, merged[merged.size() - 2], merged.back(), axis.NextDir()));
@@ -218,14 +218,14 @@ void CTableForm::MoveSelectionEdges(int orientation, int distance)
         const size_t i = 2 * (distance > 0 ? count - 1 - k : k);
         SelectLine(merged[i], merged[i + 1]);
         DragGridLine(orientation, axis.Across(Node(merged[i])) + distance, 0, 0, nullptr, nullptr);
-        merged[i] = m_nLineSelFirst;
-        merged[i + 1] = m_nLineSelSecond;
+        merged[i] = d->m_nLineSelFirst;
+        merged[i + 1] = d->m_nLineSelSecond;
     }
-    m_nLineSelState = 0;
-    if (m_nActiveNode >= 0 && Node(m_nActiveNode).holdsUnit)
-        m_pActiveUnit = Node(m_nActiveNode).unit;
+    d->m_nLineSelState = 0;
+    if (d->m_nActiveNode >= 0 && Node(d->m_nActiveNode).holdsUnit)
+        d->m_pActiveUnit = Node(d->m_nActiveNode).unit;
     CTableFormAxisEdits::RebuildSelectionEdges(*this);
-    for (const int n : m_selectedNodes)
+    for (const int n : d->m_selectedNodes)
         RefitUnit(n, 1);
     for (size_t i = 0; i + 1 < merged.size(); i += 2)
         RefitUnitsOnLineSide(orientation ? 6 : 5, merged[i], merged[i + 1]);
@@ -233,7 +233,7 @@ void CTableForm::MoveSelectionEdges(int orientation, int distance)
         if (trackedUnit) {
             ForEachNode([&](int index, CGridNode& n) {
                 if (n.holdsUnit && n.unit == trackedUnit)
-                    m_trackedPosition = CPoint(Node(index).x, Node(index).y);
+                    d->m_trackedPosition = CPoint(Node(index).x, Node(index).y);
             });
         } else {
             ShiftTrackedPosition(orientation ? 0 : distance, orientation ? distance : 0);

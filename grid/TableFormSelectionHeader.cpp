@@ -54,11 +54,11 @@ int CTableFormSelectionDrag::HitTestHeaderArea(const CTableForm& form, int x, in
 {
     if (node)
         *node = -1;
-    if (!form.m_bLatticeReady)
+    if (!form.d->m_bLatticeReady)
         return -1;
-    const CGridNode& tl = form.Node(form.m_lattice.TopLeft());
-    const CGridNode& br = form.Node(form.m_lattice.BottomRight());
-    const int tol = form.m_nGripTolerance;
+    const CGridNode& tl = form.Node(form.d->m_lattice.TopLeft());
+    const CGridNode& br = form.Node(form.d->m_lattice.BottomRight());
+    const int tol = form.d->m_nGripTolerance;
     auto beyond = [tol](int d) { return d > tol && d <= kHeaderZoneDepth; };
     int hit = -1;
     if (x >= tl.zoomX && x < br.zoomX) {
@@ -132,18 +132,18 @@ void CTableForm::ExtendHeaderSelection(int x, int y)
     const int hit = CTableFormSelectionDrag::HitTestHeaderArea(*this, x, y, &node);
     if (hit < 0)
         return;
-    if (m_nHeaderHit < 0 || m_nSelectionAnchor < 0) {
-        m_nSelectionAnchor = m_nSelectionEnd = node;
-        m_nHeaderKind = IsColumnHit(hit) ? 2 : 1;
-        m_nHeaderHit = hit;
+    if (d->m_nHeaderHit < 0 || d->m_nSelectionAnchor < 0) {
+        d->m_nSelectionAnchor = d->m_nSelectionEnd = node;
+        d->m_nHeaderKind = IsColumnHit(hit) ? 2 : 1;
+        d->m_nHeaderHit = hit;
         CTableFormSelectionDrag::SelectColumnOrRowAt(*this, node, hit);
         return;
     }
-    if (hit != m_nHeaderHit || node == m_nSelectionEnd)
+    if (hit != d->m_nHeaderHit || node == d->m_nSelectionEnd)
         return;
-    const int anchor = m_nSelectionAnchor;
-    const BYTE kind = m_nHeaderKind;
-    m_nSelectionEnd = node;
+    const int anchor = d->m_nSelectionAnchor;
+    const BYTE kind = d->m_nHeaderKind;
+    d->m_nSelectionEnd = node;
     if (node == anchor) {
         ClearUnitSelection(1);
     } else {
@@ -159,13 +159,13 @@ void CTableForm::ExtendHeaderSelection(int x, int y)
         }
         CTableFormSelectionDrag::ScrollToUnit(*this, node, 1, !columns, columns);
     }
-    m_nSelectionAnchor = anchor;
-    m_nSelectionEnd = node;
-    m_nHeaderKind = kind;
-    m_nHeaderHit = hit;
+    d->m_nSelectionAnchor = anchor;
+    d->m_nSelectionEnd = node;
+    d->m_nHeaderKind = kind;
+    d->m_nHeaderHit = hit;
 }
 
-void CTableFormSelectionDrag::EndSelectionDrag(CTableForm& form) { form.m_nHeaderHit = -1; }
+void CTableFormSelectionDrag::EndSelectionDrag(CTableForm& form) { form.d->m_nHeaderHit = -1; }
 
 int CTableForm::OnSelectionButtonDown(int flags, POINT point)
 {
@@ -174,7 +174,7 @@ int CTableForm::OnSelectionButtonDown(int flags, POINT point)
     const int kind = g_nToolKind;
     switch (kind) {
     case TOOL_UNIT:
-        SelectUnit(m_nActiveNode);
+        SelectUnit(d->m_nActiveNode);
         if (g_bFormatPainterArmed) {
             RecordActivePositionUndo();
             CharFormatChange painted;
@@ -204,9 +204,9 @@ int CTableForm::OnSelectionButtonDown(int flags, POINT point)
         const int hit = CTableFormSelectionDrag::HitTestHeaderArea(*this, point.x, point.y, &node);
         if (hit < 0)
             break;
-        m_nSelectionAnchor = m_nSelectionEnd = node;
-        m_nHeaderKind = IsColumnHit(hit) ? 2 : 1;
-        m_nHeaderHit = hit;
+        d->m_nSelectionAnchor = d->m_nSelectionEnd = node;
+        d->m_nHeaderKind = IsColumnHit(hit) ? 2 : 1;
+        d->m_nHeaderHit = hit;
         CTableFormSelectionDrag::SelectColumnOrRowAt(*this, node, hit);
         break;
     }

@@ -151,19 +151,19 @@ int ReadInt(CArchive& ar)
 
 void CTableForm::SetGeneratorTexts(const CString& first, const CString& second)
 {
-    m_strFirstGeneratorText = first;
-    m_strSecondGeneratorText = second;
+    d->m_strFirstGeneratorText = first;
+    d->m_strSecondGeneratorText = second;
 }
 
 void CTableFormStorage::DeleteStoredParts(CTableForm& form)
 {
     form.ReleaseAllCalculations();
-    for (int i = 0; i < form.m_unions.GetSize(); ++i)
-        delete static_cast<CUIntArray*>(form.m_unions[i]);
-    form.m_unions.RemoveAll();
-    for (int i = 0; i < form.m_buttons.GetSize(); ++i)
-        delete static_cast<CZarnButtonCtrl*>(form.m_buttons[i]);
-    form.m_buttons.RemoveAll();
+    for (int i = 0; i < form.d->m_unions.GetSize(); ++i)
+        delete static_cast<CUIntArray*>(form.d->m_unions[i]);
+    form.d->m_unions.RemoveAll();
+    for (int i = 0; i < form.d->m_buttons.GetSize(); ++i)
+        delete static_cast<CZarnButtonCtrl*>(form.d->m_buttons[i]);
+    form.d->m_buttons.RemoveAll();
 }
 
 void CTableForm::SerializeVersionBlock(CArchive& ar, const char* version)
@@ -171,9 +171,9 @@ void CTableForm::SerializeVersionBlock(CArchive& ar, const char* version)
     if (!IsCurrentVersion(version))
         return;
     if (ar.IsStoring())
-        ar << m_strLabelName << m_strSecondGeneratorText << m_nGeneratorFlag << m_strFirstGeneratorText;
+        ar << d->m_strLabelName << d->m_strSecondGeneratorText << d->m_nGeneratorFlag << d->m_strFirstGeneratorText;
     else
-        ar >> m_strLabelName >> m_strSecondGeneratorText >> m_nGeneratorFlag >> m_strFirstGeneratorText;
+        ar >> d->m_strLabelName >> d->m_strSecondGeneratorText >> d->m_nGeneratorFlag >> d->m_strFirstGeneratorText;
 }
 
 int CTableForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, const char* version)
@@ -182,12 +182,12 @@ int CTableForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, co
     SerializeVersionBlock(ar, version);
     if (ar.IsStoring()) {
         // What the active unit holds may not have reached its calculations yet.
-        if (m_pActiveUnit)
-            m_pActiveUnit->NotifyDependents(m_pDC);
+        if (d->m_pActiveUnit)
+            d->m_pActiveUnit->NotifyDependents(d->m_pDC);
         const int slots = GetNodeSlotsInUse();
-        ar << m_bLinesProtected << m_bCalculationProtected << m_bSortProtected << m_strReservedText
-           << m_nSplitMinHalf << m_nUnitStorageFlag << m_lattice.Count() << m_lattice.TopLeft()
-           << m_lattice.BottomRight() << m_nActiveNode << slots;
+        ar << d->m_bLinesProtected << d->m_bCalculationProtected << d->m_bSortProtected << d->m_strReservedText
+           << d->m_nSplitMinHalf << d->m_nUnitStorageFlag << d->m_lattice.Count() << d->m_lattice.TopLeft()
+           << d->m_lattice.BottomRight() << d->m_nActiveNode << slots;
         BYTE record[kNodeRecordSize];
         for (int i = 0; i < slots; ++i) {
             PackNode(record, Node(i));
@@ -199,7 +199,7 @@ int CTableForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, co
             const int unitClass = n.unit->IsVertical() ? kUnitVertical : n.unit->IsOptionButton() ? kUnitOption : kUnitPlain;
             // OLE items have no host here: a unit never holds one.
             ar << unitClass << int(0);
-            n.unit->Serialize(ar, m_nUnitStorageFlag, pooled, pool);
+            n.unit->Serialize(ar, d->m_nUnitStorageFlag, pooled, pool);
             const RECT* m = n.unit->GetMargins();
             ar << int(m->left) << int(m->top) << int(m->right) << int(m->bottom);
         });
@@ -207,12 +207,12 @@ int CTableForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, co
         for (int i = 0; i < kReservedWords; ++i)
             ar << int(0);
         SerializeButtons(ar);
-        m_bLatticeReady = 1;
+        d->m_bLatticeReady = 1;
         return 1;
     }
 
-    ar >> m_bLinesProtected >> m_bCalculationProtected >> m_bSortProtected >> m_strReservedText >> m_nSplitMinHalf
-        >> m_nUnitStorageFlag;
+    ar >> d->m_bLinesProtected >> d->m_bCalculationProtected >> d->m_bSortProtected >> d->m_strReservedText >> d->m_nSplitMinHalf
+        >> d->m_nUnitStorageFlag;
     const int nodeCount = ReadInt(ar);
     const int topLeft = ReadInt(ar);
     const int bottomRight = ReadInt(ar);
@@ -222,27 +222,27 @@ int CTableForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, co
         ThrowDamaged();
     ar.EnsureBytesLeft(ULONGLONG(slots) * kNodeRecordSize);
     CTableFormStorage::ReadNodes(*this, ar, slots, pooled && g_bLoadRescale);
-    m_lattice.SetCount(nodeCount);
-    m_lattice.SetTopLeft(topLeft);
-    m_lattice.SetBottomRight(bottomRight);
+    d->m_lattice.SetCount(nodeCount);
+    d->m_lattice.SetTopLeft(topLeft);
+    d->m_lattice.SetBottomRight(bottomRight);
     CTableFormStorage::CheckReadLattice(*this, activeNode);
     CTableFormStorage::ReadUnits(*this, ar, pooled, pool);
-    if (m_lattice.Count() > 0)
-        m_origin = CPoint(Node(m_lattice.TopLeft()).x, Node(m_lattice.TopLeft()).y);
-    m_nActiveNode = activeNode;
+    if (d->m_lattice.Count() > 0)
+        d->m_origin = CPoint(Node(d->m_lattice.TopLeft()).x, Node(d->m_lattice.TopLeft()).y);
+    d->m_nActiveNode = activeNode;
     SerializeUnions(ar);
     ar.EnsureBytesLeft(kReservedWords * 4);
     for (int i = 0; i < kReservedWords; ++i)
         ReadInt(ar);
     SerializeButtons(ar);
     // A form stored without nodes has no lattice to walk or draw.
-    m_bLatticeReady = m_lattice.Count() > 0;
+    d->m_bLatticeReady = d->m_lattice.Count() > 0;
     return 1;
 }
 
 void CTableFormStorage::ReadNodes(CTableForm& form, CArchive& ar, int slots, bool rescale)
 {
-    form.m_lattice.ResetSlots(slots);
+    form.d->m_lattice.ResetSlots(slots);
     BYTE record[kNodeRecordSize];
     for (int i = 0; i < slots; ++i) {
         if (ar.Read(record, kNodeRecordSize) != kNodeRecordSize)
@@ -263,7 +263,7 @@ void CTableFormStorage::ReadNodes(CTableForm& form, CArchive& ar, int slots, boo
 // Everything the walks over a lattice take for granted.
 void CTableFormStorage::CheckReadLattice(const CTableForm& form, int activeNode)
 {
-    const int slots = int(form.m_lattice.SlotCount());
+    const int slots = int(form.d->m_lattice.SlotCount());
     auto live = [&](int i) { return i >= 0 && i < slots && form.Node(i).inUse == 1; };
     int inUse = 0;
     for (int i = 0; i < slots; ++i) {
@@ -295,11 +295,11 @@ void CTableFormStorage::CheckReadLattice(const CTableForm& form, int activeNode)
         if (n.up >= 0 && form.Node(n.up).down != i)
             ThrowDamaged();
     }
-    if (inUse != form.m_lattice.Count())
+    if (inUse != form.d->m_lattice.Count())
         ThrowDamaged();
-    if (form.m_lattice.Count() == 0)
+    if (form.d->m_lattice.Count() == 0)
         return;
-    if (!live(form.m_lattice.TopLeft()) || !live(form.m_lattice.BottomRight()))
+    if (!live(form.d->m_lattice.TopLeft()) || !live(form.d->m_lattice.BottomRight()))
         ThrowDamaged();
     if (activeNode != -1 && (!live(activeNode) || !form.Node(activeNode).holdsUnit))
         ThrowDamaged();
@@ -308,7 +308,7 @@ void CTableFormStorage::CheckReadLattice(const CTableForm& form, int activeNode)
 void CTableFormStorage::ReadUnits(CTableForm& form, CArchive& ar, int pooled, CArchiveRecordPool* pool)
 {
     const bool rescale = pooled && g_bLoadRescale;
-    const int slots = int(form.m_lattice.SlotCount());
+    const int slots = int(form.d->m_lattice.SlotCount());
     for (int i = 0; i < slots; ++i) {
         if (form.Node(i).inUse != 1 || !form.Node(i).holdsUnit)
             continue;
@@ -331,7 +331,7 @@ void CTableFormStorage::ReadUnits(CTableForm& form, CArchive& ar, int pooled, CA
         }
         if (ReadInt(ar) != 0)
             ThrowStoredOleItem();
-        unit->Serialize(ar, form.m_nUnitStorageFlag, pooled, pool);
+        unit->Serialize(ar, form.d->m_nUnitStorageFlag, pooled, pool);
         RECT margins;
         margins.left = ReadInt(ar);
         margins.top = ReadInt(ar);
@@ -353,9 +353,9 @@ void CTableFormStorage::ReadUnits(CTableForm& form, CArchive& ar, int pooled, CA
 void CTableForm::SerializeUnions(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar << int(m_unions.GetSize());
-        for (int i = 0; i < m_unions.GetSize(); ++i) {
-            const CUIntArray& words = *static_cast<const CUIntArray*>(m_unions[i]);
+        ar << int(d->m_unions.GetSize());
+        for (int i = 0; i < d->m_unions.GetSize(); ++i) {
+            const CUIntArray& words = *static_cast<const CUIntArray*>(d->m_unions[i]);
             ar << int(words.GetSize());
             for (int k = 0; k < words.GetSize(); ++k)
                 ar << words[k];
@@ -378,19 +378,19 @@ void CTableForm::SerializeUnions(CArchive& ar)
             ar >> (*words)[k];
         for (int k = 0; k < size - 2; ++k) {
             const UINT node = (*words)[k];
-            if (node >= UINT(m_lattice.SlotCount()) || Node(node).inUse != 1 || !Node(node).holdsUnit)
+            if (node >= UINT(d->m_lattice.SlotCount()) || Node(node).inUse != 1 || !Node(node).holdsUnit)
                 ThrowDamaged();
         }
-        m_unions.Add(words.release());
+        d->m_unions.Add(words.release());
     }
 }
 
 void CTableForm::SerializeButtons(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar << int(m_buttons.GetSize());
-        for (int i = 0; i < m_buttons.GetSize(); ++i)
-            static_cast<CZarnButtonCtrl*>(m_buttons[i])->Serialize(ar);
+        ar << int(d->m_buttons.GetSize());
+        for (int i = 0; i < d->m_buttons.GetSize(); ++i)
+            static_cast<CZarnButtonCtrl*>(d->m_buttons[i])->Serialize(ar);
         return;
     }
     const int count = ReadInt(ar);
@@ -401,7 +401,7 @@ void CTableForm::SerializeButtons(CArchive& ar)
     for (int i = 0; i < count; ++i) {
         auto button = std::make_unique<CZarnButtonCtrl>();
         button->Serialize(ar);
-        m_buttons.Add(button.release());
+        d->m_buttons.Add(button.release());
     }
 }
 
@@ -411,16 +411,16 @@ int CTableForm::AddFormatsToPool(CArchiveRecordPool* pool)
         if (n.holdsUnit && n.unit)
             n.unit->AddRunFormatsToPool(pool);
     });
-    return m_lattice.Count();
+    return d->m_lattice.Count();
 }
 
 void CTableForm::SerializeCalculations(CArchive& ar, ICalcFormList* forms)
 {
     if (ar.IsStoring()) {
-        const int count = m_pCalculations ? m_pCalculations->GetSize() : 0;
+        const int count = d->m_pCalculations ? d->m_pCalculations->GetSize() : 0;
         ar << count;
         for (int i = 0; i < count; ++i)
-            static_cast<CCellCalc*>(m_pCalculations->GetAt(i))->Serialize(ar, forms);
+            static_cast<CCellCalc*>(d->m_pCalculations->GetAt(i))->Serialize(ar, forms);
         return;
     }
     const int count = ReadInt(ar);
@@ -428,8 +428,8 @@ void CTableForm::SerializeCalculations(CArchive& ar, ICalcFormList* forms)
         return;
     // A calculation takes at least its two leading words.
     ar.EnsureBytesLeft(ULONGLONG(count) * 8);
-    if (!m_pCalculations)
-        m_pCalculations = new CObArray;
+    if (!d->m_pCalculations)
+        d->m_pCalculations = new CObArray;
     for (int i = 0; i < count; ++i) {
         auto calc = std::make_unique<CCellCalc>();
         calc->SetForm(GetCalcForm());
@@ -440,7 +440,7 @@ void CTableForm::SerializeCalculations(CArchive& ar, ICalcFormList* forms)
             if (CTableFormStorage::IsHeldByTargetForm(calc.get()))
                 calc.release();
         } else if (calc->IsActive()) {
-            m_pCalculations->Add(calc.release());
+            d->m_pCalculations->Add(calc.release());
         }
     }
 }
@@ -448,9 +448,9 @@ void CTableForm::SerializeCalculations(CArchive& ar, ICalcFormList* forms)
 bool CTableFormStorage::IsHeldByTargetForm(const CCellCalc* calc)
 {
     const auto* target = dynamic_cast<const CTableForm*>(calc->GetTargetForm());
-    if (!target || !target->m_pCalculations)
+    if (!target || !target->d->m_pCalculations)
         return false;
-    const CObArray& list = *target->m_pCalculations;
+    const CObArray& list = *target->d->m_pCalculations;
     for (int i = 0; i < list.GetSize(); ++i)
         if (list[i] == calc)
             return true;
@@ -459,14 +459,14 @@ bool CTableFormStorage::IsHeldByTargetForm(const CCellCalc* calc)
 
 void CTableForm::PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc)
 {
-    if (m_pView)
+    if (d->m_pView)
         return;
-    m_pView = view;
-    if (dc && !m_pDC)
-        m_pDC = dc;
+    d->m_pView = view;
+    if (dc && !d->m_pDC)
+        d->m_pDC = dc;
     CWaitCursor wait;
-    if (zoom != m_lattice.Zoom()) {
-        m_lattice.SetZoom(zoom);
+    if (zoom != d->m_lattice.Zoom()) {
+        d->m_lattice.SetZoom(zoom);
         ForEachNode([&](int, CGridNode& n) {
             n.zoomX = int(float(n.x) * zoom);
             n.zoomY = int(float(n.y) * zoom);
@@ -480,10 +480,10 @@ void CTableForm::PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc)
             }
         });
     }
-    RelayoutUnits(m_pDC);
-    const int stored = m_nActiveNode;
-    m_nActiveNode = -1;
-    m_pActiveUnit = nullptr;
+    RelayoutUnits(d->m_pDC);
+    const int stored = d->m_nActiveNode;
+    d->m_nActiveNode = -1;
+    d->m_pActiveUnit = nullptr;
     if (stored >= 0)
         SetActive(stored, 1);
 }
@@ -505,5 +505,5 @@ int CTableForm::RelayoutUnits(CDC* dc)
         if (dc)
             n.unit->MeasureLine(dc, 0);
     });
-    return m_lattice.Count();
+    return d->m_lattice.Count();
 }

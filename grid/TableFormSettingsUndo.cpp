@@ -54,20 +54,20 @@ int CTableFormUndoReplay::RecordSettingUndo(CTableForm& form, int type, const vo
     if (type == kLabel) {
         const auto* text = static_cast<const CString*>(a1);
         w.Int(kNoFormImage);
-        w.Int(form.m_strLabelName.GetLength());
-        w.Bytes(form.m_strLabelName.GetString(), form.m_strLabelName.GetLength());
+        w.Int(form.d->m_strLabelName.GetLength());
+        w.Bytes(form.d->m_strLabelName.GetString(), form.d->m_strLabelName.GetLength());
         w.Int(text->GetLength());
         w.Bytes(text->GetString(), text->GetLength());
     } else if (type == kDecimalsActive) {
-        if (!form.m_pActiveUnit)
+        if (!form.d->m_pActiveUnit)
             return 1;
-        w.Point(POINT{form.Node(form.m_nActiveNode).x, form.Node(form.m_nActiveNode).y});
-        w.Int(form.m_pActiveUnit->GetDecimals());
+        w.Point(POINT{form.Node(form.d->m_nActiveNode).x, form.Node(form.d->m_nActiveNode).y});
+        w.Int(form.d->m_pActiveUnit->GetDecimals());
         w.Int(*static_cast<const int*>(a1));
     } else {
         w.Int(*static_cast<const int*>(a1));
-        w.Int(int(form.m_selectedNodes.size()));
-        for (int node : form.m_selectedNodes) {
+        w.Int(int(form.d->m_selectedNodes.size()));
+        for (int node : form.d->m_selectedNodes) {
             w.Point(POINT{form.Node(node).x, form.Node(node).y});
             w.Int(form.Node(node).unit ? form.Node(node).unit->GetDecimals() : 0);
         }
@@ -83,14 +83,14 @@ int CTableFormUndoReplay::ReplaySettingRecord(CTableForm& form, const BYTE* r, b
         namespace field = form_label_record;
         const int before = field::kBefore;
         const int after = before + field::kText + RecordInt(r, before + field::kTextLength);
-        form.m_strLabelName = LabelTextAt(r, undo ? before : after);
+        form.d->m_strLabelName = LabelTextAt(r, undo ? before : after);
         return 1;
     }
     if (type == kDecimalsActive) {
         namespace field = form_active_decimals;
         const POINT at = RecordPoint(r, field::kPosition);
-        if (form.SetActiveAt(&at) && form.m_pActiveUnit)
-            form.m_pActiveUnit->SetDecimalsAndRefresh(form.m_pDC, RecordInt(r, undo ? field::kBefore : field::kAfter));
+        if (form.SetActiveAt(&at) && form.d->m_pActiveUnit)
+            form.d->m_pActiveUnit->SetDecimalsAndRefresh(form.d->m_pDC, RecordInt(r, undo ? field::kBefore : field::kAfter));
         return 1;
     }
     namespace field = form_selected_decimals;
@@ -105,10 +105,10 @@ int CTableFormUndoReplay::ReplaySettingRecord(CTableForm& form, const BYTE* r, b
         if (!unit)
             continue;
         form.SelectUnit(node);
-        unit->SetDecimalsAndRefresh(form.m_pDC,
+        unit->SetDecimalsAndRefresh(form.d->m_pDC,
                                     undo ? RecordInt(r, unitAt + field::kUnitBefore) : RecordInt(r, field::kNew));
     }
-    if (form.m_pActiveUnit && form.m_pActiveUnit->IsEditing())
+    if (form.d->m_pActiveUnit && form.d->m_pActiveUnit->IsEditing())
         form.PlaceActiveCaret();
     return 1;
 }

@@ -16,21 +16,21 @@
 
 void CTableForm::ShiftFormVertically(int dy)
 {
-    if (m_trackedPosition.x >= 0 && m_trackedPosition.y >= 0)
-        m_trackedPosition.y += dy;
-    const int e = int(std::trunc(float(dy) * m_lattice.Zoom()));
+    if (d->m_trackedPosition.x >= 0 && d->m_trackedPosition.y >= 0)
+        d->m_trackedPosition.y += dy;
+    const int e = int(std::trunc(float(dy) * d->m_lattice.Zoom()));
     ForEachNode([&](int, CGridNode& n) {
         n.y += dy;
         n.zoomY += e;
         if (n.holdsUnit)
             MoveUnitBy(n.unit, 0, e);
     });
-    if (m_pActiveUnit) {
-        CPoint caret = m_pActiveUnit->GetCaretPoint();
+    if (d->m_pActiveUnit) {
+        CPoint caret = d->m_pActiveUnit->GetCaretPoint();
         caret.y += e;
-        m_pActiveUnit->SetCaretPoint(caret);
+        d->m_pActiveUnit->SetCaretPoint(caret);
     }
-    m_origin.y += dy;
+    d->m_origin.y += dy;
     UpdateCellSizeIndicator();
 }
 
@@ -53,17 +53,17 @@ void CTableFormAxisEdits::ShiftRowsDown(CTableForm& form, POINT start, POINT sta
 void CTableFormAxisEdits::ScrollBeyondLine(CTableForm& form, const LatticeAxis& axis, int lineZoom, int distance)
 {
     CWnd* wnd = form.GetFormWnd();
-    if (!wnd || !wnd->GetSafeHwnd() || !form.m_pDC || !distance)
+    if (!wnd || !wnd->GetSafeHwnd() || !form.d->m_pDC || !distance)
         return;
     int widest = 0;
-    for (int n = form.m_nLineSelFirst; n >= 0 && n != form.m_nLineSelSecond; n = axis.Next(form.Node(n)))
+    for (int n = form.d->m_nLineSelFirst; n >= 0 && n != form.d->m_nLineSelSecond; n = axis.Next(form.Node(n)))
         widest = std::max(widest, int(axis.LineStyle(form.Node(n)).drawnWidth));
     RECT shown;
     form.GetFormDisplayRect(&shown, nullptr, nullptr);
     CRect band(shown);
     band.InflateRect(1, 1);
     (axis.rows ? band.top : band.left) = lineZoom - widest / 2 - 1;
-    form.m_pDC->LPtoDP(band);
+    form.d->m_pDC->LPtoDP(band);
     CRect client;
     wnd->GetClientRect(client);
     if (!axis.rows)
@@ -80,11 +80,11 @@ void CTableFormAxisEdits::ShiftBeyondLine(CTableForm& form, const LatticeAxis& a
 {
     const int from = axis.rows ? start.y : start.x;
     const int d = newPos - from;
-    int s = form.m_nLineSelFirst;
-    int e = form.m_nLineSelSecond;
+    int s = form.d->m_nLineSelFirst;
+    int e = form.d->m_nLineSelSecond;
     if (!d || s < 0 || e < 0)
         return;
-    const int dz = int(std::trunc(float(d) * form.m_lattice.Zoom()));
+    const int dz = int(std::trunc(float(d) * form.d->m_lattice.Zoom()));
     const int dx = axis.rows ? 0 : dz;
     const int dy = axis.rows ? dz : 0;
     ScrollBeyondLine(form, axis, axis.rows ? startZoom.y : startZoom.x, dz);
@@ -110,8 +110,8 @@ void CTableFormAxisEdits::ShiftBeyondLine(CTableForm& form, const LatticeAxis& a
         }
     } else {
         form.DragGridLine(axis.rows ? 1 : 0, newPos, 0);
-        s = form.m_nLineSelFirst;
-        e = form.m_nLineSelSecond;
+        s = form.d->m_nLineSelFirst;
+        e = form.d->m_nLineSelSecond;
     }
     for (const int index : moved)
         if (form.Node(index).holdsUnit)
@@ -139,7 +139,7 @@ void CTableFormAxisEdits::ShiftBeyondLine(CTableForm& form, const LatticeAxis& a
         if (n == e)
             break;
     }
-    form.PlaceActiveCaretAt(form.m_pDC);
-    if (form.m_pView)
-        form.m_pView->InvalidateOutsideForms();
+    form.PlaceActiveCaretAt(form.d->m_pDC);
+    if (form.d->m_pView)
+        form.d->m_pView->InvalidateOutsideForms();
 }

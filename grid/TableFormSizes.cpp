@@ -27,12 +27,12 @@ constexpr int kLineGroupEnd = 0x1980;
 
 void CTableForm::SetRowHeightList(const CUIntArray& heights)
 {
-    m_rowHeights.assign(heights.GetData(), heights.GetData() + heights.GetSize());
+    d->m_rowHeights.assign(heights.GetData(), heights.GetData() + heights.GetSize());
 }
 
 void CTableForm::SetColumnWidthList(const CUIntArray& widths)
 {
-    m_columnWidths.assign(widths.GetData(), widths.GetData() + widths.GetSize());
+    d->m_columnWidths.assign(widths.GetData(), widths.GetData() + widths.GetSize());
 }
 
 // Every node at or beyond a position moves across by a distance.
@@ -51,11 +51,11 @@ static void MoveNodesFrom(CTableForm& form, const LatticeAxis& axis, int from, i
 
 int CTableFormAxisEdits::SetHeaderSizes(CTableForm& form, const LatticeAxis& axis)
 {
-    const std::vector<UINT>& sizes = axis.rows ? form.m_rowHeights : form.m_columnWidths;
-    if (sizes.empty() || form.m_bLinesProtected || form.m_nSelectionAnchor < 0 || form.m_nSelectionEnd < 0)
+    const std::vector<UINT>& sizes = axis.rows ? form.d->m_rowHeights : form.d->m_columnWidths;
+    if (sizes.empty() || form.d->m_bLinesProtected || form.d->m_nSelectionAnchor < 0 || form.d->m_nSelectionEnd < 0)
         return 0;
-    int start = form.m_nSelectionAnchor;
-    int end = form.m_nSelectionEnd;
+    int start = form.d->m_nSelectionAnchor;
+    int end = form.d->m_nSelectionEnd;
     if (axis.Across(form.Node(end)) < axis.Across(form.Node(start)))
         std::swap(start, end);
     // The selected rows along the line from start to end, each taking the
@@ -72,10 +72,10 @@ int CTableFormAxisEdits::SetHeaderSizes(CTableForm& form, const LatticeAxis& axi
     TableFormUpdateScope update(&form);
     RECT oldExtent;
     form.GetFormDisplayOuterRect(&oldExtent);
-    const int trackedNode = form.FindNodeByPosition(&form.m_trackedPosition);
+    const int trackedNode = form.FindNodeByPosition(&form.d->m_trackedPosition);
     form.RecordUndo(axis.rows ? kHeaderRowHeightsUndo : kHeaderColumnWidthsUndo);
     const int startAt = axis.Across(form.Node(start));
-    const int oldFar = axis.Across(form.Node(form.m_lattice.BottomRight()));
+    const int oldFar = axis.Across(form.Node(form.d->m_lattice.BottomRight()));
     for (size_t i = 0; i < rows.size(); ++i) {
         const int y0 = axis.Across(form.Node(rows[i]));
         const int d = axis.Across(form.Node(axis.After(form.Node(rows[i]))));
@@ -101,17 +101,17 @@ void CTableFormAxisEdits::FinishSizeChange(CTableForm& form, const LatticeAxis& 
     });
     for (const int n : holders)
         form.RefitUnit(n, 1);
-    const int change = axis.Across(form.Node(form.m_lattice.BottomRight())) - oldFar;
-    if (axis.rows && change && form.m_pView)
-        form.m_pView->MoveFormsBelow(&form, change);
+    const int change = axis.Across(form.Node(form.d->m_lattice.BottomRight())) - oldFar;
+    if (axis.rows && change && form.d->m_pView)
+        form.d->m_pView->MoveFormsBelow(&form, change);
     RECT newExtent;
     form.GetFormDisplayOuterRect(&newExtent);
     CTableFormLineMoves::InvalidateDisplayRect(form, CRect(oldExtent) | CRect(newExtent));
-    if (form.m_pView)
-        form.m_pView->InvalidateOutsideForms();
+    if (form.d->m_pView)
+        form.d->m_pView->InvalidateOutsideForms();
     if (trackedNode >= 0 && form.Node(trackedNode).inUse == 1)
-        form.m_trackedPosition = CPoint(form.Node(trackedNode).x, form.Node(trackedNode).y);
-    form.PlaceActiveCaretAt(form.m_pDC);
+        form.d->m_trackedPosition = CPoint(form.Node(trackedNode).x, form.Node(trackedNode).y);
+    form.PlaceActiveCaretAt(form.d->m_pDC);
     form.UpdateCellSizeIndicator();
     form.RelayoutDocumentForms();
 }
@@ -123,7 +123,7 @@ int CTableFormAxisEdits::GetBlockSizes(CTableForm& form, const LatticeAxis& axis
     sizes->RemoveAll();
     if (!CanSetBlockSizes(form, axis))
         return 0;
-    const std::vector<int>& merged = axis.rows ? form.m_mergedHorizontalEdges : form.m_mergedVerticalEdges;
+    const std::vector<int>& merged = axis.rows ? form.d->m_mergedHorizontalEdges : form.d->m_mergedVerticalEdges;
     for (size_t i = 0; i + 3 < merged.size(); i += 2) {
         // The row counts where a selected unit starts on its upper line.
         for (int n = merged[i]; n >= 0; n = axis.Next(form.Node(n))) {
@@ -156,7 +156,7 @@ int CTableFormAxisEdits::CanShrink(const CTableForm& form, const LatticeAxis& ax
     int ok = 1;
     const_cast<CTableForm*>(&form)->ForEachNode([&](int, CGridNode& n) {
         const int at = axis.Across(n);
-        if (at > top && at < bottom && at + form.m_nSplitMinHalf - top >= size)
+        if (at > top && at < bottom && at + form.d->m_nSplitMinHalf - top >= size)
             ok = 0;
     });
     return ok;
@@ -173,12 +173,12 @@ int CTableFormAxisEdits::CanShrinkColumn(const CTableForm& form, const int corne
 
 int CTableFormAxisEdits::SetBlockSizes(CTableForm& form, const LatticeAxis& axis, const CUIntArray& sizes)
 {
-    if (form.m_bLinesProtected)
+    if (form.d->m_bLinesProtected)
         return 0;
     CUIntArray current;
     if (!GetBlockSizes(form, axis, &current))
         return 1;
-    const std::vector<int> merged = axis.rows ? form.m_mergedHorizontalEdges : form.m_mergedVerticalEdges;
+    const std::vector<int> merged = axis.rows ? form.d->m_mergedHorizontalEdges : form.d->m_mergedVerticalEdges;
     const int rows = std::min(int(current.GetSize()), int(sizes.GetSize()));
     // The rows up to the first that may not shrink as asked change; the
     // earlier ones move everything after them alike, so the test holds on
@@ -211,12 +211,12 @@ int CTableFormAxisEdits::SetBlockSizes(CTableForm& form, const LatticeAxis& axis
     TableFormUpdateScope update(&form);
     RECT oldExtent;
     form.GetFormDisplayOuterRect(&oldExtent);
-    const int trackedNode = form.FindNodeByPosition(&form.m_trackedPosition);
+    const int trackedNode = form.FindNodeByPosition(&form.d->m_trackedPosition);
     CUIntArray list;
     list.Copy(sizes);
     form.RecordUndo(axis.rows ? kBlockRowHeightsUndo : kBlockColumnWidthsUndo, &list);
     const int from = axis.Across(form.Node(merged[size_t(2 * firstChanged)]));
-    const int oldFar = axis.Across(form.Node(form.m_lattice.BottomRight()));
+    const int oldFar = axis.Across(form.Node(form.d->m_lattice.BottomRight()));
     for (int i = 0; i < applied; ++i) {
         const int change = int(sizes[i]) - int(current[i]);
         if (change)
@@ -239,9 +239,9 @@ int CTableForm::SetSelectedColumnWidthsInBlock(const CUIntArray& widths)
 
 int CTableFormAxisEdits::EqualizeBlock(CTableForm& form, const LatticeAxis& axis)
 {
-    if (form.m_bLinesProtected || !(axis.rows ? CanMergeRows(form) : CanMergeColumns(form)))
+    if (form.d->m_bLinesProtected || !(axis.rows ? CanMergeRows(form) : CanMergeColumns(form)))
         return 0;
-    const std::vector<int> merged = axis.rows ? form.m_mergedHorizontalEdges : form.m_mergedVerticalEdges;
+    const std::vector<int> merged = axis.rows ? form.d->m_mergedHorizontalEdges : form.d->m_mergedVerticalEdges;
     if (merged.size() <= 4)
         return 0;
     TableFormUpdateScope update(&form);
@@ -288,8 +288,8 @@ int CTableFormAxisEdits::EqualizeBlock(CTableForm& form, const LatticeAxis& axis
             if (!form.DragGridLine(axis.rows ? 1 : 0, l.target, 1, 0, nullptr, nullptr))
                 continue;
             // The drag may have given the line new ends.
-            l.first = form.m_nLineSelFirst;
-            l.second = form.m_nLineSelSecond;
+            l.first = form.d->m_nLineSelFirst;
+            l.second = form.d->m_nLineSelSecond;
             l.done = true;
             moved = true;
             ++moves;
@@ -298,7 +298,7 @@ int CTableFormAxisEdits::EqualizeBlock(CTableForm& form, const LatticeAxis& axis
     // A line that never got between its neighbours leaves the group short;
     // undo then takes back the drags that were made.
     form.RecordUndo(kLineGroupEnd, &moves);
-    form.m_nLineSelState = 0;
+    form.d->m_nLineSelState = 0;
     return 1;
 }
 

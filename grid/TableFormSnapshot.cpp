@@ -20,6 +20,7 @@
 //   216 4   offset of the option-button data  220 4 its length
 #include "grid/TableForm.h"
 
+#include "grid/TableFormPrivate.h"
 #include "units/TextRecords.h"
 #include "units/UndoRecordWriter.h"
 #include "units/Unit.h"
@@ -61,7 +62,7 @@ void CTableForm::AppendUnitSnapshot(int node, size_t recordOffset, std::vector<B
 
     int packedSize = 0;
     const BOOL selecting = unit->IsSelecting();
-    std::unique_ptr<BYTE[]> packed(unit->PackWholeText(m_pDC, &packedSize, FALSE));
+    std::unique_ptr<BYTE[]> packed(unit->PackWholeText(d->m_pDC, &packedSize, FALSE));
     // Packing selects the whole text; a unit that showed no selection shows none.
     if (!selecting)
         unit->ClearSelection(nullptr);

@@ -4,6 +4,7 @@
 #include "grid/TableForm.h"
 
 #include "calc/CellCalc.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/NumberParse.h"
 #include "platform/core/ObArray.h"
@@ -69,9 +70,9 @@ int CompareNumberDescending(const RowSortRecord& a, const RowSortRecord& b)
 
 int CTableForm::CanSortSelection(int* firstNode, int* lastNode)
 {
-    if (!IsUnitSelected(m_nActiveNode) || !IsSelectionRectangular())
+    if (!IsUnitSelected(d->m_nActiveNode) || !IsSelectionRectangular())
         return 0;
-    const std::vector<int>& h = m_mergedHorizontalEdges;
+    const std::vector<int>& h = d->m_mergedHorizontalEdges;
     if (h.size() <= 5)
         return 0;
     // Every line of the block runs across the whole form alike.
@@ -134,7 +135,7 @@ std::vector<std::vector<int>> RowCells(CTableForm& form, const std::vector<int>&
 
 int CTableForm::SortSelectionRows(int ascending, int byText, int, int, int)
 {
-    if (m_bSortProtected)
+    if (d->m_bSortProtected)
         return 0;
     // Everything the sort needs is made before any unit moves, so that a
     // failure leaves the rows as they were.
@@ -147,20 +148,20 @@ int CTableForm::SortSelectionRows(int ascending, int byText, int, int, int)
     try {
         if (!CanSortSelection(&first, &last))
             return 0;
-        if (m_pActiveUnit) {
-            m_pActiveUnit->EndValueEdit(m_pDC);
-            m_pActiveUnit->NotifyDependents(m_pDC);
+        if (d->m_pActiveUnit) {
+            d->m_pActiveUnit->EndValueEdit(d->m_pDC);
+            d->m_pActiveUnit->NotifyDependents(d->m_pDC);
         }
-        renumber = (m_pCalculations && m_pCalculations->GetSize() > 0) || m_foreignCalculations.GetSize() > 0;
+        renumber = (d->m_pCalculations && d->m_pCalculations->GetSize() > 0) || d->m_foreignCalculations.GetSize() > 0;
         std::vector<int> rowTops;
-        const std::vector<int>& h = m_mergedHorizontalEdges;
+        const std::vector<int>& h = d->m_mergedHorizontalEdges;
         for (size_t i = 0; i < h.size(); i += 2)
             rowTops.push_back(Node(h[i]).y);
         cells = RowCells(*this, rowTops, first, last);
         if (cells.empty())
             return 0;
         const auto key = std::find_if(cells[0].begin(), cells[0].end(),
-                                      [&](int n) { return Node(n).x == Node(m_nActiveNode).x; });
+                                      [&](int n) { return Node(n).x == Node(d->m_nActiveNode).x; });
         if (key == cells[0].end())
             return 0;
         const size_t column = size_t(key - cells[0].begin());
@@ -186,8 +187,8 @@ int CTableForm::SortSelectionRows(int ascending, int byText, int, int, int)
         }
     } catch (const std::bad_alloc&) {
         MessageBoxAndRepaint(kStrOutOfMemory, MB_OK);
-        if (m_nActiveNode >= 0 && Node(m_nActiveNode).holdsUnit)
-            m_pActiveUnit = Node(m_nActiveNode).unit;
+        if (d->m_nActiveNode >= 0 && Node(d->m_nActiveNode).holdsUnit)
+            d->m_pActiveUnit = Node(d->m_nActiveNode).unit;
         return 0;
     }
     if (!moves.empty()) {
@@ -210,11 +211,11 @@ int CTableForm::SortSelectionRows(int ascending, int byText, int, int, int)
                 const auto it = moves.find(cell);
                 return it == moves.end() ? cell : it->second;
             };
-            if (m_pCalculations)
-                for (int i = 0; i < m_pCalculations->GetSize(); ++i)
-                    static_cast<CCellCalc*>(m_pCalculations->GetAt(i))->RemapCells(this, map);
-            for (int i = 0; i < m_foreignCalculations.GetSize(); ++i)
-                static_cast<CCellCalc*>(m_foreignCalculations.GetAt(i))->RemapCells(this, map);
+            if (d->m_pCalculations)
+                for (int i = 0; i < d->m_pCalculations->GetSize(); ++i)
+                    static_cast<CCellCalc*>(d->m_pCalculations->GetAt(i))->RemapCells(this, map);
+            for (int i = 0; i < d->m_foreignCalculations.GetSize(); ++i)
+                static_cast<CCellCalc*>(d->m_foreignCalculations.GetAt(i))->RemapCells(this, map);
         }
         CWnd* wnd = GetFormWnd();
         if (wnd)
@@ -231,10 +232,10 @@ int CTableForm::SortSelectionRows(int ascending, int byText, int, int, int)
         if (wnd)
             wnd->ShowCaret();
     }
-    if (m_nActiveNode >= 0 && Node(m_nActiveNode).holdsUnit) {
-        m_pActiveUnit = Node(m_nActiveNode).unit;
-        m_pActiveUnit->BeginValueEdit();
-        PlaceActiveCaretAt(m_pDC);
+    if (d->m_nActiveNode >= 0 && Node(d->m_nActiveNode).holdsUnit) {
+        d->m_pActiveUnit = Node(d->m_nActiveNode).unit;
+        d->m_pActiveUnit->BeginValueEdit();
+        PlaceActiveCaretAt(d->m_pDC);
     }
     return 1;
 }

@@ -41,22 +41,22 @@ BOOL CTableFormAxisEdits::SplitUnitAt(CTableForm& form, const LatticeAxis& axis,
 {
     RECT rc;
     int c[4];
-    if (node < 0 || node >= int(form.m_lattice.SlotCount()) || !form.Node(node).holdsUnit
+    if (node < 0 || node >= int(form.d->m_lattice.SlotCount()) || !form.Node(node).holdsUnit
         || !form.GetCellRectFromTopLeft(node, &rc, c))
         return FALSE;
     const int farCorner = axis.rows ? c[3] : c[1];
     if (position <= axis.Across(form.Node(c[0])) || position >= axis.Across(form.Node(farCorner)))
         return FALSE;
     if (redraw)
-        if (CWnd* wnd = form.GetFormWnd(); wnd && wnd->GetSafeHwnd() && form.m_pDC) {
+        if (CWnd* wnd = form.GetFormWnd(); wnd && wnd->GetSafeHwnd() && form.d->m_pDC) {
             CRect area(rc);
-            form.m_pDC->LPtoDP(area);
+            form.d->m_pDC->LPtoDP(area);
             wnd->InvalidateRect(area, TRUE);
         }
     // Where the new line meets a side: a node there, or a new one in the side.
     auto meet = [&](int corner, bool* made) {
         int n = corner;
-        for (size_t guard = 0; guard <= form.m_lattice.SlotCount(); ++guard) {
+        for (size_t guard = 0; guard <= form.d->m_lattice.SlotCount(); ++guard) {
             const int next = axis.After(form.Node(n));
             if (next < 0 || axis.Across(form.Node(next)) > position)
                 break;
@@ -80,7 +80,7 @@ BOOL CTableFormAxisEdits::SplitUnitAt(CTableForm& form, const LatticeAxis& axis,
     const int first = meet(c[0], &firstMade);
     const int last = meet(axis.rows ? c[1] : c[3], &lastMade);
     axis.rows ? form.LinkRight(first, last) : form.LinkDown(first, last);
-    const CLineStyle& lineStyle = style ? *style : (axis.rows ? form.m_penRowLineStyle : form.m_penColumnLineStyle);
+    const CLineStyle& lineStyle = style ? *style : (axis.rows ? form.d->m_penRowLineStyle : form.d->m_penColumnLineStyle);
     axis.LineStyle(form.Node(first)) = lineStyle;
     if (lastMade)
         axis.LineStyle(form.Node(last)) = lineStyle;
@@ -103,39 +103,39 @@ BOOL CTableForm::SplitUnitVertically(int node, int x, int redraw, const CLineSty
 
 int CTableForm::SplitActiveUnit(int kind, const CLineStyle* style)
 {
-    if (m_bLinesProtected || (kind != 1 && kind != 2))
+    if (d->m_bLinesProtected || (kind != 1 && kind != 2))
         return 0;
     TableFormUpdateScope update(this);
     ClearUnitSelection(1);
-    int unions = IsNodeInUnion(m_nActiveNode);
-    int subs = HasSubStructMarkAt(m_nActiveNode);
+    int unions = IsNodeInUnion(d->m_nActiveNode);
+    int subs = HasSubStructMarkAt(d->m_nActiveNode);
     const bool topBottom = kind == 1;
     if (!(topBottom ? CanSplitActiveByHorizontalLine() : CanSplitActiveByVerticalLine()))
         return 1;
     RECT rc;
     int c[4];
-    if (!GetCellRectFromTopLeft(m_nActiveNode, &rc, c))
+    if (!GetCellRectFromTopLeft(d->m_nActiveNode, &rc, c))
         return 1;
     RecordUndo(topBottom ? kSplitTopBottomUndo : kSplitLeftRightUndo, &unions, &subs);
     DropNotedStructures(0, unions, subs);
     const CGridNode& tl = Node(c[0]);
     // The halves' border: an arithmetic shift, so it rounds down.
     if (topBottom)
-        SplitUnitHorizontally(m_nActiveNode, tl.y + ((Node(c[3]).y - tl.y) >> 1), 1, style);
+        SplitUnitHorizontally(d->m_nActiveNode, tl.y + ((Node(c[3]).y - tl.y) >> 1), 1, style);
     else
-        SplitUnitVertically(m_nActiveNode, tl.x + ((Node(c[1]).x - tl.x) >> 1), 1, style);
-    PlaceActiveCaretAt(m_pDC);
+        SplitUnitVertically(d->m_nActiveNode, tl.x + ((Node(c[1]).x - tl.x) >> 1), 1, style);
+    PlaceActiveCaretAt(d->m_pDC);
     return 1;
 }
 
 int CTableForm::SplitActiveUnitIntoGrid(int rows, int columns, const CLineStyle* vertical,
                                         const CLineStyle* horizontal)
 {
-    if (m_bLinesProtected || rows < 1 || columns < 1 || (rows == 1 && columns == 1))
+    if (d->m_bLinesProtected || rows < 1 || columns < 1 || (rows == 1 && columns == 1))
         return 0;
     RECT rc;
     int c[4];
-    if (!GetCellRectFromTopLeft(m_nActiveNode, &rc, c))
+    if (!GetCellRectFromTopLeft(d->m_nActiveNode, &rc, c))
         return 0;
     const int top = Node(c[0]).y;
     const int left = Node(c[0]).x;
@@ -146,12 +146,12 @@ int CTableForm::SplitActiveUnitIntoGrid(int rows, int columns, const CLineStyle*
     if ((rows > 1 && rowStep < 1) || (columns > 1 && columnStep < 1))
         return 0;
     TableFormUpdateScope update(this);
-    int unions = IsNodeInUnion(m_nActiveNode);
-    int subs = HasSubStructMarkAt(m_nActiveNode);
+    int unions = IsNodeInUnion(d->m_nActiveNode);
+    int subs = HasSubStructMarkAt(d->m_nActiveNode);
     int counts[2] = {rows, columns};
     RecordUndo(kSplitGridUndo, counts, &unions, &subs);
     DropNotedStructures(0, unions, subs);
-    int current = m_nActiveNode;
+    int current = d->m_nActiveNode;
     for (int i = 1; i <= rows && current >= 0; ++i) {
         if (i < rows && !SplitUnitHorizontally(current, top + i * rowStep, 0, horizontal))
             break;
@@ -164,13 +164,13 @@ int CTableForm::SplitActiveUnitIntoGrid(int rows, int columns, const CLineStyle*
             next = Node(next).down;
         current = next;
     }
-    if (CWnd* wnd = GetFormWnd(); wnd && wnd->GetSafeHwnd() && m_pDC) {
+    if (CWnd* wnd = GetFormWnd(); wnd && wnd->GetSafeHwnd() && d->m_pDC) {
         CRect area(rc);
-        m_pDC->LPtoDP(area);
+        d->m_pDC->LPtoDP(area);
         wnd->InvalidateRect(area, TRUE);
     }
     DrawUnitBorders(c, 0);
-    PlaceActiveCaretAt(m_pDC);
+    PlaceActiveCaretAt(d->m_pDC);
     UpdateCellSizeIndicator();
     return 1;
 }
@@ -208,10 +208,10 @@ int CTableForm::AddEdgeRow(int side, int height)
 // content moves over by the strip so that the form keeps its place.
 int CTableFormAxisEdits::AddEdgeStrip(CTableForm& form, const LatticeAxis& axis, int side, int size)
 {
-    if (form.m_bLinesProtected || !form.m_bLatticeReady)
+    if (form.d->m_bLinesProtected || !form.d->m_bLatticeReady)
         return 0;
     TableFormUpdateScope update(&form);
-    const int d = size > 0 ? size : (axis.rows ? form.m_nDefaultRowHeight : form.m_nDefaultColumnWidth);
+    const int d = size > 0 ? size : (axis.rows ? form.d->m_nDefaultRowHeight : form.d->m_nDefaultColumnWidth);
     if (!CanGrow(form, axis, d)) {
         MessageBeep(MB_OK);
         return 0;
@@ -220,16 +220,16 @@ int CTableFormAxisEdits::AddEdgeStrip(CTableForm& form, const LatticeAxis& axis,
     form.RecordUndo(far ? (axis.rows ? kAddBottomRowUndo : kAddRightColumnUndo)
                    : (axis.rows ? kAddTopRowUndo : kAddLeftColumnUndo));
     // The far side's first corner, or the near side's second, by following the side.
-    const int cornerA = far ? form.LineEndFrom(form.m_lattice.BottomRight(), axis.PrevDir()) : form.m_lattice.TopLeft();
-    const int cornerB = far ? form.m_lattice.BottomRight() : form.LineEndFrom(form.m_lattice.TopLeft(), axis.NextDir());
-    if (axis.rows && form.m_pView)
-        form.m_pView->MoveFormsBelow(&form, d);
+    const int cornerA = far ? form.LineEndFrom(form.d->m_lattice.BottomRight(), axis.PrevDir()) : form.d->m_lattice.TopLeft();
+    const int cornerB = far ? form.d->m_lattice.BottomRight() : form.LineEndFrom(form.d->m_lattice.TopLeft(), axis.NextDir());
+    if (axis.rows && form.d->m_pView)
+        form.d->m_pView->MoveFormsBelow(&form, d);
     const int shift = far ? d : -d;
     auto beyond = [&](int corner) {
         const int n = form.NewNodeLike(corner);
         CGridNode& node = form.Node(n);
         axis.Across(node) += shift;
-        axis.ZoomAcross(node) += int(std::trunc(float(shift) * form.m_lattice.Zoom()));
+        axis.ZoomAcross(node) += int(std::trunc(float(shift) * form.d->m_lattice.Zoom()));
         far ? (axis.rows ? form.LinkDown(corner, n) : form.LinkRight(corner, n))
             : (axis.rows ? form.LinkDown(n, corner) : form.LinkRight(n, corner));
         return n;
@@ -239,10 +239,10 @@ int CTableFormAxisEdits::AddEdgeStrip(CTableForm& form, const LatticeAxis& axis,
     axis.rows ? form.LinkRight(newA, newB) : form.LinkDown(newA, newB);
     int holder;
     if (far) {
-        form.m_lattice.SetBottomRight(newB);
+        form.d->m_lattice.SetBottomRight(newB);
         holder = cornerA;
     } else {
-        form.m_lattice.SetTopLeft(newA);
+        form.d->m_lattice.SetTopLeft(newA);
         holder = newA;
         ShiftFormContent(form, axis.rows ? 1 : 0, d);
     }
@@ -255,14 +255,14 @@ int CTableFormAxisEdits::AddEdgeStrip(CTableForm& form, const LatticeAxis& axis,
     RECT rc;
     int c[4];
     if (form.GetCellRectFromTopLeft(holder, &rc, c)) {
-        if (CWnd* wnd = form.GetFormWnd(); wnd && wnd->GetSafeHwnd() && form.m_pDC) {
+        if (CWnd* wnd = form.GetFormWnd(); wnd && wnd->GetSafeHwnd() && form.d->m_pDC) {
             CRect area(rc);
             area.InflateRect(2, 2);
-            form.m_pDC->LPtoDP(area);
+            form.d->m_pDC->LPtoDP(area);
             wnd->InvalidateRect(area, TRUE);
         }
     }
-    form.PlaceActiveCaretAt(form.m_pDC);
+    form.PlaceActiveCaretAt(form.d->m_pDC);
     form.UpdateCellSizeIndicator();
     form.RelayoutDocumentForms();
     return 1;
@@ -272,7 +272,7 @@ void CTableFormAxisEdits::ShiftFormContent(CTableForm& form, int axis, int dista
 {
     if (!distance)
         return;
-    const int dz = int(std::trunc(float(distance) * form.m_lattice.Zoom()));
+    const int dz = int(std::trunc(float(distance) * form.d->m_lattice.Zoom()));
     const int dx = axis == 0 ? dz : 0;
     const int dy = axis == 0 ? 0 : dz;
     RECT before;
@@ -288,28 +288,28 @@ void CTableFormAxisEdits::ShiftFormContent(CTableForm& form, int axis, int dista
     // there. Its scroll moved every pixel back; the form's own pixels move
     // on by the content's distance, wherever the view could not follow.
     CSize done(0, 0);
-    if (form.m_pView)
-        done = form.m_pView->ScrollFormView(CSize(dx, dy));
+    if (form.d->m_pView)
+        done = form.d->m_pView->ScrollFormView(CSize(dx, dy));
     CWnd* wnd = form.GetFormWnd();
-    if (form.m_pDC) {
-        form.m_pDC->OffsetViewportOrg(-done.cx, -done.cy);
+    if (form.d->m_pDC) {
+        form.d->m_pDC->OffsetViewportOrg(-done.cx, -done.cy);
         if (wnd && wnd->GetSafeHwnd()) {
             CRect area(before);
             area.InflateRect(1, 1);
-            form.m_pDC->LPtoDP(area);
+            form.d->m_pDC->LPtoDP(area);
             CRect client;
             wnd->GetClientRect(client);
             wnd->ScrollWindowEx(dx, dy, area, client, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
         }
     }
-    form.PlaceActiveCaretAt(form.m_pDC);
+    form.PlaceActiveCaretAt(form.d->m_pDC);
 }
 
 // ---- inner margins ------------------------------------------------------------------------------
 
 int CTableForm::SetUnitInnerMargins(const RECT& margins, int scope)
 {
-    if (m_bLinesProtected || scope < 0 || scope > 2)
+    if (d->m_bLinesProtected || scope < 0 || scope > 2)
         return 0;
     TableFormUpdateScope update(this);
     CWnd* wnd = GetFormWnd();
@@ -317,10 +317,10 @@ int CTableForm::SetUnitInnerMargins(const RECT& margins, int scope)
         wnd->HideCaret();
     std::vector<CUnit*> units;
     if (scope == 0) {
-        if (m_pActiveUnit)
-            units.push_back(m_pActiveUnit);
+        if (d->m_pActiveUnit)
+            units.push_back(d->m_pActiveUnit);
     } else if (scope == 1) {
-        for (const int n : m_selectedNodes)
+        for (const int n : d->m_selectedNodes)
             if (Node(n).holdsUnit && Node(n).unit)
                 units.push_back(Node(n).unit);
     } else {
@@ -347,8 +347,8 @@ int CTableForm::SetUnitInnerMargins(const RECT& margins, int scope)
         RecordUndo(scope == 0 ? kMarginsActiveUndo : scope == 1 ? kMarginsSelectionUndo : kMarginsAllUndo, &copy);
         for (CUnit* unit : units) {
             unit->SetMargins(margins);
-            if (m_pDC)
-                unit->Refresh(m_pDC, nullptr);
+            if (d->m_pDC)
+                unit->Refresh(d->m_pDC, nullptr);
             ShowSelectionMark(unit);
         }
     }

@@ -66,7 +66,7 @@ int CTableForm::CollectSubStructureColumns(const CUIntArray& heads, std::vector<
 {
     (void)mode; // the sub-structure form takes no mode of its own
     int made = 0;
-    const CGridNode& formCorner = Node(m_lattice.TopLeft());
+    const CGridNode& formCorner = Node(d->m_lattice.TopLeft());
     for (int h = 0; h < heads.GetSize(); ++h) {
         const int head = int(heads[h]);
         short rows = 0, columns = 0;

@@ -47,7 +47,7 @@ int CTableForm::CanSetSubStructure()
     if (!HasUnitSelection() || !IsSelectionRectangular() || !MergeSelectionLeftEdges()
         || !MergeSelectionTopEdges())
         return 0;
-    const std::vector<int>& edges = m_mergedVerticalEdges;
+    const std::vector<int>& edges = d->m_mergedVerticalEdges;
     for (size_t e = 0; e + 2 < edges.size(); e += 2) {
         const CGridNode& top = Node(edges[e]);
         if (!top.holdsUnit || !top.unit)
@@ -64,15 +64,15 @@ int CTableForm::SetSubStructure(int kind, int replaying)
     if (!CanSetSubStructure())
         return 0;
     if (!replaying)
-        for (const int n : m_selectedNodes)
+        for (const int n : d->m_selectedNodes)
             if (Node(n).unit->GetSubStructMark(nullptr)) {
                 CMsgBatch::AddStringId(kIdsAlreadyHasBlock);
                 return 0;
             }
     RecordUndo(kUndoSet, &kind, &replaying);
-    const std::vector<int> edges = m_mergedVerticalEdges;
+    const std::vector<int> edges = d->m_mergedVerticalEdges;
     const int columns = int(edges.size() / 2) - 1;
-    const int rows = int(m_mergedHorizontalEdges.size() / 2) - 1;
+    const int rows = int(d->m_mergedHorizontalEdges.size() / 2) - 1;
     for (int c = 0; c < columns; ++c) {
         const int bottom = edges[size_t(2 * c + 1)];
         int r = 0;
@@ -90,7 +90,7 @@ int CTableForm::SetSubStructure(int kind, int replaying)
     if (kind == kLookupKind && head->GetBinding()) {
         CStringArray& texts = head->GetBinding()->Definition().strings;
         texts.RemoveAll();
-        CFormList* list = m_pView ? m_pView->GetDocumentFormList() : nullptr;
+        CFormList* list = d->m_pView ? d->m_pView->GetDocumentFormList() : nullptr;
         texts.Add(list ? list->DocumentText(1) : CString());
         for (int i = 1; i < kHeadTexts; ++i)
             texts.Add(CString());
@@ -161,7 +161,7 @@ void CTableFormStructures::ClearSubStructMarks(CTableForm& form, const std::vect
 int CTableForm::DeleteSubStructure(int node, int recordUndo)
 {
     const int head =
-        node >= 0 && node < int(m_lattice.SlotCount()) ? CTableFormStructures::FindSubStructureHead(*this, node) : -1;
+        node >= 0 && node < int(d->m_lattice.SlotCount()) ? CTableFormStructures::FindSubStructureHead(*this, node) : -1;
     if (head < 0)
         return 0;
     if (recordUndo)
@@ -173,7 +173,7 @@ int CTableForm::DeleteSubStructure(int node, int recordUndo)
 
 int CTableForm::DeleteActiveSubStructure(int recordUndo)
 {
-    return m_nActiveNode >= 0 ? DeleteSubStructure(m_nActiveNode, recordUndo) : 0;
+    return d->m_nActiveNode >= 0 ? DeleteSubStructure(d->m_nActiveNode, recordUndo) : 0;
 }
 
 CUnitField* CTableForm::GetSubStructureField(int node) const
@@ -239,7 +239,7 @@ BYTE* CTableForm::GetSubStructureSnapshot(int node, int* length)
 {
     *length = 0;
     const int head =
-        node >= 0 && node < int(m_lattice.SlotCount()) ? CTableFormStructures::FindSubStructureHead(*this, node) : -1;
+        node >= 0 && node < int(d->m_lattice.SlotCount()) ? CTableFormStructures::FindSubStructureHead(*this, node) : -1;
     if (head < 0)
         return nullptr;
     return CTableFormStructures::MakeSubStructureSnapshot(
@@ -249,12 +249,12 @@ BYTE* CTableForm::GetSubStructureSnapshot(int node, int* length)
 BYTE* CTableForm::SaveSelectedBindings(int* length)
 {
     *length = 0;
-    if (m_selectedNodes.empty())
+    if (d->m_selectedNodes.empty())
         return nullptr;
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
-        for (const int n : m_selectedNodes) {
+        for (const int n : d->m_selectedNodes) {
             CUnitField* binding = Node(n).unit->GetBinding();
             ar << int(binding ? 1 : 0);
             if (binding)
@@ -273,7 +273,7 @@ void CTableForm::LoadSelectedBindings(const BYTE* block, int length)
     try {
         CMemFile file(const_cast<BYTE*>(block), UINT(length), 0);
         CArchive ar(&file, CArchive::load);
-        for (const int n : m_selectedNodes) {
+        for (const int n : d->m_selectedNodes) {
             CUnit* unit = Node(n).unit;
             int present = 0;
             ar >> present;

@@ -5,6 +5,7 @@
 
 #include "grid/FormHostView.h"
 #include "grid/FormList.h"
+#include "grid/TableFormPrivate.h"
 #include "grid/UndoLogAccess.h"
 #include "platform/core/MessageBox.h"
 #include "units/UndoRecordWriter.h"
@@ -21,7 +22,7 @@ constexpr int kPositionRecord = 0x1010;
 
 int CTableForm::PushUndoData(const void* record, int length) const
 {
-    return m_pView ? m_pView->PushUndoData(record, length) : 0;
+    return d->m_pView ? d->m_pView->PushUndoData(record, length) : 0;
 }
 
 int CTableForm::SetActiveAt(const POINT* position)
@@ -30,49 +31,49 @@ int CTableForm::SetActiveAt(const POINT* position)
     if (node < 0 || !Node(node).holdsUnit || !Node(node).unit)
         return 0;
     SetActive(node, 1);
-    return m_nActiveNode == node;
+    return d->m_nActiveNode == node;
 }
 
 void CTableForm::RecordActivePositionUndo()
 {
-    if (m_nActiveNode < 0 || m_nActiveNode >= int(m_lattice.SlotCount()))
+    if (d->m_nActiveNode < 0 || d->m_nActiveNode >= int(d->m_lattice.SlotCount()))
         return;
-    const CGridNode& n = Node(m_nActiveNode);
+    const CGridNode& n = Node(d->m_nActiveNode);
     const POINT at{n.x, n.y};
-    if (at.x == m_trackedPosition.x && at.y == m_trackedPosition.y)
+    if (at.x == d->m_trackedPosition.x && at.y == d->m_trackedPosition.y)
         return;
     RecordUndo(kPositionRecord, &at);
-    m_trackedPosition = at;
+    d->m_trackedPosition = at;
 }
 
 void CTableForm::RecordPositionUndo(int type, const void* position)
 {
-    IUndoLogAccess* log = m_pView ? m_pView->GetUndoLog() : nullptr;
+    IUndoLogAccess* log = d->m_pView ? d->m_pView->GetUndoLog() : nullptr;
     const BYTE* entry = log ? log->GetCurrentUndoEntry() : nullptr;
     // Nothing to go back to: the first unit edited needs no move.
-    if (!entry || (LengthBefore(entry) == 0 && m_trackedPosition.x < 0))
+    if (!entry || (LengthBefore(entry) == 0 && d->m_trackedPosition.x < 0))
         return;
     const POINT* to = static_cast<const POINT*>(position);
     UndoRecordWriter w;
     w.Int(type);
-    w.Point(m_trackedPosition);
+    w.Point(d->m_trackedPosition);
     w.Point(*to);
     PushUndoData(w.Data(), w.Size());
 }
 
 void CTableForm::ReplayPosition()
 {
-    if (m_nActiveNode >= 0 && m_nActiveNode < int(m_lattice.SlotCount())) {
-        const CGridNode& n = Node(m_nActiveNode);
-        if (n.x == m_trackedPosition.x && n.y == m_trackedPosition.y)
+    if (d->m_nActiveNode >= 0 && d->m_nActiveNode < int(d->m_lattice.SlotCount())) {
+        const CGridNode& n = Node(d->m_nActiveNode);
+        if (n.x == d->m_trackedPosition.x && n.y == d->m_trackedPosition.y)
             return;
     }
-    SetActiveAt(&m_trackedPosition);
+    SetActiveAt(&d->m_trackedPosition);
 }
 
 int CTableForm::Undo()
 {
-    IUndoLogAccess* log = m_pView ? m_pView->GetUndoLog() : nullptr;
+    IUndoLogAccess* log = d->m_pView ? d->m_pView->GetUndoLog() : nullptr;
     BYTE* entry = log ? log->GetCurrentUndoEntry() : nullptr;
     if (!entry)
         return 1;
@@ -85,13 +86,13 @@ int CTableForm::Undo()
     const int type = RecordType(record);
     if (type < kFirstFormType) {
         ReplayPosition();
-        return m_pActiveUnit ? m_pActiveUnit->Undo(m_pDC, record) : 1;
+        return d->m_pActiveUnit ? d->m_pActiveUnit->Undo(d->m_pDC, record) : 1;
     }
     if (type == kPositionRecord) {
         // The move and the edit in front of it go back in one step.
         DispatchUndo(record);
-        CFormList* list = m_pView->GetDocumentFormList();
-        return list ? list->Undo(m_pDC) : 1;
+        CFormList* list = d->m_pView->GetDocumentFormList();
+        return list ? list->Undo(d->m_pDC) : 1;
     }
     const int result = DispatchUndo(record);
     ClearLineSelection();
@@ -101,7 +102,7 @@ int CTableForm::Undo()
 
 int CTableForm::Redo()
 {
-    IUndoLogAccess* log = m_pView ? m_pView->GetUndoLog() : nullptr;
+    IUndoLogAccess* log = d->m_pView ? d->m_pView->GetUndoLog() : nullptr;
     BYTE* entry = log ? log->GetCurrentUndoEntry() : nullptr;
     if (!entry)
         return 1;
@@ -114,12 +115,12 @@ int CTableForm::Redo()
     const int type = RecordType(record);
     if (type < kFirstFormType) {
         ReplayPosition();
-        return m_pActiveUnit ? m_pActiveUnit->Redo(m_pDC, record) : 1;
+        return d->m_pActiveUnit ? d->m_pActiveUnit->Redo(d->m_pDC, record) : 1;
     }
     if (type == kPositionRecord) {
         DispatchRedo(record);
-        CFormList* list = m_pView->GetDocumentFormList();
-        return list ? list->Redo(m_pDC) : 1;
+        CFormList* list = d->m_pView->GetDocumentFormList();
+        return list ? list->Redo(d->m_pDC) : 1;
     }
     const int result = DispatchRedo(record);
     ClearLineSelection();

@@ -114,10 +114,10 @@ constexpr int kFormImageWord = 4;
 std::vector<POINT> CTableFormUndoReplay::SelectedUnitPositions(const CTableForm& form)
 {
     std::vector<POINT> out;
-    for (int node : form.m_selectedNodes)
+    for (int node : form.d->m_selectedNodes)
         out.push_back(POINT{form.Node(node).x, form.Node(node).y});
-    if (out.empty() && form.m_nActiveNode >= 0)
-        out.push_back(POINT{form.Node(form.m_nActiveNode).x, form.Node(form.m_nActiveNode).y});
+    if (out.empty() && form.d->m_nActiveNode >= 0)
+        out.push_back(POINT{form.Node(form.d->m_nActiveNode).x, form.Node(form.d->m_nActiveNode).y});
     return out;
 }
 
@@ -150,7 +150,7 @@ std::vector<int> CTableFormUndoReplay::LineNodes(const CTableForm& form, int fir
         return out;
     const bool vertical = form.Node(first).x == form.Node(last).x;
     int n = first;
-    for (size_t guard = 0; n >= 0 && n != last && guard <= form.m_lattice.SlotCount(); ++guard) {
+    for (size_t guard = 0; n >= 0 && n != last && guard <= form.d->m_lattice.SlotCount(); ++guard) {
         out.push_back(n);
         n = vertical ? form.Node(n).down : form.Node(n).right;
     }
@@ -170,11 +170,11 @@ int CTableForm::RecordUndo(int type, const void* a1, const void* a2, const void*
     switch (type) {
     case kLineWidth:
     case kLineColour: {
-        if (m_nLineSelState != 2)
+        if (d->m_nLineSelState != 2)
             return 1;
-        const std::vector<int> nodes = CTableFormUndoReplay::LineNodes(*this, m_nLineSelFirst, m_nLineSelSecond);
-        const CGridNode& f = Node(m_nLineSelFirst);
-        const CGridNode& l = Node(m_nLineSelSecond);
+        const std::vector<int> nodes = CTableFormUndoReplay::LineNodes(*this, d->m_nLineSelFirst, d->m_nLineSelSecond);
+        const CGridNode& f = Node(d->m_nLineSelFirst);
+        const CGridNode& l = Node(d->m_nLineSelSecond);
         const bool vertical = f.x == l.x;
         w.Point(POINT{f.x, f.y});
         w.Point(POINT{l.x, l.y});
@@ -242,8 +242,8 @@ int CTableForm::RecordUndo(int type, const void* a1, const void* a2, const void*
     case kMarginsSelected:
     case kMarginsAll: {
         std::vector<POINT> units;
-        if (type == kMarginsActive && m_nActiveNode >= 0)
-            units.push_back(POINT{Node(m_nActiveNode).x, Node(m_nActiveNode).y});
+        if (type == kMarginsActive && d->m_nActiveNode >= 0)
+            units.push_back(POINT{Node(d->m_nActiveNode).x, Node(d->m_nActiveNode).y});
         else if (type == kMarginsSelected)
             units = CTableFormUndoReplay::SelectedUnitPositions(*this);
         else
@@ -316,7 +316,7 @@ int CTableFormUndoReplay::ReplayFormRecord(CTableForm& form, const BYTE* r, bool
     case kPosition: {
         const POINT p = RecordPoint(r, undo ? form_position_record::kBefore : form_position_record::kAfter);
         if (p.x >= 0 && p.y >= 0) {
-            form.m_trackedPosition = p;
+            form.d->m_trackedPosition = p;
             form.SetActiveAt(&p);
         }
         return 1;
@@ -350,9 +350,9 @@ int CTableFormUndoReplay::ReplayFormRecord(CTableForm& form, const BYTE* r, bool
     case kCalculationGroupBegin: {
         if (undo)
             return 1;
-        CFormList* list = form.m_pView ? form.m_pView->GetDocumentFormList() : nullptr;
+        CFormList* list = form.d->m_pView ? form.d->m_pView->GetDocumentFormList() : nullptr;
         for (int i = 0, steps = RecordInt(r, form_record_steps::kSteps) + 1; list && i < steps; ++i)
-            list->Redo(form.m_pDC);
+            list->Redo(form.d->m_pDC);
         return 1;
     }
     case kBackgroundBegin:
@@ -373,8 +373,8 @@ int CTableFormUndoReplay::ReplayFormRecord(CTableForm& form, const BYTE* r, bool
         if ((type == kMergeEnd) != undo)
             return 1;
         form.ClearUnitSelection(1);
-        CFormList* list = form.m_pView ? form.m_pView->GetDocumentFormList() : nullptr;
-        CDC* dc = form.m_pDC;
+        CFormList* list = form.d->m_pView ? form.d->m_pView->GetDocumentFormList() : nullptr;
+        CDC* dc = form.d->m_pDC;
         for (int i = 0, steps = RecordInt(r, form_record_steps::kSteps) + 1; list && i < steps; ++i)
             undo ? list->Undo(dc) : list->Redo(dc);
         return 1;
@@ -391,7 +391,7 @@ int CTableFormUndoReplay::ReplayFormRecord(CTableForm& form, const BYTE* r, bool
 
 int CTableFormUndoReplay::ReplayLineRestyle(CTableForm& form, const BYTE* r, bool undo)
 {
-    if (form.m_bLinesProtected)
+    if (form.d->m_bLinesProtected)
         return 0;
     namespace field = form_line_restyle;
     const POINT fp = RecordPoint(r, field::kFirstEnd), lp = RecordPoint(r, field::kLastEnd);
@@ -438,25 +438,25 @@ int CTableFormUndoReplay::ReplayUnitAlignment(CTableForm& form, const BYTE* r, b
             continue;
         if (vertical) {
             const int value = undo ? RecordInt(r, RecordInt(r, vert::kOldValuesAt) + 4 * i) : RecordInt(r, vert::kNew);
-            u->SetVerticalAlignment(form.m_pDC, value, FALSE, TRUE, TRUE, FALSE);
+            u->SetVerticalAlignment(form.d->m_pDC, value, FALSE, TRUE, TRUE, FALSE);
             continue;
         }
         int line = 0;
         for (POSITION l = u->GetFirstLinePos(); l; ++line)
             static_cast<LayoutLine*>(u->GetLineList()->GetNext(l))->alignment = undo ? r[byteAt + line] : r[para::kNew];
         byteAt += line;
-        if (form.m_pDC)
-            u->Redraw(form.m_pDC, nullptr, 1);
+        if (form.d->m_pDC)
+            u->Redraw(form.d->m_pDC, nullptr, 1);
     }
     form.EndUpdate();
-    if (form.m_pActiveUnit && form.IsUnitSelected(form.m_nActiveNode))
+    if (form.d->m_pActiveUnit && form.IsUnitSelected(form.d->m_nActiveNode))
         form.PlaceActiveCaret();
     return 1;
 }
 
 int CTableFormUndoReplay::ReplayMargins(CTableForm& form, const BYTE* r, bool undo)
 {
-    if (form.m_bLinesProtected)
+    if (form.d->m_bLinesProtected)
         return 0;
     const int type = RecordInt(r, 0);
     namespace field = form_margins;
@@ -477,8 +477,8 @@ int CTableFormUndoReplay::ReplayMargins(CTableForm& form, const BYTE* r, bool un
         const RECT m{RecordInt(r, at + field::kLeft), RecordInt(r, at + field::kTop), RecordInt(r, at + field::kRight),
                      RecordInt(r, at + field::kBottom)};
         u->SetMargins(m, 1);
-        if (form.m_pDC)
-            u->Refresh(form.m_pDC, nullptr);
+        if (form.d->m_pDC)
+            u->Refresh(form.d->m_pDC, nullptr);
     }
     form.EndUpdate();
     if (wnd)
@@ -494,22 +494,22 @@ int CTableFormUndoReplay::ReplayGroupOfUnits(CTableForm& form, const BYTE* r, bo
     namespace group = form_unit_group;
     ReselectUnits(form, r, group::kCount, group::kPositionsAt);
     const int n = RecordInt(r, group::kCount), at = RecordInt(r, group::kPositionsAt);
-    const CPoint kept = form.m_trackedPosition;
-    CFormList* list = form.m_pView ? form.m_pView->GetDocumentFormList() : nullptr;
+    const CPoint kept = form.d->m_trackedPosition;
+    CFormList* list = form.d->m_pView ? form.d->m_pView->GetDocumentFormList() : nullptr;
     for (int k = 0; k < n; ++k) {
         const int i = undo ? n - 1 - k : k;
-        form.m_trackedPosition = RecordPoint(r, at + 8 * i);
+        form.d->m_trackedPosition = RecordPoint(r, at + 8 * i);
         if (undo) {
             if (list)
-                list->Undo(form.m_pDC);
+                list->Undo(form.d->m_pDC);
         } else {
             form.Redo();
         }
     }
-    form.m_trackedPosition = kept;
+    form.d->m_trackedPosition = kept;
     if (undo) {
         if (list)
-            list->Undo(form.m_pDC);
+            list->Undo(form.d->m_pDC);
     } else {
         form.Redo();
     }

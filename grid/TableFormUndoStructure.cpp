@@ -135,8 +135,8 @@ int CTableFormUndoReplay::RestoreFormImage(CTableForm& form, const BYTE* bytes, 
     if (wnd)
         wnd->HideCaret();
     form.BeginUpdate();
-    form.m_selectedNodes.clear();
-    form.m_nLineSelState = 0;
+    form.d->m_selectedNodes.clear();
+    form.d->m_nLineSelState = 0;
     form.DeleteNodeUnits();
     CTableFormStorage::DeleteStoredParts(form);
     try {
@@ -149,16 +149,16 @@ int CTableFormUndoReplay::RestoreFormImage(CTableForm& form, const BYTE* bytes, 
         e->Delete();
     }
     // Laid out again at the view's zoom, as a form read from a file.
-    IFormHostView* view = form.m_pView;
-    const float zoom = form.m_lattice.Zoom();
-    form.m_pView = nullptr;
-    form.m_lattice.SetZoom(-1.0f);
-    form.PrepareForDisplay(view, zoom, form.m_pDC);
+    IFormHostView* view = form.d->m_pView;
+    const float zoom = form.d->m_lattice.Zoom();
+    form.d->m_pView = nullptr;
+    form.d->m_lattice.SetZoom(-1.0f);
+    form.PrepareForDisplay(view, zoom, form.d->m_pDC);
     form.EndUpdate();
-    if (form.m_pDC)
-        form.RedrawForm(form.m_pDC, nullptr, 1);
-    if (form.m_pView)
-        form.m_pView->RelayoutDocumentForms();
+    if (form.d->m_pDC)
+        form.RedrawForm(form.d->m_pDC, nullptr, 1);
+    if (form.d->m_pView)
+        form.d->m_pView->RelayoutDocumentForms();
     if (wnd)
         wnd->ShowCaret();
     return 1;
@@ -193,15 +193,15 @@ int CTableFormUndoReplay::RecordStructuralUndo(CTableForm& form, int type, const
 {
     UndoRecordWriter w;
     w.Int(type);
-    const POINT active = form.m_nActiveNode >= 0
-        ? POINT {form.Node(form.m_nActiveNode).x, form.Node(form.m_nActiveNode).y}
+    const POINT active = form.d->m_nActiveNode >= 0
+        ? POINT {form.Node(form.d->m_nActiveNode).x, form.Node(form.d->m_nActiveNode).y}
         : POINT {-1, -1};
-    const bool line = form.m_nLineSelState == 2 && form.m_nLineSelFirst >= 0 && form.m_nLineSelSecond >= 0;
+    const bool line = form.d->m_nLineSelState == 2 && form.d->m_nLineSelFirst >= 0 && form.d->m_nLineSelSecond >= 0;
     const POINT first = line
-        ? POINT {form.Node(form.m_nLineSelFirst).x, form.Node(form.m_nLineSelFirst).y}
+        ? POINT {form.Node(form.d->m_nLineSelFirst).x, form.Node(form.d->m_nLineSelFirst).y}
         : POINT {-1, -1};
     const POINT last = line
-        ? POINT {form.Node(form.m_nLineSelSecond).x, form.Node(form.m_nLineSelSecond).y}
+        ? POINT {form.Node(form.d->m_nLineSelSecond).x, form.Node(form.d->m_nLineSelSecond).y}
         : POINT {-1, -1};
     const bool vertical = line && first.x == last.x;
     auto flags = [&w](int count) {
@@ -218,7 +218,7 @@ int CTableFormUndoReplay::RecordStructuralUndo(CTableForm& form, int type, const
     case Head::ActiveSplit:
         // position, the new line's style, unions and sub-structure flags, offsets and lengths
         w.Point(active);
-        w.Style(type == 0x1020 ? form.m_lattice.DefaultRowStyle() : form.m_lattice.DefaultColumnStyle());
+        w.Style(type == 0x1020 ? form.d->m_lattice.DefaultRowStyle() : form.d->m_lattice.DefaultColumnStyle());
         flags(6);
         break;
     case Head::GridSplit: {
@@ -226,8 +226,8 @@ int CTableFormUndoReplay::RecordStructuralUndo(CTableForm& form, int type, const
         w.Point(active);
         w.Int(counts ? counts[0] : 0);
         w.Int(counts ? counts[1] : 0);
-        w.Style(form.m_lattice.DefaultColumnStyle());
-        w.Style(form.m_lattice.DefaultRowStyle());
+        w.Style(form.d->m_lattice.DefaultColumnStyle());
+        w.Style(form.d->m_lattice.DefaultRowStyle());
         flags(6);
         break;
     }
@@ -235,8 +235,8 @@ int CTableFormUndoReplay::RecordStructuralUndo(CTableForm& form, int type, const
         w.Int(Arg(a1));
         w.Point(first);
         w.Point(last);
-        const CGridNode* f = line ? &form.Node(form.m_nLineSelFirst) : nullptr;
-        const CGridNode* l = line ? &form.Node(form.m_nLineSelSecond) : nullptr;
+        const CGridNode* f = line ? &form.Node(form.d->m_nLineSelFirst) : nullptr;
+        const CGridNode* l = line ? &form.Node(form.d->m_nLineSelSecond) : nullptr;
         w.Style(f ? (vertical ? f->rightStyle : f->downStyle) : CLineStyle());
         w.Style(l ? (vertical ? l->rightStyle : l->downStyle) : CLineStyle());
         // calc, unions and sub-structure flags, offsets and lengths; the
@@ -266,14 +266,14 @@ int CTableFormUndoReplay::RecordStructuralUndo(CTableForm& form, int type, const
         w.Point(last);
         w.Int(0); // no snapshots: the image keeps the units
         w.Int(0);
-        w.Int(line && (vertical ? form.m_trackedPosition.x == first.x : form.m_trackedPosition.y == first.y));
-        w.Point(form.m_trackedPosition);
+        w.Int(line && (vertical ? form.d->m_trackedPosition.x == first.x : form.d->m_trackedPosition.y == first.y));
+        w.Point(form.d->m_trackedPosition);
         break;
     case Head::LineMarks: {
         w.Point(first);
         w.Point(last);
         const std::vector<int> nodes =
-            line ? LineNodes(form, form.m_nLineSelFirst, form.m_nLineSelSecond) : std::vector<int>();
+            line ? LineNodes(form, form.d->m_nLineSelFirst, form.d->m_nLineSelSecond) : std::vector<int>();
         // the offset of the marks and their byte length
         w.Int(28);
         w.Int(4 * int(nodes.size()));
@@ -358,7 +358,7 @@ int CTableFormUndoReplay::ReplayStructural(CTableForm& form, const BYTE* r, int 
     // that of sorting; the unit format by neither.
     const int type = RecordInt(r, 0);
     const bool format = type == 0x11D0;
-    if (type == 0x1360 ? form.m_bSortProtected != 0 : form.m_bLinesProtected && IsStructuralUndoType(type) && !format)
+    if (type == 0x1360 ? form.d->m_bSortProtected != 0 : form.d->m_bLinesProtected && IsStructuralUndoType(type) && !format)
         return 0;
     namespace trailer = form_image_trailer;
     if (length < trailer::kBytes + trailer::kTypeBytes)
@@ -381,7 +381,7 @@ int CTableFormUndoReplay::ReplayStructural(CTableForm& form, const BYTE* r, int 
     w.Bytes(r, at);
     RestoreFormImage(form, r + at, size);
     ReplayFormTexts(form, r, at, undo);
-    IUndoLogAccess* log = form.m_pView ? form.m_pView->GetUndoLog() : nullptr;
+    IUndoLogAccess* log = form.d->m_pView ? form.d->m_pView->GetUndoLog() : nullptr;
     if (!log || other.empty())
         return 1;
     WriteImageAndTrailer(w, other, undo ? trailer::kHeldAfter : trailer::kHeldBefore);

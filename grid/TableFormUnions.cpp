@@ -40,19 +40,19 @@ int CTableForm::IsNodeInUnion(int node) const
 
 int CTableForm::CanCreateUnion()
 {
-    if (m_selectedNodes.size() < 2)
+    if (d->m_selectedNodes.size() < 2)
         return 0;
     size_t options = 0;
-    for (const int n : m_selectedNodes)
+    for (const int n : d->m_selectedNodes)
         options += Node(n).unit->IsOptionButton() ? 1 : 0;
-    if (options == m_selectedNodes.size())
+    if (options == d->m_selectedNodes.size())
         return 1;
     if (options > 0)
         return 0;
-    const CUnit* first = Node(m_selectedNodes.front()).unit;
+    const CUnit* first = Node(d->m_selectedNodes.front()).unit;
     if (!first->GetBinding() || !first->TestBinding())
         return 0;
-    for (const int n : m_selectedNodes) {
+    for (const int n : d->m_selectedNodes) {
         const CUnitField* binding = Node(n).unit->GetBinding();
         if (binding && !binding->IsFieldDefinition())
             return 0;
@@ -62,19 +62,19 @@ int CTableForm::CanCreateUnion()
 
 int CTableForm::CanCreateCharUnion()
 {
-    if (m_selectedNodes.size() < 2)
+    if (d->m_selectedNodes.size() < 2)
         return 0;
-    for (const int n : m_selectedNodes)
+    for (const int n : d->m_selectedNodes)
         if (Node(n).unit->IsOptionButton())
             return 0;
-    const CUnitField* binding = Node(m_selectedNodes.front()).unit->GetBinding();
+    const CUnitField* binding = Node(d->m_selectedNodes.front()).unit->GetBinding();
     return binding && binding->GetValueKind() == 0;
 }
 
 CUIntArray* CTableFormStructures::FindUnionOfNode(const CTableForm& form, int node, int* index)
 {
-    for (int i = 0; i < form.m_unions.GetSize(); ++i) {
-        auto* members = static_cast<CUIntArray*>(form.m_unions[i]);
+    for (int i = 0; i < form.d->m_unions.GetSize(); ++i) {
+        auto* members = static_cast<CUIntArray*>(form.d->m_unions[i]);
         for (int k = 0; k + 2 < members->GetSize(); ++k)
             if (int(members->GetAt(k)) == node) {
                 if (index)
@@ -90,24 +90,24 @@ CUIntArray* CTableFormStructures::FindUnionOfNode(const CTableForm& form, int no
 // Every member leaves the union, the record goes.
 void CTableFormStructures::DissolveUnion(CTableForm& form, int index)
 {
-    auto* members = static_cast<CUIntArray*>(form.m_unions[index]);
+    auto* members = static_cast<CUIntArray*>(form.d->m_unions[index]);
     for (int k = 0; k + 2 < members->GetSize(); ++k) {
         const int node = int(members->GetAt(k));
-        if (node < 0 || node >= int(form.m_lattice.SlotCount()))
+        if (node < 0 || node >= int(form.d->m_lattice.SlotCount()))
             continue;
         const CGridNode& n = form.Node(node);
         if (n.inUse == 1 && n.holdsUnit && n.unit)
             n.unit->LeaveUnion();
     }
     delete members;
-    form.m_unions.RemoveAt(index);
+    form.d->m_unions.RemoveAt(index);
 }
 
 int CTableForm::CreateUnion(int code, int style)
 {
     if (!CanCreateUnion())
         return 0;
-    CUnit* first = Node(m_selectedNodes.front()).unit;
+    CUnit* first = Node(d->m_selectedNodes.front()).unit;
     if (first->IsOptionButton())
         code = kOptionUnion;
     else if (first->GetBinding() && first->GetBinding()->GetValueKind() == 0)
@@ -117,20 +117,20 @@ int CTableForm::CreateUnion(int code, int style)
     // undo, the new record and the bindings of unbound units.
     std::vector<BYTE> before;
     std::unique_ptr<CUIntArray> words;
-    std::vector<std::unique_ptr<CUnitField>> made(m_selectedNodes.size());
+    std::vector<std::unique_ptr<CUnitField>> made(d->m_selectedNodes.size());
     try {
         if (record)
             before = CTableFormUndoReplay::SaveFormImage(*this);
         words = std::make_unique<CUIntArray>();
-        for (const int n : m_selectedNodes)
+        for (const int n : d->m_selectedNodes)
             words->Add(UINT(n));
         words->Add(UINT(code));
         words->Add(UINT(style));
-        for (size_t i = 0; i < m_selectedNodes.size(); ++i) {
-            CUnit* unit = Node(m_selectedNodes[i]).unit;
+        for (size_t i = 0; i < d->m_selectedNodes.size(); ++i) {
+            CUnit* unit = Node(d->m_selectedNodes[i]).unit;
             if (unit->GetBinding())
                 continue;
-            made[i].reset(NewFieldDefinition(m_selectedNodes[i], unit->IsEmpty()));
+            made[i].reset(NewFieldDefinition(d->m_selectedNodes[i], unit->IsEmpty()));
             if (!made[i])
                 throw std::bad_alloc();
         }
@@ -146,8 +146,8 @@ int CTableForm::CreateUnion(int code, int style)
 
     for (size_t i = 0; i < made.size(); ++i)
         if (made[i])
-            Node(m_selectedNodes[i]).unit->SetBinding(made[i].release());
-    for (const int n : m_selectedNodes) {
+            Node(d->m_selectedNodes[i]).unit->SetBinding(made[i].release());
+    for (const int n : d->m_selectedNodes) {
         int index = -1;
         if (Node(n).unit->IsInUnion() && CTableFormStructures::FindUnionOfNode(*this, n, &index))
             CTableFormStructures::DissolveUnion(*this, index);
@@ -159,15 +159,15 @@ int CTableForm::CreateUnion(int code, int style)
             format = format.Left(format.GetLength() - suffix.GetLength());
     }
     const bool digits = code != kOptionUnion && code != kCharUnion;
-    for (size_t i = 0; i < m_selectedNodes.size(); ++i) {
-        const int n = m_selectedNodes[i];
+    for (size_t i = 0; i < d->m_selectedNodes.size(); ++i) {
+        const int n = d->m_selectedNodes[i];
         const int memberCode = digits ? code - int(i) : code;
         if (i == 0)
             first->MakeUnionHead(nullptr, n, style, memberCode);
         else
             Node(n).unit->MakeUnionMember(first->GetBinding(), n, style, memberCode);
     }
-    m_unions.Add(words.release());
+    d->m_unions.Add(words.release());
     if (record)
         CTableFormUndoReplay::RecordStructuralUndo(*this, kUndoCreate, nullptr, nullptr, &before);
     ShowActiveUnitProperties(1);
@@ -176,7 +176,7 @@ int CTableForm::CreateUnion(int code, int style)
 
 int CTableForm::IsActiveUnitInUnion()
 {
-    return m_pActiveUnit && m_pActiveUnit->IsInUnion();
+    return d->m_pActiveUnit && d->m_pActiveUnit->IsInUnion();
 }
 
 int CTableForm::DeleteUnionOfNode(int node, int recordUndo)
@@ -194,19 +194,19 @@ int CTableForm::DeleteActiveUnion(int recordUndo)
 {
     if (!IsActiveUnitInUnion())
         return 0;
-    const int done = DeleteUnionOfNode(m_nActiveNode, recordUndo);
+    const int done = DeleteUnionOfNode(d->m_nActiveNode, recordUndo);
     ShowActiveUnitProperties(1);
     return done;
 }
 
 int CTableForm::DeleteAllUnions(int recordUndo)
 {
-    if (m_unions.GetSize() == 0)
+    if (d->m_unions.GetSize() == 0)
         return 0;
     if (recordUndo)
         RecordUndo(kUndoDeleteAll);
-    while (m_unions.GetSize() > 0)
-        CTableFormStructures::DissolveUnion(*this, int(m_unions.GetSize()) - 1);
+    while (d->m_unions.GetSize() > 0)
+        CTableFormStructures::DissolveUnion(*this, int(d->m_unions.GetSize()) - 1);
     ShowActiveUnitProperties(1);
     return 1;
 }
@@ -231,14 +231,14 @@ void CTableFormStructures::StoreUnionMembers(const CTableForm& form, CArchive& a
 BYTE* CTableForm::SaveUnionsToBuffer(int* length)
 {
     *length = 0;
-    if (m_unions.GetSize() == 0)
+    if (d->m_unions.GetSize() == 0)
         return nullptr;
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
-        ar << int(m_unions.GetSize());
-        for (int i = 0; i < m_unions.GetSize(); ++i)
-            CTableFormStructures::StoreUnionMembers(*this, ar, *static_cast<const CUIntArray*>(m_unions[i]), true);
+        ar << int(d->m_unions.GetSize());
+        for (int i = 0; i < d->m_unions.GetSize(); ++i)
+            CTableFormStructures::StoreUnionMembers(*this, ar, *static_cast<const CUIntArray*>(d->m_unions[i]), true);
         ar.Close();
     }
     *length = int(file.GetLength());
@@ -264,7 +264,7 @@ BYTE* CTableForm::SaveUnionOfNodeToBuffer(int node, int* length)
 // Selects the members at the stored positions and makes the union again.
 int CTableFormStructures::LoadOneUnion(CTableForm& form, CArchive& ar, int members)
 {
-    if (members < 0 || members > int(form.m_lattice.SlotCount()))
+    if (members < 0 || members > int(form.d->m_lattice.SlotCount()))
         AfxThrowArchiveException(CArchiveException::badIndex);
     form.ClearUnitSelection(0);
     for (int k = 0; k < members; ++k) {

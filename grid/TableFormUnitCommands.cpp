@@ -35,14 +35,14 @@ FillBlock g_bottleFill;
 void CTableForm::SetLabelName(const CString& text)
 {
     RecordUndo(kUndoLabel, &text);
-    m_strLabelName = text;
+    d->m_strLabelName = text;
 }
 
 int CTableForm::ToggleFormatPainter()
 {
     g_bFormatPainterArmed = !g_bFormatPainterArmed;
     if (g_bFormatPainterArmed) {
-        const RunFormat* run = m_pActiveUnit ? m_pActiveUnit->GetCaretRun() : nullptr;
+        const RunFormat* run = d->m_pActiveUnit ? d->m_pActiveUnit->GetCaretRun() : nullptr;
         if (run) {
             // The painter carries the format, not the run's characters or object.
             FormatPainterRun() = *run;
@@ -52,7 +52,7 @@ int CTableForm::ToggleFormatPainter()
             g_bFormatPainterArmed = 0;
         }
     }
-    m_nToolMode = 0;
+    d->m_nToolMode = 0;
     g_bFillBottleArmed = 0;
     return g_bFormatPainterArmed;
 }
@@ -63,12 +63,12 @@ int CTableForm::ToggleFillBottle()
 {
     g_bFillBottleArmed = !g_bFillBottleArmed;
     if (g_bFillBottleArmed) {
-        if (m_pActiveUnit)
-            m_pActiveUnit->GetFillBlock(&g_bottleFill);
+        if (d->m_pActiveUnit)
+            d->m_pActiveUnit->GetFillBlock(&g_bottleFill);
         else
             g_bFillBottleArmed = 0;
     }
-    m_nToolMode = 0;
+    d->m_nToolMode = 0;
     g_bFormatPainterArmed = 0;
     return g_bFillBottleArmed;
 }
@@ -85,25 +85,25 @@ void CTableForm::DisarmPaintingTools()
 
 int CTableForm::ApplyFillBottle()
 {
-    if (!g_bFillBottleArmed || !m_pActiveUnit)
+    if (!g_bFillBottleArmed || !d->m_pActiveUnit)
         return 0;
     FillBlock own;
-    m_pActiveUnit->GetFillBlock(&own);
+    d->m_pActiveUnit->GetFillBlock(&own);
     if (!HasUnitSelection() && std::memcmp(&own, &g_bottleFill, sizeof own) == 0)
         return 0;
     RecordActivePositionUndo();
     CString path;
     if (g_bottleFill.style > 0 && g_bottleFill.kind == kFillPicture && CPicturePathList::GetAt(g_bottleFill.word10, &path))
-        return m_pActiveUnit->SetBackgroundPicture(m_pDC, path, g_bottleFill.word3);
+        return d->m_pActiveUnit->SetBackgroundPicture(d->m_pDC, path, g_bottleFill.word3);
     return SetFillOfSelection(g_bottleFill);
 }
 
 void CTableForm::SetCalculatedDecimals(int mode, int decimals)
 {
     if (mode == 0) {
-        if (m_pActiveUnit && m_pActiveUnit->DecimalsDiffer(decimals)) {
+        if (d->m_pActiveUnit && d->m_pActiveUnit->DecimalsDiffer(decimals)) {
             RecordUndo(kUndoDecimalsActive, &decimals);
-            m_pActiveUnit->SetDecimalsAndRefresh(m_pDC, decimals);
+            d->m_pActiveUnit->SetDecimalsAndRefresh(d->m_pDC, decimals);
         }
         return;
     }
@@ -112,20 +112,20 @@ void CTableForm::SetCalculatedDecimals(int mode, int decimals)
     TableFormUpdateScope update(this);
     if (!g_bUndoReplaying && GetCalculatedState() != 2)
         MessageBoxAndRepaint(kIdsOnlyCalculated, MB_OK);
-    for (int node : std::vector<int>(m_selectedNodes))
+    for (int node : std::vector<int>(d->m_selectedNodes))
         if (const CUnit* unit = GetCellUnit(node); !unit || !unit->DecimalsDiffer(decimals))
             DeselectUnit(node);
     if (!HasUnitSelection())
         return;
     RecordUndo(kUndoDecimalsSelected, &decimals);
-    for (int node : m_selectedNodes)
-        GetCellUnit(node)->SetDecimalsAndRefresh(m_pDC, decimals);
+    for (int node : d->m_selectedNodes)
+        GetCellUnit(node)->SetDecimalsAndRefresh(d->m_pDC, decimals);
 }
 
 // Units holding an OLE item keep their layout: they leave the selection.
 void CTableFormUnitEdits::DeselectOleUnits(CTableForm& form)
 {
-    for (int node : std::vector<int>(form.m_selectedNodes))
+    for (int node : std::vector<int>(form.d->m_selectedNodes))
         if (const CUnit* unit = form.GetCellUnit(node); !unit || unit->HasOleItem())
             form.DeselectUnit(node);
 }
@@ -134,8 +134,8 @@ void CTableForm::SetSelectionLineSpacing(int spacing)
 {
     RecordActivePositionUndo();
     if (!HasUnitSelection()) {
-        if (m_pActiveUnit)
-            m_pActiveUnit->SetLineSpacing(m_pDC, spacing);
+        if (d->m_pActiveUnit)
+            d->m_pActiveUnit->SetLineSpacing(d->m_pDC, spacing);
         return;
     }
     TableFormUpdateScope update(this);
@@ -143,8 +143,8 @@ void CTableForm::SetSelectionLineSpacing(int spacing)
     if (!HasUnitSelection())
         return;
     RecordUndo(kUndoSpacingBegin, &spacing);
-    for (int node : m_selectedNodes)
-        GetCellUnit(node)->SetLineSpacing(m_pDC, spacing);
+    for (int node : d->m_selectedNodes)
+        GetCellUnit(node)->SetLineSpacing(d->m_pDC, spacing);
     RecordUndo(kUndoGroupEnd);
 }
 
@@ -153,17 +153,17 @@ void CTableForm::SetAlignmentOfSelection(int alignment)
     RecordActivePositionUndo();
     const BYTE code = BYTE(alignment);
     if (!HasUnitSelection()) {
-        if (m_pActiveUnit)
-            m_pActiveUnit->SetAlignment(m_pDC, code, 1);
+        if (d->m_pActiveUnit)
+            d->m_pActiveUnit->SetAlignment(d->m_pDC, code, 1);
         return;
     }
     CTableFormUnitEdits::DeselectOleUnits(*this);
     if (!HasUnitSelection())
         return;
     RecordUndo(kUndoAlignment, &code);
-    for (int node : m_selectedNodes)
-        GetCellUnit(node)->SetAllLinesAlignment(m_pDC, code);
-    if (m_pActiveUnit && m_pActiveUnit->IsEditing())
+    for (int node : d->m_selectedNodes)
+        GetCellUnit(node)->SetAllLinesAlignment(d->m_pDC, code);
+    if (d->m_pActiveUnit && d->m_pActiveUnit->IsEditing())
         PlaceActiveCaret();
 }
 
@@ -171,17 +171,17 @@ void CTableForm::SetVerticalAlignmentOfSelection(int alignment)
 {
     RecordActivePositionUndo();
     if (!HasUnitSelection()) {
-        if (m_pActiveUnit)
-            m_pActiveUnit->SetVerticalAlignment(m_pDC, alignment, FALSE, TRUE, FALSE, TRUE);
+        if (d->m_pActiveUnit)
+            d->m_pActiveUnit->SetVerticalAlignment(d->m_pDC, alignment, FALSE, TRUE, FALSE, TRUE);
         return;
     }
     CTableFormUnitEdits::DeselectOleUnits(*this);
     if (!HasUnitSelection())
         return;
     RecordUndo(kUndoVerticalAlignment, &alignment);
-    for (int node : m_selectedNodes)
-        GetCellUnit(node)->SetVerticalAlignment(m_pDC, alignment, FALSE, TRUE, FALSE, FALSE);
-    if (m_pActiveUnit && m_pActiveUnit->IsEditing())
+    for (int node : d->m_selectedNodes)
+        GetCellUnit(node)->SetVerticalAlignment(d->m_pDC, alignment, FALSE, TRUE, FALSE, FALSE);
+    if (d->m_pActiveUnit && d->m_pActiveUnit->IsEditing())
         PlaceActiveCaret();
 }
 

@@ -21,15 +21,15 @@ constexpr int kUndoOptionTexts = 0x1A70;
 // The node's new unit becomes the active one and is shown.
 void CTableFormUnitEdits::PutActiveUnit(CTableForm& form, CUnit* unit, int wordWrap, bool edit)
 {
-    form.Node(form.m_nActiveNode).unit = unit;
-    form.m_pActiveUnit = unit;
+    form.Node(form.d->m_nActiveNode).unit = unit;
+    form.d->m_pActiveUnit = unit;
     if (edit) {
         unit->BeginValueEdit();
         unit->SetWordWrap(wordWrap);
     }
-    if (form.m_pDC) {
-        unit->Refresh(form.m_pDC, nullptr);
-        unit->Redraw(form.m_pDC);
+    if (form.d->m_pDC) {
+        unit->Refresh(form.d->m_pDC, nullptr);
+        unit->Redraw(form.d->m_pDC);
         if (edit)
             form.PlaceActiveCaret();
     }
@@ -37,8 +37,8 @@ void CTableFormUnitEdits::PutActiveUnit(CTableForm& form, CUnit* unit, int wordW
 
 void CTableForm::SetActiveUnitVertical(const VerticalTextSettings& settings)
 {
-    CUnit* unit = m_pActiveUnit;
-    if (!unit || m_nActiveNode < 0)
+    CUnit* unit = d->m_pActiveUnit;
+    if (!unit || d->m_nActiveNode < 0)
         return;
     const int wrap = unit->GetWordWrap();
     if (unit->IsVertical()) {
@@ -47,8 +47,8 @@ void CTableForm::SetActiveUnitVertical(const VerticalTextSettings& settings)
                 return;
             unit->SetText(&settings.text);
             static_cast<CVerticalTextUnit*>(unit)->SetDirection(settings.direction);
-            if (m_pDC)
-                unit->Redraw(m_pDC);
+            if (d->m_pDC)
+                unit->Redraw(d->m_pDC);
             return;
         }
         if (!RecordUndo(kUndoFromVertical))
@@ -70,8 +70,8 @@ void CTableForm::SetActiveUnitVertical(const VerticalTextSettings& settings)
 
 void CTableForm::SetActiveUnitOptionButton(const OptionButtonTexts& texts)
 {
-    CUnit* unit = m_pActiveUnit;
-    if (!unit || m_nActiveNode < 0)
+    CUnit* unit = d->m_pActiveUnit;
+    if (!unit || d->m_nActiveNode < 0)
         return;
     const CString empty;
     if (unit->IsOptionButton()) {
@@ -81,8 +81,8 @@ void CTableForm::SetActiveUnitOptionButton(const OptionButtonTexts& texts)
         if (!texts.checkedValue.IsEmpty()) {
             button->SetValuesAndCaptions(texts);
             button->SyncCheckWithText();
-            if (m_pDC)
-                button->Redraw(m_pDC);
+            if (d->m_pDC)
+                button->Redraw(d->m_pDC);
             return;
         }
         // No checked value: a plain unit again.

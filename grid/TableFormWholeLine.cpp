@@ -36,8 +36,8 @@ int CTableFormLineMoves::CanMoveWholeLineTo(const CTableForm& form, const Lattic
         if (axis.Across(n) <= at && !form.IsOnRun(index, first, last, axis.NextDir()))
             bound = std::max(bound, int(axis.Across(n)));
     });
-    if (axis.rows && form.m_pView)
-        bound = std::max(bound, form.m_pView->GetPreviousFormBottom());
+    if (axis.rows && form.d->m_pView)
+        bound = std::max(bound, form.d->m_pView->GetPreviousFormBottom());
     return position > bound;
 }
 
@@ -47,11 +47,11 @@ int CTableForm::MoveWholeLine(int orientation, int position, int, int)
         UpdateCellSizeIndicator();
         return TRUE;
     }
-    if (m_bLinesProtected || !HasLineSelection())
+    if (d->m_bLinesProtected || !HasLineSelection())
         return FALSE;
     const LatticeAxis& axis = orientation ? kRowAxis : kColumnAxis;
-    const int first = m_nLineSelFirst;
-    const int second = m_nLineSelSecond;
+    const int first = d->m_nLineSelFirst;
+    const int second = d->m_nLineSelSecond;
     if (!IsStraightRun(first, second, axis.NextDir()))
         return FALSE;
     ClearUnitSelection(1);
@@ -70,8 +70,8 @@ int CTableForm::MoveWholeLine(int orientation, int position, int, int)
     }
     // The ends that lie inside the table may be units of structures that
     // the new shape breaks.
-    const CGridNode& tl = Node(m_lattice.TopLeft());
-    const CGridNode& br = Node(m_lattice.BottomRight());
+    const CGridNode& tl = Node(d->m_lattice.TopLeft());
+    const CGridNode& br = Node(d->m_lattice.BottomRight());
     int calc = 0, unions = 0, subs = 0;
     for (const int end : {axis.Along(start) != axis.Along(tl) ? first : -1,
                           axis.Along(Node(second)) != axis.Along(br) ? second : -1}) {
@@ -85,14 +85,14 @@ int CTableForm::MoveWholeLine(int orientation, int position, int, int)
     POINT remembered = from;
     RecordUndo(orientation ? kMoveRowsUndo : kMoveColumnsUndo, &moved, &remembered, &calc, &unions, &subs);
     DropNotedStructures(calc, unions, subs);
-    if (m_trackedPosition.x >= 0 && m_trackedPosition.y >= 0) {
-        const int tracked = orientation ? m_trackedPosition.y : m_trackedPosition.x;
-        if (tracked > line || IsOnRun(FindNodeByPosition(&m_trackedPosition), first, second, axis.NextDir()))
+    if (d->m_trackedPosition.x >= 0 && d->m_trackedPosition.y >= 0) {
+        const int tracked = orientation ? d->m_trackedPosition.y : d->m_trackedPosition.x;
+        if (tracked > line || IsOnRun(FindNodeByPosition(&d->m_trackedPosition), first, second, axis.NextDir()))
             ShiftTrackedPosition(orientation ? 0 : distance, orientation ? distance : 0);
     }
     // The following forms make room first, as the rows do when inserted.
-    if (orientation && m_pView)
-        m_pView->MoveFormsBelow(this, distance);
+    if (orientation && d->m_pView)
+        d->m_pView->MoveFormsBelow(this, distance);
     orientation ? CTableFormAxisEdits::ShiftRowsDown(*this, from, fromZoom, position, 1)
                 : CTableFormAxisEdits::ShiftColumnsRight(*this, from, fromZoom, position, 1);
     UpdateCellSizeIndicator();
@@ -103,21 +103,21 @@ int CTableForm::MoveWholeLine(int orientation, int position, int, int)
 int CTableForm::EndDragFeedback()
 {
     ClipCursor(nullptr);
-    if (!m_bDragInProgress)
+    if (!d->m_bDragInProgress)
         return 0;
     const int kind = g_nToolKind;
-    CTableFormLineMoves::XorDragFeedback(*this, kind == TOOL_COLUMN_LINE ? 0 : 1, m_dragRect.left, m_dragRect.top);
-    m_bDragInProgress = 0;
+    CTableFormLineMoves::XorDragFeedback(*this, kind == TOOL_COLUMN_LINE ? 0 : 1, d->m_dragRect.left, d->m_dragRect.top);
+    d->m_bDragInProgress = 0;
     if (!HasLineSelection())
         return 1;
-    const CGridNode& start = Node(m_nLineSelFirst);
+    const CGridNode& start = Node(d->m_nLineSelFirst);
     if (kind == TOOL_COLUMN_LINE) {
-        const int x = int(float(m_dragRect.left) / m_lattice.Zoom());
-        return start.zoomX == m_dragRect.left ? 1 : MoveWholeLine(0, x);
+        const int x = int(float(d->m_dragRect.left) / d->m_lattice.Zoom());
+        return start.zoomX == d->m_dragRect.left ? 1 : MoveWholeLine(0, x);
     }
     if (kind == TOOL_ROW_LINE) {
-        const int y = int(float(m_dragRect.top) / m_lattice.Zoom());
-        return start.zoomY == m_dragRect.top ? 1 : MoveWholeLine(1, y);
+        const int y = int(float(d->m_dragRect.top) / d->m_lattice.Zoom());
+        return start.zoomY == d->m_dragRect.top ? 1 : MoveWholeLine(1, y);
     }
     return 1;
 }
@@ -126,7 +126,7 @@ int CTableForm::EndDragFeedback()
 void CTableFormLineMoves::ReleaseLineDrag(CTableForm& form, int orientation, int position, bool whole)
 {
     form.ClearUnitSelection(1);
-    if (form.m_bCellSideDrag)
+    if (form.d->m_bCellSideDrag)
         whole ? MoveRememberedSideWithTable(form, orientation, position)
               : DragRememberedSide(form, orientation, position);
     else if (whole)
@@ -140,7 +140,7 @@ void CTableFormLineMoves::ReleaseLineDrag(CTableForm& form, int orientation, int
 int CTableForm::ConfineCursorToForm(int flags, int kind)
 {
     CWnd* wnd = GetFormWnd();
-    if (!wnd || !m_pDC || (kind != TOOL_ROW_LINE && kind != TOOL_COLUMN_LINE))
+    if (!wnd || !d->m_pDC || (kind != TOOL_ROW_LINE && kind != TOOL_COLUMN_LINE))
         return 0;
     const bool vertical = kind == TOOL_COLUMN_LINE;
     CRect range;
@@ -148,8 +148,8 @@ int CTableForm::ConfineCursorToForm(int flags, int kind)
         int before = 0, after = 0;
         if (!CTableFormAxisEdits::GetSelectionEdgeDragRange(*this, vertical ? 0 : 1, &before, &after))
             before = after = 0;
-        const std::vector<int>& edges = vertical ? m_verticalEdges : m_horizontalEdges;
-        const size_t pair = size_t(std::max(m_nEdgePairIndex, 0)) * 2;
+        const std::vector<int>& edges = vertical ? d->m_verticalEdges : d->m_horizontalEdges;
+        const size_t pair = size_t(std::max(d->m_nEdgePairIndex, 0)) * 2;
         if (pair >= edges.size())
             return 0;
         const CGridNode& edge = Node(edges[pair]);
@@ -161,8 +161,8 @@ int CTableForm::ConfineCursorToForm(int flags, int kind)
         const bool whole = flags & MK_SHIFT;
         if (whole)
             g_bMouseDragging = 1;
-        const int first = m_bCellSideDrag ? m_nCellSideFirst : m_nLineSelFirst;
-        const int second = m_bCellSideDrag ? m_nCellSideSecond : m_nLineSelSecond;
+        const int first = d->m_bCellSideDrag ? d->m_nCellSideFirst : d->m_nLineSelFirst;
+        const int second = d->m_bCellSideDrag ? d->m_nCellSideSecond : d->m_nLineSelSecond;
         if (first < 0 || second < 0)
             return 0;
         RECT r;
@@ -171,15 +171,15 @@ int CTableForm::ConfineCursorToForm(int flags, int kind)
         else
             whole ? GetWholeLineRangeY(&r, 0, first, second) : GetLineRangeY(&r, 0, first, second);
         range = r;
-        if (!vertical && m_pView) {
-            const int above = m_pView->GetPreviousFormBottom();
+        if (!vertical && d->m_pView) {
+            const int above = d->m_pView->GetPreviousFormBottom();
             if (above >= 0)
                 range.top = std::max(range.top, LONG(ZoomOf(above) + 1));
         }
     }
     // As the cursor clipping takes it, the far edges lie beyond the range.
     range.NormalizeRect();
-    m_pDC->LPtoDP(range);
+    d->m_pDC->LPtoDP(range);
     wnd->ClientToScreen(&range);
     ClipCursor(&range);
     return 1;

@@ -7,7 +7,7 @@
 #include "calc/CellCalc.h"
 #include "grid/LatticeAxis.h"
 #include "units/LineStyle.h"
-#include "grid/TableForm.h"
+#include "grid/TableFormPrivate.h"
 #include "platform/core/Rect.h"
 
 #include <functional>
@@ -81,7 +81,6 @@ public:
     static int EqualizeBlock(CTableForm& form, const LatticeAxis& axis);
     static int Scale(CTableForm& form, float factorX, float factorY, int scaleText, int type);
     static int WouldScalingCollapse(CTableForm& form, float factorX, float factorY);
-    static void RestoreSavedPositions(CTableForm& form);
 
     // The index of the edge pair under the point (vertical 1: among the
     // vertical edges), -1 for none.
@@ -165,15 +164,12 @@ public:
     // Hidden lines.
     static int AreAllLinesHidden(const CTableForm& form);
     static int AreAllLinesShown(const CTableForm& form);
-    static int HasHiddenSegmentRight(const CTableForm& form, int a, int b);
-    static int HasHiddenSegmentDown(const CTableForm& form, int a, int b);
     // The cells along the selected line and the screen after the line moved
     // by value (stored pixels) or, with store, took value as its width.
     static void UpdateAroundSelectedLine(CTableForm& form, int value, int store);
     // Line styles.
     static void RefitAllUnits(CTableForm& form);
     static void RefitUnitsAlongSelectedLine(CTableForm& form);
-    static int IsRowLineShownBothSides(const CTableForm& form, int node);
 
     // The mouse's line tools: choosing a line, its marks, the drag feedback.
     static void ChooseLineEnd(CTableForm& form, int node);

@@ -6,6 +6,7 @@
 #include "calc/ExceptionText.h"
 #include "grid/FormDocument.h"
 #include "grid/FormList.h"
+#include "grid/GridLattice.h"
 #include "grid/HeaderFooterForm.h"
 #include "grid/TableFile.h"
 #include "grid/TableForm.h"

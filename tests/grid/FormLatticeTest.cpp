@@ -1,3 +1,4 @@
+#include "grid/GridLattice.h"
 #include "grid/TableForm.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
