@@ -391,7 +391,7 @@ CString CSubStructForm::GetFilledValueOf(CDC* dc, const CContentBlock* cell, POI
             if (!rect.PtInRect(CPoint(point)) || !content || !painter)
                 continue;
             // The cell being edited shows its whole value in the edit box.
-            if (painter == m_pActiveUnit || (m_pActiveUnit && m_pActiveUnit->GetContent() == content))
+            if (painter == d->m_pActiveUnit || (d->m_pActiveUnit && d->m_pActiveUnit->GetContent() == content))
                 return;
             *at = rect;
             value = FilledValueOf(dc, painter, content, rect);
