@@ -3,6 +3,7 @@
 // while the cell is edited. A pick becomes the cell's text like typed text,
 // so the record counts as changed and is saved with the row.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "grid/FormHostView.h"
 #include "platform/core/OleDateTime.h"
@@ -26,8 +27,8 @@ constexpr int kDropDownGap = 4;
 int CRegularForm::CanOfferCellChoices()
 {
     int locked = 0;
-    return m_pView && m_pProjectDb && m_pRecordset && m_pRecordset->CanUpdate() && m_pActiveUnit &&
-           CanEditCurrentCell() && CanEditCell(m_rows.Cur().row, m_nCurCol, &locked);
+    return m_pView && rd->m_pProjectDb && rd->m_pRecordset && rd->m_pRecordset->CanUpdate() && m_pActiveUnit &&
+           CanEditCurrentCell() && CanEditCell(rd->m_rows.Cur().row, rd->m_nCurCol, &locked);
 }
 
 enum class CRegularForm::CellDropDown { None, List, Calendar };
@@ -35,7 +36,7 @@ enum class CRegularForm::CellDropDown { None, List, Calendar };
 CRegularForm::CellDropDown CRegularForm::GetCellDropDown()
 {
     // Forms of the designer have no records to choose for.
-    CUnitField* binding = GetColumnBinding(m_nCurCol);
+    CUnitField* binding = GetColumnBinding(rd->m_nCurCol);
     if (!binding || !CanOfferCellChoices())
         return CellDropDown::None;
     if (!binding->InputList().IsEmpty())
@@ -52,7 +53,7 @@ void CRegularForm::ShowCellChoices(int dropDown)
     if (cell.IsRectEmpty())
         return;
     if (offered == CellDropDown::List)
-        m_pView->ShowCellDropDown(cell, &GetColumnBinding(m_nCurCol)->InputList(), dropDown, FALSE);
+        m_pView->ShowCellDropDown(cell, &GetColumnBinding(rd->m_nCurCol)->InputList(), dropDown, FALSE);
     else
         m_pView->ShowCellDropDown(cell, nullptr, dropDown, TRUE);
 }
@@ -70,7 +71,7 @@ int CRegularForm::TakeActiveCellText(const CString& before)
     const CString after = cell->GetText();
     if (after == before)
         return 0;
-    const std::vector<int> columns{m_nCurCol};
+    const std::vector<int> columns{rd->m_nCurCol};
     CStringArray oldTexts, newTexts;
     oldTexts.Add(before);
     newTexts.Add(after);

@@ -4,6 +4,7 @@
 // selected cells. Only the first row of a block has cells of its own; the
 // walk visits the blocks whose first row lies in the selection.
 #include "forms/RegularForm_p.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "platform/gdi/DC.h"
 #include "platform/ui/Wnd.h"
@@ -35,7 +36,7 @@ int CRegularForm::SetSelectionFill(const FillBlock* fill)
 {
     if (!fill)
         return 0;
-    if (!m_bSelection) {
+    if (!rd->m_bSelection) {
         if (!m_pActiveUnit)
             return 0;
         m_pActiveUnit->SetFillBlock(m_pDC, *fill, 1);
@@ -47,11 +48,11 @@ int CRegularForm::SetSelectionFill(const FillBlock* fill)
         return 0;
     const COLORREF colour = COLORREF(fill->color);
     ForEachSelectedCell([&](CContentBlock& cell, int, int) { cell.SetBackColour(colour); });
-    if (SelectionCoversAll() && m_pDefaultBlock)
-        m_pDefaultBlock->SetBackColour(colour);
+    if (SelectionCoversAll() && rd->m_pDefaultBlock)
+        rd->m_pDefaultBlock->SetBackColour(colour);
     if (IsCurrentCellSelected() && m_pActiveUnit)
         GetCurrentContentBlock()->ApplyToUnit(m_pActiveUnit);
-    InvalidateLogical(m_rcSelection);
+    InvalidateLogical(rd->m_rcSelection);
     return 1;
 }
 
@@ -60,17 +61,17 @@ int CRegularForm::SetSelectionVertAlignment(int alignment)
     CContentBlock* current = m_pActiveUnit ? m_pActiveUnit->GetContent() : nullptr;
     if (current && current->GetBackColour() == COLORREF(-1))
         current->CopyAttributesFromUnit(*m_pActiveUnit);
-    if (!m_bSelection)
+    if (!rd->m_bSelection)
         return m_pActiveUnit ? m_pActiveUnit->SetVerticalAlignment(m_pDC, alignment, TRUE, TRUE, FALSE, TRUE) : 0;
     MergeEmptyRowBlocks(1);
     if (!RecordUndo(kUndoVertAlignment, &alignment))
         return 0;
     ForEachSelectedCell([&](CContentBlock& cell, int, int) { cell.SetVertAlignment(alignment); });
-    if (SelectionCoversAll() && m_pDefaultBlock)
-        m_pDefaultBlock->SetVertAlignment(alignment);
+    if (SelectionCoversAll() && rd->m_pDefaultBlock)
+        rd->m_pDefaultBlock->SetVertAlignment(alignment);
     if (IsCurrentCellSelected() && m_pActiveUnit)
         m_pActiveUnit->SetVerticalAlignment(m_pDC, alignment, TRUE, FALSE, TRUE, FALSE);
-    InvalidateLogical(m_rcSelection);
+    InvalidateLogical(rd->m_rcSelection);
     return 1;
 }
 
@@ -79,24 +80,24 @@ int CRegularForm::SetSelectionHorzAlignment(BYTE alignment)
     CContentBlock* current = m_pActiveUnit ? m_pActiveUnit->GetContent() : nullptr;
     if (current && current->GetBackColour() == COLORREF(-1))
         current->CopyAttributesFromUnit(*m_pActiveUnit);
-    if (!m_bSelection)
+    if (!rd->m_bSelection)
         return m_pActiveUnit ? m_pActiveUnit->SetAllLinesAlignment(m_pDC, alignment) : 0;
     MergeEmptyRowBlocks(1);
     if (!RecordUndo(kUndoHorzAlignment, &alignment))
         return 0;
     ForEachSelectedCell([&](CContentBlock& cell, int, int) { cell.SetAllLinesAlignment(alignment); });
-    if (SelectionCoversAll() && m_pDefaultBlock)
-        m_pDefaultBlock->SetAllLinesAlignment(alignment);
+    if (SelectionCoversAll() && rd->m_pDefaultBlock)
+        rd->m_pDefaultBlock->SetAllLinesAlignment(alignment);
     if (IsCurrentCellSelected() && m_pActiveUnit)
         m_pActiveUnit->SetAlignment(m_pDC, alignment, 0);
-    InvalidateLogical(m_rcSelection);
+    InvalidateLogical(rd->m_rcSelection);
     return 1;
 }
 
 std::vector<RunPair> CRegularForm::GetSelectionRunFormats()
 {
     std::vector<RunPair> pairs;
-    if (!m_bSelection)
+    if (!rd->m_bSelection)
         return pairs;
     ForEachSelectedCell([&](CContentBlock& cell, int, int) {
         const std::vector<RunPair> some = cell.GetRunFormats();
@@ -107,7 +108,7 @@ std::vector<RunPair> CRegularForm::GetSelectionRunFormats()
 
 int CRegularForm::ApplyCharFormatToSelection(const CharFormatChange& change)
 {
-    if (!m_bSelection)
+    if (!rd->m_bSelection)
         return 0;
     MergeEmptyRowBlocks(1);
     if (!RecordUndo(kUndoCharFormat, &change))
@@ -119,8 +120,8 @@ int CRegularForm::ApplyCharFormatToSelection(const CharFormatChange& change)
         unit.SetRect(rect, 1, 1);
         cell.ApplyCharFormat(&unit, change);
     });
-    if (SelectionCoversAll() && m_pDefaultBlock)
-        m_pDefaultBlock->ApplyCharFormat(&unit, change);
+    if (SelectionCoversAll() && rd->m_pDefaultBlock)
+        rd->m_pDefaultBlock->ApplyCharFormat(&unit, change);
     BeginUpdate();
     if (CWnd* wnd = GetFormWnd())
         wnd->HideCaret();
@@ -136,7 +137,7 @@ int CRegularForm::ClearSelectedCells()
 {
     // Records are written one row at a time: cells cleared in the other rows
     // of a range would show as cleared and never be stored.
-    if (!m_bSelection || IsBoundToDatabase()) {
+    if (!rd->m_bSelection || IsBoundToDatabase()) {
         if (m_pActiveUnit && m_pDC)
             m_pActiveUnit->Redraw(m_pDC, nullptr, 1);
         return 0;
@@ -157,7 +158,7 @@ int CRegularForm::ClearSelectedCells()
         AttachCurrentCell();
         m_pActiveUnit->Refresh(m_pDC, nullptr);
     }
-    InvalidateLogical(m_rcSelection);
+    InvalidateLogical(rd->m_rcSelection);
     for (int row : rows)
         for (int i = 0; i < columns.GetSize(); ++i)
             RecalcAfterCellChange(row, int(columns[i]));
