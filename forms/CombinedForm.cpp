@@ -1,4 +1,5 @@
 #include "forms/CombinedForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "forms/FormTabStrip.h"
 #include "grid/FormList.h"
@@ -55,7 +56,7 @@ void CCombinedForm::ConstructMembers()
     m_dSpacingPoints = kDefaultSpacingPoints;
     m_nSpacing = CScreenScale::PointsToPixelsY(float(kDefaultSpacingPoints), 1.0f);
     m_ptInnerCell = CPoint(-1, -1);
-    m_nRowLimit = kRowLimit;
+    rd->m_nRowLimit = kRowLimit;
 }
 
 CCombinedForm::~CCombinedForm()

@@ -15,6 +15,7 @@
 
 #include "forms/RegularForm.h"
 #include "grid/SubStructDesign.h"
+#include "platform/core/DWordArray.h"
 #include "platform/core/PtrArray.h"
 #include "platform/core/StringList.h"
 
@@ -69,7 +70,7 @@ public:
 
     // ---- kind and storage (CombinedFormSerialize.cpp) ----
     int GetKind() const override { return FORM_KIND_COMBINED; }
-    int IsLaidOut() const override { return m_rows.List() && !m_rows.List()->IsEmpty(); }
+    int IsLaidOut() const override { return GetRows() && !GetRows()->IsEmpty(); }
     int Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, const char* version) override;
     int AddFormatsToPool(CArchiveRecordPool* pool) override;
     // A form list read from a whole Tables file in memory; null when it does not load.
@@ -146,7 +147,7 @@ public:
     // The painter the template form itself prints the column's cells with.
     CUnit* GetTemplatePainter(int column) const;
     int ColumnAcceptsFieldType(int column, CUnit* unit, short daoType) override;
-    int GetVisibleRowCount() const { return m_nVisibleRows; }
+    int GetVisibleRowCount() const { return GetVisibleRows(); }
     // Every record across a line, the gaps between them included.
     int GetRecordAreaWidth() const override;
     // One record: in tab mode the current tab's form.
@@ -162,8 +163,8 @@ public:
     int GetCurrentTab() const { return m_bTabMode ? m_nCurrentTab : 0; }
     int SwitchToTab(CDC* dc, int tab);
     virtual int GetColumnKind(int column) const;
-    int GetCurrentRow() const { return m_rows.Cur().row; }
-    int GetCurrentColumn() const { return m_nCurCol; }
+    int GetCurrentRow() const { return GetCurrentPosition().row; }
+    int GetCurrentColumn() const { return GetCurrentColumnIndex(); }
     CPoint GetInnerCell() const { return m_ptInnerCell; }
     void InitCurrentCell();
     int ActivateRecordCell(int row, int column, int innerRow, int innerColumn, int flags);
@@ -216,7 +217,7 @@ public:
     virtual int RefusesInnerColumn(int column) { (void)column; return 0; }
     virtual int OnKeyHook(UINT key) { (void)key; return 0; }
     // Whether the records come from an open record set (the hints of the record lines).
-    virtual int HasOpenRecordset() const { return m_pRecordset != nullptr; }
+    virtual int HasOpenRecordset() const { return GetRecordset() != nullptr; }
 
     // ---- record fields of the columns (CombinedFormRecords.cpp) ----
     // The field a column's unit is bound to, "table.field" (`table` for a
@@ -377,7 +378,7 @@ public:
     // The numbers of the template's numbered units, as columns.
     int MapUnitNumbersToColumns(const CUIntArray& numbers, CUIntArray& columns) const override;
     // A sub-structure reads the record of the current row.
-    int GetMasterRecordRow() const override { return m_rows.Cur().row; }
+    int GetMasterRecordRow() const override { return GetCurrentPosition().row; }
 
     // ---- selection and cell editing (CombinedFormEdit.cpp) ----
     // Kind 2: rows and columns of the combined form; 0 none.

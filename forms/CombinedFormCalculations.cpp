@@ -2,6 +2,7 @@
 // form's record block when the columns are built. The template keeps its
 // own; the combined form's copies live as long as the layout.
 #include "forms/CombinedForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/CellCalc.h"
 #include "calc/CellTextAsNumber.h"
@@ -107,7 +108,7 @@ double CCombinedForm::AggregateRectList(int kind, int row, const std::vector<UIN
             continue;
         }
         // Row -1 is the record being recalculated outside the rows (printing).
-        const CUnitArray* block = row < 0 && m_pCalcBlock ? m_pCalcBlock : LocateRow(row < 0 ? m_rows.Cur().row : row);
+        const CUnitArray* block = row < 0 && rd->m_pCalcBlock ? rd->m_pCalcBlock : LocateRow(row < 0 ? rd->m_rows.Cur().row : row);
         const CContentBlock* cell = block ? block->GetCell(column) : nullptr;
         const int rect[4] = {int(records[i + 1]), int(records[i + 2]), int(records[i + 3]), int(records[i + 4])};
         int empty = 1;

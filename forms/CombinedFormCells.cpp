@@ -1,6 +1,7 @@
 // The combined form's cells: columns by template form, the current cell,
 // moves by key and mouse, pointer hints and the cell status text.
 #include "forms/CombinedForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/VariantText.h"
 #include "forms/FormTabStrip.h"
@@ -40,7 +41,7 @@ int CCombinedForm::FillNewRowBlock(CUnitArray* block)
 {
     for (int c = block->GetSize(); c < GetColumnCount(); ++c)
         block->Add(MakeContentBlock(c));
-    block->LineStyle() = m_lsInner;
+    block->LineStyle() = rd->m_lsInner;
     return GetColumnCount();
 }
 
@@ -113,7 +114,7 @@ CPoint CCombinedForm::RecordCorner(int row) const
     const int shown = row - m_nFirstVisibleRow;
     const int line = shown >= 0 ? shown / perLine : -((perLine - 1 - shown) / perLine);
     const int slot = shown - line * perLine;
-    return CPoint(d->m_origin.x + slot * (GetRecordWidth() + GetRecordGap()), d->m_origin.y + line * m_nRowHeight);
+    return CPoint(d->m_origin.x + slot * (GetRecordWidth() + GetRecordGap()), d->m_origin.y + line * rd->m_nRowHeight);
 }
 
 int CCombinedForm::RowTopOf(int row) const
@@ -129,7 +130,7 @@ CPoint CCombinedForm::FormPlaceInRow(int form, int row) const
 int CCombinedForm::GetVisibleLineCount() const
 {
     const int perLine = std::max(1, GetRecordsPerLine());
-    return std::max(1, (m_nVisibleRows + perLine - 1) / perLine);
+    return std::max(1, (rd->m_nVisibleRows + perLine - 1) / perLine);
 }
 
 int CCombinedForm::RowAtPoint(int x, int y) const
@@ -137,7 +138,7 @@ int CCombinedForm::RowAtPoint(int x, int y) const
     const int perLine = std::max(1, GetRecordsPerLine());
     const int pitch = std::max(1, GetRecordWidth() + GetRecordGap());
     const int slot = std::clamp((x - d->m_origin.x) / pitch, 0, perLine - 1);
-    const int line = y < d->m_origin.y ? -1 : (y - d->m_origin.y) / std::max(1, m_nRowHeight);
+    const int line = y < d->m_origin.y ? -1 : (y - d->m_origin.y) / std::max(1, rd->m_nRowHeight);
     return m_nFirstVisibleRow + line * perLine + slot;
 }
 
@@ -147,21 +148,21 @@ void CCombinedForm::ScrollRowIntoView(int row)
     const int perLine = std::max(1, GetRecordsPerLine());
     if (row < m_nFirstVisibleRow)
         m_nFirstVisibleRow = row - row % perLine;
-    else if (row >= m_nFirstVisibleRow + m_nVisibleRows)
+    else if (row >= m_nFirstVisibleRow + rd->m_nVisibleRows)
         m_nFirstVisibleRow = std::max(0, (row / perLine - GetVisibleLineCount() + 1) * perLine);
 }
 
 CRect CCombinedForm::GetCellRectOf(int row, int column) const
 {
     if (column < 0 || column >= GetColumnCount() || row < m_nFirstVisibleRow
-        || row >= m_nFirstVisibleRow + m_nVisibleRows)
+        || row >= m_nFirstVisibleRow + rd->m_nVisibleRows)
         return CRect();
     int form = -1;
     GetColumnForm(column, &form);
     if (form < 0 || (m_bTabMode && form != m_nCurrentTab))
         return CRect();
     const CRect cell = GetColumnRect(column) + FormPlaceInRow(form, row);
-    const int bottom = d->m_origin.y + m_nAreaHeight;
+    const int bottom = d->m_origin.y + rd->m_nAreaHeight;
     if (cell.top >= bottom)
         return CRect();
     return CRect(cell.left, cell.top, cell.right, std::min(int(cell.bottom), bottom));
@@ -177,7 +178,7 @@ int CCombinedForm::IsPointInForm(int x, int y) const
 
 int CCombinedForm::GetActiveCellRect(RECT* rect) const
 {
-    const CRect cell = GetCellRectOf(m_rows.Cur().row, m_nCurCol);
+    const CRect cell = GetCellRectOf(rd->m_rows.Cur().row, rd->m_nCurCol);
     *rect = cell;
     return cell.Height() > 0;
 }
@@ -190,7 +191,7 @@ CContentBlock* CCombinedForm::GetCellBlock(int row, int column) const
 CContentBlock* CCombinedForm::GetCellOfBlock(const CUnitArray* block, int column) const
 {
     if (m_bNoColumns || column < 0)
-        return m_bNoColumns ? m_pDefaultBlock : nullptr;
+        return m_bNoColumns ? rd->m_pDefaultBlock : nullptr;
     if (block)
         if (CContentBlock* cell = block->GetCell(column))
             return cell;
@@ -198,12 +199,12 @@ CContentBlock* CCombinedForm::GetCellOfBlock(const CUnitArray* block, int column
     GetColumnForm(column, &form);
     if (form >= 0 && size_t(form) < m_formBlocks.size() && m_formBlocks[size_t(form)])
         return m_formBlocks[size_t(form)].get();
-    return m_pDefaultBlock;
+    return rd->m_pDefaultBlock;
 }
 
 CContentBlock* CCombinedForm::GetCurrentContentBlock() const
 {
-    return GetCellBlock(m_rows.Cur().row, m_nCurCol);
+    return GetCellBlock(rd->m_rows.Cur().row, rd->m_nCurCol);
 }
 
 void CCombinedForm::InitCurrentCell()
@@ -212,16 +213,16 @@ void CCombinedForm::InitCurrentCell()
     m_bInnerActive = 0;
     m_nFirstVisibleRow = 0;
     PlaceCurrentRow(0);
-    m_nCurCol = 0;
+    rd->m_nCurCol = 0;
     m_ptInnerCell = CPoint(0, 0);
     if (m_bTabMode) {
         int first = 0, last = 0;
         GetTabColumnRange(&first, &last);
-        m_nCurCol = last >= first ? first : -1;
+        rd->m_nCurCol = last >= first ? first : -1;
     }
     if (GetColumnCount() == 0) {
         m_bNoColumns = 1;
-        m_nCurCol = -1;
+        rd->m_nCurCol = -1;
         d->m_pActiveUnit = nullptr;
         return;
     }
@@ -231,11 +232,11 @@ void CCombinedForm::InitCurrentCell()
 void CCombinedForm::PlaceActiveUnit()
 {
     const int wasInner = m_bInnerActive;
-    if (m_nCurCol < 0 || m_nCurCol >= GetColumnCount()) {
+    if (rd->m_nCurCol < 0 || rd->m_nCurCol >= GetColumnCount()) {
         d->m_pActiveUnit = nullptr;
         return;
     }
-    auto* unit = static_cast<CUnit*>(m_aColumnUnits[m_nCurCol]);
+    auto* unit = static_cast<CUnit*>(m_aColumnUnits[rd->m_nCurCol]);
     if (!unit) {
         // An inner form's or a sub-structure's column: keys, presses and edits go to it.
         m_bInnerActive = 1;
@@ -248,7 +249,7 @@ void CCombinedForm::PlaceActiveUnit()
         const CRect rect = GetActiveUnitRect();
         CContentBlock* cell = GetCurrentContentBlock();
         unit->AttachContent(cell, &rect, d->m_pDC, nullptr);
-        m_strCellOnEntry = cell && cell != m_pDefaultBlock ? cell->GetText() : CString();
+        rd->m_strCellOnEntry = cell && cell != rd->m_pDefaultBlock ? cell->GetText() : CString();
     }
     if (wasInner != m_bInnerActive)
         OnInnerFormSwitched();
@@ -256,7 +257,7 @@ void CCombinedForm::PlaceActiveUnit()
 
 CRect CCombinedForm::GetActiveUnitRect()
 {
-    CRect rect = GetCellRectOf(m_rows.Cur().row, m_nCurCol);
+    CRect rect = GetCellRectOf(rd->m_rows.Cur().row, rd->m_nCurCol);
     const int room = GetDropDownRoom();
     if (room > 0 && rect.Width() > room)
         rect.right -= room;
@@ -267,7 +268,7 @@ void CCombinedForm::DrawActiveCell(CDC* dc)
 {
     if (!dc || !d->m_pActiveUnit || !d->m_pActiveUnit->GetContent())
         return;
-    const CRect cell = GetCellRectOf(m_rows.Cur().row, m_nCurCol);
+    const CRect cell = GetCellRectOf(rd->m_rows.Cur().row, rd->m_nCurCol);
     if (cell.IsRectEmpty())
         return;
     RECT unit{};
@@ -283,9 +284,9 @@ void CCombinedForm::DrawActiveCell(CDC* dc)
 int CCombinedForm::ActivateRecordCell(int row, int column, int innerRow, int innerColumn, int flags)
 {
     (void)flags;
-    if (row < 0 || row >= m_nRowLimit || column < 0 || column >= GetColumnCount())
+    if (row < 0 || row >= rd->m_nRowLimit || column < 0 || column >= GetColumnCount())
         return 0;
-    if (!(m_bInnerActive && column == m_nCurCol && row == m_rows.Cur().row) && !GetColumnUnit(column) &&
+    if (!(m_bInnerActive && column == rd->m_nCurCol && row == rd->m_rows.Cur().row) && !GetColumnUnit(column) &&
         RefusesInnerColumn(column))
         return 0;
     const int tab = GetTabOfColumn(column);
@@ -299,14 +300,14 @@ int CCombinedForm::ActivateRecordCell(int row, int column, int innerRow, int inn
     if (d->m_pActiveUnit && d->m_pActiveUnit->IsSelecting() && d->m_pDC)
         d->m_pActiveUnit->ClearSelection(d->m_pDC);
     // What was typed counts before the cell goes: its calculations follow.
-    if (!m_bInnerActive && (row != m_rows.Cur().row || column != m_nCurCol))
+    if (!m_bInnerActive && (row != rd->m_rows.Cur().row || column != rd->m_nCurCol))
         FinishCellInput();
     LeaveInnerForm();
     const int oldFirst = m_nFirstVisibleRow;
     ScrollRowIntoView(row);
-    const int oldRow = m_rows.Cur().row, oldColumn = m_nCurCol;
+    const int oldRow = rd->m_rows.Cur().row, oldColumn = rd->m_nCurCol;
     PlaceCurrentRow(row);
-    m_nCurCol = column;
+    rd->m_nCurCol = column;
     m_ptInnerCell = CPoint(std::max(0, innerColumn), std::max(0, innerRow));
     PlaceActiveUnit();
     if (oldFirst != m_nFirstVisibleRow) {
@@ -323,10 +324,10 @@ int CCombinedForm::ActivateRecordCell(int row, int column, int innerRow, int inn
 
 void CCombinedForm::PlaceCurrentRow(int row)
 {
-    m_rows.Cur() = RowPosition{nullptr, 0, row};
-    if (m_rows.List() && !GetRowBlockAt(row, &m_rows.Cur().block, &m_rows.Cur().offset)) {
-        m_rows.Cur().block = nullptr;
-        m_rows.Cur().offset = 0;
+    rd->m_rows.Cur() = RowPosition{nullptr, 0, row};
+    if (rd->m_rows.List() && !GetRowBlockAt(row, &rd->m_rows.Cur().block, &rd->m_rows.Cur().offset)) {
+        rd->m_rows.Cur().block = nullptr;
+        rd->m_rows.Cur().offset = 0;
     }
 }
 
@@ -334,18 +335,18 @@ void CCombinedForm::SetCurrentCell(int row, int column, const RECT& rect, int fl
 {
     (void)rect;
     // The regular form's record moves end here, its row position already set.
-    const int oldRow = m_rows.Cur().row, oldColumn = m_nCurCol;
-    m_rows.Cur().row = std::max(0, row);
+    const int oldRow = rd->m_rows.Cur().row, oldColumn = rd->m_nCurCol;
+    rd->m_rows.Cur().row = std::max(0, row);
     if (GetColumnCount() == 0) {
-        m_nCurCol = -1;
+        rd->m_nCurCol = -1;
         return;
     }
     if (flags & kClearSelection)
         ClearCellSelection(1);
     LeaveInnerForm();
-    m_nCurCol = std::clamp(column, 0, GetColumnCount() - 1);
+    rd->m_nCurCol = std::clamp(column, 0, GetColumnCount() - 1);
     PlaceActiveUnit();
-    if (d->m_pDC && oldRow >= 0 && oldColumn >= 0 && (oldRow != m_rows.Cur().row || oldColumn != m_nCurCol))
+    if (d->m_pDC && oldRow >= 0 && oldColumn >= 0 && (oldRow != rd->m_rows.Cur().row || oldColumn != rd->m_nCurCol))
         DrawCellAt(d->m_pDC, oldRow, oldColumn);
     // The caret follows the cell: left in the old one it would stay drawn there.
     if (d->m_bFocused && d->m_pActiveUnit)
@@ -381,12 +382,12 @@ CString CCombinedForm::FormatCellStatus(int row, int column, const CPoint* inner
 
 CString CCombinedForm::GetCellStatusText() const
 {
-    return FormatCellStatus(m_rows.Cur().row, m_nCurCol, m_bInnerActive ? &m_ptInnerCell : nullptr);
+    return FormatCellStatus(rd->m_rows.Cur().row, rd->m_nCurCol, m_bInnerActive ? &m_ptInnerCell : nullptr);
 }
 
 void CCombinedForm::ShowSelectionStatus()
 {
-    if (m_rcSelection.IsRectEmpty()) {
+    if (rd->m_rcSelection.IsRectEmpty()) {
         UpdateCellSizeIndicator();
         return;
     }
@@ -410,13 +411,13 @@ void CCombinedForm::RecordActivePositionUndo()
 {
     // The default and blank blocks stand for every row without cells: an
     // edit must not reach them.
-    if (m_bInnerActive || !d->m_pActiveUnit || m_nCurCol < 0)
+    if (m_bInnerActive || !d->m_pActiveUnit || rd->m_nCurCol < 0)
         return;
     POSITION pos = nullptr;
-    CUnitArray* block = LocateRow(m_rows.Cur().row) ? nullptr : SplitRowBlockAt(&pos, m_rows.Cur().row);
+    CUnitArray* block = LocateRow(rd->m_rows.Cur().row) ? nullptr : SplitRowBlockAt(&pos, rd->m_rows.Cur().row);
     if (block) {
         const CRect rect = GetActiveUnitRect();
-        d->m_pActiveUnit->AttachContent(block->GetCell(m_nCurCol), &rect, d->m_pDC, nullptr);
+        d->m_pActiveUnit->AttachContent(block->GetCell(rd->m_nCurCol), &rect, d->m_pDC, nullptr);
     }
     // Undo steps back to this cell before it replays what was typed there.
     RecordCellPositionUndo();
@@ -432,7 +433,7 @@ int CCombinedForm::MoveByKey(UINT key, int flags)
     CUpdateGuard guard(this);
     if (OnKeyHook(key))
         return 1;
-    const int r = m_rows.Cur().row, c = m_nCurCol, C = GetColumnCount(), L = m_nRowLimit;
+    const int r = rd->m_rows.Cur().row, c = rd->m_nCurCol, C = GetColumnCount(), L = rd->m_nRowLimit;
     int first = 0, last = C - 1;
     if (m_bTabMode)
         GetTabColumnRange(&first, &last);
@@ -475,10 +476,10 @@ int CCombinedForm::MoveByKey(UINT key, int flags)
             row = r - 1;
         break;
     case VK_PRIOR:
-        row = std::max(0, r - m_nVisibleRows);
+        row = std::max(0, r - rd->m_nVisibleRows);
         break;
     case VK_NEXT:
-        row = std::min(L - 1, r + m_nVisibleRows);
+        row = std::min(L - 1, r + rd->m_nVisibleRows);
         break;
     default:
         return 0;
@@ -513,11 +514,11 @@ int CCombinedForm::SwitchToTab(CDC* dc, int tab)
     GetFormColumnRange(tab, &first, &last);
     m_nCurrentTab = tab;
     if (last < first) {
-        m_nCurCol = -1;
+        rd->m_nCurCol = -1;
         d->m_pActiveUnit = nullptr;
     } else {
         const int saved = m_pTabStrip ? m_pTabStrip->GetSavedColumn(tab) : first;
-        m_nCurCol = saved >= first && saved <= last ? saved : first;
+        rd->m_nCurCol = saved >= first && saved <= last ? saved : first;
         PlaceActiveUnit();
     }
     if (dc)
@@ -530,7 +531,7 @@ int CCombinedForm::SwitchToTab(CDC* dc, int tab)
 int CCombinedForm::HitCodeAt(int x, int y, UINT* stringId) const
 {
     const int t = GetLineTolerance();
-    const int x0 = d->m_origin.x, y0 = d->m_origin.y, H = m_nAreaHeight;
+    const int x0 = d->m_origin.x, y0 = d->m_origin.y, H = rd->m_nAreaHeight;
     const int W = GetRecordAreaWidth();
     const bool recordsetOpen = HasOpenRecordset() != 0;
     const bool inHeight = y0 < y && y < y0 + H;
@@ -544,7 +545,7 @@ int CCombinedForm::HitCodeAt(int x, int y, UINT* stringId) const
         return hit(kVisibleRows);
     if (recordsetOpen && GetVisibleLineCount() > 1)
         for (int k = 1; k < GetVisibleLineCount(); ++k)
-            if (std::abs(y - y0 - k * m_nRowHeight) < t)
+            if (std::abs(y - y0 - k * rd->m_nRowHeight) < t)
                 return hit(kRowSpacing);
     if (std::abs(x - x0) <= t && inHeight)
         return hit(kMoveHorizontally);
@@ -579,13 +580,13 @@ void CCombinedForm::OnMouseMove(int x, int y)
         return;
     }
     HideInputPanel();
-    const CRect records(d->m_origin.x, d->m_origin.y, d->m_origin.x + GetRecordAreaWidth(), d->m_origin.y + m_nAreaHeight);
+    const CRect records(d->m_origin.x, d->m_origin.y, d->m_origin.x + GetRecordAreaWidth(), d->m_origin.y + rd->m_nAreaHeight);
     ClassifyKind(records.PtInRect(CPoint(x, y)) && ColumnAt(x, y, nullptr) >= 0 ? 17 : 3, kIdsHelpHint);
 }
 
 int CCombinedForm::ColumnAt(int x, int y, int* row) const
 {
-    if (m_nRowHeight <= 0 || y < d->m_origin.y || y >= d->m_origin.y + m_nAreaHeight)
+    if (rd->m_nRowHeight <= 0 || y < d->m_origin.y || y >= d->m_origin.y + rd->m_nAreaHeight)
         return -1;
     const int r = RowAtPoint(x, y);
     if (row)
@@ -624,7 +625,7 @@ int CCombinedForm::PressRecordArea(int flags, int x, int y)
     if (GetInnerFormOfColumn(column))
         return InnerPressAt(flags, row, column, x, y);
     GoToCell(row, column);
-    BeginRowDrag(m_rows.Cur().row);
+    BeginRowDrag(rd->m_rows.Cur().row);
     return 1;
 }
 
@@ -642,14 +643,14 @@ int CCombinedForm::OnMouseDrag(int flags, int x, int y)
 {
     if (m_nAreaDrag >= 0)
         return FollowAreaDrag(x, y);
-    if (m_nHitKind == kHitButton)
+    if (rd->m_nHitKind == kHitButton)
         return CRegularForm::OnMouseDrag(flags, x, y);
     // A press that went to the inner form drags there.
     if (m_bInnerActive && m_bInnerTracking && m_pInnerForm) {
         m_pInnerForm->SetDC(d->m_pDC);
         return m_pInnerForm->OnMouseDrag(flags, x, y);
     }
-    if (m_bSelectionDragging)
+    if (rd->m_bSelectionDragging)
         return ExtendRowDrag(x, y);
     if (m_pTabStrip)
         m_pTabStrip->OnMouseMove(d->m_pDC, UINT(flags) | MK_LBUTTON, POINT{x, y});
@@ -658,10 +659,10 @@ int CCombinedForm::OnMouseDrag(int flags, int x, int y)
 
 int CCombinedForm::OnLButtonUp(int flags, int x, int y)
 {
-    if (m_nHitKind == kHitButton)
+    if (rd->m_nHitKind == kHitButton)
         return CRegularForm::OnLButtonUp(flags, x, y);
     ClipCursor(nullptr);
-    m_bSelectionDragging = 0;
+    rd->m_bSelectionDragging = 0;
     if (m_nAreaDrag >= 0) {
         const int ended = EndAreaDrag(x, y);
         PourFillBottleAt(x, y);

@@ -4,6 +4,7 @@
 // row's cell of that column with the rows the cell holds, and reads its
 // master values from that row.
 #include "forms/CombinedForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "forms/SubStructForm.h"
 #include "platform/gdi/DC.h"
@@ -99,7 +100,7 @@ int CCombinedForm::DrawDetailCell(CDC* dc, int row, int column)
         return 1;
     // The detail being edited shows its unit over the cell it edits.
     CUnit* unit = detail->GetActiveUnit();
-    if (m_bInnerActive && m_pInnerForm == detail && row == m_rows.Cur().row && column == m_nCurCol && unit
+    if (m_bInnerActive && m_pInnerForm == detail && row == rd->m_rows.Cur().row && column == rd->m_nCurCol && unit
         && unit->GetContent())
         unit->Redraw(dc, nullptr, 1);
     return 1;

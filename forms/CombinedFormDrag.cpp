@@ -4,6 +4,7 @@
 // two record lines their spacing, the right edge how many records stand
 // side by side, an edge between two records the gap between them.
 #include "forms/CombinedForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "grid/FormList.h"
 #include "platform/ui/Wnd.h"
@@ -38,7 +39,7 @@ int CCombinedForm::BeginAreaDrag(int x, int y)
     m_nAreaDrag = code;
     m_areaDragFrom = CPoint(x, y);
     // The spacing line dragged is the k-th below the area's top.
-    m_nAreaDragLine = m_nRowHeight > 0 ? std::max(1, (y - GetOrigin().y + m_nRowHeight / 2) / m_nRowHeight) : 1;
+    m_nAreaDragLine = rd->m_nRowHeight > 0 ? std::max(1, (y - GetOrigin().y + rd->m_nRowHeight / 2) / rd->m_nRowHeight) : 1;
     DrawDragLine(IsAcrossDrag(code) ? kLineColumnRight : kLineAreaBottom, x, y);
     return 1;
 }
@@ -77,7 +78,7 @@ int CCombinedForm::MoveTableLine(int kind, int distance, int keep, int outerRow,
         return MoveAcross(distance);
     case kDragRecordsPerLine:
         // The records shown change: the current record is written first.
-        if (m_pRecordset && !SaveRecord())
+        if (rd->m_pRecordset && !SaveRecord())
             return 0;
         if (!AdjustRecordsPerLine(distance))
             return 0;
@@ -115,49 +116,49 @@ int CCombinedForm::ChangeRowSpacing(int pixels)
     pixels = std::clamp(pixels, 0, kMaxRowSpacing);
     if (!IsLaidOut() || pixels == m_nSpacing)
         return 0;
-    if (m_pRecordset && !SaveRecord())
+    if (rd->m_pRecordset && !SaveRecord())
         return 0;
-    const int oldHeight = m_nAreaHeight;
+    const int oldHeight = rd->m_nAreaHeight;
     SetRowSpacing(pixels, 1);
     if (m_nSpacing != pixels)
         return 0;
     RelayoutRecordLines();
-    if (CFormList* list = GetFormList(); list && list->GetCurrentForm() == this && m_nAreaHeight != oldHeight)
-        list->MoveFormsAfterCurrent(GetDC(), m_nAreaHeight - oldHeight, 1);
+    if (CFormList* list = GetFormList(); list && list->GetCurrentForm() == this && rd->m_nAreaHeight != oldHeight)
+        list->MoveFormsAfterCurrent(GetDC(), rd->m_nAreaHeight - oldHeight, 1);
     return 1;
 }
 
 int CCombinedForm::ChangeVisibleHeight(int distance)
 {
-    if (m_pRecordset && !SaveRecord())
+    if (rd->m_pRecordset && !SaveRecord())
         return 0;
-    const int oldHeight = m_nAreaHeight;
-    const int oldShown = m_nVisibleRows;
-    LayoutRecordRows(m_nAreaHeight + distance);
-    if (GetOrigin().y + m_nAreaHeight >= kFormBottomLimit) {
+    const int oldHeight = rd->m_nAreaHeight;
+    const int oldShown = rd->m_nVisibleRows;
+    LayoutRecordRows(rd->m_nAreaHeight + distance);
+    if (GetOrigin().y + rd->m_nAreaHeight >= kFormBottomLimit) {
         LayoutRecordRows(oldHeight);
         return 0;
     }
-    if (m_nVisibleRows == oldShown)
+    if (rd->m_nVisibleRows == oldShown)
         return 0;
     // Undone by the height it really changed, whole rows.
-    if (!RecordLineMove(kDragVisibleRows, m_nAreaHeight - oldHeight)) {
+    if (!RecordLineMove(kDragVisibleRows, rd->m_nAreaHeight - oldHeight)) {
         LayoutRecordRows(oldHeight);
         return 0;
     }
     RelayoutRecordLines();
     if (CFormList* list = GetFormList(); list && list->GetCurrentForm() == this)
-        list->MoveFormsAfterCurrent(GetDC(), m_nAreaHeight - oldHeight, 1);
+        list->MoveFormsAfterCurrent(GetDC(), rd->m_nAreaHeight - oldHeight, 1);
     return 1;
 }
 
 void CCombinedForm::RelayoutRecordLines()
 {
-    LayoutRecordRows(m_nAreaHeight);
-    if (m_pRecordset)
+    LayoutRecordRows(rd->m_nAreaHeight);
+    if (rd->m_pRecordset)
         LoadRows(GetTopRecord(), 0);
-    if (m_rows.Cur().row >= m_nFirstVisibleRow + m_nVisibleRows)
-        PlaceCurrentRow(m_nFirstVisibleRow + m_nVisibleRows - 1);
+    if (rd->m_rows.Cur().row >= m_nFirstVisibleRow + rd->m_nVisibleRows)
+        PlaceCurrentRow(m_nFirstVisibleRow + rd->m_nVisibleRows - 1);
     PlaceActiveUnit();
     if (CWnd* wnd = GetFormWnd(); wnd && wnd->GetSafeHwnd())
         wnd->Invalidate();

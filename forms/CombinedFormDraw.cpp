@@ -2,6 +2,7 @@
 // pictures and copied into every row, the cells of each row drawn over them
 // with the columns' drawing units, the active unit and the tab strip.
 #include "forms/CombinedForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "forms/FormTabStrip.h"
 #include "grid/FormList.h"
@@ -37,7 +38,7 @@ void CCombinedForm::RedrawCaches()
 
 void CCombinedForm::PaintPlainFormsOfRow(CDC* dc, int row)
 {
-    const int bottom = d->m_origin.y + m_nAreaHeight;
+    const int bottom = d->m_origin.y + rd->m_nAreaHeight;
     for (int i = 0; i < int(m_caches.size()); ++i) {
         const TemplateFormCache& cache = m_caches[size_t(i)];
         if (!cache.dc || (m_bTabMode && i != m_nCurrentTab))
@@ -53,11 +54,11 @@ int CCombinedForm::PaintRowBackgrounds(CDC* dc)
 {
     const int perLine = std::max(1, GetRecordsPerLine());
     int drawn = 0;
-    for (int line = 0; drawn < m_nAreaHeight && m_nRowHeight > 0; ++line) {
+    for (int line = 0; drawn < rd->m_nAreaHeight && rd->m_nRowHeight > 0; ++line) {
         for (int slot = 0; slot < perLine; ++slot)
             if (const int row = m_nFirstVisibleRow + line * perLine + slot; ShowsRow(row))
                 PaintPlainFormsOfRow(dc, row);
-        drawn += m_nRowHeight;
+        drawn += rd->m_nRowHeight;
     }
     return 0;
 }
@@ -114,7 +115,7 @@ CString CCombinedForm::GetFilledValueAt(CDC* dc, POINT point, CRect* cell)
     if (GetInnerFormOfColumn(column))
         return GetInnerFilledValueAt(dc, point, row, column, cell);
     // The current cell shows its whole value.
-    if (row == m_rows.Cur().row && column == m_nCurCol && d->m_pActiveUnit)
+    if (row == rd->m_rows.Cur().row && column == rd->m_nCurCol && d->m_pActiveUnit)
         return CString();
     CUnit* painter = nullptr;
     CContentBlock* block = nullptr;
@@ -126,10 +127,10 @@ CString CCombinedForm::GetFilledValueAt(CDC* dc, POINT point, CRect* cell)
 
 void CCombinedForm::DrawRowCells(CDC* dc, int row, int drawCurrent)
 {
-    if (m_nRowHeight <= 0)
+    if (rd->m_nRowHeight <= 0)
         return;
     for (int c = 0; c < GetColumnCount(); ++c) {
-        if (!drawCurrent && row == m_rows.Cur().row && c == m_nCurCol && d->m_pActiveUnit)
+        if (!drawCurrent && row == rd->m_rows.Cur().row && c == rd->m_nCurCol && d->m_pActiveUnit)
             continue;
         DrawCellAt(dc, row, c);
     }
@@ -161,9 +162,9 @@ void CCombinedForm::DrawForm(CDC* dc, const RECT* context, int drawAll)
     RedrawCaches();
     DrawTabStrip(dc);
     PaintRowBackgrounds(dc);
-    for (int shown = 0; shown < m_nVisibleRows; ++shown) {
+    for (int shown = 0; shown < rd->m_nVisibleRows; ++shown) {
         const int row = m_nFirstVisibleRow + shown;
-        if (row >= m_nRowLimit)
+        if (row >= rd->m_nRowLimit)
             break;
         if (!ShowsRow(row))
             continue;
@@ -174,7 +175,7 @@ void CCombinedForm::DrawForm(CDC* dc, const RECT* context, int drawAll)
         // Rows without cells of their own show the default contents in every column.
         if (!LocateRow(row))
             for (int c = 0; c < GetColumnCount(); ++c)
-                if (!(row == m_rows.Cur().row && c == m_nCurCol && d->m_pActiveUnit))
+                if (!(row == rd->m_rows.Cur().row && c == rd->m_nCurCol && d->m_pActiveUnit))
                     DrawCellAt(dc, row, c);
     }
     DrawActiveCell(dc);
@@ -191,13 +192,13 @@ void CCombinedForm::DrawSelectionFrame(CDC* dc)
     if (const CFormList* list = GetFormList(); list && (list->GetFileRole() == 1 || list->GetFileRole() == 2))
         return;
     int form = -1;
-    GetColumnForm(m_nCurCol, &form);
-    if (form < 0 || m_rows.Cur().row < m_nFirstVisibleRow)
+    GetColumnForm(rd->m_nCurCol, &form);
+    if (form < 0 || rd->m_rows.Cur().row < m_nFirstVisibleRow)
         return;
-    const int i = 4 * m_nCurCol;
+    const int i = 4 * rd->m_nCurCol;
     CRect initial{int(m_aColumnInitialRects[i]), int(m_aColumnInitialRects[i + 1]), int(m_aColumnInitialRects[i + 2]),
                   int(m_aColumnInitialRects[i + 3])};
-    initial += FormPlaceInRow(form, m_rows.Cur().row);
+    initial += FormPlaceInRow(form, rd->m_rows.Cur().row);
     if (!initial.IsRectEmpty())
         DrawXorFrame(dc, initial);
 }

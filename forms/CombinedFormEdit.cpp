@@ -2,6 +2,7 @@
 // over the template's columns, formats of the selection, text set by
 // program, the nearest column above and below, and whole-row snapshots.
 #include "forms/CombinedForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "forms/UpdateGuard.h"
 #include "grid/TableFormPrivate.h"
@@ -35,24 +36,24 @@ int CCombinedForm::SetSelectionRect(int lastRow, int firstRow, int lastColumn, i
 {
     if (moveCurrent)
         ActivateRecordCell(lastRow, lastColumn, 0, 0, 0);
-    if (m_bSelection)
-        InvalidateLogical(m_rcSelection);
-    m_nSelAnchorRow = firstRow;
-    m_nSelEndRow = lastRow;
-    m_nSelAnchorCol = firstColumn;
-    m_nSelEndCol = lastColumn;
-    m_bSelection = 1;
+    if (rd->m_bSelection)
+        InvalidateLogical(rd->m_rcSelection);
+    rd->m_nSelAnchorRow = firstRow;
+    rd->m_nSelEndRow = lastRow;
+    rd->m_nSelAnchorCol = firstColumn;
+    rd->m_nSelEndCol = lastColumn;
+    rd->m_bSelection = 1;
     m_nSelectionKind = 2;
     // The visible part of the selection: the rows and the columns' cells.
     CRect rect;
     const int r1 = std::max(std::min(firstRow, lastRow), m_nFirstVisibleRow);
-    const int r2 = std::min(std::max(firstRow, lastRow), m_nFirstVisibleRow + m_nVisibleRows - 1);
+    const int r2 = std::min(std::max(firstRow, lastRow), m_nFirstVisibleRow + rd->m_nVisibleRows - 1);
     for (int c = std::min(firstColumn, lastColumn); c <= std::max(firstColumn, lastColumn); ++c)
         for (int r : {r1, r2})
             if (const CRect cell = GetCellRectOf(r, c); !cell.IsRectEmpty())
                 rect = rect.IsRectEmpty() ? cell : (rect | cell);
-    m_rcSelection = rect;
-    InvalidateLogical(m_rcSelection);
+    rd->m_rcSelection = rect;
+    InvalidateLogical(rd->m_rcSelection);
     ShowSelectionStatus();
     return 1;
 }
@@ -61,44 +62,44 @@ void CCombinedForm::ClearCellSelection(int redraw)
 {
     if (m_nSelectionKind == 1 && m_pInnerForm)
         m_pInnerForm->ClearCellSelection(redraw);
-    if (m_bSelection && redraw)
-        InvalidateLogical(m_rcSelection);
-    m_bSelection = 0;
+    if (rd->m_bSelection && redraw)
+        InvalidateLogical(rd->m_rcSelection);
+    rd->m_bSelection = 0;
     m_nSelectionKind = 0;
-    m_rcSelection.SetRectEmpty();
+    rd->m_rcSelection.SetRectEmpty();
     UpdateCellSizeIndicator();
 }
 
 void CCombinedForm::SelectAllUnits()
 {
     if (GetColumnCount() > 0)
-        SetSelectionRect(m_nRowLimit - 1, 0, GetColumnCount() - 1, 0, 0);
+        SetSelectionRect(rd->m_nRowLimit - 1, 0, GetColumnCount() - 1, 0, 0);
 }
 
 void CCombinedForm::SelectCurrentRow()
 {
     if (GetColumnCount() > 0)
-        SetSelectionRect(m_rows.Cur().row, m_rows.Cur().row, GetColumnCount() - 1, 0, 0);
+        SetSelectionRect(rd->m_rows.Cur().row, rd->m_rows.Cur().row, GetColumnCount() - 1, 0, 0);
 }
 
 void CCombinedForm::SelectCurrentColumn()
 {
-    if (m_nCurCol >= 0)
-        SetSelectionRect(m_nRowLimit - 1, 0, m_nCurCol, m_nCurCol, 0);
+    if (rd->m_nCurCol >= 0)
+        SetSelectionRect(rd->m_nRowLimit - 1, 0, rd->m_nCurCol, rd->m_nCurCol, 0);
 }
 
 void CCombinedForm::BeginRowDrag(int row)
 {
     ClearCellSelection(1);
-    m_bSelectionDragging = 1;
+    rd->m_bSelectionDragging = 1;
     m_nRowDragAnchor = row;
 }
 
 int CCombinedForm::ExtendRowDrag(int x, int y)
 {
-    if (!m_bSelectionDragging || m_nRowHeight <= 0 || GetColumnCount() == 0)
+    if (!rd->m_bSelectionDragging || rd->m_nRowHeight <= 0 || GetColumnCount() == 0)
         return 0;
-    const int lastVisible = std::min(m_nRowLimit, m_nFirstVisibleRow + m_nVisibleRows) - 1;
+    const int lastVisible = std::min(rd->m_nRowLimit, m_nFirstVisibleRow + rd->m_nVisibleRows) - 1;
     const int row = std::clamp(RowAtPoint(x, y), m_nFirstVisibleRow, lastVisible);
     if (row == m_nRowDragAnchor)
         ClearCellSelection(1);
@@ -109,17 +110,17 @@ int CCombinedForm::ExtendRowDrag(int x, int y)
 
 void CCombinedForm::DrawCellSelection(CDC* dc)
 {
-    if (!dc || m_nSelectionKind != 2 || !m_bSelection)
+    if (!dc || m_nSelectionKind != 2 || !rd->m_bSelection)
         return;
     int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
     GetSelectedRowRange(&r1, &r2);
     GetSelectedColumnRange(&c1, &c2);
     r1 = std::max(r1, m_nFirstVisibleRow);
-    r2 = std::min(r2, m_nFirstVisibleRow + m_nVisibleRows - 1);
+    r2 = std::min(r2, m_nFirstVisibleRow + rd->m_nVisibleRows - 1);
     for (int r = r1; r <= r2; ++r)
         for (int c = c1; c <= c2; ++c)
             if (const CRect cell = GetCellRectOf(r, c);
-                !cell.IsRectEmpty() && !(r == m_rows.Cur().row && c == m_nCurCol))
+                !cell.IsRectEmpty() && !(r == rd->m_rows.Cur().row && c == rd->m_nCurCol))
                 dc->InvertRect(&cell);
 }
 
@@ -128,19 +129,19 @@ int CCombinedForm::SelectionCoversAll() const
     int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
     GetSelectedRowRange(&r1, &r2);
     GetSelectedColumnRange(&c1, &c2);
-    return m_bSelection && r1 == 0 && r2 >= m_nRowLimit - 1 && c1 == 0 && c2 == GetColumnCount() - 1;
+    return rd->m_bSelection && r1 == 0 && r2 >= rd->m_nRowLimit - 1 && c1 == 0 && c2 == GetColumnCount() - 1;
 }
 
 int CCombinedForm::IsCurrentCellSelected() const
 {
     if (m_nSelectionKind == 1 && m_pInnerForm)
         return m_pInnerForm->IsCurrentCellSelected();
-    if (m_nSelectionKind != 2 || !m_bSelection)
+    if (m_nSelectionKind != 2 || !rd->m_bSelection)
         return 0;
     int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
     GetSelectedRowRange(&r1, &r2);
     GetSelectedColumnRange(&c1, &c2);
-    return m_rows.Cur().row >= r1 && m_rows.Cur().row <= r2 && m_nCurCol >= c1 && m_nCurCol <= c2;
+    return rd->m_rows.Cur().row >= r1 && rd->m_rows.Cur().row <= r2 && rd->m_nCurCol >= c1 && rd->m_nCurCol <= c2;
 }
 
 int CCombinedForm::SetFillOfSelection(const FillBlock& fill)
@@ -149,7 +150,7 @@ int CCombinedForm::SetFillOfSelection(const FillBlock& fill)
         m_pInnerForm->SetDC(d->m_pDC);
         return m_pInnerForm->SetFillOfSelection(fill);
     }
-    if (!m_bSelection) {
+    if (!rd->m_bSelection) {
         if (!d->m_pActiveUnit)
             return 0;
         RecordActivePositionUndo();
@@ -170,7 +171,7 @@ int CCombinedForm::ApplyFillBottle()
         MessageBoxAndRepaint(kIdsSolidFillOnly, MB_OK);
         return 0;
     }
-    if (!m_bSelection) {
+    if (!rd->m_bSelection) {
         CUnit* unit = GetActiveUnit();
         FillBlock own;
         if (!unit || unit->IsPictureBound() || unit->IsOleUnit()
@@ -189,7 +190,7 @@ int CCombinedForm::ApplyLineStyleChange(const LineStyleSettings& settings, int d
         return 0;
     }
     CRegularForm* inner = OwnInnerCell();
-    return inner ? inner->ApplyLineSetting(settings, direction, m_rows.Cur().row, m_nCurCol) : 0;
+    return inner ? inner->ApplyLineSetting(settings, direction, rd->m_rows.Cur().row, rd->m_nCurCol) : 0;
 }
 
 int CCombinedForm::ApplyFormatToSelection(const CharFormatChange* change)
@@ -198,7 +199,7 @@ int CCombinedForm::ApplyFormatToSelection(const CharFormatChange* change)
         m_pInnerForm->SetDC(d->m_pDC);
         return m_pInnerForm->ApplyFormatToSelection(change);
     }
-    if (!change || !m_bSelection)
+    if (!change || !rd->m_bSelection)
         return 0;
     return ApplyCharFormatToSelection(*change);
 }
@@ -209,7 +210,7 @@ void CCombinedForm::SetAlignmentOfSelection(int alignment)
         m_pInnerForm->SetAlignmentOfSelection(alignment);
         return;
     }
-    if (!m_bSelection) {
+    if (!rd->m_bSelection) {
         CTableForm::SetAlignmentOfSelection(alignment);
         return;
     }
@@ -222,7 +223,7 @@ void CCombinedForm::SetVerticalAlignmentOfSelection(int alignment)
         m_pInnerForm->SetVerticalAlignmentOfSelection(alignment);
         return;
     }
-    if (!m_bSelection) {
+    if (!rd->m_bSelection) {
         CTableForm::SetVerticalAlignmentOfSelection(alignment);
         return;
     }
@@ -244,23 +245,23 @@ int CCombinedForm::AlignSelection(int type, int alignment)
         else
             cell.SetVertAlignment(alignment);
     });
-    if (SelectionCoversAll() && m_pDefaultBlock) {
+    if (SelectionCoversAll() && rd->m_pDefaultBlock) {
         if (horizontal)
-            m_pDefaultBlock->SetAllLinesAlignment(code);
+            rd->m_pDefaultBlock->SetAllLinesAlignment(code);
         else
-            m_pDefaultBlock->SetVertAlignment(alignment);
+            rd->m_pDefaultBlock->SetVertAlignment(alignment);
     }
     if (IsCurrentCellSelected() && d->m_pActiveUnit)
         GetCurrentContentBlock()->ApplyToUnit(d->m_pActiveUnit);
-    InvalidateLogical(m_rcSelection);
+    InvalidateLogical(rd->m_rcSelection);
     return 1;
 }
 
 int CCombinedForm::SetCellText(CDC* dc, int row, int column, const CString& text)
 {
-    if (column < 0 || column >= GetColumnCount() || row < 0 || row >= m_nRowLimit || GetInnerFormOfColumn(column))
+    if (column < 0 || column >= GetColumnCount() || row < 0 || row >= rd->m_nRowLimit || GetInnerFormOfColumn(column))
         return 0;
-    if (row == m_rows.Cur().row && column == m_nCurCol && d->m_pActiveUnit) {
+    if (row == rd->m_rows.Cur().row && column == rd->m_nCurCol && d->m_pActiveUnit) {
         RecordActivePositionUndo();
         CContentBlock* block = GetCurrentContentBlock();
         if (!block || !block->SetText(text))
@@ -356,18 +357,18 @@ int CCombinedForm::FindColumnAbove() const
 
 int CCombinedForm::FindColumnBeside(bool below) const
 {
-    if (m_bInnerActive || m_nCurCol < 0)
+    if (m_bInnerActive || rd->m_nCurCol < 0)
         return -1;
     int form = -1;
-    if (!GetColumnForm(m_nCurCol, &form))
+    if (!GetColumnForm(rd->m_nCurCol, &form))
         return -1;
     int first = 0, last = 0;
     GetFormColumnRange(form, &first, &last);
-    const CRect from = GetColumnRect(m_nCurCol);
+    const CRect from = GetColumnRect(rd->m_nCurCol);
     int best = -1, bestDistance = INT_MAX;
     for (int c = first; c <= last; ++c) {
         const CRect to = GetColumnRect(c);
-        if (c == m_nCurCol || (below ? to.top < from.bottom : to.bottom > from.top))
+        if (c == rd->m_nCurCol || (below ? to.top < from.bottom : to.bottom > from.top))
             continue;
         if (const int d = ColumnDistance(from, to, below); d < bestDistance) {
             best = c;
@@ -379,7 +380,7 @@ int CCombinedForm::FindColumnBeside(bool below) const
 
 std::vector<BYTE> CCombinedForm::SnapshotCurrentRow()
 {
-    CUnitArray* block = LocateRow(m_rows.Cur().row);
+    CUnitArray* block = LocateRow(rd->m_rows.Cur().row);
     if (!block)
         return {};
     CMemFile file(kRowSnapshotGrowth);
@@ -397,7 +398,7 @@ std::vector<BYTE> CCombinedForm::SnapshotCurrentRow()
 
 void CCombinedForm::ClearCurrentRowCells()
 {
-    CUnitArray* block = LocateRow(m_rows.Cur().row);
+    CUnitArray* block = LocateRow(rd->m_rows.Cur().row);
     if (!block)
         return;
     block->ClearCells(1);
@@ -411,7 +412,7 @@ int CCombinedForm::LoadRowSnapshot(const BYTE* bytes, int length)
         return 0;
     CUpdateGuard guard(this);
     POSITION pos = nullptr;
-    CUnitArray* block = SplitRowBlockAt(&pos, m_rows.Cur().row);
+    CUnitArray* block = SplitRowBlockAt(&pos, rd->m_rows.Cur().row);
     if (!block)
         return 0;
     const int further = block->GetFurtherRows();
@@ -419,7 +420,7 @@ int CCombinedForm::LoadRowSnapshot(const BYTE* bytes, int length)
     CArchive ar(&file, CArchive::load, kRowSnapshotBuffer);
     block->Serialize(ar, GetColumnCount(), 0, nullptr);
     block->SetFurtherRows(further);
-    block->SetHeight(m_nRowHeight);
+    block->SetHeight(rd->m_nRowHeight);
     RedrawRows();
     PlaceActiveUnit();
     return 1;
@@ -429,7 +430,7 @@ int CCombinedForm::ResetRowToBlank(int recordUndo)
 {
     if (m_blankRow.empty()) {
         // An empty record's cells, as a new row block makes them.
-        CUnitArray blank(m_nRowHeight);
+        CUnitArray blank(rd->m_nRowHeight);
         FillNewRowBlock(&blank);
         CMemFile file(kRowSnapshotGrowth);
         {

@@ -2,6 +2,7 @@
 // the inner form by its own find), then the other cells in row and column
 // order, rows without cells of their own passed over.
 #include "forms/CombinedForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "grid/TableFormPrivate.h"
 #include "units/ContentBlock.h"
@@ -22,14 +23,14 @@ struct CellPlace {
 
 int CCombinedForm::FindTextInForm(const char* text, int forward, int continueFromActive)
 {
-    if (!text || !*text || !m_rows.List() || m_bNoColumns)
+    if (!text || !*text || !rd->m_rows.List() || m_bNoColumns)
         return 0;
     if (continueFromActive && FindInCurrentCell(text, forward))
         return 1;
     std::vector<CellPlace> places;
     int row = 0;
-    for (POSITION p = m_rows.List()->GetHeadPosition(); p && row < m_nRowLimit;) {
-        const auto* block = static_cast<const CUnitArray*>(m_rows.List()->GetNext(p));
+    for (POSITION p = rd->m_rows.List()->GetHeadPosition(); p && row < rd->m_nRowLimit;) {
+        const auto* block = static_cast<const CUnitArray*>(rd->m_rows.List()->GetNext(p));
         for (int c = 0; c < GetColumnCount(); ++c)
             places.push_back({row, c, block->GetCell(c)});
         row += block->GetRowSpan();
@@ -39,7 +40,7 @@ int CCombinedForm::FindTextInForm(const char* text, int forward, int continueFro
     int at = forward ? 0 : count - 1;
     if (continueFromActive)
         for (int i = 0; i < count; ++i)
-            if (places[size_t(i)].row == m_rows.Cur().row && places[size_t(i)].column == m_nCurCol)
+            if (places[size_t(i)].row == rd->m_rows.Cur().row && places[size_t(i)].column == rd->m_nCurCol)
                 at = i + step;
     for (; at >= 0 && at < count; at += step) {
         const CellPlace& place = places[size_t(at)];

@@ -3,6 +3,7 @@
 // it draws or edits. While the current cell is in such a column, keys,
 // presses and the record-area commands go to it.
 #include "forms/CombinedForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "forms/SubStructForm.h"
 #include "forms/UpdateGuard.h"
@@ -132,7 +133,7 @@ void CCombinedForm::DrawInnerFormCell(CDC* dc, int row, int column)
 
 bool CCombinedForm::IsEnteredInnerCell(int row, int column) const
 {
-    return m_bInnerActive && m_pInnerForm && row == m_rows.Cur().row && column == m_nCurCol;
+    return m_bInnerActive && m_pInnerForm && row == rd->m_rows.Cur().row && column == rd->m_nCurCol;
 }
 
 void CCombinedForm::UseInnerFormWithoutCaret(int row, int column, const std::function<void(CRegularForm*)>& use)
@@ -164,7 +165,7 @@ void CCombinedForm::UseInnerFormFor(CUnitArray* record, int column, const std::f
     CContentBlock* cell = record && column >= 0 && column < record->GetSize() ? record->GetCell(column) : nullptr;
     if (!cell)
         return;
-    UseBoundInnerForm(column, [&] { BindInnerFormTo(std::max(m_rows.Cur().row, 0), column, record, cell, 1); }, use);
+    UseBoundInnerForm(column, [&] { BindInnerFormTo(std::max(rd->m_rows.Cur().row, 0), column, record, cell, 1); }, use);
 }
 
 void CCombinedForm::UseBoundInnerForm(int column, const std::function<void()>& bind,
@@ -179,7 +180,7 @@ void CCombinedForm::UseBoundInnerForm(int column, const std::function<void()>& b
     bind();
     use(form);
     if (shared) {
-        BindInnerForm(m_rows.Cur().row, m_nCurCol, 1);
+        BindInnerForm(rd->m_rows.Cur().row, rd->m_nCurCol, 1);
     } else {
         // The row's cell may go with its row: the form keeps no hold on it.
         form->ReleaseUnitCells();
@@ -206,7 +207,7 @@ void CCombinedForm::LeaveInnerForm()
         unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
     }
     // A detail only looked at leaves its master cell as it was: without rows.
-    if (own && GetDetailOfColumn(m_nCurCol) == m_pInnerForm && block->IsEmpty()) {
+    if (own && GetDetailOfColumn(rd->m_nCurCol) == m_pInnerForm && block->IsEmpty()) {
         m_pInnerForm->SetContentBlock(nullptr, 0);
         block->DeleteNestedRows();
     }
@@ -214,7 +215,7 @@ void CCombinedForm::LeaveInnerForm()
 
 void CCombinedForm::EnterInnerForm(const POINT* point)
 {
-    CRegularForm* form = BindInnerForm(m_rows.Cur().row, m_nCurCol, 1);
+    CRegularForm* form = BindInnerForm(rd->m_rows.Cur().row, rd->m_nCurCol, 1);
     if (!form)
         return;
     m_pInnerForm = form;
@@ -246,8 +247,8 @@ int CCombinedForm::ForwardKeyToInnerForm(UINT key)
     if (!m_bInnerActive || !m_pInnerForm)
         return 0;
     ClearCellSelection(0);
-    if (GetCellRectOf(m_rows.Cur().row, m_nCurCol).IsRectEmpty())
-        ActivateRecordCell(m_rows.Cur().row, m_nCurCol, m_ptInnerCell.y, m_ptInnerCell.x, 0);
+    if (GetCellRectOf(rd->m_rows.Cur().row, rd->m_nCurCol).IsRectEmpty())
+        ActivateRecordCell(rd->m_rows.Cur().row, rd->m_nCurCol, m_ptInnerCell.y, m_ptInnerCell.x, 0);
     m_pInnerForm->SetDC(d->m_pDC);
     const CPoint before = m_ptInnerCell;
     const int result = m_pInnerForm->OnKeyDown(key);
@@ -255,7 +256,7 @@ int CCombinedForm::ForwardKeyToInnerForm(UINT key)
     m_pInnerForm->GetCurrentCell(&row, &column);
     m_ptInnerCell = CPoint(column, row);
     // A move past a detail's edge leaves it for the master's next cell.
-    if (!result && m_ptInnerCell == before && GetDetailOfColumn(m_nCurCol) == m_pInnerForm)
+    if (!result && m_ptInnerCell == before && GetDetailOfColumn(rd->m_nCurCol) == m_pInnerForm)
         return MoveByKey(key, 0);
     UpdateCellSizeIndicator();
     return result;
@@ -288,7 +289,7 @@ int CCombinedForm::PasteIntoActiveUnit(COleDataObject* data, int format)
 int CCombinedForm::InnerPressAt(int flags, int row, int column, int x, int y)
 {
     const POINT point{x, y};
-    if (!m_bInnerActive || row != m_rows.Cur().row || column != m_nCurCol) {
+    if (!m_bInnerActive || row != rd->m_rows.Cur().row || column != rd->m_nCurCol) {
         if (!ActivateRecordCell(row, column, 0, 0, 0))
             return 0;
         // The press chose the inner cell.
@@ -313,13 +314,13 @@ CRegularForm* CCombinedForm::OwnInnerCell()
 {
     if (!m_bInnerActive || !m_pInnerForm)
         return nullptr;
-    if (!LocateRow(m_rows.Cur().row)) {
+    if (!LocateRow(rd->m_rows.Cur().row)) {
         // The inner form showed the blank cell every such row shares.
         m_pInnerForm->SaveContentBlockPosition();
         POSITION pos = nullptr;
-        if (!SplitRowBlockAt(&pos, m_rows.Cur().row))
+        if (!SplitRowBlockAt(&pos, rd->m_rows.Cur().row))
             return nullptr;
-        BindInnerForm(m_rows.Cur().row, m_nCurCol, 0);
+        BindInnerForm(rd->m_rows.Cur().row, rd->m_nCurCol, 0);
         m_pInnerForm->ActivateCell(m_ptInnerCell.y, m_ptInnerCell.x, 0);
     }
     m_pInnerForm->SetDC(d->m_pDC);
@@ -331,7 +332,7 @@ int CCombinedForm::DeleteInnerRow()
     CRegularForm* inner = m_bInnerActive ? OwnInnerCell() : nullptr;
     if (!inner)
         return 0;
-    const int result = inner->DeleteCurrentRow(m_rows.Cur().row, m_nCurCol, 1);
+    const int result = inner->DeleteCurrentRow(rd->m_rows.Cur().row, rd->m_nCurCol, 1);
     NoteInnerCell();
     return result;
 }
@@ -351,7 +352,7 @@ int CCombinedForm::InsertInnerRows(int position, int, int)
     CRegularForm* inner = m_bInnerActive ? OwnInnerCell() : nullptr;
     if (!inner)
         return 0;
-    return inner->InsertRowAtLine(position, 0, 1, m_rows.Cur().row, m_nCurCol);
+    return inner->InsertRowAtLine(position, 0, 1, rd->m_rows.Cur().row, rd->m_nCurCol);
 }
 
 int CCombinedForm::SetPictureFromFile(const CString& path, int row, int column, BOOL nameOnly)

@@ -2,6 +2,7 @@
 // per-form offsets, heights and pictures, the columns, the tab mode and the
 // visible rows.
 #include "forms/CombinedForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "forms/FormTabStrip.h"
 #include "grid/FormList.h"
@@ -147,7 +148,7 @@ int CCombinedForm::BuildLayout(const CStringArray* fieldNames, int flags)
     }
     m_rcTemplate = bounds;
     m_nTemplateWidth = bounds.Width();
-    m_nRowHeight = m_nSpacing + bounds.Height();
+    rd->m_nRowHeight = m_nSpacing + bounds.Height();
     try {
         for (int i = 0; i < count; ++i) {
             CTableForm* form = m_pTemplate->GetFormAt(i);
@@ -262,10 +263,10 @@ void CCombinedForm::EnterTabModeIfEligible(CDC* dc)
         widest = std::max(widest, int(m_aFormRects[f + 2]) - int(m_aFormRects[f]));
         tallest = std::max(tallest, int(m_aFormHeights[i]));
     }
-    m_nSavedRowHeight = m_nRowHeight;
-    m_nRowHeight = tallest + m_nSpacing;
+    m_nSavedRowHeight = rd->m_nRowHeight;
+    rd->m_nRowHeight = tallest + m_nSpacing;
     if (d->m_bLatticeReady)
-        m_nAreaHeight = GetVisibleLineCount() * m_nRowHeight - m_nSpacing;
+        rd->m_nAreaHeight = GetVisibleLineCount() * rd->m_nRowHeight - m_nSpacing;
     if (!m_pTabStrip) {
         CStringArray labels;
         for (int i = 0; i < count; ++i)
@@ -292,17 +293,17 @@ int CCombinedForm::FitVisibleRows(int rows, int rowHeight, int spacing, int scre
 int CCombinedForm::SetVisibleRows(int rows, int redraw)
 {
     int shrunk = 0;
-    rows = FitVisibleRows(rows, m_nRowHeight, m_nSpacing, GetSystemMetrics(SM_CYSCREEN), &shrunk);
+    rows = FitVisibleRows(rows, rd->m_nRowHeight, m_nSpacing, GetSystemMetrics(SM_CYSCREEN), &shrunk);
     if (shrunk)
         AfxMessageBox(kIdsVisibleTooHigh, MB_OK);
-    const int visible = rows * m_nRowHeight - m_nSpacing;
+    const int visible = rows * rd->m_nRowHeight - m_nSpacing;
     if (d->m_origin.y + visible >= kFormBottomLimit) {
         AfxMessageBox(kIdsFormTooLong, MB_OK);
         return 0;
     }
-    m_nRowLimit = kRowLimit;
-    m_nVisibleRows = rows * std::max(1, GetRecordsPerLine());
-    m_nAreaHeight = visible;
+    rd->m_nRowLimit = kRowLimit;
+    rd->m_nVisibleRows = rows * std::max(1, GetRecordsPerLine());
+    rd->m_nAreaHeight = visible;
     GetFirstRowBlock();
     InitCurrentCell();
     d->m_bLatticeReady = 1;
@@ -313,10 +314,10 @@ int CCombinedForm::SetVisibleRows(int rows, int redraw)
 
 int CCombinedForm::LayoutRecordRows(int height)
 {
-    const int rows = m_nRowHeight > 0 ? std::max(1, (height + m_nSpacing) / m_nRowHeight) : 1;
-    m_nVisibleRows = rows * std::max(1, GetRecordsPerLine());
-    m_nAreaHeight = m_nRowHeight * rows - m_nSpacing;
-    return m_nVisibleRows;
+    const int rows = rd->m_nRowHeight > 0 ? std::max(1, (height + m_nSpacing) / rd->m_nRowHeight) : 1;
+    rd->m_nVisibleRows = rows * std::max(1, GetRecordsPerLine());
+    rd->m_nAreaHeight = rd->m_nRowHeight * rows - m_nSpacing;
+    return rd->m_nVisibleRows;
 }
 
 void CCombinedForm::SetRowSpacing(int pixels, int recordUndo)
@@ -326,11 +327,11 @@ void CCombinedForm::SetRowSpacing(int pixels, int recordUndo)
         return;
     if (recordUndo && !RecordUndo(kUndoRecordSpacing, &pixels, &m_nSpacing))
         return;
-    m_nRowHeight = m_nRowHeight - m_nSpacing + pixels;
+    rd->m_nRowHeight = rd->m_nRowHeight - m_nSpacing + pixels;
     m_nSpacing = pixels;
-    m_nAreaHeight = GetVisibleLineCount() * m_nRowHeight - m_nSpacing;
-    for (POSITION p = m_rows.List()->GetHeadPosition(); p;)
-        static_cast<CUnitArray*>(m_rows.List()->GetNext(p))->SetHeight(m_nRowHeight);
+    rd->m_nAreaHeight = GetVisibleLineCount() * rd->m_nRowHeight - m_nSpacing;
+    for (POSITION p = rd->m_rows.List()->GetHeadPosition(); p;)
+        static_cast<CUnitArray*>(rd->m_rows.List()->GetNext(p))->SetHeight(rd->m_nRowHeight);
     if (CWnd* wnd = GetFormWnd(); wnd && wnd->GetSafeHwnd())
         wnd->Invalidate();
 }
@@ -353,12 +354,12 @@ int CCombinedForm::ReplaceTemplate(const BYTE* bytes, int length)
     if (!list)
         return 0;
     const int rows = GetVisibleLineCount();
-    const int oldHeight = m_nRowHeight;
+    const int oldHeight = rd->m_nRowHeight;
     TakeTemplate(list, bytes, length);
-    m_nAreaHeight = rows * m_nRowHeight - m_nSpacing;
-    if (m_nRowHeight != oldHeight)
-        for (POSITION p = m_rows.List()->GetHeadPosition(); p;)
-            static_cast<CUnitArray*>(m_rows.List()->GetNext(p))->SetHeight(m_nRowHeight);
+    rd->m_nAreaHeight = rows * rd->m_nRowHeight - m_nSpacing;
+    if (rd->m_nRowHeight != oldHeight)
+        for (POSITION p = rd->m_rows.List()->GetHeadPosition(); p;)
+            static_cast<CUnitArray*>(rd->m_rows.List()->GetNext(p))->SetHeight(rd->m_nRowHeight);
     RedrawCaches();
     InitCurrentCell();
     if (CWnd* wnd = GetFormWnd(); wnd && wnd->GetSafeHwnd())
@@ -373,8 +374,8 @@ void CCombinedForm::PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc)
     if (dc)
         d->m_pDC = dc;
     d->m_lattice.SetZoom(zoom);
-    if (!m_pDefaultBlock)
-        m_pDefaultBlock = new CContentBlock(1, nullptr);
+    if (!rd->m_pDefaultBlock)
+        rd->m_pDefaultBlock = new CContentBlock(1, nullptr);
     for (int i = 0; i < GetTemplateFormCount(); ++i)
         if (CTableForm* form = GetTemplateForm(i); form && !form->GetView())
             form->PrepareForDisplay(d->m_pView, 1.0f, d->m_pDC);

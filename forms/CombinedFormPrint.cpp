@@ -10,6 +10,7 @@
 // leaving the layout yOffset is where the next page goes on: the form list
 // gives the next page yOffset − page height.
 #include "forms/CombinedForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "forms/PrintIntegrityOption.h"
 #include "grid/FormList.h"
@@ -30,19 +31,19 @@ enum PrintedPage { kFirstTop = 0, kPrintedForms = 1 };
 int CCombinedForm::GetPrintedRecordPitch() const
 {
     // In tab mode a printed record still holds every template form.
-    return m_bTabMode ? m_nSavedRowHeight : m_nRowHeight;
+    return m_bTabMode ? m_nSavedRowHeight : rd->m_nRowHeight;
 }
 
 int CCombinedForm::GetPrintedRowCount() const
 {
-    int rows = m_nVisibleRows, row = 0;
-    for (POSITION p = m_rows.List() ? m_rows.List()->GetHeadPosition() : nullptr; p && row < m_nRowLimit;) {
-        const auto* block = static_cast<const CUnitArray*>(m_rows.List()->GetNext(p));
+    int rows = rd->m_nVisibleRows, row = 0;
+    for (POSITION p = rd->m_rows.List() ? rd->m_rows.List()->GetHeadPosition() : nullptr; p && row < rd->m_nRowLimit;) {
+        const auto* block = static_cast<const CUnitArray*>(rd->m_rows.List()->GetNext(p));
         if (!block->IsEmpty())
             rows = std::max(rows, row + 1);
         row += block->GetRowSpan();
     }
-    return std::min(rows, m_nRowLimit);
+    return std::min(rows, rd->m_nRowLimit);
 }
 
 int CCombinedForm::PrintedFormEdge(int slot, int bottom) const

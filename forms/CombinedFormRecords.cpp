@@ -1,6 +1,7 @@
 // The combined form's columns as record fields: a plain template form's
 // bound unit shows its field in every record row, in the column's cell.
 #include "forms/CombinedForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "grid/TableFormPrivate.h"
 #include "units/FieldType.h"
@@ -145,8 +146,8 @@ int CCombinedForm::BindColumnFields(int formCount, const CString& table)
         }
     }
     // The columns left out (an inner form's, a detail form's) show no field.
-    m_aColumnField.resize(size_t(GetColumnCount()), -1);
-    while (m_aColumnFormats.GetSize() < GetColumnCount())
+    rd->m_aColumnField.resize(size_t(GetColumnCount()), -1);
+    while (rd->m_aColumnFormats.GetSize() < GetColumnCount())
         AddColumnFormat(CString(), 0, kFieldText);
     NoteFieldSlots();
     return GetFieldCount();
@@ -154,6 +155,6 @@ int CCombinedForm::BindColumnFields(int formCount, const CString& table)
 
 int CCombinedForm::ComputeVisibleRows() const
 {
-    const int height = std::max(1, m_nRowHeight);
-    return std::max(1, (m_nAreaHeight + m_nSpacing) / height) * std::max(1, GetRecordsPerLine());
+    const int height = std::max(1, rd->m_nRowHeight);
+    return std::max(1, (rd->m_nAreaHeight + m_nSpacing) / height) * std::max(1, GetRecordsPerLine());
 }

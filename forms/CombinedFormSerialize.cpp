@@ -10,6 +10,7 @@
 // The template is parsed with the reader's document; the blocks are laid
 // over the rows as the regular form lays its own.
 #include "forms/CombinedForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "grid/FormList.h"
 #include "grid/TableFormPrivate.h"
@@ -113,8 +114,8 @@ CFormList* CCombinedForm::LoadFormListFromFile(const char* path, std::vector<BYT
 int CCombinedForm::AddFormatsToPool(CArchiveRecordPool* pool)
 {
     int blocks = 0;
-    for (POSITION p = m_rows.List()->GetHeadPosition(); p; ++blocks)
-        static_cast<const CUnitArray*>(m_rows.List()->GetNext(p))->CollectFormats(pool, GetColumnCount());
+    for (POSITION p = rd->m_rows.List()->GetHeadPosition(); p; ++blocks)
+        static_cast<const CUnitArray*>(rd->m_rows.List()->GetNext(p))->CollectFormats(pool, GetColumnCount());
     return blocks;
 }
 
@@ -125,12 +126,12 @@ int CCombinedForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool,
         ar << int(m_templateBytes.size());
         if (!m_templateBytes.empty())
             ar.Write(m_templateBytes.data(), UINT(m_templateBytes.size()));
-        ar << m_strSourceName << m_nSpacing << m_nVisibleRows;
+        ar << m_strSourceName << m_nSpacing << rd->m_nVisibleRows;
         ar << int(d->m_origin.x) << int(d->m_origin.y);
         SerializeLineStyles(ar);
-        ar << m_nRowLimit << int(m_rows.List()->GetCount());
-        for (POSITION p = m_rows.List()->GetHeadPosition(); p;)
-            static_cast<CUnitArray*>(m_rows.List()->GetNext(p))->Serialize(ar, GetColumnCount(), pooled, pool);
+        ar << rd->m_nRowLimit << int(rd->m_rows.List()->GetCount());
+        for (POSITION p = rd->m_rows.List()->GetHeadPosition(); p;)
+            static_cast<CUnitArray*>(rd->m_rows.List()->GetNext(p))->Serialize(ar, GetColumnCount(), pooled, pool);
         return 1;
     }
     try {
@@ -147,8 +148,8 @@ int CCombinedForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool,
 void CCombinedForm::LoadStored(CArchive& ar, int pooled, CArchiveRecordPool* pool)
 {
     ClearLayout();
-    while (!m_rows.List()->IsEmpty())
-        delete static_cast<CUnitArray*>(m_rows.List()->RemoveHead());
+    while (!rd->m_rows.List()->IsEmpty())
+        delete static_cast<CUnitArray*>(rd->m_rows.List()->RemoveHead());
     const int length = ReadCombinedInt(ar);
     if (length < 0)
         ThrowDamagedCombined();
@@ -168,17 +169,17 @@ void CCombinedForm::LoadStored(CArchive& ar, int pooled, CArchiveRecordPool* poo
     const int y = ReadCombinedInt(ar);
     if (rows < 1 || rows > kRowLimit || !InStoredRange(x) || !InStoredRange(y))
         ThrowDamagedCombined();
-    m_nVisibleRows = rows;
+    rd->m_nVisibleRows = rows;
     d->m_origin = CPoint(x, y);
     SerializeLineStyles(ar);
-    m_nRowLimit = ReadCombinedInt(ar);
-    if (m_nRowLimit < 1 || m_nRowLimit > kRowLimit)
+    rd->m_nRowLimit = ReadCombinedInt(ar);
+    if (rd->m_nRowLimit < 1 || rd->m_nRowLimit > kRowLimit)
         ThrowDamagedCombined();
-    const long long height = (long long)rows * m_nRowHeight - m_nSpacing;
+    const long long height = (long long)rows * rd->m_nRowHeight - m_nSpacing;
     if (height < 0 || height >= kStoredValueLimit)
         ThrowDamagedCombined();
-    m_nAreaHeight = int(height);
+    rd->m_nAreaHeight = int(height);
     ReadRowBlocks(ar, pooled, pool, GetColumnCount());
-    for (POSITION p = m_rows.List()->GetHeadPosition(); p;)
-        static_cast<CUnitArray*>(m_rows.List()->GetNext(p))->SetHeight(m_nRowHeight);
+    for (POSITION p = rd->m_rows.List()->GetHeadPosition(); p;)
+        static_cast<CUnitArray*>(rd->m_rows.List()->GetNext(p))->SetHeight(rd->m_nRowHeight);
 }

@@ -5,6 +5,7 @@
 // (forms/RegularFormUndoLayout.h); their redo aligns the combined form's
 // selection.
 #include "forms/CombinedForm.h"
+#include "forms/RegularFormPrivate.h"
 #include "forms/RegularFormUndoLayout.h"
 
 #include "grid/FormHostView.h"
@@ -54,13 +55,13 @@ int CCombinedForm::RecordUndo(int type, const void* a1, const void* a2, const vo
     } else if (picked) {
         const auto& after = *static_cast<const CString*>(a1);
         const auto& before = *static_cast<const CString*>(a2);
-        for (int v : {m_rows.Cur().row, m_nCurCol, after.GetLength(), before.GetLength()})
+        for (int v : {rd->m_rows.Cur().row, rd->m_nCurCol, after.GetLength(), before.GetLength()})
             w.Int(v);
         w.Bytes(after.GetString(), after.GetLength());
         w.Bytes(before.GetString(), before.GetLength());
     } else {
         const std::vector<BYTE> row = SnapshotCurrentRow();
-        for (int v : {m_rows.Cur().row, m_nCurCol, int(row.size())})
+        for (int v : {rd->m_rows.Cur().row, rd->m_nCurCol, int(row.size())})
             w.Int(v);
         w.Bytes(row.data(), int(row.size()));
     }

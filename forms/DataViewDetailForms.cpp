@@ -3,6 +3,7 @@
 // reads, into its own cell of each detail form, the records of that row's
 // master record; only the rows on the screen read theirs.
 #include "forms/DataViewForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
@@ -126,7 +127,7 @@ BOOL CDataViewForm::BindDetailForms(CZarnDoc& doc, const CStringArray& masterFie
         }
         detail->SetProjectDatabase(database);
         detail->SetUserRight(
-            short(m_nUserRight == CUserInfo::RIGHT_READ_ONLY ? WORD(CUserInfo::RIGHT_READ_ONLY) : right));
+            short(rd->m_nUserRight == CUserInfo::RIGHT_READ_ONLY ? WORD(CUserInfo::RIGHT_READ_ONLY) : right));
         CollectDetailKeys(i);
         detail->SetUseTriggers(m_strInPath.IsEmpty()); // as the sub-view's lines
         detail->SetTriggerWriteListener(

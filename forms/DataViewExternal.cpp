@@ -3,6 +3,7 @@
 #include "calc/MsgBatch.h"
 #include "forms/DataViewForm.h"
 #include "forms/DataViewSql.h"
+#include "forms/RegularFormPrivate.h"
 #include "forms/RelationKeys.h"
 #include "platform/core/StringArray.h"
 
@@ -13,7 +14,7 @@ void CDataViewForm::FindMainTable()
 {
     std::vector<CString> tables;
     for (int j = 0; j < GetFieldCount(); ++j) {
-        const CString table = TableNameOf(m_pFieldNames->GetAt(j));
+        const CString table = TableNameOf(rd->m_pFieldNames->GetAt(j));
         if (table.IsEmpty())
             return;
         if (std::find(tables.begin(), tables.end(), table) == tables.end())
@@ -25,14 +26,14 @@ void CDataViewForm::FindMainTable()
         return;
     m_strTable = tables.front();
     for (int j = 0; j < GetFieldCount(); ++j)
-        m_aFieldPresent[size_t(j)] = TableNameOf(m_pFieldNames->GetAt(j)) == m_strTable;
+        rd->m_aFieldPresent[size_t(j)] = TableNameOf(rd->m_pFieldNames->GetAt(j)) == m_strTable;
     MapFieldsToRecordset();
 }
 
 void CDataViewForm::PrepareAutoFillRules()
 {
     CCombinedForm::PrepareAutoFillRules();
-    for (AutoFillRule& rule : m_aAutoFillRules)
+    for (AutoFillRule& rule : rd->m_aAutoFillRules)
         rule.inPath = m_strInPath;
 }
 
@@ -42,7 +43,7 @@ CString CDataViewForm::BuildExternalSelect(const CString& inPath, const CString&
         FindMainTable();
     ExternalSelectParts parts;
     for (int j = 0; j < GetFieldCount(); ++j) {
-        parts.fieldNames.Add(m_pFieldNames->GetAt(j));
+        parts.fieldNames.Add(rd->m_pFieldNames->GetAt(j));
         parts.mainTableFlags.push_back(IsFieldPresent(j));
     }
     parts.inPath = inPath;
@@ -52,6 +53,6 @@ CString CDataViewForm::BuildExternalSelect(const CString& inPath, const CString&
     const CString sql = BuildExternalSelectText(parts, tables, &single, &messageId);
     if (messageId)
         CMsgBatch::AddStringId(messageId);
-    m_bSingleTable = single;
+    rd->m_bSingleTable = single;
     return sql;
 }

@@ -1,4 +1,5 @@
 #include "forms/DataViewForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
@@ -240,13 +241,13 @@ BOOL CDataViewForm::Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, in
     const POINT at = list.GetInsertPosition(FORM_INSERT_AFTER);
     SetOrigin(at.x, at.y);
     // With a sub-view one master record is shown, the sub-view below it.
-    const int rows = std::max(1, visibleRows * kViewRequestRowHeight / std::max(1, m_nRowHeight));
+    const int rows = std::max(1, visibleRows * kViewRequestRowHeight / std::max(1, rd->m_nRowHeight));
     if (!SetVisibleRows(RowsToShow(rows), 0))
         return FALSE;
     const int key = GetSettingsKey(list.IsEmpty() ? 0 : list.GetFormIndex(list.GetCurrentForm()) + 1);
     ApplyViewSettings(doc, request, key);
     RestoreKeyboardLayouts(doc, m_nSourceKind, m_strSourceName, key);
-    list.InsertForm(dc, this, FORM_INSERT_AFTER, m_nAreaHeight, nullptr, -1, nullptr, 0);
+    list.InsertForm(dc, this, FORM_INSERT_AFTER, rd->m_nAreaHeight, nullptr, -1, nullptr, 0);
     PrepareForDisplay(GetView(), 1.0f, dc);
 
     const BOOL readOnly = right == CUserInfo::RIGHT_READ_ONLY || (request.m_nOpenOptions & CViewRequest::OPEN_READ_ONLY);
@@ -274,7 +275,7 @@ BOOL CDataViewForm::OpenMasterRecords(CZarnDoc& doc, const CViewRequest& request
     }
     CStringArray masterFields;
     for (int j = 0; j < GetFieldCount(); ++j)
-        masterFields.Add(m_pFieldNames->GetAt(j));
+        masterFields.Add(rd->m_pFieldNames->GetAt(j));
     // Another database's lines are read there, related to its master table
     // as the project relates the tables of those names.
     const BOOL external = !m_strInPath.IsEmpty();
@@ -327,9 +328,9 @@ BOOL CDataViewForm::HasSubViewIn(const CFormList& design) const
 // A title cell takes no keys for a field: the cursor starts on the first field's cell.
 void CDataViewForm::LeaveFixedCell()
 {
-    for (int c = 0; IsFixedColumn(m_nCurCol) && c < GetColumnCount(); ++c)
+    for (int c = 0; IsFixedColumn(rd->m_nCurCol) && c < GetColumnCount(); ++c)
         if (!IsFixedColumn(c))
-            ActivateRecordCell(std::max(0, m_rows.Cur().row), c, 0, 0, 0);
+            ActivateRecordCell(std::max(0, rd->m_rows.Cur().row), c, 0, 0, 0);
 }
 
 // A table's columns take its fields as the project defines them: input
@@ -434,7 +435,7 @@ BOOL CDataViewForm::BindSubView(CZarnDoc& doc, CStringArray& masterFields)
         return FALSE;
     }
     lines->SetProjectDatabase(database);
-    lines->SetUserRight(short(m_nUserRight == CUserInfo::RIGHT_READ_ONLY ? WORD(CUserInfo::RIGHT_READ_ONLY) : right));
+    lines->SetUserRight(short(rd->m_nUserRight == CUserInfo::RIGHT_READ_ONLY ? WORD(CUserInfo::RIGHT_READ_ONLY) : right));
     m_details.TakeKeysIn(*lines, [this](std::vector<COleVariant>& values) {
         return ReadKeyValuesInto(values) != FALSE;
     });
@@ -462,8 +463,8 @@ void CDataViewForm::RowsLoaded()
 
 void CDataViewForm::RecordAdded()
 {
-    LoadSubViewOfRow(m_rows.Cur().row);
-    LoadDetailsForRow(m_rows.Cur().row, nullptr);
+    LoadSubViewOfRow(rd->m_rows.Cur().row);
+    LoadDetailsForRow(rd->m_rows.Cur().row, nullptr);
 }
 
 void CDataViewForm::LoadSubViewOfRow(int row)
@@ -482,7 +483,7 @@ void CDataViewForm::LoadSubViewOfRow(int row)
     lines->OpenRecordsetBySql(sql, cell, sql, 0, &failed, 1, nullptr, 0);
     // The row's cell keeps what was read; the form is bound again when shown.
     if (ShownInnerForm() == lines) {
-        BindInnerForm(m_rows.Cur().row, m_nCurCol, 1);
+        BindInnerForm(rd->m_rows.Cur().row, rd->m_nCurCol, 1);
     } else {
         lines->SetContentBlock(nullptr, 0);
         lines->SetRowRecord(nullptr);
@@ -497,10 +498,10 @@ int CDataViewForm::IsReadyForSubView()
     // no key to list lines by.
     for (int k = 0; k < m_details.GetMasterKeys().GetSize(); ++k)
         for (int j = 0; j < GetFieldCount(); ++j) {
-            if (FieldNameOf(m_pFieldNames->GetAt(j)) != m_details.GetMasterKeys()[k])
+            if (FieldNameOf(rd->m_pFieldNames->GetAt(j)) != m_details.GetMasterKeys()[k])
                 continue;
             CString text;
-            if (GetCellTextAtRow(GetCurrentPosition().row, m_aFieldColumns[size_t(j)], &text) && !text.IsEmpty())
+            if (GetCellTextAtRow(GetCurrentPosition().row, rd->m_aFieldColumns[size_t(j)], &text) && !text.IsEmpty())
                 return 1;
         }
     return 0;
@@ -517,7 +518,7 @@ void CDataViewForm::LeaveSubView()
         return;
     for (int c = 0; c < GetColumnCount(); ++c)
         if (GetColumnUnit(c)) {
-            ActivateRecordCell(m_rows.Cur().row, c, 0, 0, 0);
+            ActivateRecordCell(rd->m_rows.Cur().row, c, 0, 0, 0);
             return;
         }
 }
@@ -531,10 +532,10 @@ CUnit* CDataViewForm::MoveToCell(int row, int column, int flags)
 int CDataViewForm::MoveActiveByKey(UINT key, int unused)
 {
     int moved = CCombinedForm::MoveActiveByKey(key, unused);
-    for (int step = 0; moved && step < GetColumnCount() && IsFixedColumn(m_nCurCol) && !IsInnerFormActive(); ++step) {
-        const CPoint before(m_nCurCol, m_rows.Cur().row);
+    for (int step = 0; moved && step < GetColumnCount() && IsFixedColumn(rd->m_nCurCol) && !IsInnerFormActive(); ++step) {
+        const CPoint before(rd->m_nCurCol, rd->m_rows.Cur().row);
         moved = CCombinedForm::MoveActiveByKey(key, unused);
-        if (CPoint(m_nCurCol, m_rows.Cur().row) == before)
+        if (CPoint(rd->m_nCurCol, rd->m_rows.Cur().row) == before)
             break;
     }
     return moved;

@@ -3,6 +3,7 @@
 // records, drawn on the view's device context; otherwise on the master
 // records.
 #include "forms/DataViewForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoRecordset.h"
@@ -249,7 +250,7 @@ int CDataViewForm::MapUnitNumbersToColumns(const CUIntArray& numbers, CUIntArray
 CContentBlock* CDataViewForm::IdleSubViewCell() const
 {
     const CRegularForm* lines = GetSubViewForm();
-    CUnitArray* row = lines ? LocateRow(m_rows.Cur().row) : nullptr;
+    CUnitArray* row = lines ? LocateRow(rd->m_rows.Cur().row) : nullptr;
     CContentBlock* cell = row ? row->GetCell(GetSubViewColumn()) : nullptr;
     CDaoRecordset* rs = cell ? cell->GetRecordset() : nullptr;
     // The sub-view form still bound to the cell reads through it.

@@ -2,6 +2,7 @@
 // it crosses between the master cells and the inner part, and the deletions
 // that go to the inner form while the cursor stands in it.
 #include "forms/DataViewForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/MsgBatch.h"
 #include "forms/ConditionRowKeys.h"
@@ -24,12 +25,12 @@ constexpr UINT kIdsOutOfMemory = 235;
 int CDataViewForm::IsPastLastRecord(int row) const
 {
     // The new-record row has no master key to list details by.
-    return GetAppendRows() > 0 && GetCurrentRecord() + row - m_rows.Cur().row >= GetRowCount() - 1;
+    return GetAppendRows() > 0 && GetCurrentRecord() + row - rd->m_rows.Cur().row >= GetRowCount() - 1;
 }
 
 int CDataViewForm::IsMoveRefused(int row, int column)
 {
-    const int r = m_rows.Cur().row, c = GetCurrentColumn();
+    const int r = rd->m_rows.Cur().row, c = GetCurrentColumn();
     if (row == r && column == c)
         return 0;
     if (RefusesToLeaveCell())
@@ -109,7 +110,7 @@ int CDataViewForm::MoveInRecordArea(UINT key, int plainMove)
 {
     if (!IsBoundToDatabase())
         return 0;
-    const int r = m_rows.Cur().row, c = GetCurrentColumn(), last = GetColumnCount() - 1;
+    const int r = rd->m_rows.Cur().row, c = GetCurrentColumn(), last = GetColumnCount() - 1;
     int row = r, column = c;
     switch (key) {
     case VK_TAB:
@@ -152,8 +153,8 @@ int CDataViewForm::MoveInRecordArea(UINT key, int plainMove)
             --row;
         break;
     }
-    case VK_PRIOR: row -= m_nVisibleRows; break;
-    case VK_NEXT: row += m_nVisibleRows; break;
+    case VK_PRIOR: row -= rd->m_nVisibleRows; break;
+    case VK_NEXT: row += rd->m_nVisibleRows; break;
     default: return 0;
     }
     try {
@@ -175,11 +176,11 @@ int CDataViewForm::OnLButtonDown(int flags, int x, int y)
     const int column = ColumnAt(x, y, &row);
     // A press in another record's row makes that record current first, as
     // the keys do: what is typed there is written to its own record.
-    const bool otherRecord = column >= 0 && row != m_rows.Cur().row && GetRecordset();
+    const bool otherRecord = column >= 0 && row != rd->m_rows.Cur().row && GetRecordset();
     if (otherRecord && HitCodeAt(x, y, &hint) < 0) {
         GoToCell(row, column);
         // Refused, or the rows scrolled under the pointer: the press is spent.
-        if (m_rows.Cur().row != row || GetCurrentColumn() != column)
+        if (rd->m_rows.Cur().row != row || GetCurrentColumn() != column)
             return 1;
         // The column button came along to the pointer: the press is the cell's.
         return PressRecordArea(flags, x, y);
@@ -189,12 +190,12 @@ int CDataViewForm::OnLButtonDown(int flags, int x, int y)
 
 void CDataViewForm::GoToCell(int row, int column)
 {
-    if ((row == m_rows.Cur().row && column == GetCurrentColumn()) || (row < 0 && GetTopRecord() == 0))
+    if ((row == rd->m_rows.Cur().row && column == GetCurrentColumn()) || (row < 0 && GetTopRecord() == 0))
         return;
     if (IsMoveRefused(row, column))
         return;
     // Another record: the regular record moves save and scroll the master.
-    if (row != m_rows.Cur().row && GetRecordset())
+    if (row != rd->m_rows.Cur().row && GetRecordset())
         MoveToCell(row, column, kFinishOldCell);
     else
         ActivateRecordCell(row, column, 0, 0, 0);
@@ -296,7 +297,7 @@ void CDataViewForm::EndEditing(int cancel)
 
 int CDataViewForm::MoveAlongColumns(UINT key, const std::vector<int>& columns)
 {
-    const auto at = std::find(columns.begin(), columns.end(), m_nCurCol);
+    const auto at = std::find(columns.begin(), columns.end(), rd->m_nCurCol);
     if (at == columns.end())
         return CDataViewForm::MoveActiveByKey(key, 0);
     const int index = int(at - columns.begin());

@@ -3,6 +3,7 @@
 // that a new line stores, and the master row re-read when the triggers of a
 // line's write reach the master table.
 #include "forms/DataViewForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
@@ -56,14 +57,14 @@ std::vector<COleVariant> CDataViewForm::ReadKeyValues()
 // lines being edited, whose save is what ran the triggers.
 void CDataViewForm::RefreshMasterCells()
 {
-    CUnitArray* row = LocateRow(m_rows.Cur().row);
+    CUnitArray* row = LocateRow(rd->m_rows.Cur().row);
     if (!row)
         return;
     // Visited again, the record is read anew with the triggers' writes.
     ReturnToBookmark(*GetRecordset(), GetRecordset()->GetBookmark());
     CProjectDatabase* database = GetProjectDatabase();
     const RecordRowLayout layout = MakeRowLayout();
-    std::unique_ptr<CUnitArray> fresh(NewRowBlock(m_nRowHeight, 0));
+    std::unique_ptr<CUnitArray> fresh(NewRowBlock(rd->m_nRowHeight, 0));
     fresh->LoadFromRecord(GetRecordset(), layout, database ? &database->GetDaoDatabase() : nullptr);
     for (size_t j = 0; j < layout.columnRead.size(); ++j) {
         if (!layout.columnRead[j])
@@ -76,7 +77,7 @@ void CDataViewForm::RefreshMasterCells()
     }
     row->TakeShownRecord(*fresh);
     RecalcReadRow(row);
-    InvalidateCellRange(m_rows.Cur().row, m_rows.Cur().row, 0, GetColumnCount() - 1);
+    InvalidateCellRange(rd->m_rows.Cur().row, rd->m_rows.Cur().row, 0, GetColumnCount() - 1);
 }
 
 const CString& CDataViewForm::InnerTableOf(const CTableForm* form) const

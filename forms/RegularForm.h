@@ -14,12 +14,10 @@
 #include "project/TriggerForm.h"
 #include "grid/TableForm.h"
 #include "units/UnitArray.h"
-#include "platform/core/DWordArray.h"
 #include "platform/core/PtrList.h"
 #include "platform/core/StringArray.h"
 #include "platform/core/UIntArray.h"
 #include "platform/core/WordArray.h"
-#include "forms/AutoFillRule.h"
 #include "forms/ColumnButtonSettings.h"
 #include "forms/RecordAreaRows.h"
 #include "forms/RecordPrintJob.h"
@@ -31,6 +29,9 @@
 #include <memory>
 #include <vector>
 
+struct AutoFillBinding;
+struct AutoFillCondition;
+struct AutoFillRule;
 class CCaseFormula;
 class CDaoException;
 class CDaoRecordset;
@@ -58,6 +59,7 @@ class CRegularFormExport;
 class CRegularFormGridEdits;
 class CRegularFormLineDrag;
 class CRegularFormPrinter;
+class CRegularFormPrivate;
 class CRegularFormRecordHint;
 class CRegularFormStatistics;
 class CRegularFormTip;
@@ -122,21 +124,21 @@ public:
     void PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc = nullptr) override;
     int BuildLattice(int* rows, int* columns, int columnWidth, int rowHeight, int* rowHeightIn = nullptr,
                      const int* columnWidths = nullptr, CUnit* const* units = nullptr, int redraw = 0) override;
-    int GetVersionValue() const { return m_nVersionValue; }
-    void SetVersionValue(int value) { m_nVersionValue = value; }
-    int GetRowLimit() const { return m_nRowLimit; }
-    int GetRecordRowHeight() const { return m_nRowHeight; }
-    CContentBlock* GetDefaultBlock() const { return m_pDefaultBlock; }
-    const CLineStyle& GetInnerLineStyle() const { return m_lsInner; }
-    const CLineStyle& GetBorderStyle(int side) const { return m_lsBorder[side]; }
+    int GetVersionValue() const;
+    void SetVersionValue(int value);
+    int GetRowLimit() const;
+    int GetRecordRowHeight() const;
+    CContentBlock* GetDefaultBlock() const;
+    const CLineStyle& GetInnerLineStyle() const;
+    const CLineStyle& GetBorderStyle(int side) const;
     CLineStyle* GetColumnLineStyle(int column) const;
     // Only the rows holding records are drawn and printed: a read-only list
     // shows no new-record row and no blank rows below its last record.
-    void SetRecordsOnly(int on) { m_bRecordsOnly = on; }
-    int HasRecordset() const { return m_pRecordset != nullptr; }
-    virtual int IsIndexOrderMode() const { return m_bIndexOrder; }
+    void SetRecordsOnly(int on);
+    int HasRecordset() const;
+    virtual int IsIndexOrderMode() const;
     // The form is bound to the project's database.
-    virtual int IsBoundToDatabase() const { return m_pProjectDb != nullptr; }
+    virtual int IsBoundToDatabase() const;
     // The properties dialog's lines (RegularFormProperties.cpp): here the
     // current column's five, a field's or a calculation's; the forms with
     // record sets put theirs in front. *query gets a statement to show.
@@ -149,32 +151,32 @@ public:
     static CString SourceKindText(int kind);
 
     // ---- row blocks (RegularFormRows.cpp) ----
-    CPtrList* GetRows() const { return m_rows.List(); }
-    CUnitArray* BlockAt(POSITION pos) const { return m_rows.BlockAt(pos); }
+    CPtrList* GetRows() const;
+    CUnitArray* BlockAt(POSITION pos) const;
     // The first block, made (one block over the whole row limit) when the list is empty.
     CUnitArray* GetFirstRowBlock();
     CUnitArray* GetFirstRowBlockOf(CPtrList* rows) override;
     virtual int FillNewRowBlock(CUnitArray* block);
     virtual CContentBlock* MakeContentBlock(int column);
-    CUnitArray* LocateRow(int row, POSITION* pos = nullptr) const { return m_rows.LocateRow(row, pos); }
+    CUnitArray* LocateRow(int row, POSITION* pos = nullptr) const;
     // The block holding the row counted from *pos (the head when null); the
     // row becomes the offset in it. 1; past the end both stay as they were.
     int FindRowBlock(POSITION* pos, int* row) const;
-    int GetRowBlockAt(int row, POSITION* block, int* offset) const { return m_rows.GetRowBlockAt(row, block, offset); }
+    int GetRowBlockAt(int row, POSITION* block, int* offset) const;
     // The block whose first row is the row counted from *pos, split off when needed.
     CUnitArray* SplitRowBlockAt(POSITION* pos, int row);
     virtual int MergeEmptyRowBlocks(int keepFirst);
     virtual int SortRows(int ascending, int asText, int column, int mark1, int mark2);
-    int BlockStartRow(POSITION pos) const { return m_rows.BlockStartRow(pos); }
-    int CountRows() const { return m_rows.CountRows(); }
+    int BlockStartRow(POSITION pos) const;
+    int CountRows() const;
 
     // ---- columns and geometry (RegularFormGeometry.cpp) ----
     // A combined form answers its template's columns: the regular arrays of
     // widths, units and bindings may then be shorter than the count.
-    virtual int GetColumnCount() const { return m_aColWidths.GetSize(); }
+    virtual int GetColumnCount() const;
     int GetColumnWidth(int column) const;
     virtual int GetRecordAreaWidth() const { return GetColumnsWidth(GetColumnCount()); }
-    int GetRecordAreaHeight() const { return m_nAreaHeight; }
+    int GetRecordAreaHeight() const;
     CPoint GetRecordAreaOrigin() const { return GetOrigin(); }
     CRect GetRecordAreaBounds() const;
     // The record area widened by half of each border's drawn width.
@@ -235,23 +237,23 @@ public:
     CUnit* MakeEditingUnit();
     void GetCurrentCell(int* row, int* column) const;
     // The row of the record whose values a sub-form reads (its master record).
-    virtual int GetMasterRecordRow() const { return m_rows.Cur().row; }
+    virtual int GetMasterRecordRow() const;
     void GetCurrentCell(int* row, int* column, int* offset, int* topRow, int* topOffset) const;
-    const RowPosition& GetCurrentPosition() const { return m_rows.Cur(); }
-    const RowPosition& GetTopPosition() const { return m_rows.Top(); }
+    const RowPosition& GetCurrentPosition() const;
+    const RowPosition& GetTopPosition() const;
     // The form shows the rows of a cell (an inner form of a combined form);
     // null gives the form its own rows back. reload: the cell's saved
     // position comes back (RegularFormContentBlock.cpp).
     void SetContentBlock(CContentBlock* block, int reload);
-    CContentBlock* GetContentBlock() const { return m_pCurBlock; }
+    CContentBlock* GetContentBlock() const;
     // The active and saved units let go of the cells they show: the cells
     // may go with their rows.
     void ReleaseUnitCells();
     // Keeps the shown position in the cell, to come back with it.
     void SaveContentBlockPosition();
     // The master row whose cells the form shows.
-    void SetRowRecord(CUnitArray* row) { m_pMasterRow = row; }
-    CUnitArray* GetRowRecord() const { return m_pMasterRow; }
+    void SetRowRecord(CUnitArray* row);
+    CUnitArray* GetRowRecord() const;
     // The record-aware activation; without records it activates and shows the cell.
     virtual CUnit* MoveToCell(int row, int column, int flags);
     // The current cell may not be left (its unit holds a value it refuses).
@@ -294,7 +296,7 @@ public:
     void SelectAll();
     // The view's select-all command selects every cell of the record area.
     void SelectAllUnits() override { SelectAll(); }
-    int HasSelection() const { return m_bSelection != 0; }
+    int HasSelection() const;
     void GetSelectedRowRange(int* first, int* last) const;
     void GetSelectedColumnRange(int* first, int* last) const;
     virtual int IsCurrentCellSelected() const;
@@ -360,8 +362,8 @@ public:
     int GetSelectedColumnWidths(CUIntArray* widths) override;
     virtual int SetSelectedRowHeights(const CUIntArray& heights, int recordRowHeight, int mark1, int mark2);
     virtual int SetSelectedColumnWidths(const CUIntArray& widths);
-    int GetCurrentColumnWidth() const { return GetColumnWidth(m_nCurCol); }
-    int GetCurrentColumnIndex() const { return m_nCurCol; }
+    int GetCurrentColumnWidth() const;
+    int GetCurrentColumnIndex() const;
     virtual void GetRecordAreaRect(RECT* rect, POINT* origin, POINT* outerOrigin) const;
 
     // ---- the view's commands on plain forms reach the cells (RegularFormCommands.cpp) ----
@@ -370,7 +372,7 @@ public:
     int ApplyFormatToSelection(const CharFormatChange* change) override;
     int SetFillOfSelection(const FillBlock& fill) override;
     int CutActiveUnit() override;
-    int CanCutSelection() const override { return m_bSelection; }
+    int CanCutSelection() const override;
     int CanSetRowHeights() override { return CanChangeRowHeights(); }
     int CanSetColumnWidths() override { return CanChangeColumnWidths(); }
     // The sizes of the selected rows (columns), or of the current one; the
@@ -462,13 +464,13 @@ public:
     // After the person changed the current cell; the owning forms follow.
     virtual void RecalcAfterEdit();
     // The form whose cell holds this one; a form on its own has none.
-    virtual CRegularForm* GetContainingForm() const { return m_pContainingForm; }
+    virtual CRegularForm* GetContainingForm() const;
     // An inner form whose lines belong to the row of `form` it stands in.
-    void SetContainingForm(CRegularForm* form) { m_pContainingForm = form; }
+    void SetContainingForm(CRegularForm* form);
     // The lines of another form's record (a view's sub-view, a group's
     // lines) take their variables from that form: their column formulas
     // compute there. A form on its own computes none.
-    BOOL HasVariableSource() const override { return IsInnerForm() || m_pContainingForm; }
+    BOOL HasVariableSource() const override;
     // The current cell is being left: its calculations follow a changed text.
     void FinishCellInput();
     // The settings that read the changed cells (all without a list) for a
@@ -477,7 +479,7 @@ public:
     // The calculations of a row read or printed, written into its block
     // without drawing; that is no edit, so the changed targets stay as they were.
     void RecalcReadRow(CUnitArray* block);
-    const CUIntArray& GetChangedTargets() const { return m_aCalcCells; }
+    const CUIntArray& GetChangedTargets() const;
 
     // ---- column calculations set and removed (RegularFormCalcSettings.cpp) ----
     // A shown selection of one row and several columns; *lastColumn the last selected.
@@ -487,7 +489,7 @@ public:
     int ApplyAggregateToSelection(int kind);
     // FALSE, after message 132, when the target feeds one of the sources.
     BOOL SetCalcSetting(int target, const CUIntArray& sources, int kind);
-    int DeleteCalcOfCurrentColumn() { return RemoveCalcSetting(m_nCurCol); }
+    int DeleteCalcOfCurrentColumn();
     // 0 while calculations are protected; with record the 0x18E0 record.
     int DeleteAllCalcsWithUndo(int record);
     // The decimals of the current column's calculation; the old count, 0 without one.
@@ -502,7 +504,7 @@ public:
     int RemoveActiveCalculation() override { return DeleteCalcOfCurrentColumn(); }
     int IsFormulaAggregateTarget() override { return 0; }
     int CanSetFormulas() override { return 0; }
-    int HasCalculationSelection() const override { return m_bSelection != 0; }
+    int HasCalculationSelection() const override;
     // 选择计算单元: the sources of the current column's calculation.
     void SelectCalculationSources() override;
     // This form's selection as a rectangle source of another form's calculation.
@@ -560,12 +562,12 @@ public:
                                CFromSheetor* writer);
 
     // ---- binding to the record set (RegularFormBinding.cpp, RegularFormRecordset.cpp) ----
-    void SetProjectDatabase(CProjectDatabase* database) { m_pProjectDb = database; }
-    CProjectDatabase* GetProjectDatabase() const { return m_pProjectDb; }
-    CDaoRecordset* GetRecordset() const { return m_pRecordset; }
+    void SetProjectDatabase(CProjectDatabase* database);
+    CProjectDatabase* GetProjectDatabase() const;
+    CDaoRecordset* GetRecordset() const;
     // The record set of the part the cursor stands in: a form holding inner
     // forms answers the one of the inner form being edited.
-    virtual CDaoRecordset* GetCurrentRecordset() const { return m_pRecordset; }
+    virtual CDaoRecordset* GetCurrentRecordset() const;
     void ClearFieldBindings();
     void AddFieldBinding(const CString& name, int kind, int size, int column, int userName, const CString& hintSource,
                          int number1 = 0, int number2 = 0, const CString& text1 = CString(),
@@ -586,7 +588,7 @@ public:
     void KnowRecords(LONG records);
     void FinishCount();
     int CountRecordsStep();
-    int IsCountPending() const { return m_bCountPending; }
+    int IsCountPending() const;
     virtual int CheckFieldTypes(UINT titleId = 547, UINT textId = 546);
     // Whether the column's unit takes a field of the stored DAO type.
     virtual int ColumnAcceptsFieldType(int column, CUnit* unit, short daoType);
@@ -595,35 +597,35 @@ public:
     virtual void SetColumnReadOnly(int column, int readOnly);
     void MapFieldsToRecordset();
     virtual void PrepareAutoFillRules();
-    void SetOpenOptions(int options) { m_nOpenOptions = options; }
+    void SetOpenOptions(int options);
     // The options its record sets are opened with: read-only for a read-only user, else exclusive or none.
     int GetRecordsetOptions() const;
     void CountServerTextsByCharacters();
     // A form on one table may walk it as a table (in index order); the
     // others open a dynaset of their SELECT.
-    void SetOpenType(int type) { m_nOpenType = type; }
+    void SetOpenType(int type);
     // A table asked without a statement or condition, in the project's own
     // database, is read as the table itself (its indexes give orders and seeks).
     static BOOL ReadsTableItself(const CZarnDoc& doc, const CViewRequest& request);
-    void SetUserRight(short right) { m_nUserRight = right; }
-    int IsSingleTable() const { return m_bSingleTable; }
-    int GetFieldCount() const { return m_pFieldNames ? m_pFieldNames->GetSize() : 0; }
+    void SetUserRight(short right);
+    int IsSingleTable() const;
+    int GetFieldCount() const;
     int IsFieldPresent(int field) const;
     // The record-set field a column shows; -1 for none.
     int GetColumnRecordsetField(int column) const;
     int IsColumnEnabled(int column) const;
     int IsFieldEditable(int field) const;
-    int GetTypeCheckState() const { return m_nTypeCheck; }
+    int GetTypeCheckState() const;
     // Computed columns are typed by the rows read: a form of them takes its
     // records without the check.
-    void PassFieldTypeCheck() { m_nTypeCheck = 16; }
-    const std::vector<int>& GetKeyColumns() const { return m_aKeyColumns; }
-    const CStringArray& GetMissingKeyNames() const { return m_aMissingKeyNames; }
+    void PassFieldTypeCheck();
+    const std::vector<int>& GetKeyColumns() const;
+    const CStringArray& GetMissingKeyNames() const;
     // The key fields (by key index) the form shows in no column.
-    const std::vector<int>& GetMissingKeys() const { return m_aMissingKeys; }
-    int GetLookupRuleCount() const { return int(m_aLookupRules.size()); }
+    const std::vector<int>& GetMissingKeys() const;
+    int GetLookupRuleCount() const;
     const CLookupRule* GetLookupRule(int i) const;
-    CString GetRecordSourceText() const override { return m_strRecordSource; }
+    CString GetRecordSourceText() const override;
     // The row layout the row blocks read records with.
     RecordRowLayout MakeRowLayout() const;
 
@@ -632,7 +634,7 @@ public:
     // their captions), or null for columns of database fields alone.
     virtual void CreateColumnUnits(const CStringArray* options);
     void SetColumnUnion(int column, const CUIntArray* members);
-    void SetCheckedValues(const CStringArray& values) { m_aCheckedValues.Copy(values); }
+    void SetCheckedValues(const CStringArray& values);
     virtual CUnit* GetColumnUnit(int column) const;
     virtual CUnit* GetColumnPainter(int column) const;
     // A walk through many rows passes its row layout, made once.
@@ -643,10 +645,7 @@ public:
     void GetCurrentRowCellText(CString& text, int column, COleVariant* value);
     int SetCellTextAt(CDC* dc, int row, int column, const CString& text);
     int SetCurrentRowCellText(CDC* dc, int column, const CString& text);
-    CString GetColumnFormat(int column) const
-    {
-        return column >= 0 && column < m_aColumnFormats.GetSize() ? m_aColumnFormats[column] : CString();
-    }
+    CString GetColumnFormat(int column) const;
     // The owner form's values of its current record for the link fields;
     // false when it has none to give.
     using LinkValueSource = std::function<bool(std::vector<COleVariant>&)>;
@@ -654,7 +653,7 @@ public:
     int FillLinkFields();
     // The master record's values of the relation keys, in the order of the
     // key columns; an inner form's owner gives them.
-    void SetMasterKeyValues(LinkValueSource source) { m_masterKeyValues = std::move(source); }
+    void SetMasterKeyValues(LinkValueSource source);
     // The form lists records that belong to another form's current record.
     virtual int HasMasterRecord() const { return IsInnerForm(); }
 
@@ -665,8 +664,8 @@ public:
     };
     void SetChoiceConditions(int field, const std::vector<ChoiceEntry>& entries);
     virtual CString GetCurrentRecordCondition();
-    void SetRecordHintKeyColumns(const std::vector<int>& columns) { m_aHintKeyColumns = columns; }
-    void SetBuiltByOwner(int built) { m_bBuiltByOwner = built; }
+    void SetRecordHintKeyColumns(const std::vector<int>& columns);
+    void SetBuiltByOwner(int built);
     virtual CString GetRecordHintCondition(const RecordHintSettings* settings);
 
     // ---- record hints (RegularFormRecordHint.cpp) ----
@@ -701,11 +700,11 @@ public:
                     const CStringArray& formats, const CString& comparison);
     virtual void ClearCurrentRowMarks();
     CString GetRecordTipText(int record);
-    int GetRowCount() const { return m_nRowCount; }
-    int GetCurrentRecord() const { return m_nCurRecord; }
-    int GetTopRecord() const { return m_nTopRecord; }
-    int GetVisibleRows() const { return m_nVisibleRows; }
-    int GetAppendRows() const { return m_nAppendRows; }
+    int GetRowCount() const;
+    int GetCurrentRecord() const;
+    int GetTopRecord() const;
+    int GetVisibleRows() const;
+    int GetAppendRows() const;
     // The row check of loading (the forms built over others refuse rows).
     virtual int AcceptLoadedRow(int row, CString& message) { (void)row; (void)message; return 1; }
     // A record read outside the rows (a printed one) reads what its inner
@@ -713,7 +712,7 @@ public:
     virtual void LoadOffRowInnerRecords(CUnitArray* block) { (void)block; }
     virtual void RowsLoaded() {}
     // Records may be added (the owning forms decide; the user's right too).
-    virtual int CanAddRecords() const { return m_nUserRight != 1 && m_nAppendRows > 0; }
+    virtual int CanAddRecords() const;
     // The current record is saved before every move; 0 refuses the move.
     virtual int SaveRecord();
     // Asked by SaveRecord before it writes: 1 when the form let go of records it held.
@@ -730,9 +729,9 @@ public:
     virtual int CanFind() const;
     // The table-form hooks the view asks.
     int CanMoveRecord() override { return HasRecordset(); }
-    int IsRecordBound() const override { return m_pRecordset != nullptr; }
-    int HasRecordBinding() const override { return m_pFieldNames && m_pFieldNames->GetSize() > 0; }
-    int GetRecordSource() override { return !m_strRecordSource.IsEmpty(); }
+    int IsRecordBound() const override;
+    int HasRecordBinding() const override;
+    int GetRecordSource() override;
     CString BuildKeyCondition() override { return GetCurrentRecordCondition(); }
     CString GetActiveFieldName() override { return GetCurrentFieldName(); }
     CString ExpandFieldReferences(CString text) override;
@@ -755,7 +754,7 @@ public:
     // The table the triggers of this form's writes belong to: the data
     // view's source table, else the one table of its fields.
     virtual CString GetTriggerTableName() const;
-    void SetUseTriggers(int on) { m_bUseTriggers = on; }
+    void SetUseTriggers(int on);
     // A source text "<SQL>select</SQL>" with "<MT>a,b</MT>": the import's
     // SELECT and the second-kind triggers its records leave out.
     void SetImportSql(const CString& source, const CStringArray* names);
@@ -776,8 +775,8 @@ public:
                             CString& currentField, int contentKind);
     // The exception's text with its code; with `show` also in a box.
     virtual CString DaoErrorText(CDaoException* e, int show);
-    const CString& GetImportSql() const { return m_strImportSql; }
-    const CStringArray& GetImportNames() const { return m_aImportNames; }
+    const CString& GetImportSql() const;
+    const CStringArray& GetImportNames() const;
     // Rights of the person on the rows: kind 32 answers by its rows.
     int CanEditRecords() override;
     int CanDeleteRecord() override { return CanDeleteCurrent(); }
@@ -787,7 +786,7 @@ public:
     // An inner form's owner shows records that the triggers of the form's
     // writes may reach; it is told each operation whose triggers ran.
     using TriggerWriteListener = std::function<void(const CString& operation)>;
-    void SetTriggerWriteListener(TriggerWriteListener listener) { m_triggerWrite = std::move(listener); }
+    void SetTriggerWriteListener(TriggerWriteListener listener);
     virtual void RecordChanged() {}
     virtual void RecordAdded() {}
     // Fills the current row's automatic cells before a write; 0.
@@ -883,7 +882,7 @@ public:
     virtual int SortAscending();
     virtual int SortDescending();
     virtual int SetSortText(const CString& sort);
-    CString GetSortOrder() const { return m_strSort; }
+    CString GetSortOrder() const;
     // direction: AFX_DAO_NEXT, _PREV, _FIRST or _LAST; byColumn: the text is
     // a value of the current column, else the whole condition.
     virtual int FindRecord(const CString& text, LONG direction, int byColumn);
@@ -892,11 +891,8 @@ public:
     virtual int FillFindLists(CStringArray& names, std::vector<int>& kinds, CStringArray& formats);
     // ---- auto-fill rules (RegularFormAutoFillRules.cpp) ----
     virtual void BuildAutoFillRules(const std::vector<AutoFillBinding>& bindings);
-    int GetAutoFillRuleCount() const { return int(m_aAutoFillRules.size()); }
-    const AutoFillRule* GetAutoFillRule(int rule) const
-    {
-        return rule >= 0 && size_t(rule) < m_aAutoFillRules.size() ? &m_aAutoFillRules[size_t(rule)] : nullptr;
-    }
+    int GetAutoFillRuleCount() const;
+    const AutoFillRule* GetAutoFillRule(int rule) const;
     // The active unit's text into the current cell; a unit attached to the
     // cell already edits the cell's own lists.
     virtual void StoreActiveUnitText();
@@ -948,7 +944,7 @@ public:
     // The number of columns bound.
     int SetupColumnBindings(const CStringArray& fields, const CString& source, const CString& table,
                             const CStringArray& excluded);
-    virtual int AreBindingsPrepared() const { return m_bBindingsPrepared; }
+    virtual int AreBindingsPrepared() const;
     // The source table has the column's field, with its type and size.
     int IsColumnInSource(int column) const;
     int SetRecordHint(const CString* source, int flag, const CString* textA, const CString* textB,
@@ -971,7 +967,7 @@ public:
     int OnCalendarPick(const COleDateTime& date) override;
 
     // The import's condition, after its SELECT; it may name cells.
-    void SetImportCondition(const CString& condition) { m_strImportCondition = condition; }
+    void SetImportCondition(const CString& condition);
 
     // ---- printing records (RegularFormPrint.cpp) ----
     // A form with a record set prints its records, in the job's range, with
@@ -1011,8 +1007,8 @@ public:
 protected:
     // ---- the form's own workings: no caller uses them ----
     // Kind, storage and construction.
-    int GetDefaultColumnWidth() const { return m_nDefColWidth; }
-    void SetSingleRowBlocks(int on) { m_bRecordRows = on; }
+    int GetDefaultColumnWidth() const;
+    void SetSingleRowBlocks(int on);
     // Row blocks.
     CUnitArray* SplitRowBlockAtCurrent(int redraw);
     // The last further row of the block before pos as a block of its own;
@@ -1033,7 +1029,7 @@ protected:
     int IsPointInRecordArea(int x, int y) const;
     CString GetColumnTipText(int column) const;
     CString GetFirstColumnName() const;
-    const CUIntArray& GetSerialColumns() const { return m_aSerialColumns; }
+    const CUIntArray& GetSerialColumns() const;
     void GetColumnDefinitions(const ColumnDefinitionLists& lists) const;
     virtual void DropCurrentLookupRule() {}
     int SelectionSpansRows() const;
@@ -1074,7 +1070,7 @@ protected:
     void FinishSelectionDrag();
     CellSelection GetSelection() const;
     void SetSelection(const CellSelection& selection);
-    CRect GetSelectionRectangle() const { return m_rcSelection; }
+    CRect GetSelectionRectangle() const;
     void ShowCellStatus();
     // Selection formats and clearing.
     std::vector<RunPair> GetSelectionRunFormats();
@@ -1097,7 +1093,7 @@ protected:
     // The record-area records replayed: undo takes the old state, redo the new.
     int ReplayRegularRecord(const BYTE* record, bool undo);
     // The record area as calculations see it.
-    CCellCalc* GetCalcOfCurrentColumn() const { return FindCalcSetting(m_nCurCol); }
+    CCellCalc* GetCalcOfCurrentColumn() const;
     int HasColumnCalcs() const { return GetColumnCalcCount() > 0; }
     int HasCalculations() const { return HasAnyCalculation(); }
     void OnCellInputDone() { RecalcAfterEdit(); }
@@ -1142,10 +1138,7 @@ protected:
     // The new value into the current cell, with its undo record.
     int StoreCellValue(int type, const CellValueState& value, int relayout);
     // Computed values and column formulas.
-    int WriteComputedValueInCurrentRow(CDC* dc, int column, const CFormulaValue& value, CUnitArray* block)
-    {
-        return WriteComputedValue(dc, m_rows.Cur().row, column, value, block);
-    }
+    int WriteComputedValueInCurrentRow(CDC* dc, int column, const CFormulaValue& value, CUnitArray* block);
     int CheckFormulaForColumn(int target, int ownColumn, const CString& text);
     // Binding to the record set.
     // Records to know with the window at `top`.
@@ -1154,13 +1147,13 @@ protected:
     int ReadSourceFieldInfo();
     void SetLastBlockRowCount(int rows);
     int BuildLookupRules();
-    void SetSortOrder(const CString& sort) { m_strSort = sort; }
-    void SetAutoFillColumns(const std::vector<int>& columns) { m_aAutoFillColumns = columns; }
+    void SetSortOrder(const CString& sort);
+    void SetAutoFillColumns(const std::vector<int>& columns);
     int GetFieldToRecordset(int field) const;
     // The same into `layout`, whose lists keep their room.
     void FillRowLayout(RecordRowLayout& layout) const;
     // Column units and cell values.
-    CPtrArray* GetColumnUnits() { return &m_aEditUnits; }
+    CPtrArray* GetColumnUnits();
     void GetCurrentValue(COleVariant& value);
     int SetBlockCellText(CUnitArray* block, int column, const CString& text);
     // After a cell of the block was written behind the editing unit's back
@@ -1172,7 +1165,7 @@ protected:
     // Current-record conditions.
     void BuildSelectList(CString& text);
     // Record hints.
-    void SetLookupRulesEnabled(int on) { m_bLookupRulesEnabled = on; }
+    void SetLookupRulesEnabled(int on);
     // Record navigation.
     virtual int HasCurrentRecord() const;
     int ScrollRecordsBack(int n, int force) { return ScrollRecords(-n, force, 0); }
@@ -1184,7 +1177,7 @@ protected:
     virtual int JumpsToFirstColumnOnAppend() const { return 0; }
     // The auto-fill rules allow filling from the column.
     virtual int CanAutoFillColumn(int column) const { (void)column; return 1; }
-    void SetAppendRows(int rows) { m_nAppendRows = rows; }
+    void SetAppendRows(int rows);
     // Writing records through the triggers.
     virtual int CanChangeRecord() const;
     int ValidateCurrentRow();
@@ -1195,7 +1188,7 @@ protected:
     void EnterIndexOrderAfterWrite();
     // The document whose triggers the writes go through; null without them.
     CZarnDoc* TriggerDocument() const;
-    void SetSourceTable(const CString& table) { m_strSourceTable = table; }
+    void SetSourceTable(const CString& table);
     // Triggers wrote into tables other forms of the owner show.
     virtual void PassiveTablesChanged(const CStringArray& tables) { (void)tables; }
     // Per-row check after a write (the forms built over others refuse rows).
@@ -1253,9 +1246,6 @@ protected:
     // The column's binding as a field definition (made, and taken by the
     // active unit when the column is current, when it has none).
     CUnitField* ColumnDefinition(int column);
-    std::vector<int> m_aColumnInSource;
-    CStringArray m_aExcludedSourceNames;
-    int m_bBindingsPrepared = 0;
 
     void InitMembers();
     void DeleteColumns();
@@ -1274,7 +1264,7 @@ protected:
     virtual int GetExportColumnCount() const { return GetColumnCount(); }
     // The columns an export of the form's own records leaves out.
     virtual std::vector<bool> ColumnsLeftOutOfExport() const;
-    void StepPosition(RowPosition& position, int d) const { m_rows.StepPosition(position, d); }
+    void StepPosition(RowPosition& position, int d) const;
     // The line styles above and below a row, as the inner rectangle takes them.
     const CLineStyle& LineAboveRow(POSITION block, int offset, int rowTop) const;
     void DrawLineSegment(CDC* dc, const CLineStyle& style, const RECT& rect, BOOL vertical, int backgroundOnly);
@@ -1334,10 +1324,7 @@ protected:
     CRect ColumnButtonRect(const CZarnButtonCtrl& button) const;
     // The bytes lie inside the record being replayed: a replay never reads
     // past it, whatever the rows became since it was made.
-    int ReplayFits(int offset, int bytes) const
-    {
-        return offset >= 0 && bytes >= 0 && offset <= m_nReplayLength - bytes;
-    }
+    int ReplayFits(int offset, int bytes) const;
     // The rows and columns as a structure record keeps them, and back.
     int WriteStructureRecord(UndoRecordWriter& w, const int* values);
     int RestoreStructure(const BYTE* record, int offset, int length);
@@ -1429,138 +1416,16 @@ protected:
     friend class CRegularFormRecordHint;
     friend class CRegularFormStatistics;
     friend class CRegularFormTip;
+    friend class CRegularFormPrivate;
 
-    // ---- members (the table of the form's model) ----
-    CContentBlock* m_pCurBlock = nullptr;  // the cell whose rows a sub-form shows
-    CRecordAreaRows m_rows;                // the row blocks and the positions on them
-    int m_nCurCol = 0;
-    int m_bSubForm = 0;                    // rows and record set belong to a content block
-    CUnitArray* m_pMasterRow = nullptr;    // the master row of a combined form's inner form
-    CRegularForm* m_pContainingForm = nullptr; // the form whose cells hold this one's lines
-    CDaoRecordset* m_pOwnRecordset = nullptr; // the form's own record set while it shows a cell's
-    int m_nUndoCol = -1;
-    int m_nUndoRow = -1;
-    int m_nRowHeight = 30;
-    CLineStyle m_lsDefault;
-    CLineStyle m_lsInner;
-    int m_bScrollBarShown = 0;
-    BYTE m_bSelection = 0;
-    int m_nDefColWidth = 60;
-    CContentBlock* m_pDefaultBlock = nullptr;
-    int m_nAreaHeight = 0;
-    int m_nRowLimit = 0x7fff;
-    CUnit* m_pPainter = nullptr;
-    CDWordArray m_aColWidths;
-    CPtrArray m_aEditUnits;
-    CPtrArray m_aEditUnits2;
-    CPtrArray m_aBindings;
-    CPtrArray m_aColLineStyles;
-    CLineStyle m_lsBorder[4];              // left, top, right, bottom
-    int m_nSelEndRow = 0;
-    int m_nSelAnchorRow = 0;
-    int m_nSelEndCol = 0;
-    int m_nSelAnchorCol = 0;
-    CRect m_rcSelection;
-    CRect m_rcAnchorCell;
-    POSITION m_posMerge = nullptr;
-    int m_anCombinedMarks[5] = {};
-    CDaoRecordset* m_pRecordset = nullptr;
-    int m_nVersionValue = 0;
-    int m_bUseTriggers = 1;
-    std::vector<ColumnDefaultFormat> m_aColDefaults;
-    std::unique_ptr<CRegularFormTip> m_pTip;
-    int m_bRecordRows = 0;
-    int m_bRecordsOnly = 0;
-    int m_bIndexOrder = 0;
-    CUIntArray m_aSerialColumns;
-    CUnit* m_pSavedUnit = nullptr;
-    int m_nShiftOffset = 0;                // the running offset of shifted units
-
-    // The record set and the fields bound to it.
-    CProjectDatabase* m_pProjectDb = nullptr;
-    CContentBlock* m_pRecordsetBlock = nullptr; // the block owning the record set; null: the form
-    CString m_strSort;
-    int m_nOpenOptions = 0;
-    int m_nOpenType = 2; // dbOpenDynaset
-    short m_nUserRight = 0;
-    CString m_strRecordSource;
     // The current record read into a new row block (the caller's) as the
     // screen's loading would show it; number is its serial number.
     CUnitArray* LoadPrintedRecord(const RecordRowLayout& layout, CDaoDatabase* database, int number);
-    std::unique_ptr<CRegularFormPrinter> m_pPrinter;
-    int m_nRowCount = 1;
-    int m_bCountPending = 0; // m_nRowCount holds the records read so far, not all
-    // The whole record area waits for the window's paint, which draws the
-    // current cell too: the cell is not drawn ahead of it.
-    int m_bAreaAwaitsPaint = 0;
-    int m_nCurRecord = 0;
-    int m_nTopRecord = 0;
-    int m_nAppendRows = 1;
-    int m_nScrollRecord = -1;
-    int m_nVisibleRows = 1;
-    int m_nTypeCheck = 0;
-    int m_bSuppressEndScroll = 0;
-    CStringArray* m_pFieldNames = nullptr;
-    std::vector<int> m_aFieldKinds;
-    std::vector<int> m_aFieldSizes;
-    std::vector<int> m_aFieldColumns;
-    std::vector<int> m_aFieldPresent;
-    std::vector<int> m_aFieldEditable;
-    std::vector<int> m_aFieldToRecordset;
-    std::vector<short>* m_pFieldTypes = nullptr;
-    CStringArray m_aDefaultValues;
-    std::vector<WORD> m_aRequired;
-    CStringArray m_aHintSources;
-    std::vector<int> m_aFieldAuxNumbers1;
-    std::vector<int> m_aFieldAuxNumbers2;
-    CStringArray m_aFieldAuxTexts1;
-    CStringArray m_aFieldAuxTexts2;
-    int m_nUserNameColumn = -1;
-    std::vector<BYTE> m_abLookupKey;
-    std::vector<int> m_aColumnField;
-    CStringArray m_aColumnFormats;
-    std::vector<WORD> m_aColumnFormatFlags;
-    std::vector<int> m_aColumnValueTypes;
-    std::vector<int> m_aColumnEnabled;
-    std::vector<int> m_aKeyColumns;
-    std::vector<int> m_aAutoFillColumns;
-    std::vector<AutoFillRule> m_aAutoFillRules;
-    CString m_strImportCondition;
-    std::vector<int> m_aColumnOrder;
-    std::vector<void*> m_aColumnPointers;
-    std::vector<int> m_aMissingKeys;
-    CStringArray m_aMissingKeyNames;
-    int m_bSingleTable = 1;
-    std::vector<std::unique_ptr<CLookupRule>> m_aLookupRules;
-    std::unique_ptr<PageScratch> m_pPageScratch;
-    std::vector<std::unique_ptr<CUIntArray>> m_aColumnUnions;
-    CStringArray m_aCheckedValues;
-    std::vector<int> m_aLinkValueIndexes;
-    LinkValueSource m_linkValues;
-    LinkValueSource m_masterKeyValues;
-    std::vector<std::vector<ChoiceEntry>> m_aChoiceConditions;
-    std::vector<int> m_aHintKeyColumns;
-    int m_bBuiltByOwner = 0;
-    TriggerWriteListener m_triggerWrite;
-    int m_bLookupRulesEnabled = 1;
-    int m_nReplayLength = 0; // length of the undo record being replayed
-    CUIntArray m_aCalcCells;               // targets changed by the running recalculation
-    CUnitArray* m_pCalcBlock = nullptr;    // the block a recalculation of row -1 works on
-    CString m_strCellOnEntry;              // the current cell's text when it became current
-    std::unique_ptr<CRegularFormStatistics> m_pStatistics;
-    // Writing records.
-    CString m_strSourceTable;
-    CString m_strImportSql;
-    CStringArray m_aImportNames;
-    CStringArray m_aImportFields;
-    std::vector<int> m_aImportColumns;
-    std::vector<int> m_aImportTargets;
-
     // Hit of the last press and the drag it started.
     enum HitKind { kHitNone, kHitUnit, kHitLine, kHitCells, kHitButton };
-    int m_nHitKind = kHitNone;
-    int m_bSelectionDragging = 0;
-    std::unique_ptr<CRegularFormLineDrag> m_pLineDrag;
+
+    // The form's state (forms/RegularFormPrivate.h), out of its callers' sight.
+    std::unique_ptr<CRegularFormPrivate> rd;
 };
 
 // From `start` on, the number of every [n] (square) or {n} reference of the text.
@@ -1598,13 +1463,13 @@ template <class F> void CRegularForm::ForEachBlockInRows(int first, int last, F&
     int row = first - offset;
     if (offset > 0) { // the row lies inside a block: start at the next
         row += BlockAt(pos)->GetRowSpan();
-        m_rows.List()->GetNext(pos);
+        GetRows()->GetNext(pos);
     }
     while (pos && row <= last) {
         const POSITION at = pos;
         CUnitArray* block = BlockAt(at);
-        m_rows.List()->GetNext(pos);
-        if (!block->IsEmpty() || at == m_rows.List()->GetHeadPosition())
+        GetRows()->GetNext(pos);
+        if (!block->IsEmpty() || at == GetRows()->GetHeadPosition())
             f(block, row, at);
         row += block->GetRowSpan();
     }

@@ -3,6 +3,7 @@
 // cell with the attributes it was given there, once what was typed into it
 // is a value its field holds.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/MsgBatch.h"
 #include "forms/UpdateGuard.h"
@@ -32,23 +33,23 @@ CUnit* CRegularForm::ActivateCell(int row, int column, int flags)
     CUpdateGuard guard(this);
     if (flags & kClearSelection)
         ClearCellSelection(1);
-    if (row != m_rows.Cur().row || column != m_nCurCol) {
+    if (row != rd->m_rows.Cur().row || column != rd->m_nCurCol) {
         if (RefusesToLeaveCell())
             return d->m_pActiveUnit;
         FinishCellInput();
         if (d->m_pActiveUnit)
             d->m_pActiveUnit->EndValueEdit(d->m_pDC);
     }
-    RowPosition target = m_rows.Cur();
-    StepPosition(target, row - m_rows.Cur().row);
+    RowPosition target = rd->m_rows.Cur();
+    StepPosition(target, row - rd->m_rows.Cur().row);
     row = target.row; // rows past the last one are not there to go to
     MakeRowVisible(row, 1);
     int top = 0, height = 0;
     GetRowTopAndHeight(row, &top, &height);
     const CRect rect(d->m_origin.x, top, d->m_origin.x + GetRecordAreaWidth(), top + height);
     // The setter compares the row with the one being left.
-    m_rows.Cur().block = target.block;
-    m_rows.Cur().offset = target.offset;
+    rd->m_rows.Cur().block = target.block;
+    rd->m_rows.Cur().offset = target.offset;
     SetCurrentCell(row, column, rect, flags);
     if ((flags & kMakeVisible) && d->m_pActiveUnit && d->m_pDC) {
         RECT unitRect;
@@ -67,8 +68,8 @@ void CRegularForm::SetCurrentCell(int row, int column, const RECT& rect, int fla
         row = 0;
         column = 0;
     }
-    const bool changed = row != m_rows.Cur().row || column != m_nCurCol;
-    const bool columnChanged = column != m_nCurCol;
+    const bool changed = row != rd->m_rows.Cur().row || column != rd->m_nCurCol;
+    const bool columnChanged = column != rd->m_nCurCol;
     // The drop-down button belongs to the cell being left.
     if (changed)
         HideInputPanel();
@@ -89,8 +90,8 @@ void CRegularForm::SetCurrentCell(int row, int column, const RECT& rect, int fla
                 unit->Redraw(d->m_pDC, nullptr, 1);
         }
     }
-    m_rows.Cur().row = row;
-    m_nCurCol = column;
+    rd->m_rows.Cur().row = row;
+    rd->m_nCurCol = column;
     CContentBlock* cell = GetCurrentContentBlock();
     UseColumnUnit();
     unit = d->m_pActiveUnit;
@@ -107,18 +108,18 @@ void CRegularForm::SetCurrentCell(int row, int column, const RECT& rect, int fla
 
 void CRegularForm::ShowUnitInCurrentCell(CUnit* unit, CContentBlock* cell, const RECT& rowRect)
 {
-    const int row = m_rows.Cur().row, column = m_nCurCol;
+    const int row = rd->m_rows.Cur().row, column = rd->m_nCurCol;
     const CRect outer(GetColumnLeft(column), rowRect.top, GetColumnRight(column), rowRect.bottom);
-    const CRect inner = GetInnerCellRect(outer, m_rows.Cur().block, m_rows.Cur().offset, column);
+    const CRect inner = GetInnerCellRect(outer, rd->m_rows.Cur().block, rd->m_rows.Cur().offset, column);
     unit->AttachContent(cell, &inner, d->m_pDC, nullptr);
     BindUnitToColumn();
     SetUnitStateForCell(unit, row, column);
-    m_strCellOnEntry = cell && cell != m_pDefaultBlock ? cell->GetText() : CString();
+    rd->m_strCellOnEntry = cell && cell != rd->m_pDefaultBlock ? cell->GetText() : CString();
     if (d->m_pDC && outer.Height() > 0) {
         // Attaching measured the line; a drawing clears the caret's pending
         // advance, so only after one does the line need measuring again.
         const bool measured = cell && unit->GetCurrentLinePos();
-        const bool drawn = !m_bAreaAwaitsPaint;
+        const bool drawn = !rd->m_bAreaAwaitsPaint;
         if (drawn)
             unit->Redraw(d->m_pDC, nullptr, 1);
         if (drawn || !measured)
@@ -130,19 +131,19 @@ void CRegularForm::ShowUnitInCurrentCell(CUnit* unit, CContentBlock* cell, const
 
 CContentBlock* CRegularForm::GetCurrentContentBlock() const
 {
-    if (m_rows.Cur().offset == 0 && m_rows.Cur().block)
-        if (CContentBlock* cell = BlockAt(m_rows.Cur().block)->GetCell(m_nCurCol))
+    if (rd->m_rows.Cur().offset == 0 && rd->m_rows.Cur().block)
+        if (CContentBlock* cell = BlockAt(rd->m_rows.Cur().block)->GetCell(rd->m_nCurCol))
             return cell;
-    return m_pDefaultBlock;
+    return rd->m_pDefaultBlock;
 }
 
 void CRegularForm::FinishCellInput()
 {
     const CContentBlock* cell = GetCurrentContentBlock();
-    const CString text = cell && cell != m_pDefaultBlock ? cell->GetText() : CString();
-    if (text == m_strCellOnEntry)
+    const CString text = cell && cell != rd->m_pDefaultBlock ? cell->GetText() : CString();
+    if (text == rd->m_strCellOnEntry)
         return;
-    m_strCellOnEntry = text;
+    rd->m_strCellOnEntry = text;
     OnCellInputDone();
 }
 
@@ -160,17 +161,17 @@ void CRegularForm::StoreActiveUnitText()
 
 void CRegularForm::UseColumnUnit()
 {
-    CUnit* columnUnit = m_nCurCol < m_aEditUnits.GetSize() ? static_cast<CUnit*>(m_aEditUnits[m_nCurCol]) : nullptr;
-    CUnit* wanted = columnUnit ? columnUnit : (m_pSavedUnit ? m_pSavedUnit : d->m_pActiveUnit);
+    CUnit* columnUnit = rd->m_nCurCol < rd->m_aEditUnits.GetSize() ? static_cast<CUnit*>(rd->m_aEditUnits[rd->m_nCurCol]) : nullptr;
+    CUnit* wanted = columnUnit ? columnUnit : (rd->m_pSavedUnit ? rd->m_pSavedUnit : d->m_pActiveUnit);
     if (wanted == d->m_pActiveUnit)
         return;
     // The unit going out shows no cell any more: a cell may go while it waits.
     if (d->m_pActiveUnit)
         d->m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
-    if (columnUnit && !m_pSavedUnit)
-        m_pSavedUnit = d->m_pActiveUnit;
+    if (columnUnit && !rd->m_pSavedUnit)
+        rd->m_pSavedUnit = d->m_pActiveUnit;
     if (!columnUnit)
-        m_pSavedUnit = nullptr;
+        rd->m_pSavedUnit = nullptr;
     d->m_pActiveUnit = wanted;
 }
 
@@ -198,7 +199,7 @@ void CRegularForm::BindUnitToColumn()
         return;
     // The binding stays the column's: the unit only points at it.
     d->m_pActiveUnit->DetachBinding();
-    d->m_pActiveUnit->SetBinding(GetColumnBinding(m_nCurCol));
+    d->m_pActiveUnit->SetBinding(GetColumnBinding(rd->m_nCurCol));
 }
 
 void CRegularForm::SetUnitStateForCell(CUnit* unit, int row, int column)
@@ -227,16 +228,16 @@ void CRegularForm::MoveUnitToCurrentCell()
 
 void CRegularForm::GetCurrentCell(int* row, int* column) const
 {
-    *row = m_rows.Cur().row;
-    *column = m_nCurCol;
+    *row = rd->m_rows.Cur().row;
+    *column = rd->m_nCurCol;
 }
 
 void CRegularForm::GetCurrentCell(int* row, int* column, int* offset, int* topRow, int* topOffset) const
 {
     GetCurrentCell(row, column);
-    *offset = m_rows.Cur().offset;
-    *topRow = m_rows.Top().row;
-    *topOffset = m_rows.Top().offset;
+    *offset = rd->m_rows.Cur().offset;
+    *topRow = rd->m_rows.Top().row;
+    *topOffset = rd->m_rows.Top().offset;
 }
 
 int CRegularForm::RefusesToLeaveCell()
@@ -253,15 +254,15 @@ int CRegularForm::ValidateActiveUnit()
     if (g_bUndoReplaying)
         return 1;
     const CContentBlock* cell = GetCurrentContentBlock();
-    const int column = m_nCurCol;
-    const int field = column >= 0 && size_t(column) < m_aColumnField.size() ? m_aColumnField[size_t(column)] : -1;
-    const bool inUnion = column >= 0 && size_t(column) < m_aColumnUnions.size() && m_aColumnUnions[size_t(column)];
-    if (!m_pRecordset || !cell || !cell->IsModified() || field < 0 || inUnion || !IsFieldPresent(field)
+    const int column = rd->m_nCurCol;
+    const int field = column >= 0 && size_t(column) < rd->m_aColumnField.size() ? rd->m_aColumnField[size_t(column)] : -1;
+    const bool inUnion = column >= 0 && size_t(column) < rd->m_aColumnUnions.size() && rd->m_aColumnUnions[size_t(column)];
+    if (!rd->m_pRecordset || !cell || !cell->IsModified() || field < 0 || inUnion || !IsFieldPresent(field)
         || !IsFieldEditable(field) || !CanEditRecords())
         return 1;
-    const short daoType = short(FieldKindToDaoType(m_aFieldKinds[size_t(field)]));
+    const short daoType = short(FieldKindToDaoType(rd->m_aFieldKinds[size_t(field)]));
     CDaoFieldInfo info;
-    m_pRecordset->GetFieldInfo(GetFieldToRecordset(field), info, AFX_DAO_PRIMARY_INFO);
+    rd->m_pRecordset->GetFieldInfo(GetFieldToRecordset(field), info, AFX_DAO_PRIMARY_INFO);
     const CString why = RefusalOfText(cell->GetText(), daoType, GetColumnFormat(column), info.m_nScale);
     if (why.IsEmpty())
         return 1;
@@ -280,9 +281,9 @@ void CRegularForm::RecordActivePositionUndo()
 
 void CRegularForm::RecordCellPositionUndo()
 {
-    if (m_nCurCol < 0)
+    if (rd->m_nCurCol < 0)
         return;
-    const POINT cell{m_rows.Cur().row, m_nCurCol};
+    const POINT cell{rd->m_rows.Cur().row, rd->m_nCurCol};
     const CPoint marks = GetTrackedPosition();
     if (marks.x == cell.x && marks.y == cell.y)
         return;
@@ -293,7 +294,7 @@ void CRegularForm::RecordCellPositionUndo()
 void CRegularForm::ReplayPosition()
 {
     const CPoint marks = GetTrackedPosition();
-    if (marks.x < 0 || marks.y < 0 || (marks.x == m_rows.Cur().row && marks.y == m_nCurCol))
+    if (marks.x < 0 || marks.y < 0 || (marks.x == rd->m_rows.Cur().row && marks.y == rd->m_nCurCol))
         return;
     ActivateReplayedCell(marks.x, marks.y);
 }
@@ -309,7 +310,7 @@ int CRegularForm::RedirectToSourceColumn(int* column) const
     const int old = *column;
     if (old < 0 || old >= GetColumnCount() || hasSource(old))
         return 0;
-    int found = hasSource(m_nCurCol) ? m_nCurCol : -1;
+    int found = hasSource(rd->m_nCurCol) ? rd->m_nCurCol : -1;
     for (int c = 0; found < 0 && c < GetColumnCount(); ++c)
         if (hasSource(c))
             found = c;

@@ -4,6 +4,7 @@
 // the columns the builder names or, while the record set opens, for every
 // bound field that is a foreign key of a relation.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "db/ProjectDatabase.h"
 #include "project/ZarnDoc.h"
@@ -38,10 +39,10 @@ bool SameTarget(const AutoFillRule& a, const AutoFillRule& b)
 
 int CRegularForm::ColumnOfSourceField(const CString& table, const CString& field) const
 {
-    for (int j = 0; j < GetFieldCount() && size_t(j) < m_aFieldColumns.size(); ++j) {
-        const CString& name = m_pFieldNames->GetAt(j);
+    for (int j = 0; j < GetFieldCount() && size_t(j) < rd->m_aFieldColumns.size(); ++j) {
+        const CString& name = rd->m_pFieldNames->GetAt(j);
         if (name == field || name == table + "." + field)
-            return m_aFieldColumns[size_t(j)];
+            return rd->m_aFieldColumns[size_t(j)];
     }
     return -1;
 }
@@ -67,9 +68,9 @@ std::vector<AutoFillCondition> CRegularForm::MakeAutoFillConditions(const CStrin
 
 void CRegularForm::BuildAutoFillRules(const std::vector<AutoFillBinding>& bindings)
 {
-    m_aAutoFillRules.clear();
-    CZarnDoc* doc = m_pProjectDb ? m_pProjectDb->m_pDoc : nullptr;
-    if (!doc || !m_pFieldNames)
+    rd->m_aAutoFillRules.clear();
+    CZarnDoc* doc = rd->m_pProjectDb ? rd->m_pProjectDb->m_pDoc : nullptr;
+    if (!doc || !rd->m_pFieldNames)
         return;
     CStringArray pairs, mainKeys, foreignKeys;
     doc->GetRelationDefs(pairs, &mainKeys, nullptr, &foreignKeys);
@@ -86,26 +87,26 @@ void CRegularForm::BuildAutoFillRules(const std::vector<AutoFillBinding>& bindin
             rule.column = binding.column;
             rule.conditions = MakeAutoFillConditions(keyNames, keyTypes, SplitRelationKeys(mainKeys[r]),
                                                      SplitRelationKeys(foreignKeys[r]), binding.partner);
-            m_aAutoFillRules.push_back(rule);
+            rd->m_aAutoFillRules.push_back(rule);
         }
     }
-    m_aAutoFillColumns.clear();
-    for (const AutoFillRule& rule : m_aAutoFillRules)
-        m_aAutoFillColumns.push_back(rule.column);
+    rd->m_aAutoFillColumns.clear();
+    for (const AutoFillRule& rule : rd->m_aAutoFillRules)
+        rd->m_aAutoFillColumns.push_back(rule.column);
 }
 
 void CRegularForm::PrepareAutoFillRules()
 {
-    CZarnDoc* doc = m_pProjectDb ? m_pProjectDb->m_pDoc : nullptr;
-    if (!doc || !m_pFieldNames)
+    CZarnDoc* doc = rd->m_pProjectDb ? rd->m_pProjectDb->m_pDoc : nullptr;
+    if (!doc || !rd->m_pFieldNames)
         return;
     CStringArray pairs, mainKeys, foreignKeys;
     doc->GetRelationDefs(pairs, &mainKeys, nullptr, &foreignKeys);
     // The links may have changed since the last opening: their old rules go.
-    std::erase_if(m_aAutoFillRules, [](const AutoFillRule& rule) { return rule.field >= 0; });
-    m_aChoiceConditions.clear();
+    std::erase_if(rd->m_aAutoFillRules, [](const AutoFillRule& rule) { return rule.field >= 0; });
+    rd->m_aChoiceConditions.clear();
     for (int j = 0; j < GetFieldCount(); ++j) {
-        const CString& name = m_pFieldNames->GetAt(j);
+        const CString& name = rd->m_pFieldNames->GetAt(j);
         const CString table = TableNameOf(name);
         // A query column names no table to be linked from; a field a lookup
         // fills is no key anyone types.
@@ -124,7 +125,7 @@ void CRegularForm::AddLinkedFieldRules(int field, const CString& mainTable, cons
 {
     CStringArray names, keyNames;
     CWordArray kinds;
-    if (!m_pProjectDb->m_pDoc->GetTableFieldDefs(mainTable, &names, &keyNames, nullptr, nullptr, nullptr, &kinds,
+    if (!rd->m_pProjectDb->m_pDoc->GetTableFieldDefs(mainTable, &names, &keyNames, nullptr, nullptr, nullptr, &kinds,
                                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr))
         return;
     CWordArray keyTypes;
@@ -132,7 +133,7 @@ void CRegularForm::AddLinkedFieldRules(int field, const CString& mainTable, cons
         const int at = IndexOf(names, mains[m]);
         keyTypes.Add(WORD(at >= 0 && at < kinds.GetSize() ? FieldKindToDaoType(kinds[at]) : dbText));
     }
-    const CString& name = m_pFieldNames->GetAt(field);
+    const CString& name = rd->m_pFieldNames->GetAt(field);
     const std::vector<AutoFillCondition> conditions =
         MakeAutoFillConditions(mains, keyTypes, mains, foreigns, TableNameOf(name));
     const auto isKeyColumn = [&](int column) {
@@ -146,20 +147,20 @@ void CRegularForm::AddLinkedFieldRules(int field, const CString& mainTable, cons
     for (int i = 0; i < names.GetSize() && i < kinds.GetSize(); ++i) {
         if (IndexOf(keyNames, names[i]) >= 0 || IndexOf(mains, names[i]) >= 0)
             continue;
-        for (int t = 0; t < GetFieldCount() && size_t(t) < m_aFieldColumns.size(); ++t) {
-            const CString& target = m_pFieldNames->GetAt(t);
+        for (int t = 0; t < GetFieldCount() && size_t(t) < rd->m_aFieldColumns.size(); ++t) {
+            const CString& target = rd->m_pFieldNames->GetAt(t);
             if (t == field || !IsFieldPresent(t) || TableNameOf(target) != table || FieldNameOf(target) != names[i] ||
-                m_aFieldKinds[size_t(t)] != kinds[i] || isKeyColumn(m_aFieldColumns[size_t(t)]))
+                rd->m_aFieldKinds[size_t(t)] != kinds[i] || isKeyColumn(rd->m_aFieldColumns[size_t(t)]))
                 continue;
             AutoFillRule rule;
             rule.source = mainTable + "." + names[i];
-            rule.column = m_aFieldColumns[size_t(t)];
+            rule.column = rd->m_aFieldColumns[size_t(t)];
             rule.conditions = conditions;
             rule.field = field;
             // Each key field of a link of several keys leads to the same rule.
-            if (std::none_of(m_aAutoFillRules.begin(), m_aAutoFillRules.end(),
+            if (std::none_of(rd->m_aAutoFillRules.begin(), rd->m_aAutoFillRules.end(),
                              [&rule](const AutoFillRule& r) { return SameTarget(r, rule); }))
-                m_aAutoFillRules.push_back(rule);
+                rd->m_aAutoFillRules.push_back(rule);
         }
     }
     // The field's choices are the main table's records that agree with the
@@ -173,7 +174,7 @@ void CRegularForm::AddLinkedFieldRules(int field, const CString& mainTable, cons
     }
     if (entry.columns.empty())
         return;
-    if (m_aChoiceConditions.size() <= size_t(field))
-        m_aChoiceConditions.resize(size_t(field) + 1);
-    m_aChoiceConditions[size_t(field)].push_back(entry);
+    if (rd->m_aChoiceConditions.size() <= size_t(field))
+        rd->m_aChoiceConditions.resize(size_t(field) + 1);
+    rd->m_aChoiceConditions[size_t(field)].push_back(entry);
 }

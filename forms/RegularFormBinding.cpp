@@ -3,6 +3,7 @@
 // completed by lookups into its main tables.
 #include "forms/LookupRule.h"
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
@@ -156,71 +157,71 @@ void AddLookupRules(const std::vector<TreeNode>& nodes, int node, const std::vec
 
 void CRegularForm::ClearFieldBindings()
 {
-    if (!m_pFieldNames)
-        m_pFieldNames = new CStringArray;
-    m_pFieldNames->RemoveAll();
-    for (std::vector<int>* list : {&m_aFieldKinds, &m_aFieldSizes, &m_aFieldColumns, &m_aFieldPresent,
-                                   &m_aFieldEditable, &m_aFieldAuxNumbers1, &m_aFieldAuxNumbers2, &m_aColumnField,
-                                   &m_aColumnValueTypes})
+    if (!rd->m_pFieldNames)
+        rd->m_pFieldNames = new CStringArray;
+    rd->m_pFieldNames->RemoveAll();
+    for (std::vector<int>* list : {&rd->m_aFieldKinds, &rd->m_aFieldSizes, &rd->m_aFieldColumns, &rd->m_aFieldPresent,
+                                   &rd->m_aFieldEditable, &rd->m_aFieldAuxNumbers1, &rd->m_aFieldAuxNumbers2, &rd->m_aColumnField,
+                                   &rd->m_aColumnValueTypes})
         list->clear();
-    m_aHintSources.RemoveAll();
-    m_aFieldAuxTexts1.RemoveAll();
-    m_aFieldAuxTexts2.RemoveAll();
-    m_aColumnFormats.RemoveAll();
-    m_aColumnFormatFlags.clear();
-    m_nUserNameColumn = -1;
+    rd->m_aHintSources.RemoveAll();
+    rd->m_aFieldAuxTexts1.RemoveAll();
+    rd->m_aFieldAuxTexts2.RemoveAll();
+    rd->m_aColumnFormats.RemoveAll();
+    rd->m_aColumnFormatFlags.clear();
+    rd->m_nUserNameColumn = -1;
 }
 
 void CRegularForm::AddFieldBinding(const CString& name, int kind, int size, int column, int userName,
                                    const CString& hintSource, int number1, int number2, const CString& text1,
                                    const CString& text2)
 {
-    if (!m_pFieldNames)
-        m_pFieldNames = new CStringArray;
-    m_pFieldNames->Add(name);
-    m_aFieldKinds.push_back(kind);
-    m_aFieldSizes.push_back(size);
-    m_aFieldColumns.push_back(column);
-    m_aFieldPresent.push_back(1);
-    m_aFieldEditable.push_back(1);
-    m_aHintSources.Add(hintSource);
-    m_aFieldAuxNumbers1.push_back(number1);
-    m_aFieldAuxNumbers2.push_back(number2);
-    m_aFieldAuxTexts1.Add(text1);
-    m_aFieldAuxTexts2.Add(text2);
+    if (!rd->m_pFieldNames)
+        rd->m_pFieldNames = new CStringArray;
+    rd->m_pFieldNames->Add(name);
+    rd->m_aFieldKinds.push_back(kind);
+    rd->m_aFieldSizes.push_back(size);
+    rd->m_aFieldColumns.push_back(column);
+    rd->m_aFieldPresent.push_back(1);
+    rd->m_aFieldEditable.push_back(1);
+    rd->m_aHintSources.Add(hintSource);
+    rd->m_aFieldAuxNumbers1.push_back(number1);
+    rd->m_aFieldAuxNumbers2.push_back(number2);
+    rd->m_aFieldAuxTexts1.Add(text1);
+    rd->m_aFieldAuxTexts2.Add(text2);
     // The field a column shows: the first one bound to it.
     if (column >= 0) {
-        if (m_aColumnField.size() <= size_t(column))
-            m_aColumnField.resize(size_t(column) + 1, -1);
-        if (m_aColumnField[size_t(column)] < 0)
-            m_aColumnField[size_t(column)] = m_pFieldNames->GetSize() - 1;
+        if (rd->m_aColumnField.size() <= size_t(column))
+            rd->m_aColumnField.resize(size_t(column) + 1, -1);
+        if (rd->m_aColumnField[size_t(column)] < 0)
+            rd->m_aColumnField[size_t(column)] = rd->m_pFieldNames->GetSize() - 1;
     }
-    if (userName && m_nUserNameColumn < 0)
-        m_nUserNameColumn = column;
+    if (userName && rd->m_nUserNameColumn < 0)
+        rd->m_nUserNameColumn = column;
 }
 
 void CRegularForm::AddColumnFormat(const CString& format, WORD flags, int valueType)
 {
-    m_aColumnFormats.Add(format);
-    m_aColumnFormatFlags.push_back(flags);
-    m_aColumnValueTypes.push_back(valueType < 0 ? 5 : valueType);
+    rd->m_aColumnFormats.Add(format);
+    rd->m_aColumnFormatFlags.push_back(flags);
+    rd->m_aColumnValueTypes.push_back(valueType < 0 ? 5 : valueType);
 }
 
 void CRegularForm::NoteFieldSlots()
 {
     for (int c = 0; c < GetColumnCount(); ++c) {
-        m_aColumnOrder.push_back(c);
-        m_aColumnPointers.push_back(nullptr);
+        rd->m_aColumnOrder.push_back(c);
+        rd->m_aColumnPointers.push_back(nullptr);
     }
 }
 
 void CRegularForm::InitColumnStates()
 {
-    m_aColumnEnabled.assign(size_t(GetColumnCount()), 1);
-    for (const std::vector<int>* list : {&m_aKeyColumns, &m_aAutoFillColumns})
+    rd->m_aColumnEnabled.assign(size_t(GetColumnCount()), 1);
+    for (const std::vector<int>* list : {&rd->m_aKeyColumns, &rd->m_aAutoFillColumns})
         for (int c : *list)
             if (c >= 0 && c < GetColumnCount()) {
-                m_aColumnEnabled[size_t(c)] = 0;
+                rd->m_aColumnEnabled[size_t(c)] = 0;
                 SetColumnReadOnly(c, 1);
             }
 }
@@ -233,25 +234,25 @@ void CRegularForm::SetColumnReadOnly(int column, int readOnly)
 
 int CRegularForm::IsFieldPresent(int field) const
 {
-    return field >= 0 && size_t(field) < m_aFieldPresent.size() && m_aFieldPresent[size_t(field)];
+    return field >= 0 && size_t(field) < rd->m_aFieldPresent.size() && rd->m_aFieldPresent[size_t(field)];
 }
 
 int CRegularForm::IsFieldEditable(int field) const
 {
-    return field >= 0 && size_t(field) < m_aFieldEditable.size() && m_aFieldEditable[size_t(field)];
+    return field >= 0 && size_t(field) < rd->m_aFieldEditable.size() && rd->m_aFieldEditable[size_t(field)];
 }
 
 int CRegularForm::IsColumnEnabled(int column) const
 {
-    return column >= 0 && size_t(column) < m_aColumnEnabled.size() ? m_aColumnEnabled[size_t(column)] : 1;
+    return column >= 0 && size_t(column) < rd->m_aColumnEnabled.size() ? rd->m_aColumnEnabled[size_t(column)] : 1;
 }
 
 int CRegularForm::GetFieldToRecordset(int field) const
 {
     if (!IsFieldPresent(field))
         return -1;
-    if (size_t(field) < m_aFieldToRecordset.size())
-        return m_aFieldToRecordset[size_t(field)];
+    if (size_t(field) < rd->m_aFieldToRecordset.size())
+        return rd->m_aFieldToRecordset[size_t(field)];
     int index = 0; // the present fields before it
     for (int j = 0; j < field; ++j)
         index += IsFieldPresent(j);
@@ -260,53 +261,53 @@ int CRegularForm::GetFieldToRecordset(int field) const
 
 int CRegularForm::GetColumnRecordsetField(int column) const
 {
-    if (column < 0 || size_t(column) >= m_aColumnField.size())
+    if (column < 0 || size_t(column) >= rd->m_aColumnField.size())
         return -1;
-    return GetFieldToRecordset(m_aColumnField[size_t(column)]);
+    return GetFieldToRecordset(rd->m_aColumnField[size_t(column)]);
 }
 
 const CLookupRule* CRegularForm::GetLookupRule(int i) const
 {
-    return i >= 0 && size_t(i) < m_aLookupRules.size() ? m_aLookupRules[size_t(i)].get() : nullptr;
+    return i >= 0 && size_t(i) < rd->m_aLookupRules.size() ? rd->m_aLookupRules[size_t(i)].get() : nullptr;
 }
 
 void CRegularForm::MapFieldsToRecordset()
 {
-    m_aFieldToRecordset.clear();
+    rd->m_aFieldToRecordset.clear();
     int present = 0;
     for (int j = 0; j < GetFieldCount(); ++j) {
-        m_aFieldToRecordset.push_back(IsFieldPresent(j) ? present : -1);
+        rd->m_aFieldToRecordset.push_back(IsFieldPresent(j) ? present : -1);
         present += IsFieldPresent(j);
     }
 }
 
 void CRegularForm::ResolveKeyFields(const CStringArray& keys, const CString& table, int onlyMatch)
 {
-    m_aKeyColumns.clear();
-    m_aMissingKeys.clear();
-    m_aMissingKeyNames.RemoveAll();
+    rd->m_aKeyColumns.clear();
+    rd->m_aMissingKeys.clear();
+    rd->m_aMissingKeyNames.RemoveAll();
     for (int i = 0; i < keys.GetSize(); ++i) {
         bool found = false;
         for (int j = 0; j < GetFieldCount() && !found; ++j) {
-            const CString& name = m_pFieldNames->GetAt(j);
+            const CString& name = rd->m_pFieldNames->GetAt(j);
             const CString part = TableNameOf(name);
             if (!part.IsEmpty() && part != table)
                 continue;
             if (FieldPart(name) == keys[i]) {
-                m_aKeyColumns.push_back(m_aFieldColumns[size_t(j)]);
+                rd->m_aKeyColumns.push_back(rd->m_aFieldColumns[size_t(j)]);
                 found = true;
             }
         }
         if (!found && !onlyMatch) {
-            m_aMissingKeys.push_back(i);
-            m_aMissingKeyNames.Add(BracketName(table) + "." + BracketName(keys[i]));
+            rd->m_aMissingKeys.push_back(i);
+            rd->m_aMissingKeyNames.Add(BracketName(table) + "." + BracketName(keys[i]));
         }
     }
 }
 
 CString CRegularForm::BuildFromWhere(const CString& where, CStringArray& tables)
 {
-    if (where.IsEmpty() && !(m_nOpenOptions & kReadOnlyOption))
+    if (where.IsEmpty() && !(rd->m_nOpenOptions & kReadOnlyOption))
         BuildLookupRules();
     tables.RemoveAll();
     CString sql;
@@ -314,11 +315,11 @@ CString CRegularForm::BuildFromWhere(const CString& where, CStringArray& tables)
     if (sql.IsEmpty())
         return sql;
     for (int j = 0; j < GetFieldCount(); ++j) {
-        const CString table = TableNameOf(m_pFieldNames->GetAt(j));
+        const CString table = TableNameOf(rd->m_pFieldNames->GetAt(j));
         if (IsFieldPresent(j) && !table.IsEmpty() && !Contains(tables, table))
             tables.Add(table);
     }
-    m_bSingleTable = tables.GetSize() <= 1;
+    rd->m_bSingleTable = tables.GetSize() <= 1;
     if (FindSqlKeyword(where, "FROM") >= 0)
         return sql + where;
     if (tables.GetSize() > 0) {
@@ -330,7 +331,7 @@ CString CRegularForm::BuildFromWhere(const CString& where, CStringArray& tables)
         sql += FindSqlKeyword(where, "WHERE") >= 0 ? " " + where : " WHERE " + where;
         return sql;
     }
-    CZarnDoc* doc = m_pProjectDb ? m_pProjectDb->m_pDoc : nullptr;
+    CZarnDoc* doc = rd->m_pProjectDb ? rd->m_pProjectDb->m_pDoc : nullptr;
     const CString join = doc ? doc->BuildJoinWhere(tables) : CString();
     if (!join.IsEmpty())
         sql += " WHERE " + join;
@@ -342,13 +343,13 @@ int CRegularForm::BuildLookupRules()
     // The distinct tables of every bound field; a field without its table stops it.
     std::vector<CString> tables;
     for (int j = 0; j < GetFieldCount(); ++j) {
-        const CString table = TableNameOf(m_pFieldNames->GetAt(j));
+        const CString table = TableNameOf(rd->m_pFieldNames->GetAt(j));
         if (table.IsEmpty())
             return 0;
         if (std::find(tables.begin(), tables.end(), table) == tables.end())
             tables.push_back(table);
     }
-    CZarnDoc* doc = m_pProjectDb ? m_pProjectDb->m_pDoc : nullptr;
+    CZarnDoc* doc = rd->m_pProjectDb ? rd->m_pProjectDb->m_pDoc : nullptr;
     if (tables.size() < 2 || !doc)
         return 0;
     CStringArray pairs, mainKeys, foreignKeys;
@@ -366,17 +367,17 @@ int CRegularForm::BuildLookupRules()
     CStringArray keyNames;
     CollectForeignKeyFields(nodes, root, relations, keyNames);
     for (int k = 0; k < keyNames.GetSize(); ++k)
-        if (!Contains(*m_pFieldNames, keyNames[k]))
+        if (!Contains(*rd->m_pFieldNames, keyNames[k]))
             return 0; // a key the form lacks: the join stays
     const CString& rootTable = nodes[size_t(root)].table;
-    m_abLookupKey.assign(size_t(GetFieldCount()), 0);
+    rd->m_abLookupKey.assign(size_t(GetFieldCount()), 0);
     for (int j = 0; j < GetFieldCount(); ++j)
-        m_aFieldPresent[size_t(j)] = TableNameOf(m_pFieldNames->GetAt(j)) == rootTable;
+        rd->m_aFieldPresent[size_t(j)] = TableNameOf(rd->m_pFieldNames->GetAt(j)) == rootTable;
     MapFieldsToRecordset();
     std::vector<int> filled;
-    AddLookupRules(nodes, root, relations, *m_pFieldNames, m_aLookupRules, m_abLookupKey, filled);
+    AddLookupRules(nodes, root, relations, *rd->m_pFieldNames, rd->m_aLookupRules, rd->m_abLookupKey, filled);
     for (int j : filled)
-        SetColumnReadOnly(m_aFieldColumns[size_t(j)], 1);
+        SetColumnReadOnly(rd->m_aFieldColumns[size_t(j)], 1);
     return 1;
 }
 

@@ -1,6 +1,7 @@
 // The undo records of a column's binding and input list. Their layouts:
 // forms/RegularFormUndoLayout.h.
 #include "forms/RegularForm_p.h"
+#include "forms/RegularFormPrivate.h"
 #include "forms/RegularFormUndoLayout.h"
 
 #include "grid/FormHostView.h"
@@ -60,8 +61,8 @@ CUnitField* CRegularForm::ColumnDefinition(int column)
     CUnitField* binding = GetColumnBinding(column);
     if (!binding) {
         binding = new CUnitField(1, 1);
-        m_aBindings[column] = binding;
-        if (column == m_nCurCol)
+        rd->m_aBindings[column] = binding;
+        if (column == rd->m_nCurCol)
             BindUnitToColumn();
     }
     binding->SetContentType(CUnitField::kFieldDefinition);
@@ -81,10 +82,10 @@ void CRegularFormBindingUndo::Blank(int column)
 // current row becomes current when asked.
 void CRegularFormBindingUndo::EndReplay(int column, bool activateOther)
 {
-    if (column == m_form.m_nCurCol)
+    if (column == m_form.rd->m_nCurCol)
         m_form.ShowActiveUnitProperties(1);
     else if (activateOther)
-        m_form.ActivateCell(m_form.m_rows.Cur().row, column, 0);
+        m_form.ActivateCell(m_form.rd->m_rows.Cur().row, column, 0);
 }
 
 int CRegularFormBindingUndo::ReplayBinding(const BYTE* r, bool undo)
@@ -95,7 +96,7 @@ int CRegularFormBindingUndo::ReplayBinding(const BYTE* r, bool undo)
     const int length = RecordInt(r, undo ? field::kOldLength : field::kNewLength);
     const int infoAt = RecordInt(r, undo ? field::kOldInfoAt : field::kNewInfoAt);
     const int infoLength = RecordInt(r, undo ? field::kOldInfoLength : field::kNewInfoLength);
-    if (column < 0 || column >= m_form.m_aBindings.GetSize() || !m_form.ReplayFits(at, length)
+    if (column < 0 || column >= m_form.rd->m_aBindings.GetSize() || !m_form.ReplayFits(at, length)
         || !m_form.ReplayFits(infoAt, infoLength))
         return 1;
     const CUnitField* before = m_form.GetColumnBinding(column);
@@ -124,11 +125,11 @@ int CRegularFormBindingUndo::ReplayInputList(const BYTE* r, bool undo)
     const int column = RecordInt(r, field::kColumn);
     const int at = RecordInt(r, undo ? field::kOldAt : field::kNewAt);
     const int length = RecordInt(r, undo ? field::kOldLength : field::kNewLength);
-    if (column < 0 || column >= m_form.m_aBindings.GetSize() || !m_form.ReplayFits(at, length))
+    if (column < 0 || column >= m_form.rd->m_aBindings.GetSize() || !m_form.ReplayFits(at, length))
         return 1;
     if (!undo && !m_form.GetColumnBinding(column)) {
-        if (column != m_form.m_nCurCol)
-            m_form.ActivateCell(m_form.m_rows.Cur().row, column, 0);
+        if (column != m_form.rd->m_nCurCol)
+            m_form.ActivateCell(m_form.rd->m_rows.Cur().row, column, 0);
         m_form.ColumnDefinition(column);
     }
     if (CUnitField* binding = m_form.GetColumnBinding(column))

@@ -1,6 +1,7 @@
 // Writes over many records: deleting all records or a run of them, and
 // reopening the record set.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
@@ -40,21 +41,21 @@ bool OnRecord(CDaoRecordset* rs) { return rs && !rs->IsBOF() && !rs->IsEOF(); }
 
 int CRegularForm::Refresh(int announce)
 {
-    if (!m_pRecordset)
+    if (!rd->m_pRecordset)
         return 1;
     if (announce)
         MessageBoxTextAndRepaint(CString::FromUtf8("将进行刷新。").GetString(), MB_OK);
     ResetRecordState(0);
     CancelRecordEdit(1);
     try {
-        if (m_pRecordset->CanRestart()) {
-            m_pRecordset->Requery();
+        if (rd->m_pRecordset->CanRestart()) {
+            rd->m_pRecordset->Requery();
         } else {
-            CDaoDatabase* db = &m_pProjectDb->GetDaoDatabase();
-            m_pRecordset->Close();
+            CDaoDatabase* db = &rd->m_pProjectDb->GetDaoDatabase();
+            rd->m_pRecordset->Close();
             CDaoTableDef def(db);
-            def.Open(m_strSourceTable.GetString());
-            m_pRecordset->Open(&def, dbOpenTable, m_nOpenOptions);
+            def.Open(rd->m_strSourceTable.GetString());
+            rd->m_pRecordset->Open(&def, dbOpenTable, rd->m_nOpenOptions);
         }
         CountRecords(1, 1, 1);
     } catch (CDaoException* e) {
@@ -72,10 +73,10 @@ int CRegularForm::Refresh(int announce)
 
 int CRegularForm::DeleteAllRecords()
 {
-    if (!m_pRecordset || !CanDeleteRecords())
+    if (!rd->m_pRecordset || !CanDeleteRecords())
         return 1;
     try {
-        m_pRecordset->MoveFirst();
+        rd->m_pRecordset->MoveFirst();
     } catch (CDaoException* e) {
         e->Delete();
     }
@@ -85,19 +86,19 @@ int CRegularForm::DeleteAllRecords()
 // count -2: every record from the first (DeleteAllRecords); -1: to the end.
 int CRegularForm::DeleteRecordsFromCurrent(int count)
 {
-    if (!m_pRecordset || !CanDeleteRecords() || (count != -2 && !CanDeleteCurrent()))
+    if (!rd->m_pRecordset || !CanDeleteRecords() || (count != -2 && !CanDeleteCurrent()))
         return 1;
     FinishCount();
-    const int records = m_nRowCount - m_nAppendRows;
+    const int records = rd->m_nRowCount - rd->m_nAppendRows;
     if (count == -1)
-        count = records - m_nCurRecord;
+        count = records - rd->m_nCurRecord;
     const CString table = GetTriggerTableName();
     CZarnDoc* doc = TriggerDocument();
     CUpdateGuard update(this);
     COleVariant bookmark;
-    const bool marked = OnRecord(m_pRecordset);
+    const bool marked = OnRecord(rd->m_pRecordset);
     if (marked)
-        bookmark = m_pRecordset->GetBookmark();
+        bookmark = rd->m_pRecordset->GetBookmark();
     const BOOL triggers = IsTriggerField(table, doc, kTriggerDelete);
     int deleted = 0;
     BOOL ok = TRUE;
@@ -105,9 +106,9 @@ int CRegularForm::DeleteRecordsFromCurrent(int count)
     const bool all = count == -2;
     if (all)
         count = records;
-    if (m_nRowCount < kDialogRows || (!all && count < kDialogRows)) {
+    if (rd->m_nRowCount < kDialogRows || (!all && count < kDialogRows)) {
         RecordDeletion run;
-        run.recordset = m_pRecordset;
+        run.recordset = rd->m_pRecordset;
         run.count = count;
         run.table = table;
         run.doc = doc;
@@ -116,43 +117,43 @@ int CRegularForm::DeleteRecordsFromCurrent(int count)
         run.daoError = ReportDeletionError;
         deleted = DeleteRecordRun(run, &ok);
     } else {
-        CDlgDeleteProgress dialog(m_pRecordset, count, table, doc, this, triggers, GetFormWnd());
+        CDlgDeleteProgress dialog(rd->m_pRecordset, count, table, doc, this, triggers, GetFormWnd());
         dialog.DoModal();
         deleted = dialog.GetDeletedCount();
         ok = dialog.Succeeded();
     }
-    m_nRowCount -= deleted;
+    rd->m_nRowCount -= deleted;
     CMsgBatch::AddText(DeletedRecordsText(table, deleted));
     if (deleted == 0) {
         if (marked) {
-            ReturnToBookmark(*m_pRecordset, bookmark);
+            ReturnToBookmark(*rd->m_pRecordset, bookmark);
         }
         return ok;
     }
     ClearPendingEdits();
-    m_nCurRecord = 0;
-    m_nTopRecord = 0;
-    m_rows.Cur().row = 0;
+    rd->m_nCurRecord = 0;
+    rd->m_nTopRecord = 0;
+    rd->m_rows.Cur().row = 0;
     {
         CCaretGuard caret(GetViewWnd());
         try {
             if (!HasRecords()) {
                 try {
-                    m_pRecordset->MoveFirst();
+                    rd->m_pRecordset->MoveFirst();
                 } catch (CException* e) {
                     e->Delete();
                 }
                 LoadRows(0, 1);
             } else {
-                m_pRecordset->MoveFirst();
+                rd->m_pRecordset->MoveFirst();
                 LoadRows(0, 1);
-                m_pRecordset->MoveFirst();
+                rd->m_pRecordset->MoveFirst();
             }
         } catch (CDaoException* e) {
             CMsgBatch::AddDaoError(e);
             e->Delete();
         }
-        ActivateLoadedCell(0, m_nCurCol, 1);
+        ActivateLoadedCell(0, rd->m_nCurCol, 1);
     }
     UpdateRecordScrollBar();
     return ok;

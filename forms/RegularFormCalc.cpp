@@ -3,6 +3,7 @@
 // Column calculations are evaluated row by row; a row's cascade runs until
 // no target changes, so chains of calculated columns follow an edit.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/CellCalc.h"
 #include "calc/FormulaValue.h"
@@ -70,12 +71,12 @@ int CRegularForm::GetCellTextAtRow(int row, int column, CString* text) const
 
 CString CRegularForm::GetCellText(int cell, COleVariant* value)
 {
-    if (m_pCalcBlock) { // a recalculation of a block outside the rows (printing)
+    if (rd->m_pCalcBlock) { // a recalculation of a block outside the rows (printing)
         CString text;
-        GetRowCellText(text, m_pCalcBlock, cell, nullptr, nullptr);
+        GetRowCellText(text, rd->m_pCalcBlock, cell, nullptr, nullptr);
         return text;
     }
-    return GetRowCellText(m_rows.Cur().row, cell, value);
+    return GetRowCellText(rd->m_rows.Cur().row, cell, value);
 }
 
 CString CRegularForm::GetRowCellText(int row, int cell, COleVariant* value)
@@ -83,7 +84,7 @@ CString CRegularForm::GetRowCellText(int row, int cell, COleVariant* value)
     CString text;
     if (row < 0)
         return GetCellText(cell, value);
-    if (value && m_pRecordset) { // a value of the cell's field
+    if (value && rd->m_pRecordset) { // a value of the cell's field
         GetCellTextAtRow(text, row, cell, value, nullptr);
         return text;
     }
@@ -94,14 +95,14 @@ CString CRegularForm::GetRowCellText(int row, int cell, COleVariant* value)
 double CRegularForm::AggregateBlockRect(int kind, const int rect[4], int* allEmpty)
 {
     // The calculations keep a rectangle as {column, row, column, row}.
-    return m_rows.List() ? AggregateRowBlocks(*m_rows.List(), kind, rect, allEmpty, 1)
+    return rd->m_rows.List() ? AggregateRowBlocks(*rd->m_rows.List(), kind, rect, allEmpty, 1)
                          : (kind == CALC_PRODUCT ? 1.0 : 0.0);
 }
 
 double CRegularForm::AggregateRectList(int kind, int row, const std::vector<UINT>& records, int* allEmpty,
                                        int* cells)
 {
-    const CUnitArray* block = row < 0 && m_pCalcBlock ? m_pCalcBlock : LocateRow(row < 0 ? m_rows.Cur().row : row);
+    const CUnitArray* block = row < 0 && rd->m_pCalcBlock ? rd->m_pCalcBlock : LocateRow(row < 0 ? rd->m_rows.Cur().row : row);
     std::vector<int> columns;
     for (size_t i = 0; i + kRectRecordWords <= records.size(); i += kRectRecordWords)
         if (std::all_of(records.begin() + std::ptrdiff_t(i) + 1, records.begin() + std::ptrdiff_t(i + kRectRecordWords),
@@ -116,7 +117,7 @@ double CRegularForm::AggregateRectList(int kind, int row, const std::vector<UINT
 double CRegularForm::AggregateColumn(int kind, int column, int* allEmpty) const
 {
     const int rect[4] = {column, 0, column, INT_MAX};
-    return m_rows.List() ? AggregateRowBlocks(*m_rows.List(), kind, rect, allEmpty)
+    return rd->m_rows.List() ? AggregateRowBlocks(*rd->m_rows.List(), kind, rect, allEmpty)
                          : (kind == CALC_PRODUCT ? 1.0 : 0.0);
 }
 
@@ -124,18 +125,18 @@ double CRegularForm::AggregateRect(int kind, const CUIntArray& bounds, int* allE
 {
     if (bounds.GetSize() == 1)
         return AggregateColumn(kind, int(bounds[0]), allEmpty);
-    if (bounds.GetSize() < 4 || !m_rows.List())
+    if (bounds.GetSize() < 4 || !rd->m_rows.List())
         return kind == CALC_PRODUCT ? 1.0 : 0.0;
     const int rect[4] = {int(bounds[1]), int(bounds[0]), int(bounds[3]), int(bounds[2])};
-    return AggregateRowBlocks(*m_rows.List(), kind, rect, allEmpty, 1);
+    return AggregateRowBlocks(*rd->m_rows.List(), kind, rect, allEmpty, 1);
 }
 
 int CRegularForm::WriteBlockCellText(CDC* dc, int row, int cell, const CString& text)
 {
     if (row < 0) {
-        if (m_pCalcBlock)
-            return SetBlockCellText(m_pCalcBlock, cell, text);
-        row = m_rows.Cur().row;
+        if (rd->m_pCalcBlock)
+            return SetBlockCellText(rd->m_pCalcBlock, cell, text);
+        row = rd->m_rows.Cur().row;
     }
     // An empty result in a row without cells of its own changes nothing.
     if (text.IsEmpty() && !LocateRow(row))
@@ -145,7 +146,7 @@ int CRegularForm::WriteBlockCellText(CDC* dc, int row, int cell, const CString& 
 
 int CRegularForm::WriteBlockCellValue(CDC* dc, int row, int cell, const CFormulaValue& value, CContentBlock*)
 {
-    return WriteComputedValue(dc, row, cell, value, row < 0 ? m_pCalcBlock : nullptr);
+    return WriteComputedValue(dc, row, cell, value, row < 0 ? rd->m_pCalcBlock : nullptr);
 }
 
 const CUIntArray* CRegularForm::ColumnSourcesOf(const CCellCalc* calc) const
@@ -213,9 +214,9 @@ int CRegularForm::RecalcDependentCells(int row, const CUIntArray* changed, int d
     const CObArray* calcs = GetCalculations();
     if (!calcs || calcs->GetSize() == 0)
         return 0;
-    CUnitArray* const blockBefore = m_pCalcBlock;
+    CUnitArray* const blockBefore = rd->m_pCalcBlock;
     if (row < 0)
-        m_pCalcBlock = block;
+        rd->m_pCalcBlock = block;
     CDC* dc = draw ? GetDC() : nullptr;
     CUIntArray pass;
     if (changed)
@@ -231,14 +232,14 @@ int CRegularForm::RecalcDependentCells(int row, const CUIntArray* changed, int d
                 continue;
             if (calc->Recalc(dc, row, nullptr) && !CalcListHas(next, calc->GetTargetCell())) {
                 next.Add(UINT(calc->GetTargetCell()));
-                m_aCalcCells.Add(UINT(calc->GetTargetCell()));
+                rd->m_aCalcCells.Add(UINT(calc->GetTargetCell()));
                 ++changes;
             }
         }
         everyCalc = false;
         pass.Copy(next);
     }
-    m_pCalcBlock = blockBefore;
+    rd->m_pCalcBlock = blockBefore;
     return changes;
 }
 
@@ -250,15 +251,15 @@ void CRegularForm::RecalcRowCells(int row, int column, const CUIntArray* changed
     if (changed)
         start.Copy(*changed);
     else
-        start.Add(UINT(column < 0 ? m_nCurCol : column));
+        start.Add(UINT(column < 0 ? rd->m_nCurCol : column));
     RecalcDependentCells(row, &start, 1, nullptr);
 }
 
 void CRegularForm::RecalcCurrentRow(const CUIntArray* changed)
 {
-    if (m_rows.Cur().offset != 0)
+    if (rd->m_rows.Cur().offset != 0)
         return;
-    RecalcRowCells(m_rows.Cur().row, m_nCurCol, changed);
+    RecalcRowCells(rd->m_rows.Cur().row, rd->m_nCurCol, changed);
 }
 
 // The outside calculations that read the changed targets of the row, or
@@ -281,7 +282,7 @@ void CRegularForm::RecalcAfterCellChange(int row, int column)
 {
     if (!HasAnyCalculation() || !LocateRow(row))
         return;
-    m_aCalcCells.RemoveAll();
+    rd->m_aCalcCells.RemoveAll();
     RecalcRowCells(row, column, nullptr);
     RecalcOutsideCalcs(*this, row, column);
 }
@@ -289,32 +290,32 @@ void CRegularForm::RecalcAfterCellChange(int row, int column)
 void CRegularForm::RecalcAfterEdit()
 {
     for (CRegularForm* form = this; form; form = form->GetContainingForm()) {
-        if (form->m_rows.Cur().offset != 0 || !form->HasAnyCalculation())
+        if (form->rd->m_rows.Cur().offset != 0 || !form->HasAnyCalculation())
             continue;
-        form->m_aCalcCells.RemoveAll();
+        form->rd->m_aCalcCells.RemoveAll();
         form->RecalcCurrentRow(nullptr);
-        RecalcOutsideCalcs(*form, form->m_rows.Cur().row, form->m_nCurCol);
+        RecalcOutsideCalcs(*form, form->rd->m_rows.Cur().row, form->rd->m_nCurCol);
     }
 }
 
 void CRegularForm::RecalcForCalc(CCellCalc* calc)
 {
-    if (!calc || !m_rows.List())
+    if (!calc || !rd->m_rows.List())
         return;
     CUpdateGuard guard(this);
     int row = 0;
-    for (POSITION p = m_rows.List()->GetHeadPosition(); p;) {
+    for (POSITION p = rd->m_rows.List()->GetHeadPosition(); p;) {
         const CUnitArray* block = BlockAt(p);
-        m_rows.List()->GetNext(p);
+        rd->m_rows.List()->GetNext(p);
         calc->Recalc(GetDC(), row, nullptr);
         row += block->GetRowSpan();
     }
     CUIntArray target;
     target.Add(UINT(calc->GetTargetCell()));
     row = 0;
-    for (POSITION p = m_rows.List()->GetHeadPosition(); p;) {
+    for (POSITION p = rd->m_rows.List()->GetHeadPosition(); p;) {
         const CUnitArray* block = BlockAt(p);
-        m_rows.List()->GetNext(p);
+        rd->m_rows.List()->GetNext(p);
         RecalcDependentCells(row, &target, 1, nullptr);
         row += block->GetRowSpan();
     }
@@ -329,9 +330,9 @@ void CRegularForm::RecalcReadRow(CUnitArray* block)
     std::vector<int> marks;
     for (int c = 0; c < block->GetSize(); ++c)
         marks.push_back(block->GetCell(c) ? block->GetCell(c)->IsModified() : 0);
-    const INT_PTR changedBefore = m_aCalcCells.GetSize();
+    const INT_PTR changedBefore = rd->m_aCalcCells.GetSize();
     RecalcDependentCells(-1, nullptr, 0, block);
-    m_aCalcCells.SetSize(changedBefore);
+    rd->m_aCalcCells.SetSize(changedBefore);
     for (int c = 0; c < block->GetSize() && c < int(marks.size()); ++c)
         if (CContentBlock* cell = block->GetCell(c))
             cell->SetModified(marks[size_t(c)]);
@@ -339,12 +340,12 @@ void CRegularForm::RecalcReadRow(CUnitArray* block)
 
 int CRegularForm::RecalcAllRows(int draw)
 {
-    if (!GetCalculations() || GetCalculations()->GetSize() == 0 || !m_rows.List() || m_rows.List()->IsEmpty())
+    if (!GetCalculations() || GetCalculations()->GetSize() == 0 || !rd->m_rows.List() || rd->m_rows.List()->IsEmpty())
         return 0;
     int row = 0;
-    for (POSITION p = m_rows.List()->GetHeadPosition(); p;) {
+    for (POSITION p = rd->m_rows.List()->GetHeadPosition(); p;) {
         const CUnitArray* block = BlockAt(p);
-        m_rows.List()->GetNext(p);
+        rd->m_rows.List()->GetNext(p);
         RecalcDependentCells(row, nullptr, draw, nullptr);
         row += block->GetRowSpan();
     }

@@ -3,6 +3,7 @@
 // setting whose target feeds one of its own sources is refused before
 // anything changes; every change leaves its undo record.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/CellCalc.h"
 #include "forms/UpdateGuard.h"
@@ -53,13 +54,13 @@ int CRegularForm::CalcFeedsColumn(int target, const CUIntArray& sources) const
 
 int CRegularForm::CanApplyColumnAggregate(int* lastColumn) const
 {
-    if (!m_bSelection)
+    if (!rd->m_bSelection)
         return 0;
     int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
     GetSelectedRowRange(&r1, &r2);
     GetSelectedColumnRange(&c1, &c2);
     if (lastColumn)
-        *lastColumn = m_nSelEndCol;
+        *lastColumn = rd->m_nSelEndCol;
     return r1 == r2 && c1 != c2;
 }
 
@@ -69,9 +70,9 @@ int CRegularForm::ApplyAggregateToSelection(int kind)
     GetSelectedColumnRange(&c1, &c2);
     CUIntArray sources;
     for (int c = c1; c <= c2; ++c)
-        if (c != m_nCurCol)
+        if (c != rd->m_nCurCol)
             sources.Add(UINT(c));
-    return sources.GetSize() > 0 && SetCalcSetting(m_nCurCol, sources, kind);
+    return sources.GetSize() > 0 && SetCalcSetting(rd->m_nCurCol, sources, kind);
 }
 
 BOOL CRegularForm::SetCalcSetting(int target, const CUIntArray& sources, int kind)
@@ -90,7 +91,7 @@ BOOL CRegularForm::SetCalcSetting(int target, const CUIntArray& sources, int kin
     RecordUndo(kUndoCalcSet, calc, old);
     delete old;
     if (d->m_pActiveUnit)
-        SetUnitStateForCell(d->m_pActiveUnit, m_rows.Cur().row, m_nCurCol);
+        SetUnitStateForCell(d->m_pActiveUnit, rd->m_rows.Cur().row, rd->m_nCurCol);
     RecalcForCalc(calc);
     return TRUE;
 }
@@ -124,7 +125,7 @@ int CRegularForm::RemoveCalcSetting(int target)
     RecordUndo(kUndoCalcRemoved, calc);
     delete calc;
     if (d->m_pActiveUnit)
-        SetUnitStateForCell(d->m_pActiveUnit, m_rows.Cur().row, m_nCurCol);
+        SetUnitStateForCell(d->m_pActiveUnit, rd->m_rows.Cur().row, rd->m_nCurCol);
     return 1;
 }
 
@@ -134,7 +135,7 @@ int CRegularForm::DeleteColumnCalcs()
         while (CCellCalc* calc = FindCalcSetting(c)) // a stored file may hold several
             delete calc; // it leaves the form's list as it goes
     if (d->m_pActiveUnit)
-        SetUnitStateForCell(d->m_pActiveUnit, m_rows.Cur().row, m_nCurCol);
+        SetUnitStateForCell(d->m_pActiveUnit, rd->m_rows.Cur().row, rd->m_nCurCol);
     return 1;
 }
 
@@ -197,7 +198,7 @@ int CRegularForm::SetAggregateCommand(int kind, int set)
 
 int CRegularForm::AppendSelectionSource(CCellCalc::EntryList* entries)
 {
-    if (!m_bSelection)
+    if (!rd->m_bSelection)
         return 1;
     try {
         int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
@@ -226,7 +227,7 @@ void CRegularForm::SelectCalcSources(const CUIntArray& cells, int sameRow)
             first = std::min(first, cells[i]);
             last = std::max(last, cells[i]);
         }
-        SetSelectionRect(m_rows.Cur().row, m_rows.Cur().row, int(last), int(first), 0);
+        SetSelectionRect(rd->m_rows.Cur().row, rd->m_rows.Cur().row, int(last), int(first), 0);
     } else if (cells.GetSize() >= 4) {
         SetSelectionRect(int(cells[2]), int(cells[0]), int(cells[3]), int(cells[1]), 0);
     }

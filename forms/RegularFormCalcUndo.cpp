@@ -1,6 +1,7 @@
 // Undo records of the column calculations. Each opens with its type;
 // integers 32-bit little-endian.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/CellCalc.h"
 #include "forms/UpdateGuard.h"
@@ -71,7 +72,7 @@ int CRegularForm::WriteCalcRecord(UndoRecordWriter& w, int type, const void* a1,
             return 0;
         const int target = made->GetTargetCell();
         int blocks = 0;
-        for (POSITION p = m_rows.List() ? m_rows.List()->GetHeadPosition() : nullptr; p; m_rows.List()->GetNext(p))
+        for (POSITION p = rd->m_rows.List() ? rd->m_rows.List()->GetHeadPosition() : nullptr; p; rd->m_rows.List()->GetNext(p))
             ++blocks;
         for (int v : {target, old ? 1 : 0, made->GetKind(), old ? old->GetKind() : 0, fresh->GetSize(),
                       former ? former->GetSize() : 0, blocks})
@@ -81,9 +82,9 @@ int CRegularForm::WriteCalcRecord(UndoRecordWriter& w, int type, const void* a1,
         for (int i = 0; former && i < former->GetSize(); ++i)
             w.Int(int(former->GetAt(i)));
         int row = 0;
-        for (POSITION p = m_rows.List() ? m_rows.List()->GetHeadPosition() : nullptr; p;) {
+        for (POSITION p = rd->m_rows.List() ? rd->m_rows.List()->GetHeadPosition() : nullptr; p;) {
             CUnitArray* block = BlockAt(p);
-            m_rows.List()->GetNext(p);
+            rd->m_rows.List()->GetNext(p);
             CContentBlock* cell = block->GetCell(target);
             std::vector<BYTE> bytes;
             if (cell) {
@@ -130,7 +131,7 @@ int CRegularForm::WriteCalcRecord(UndoRecordWriter& w, int type, const void* a1,
     case kCalcDecimals:
         w.Int(*static_cast<const int*>(a1));
         w.Int(*static_cast<const int*>(a2));
-        w.Int(m_nCurCol);
+        w.Int(rd->m_nCurCol);
         return 1;
     default:
         return 0;
@@ -209,14 +210,14 @@ int CRegularForm::ReplayCalcRecord(const BYTE* r, bool undo)
         DeleteColumnCalcs();
         list->LoadFormCalculations(this, r + field::kCalcs, length);
         if (d->m_pActiveUnit)
-            SetUnitStateForCell(d->m_pActiveUnit, m_rows.Cur().row, m_nCurCol);
+            SetUnitStateForCell(d->m_pActiveUnit, rd->m_rows.Cur().row, rd->m_nCurCol);
         return 1;
     }
     case kCalcDecimals: {
         namespace field = regular_calc_decimals;
         if (!ReplayFits(0, field::kSize))
             return 1;
-        ActivateCell(m_rows.Cur().row, RecordInt(r, field::kColumn), 0);
+        ActivateCell(rd->m_rows.Cur().row, RecordInt(r, field::kColumn), 0);
         SetCalcDecimals(RecordInt(r, undo ? field::kOld : field::kNew));
         return 1;
     }

@@ -3,6 +3,7 @@
 // while the cell is edited. A pick becomes the cell's text like typed text,
 // so the record counts as changed and is saved with the row.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "grid/FormHostView.h"
 #include "grid/TableFormPrivate.h"
@@ -27,8 +28,8 @@ constexpr int kDropDownGap = 4;
 int CRegularForm::CanOfferCellChoices()
 {
     int locked = 0;
-    return d->m_pView && m_pProjectDb && m_pRecordset && m_pRecordset->CanUpdate() && d->m_pActiveUnit &&
-           CanEditCurrentCell() && CanEditCell(m_rows.Cur().row, m_nCurCol, &locked);
+    return d->m_pView && rd->m_pProjectDb && rd->m_pRecordset && rd->m_pRecordset->CanUpdate() && d->m_pActiveUnit &&
+           CanEditCurrentCell() && CanEditCell(rd->m_rows.Cur().row, rd->m_nCurCol, &locked);
 }
 
 enum class CRegularForm::CellDropDown { None, List, Calendar };
@@ -36,7 +37,7 @@ enum class CRegularForm::CellDropDown { None, List, Calendar };
 CRegularForm::CellDropDown CRegularForm::GetCellDropDown()
 {
     // Forms of the designer have no records to choose for.
-    CUnitField* binding = GetColumnBinding(m_nCurCol);
+    CUnitField* binding = GetColumnBinding(rd->m_nCurCol);
     if (!binding || !CanOfferCellChoices())
         return CellDropDown::None;
     if (!binding->InputList().IsEmpty())
@@ -53,7 +54,7 @@ void CRegularForm::ShowCellChoices(int dropDown)
     if (cell.IsRectEmpty())
         return;
     if (offered == CellDropDown::List)
-        d->m_pView->ShowCellDropDown(cell, &GetColumnBinding(m_nCurCol)->InputList(), dropDown, FALSE);
+        d->m_pView->ShowCellDropDown(cell, &GetColumnBinding(rd->m_nCurCol)->InputList(), dropDown, FALSE);
     else
         d->m_pView->ShowCellDropDown(cell, nullptr, dropDown, TRUE);
 }
@@ -71,7 +72,7 @@ int CRegularForm::TakeActiveCellText(const CString& before)
     const CString after = cell->GetText();
     if (after == before)
         return 0;
-    const std::vector<int> columns{m_nCurCol};
+    const std::vector<int> columns{rd->m_nCurCol};
     CStringArray oldTexts, newTexts;
     oldTexts.Add(before);
     newTexts.Add(after);

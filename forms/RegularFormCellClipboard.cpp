@@ -3,6 +3,7 @@
 // text cell takes a pasted picture into its text. A format that is not
 // there, or bytes that do not check, leave the cell as it was.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "grid/TableFormPrivate.h"
 #include "platform/ui/Clipboard.h"
@@ -21,7 +22,7 @@ int CRegularForm::CopyCellToClipboard()
 {
     auto* unit = dynamic_cast<CPictureUnit*>(d->m_pActiveUnit);
     CContentBlock* cell = GetCurrentContentBlock();
-    if (!m_pProjectDb || !unit || !cell)
+    if (!rd->m_pProjectDb || !unit || !cell)
         return 0;
     if (unit->GetFieldType() == CPictureUnit::kPictureField) {
         const BYTE* image = unit->DecodeStoredPicture();
@@ -49,13 +50,13 @@ int CRegularForm::PasteIntoCell(COleDataObject* data)
 {
     // A formatted-text cell takes a bitmap as a picture in its text, at the caret.
     if (d->m_pActiveUnit && d->m_pActiveUnit->IsFormattedText()) {
-        if (!m_pProjectDb || !data || !data->IsDataAvailable(CF_DIB) || !CanPasteIntoCurrentCell())
+        if (!rd->m_pProjectDb || !data || !data->IsDataAvailable(CF_DIB) || !CanPasteIntoCurrentCell())
             return 0;
         RecordActivePositionUndo();
         return d->m_pActiveUnit->InsertObjectFromData(d->m_pDC, data);
     }
     auto* unit = dynamic_cast<CPictureUnit*>(d->m_pActiveUnit);
-    if (!m_pProjectDb || !unit || !data)
+    if (!rd->m_pProjectDb || !unit || !data)
         return 0;
     std::vector<BYTE> bytes;
     if (unit->GetFieldType() == CPictureUnit::kPictureField)

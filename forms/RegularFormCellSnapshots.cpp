@@ -2,6 +2,7 @@
 // the selected cells, the selected columns, a rectangle of multi-paragraph
 // cells, and a copy of the whole row list.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "grid/TableFormPrivate.h"
 #include "platform/core/Archive.h"
@@ -75,7 +76,7 @@ std::vector<BYTE> CRegularForm::GetSelectedCellsBuffer(POSITION* firstBlock)
 
 std::vector<BYTE> CRegularForm::SaveSelectedColumns(std::vector<int>* rows)
 {
-    if (!m_bSelection)
+    if (!rd->m_bSelection)
         return {};
     CUIntArray columns;
     GetSelectedInputColumns(&columns);
@@ -194,7 +195,7 @@ int CRegularForm::RestoreRangeSnapshot(CDC* dc, const BYTE* snapshot, size_t siz
 
 void CRegularForm::RedrawRestoredCell(CDC* dc, int row, int column)
 {
-    if (row == m_rows.Cur().row && column == m_nCurCol && d->m_pActiveUnit) {
+    if (row == rd->m_rows.Cur().row && column == rd->m_nCurCol && d->m_pActiveUnit) {
         AttachCurrentCell();
         if (dc)
             d->m_pActiveUnit->Refresh(dc, nullptr);
@@ -209,11 +210,11 @@ int CRegularForm::CopyRowList(CPtrList* target)
 {
     if (!target)
         return 0;
-    for (POSITION pos = m_rows.List() ? m_rows.List()->GetHeadPosition() : nullptr; pos;) {
+    for (POSITION pos = rd->m_rows.List() ? rd->m_rows.List()->GetHeadPosition() : nullptr; pos;) {
         const CUnitArray* from = BlockAt(pos);
-        m_rows.List()->GetNext(pos);
-        auto* copy = new CUnitArray(m_nRowHeight);
-        copy->LineStyle() = m_lsInner;
+        rd->m_rows.List()->GetNext(pos);
+        auto* copy = new CUnitArray(rd->m_nRowHeight);
+        copy->LineStyle() = rd->m_lsInner;
         copy->SetFurtherRows(from->GetFurtherRows());
         for (int c = 0; c < from->GetSize(); ++c) {
             auto* cell = new CContentBlock(0, nullptr);

@@ -2,6 +2,7 @@
 // converted by the field's DAO type when asked, the current cell's value,
 // writing a text into a cell, and the link fields of a new detail record.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/MsgBatch.h"
 #include "forms/UpdateGuard.h"
@@ -29,28 +30,28 @@ void CRegularForm::GetRowCellText(CString& text, CUnitArray* block, int column, 
     if (!block)
         return;
     const int index = GetColumnRecordsetField(column);
-    const int field = column >= 0 && size_t(column) < m_aColumnField.size() ? m_aColumnField[size_t(column)] : -1;
-    if (daoType && m_pFieldTypes && !m_pFieldTypes->empty() && index >= 0)
-        *daoType = (*m_pFieldTypes)[size_t(field)];
-    const CUIntArray* group = size_t(column) < m_aColumnUnions.size() ? m_aColumnUnions[size_t(column)].get() : nullptr;
+    const int field = column >= 0 && size_t(column) < rd->m_aColumnField.size() ? rd->m_aColumnField[size_t(column)] : -1;
+    if (daoType && rd->m_pFieldTypes && !rd->m_pFieldTypes->empty() && index >= 0)
+        *daoType = (*rd->m_pFieldTypes)[size_t(field)];
+    const CUIntArray* group = size_t(column) < rd->m_aColumnUnions.size() ? rd->m_aColumnUnions[size_t(column)].get() : nullptr;
     if (group) {
         text = block->GetUnionText(*group, layout ? *layout : MakeRowLayout());
     } else if (CContentBlock* cell = block->GetCell(column)) {
         text = cell->GetText();
     }
-    if (!value || !m_pRecordset)
+    if (!value || !rd->m_pRecordset)
         return;
     const CString format = GetColumnFormat(column);
     if (index < 0) {
-        const int kind = size_t(column) < m_aColumnValueTypes.size() ? m_aColumnValueTypes[size_t(column)] : 5;
+        const int kind = size_t(column) < rd->m_aColumnValueTypes.size() ? rd->m_aColumnValueTypes[size_t(column)] : 5;
         TextToVariant(text, *value, short(FieldKindToDaoType(kind)), CString(), format, FALSE, FALSE);
         return;
     }
-    if (!m_pFieldTypes && !rsPrepareColsType()) {
+    if (!rd->m_pFieldTypes && !rsPrepareColsType()) {
         CMsgBatch::AddText(kPrepareFailed);
         return;
     }
-    const short type = (*m_pFieldTypes)[size_t(field)];
+    const short type = (*rd->m_pFieldTypes)[size_t(field)];
     if (type == dbLongBinary)
         return;
     TextToVariant(text, *value, type, CString(), format, FALSE, FALSE);
@@ -60,7 +61,7 @@ void CRegularForm::GetCellTextAtRow(CString& text, int row, int column, COleVari
 {
     text.Empty();
     // Row -1 is the block being recalculated outside the rows (an export).
-    if (CUnitArray* block = row < 0 ? m_pCalcBlock : LocateRow(row))
+    if (CUnitArray* block = row < 0 ? rd->m_pCalcBlock : LocateRow(row))
         GetRowCellText(text, block, column, value, daoType);
 }
 
@@ -81,44 +82,44 @@ void CRegularForm::GetCurrentRowCellText(CString& text, int column, COleVariant*
         CMsgBatch::AddText(CString::FromUtf8("错误: 非法序号(列号)!"));
         return;
     }
-    if (m_rows.Cur().offset != 0 || !m_rows.Cur().block)
+    if (rd->m_rows.Cur().offset != 0 || !rd->m_rows.Cur().block)
         return;
-    GetRowCellText(text, BlockAt(m_rows.Cur().block), column, value, nullptr);
+    GetRowCellText(text, BlockAt(rd->m_rows.Cur().block), column, value, nullptr);
 }
 
 void CRegularForm::GetCurrentValue(COleVariant& value)
 {
     value.Clear();
-    if (!m_pRecordset)
+    if (!rd->m_pRecordset)
         return;
-    const int field = m_nCurCol < int(m_aColumnField.size()) ? m_aColumnField[size_t(m_nCurCol)] : -1;
+    const int field = rd->m_nCurCol < int(rd->m_aColumnField.size()) ? rd->m_aColumnField[size_t(rd->m_nCurCol)] : -1;
     if (GetFieldToRecordset(field) < 0)
         return;
     CContentBlock* cell = GetCurrentContentBlock();
     if (!cell)
         return;
-    if (!m_pFieldTypes && !rsPrepareColsType()) {
+    if (!rd->m_pFieldTypes && !rsPrepareColsType()) {
         AfxMessageBox(kPrepareFailed);
         return;
     }
-    const CString format = GetColumnFormat(m_nCurCol);
-    const CString defaultText = field < m_aDefaultValues.GetSize() ? m_aDefaultValues[field] : CString();
-    cell->TextToVariant(value, (*m_pFieldTypes)[size_t(field)], m_aFieldKinds[size_t(field)], defaultText, format);
+    const CString format = GetColumnFormat(rd->m_nCurCol);
+    const CString defaultText = field < rd->m_aDefaultValues.GetSize() ? rd->m_aDefaultValues[field] : CString();
+    cell->TextToVariant(value, (*rd->m_pFieldTypes)[size_t(field)], rd->m_aFieldKinds[size_t(field)], defaultText, format);
 }
 
 int CRegularForm::SetCellTextAt(CDC* dc, int row, int column, const CString& text)
 {
     POSITION pos = nullptr;
     int at = row;
-    if (row >= m_rows.Cur().row) {
-        pos = m_rows.Cur().block;
-        at = row - m_rows.Cur().row + m_rows.Cur().offset;
+    if (row >= rd->m_rows.Cur().row) {
+        pos = rd->m_rows.Cur().block;
+        at = row - rd->m_rows.Cur().row + rd->m_rows.Cur().offset;
     }
     CUnitArray* block = SplitRowBlockAt(&pos, at);
     CContentBlock* cell = block ? block->GetCell(column) : nullptr;
     if (!cell || !cell->SetText(text))
         return 0;
-    const bool current = row == m_rows.Cur().row && column == m_nCurCol && d->m_pActiveUnit;
+    const bool current = row == rd->m_rows.Cur().row && column == rd->m_nCurCol && d->m_pActiveUnit;
     // The unit editing the cell holds places in the lists the text replaced.
     if (current)
         d->m_pActiveUnit->AttachContent(cell, nullptr, dc, nullptr);
@@ -136,7 +137,7 @@ int CRegularForm::SetCellTextAt(CDC* dc, int row, int column, const CString& tex
 
 int CRegularForm::SetCurrentRowCellText(CDC* dc, int column, const CString& text)
 {
-    return SetCellTextAt(dc, m_rows.Cur().row, column, text);
+    return SetCellTextAt(dc, rd->m_rows.Cur().row, column, text);
 }
 
 int CRegularForm::SetBlockCellText(CUnitArray* block, int column, const CString& text)
@@ -151,21 +152,21 @@ int CRegularForm::SetBlockCellText(CUnitArray* block, int column, const CString&
 void CRegularForm::KeepUnitOnWrittenCell(CUnitArray* block, int column)
 {
     // The unit editing the cell holds places in the lists a new text replaced.
-    if (d->m_pActiveUnit && m_rows.Cur().offset == 0 && m_rows.Cur().block && BlockAt(m_rows.Cur().block) == block
-        && (column < 0 || column == m_nCurCol))
+    if (d->m_pActiveUnit && rd->m_rows.Cur().offset == 0 && rd->m_rows.Cur().block && BlockAt(rd->m_rows.Cur().block) == block
+        && (column < 0 || column == rd->m_nCurCol))
         d->m_pActiveUnit->AttachContent(GetCurrentContentBlock(), nullptr, nullptr, nullptr);
 }
 
 int CRegularForm::GetColumnFieldValue(int column, COleVariant& value, short* daoType)
 {
     const int index = GetColumnRecordsetField(column);
-    const int field = column >= 0 && size_t(column) < m_aColumnField.size() ? m_aColumnField[size_t(column)] : -1;
-    if (daoType && m_pFieldTypes && !m_pFieldTypes->empty() && index >= 0)
-        *daoType = (*m_pFieldTypes)[size_t(field)];
-    if (!m_pRecordset || index < 0)
+    const int field = column >= 0 && size_t(column) < rd->m_aColumnField.size() ? rd->m_aColumnField[size_t(column)] : -1;
+    if (daoType && rd->m_pFieldTypes && !rd->m_pFieldTypes->empty() && index >= 0)
+        *daoType = (*rd->m_pFieldTypes)[size_t(field)];
+    if (!rd->m_pRecordset || index < 0)
         return 1;
     try {
-        m_pRecordset->GetFieldValue(index, value);
+        rd->m_pRecordset->GetFieldValue(index, value);
     } catch (CException* e) {
         e->Delete();
         return 0;
@@ -181,27 +182,27 @@ int CRegularForm::GetColumnPackKind(int column) const
 
 void CRegularForm::SetLinkFields(const std::vector<int>& valueIndexes, LinkValueSource source)
 {
-    m_aLinkValueIndexes = valueIndexes;
-    m_linkValues = std::move(source);
+    rd->m_aLinkValueIndexes = valueIndexes;
+    rd->m_linkValues = std::move(source);
 }
 
 int CRegularForm::FillLinkFields()
 {
-    if (!m_pRecordset || !m_linkValues || m_aLinkValueIndexes.empty())
+    if (!rd->m_pRecordset || !rd->m_linkValues || rd->m_aLinkValueIndexes.empty())
         return 1;
     // A detail record never goes in without its master's keys: a value that
     // is missing (the master stands on no record) or cannot be set cancels
     // the addition, and the batch says why.
     std::vector<COleVariant> values;
-    const int n = int(m_aLinkValueIndexes.size());
+    const int n = int(rd->m_aLinkValueIndexes.size());
     try {
-        const bool supplied = m_linkValues(values);
-        const int count = m_pRecordset->GetFieldCount();
+        const bool supplied = rd->m_linkValues(values);
+        const int count = rd->m_pRecordset->GetFieldCount();
         for (int i = 0; i < n; ++i) {
-            const int at = m_aLinkValueIndexes[size_t(i)];
+            const int at = rd->m_aLinkValueIndexes[size_t(i)];
             if (!supplied || at < 0 || size_t(at) >= values.size())
                 ThrowDaoError(daoerr::NoCurrentRecord);
-            m_pRecordset->SetFieldValue(count - n + i, values[size_t(at)]);
+            rd->m_pRecordset->SetFieldValue(count - n + i, values[size_t(at)]);
         }
     } catch (CDaoException* e) {
         CMsgBatch::AddDaoError(e);
@@ -219,9 +220,9 @@ int CRegularForm::FillLinkFields()
 int CRegularForm::RefreshKeyCells()
 {
     std::vector<COleVariant> values;
-    if (!HasMasterRecord() || !m_masterKeyValues || m_aKeyColumns.empty())
+    if (!HasMasterRecord() || !rd->m_masterKeyValues || rd->m_aKeyColumns.empty())
         return 1;
-    if (!m_masterKeyValues(values) || values.size() < m_aKeyColumns.size())
+    if (!rd->m_masterKeyValues(values) || values.size() < rd->m_aKeyColumns.size())
         return 0;
     // The new-record row is a further row of the last block until it gets its own.
     CUnitArray* block = SplitRowBlockAtCurrent(0);
@@ -229,8 +230,8 @@ int CRegularForm::RefreshKeyCells()
         return 0;
     const RecordRowLayout layout = MakeRowLayout();
     bool changed = false, currentChanged = false;
-    for (size_t i = 0; i < m_aKeyColumns.size(); ++i) {
-        const int column = m_aKeyColumns[i];
+    for (size_t i = 0; i < rd->m_aKeyColumns.size(); ++i) {
+        const int column = rd->m_aKeyColumns[i];
         CContentBlock* cell = block->GetCell(column);
         if (!cell)
             continue;
@@ -239,13 +240,13 @@ int CRegularForm::RefreshKeyCells()
                                   layout.UnionOf(column), layout);
         if (cell->GetText() != before) {
             changed = true;
-            currentChanged = currentChanged || column == m_nCurCol;
+            currentChanged = currentChanged || column == rd->m_nCurCol;
         }
     }
     if (!changed)
         return 1;
     CUpdateGuard update(this);
-    InvalidateCellRange(m_rows.Cur().row, m_rows.Cur().row, 0, GetColumnCount() - 1);
+    InvalidateCellRange(rd->m_rows.Cur().row, rd->m_rows.Cur().row, 0, GetColumnCount() - 1);
     if (currentChanged)
         ReattachCurrentCell();
     return 1;

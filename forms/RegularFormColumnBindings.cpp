@@ -1,6 +1,7 @@
 // The columns' record source in the designer: which table or statement the
 // columns read, and which of them that table can fill.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "project/ZarnDoc.h"
 #include "forms/ProjectTableFields.h"
@@ -40,7 +41,7 @@ void CRegularForm::BindColumnsToSource(const CString& source, const CString& sec
         if (auto* doc = dynamic_cast<CZarnDoc*>(GetDocument()))
             doc->GetTableFieldDefs(source, &table.names, nullptr, nullptr, nullptr, &table.sizes, &table.kinds,
                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    m_aColumnInSource.assign(size_t(GetColumnCount()), 0);
+    rd->m_aColumnInSource.assign(size_t(GetColumnCount()), 0);
     for (int c = 0; c < GetColumnCount(); ++c) {
         CUnitField* binding = GetColumnBinding(c);
         if (!binding || !binding->IsDefinition())
@@ -48,25 +49,25 @@ void CRegularForm::BindColumnsToSource(const CString& source, const CString& sec
         FieldDefinition& d = binding->Definition();
         d.textD = keepsText ? source : CString();
         d.textF = keepsText ? second : CString();
-        m_aColumnInSource[size_t(c)] = table.Has(d) && !Contains(m_aExcludedSourceNames, d.fieldName);
+        rd->m_aColumnInSource[size_t(c)] = table.Has(d) && !Contains(rd->m_aExcludedSourceNames, d.fieldName);
     }
     ShowActiveUnitProperties(1);
 }
 
 int CRegularForm::IsColumnInSource(int column) const
 {
-    return column >= 0 && size_t(column) < m_aColumnInSource.size() && m_aColumnInSource[size_t(column)];
+    return column >= 0 && size_t(column) < rd->m_aColumnInSource.size() && rd->m_aColumnInSource[size_t(column)];
 }
 
 int CRegularForm::SetupColumnBindings(const CStringArray& fields, const CString& source, const CString& table,
                                       const CStringArray& excluded)
 {
-    m_aExcludedSourceNames.Copy(excluded);
+    rd->m_aExcludedSourceNames.Copy(excluded);
     auto* doc = dynamic_cast<CZarnDoc*>(GetDocument());
     const int index = doc ? doc->GetTables().Find(table) : -1;
     const std::vector<TableFieldRecord> records = index >= 0 ? ProjectFieldsOf(*doc, index) : std::vector<TableFieldRecord>();
     int bound = 0;
-    for (int c = 0; c < m_aBindings.GetSize() && c < fields.GetSize(); ++c)
+    for (int c = 0; c < rd->m_aBindings.GetSize() && c < fields.GetSize(); ++c)
         for (const TableFieldRecord& record : records)
             if (record.name == fields[c]) {
                 SetBindingFromTableField(*ColumnDefinition(c), record, table);
@@ -74,7 +75,7 @@ int CRegularForm::SetupColumnBindings(const CStringArray& fields, const CString&
                 break;
             }
     BindColumnsToSource(source, table);
-    m_bBindingsPrepared = 1;
-    m_nVersionValue = 1;
+    rd->m_bBindingsPrepared = 1;
+    rd->m_nVersionValue = 1;
     return bound;
 }

@@ -2,6 +2,7 @@
 // that opens the records of a further query. The buttons are the form's own
 // (stored with it); a button's column is its cell key.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
@@ -73,7 +74,7 @@ CZarnButtonCtrl* CRegularForm::FindColumnButton(int column, int* index)
 
 CRect CRegularForm::ColumnButtonRect(const CZarnButtonCtrl& button) const
 {
-    CRect rect = GetCellRect(m_rows.Cur().row, button.m_nCellKey);
+    CRect rect = GetCellRect(rd->m_rows.Cur().row, button.m_nCellKey);
     rect.DeflateRect(1, 1);
     return rect;
 }
@@ -129,13 +130,13 @@ CZarnButtonCtrl* CRegularForm::GetPressedButton()
     return nullptr;
 }
 
-CZarnButtonCtrl* CRegularForm::GetCurrentColumnButton() { return FindColumnButton(m_nCurCol); }
+CZarnButtonCtrl* CRegularForm::GetCurrentColumnButton() { return FindColumnButton(rd->m_nCurCol); }
 
 void CRegularForm::SetCurrentColumnButton(const ColumnButtonSettings& settings)
 {
     CPtrArray& buttons = *GetButtons();
     int index = -1;
-    CZarnButtonCtrl* button = FindColumnButton(m_nCurCol, &index);
+    CZarnButtonCtrl* button = FindColumnButton(rd->m_nCurCol, &index);
     if (settings.fetchSql.IsEmpty()) {
         if (!button)
             return;
@@ -160,7 +161,7 @@ void CRegularForm::SetCurrentColumnButton(const ColumnButtonSettings& settings)
     button->m_strCaption = settings.caption;
     button->m_strSearchField = settings.searchField;
     button->m_strWindowTitle = settings.windowTitle;
-    button->m_nCellKey = m_nCurCol;
+    button->m_nCellKey = rd->m_nCurCol;
     const int createdFlag = created ? 1 : 0;
     RecordUndo(kButtonSet, &before, button, &createdFlag);
     PlaceColumnButtons(d->m_pDC, 0);
@@ -171,16 +172,16 @@ int CRegularForm::ClickColumnButton(POINT point)
     CZarnButtonCtrl* button = GetButtonAt(point);
     if (!button)
         return 0;
-    if (m_pRecordset && m_pRecordset->CanUpdate() && !SaveRecord())
+    if (rd->m_pRecordset && rd->m_pRecordset->CanUpdate() && !SaveRecord())
         return 1;
     RecordsetBrowserRequest request;
-    request.doc = m_pProjectDb ? m_pProjectDb->m_pDoc : nullptr;
+    request.doc = rd->m_pProjectDb ? rd->m_pProjectDb->m_pDoc : nullptr;
     request.sql = SubstituteCellRefs(button->m_strFetchSql);
     request.caption = button->m_strWindowTitle;
     request.hintColumn = button->m_nHintColumn;
     request.hintSql = button->m_strHintSql;
     request.hintField = button->m_strSearchField;
-    request.master = m_pRecordset;
+    request.master = rd->m_pRecordset;
     ShowRecordsetBrowser(request);
     if (d->m_pActiveUnit)
         d->m_pActiveUnit->Redraw(d->m_pDC);

@@ -4,6 +4,7 @@
 // every column keeps reading and writing its own field. An undo record of a
 // column edit keeps them as they were, beside the columns and rows.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
@@ -84,45 +85,45 @@ void LoadInts(CArchive& ar, std::vector<int>& list)
 
 void CRegularForm::InsertColumnFieldEntries(int at, int count)
 {
-    InsertColumnEntries(m_aColumnField, at, count, -1);
-    InsertColumnEntries(m_aColumnFormats, at, count);
-    InsertColumnEntries(m_aColumnFormatFlags, at, count, WORD(0));
-    InsertColumnEntries(m_aColumnValueTypes, at, count, kNoValueType);
-    InsertColumnEntries(m_aColumnEnabled, at, count, 1);
-    InsertColumnEntries(m_aCheckedValues, at, count);
-    MoveColumnIndexes(m_aKeyColumns, at, count, false);
-    MoveColumnIndexes(m_aAutoFillColumns, at, count, false);
-    MoveColumnIndexes(m_aFieldColumns, at, count, false);
-    m_nUserNameColumn = MovedColumn(m_nUserNameColumn, at, count);
+    InsertColumnEntries(rd->m_aColumnField, at, count, -1);
+    InsertColumnEntries(rd->m_aColumnFormats, at, count);
+    InsertColumnEntries(rd->m_aColumnFormatFlags, at, count, WORD(0));
+    InsertColumnEntries(rd->m_aColumnValueTypes, at, count, kNoValueType);
+    InsertColumnEntries(rd->m_aColumnEnabled, at, count, 1);
+    InsertColumnEntries(rd->m_aCheckedValues, at, count);
+    MoveColumnIndexes(rd->m_aKeyColumns, at, count, false);
+    MoveColumnIndexes(rd->m_aAutoFillColumns, at, count, false);
+    MoveColumnIndexes(rd->m_aFieldColumns, at, count, false);
+    rd->m_nUserNameColumn = MovedColumn(rd->m_nUserNameColumn, at, count);
 }
 
 void CRegularForm::RemoveColumnFieldEntries(int column)
 {
-    RemoveColumnEntry(m_aColumnField, column);
-    RemoveColumnEntry(m_aColumnFormats, column);
-    RemoveColumnEntry(m_aColumnFormatFlags, column);
-    RemoveColumnEntry(m_aColumnValueTypes, column);
-    RemoveColumnEntry(m_aColumnEnabled, column);
-    RemoveColumnEntry(m_aCheckedValues, column);
-    MoveColumnIndexes(m_aKeyColumns, column, -1, true);
-    MoveColumnIndexes(m_aAutoFillColumns, column, -1, true);
-    MoveColumnIndexes(m_aFieldColumns, column, -1, false);
-    m_nUserNameColumn = MovedColumn(m_nUserNameColumn, column, -1);
+    RemoveColumnEntry(rd->m_aColumnField, column);
+    RemoveColumnEntry(rd->m_aColumnFormats, column);
+    RemoveColumnEntry(rd->m_aColumnFormatFlags, column);
+    RemoveColumnEntry(rd->m_aColumnValueTypes, column);
+    RemoveColumnEntry(rd->m_aColumnEnabled, column);
+    RemoveColumnEntry(rd->m_aCheckedValues, column);
+    MoveColumnIndexes(rd->m_aKeyColumns, column, -1, true);
+    MoveColumnIndexes(rd->m_aAutoFillColumns, column, -1, true);
+    MoveColumnIndexes(rd->m_aFieldColumns, column, -1, false);
+    rd->m_nUserNameColumn = MovedColumn(rd->m_nUserNameColumn, column, -1);
 }
 
 void CRegularForm::SerializeColumnFieldLists(CArchive& ar)
 {
-    std::vector<int> flags(m_aColumnFormatFlags.begin(), m_aColumnFormatFlags.end());
+    std::vector<int> flags(rd->m_aColumnFormatFlags.begin(), rd->m_aColumnFormatFlags.end());
     if (ar.IsStoring()) {
-        for (const std::vector<int>* list : {&m_aColumnField, &flags, &m_aColumnValueTypes, &m_aColumnEnabled,
-                                             &m_aKeyColumns, &m_aAutoFillColumns, &m_aFieldColumns})
+        for (const std::vector<int>* list : {&rd->m_aColumnField, &flags, &rd->m_aColumnValueTypes, &rd->m_aColumnEnabled,
+                                             &rd->m_aKeyColumns, &rd->m_aAutoFillColumns, &rd->m_aFieldColumns})
             StoreInts(ar, *list);
-        for (const CStringArray* texts : {&m_aColumnFormats, &m_aCheckedValues}) {
+        for (const CStringArray* texts : {&rd->m_aColumnFormats, &rd->m_aCheckedValues}) {
             ar << texts->GetSize();
             for (int i = 0; i < texts->GetSize(); ++i)
                 ar << texts->GetAt(i);
         }
-        ar << m_nUserNameColumn;
+        ar << rd->m_nUserNameColumn;
         return;
     }
     // Read whole before anything changes: a damaged block leaves the lists.
@@ -143,14 +144,14 @@ void CRegularForm::SerializeColumnFieldLists(CArchive& ar)
     }
     int userNameColumn = -1;
     ar >> userNameColumn;
-    m_aColumnField = lists[0];
-    m_aColumnFormatFlags.assign(lists[1].begin(), lists[1].end());
-    m_aColumnValueTypes = lists[2];
-    m_aColumnEnabled = lists[3];
-    m_aKeyColumns = lists[4];
-    m_aAutoFillColumns = lists[5];
-    m_aFieldColumns = lists[6];
-    m_aColumnFormats.Copy(texts[0]);
-    m_aCheckedValues.Copy(texts[1]);
-    m_nUserNameColumn = userNameColumn;
+    rd->m_aColumnField = lists[0];
+    rd->m_aColumnFormatFlags.assign(lists[1].begin(), lists[1].end());
+    rd->m_aColumnValueTypes = lists[2];
+    rd->m_aColumnEnabled = lists[3];
+    rd->m_aKeyColumns = lists[4];
+    rd->m_aAutoFillColumns = lists[5];
+    rd->m_aFieldColumns = lists[6];
+    rd->m_aColumnFormats.Copy(texts[0]);
+    rd->m_aCheckedValues.Copy(texts[1]);
+    rd->m_nUserNameColumn = userNameColumn;
 }

@@ -2,6 +2,7 @@
 // lines describe it), values written into cells of the current row with
 // their undo record, and redrawing a cell, the selection or the form's top.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "forms/UpdateGuard.h"
 #include "grid/FormHostView.h"
@@ -42,12 +43,12 @@ constexpr int kHead = 20;
 int CRegularForm::DescribeCurrentColumn(CStringArray& lines, CString& text)
 {
     text.Empty();
-    const int column = m_nCurCol;
-    const int field = column >= 0 && size_t(column) < m_aColumnField.size() ? m_aColumnField[size_t(column)] : -1;
-    if (field < 0 || !m_pFieldNames) {
+    const int column = rd->m_nCurCol;
+    const int field = column >= 0 && size_t(column) < rd->m_aColumnField.size() ? rd->m_aColumnField[size_t(column)] : -1;
+    if (field < 0 || !rd->m_pFieldNames) {
         const CUnitField* binding = GetColumnBinding(column);
         if (IsColumnCalcTarget(column)) {
-            const int kind = size_t(column) < m_aColumnValueTypes.size() ? m_aColumnValueTypes[size_t(column)] : 0;
+            const int kind = size_t(column) < rd->m_aColumnValueTypes.size() ? rd->m_aColumnValueTypes[size_t(column)] : 0;
             for (const CString& line : {CString::FromUtf8("计算"), CString(), GetFieldKindTitle(kind), CString(),
                                         GetColumnFormat(column)})
                 lines.Add(line);
@@ -64,36 +65,36 @@ int CRegularForm::DescribeCurrentColumn(CStringArray& lines, CString& text)
         return 0;
     }
     CString size;
-    const int stored = size_t(field) < m_aFieldSizes.size() ? m_aFieldSizes[size_t(field)] : 0;
+    const int stored = size_t(field) < rd->m_aFieldSizes.size() ? rd->m_aFieldSizes[size_t(field)] : 0;
     if (stored == 0) {
         size = LoadStringById(kIdsVariableLength);
     } else if (stored == -1) {
         const int index = GetFieldToRecordset(field);
-        if (m_pRecordset && index >= 0) {
+        if (rd->m_pRecordset && index >= 0) {
             CDaoFieldInfo info;
-            m_pRecordset->GetFieldInfo(index, info);
+            rd->m_pRecordset->GetFieldInfo(index, info);
             size.Format("%d", int(info.m_lSize));
         }
     } else {
         size.Format("%d", stored);
     }
-    for (const CString& line : {CString::FromUtf8("字段"), m_pFieldNames->GetAt(field),
-                                GetFieldKindTitle(m_aFieldKinds[size_t(field)]), size, GetColumnFormat(column)})
+    for (const CString& line : {CString::FromUtf8("字段"), rd->m_pFieldNames->GetAt(field),
+                                GetFieldKindTitle(rd->m_aFieldKinds[size_t(field)]), size, GetColumnFormat(column)})
         lines.Add(line);
     return 1;
 }
 
 int CRegularForm::UsesRecordHint()
 {
-    const CUnitField* binding = GetColumnBinding(m_nCurCol);
+    const CUnitField* binding = GetColumnBinding(rd->m_nCurCol);
     return binding && binding->IsDefinition() && binding->Definition().sourceKind == kSourceRecordHint;
 }
 
 int CRegularForm::PutFieldValues(const std::vector<int>& columns, const std::vector<int>& moreColumns,
                                  const std::vector<COleVariant>& values)
 {
-    CUnitArray* block = m_rows.Cur().offset == 0 && m_rows.Cur().block ? BlockAt(m_rows.Cur().block) : nullptr;
-    if (!m_pRecordset || !block)
+    CUnitArray* block = rd->m_rows.Cur().offset == 0 && rd->m_rows.Cur().block ? BlockAt(rd->m_rows.Cur().block) : nullptr;
+    if (!rd->m_pRecordset || !block)
         return 0;
     std::vector<int> all(columns);
     all.insert(all.end(), moreColumns.begin(), moreColumns.end());
@@ -116,7 +117,7 @@ int CRegularForm::PutFieldValues(const std::vector<int>& columns, const std::vec
         return 0;
     RecordUndo(kCellTexts, &written, &before, &after);
     CUpdateGuard update(this);
-    InvalidateCellRange(m_rows.Cur().row, m_rows.Cur().row, 0, GetColumnCount() - 1);
+    InvalidateCellRange(rd->m_rows.Cur().row, rd->m_rows.Cur().row, 0, GetColumnCount() - 1);
     ReattachCurrentCell();
     return 1;
 }
@@ -148,7 +149,7 @@ int CRegularForm::ReplayCellTexts(const BYTE* record, bool undo)
     // The texts belong to the row the position record in front of them names.
     ReplayPosition();
     const int n = RecordInt(record, field::kCount);
-    if (n <= 0 || n > m_nReplayLength / 4 || !ReplayFits(field::kHead, 4 * n))
+    if (n <= 0 || n > rd->m_nReplayLength / 4 || !ReplayFits(field::kHead, 4 * n))
         return 1;
     int at = RecordInt(record, undo ? field::kOldTextsAt : field::kNewTextsAt);
     for (int i = 0; i < n; ++i) {
@@ -156,15 +157,15 @@ int CRegularForm::ReplayCellTexts(const BYTE* record, bool undo)
         if (!ReplayFits(at, 1))
             return 1;
         const BYTE* start = record + at;
-        const void* nul = std::memchr(start, 0, size_t(m_nReplayLength - at));
+        const void* nul = std::memchr(start, 0, size_t(rd->m_nReplayLength - at));
         if (!nul)
             return 1;
         const int length = int(static_cast<const BYTE*>(nul) - start);
-        SetCellTextAt(nullptr, m_rows.Cur().row, RecordInt(record, field::kHead + 4 * i),
+        SetCellTextAt(nullptr, rd->m_rows.Cur().row, RecordInt(record, field::kHead + 4 * i),
                       CString(reinterpret_cast<const char*>(start), length));
         at += length + 1;
     }
-    InvalidateCellRange(m_rows.Cur().row, m_rows.Cur().row, 0, GetColumnCount() - 1);
+    InvalidateCellRange(rd->m_rows.Cur().row, rd->m_rows.Cur().row, 0, GetColumnCount() - 1);
     ReattachCurrentCell();
     return 1;
 }
@@ -172,12 +173,12 @@ int CRegularForm::ReplayCellTexts(const BYTE* record, bool undo)
 void CRegularForm::RedrawCell(CDC* dc, int column)
 {
     (void)dc;
-    InvalidateCellRange(m_rows.Cur().row, m_rows.Cur().row, column, column);
+    InvalidateCellRange(rd->m_rows.Cur().row, rd->m_rows.Cur().row, column, column);
 }
 
 void CRegularForm::InvalidateSelection()
 {
-    if (!m_bSelection)
+    if (!rd->m_bSelection)
         return;
     int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
     GetSelectedRowRange(&r1, &r2);

@@ -2,6 +2,7 @@
 // the current cell borrows and the painting unit that draws the others.
 // The kind follows the column's field; the cells keep the text.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "grid/TableFormPrivate.h"
 #include "units/CharUnit.h"
@@ -191,41 +192,41 @@ CUnit* MakeUnit(const ColumnUnitKind& k, CWnd* owner, const CUnitField* binding,
 
 void CRegularForm::CreateColumnUnits(const CStringArray* options)
 {
-    if (m_aFieldToRecordset.empty() && GetFieldCount() > 0)
+    if (rd->m_aFieldToRecordset.empty() && GetFieldCount() > 0)
         MapFieldsToRecordset();
-    if (m_aFieldToRecordset.empty())
+    if (rd->m_aFieldToRecordset.empty())
         return;
     // The active unit may be a column's: the form's own unit takes its place.
-    for (int c = 0; c < m_aEditUnits.GetSize(); ++c)
-        if (d->m_pActiveUnit && m_aEditUnits[c] == d->m_pActiveUnit && m_pSavedUnit) {
+    for (int c = 0; c < rd->m_aEditUnits.GetSize(); ++c)
+        if (d->m_pActiveUnit && rd->m_aEditUnits[c] == d->m_pActiveUnit && rd->m_pSavedUnit) {
             d->m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
-            d->m_pActiveUnit = m_pSavedUnit;
-            m_pSavedUnit = nullptr;
+            d->m_pActiveUnit = rd->m_pSavedUnit;
+            rd->m_pSavedUnit = nullptr;
         }
-    for (CPtrArray* units : {&m_aEditUnits, &m_aEditUnits2}) {
+    for (CPtrArray* units : {&rd->m_aEditUnits, &rd->m_aEditUnits2}) {
         for (int i = 0; i < units->GetSize(); ++i)
             DeleteColumnUnit(static_cast<CUnit*>(units->GetAt(i)));
         units->RemoveAll();
     }
-    m_aEditUnits.SetSize(GetColumnCount());
+    rd->m_aEditUnits.SetSize(GetColumnCount());
     for (int c = 0; c < GetColumnCount(); ++c) {
         CUnit* edit = nullptr;
         CUnit* paint = nullptr;
         MakeColumnUnits(c, options, &edit, &paint);
-        m_aEditUnits.SetAt(c, edit);
-        m_aEditUnits2.Add(paint);
+        rd->m_aEditUnits.SetAt(c, edit);
+        rd->m_aEditUnits2.Add(paint);
     }
 }
 
 void CRegularForm::MakeColumnUnits(int column, const CStringArray* options, CUnit** edit, CUnit** paint) const
 {
     const CUnitField* binding = GetColumnBinding(column);
-    const int field = column < int(m_aColumnField.size()) ? m_aColumnField[size_t(column)] : -1;
+    const int field = column < int(rd->m_aColumnField.size()) ? rd->m_aColumnField[size_t(column)] : -1;
     const int index = GetFieldToRecordset(field);
-    const int kind = field >= 0 ? m_aFieldKinds[size_t(field)] : -1;
-    const int size = field >= 0 ? m_aFieldSizes[size_t(field)] : 0;
+    const int kind = field >= 0 ? rd->m_aFieldKinds[size_t(field)] : -1;
+    const int size = field >= 0 ? rd->m_aFieldSizes[size_t(field)] : 0;
     const CString format = GetColumnFormat(column);
-    const CString checked = column < m_aCheckedValues.GetSize() ? m_aCheckedValues[column] : CString();
+    const CString checked = column < rd->m_aCheckedValues.GetSize() ? rd->m_aCheckedValues[column] : CString();
     const ColumnUnitKind k = ChooseKind(binding, index, kind, format, checked);
     const OptionButtonTexts texts = OptionTextsOf(options, column);
     CWnd* owner = GetFormWnd();
@@ -243,12 +244,12 @@ void CRegularForm::MakeColumnUnits(int column, const CStringArray* options, CUni
 
 int CRegularForm::ColumnKindAcceptsFieldType(int column, const CUnitField* binding, short daoType) const
 {
-    const int field = column >= 0 && column < int(m_aColumnField.size()) ? m_aColumnField[size_t(column)] : -1;
-    if (field < 0 || field >= int(m_aFieldKinds.size()))
+    const int field = column >= 0 && column < int(rd->m_aColumnField.size()) ? rd->m_aColumnField[size_t(column)] : -1;
+    if (field < 0 || field >= int(rd->m_aFieldKinds.size()))
         return 1;
-    const int kind = m_aFieldKinds[size_t(field)];
+    const int kind = rd->m_aFieldKinds[size_t(field)];
     const CString format = GetColumnFormat(column);
-    const CString checked = column < m_aCheckedValues.GetSize() ? m_aCheckedValues[column] : CString();
+    const CString checked = column < rd->m_aCheckedValues.GetSize() ? rd->m_aCheckedValues[column] : CString();
     const ColumnUnitKind k = ChooseKind(binding, field, kind, format, checked);
     CUnit* probe = MakeUnit(k, nullptr, binding, format, 0, kind, OptionButtonTexts{});
     const int accepts = probe->IsFieldTypeSupported(daoType);
@@ -258,25 +259,25 @@ int CRegularForm::ColumnKindAcceptsFieldType(int column, const CUnitField* bindi
 
 CUnit* CRegularForm::GetColumnUnit(int column) const
 {
-    return column >= 0 && column < m_aEditUnits.GetSize() ? static_cast<CUnit*>(m_aEditUnits[column]) : nullptr;
+    return column >= 0 && column < rd->m_aEditUnits.GetSize() ? static_cast<CUnit*>(rd->m_aEditUnits[column]) : nullptr;
 }
 
 CUnit* CRegularForm::GetColumnPainter(int column) const
 {
-    return column >= 0 && column < m_aEditUnits2.GetSize() ? static_cast<CUnit*>(m_aEditUnits2[column]) : nullptr;
+    return column >= 0 && column < rd->m_aEditUnits2.GetSize() ? static_cast<CUnit*>(rd->m_aEditUnits2[column]) : nullptr;
 }
 
 void CRegularForm::SetColumnUnion(int column, const CUIntArray* members)
 {
     if (column < 0)
         return;
-    if (m_aColumnUnions.size() <= size_t(column))
-        m_aColumnUnions.resize(size_t(column) + 1);
+    if (rd->m_aColumnUnions.size() <= size_t(column))
+        rd->m_aColumnUnions.resize(size_t(column) + 1);
     if (!members) {
-        m_aColumnUnions[size_t(column)].reset();
+        rd->m_aColumnUnions[size_t(column)].reset();
         return;
     }
     auto copy = std::make_unique<CUIntArray>();
     copy->Copy(*members);
-    m_aColumnUnions[size_t(column)] = std::move(copy);
+    rd->m_aColumnUnions[size_t(column)] = std::move(copy);
 }

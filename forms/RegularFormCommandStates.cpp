@@ -1,6 +1,7 @@
 // The record area's context menu, the import into an empty detail form, and
 // the answers with which the view enables its commands.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "forms/StatusPaneText.h"
 #include "forms/UpdateGuard.h"
@@ -32,9 +33,9 @@ constexpr int kContentSerial = 0x7000;
 
 int CRegularForm::ShowRecordMenu(POINT screen)
 {
-    if (!m_pRecordset)
+    if (!rd->m_pRecordset)
         return 0;
-    const int type = m_pRecordset->GetType();
+    const int type = rd->m_pRecordset->GetType();
     UINT id = kMenuForTableRecord;
     if (type == dbOpenDynaset || type == dbOpenSnapshot)
         id = CanImport() ? kMenuForSlave : kMenuForDynRecordset;
@@ -52,30 +53,30 @@ int CRegularForm::TrackRecordMenu(UINT id, POINT screen)
 
 int CRegularForm::CanImport()
 {
-    return m_pRecordset && !m_strImportSql.IsEmpty() && m_pRecordset->IsBOF() && m_pRecordset->IsEOF();
+    return rd->m_pRecordset && !rd->m_strImportSql.IsEmpty() && rd->m_pRecordset->IsBOF() && rd->m_pRecordset->IsEOF();
 }
 
 int CRegularForm::ImportFromSource()
 {
     if (!CanImport())
         return 0;
-    CString source = m_strImportSql;
-    if (!m_strImportCondition.IsEmpty())
-        source += SubstituteCellRefs(m_strImportCondition);
-    if (!ImportRecords(m_pRecordset, source))
+    CString source = rd->m_strImportSql;
+    if (!rd->m_strImportCondition.IsEmpty())
+        source += SubstituteCellRefs(rd->m_strImportCondition);
+    if (!ImportRecords(rd->m_pRecordset, source))
         return 0;
     CUpdateGuard update(this);
     Refresh();
     InvalidateLogical(GetRecordAreaBounds());
-    ActivateLoadedCell(0, m_nCurCol, 1);
+    ActivateLoadedCell(0, rd->m_nCurCol, 1);
     return 1;
 }
 
 int CRegularForm::CanEditCurrentCell()
 {
     int editable = 1;
-    if (m_pProjectDb)
-        editable = m_pRecordset && m_pRecordset->CanUpdate();
+    if (rd->m_pProjectDb)
+        editable = rd->m_pRecordset && rd->m_pRecordset->CanUpdate();
     if (!d->m_pActiveUnit)
         return editable;
     return editable && !d->m_pActiveUnit->IsReadOnly() && d->m_pActiveUnit->CanEdit();
@@ -85,16 +86,16 @@ int CRegularForm::CanPasteIntoCurrentCell()
 {
     if (!d->m_pActiveUnit)
         return 0;
-    if (!m_pProjectDb || !m_pRecordset)
+    if (!rd->m_pProjectDb || !rd->m_pRecordset)
         return 1;
-    if (!m_pRecordset->CanUpdate())
+    if (!rd->m_pRecordset->CanUpdate())
         return 0;
     return d->m_pActiveUnit->CanPaste();
 }
 
-int CRegularForm::HasRecordsForCommands() { return m_pProjectDb ? HasRecords() : 1; }
+int CRegularForm::HasRecordsForCommands() { return rd->m_pProjectDb ? HasRecords() : 1; }
 
-int CRegularForm::HasMoreRowsThanAppend() { return m_pRecordset && m_nRowCount > m_nAppendRows; }
+int CRegularForm::HasMoreRowsThanAppend() { return rd->m_pRecordset && rd->m_nRowCount > rd->m_nAppendRows; }
 
 int CRegularForm::IsSerialNumberColumn(int column) const
 {
@@ -116,13 +117,13 @@ void CRegularForm::ShowUpdatableState()
     if (!bar || bar->GetPaneCount() <= kUpdatablePane)
         return;
     CString text;
-    if (m_pRecordset)
-        text = LoadStringById(m_pRecordset->CanUpdate() ? kIdsUpdatable : kIdsReadOnly);
+    if (rd->m_pRecordset)
+        text = LoadStringById(rd->m_pRecordset->CanUpdate() ? kIdsUpdatable : kIdsReadOnly);
     bar->SetPaneText(kUpdatablePane, text);
 }
 
 void CRegularForm::GetBorderStyles(CLineStyle styles[4]) const
 {
     for (int side = 0; side < 4; ++side)
-        styles[side] = m_lsBorder[side];
+        styles[side] = rd->m_lsBorder[side];
 }

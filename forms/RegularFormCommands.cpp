@@ -1,12 +1,13 @@
 // The form view's commands, written for plain forms, given to the record
 // area: its cell selection stands where a plain form has selected units.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "platform/core/UIntArray.h"
 
 int CRegularForm::ApplyFormatToSelection(const CharFormatChange* change)
 {
-    if (!change || !m_bSelection)
+    if (!change || !rd->m_bSelection)
         return 0;
     return ApplyCharFormatToSelection(*change);
 }
@@ -15,7 +16,7 @@ int CRegularForm::SetFillOfSelection(const FillBlock& fill) { return SetSelectio
 
 int CRegularForm::CutActiveUnit()
 {
-    if (m_bSelection && !IsBoundToDatabase())
+    if (rd->m_bSelection && !IsBoundToDatabase())
         return ClearSelectedCells();
     return CTableForm::CutActiveUnit();
 }

@@ -5,6 +5,7 @@
 #include "forms/LookupRule.h"
 #include "forms/RecordHintSettings.h"
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
@@ -49,7 +50,7 @@ void CRegularForm::BuildSelectList(CString& text)
     for (int j = 0; j < GetFieldCount(); ++j) {
         if (!IsFieldPresent(j))
             continue;
-        const CString& name = m_pFieldNames->GetAt(j);
+        const CString& name = rd->m_pFieldNames->GetAt(j);
         if (name.IsEmpty()) {
             CMsgBatch::AddStringId(kIdsUndefinedField);
             return;
@@ -64,9 +65,9 @@ void CRegularForm::SetChoiceConditions(int field, const std::vector<ChoiceEntry>
 {
     if (field < 0)
         return;
-    if (m_aChoiceConditions.size() <= size_t(field))
-        m_aChoiceConditions.resize(size_t(field) + 1);
-    m_aChoiceConditions[size_t(field)] = entries;
+    if (rd->m_aChoiceConditions.size() <= size_t(field))
+        rd->m_aChoiceConditions.resize(size_t(field) + 1);
+    rd->m_aChoiceConditions[size_t(field)] = entries;
 }
 
 // The literal of the current row's cell of a column, by its field's kind;
@@ -81,21 +82,21 @@ static BOOL CurrentCellLiteral(CRegularForm& form, int column, int kind, CString
 
 int CRegularForm::GetColumnFieldKind(int column) const
 {
-    const int field = column >= 0 && size_t(column) < m_aColumnField.size() ? m_aColumnField[size_t(column)] : -1;
+    const int field = column >= 0 && size_t(column) < rd->m_aColumnField.size() ? rd->m_aColumnField[size_t(column)] : -1;
     if (field >= 0)
-        return m_aFieldKinds[size_t(field)];
-    return column >= 0 && size_t(column) < m_aColumnValueTypes.size() ? m_aColumnValueTypes[size_t(column)] : 0;
+        return rd->m_aFieldKinds[size_t(field)];
+    return column >= 0 && size_t(column) < rd->m_aColumnValueTypes.size() ? rd->m_aColumnValueTypes[size_t(column)] : 0;
 }
 
 CString CRegularForm::GetCurrentRecordCondition()
 {
     CString condition;
-    if (!m_pRecordset || m_aChoiceConditions.empty())
+    if (!rd->m_pRecordset || rd->m_aChoiceConditions.empty())
         return condition;
-    const int field = m_nCurCol < int(m_aColumnField.size()) ? m_aColumnField[size_t(m_nCurCol)] : -1;
-    if (GetFieldToRecordset(field) < 0 || size_t(field) >= m_aChoiceConditions.size())
+    const int field = rd->m_nCurCol < int(rd->m_aColumnField.size()) ? rd->m_aColumnField[size_t(rd->m_nCurCol)] : -1;
+    if (GetFieldToRecordset(field) < 0 || size_t(field) >= rd->m_aChoiceConditions.size())
         return condition;
-    for (const ChoiceEntry& entry : m_aChoiceConditions[size_t(field)]) {
+    for (const ChoiceEntry& entry : rd->m_aChoiceConditions[size_t(field)]) {
         const CStringArray names = SplitNames(entry.targetNames);
         for (size_t j = 0; j < entry.columns.size() && int(j) < names.GetSize(); ++j) {
             CString literal;
@@ -112,9 +113,9 @@ CString CRegularForm::GetCurrentRecordCondition()
 CString CRegularForm::GetRecordHintCondition(const RecordHintSettings* settings)
 {
     CString condition;
-    if (!m_bBuiltByOwner || !settings || m_rows.Cur().offset != 0 || !m_rows.Cur().block)
+    if (!rd->m_bBuiltByOwner || !settings || rd->m_rows.Cur().offset != 0 || !rd->m_rows.Cur().block)
         return condition;
-    for (int column : m_aHintKeyColumns) {
+    for (int column : rd->m_aHintKeyColumns) {
         CString name;
         for (size_t j = 0; j < settings->firstColumns.size() && name.IsEmpty(); ++j)
             if (settings->firstColumns[j] == column && int(j) < settings->firstNames.GetSize())
@@ -143,7 +144,7 @@ CString CRegularForm::BuildLookupSql(const CLookupRule& rule)
             return CString();
         const int field = int(rule.m_aKeyFieldIndexes[i]);
         CString literal;
-        if (!CurrentCellLiteral(*this, m_aFieldColumns[size_t(field)], m_aFieldKinds[size_t(field)], literal))
+        if (!CurrentCellLiteral(*this, rd->m_aFieldColumns[size_t(field)], rd->m_aFieldKinds[size_t(field)], literal))
             return CString(); // no key value: nothing to look up
         sql += (i ? " AND " : "") + BracketName(rule.m_aKeyNames[i]) + "=" + literal;
     }
@@ -152,29 +153,29 @@ CString CRegularForm::BuildLookupSql(const CLookupRule& rule)
 
 int CRegularForm::FillFromLookupTables(int show)
 {
-    if (!m_pRecordset || !m_pRecordset->CanUpdate() || m_aLookupRules.empty() || !m_bLookupRulesEnabled ||
-        !m_pProjectDb)
+    if (!rd->m_pRecordset || !rd->m_pRecordset->CanUpdate() || rd->m_aLookupRules.empty() || !rd->m_bLookupRulesEnabled ||
+        !rd->m_pProjectDb)
         return 0;
-    const int field = m_nCurCol < int(m_aColumnField.size()) ? m_aColumnField[size_t(m_nCurCol)] : -1;
-    if (GetFieldToRecordset(field) < 0 || size_t(field) >= m_abLookupKey.size() || !m_abLookupKey[size_t(field)] ||
-        !CanAutoFillColumn(m_nCurCol))
+    const int field = rd->m_nCurCol < int(rd->m_aColumnField.size()) ? rd->m_aColumnField[size_t(rd->m_nCurCol)] : -1;
+    if (GetFieldToRecordset(field) < 0 || size_t(field) >= rd->m_abLookupKey.size() || !rd->m_abLookupKey[size_t(field)] ||
+        !CanAutoFillColumn(rd->m_nCurCol))
         return 0;
     CUpdateGuard guard(this);
-    CUnitArray* block = m_rows.Cur().offset == 0 && m_rows.Cur().block ? BlockAt(m_rows.Cur().block) : nullptr;
+    CUnitArray* block = rd->m_rows.Cur().offset == 0 && rd->m_rows.Cur().block ? BlockAt(rd->m_rows.Cur().block) : nullptr;
     if (!block)
         return 1;
     const RecordRowLayout layout = MakeRowLayout();
-    for (const auto& rule : m_aLookupRules) {
+    for (const auto& rule : rd->m_aLookupRules) {
         const CString sql = BuildLookupSql(*rule);
         if (sql.IsEmpty())
             continue;
-        CZarnRecordset found(&m_pProjectDb->GetDaoDatabase());
+        CZarnRecordset found(&rd->m_pProjectDb->GetDaoDatabase());
         try {
             found.Open(dbOpenDynaset, sql, dbReadOnly);
             const bool none = found.IsBOF() || found.IsEOF();
             for (int i = 0; i < rule->m_aFieldNames.GetSize() && i < rule->m_aFieldIndexes.GetSize(); ++i) {
                 const int target = int(rule->m_aFieldIndexes[i]);
-                const int column = m_aFieldColumns[size_t(target)];
+                const int column = rd->m_aFieldColumns[size_t(target)];
                 CContentBlock* cell = block->GetCell(column);
                 if (!cell)
                     continue;
@@ -183,11 +184,11 @@ int CRegularForm::FillFromLookupTables(int show)
                 } else {
                     COleVariant value;
                     found.GetFieldValue(rule->m_aFieldNames[i], value);
-                    block->SetCellFromVariant(value, column, GetColumnFormat(column), m_aFieldKinds[size_t(target)],
+                    block->SetCellFromVariant(value, column, GetColumnFormat(column), rd->m_aFieldKinds[size_t(target)],
                                               layout.UnionOf(column), layout);
                 }
                 if (show)
-                    InvalidateCellRange(m_rows.Cur().row, m_rows.Cur().row, column, column);
+                    InvalidateCellRange(rd->m_rows.Cur().row, rd->m_rows.Cur().row, column, column);
             }
         } catch (CException* e) {
             e->Delete(); // a lookup that fails leaves its cells as they were

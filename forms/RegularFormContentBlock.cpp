@@ -2,26 +2,27 @@
 // form is one object for every master row, and each row's cell carries the
 // rows, record set and scroll position the form shows for it.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "units/ContentBlock.h"
 
 void CRegularForm::SaveContentBlockPosition()
 {
-    if (!m_pCurBlock)
+    if (!rd->m_pCurBlock)
         return;
     SavedRowPosition position;
-    position.topBlock = m_rows.Top().block;
-    position.topRow = m_rows.Top().row;
-    position.topOffset = m_rows.Top().offset;
-    position.currentBlock = m_rows.Cur().block;
-    position.currentOffset = m_rows.Cur().offset;
-    position.currentColumn = m_nCurCol;
-    position.currentRow = m_rows.Cur().row;
+    position.topBlock = rd->m_rows.Top().block;
+    position.topRow = rd->m_rows.Top().row;
+    position.topOffset = rd->m_rows.Top().offset;
+    position.currentBlock = rd->m_rows.Cur().block;
+    position.currentOffset = rd->m_rows.Cur().offset;
+    position.currentColumn = rd->m_nCurCol;
+    position.currentRow = rd->m_rows.Cur().row;
     // The window on the cell's records goes with it: the form serves other cells meanwhile.
     SavedRecordCounters counters;
-    if (m_pCurBlock->GetRecordset())
-        counters = SavedRecordCounters{m_nRowCount, m_nRowCount - m_nAppendRows, m_nCurRecord, m_nTopRecord};
-    m_pCurBlock->SavePosition(position, counters);
+    if (rd->m_pCurBlock->GetRecordset())
+        counters = SavedRecordCounters{rd->m_nRowCount, rd->m_nRowCount - rd->m_nAppendRows, rd->m_nCurRecord, rd->m_nTopRecord};
+    rd->m_pCurBlock->SavePosition(position, counters);
 }
 
 void CRegularForm::TakeRecordCounters(const CContentBlock& block)
@@ -30,43 +31,43 @@ void CRegularForm::TakeRecordCounters(const CContentBlock& block)
     if (!block.GetRecordset())
         return;
     const SavedRecordCounters& counters = block.GetSavedCounters();
-    m_nRowCount = counters.rowCount;
-    m_nCurRecord = counters.currentRecord;
-    m_nTopRecord = counters.topRecord;
+    rd->m_nRowCount = counters.rowCount;
+    rd->m_nCurRecord = counters.currentRecord;
+    rd->m_nTopRecord = counters.topRecord;
 }
 
 void CRegularForm::SetContentBlock(CContentBlock* block, int reload)
 {
     if (!block) {
-        if (!m_pCurBlock)
+        if (!rd->m_pCurBlock)
             return;
-        m_rows.SetList(m_rows.OwnList());
-        m_pRecordset = m_pOwnRecordset;
-        m_rows.SetOwnList(nullptr);
-        m_pOwnRecordset = nullptr;
-        m_pRecordsetBlock = nullptr;
-        m_pCurBlock = nullptr;
+        rd->m_rows.SetList(rd->m_rows.OwnList());
+        rd->m_pRecordset = rd->m_pOwnRecordset;
+        rd->m_rows.SetOwnList(nullptr);
+        rd->m_pOwnRecordset = nullptr;
+        rd->m_pRecordsetBlock = nullptr;
+        rd->m_pCurBlock = nullptr;
         // A sub-structure has no rows of its own: it shows none until the next cell.
-        m_bSubForm = m_rows.List() ? 0 : 1;
+        rd->m_bSubForm = rd->m_rows.List() ? 0 : 1;
         ResetScrollPosition();
-        m_rows.Cur().block = m_rows.Top().block = m_rows.List() ? m_rows.List()->GetHeadPosition() : nullptr;
+        rd->m_rows.Cur().block = rd->m_rows.Top().block = rd->m_rows.List() ? rd->m_rows.List()->GetHeadPosition() : nullptr;
         return;
     }
-    if (!m_pCurBlock) {
-        m_rows.SetOwnList(m_rows.List());
-        m_pOwnRecordset = m_pRecordset;
+    if (!rd->m_pCurBlock) {
+        rd->m_rows.SetOwnList(rd->m_rows.List());
+        rd->m_pOwnRecordset = rd->m_pRecordset;
     }
-    m_pCurBlock = block;
-    m_bSubForm = 1;
+    rd->m_pCurBlock = block;
+    rd->m_bSubForm = 1;
     if (block->NestedRows().IsEmpty())
         block->InitNestedRows(this);
-    m_rows.SetList(&block->NestedRows());
-    m_pRecordset = block->GetRecordset();
-    m_pRecordsetBlock = block;
+    rd->m_rows.SetList(&block->NestedRows());
+    rd->m_pRecordset = block->GetRecordset();
+    rd->m_pRecordsetBlock = block;
     TakeRecordCounters(*block);
     if (!reload) {
         ResetScrollPosition();
-        m_rows.Cur().block = m_rows.Top().block = m_rows.List()->GetHeadPosition();
+        rd->m_rows.Cur().block = rd->m_rows.Top().block = rd->m_rows.List()->GetHeadPosition();
         return;
     }
     SavedRowPosition position;
@@ -74,14 +75,14 @@ void CRegularForm::SetContentBlock(CContentBlock* block, int reload)
     // A position from before the rows were rebuilt names blocks that are gone.
     if (!position.currentBlock || !position.topBlock || position.currentRow < 0 || position.topRow < 0) {
         ResetScrollPosition();
-        m_rows.Cur().block = m_rows.Top().block = m_rows.List()->GetHeadPosition();
+        rd->m_rows.Cur().block = rd->m_rows.Top().block = rd->m_rows.List()->GetHeadPosition();
         return;
     }
-    m_rows.Cur().block = position.currentBlock;
-    m_rows.Cur().offset = position.currentOffset;
-    m_rows.Cur().row = position.currentRow;
-    m_nCurCol = std::max(0, position.currentColumn);
-    m_rows.Top().block = position.topBlock;
-    m_rows.Top().row = position.topRow;
-    m_rows.Top().offset = position.topOffset;
+    rd->m_rows.Cur().block = position.currentBlock;
+    rd->m_rows.Cur().offset = position.currentOffset;
+    rd->m_rows.Cur().row = position.currentRow;
+    rd->m_nCurCol = std::max(0, position.currentColumn);
+    rd->m_rows.Top().block = position.topBlock;
+    rd->m_rows.Top().row = position.topRow;
+    rd->m_rows.Top().offset = position.topOffset;
 }

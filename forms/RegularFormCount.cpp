@@ -6,6 +6,7 @@
 // count, and the record sets of content blocks and inner forms are counted
 // when they open, as their saved counters expect.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/MsgBatch.h"
 #include "platform/dao/DaoConstants.h"
@@ -26,27 +27,27 @@ constexpr LONG kAllRecords = std::numeric_limits<LONG>::max();
 
 void CRegularForm::CountRecords(int move, int move2, int fromFirst)
 {
-    if (!m_pRecordset)
+    if (!rd->m_pRecordset)
         return;
-    m_bCountPending = 0;
-    const bool empty = m_pRecordset->IsBOF() && m_pRecordset->IsEOF();
+    rd->m_bCountPending = 0;
+    const bool empty = rd->m_pRecordset->IsBOF() && rd->m_pRecordset->IsEOF();
     if (empty) {
-        m_nRowCount = m_nAppendRows;
+        rd->m_nRowCount = rd->m_nAppendRows;
         SetLastBlockRowCount(0);
-    } else if (m_pRecordset->GetType() != dbOpenTable && !IsInnerForm() && !m_pRecordsetBlock) {
-        m_pRecordset->MoveFirst();
-        m_bCountPending = 1;
-        m_nRowCount = m_nAppendRows;
+    } else if (rd->m_pRecordset->GetType() != dbOpenTable && !IsInnerForm() && !rd->m_pRecordsetBlock) {
+        rd->m_pRecordset->MoveFirst();
+        rd->m_bCountPending = 1;
+        rd->m_nRowCount = rd->m_nAppendRows;
         // The first record only: loading the page reads on as it goes, each
         // row from the statement that read its key.
         KnowRecords(1);
     } else {
         // The layer knows the count: exact for a table, the keyset after
         // MoveLast for the others; no record is read to count.
-        if (m_pRecordset->GetType() != dbOpenTable)
-            m_pRecordset->MoveLast();
-        m_nRowCount = int(m_pRecordset->GetRecordCount()) + m_nAppendRows;
-        m_pRecordset->MoveFirst();
+        if (rd->m_pRecordset->GetType() != dbOpenTable)
+            rd->m_pRecordset->MoveLast();
+        rd->m_nRowCount = int(rd->m_pRecordset->GetRecordCount()) + rd->m_nAppendRows;
+        rd->m_pRecordset->MoveFirst();
     }
     if (!empty) {
         if (fromFirst)
@@ -54,11 +55,11 @@ void CRegularForm::CountRecords(int move, int move2, int fromFirst)
         else
             MoveLastRecord(1, move);
         // Loading the page read one record past it; idle time counts the rest.
-        if (m_bCountPending)
+        if (rd->m_bCountPending)
             UpdateRecordScrollBar();
     } else if (!IsInnerForm()) {
         LoadRows(0, move);
-        ActivateLoadedCell(0, m_nCurCol, move);
+        ActivateLoadedCell(0, rd->m_nCurCol, move);
     }
 }
 
@@ -67,26 +68,26 @@ LONG CRegularForm::KnownAhead(LONGLONG top) const
     // The window and the record after it: the last row shown is not taken
     // for the last record. More is read by the move that needs it, or by
     // idle time, never on the wait for the first page.
-    const LONGLONG records = std::max<LONGLONG>(0, top) + std::max(1, m_nVisibleRows) + 1;
+    const LONGLONG records = std::max<LONGLONG>(0, top) + std::max(1, rd->m_nVisibleRows) + 1;
     return LONG(std::min<LONGLONG>(records, kAllRecords));
 }
 
 void CRegularForm::KnowRecords(LONG records)
 {
-    if (!m_bCountPending || !m_pRecordset)
+    if (!rd->m_bCountPending || !rd->m_pRecordset)
         return;
-    if (records != kAllRecords && records <= LONG(m_nRowCount - m_nAppendRows))
+    if (records != kAllRecords && records <= LONG(rd->m_nRowCount - rd->m_nAppendRows))
         return;
     try {
-        const LONG known = m_pRecordset->GetKnownRecordCount(records);
-        m_nRowCount = int(std::min<LONG>(known, kAllRecords - m_nAppendRows)) + m_nAppendRows;
-        if (m_pRecordset->IsRecordCountFinal())
-            m_bCountPending = 0;
+        const LONG known = rd->m_pRecordset->GetKnownRecordCount(records);
+        rd->m_nRowCount = int(std::min<LONG>(known, kAllRecords - rd->m_nAppendRows)) + rd->m_nAppendRows;
+        if (rd->m_pRecordset->IsRecordCountFinal())
+            rd->m_bCountPending = 0;
     } catch (CDaoException* e) {
         // The records read so far stay the count; it is not tried again.
         CMsgBatch::AddDaoError(e);
         e->Delete();
-        m_bCountPending = 0;
+        rd->m_bCountPending = 0;
     }
 }
 
@@ -94,9 +95,9 @@ void CRegularForm::FinishCount() { KnowRecords(kAllRecords); }
 
 int CRegularForm::CountRecordsStep()
 {
-    if (!m_bCountPending)
+    if (!rd->m_bCountPending)
         return 0;
-    KnowRecords(LONG(m_nRowCount - m_nAppendRows) + kCountStepRecords);
+    KnowRecords(LONG(rd->m_nRowCount - rd->m_nAppendRows) + kCountStepRecords);
     UpdateRecordScrollBar();
-    return m_bCountPending;
+    return rd->m_bCountPending;
 }

@@ -2,6 +2,7 @@
 // down (the first row of a block with its cells, further rows in the default
 // colour), the white part below the rows, and the frame around the current cell.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "forms/MoreRowsSign.h"
 #include "forms/StatusPaneText.h"
@@ -38,7 +39,7 @@ void CRegularForm::DrawForm(CDC* dc, const RECT* context, int drawAll)
     d->m_pDC = dc;
     if (!dc || !d->m_bLatticeReady)
         return;
-    m_bAreaAwaitsPaint = 0;
+    rd->m_bAreaAwaitsPaint = 0;
     DrawRecordArea(dc);
     DrawSelectionHighlight(dc);
     if (d->m_pActiveUnit && d->m_pActiveUnit->GetContent()) {
@@ -61,11 +62,11 @@ void CRegularForm::RedrawForm(CDC* dc, const RECT* context, int drawAll)
 
 void CRegularForm::DrawRecordArea(CDC* dc)
 {
-    if (m_bRecordsOnly && dc) {
+    if (rd->m_bRecordsOnly && dc) {
         // What an earlier drawing left below the records goes first.
         const CRect outer = GetRecordAreaOuterBounds();
         const CRect below(outer.left, d->m_origin.y + DrawnAreaHeight(), outer.right, outer.bottom);
-        DrawLineSegment(dc, m_lsInner, below, FALSE, 1);
+        DrawLineSegment(dc, rd->m_lsInner, below, FALSE, 1);
         if (DrawnAreaHeight() == 0)
             return;
     }
@@ -81,40 +82,40 @@ void CRegularForm::DrawRecordArea(CDC* dc)
 void CRegularForm::DrawMoreRecordsSigns(CDC* dc)
 {
     // Only a list in a record's cell stands in a block of fixed height.
-    if (!dc || !d->m_bInnerForm || !m_pCurBlock || !m_pRecordset)
+    if (!dc || !d->m_bInnerForm || !rd->m_pCurBlock || !rd->m_pRecordset)
         return;
     int crossing = 0;
     const int whole = GetRowsThatFit(&crossing) - (crossing ? 1 : 0);
-    const bool above = m_nTopRecord > 0;
-    const bool below = m_nTopRecord + whole < m_nRowCount - m_nAppendRows;
+    const bool above = rd->m_nTopRecord > 0;
+    const bool below = rd->m_nTopRecord + whole < rd->m_nRowCount - rd->m_nAppendRows;
     if (above || below)
         CMoreRowsSign::Draw(dc, GetRecordAreaBounds(), above, below);
 }
 
 int CRegularForm::DrawnRowLimit() const
 {
-    if (!m_bRecordsOnly)
+    if (!rd->m_bRecordsOnly)
         return INT_MAX;
-    return std::max(0, m_nRowCount - m_nAppendRows - m_nTopRecord);
+    return std::max(0, rd->m_nRowCount - rd->m_nAppendRows - rd->m_nTopRecord);
 }
 
 int CRegularForm::DrawnAreaHeight() const
 {
-    if (!m_bRecordsOnly)
-        return m_nAreaHeight;
+    if (!rd->m_bRecordsOnly)
+        return rd->m_nAreaHeight;
     const int limit = DrawnRowLimit();
     int height = 0;
-    POSITION at = m_rows.Top().block;
-    int offset = m_rows.Top().offset;
-    for (int row = m_rows.Top().row; at && row < limit && height < m_nAreaHeight; ++row) {
+    POSITION at = rd->m_rows.Top().block;
+    int offset = rd->m_rows.Top().offset;
+    for (int row = rd->m_rows.Top().row; at && row < limit && height < rd->m_nAreaHeight; ++row) {
         const CUnitArray* block = BlockAt(at);
-        height += offset == 0 ? block->GetHeight() : m_nRowHeight;
+        height += offset == 0 ? block->GetHeight() : rd->m_nRowHeight;
         if (++offset > block->GetFurtherRows()) {
             offset = 0;
-            m_rows.List()->GetNext(at);
+            rd->m_rows.List()->GetNext(at);
         }
     }
-    return std::min(height, m_nAreaHeight);
+    return std::min(height, rd->m_nAreaHeight);
 }
 
 void CRegularForm::DrawRows(CDC* dc, int first, int last, int flags)
@@ -125,28 +126,28 @@ void CRegularForm::DrawRows(CDC* dc, int first, int last, int flags)
     const bool all = first < 0 && last < 0;
     const int bottom = d->m_origin.y + DrawnAreaHeight();
     int y = d->m_origin.y;
-    POSITION at = m_rows.Top().block;
-    int offset = m_rows.Top().offset;
-    for (int row = m_rows.Top().row; at && y < bottom; ++row) {
+    POSITION at = rd->m_rows.Top().block;
+    int offset = rd->m_rows.Top().offset;
+    for (int row = rd->m_rows.Top().row; at && y < bottom; ++row) {
         CUnitArray* block = BlockAt(at);
-        const int h = offset == 0 ? block->GetHeight() : m_nRowHeight;
+        const int h = offset == 0 ? block->GetHeight() : rd->m_nRowHeight;
         if (all || (row >= first && row <= last)) {
             if (offset == 0)
-                DrawRowCells(dc, block, y, h, row == m_rows.Cur().row ? m_nCurCol : -1, at);
+                DrawRowCells(dc, block, y, h, row == rd->m_rows.Cur().row ? rd->m_nCurCol : -1, at);
             else
                 FillFurtherRow(dc, y, h, at, offset);
         }
         y += h;
         if (++offset > block->GetFurtherRows()) {
             offset = 0;
-            m_rows.List()->GetNext(at);
+            rd->m_rows.List()->GetNext(at);
         }
     }
 }
 
 void CRegularForm::DrawRowCells(CDC* dc, CUnitArray* block, int top, int height, int skipColumn, POSITION pos)
 {
-    const int bottom = std::min(top + height, d->m_origin.y + m_nAreaHeight);
+    const int bottom = std::min(top + height, d->m_origin.y + rd->m_nAreaHeight);
     for (int c = 0; c < GetColumnCount(); ++c) {
         if (c == skipColumn && d->m_pActiveUnit)
             continue; // the active unit shows the current cell
@@ -159,8 +160,8 @@ void CRegularForm::DrawRowCells(CDC* dc, CUnitArray* block, int top, int height,
 
 void CRegularForm::FillFurtherRow(CDC* dc, int top, int height, POSITION block, int offset)
 {
-    const int bottom = std::min(top + height, d->m_origin.y + m_nAreaHeight);
-    const COLORREF colour = CellColour(m_pDefaultBlock ? m_pDefaultBlock->GetBackColour() : COLORREF(-1));
+    const int bottom = std::min(top + height, d->m_origin.y + rd->m_nAreaHeight);
+    const COLORREF colour = CellColour(rd->m_pDefaultBlock ? rd->m_pDefaultBlock->GetBackColour() : COLORREF(-1));
     for (int c = 0; c < GetColumnCount(); ++c) {
         const CRect inner = GetInnerCellRect(CRect(GetColumnLeft(c), top, GetColumnRight(c), bottom), block, offset, c);
         if (!inner.IsRectEmpty())
@@ -174,9 +175,9 @@ void CRegularForm::DrawCell(CDC* dc, CContentBlock* cell, const RECT& rect, CUni
     if (!cell || CRect(rect).IsRectEmpty())
         return;
     if (!unit) {
-        if (!m_pPainter)
-            m_pPainter = MakePainterUnit();
-        unit = m_pPainter;
+        if (!rd->m_pPainter)
+            rd->m_pPainter = MakePainterUnit();
+        unit = rd->m_pPainter;
     }
     const int saved = dc->SaveDC();
     dc->IntersectClipRect(&rect);
@@ -224,27 +225,27 @@ void CRegularForm::DrawLines(CDC* dc, int backgroundOnly)
                         backgroundOnly);
     }
     int y = top;
-    POSITION at = m_rows.Top().block;
-    int offset = m_rows.Top().offset;
+    POSITION at = rd->m_rows.Top().block;
+    int offset = rd->m_rows.Top().offset;
     while (at && y <= bottom) {
         const CUnitArray* block = BlockAt(at);
-        y += offset == 0 ? block->GetHeight() : m_nRowHeight;
-        const CLineStyle& style = offset == 0 ? block->LineStyle() : m_lsInner;
+        y += offset == 0 ? block->GetHeight() : rd->m_nRowHeight;
+        const CLineStyle& style = offset == 0 ? block->LineStyle() : rd->m_lsInner;
         if (y > top && y < bottom)
             DrawLineSegment(dc, style, HorizontalBand(y, style.drawnWidth, left, right), FALSE, backgroundOnly);
         if (++offset > block->GetFurtherRows()) {
             offset = 0;
-            m_rows.List()->GetNext(at);
+            rd->m_rows.List()->GetNext(at);
         }
     }
-    const int wL = m_lsBorder[kLeft].drawnWidth, wR = m_lsBorder[kRight].drawnWidth;
+    const int wL = rd->m_lsBorder[kLeft].drawnWidth, wR = rd->m_lsBorder[kRight].drawnWidth;
     const int spanLeft = left - HalfDown(wL), spanRight = right - HalfDown(wR) + wR;
-    DrawLineSegment(dc, m_lsBorder[kTop], HorizontalBand(top, m_lsBorder[kTop].drawnWidth, spanLeft, spanRight), FALSE,
+    DrawLineSegment(dc, rd->m_lsBorder[kTop], HorizontalBand(top, rd->m_lsBorder[kTop].drawnWidth, spanLeft, spanRight), FALSE,
                     backgroundOnly);
-    DrawLineSegment(dc, m_lsBorder[kLeft], VerticalBand(left, wL, top, bottom), TRUE, backgroundOnly);
-    DrawLineSegment(dc, m_lsBorder[kBottom],
-                    HorizontalBand(bottom, m_lsBorder[kBottom].drawnWidth, spanLeft, spanRight), FALSE, backgroundOnly);
-    DrawLineSegment(dc, m_lsBorder[kRight], VerticalBand(right, wR, top, bottom), TRUE, backgroundOnly);
+    DrawLineSegment(dc, rd->m_lsBorder[kLeft], VerticalBand(left, wL, top, bottom), TRUE, backgroundOnly);
+    DrawLineSegment(dc, rd->m_lsBorder[kBottom],
+                    HorizontalBand(bottom, rd->m_lsBorder[kBottom].drawnWidth, spanLeft, spanRight), FALSE, backgroundOnly);
+    DrawLineSegment(dc, rd->m_lsBorder[kRight], VerticalBand(right, wR, top, bottom), TRUE, backgroundOnly);
     dc->RestoreDC(saved);
     if (d->m_pView)
         dc->SelectClipRgn(d->m_pView->GetFormClipRgn());
@@ -254,10 +255,10 @@ void CRegularForm::FillBelowRows(CDC* dc, int y)
 {
     if (y <= 0 || !dc)
         return;
-    const int wL = m_lsBorder[kLeft].drawnWidth, wI = m_lsInner.drawnWidth, wB = m_lsBorder[kBottom].drawnWidth;
+    const int wL = rd->m_lsBorder[kLeft].drawnWidth, wI = rd->m_lsInner.drawnWidth, wB = rd->m_lsBorder[kBottom].drawnWidth;
     // The right edge is measured by the left border, as the cells are.
     const CRect rect(d->m_origin.x + wL - HalfDown(wL), y + wI - HalfDown(wI),
-                     d->m_origin.x + GetRecordAreaWidth() - HalfDown(wL), d->m_origin.y + m_nAreaHeight - HalfDown(wB));
+                     d->m_origin.x + GetRecordAreaWidth() - HalfDown(wL), d->m_origin.y + rd->m_nAreaHeight - HalfDown(wB));
     if (!rect.IsRectEmpty())
         dc->FillSolidRect(&rect, GetRecordAreaColour());
 }
@@ -274,17 +275,17 @@ void CRegularForm::InvalidateLogical(const RECT& rect, BOOL erase)
     CRect covered(rect);
     covered |= GetRecordAreaBounds();
     if (covered == CRect(rect))
-        m_bAreaAwaitsPaint = 1;
+        rd->m_bAreaAwaitsPaint = 1;
 }
 
 void CRegularForm::InvalidateSideBorder()
 {
-    const int wL = m_lsBorder[kLeft].drawnWidth, wR = m_lsBorder[kRight].drawnWidth;
-    const int wT = m_lsBorder[kTop].drawnWidth, wB = m_lsBorder[kBottom].drawnWidth;
-    const int top = d->m_origin.y - wT - 1, bottom = d->m_origin.y + m_nAreaHeight + wB + 1;
-    if (m_nCurCol == 0)
+    const int wL = rd->m_lsBorder[kLeft].drawnWidth, wR = rd->m_lsBorder[kRight].drawnWidth;
+    const int wT = rd->m_lsBorder[kTop].drawnWidth, wB = rd->m_lsBorder[kBottom].drawnWidth;
+    const int top = d->m_origin.y - wT - 1, bottom = d->m_origin.y + rd->m_nAreaHeight + wB + 1;
+    if (rd->m_nCurCol == 0)
         InvalidateLogical(CRect(d->m_origin.x - wL - 1, top, d->m_origin.x + wL + 1, bottom));
-    if (m_nCurCol == GetColumnCount() - 1) {
+    if (rd->m_nCurCol == GetColumnCount() - 1) {
         const int right = d->m_origin.x + GetRecordAreaWidth();
         InvalidateLogical(CRect(right - wR - 1, top, right + wR + 1, bottom));
     }
@@ -293,9 +294,9 @@ void CRegularForm::InvalidateSideBorder()
 void CRegularForm::InvalidateBorderStrips()
 {
     const CRect outer = GetRecordAreaOuterBounds();
-    const int wT = m_lsBorder[kTop].drawnWidth, wB = m_lsBorder[kBottom].drawnWidth;
+    const int wT = rd->m_lsBorder[kTop].drawnWidth, wB = rd->m_lsBorder[kBottom].drawnWidth;
     InvalidateLogical(CRect(outer.left, outer.top - 1, outer.right, d->m_origin.y + wT + 1));
-    InvalidateLogical(CRect(outer.left, d->m_origin.y + m_nAreaHeight - wB - 1, outer.right, outer.bottom + 1));
+    InvalidateLogical(CRect(outer.left, d->m_origin.y + rd->m_nAreaHeight - wB - 1, outer.right, outer.bottom + 1));
 }
 
 void CRegularForm::InvalidateCellRange(int firstRow, int lastRow, int firstColumn, int lastColumn)
@@ -309,7 +310,7 @@ void CRegularForm::DrawSelectionFrame(CDC* dc)
 {
     if (!dc || !d->m_bFocused || s_nUpdateCounter < 1 || !d->m_bLatticeReady)
         return;
-    const CRect cell = GetCellRect(m_rows.Cur().row, m_nCurCol);
+    const CRect cell = GetCellRect(rd->m_rows.Cur().row, rd->m_nCurCol);
     if (cell.Height() <= 0 || cell.Width() <= 0)
         return;
     DrawXorFrame(dc, cell);

@@ -3,6 +3,7 @@
 // the fields' stored values as the sheet's values, into a new workbook of
 // the bridge library or into a file.
 #include "forms/RegularForm_p.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/MsgBatch.h"
 #include "db/FromSheetor.h"
@@ -52,8 +53,8 @@ void HandOnExportRow(SheetRow& row, const SheetorBridge* bridge, CFromSheetor* w
 std::vector<bool> CRegularFormExport::UnionMemberColumns(const CRegularForm& form)
 {
     std::vector<bool> skipped(size_t(form.GetColumnCount()), false);
-    for (size_t head = 0; head < form.m_aColumnUnions.size(); ++head) {
-        const CUIntArray* group = form.m_aColumnUnions[head].get();
+    for (size_t head = 0; head < form.rd->m_aColumnUnions.size(); ++head) {
+        const CUIntArray* group = form.rd->m_aColumnUnions[head].get();
         if (!group)
             continue;
         // The members, then the union's code and style.
@@ -88,13 +89,13 @@ std::vector<CRegularFormExport::Source> CRegularFormExport::Sources() const
     const std::vector<bool> members = UnionMemberColumns(m_form);
     for (int c = 0; c < m_form.GetColumnCount(); ++c) {
         const size_t at = size_t(c);
-        const bool inUnion = members[at] || (at < m_form.m_aColumnUnions.size() && m_form.m_aColumnUnions[at]);
+        const bool inUnion = members[at] || (at < m_form.rd->m_aColumnUnions.size() && m_form.rd->m_aColumnUnions[at]);
         if (inUnion || m_form.IsColumnCalcTarget(c))
             continue;
-        if (at < m_form.m_aColumnField.size())
-            sources[at].field = m_form.m_aColumnField[at];
+        if (at < m_form.rd->m_aColumnField.size())
+            sources[at].field = m_form.rd->m_aColumnField[at];
     }
-    const CUIntArray& statistics = m_form.m_pStatistics->Columns();
+    const CUIntArray& statistics = m_form.rd->m_pStatistics->Columns();
     for (int i = 0; i < statistics.GetSize(); ++i)
         if (statistics[i] < sources.size() && !m_form.IsColumnCalcTarget(int(statistics[i])))
             sources[statistics[i]] = {-1, i};
@@ -109,8 +110,8 @@ void CRegularFormExport::AddCell(SheetRow& row, int column, const CString& text,
     const COleVariant* stored = nullptr;
     if (source.field >= 0 && size_t(source.field) < layout.rowValues.size())
         stored = &layout.rowValues[size_t(source.field)];
-    else if (source.statistic >= 0 && size_t(source.statistic) < m_form.m_pStatistics->Values().size())
-        stored = &m_form.m_pStatistics->Values()[size_t(source.statistic)];
+    else if (source.statistic >= 0 && size_t(source.statistic) < m_form.rd->m_pStatistics->Values().size())
+        stored = &m_form.rd->m_pStatistics->Values()[size_t(source.statistic)];
     if (stored && stored->vt != VT_EMPTY) {
         row.AddValue(*stored, layout.FormatOf(column), text);
         return;
@@ -119,7 +120,7 @@ void CRegularFormExport::AddCell(SheetRow& row, int column, const CString& text,
     // text that is no value of its kind stays text. A calculation's column
     // without a field of its own holds numbers.
     int kind = m_form.GetColumnFieldKind(column);
-    const bool ownField = size_t(column) < m_form.m_aColumnField.size() && m_form.m_aColumnField[size_t(column)] >= 0;
+    const bool ownField = size_t(column) < m_form.rd->m_aColumnField.size() && m_form.rd->m_aColumnField[size_t(column)] >= 0;
     if (!ownField && kind != kFieldDate && !IsNumberOrCurrencyFieldKind(kind) && m_form.IsColumnCalcTarget(column))
         kind = kFieldDouble;
     if (!text.IsEmpty() && (IsNumberOrCurrencyFieldKind(kind) || kind == kFieldDate)) {
@@ -138,11 +139,11 @@ void CRegularFormExport::AddCell(SheetRow& row, int column, const CString& text,
 void CRegularFormExport::LoadRow(CUnitArray* block, CDaoRecordset* rs, const RecordRowLayout& layout,
                                 int statisticsRow)
 {
-    block->LoadFromRecord(rs, layout, m_form.m_pProjectDb ? &m_form.m_pProjectDb->GetDaoDatabase() : nullptr);
+    block->LoadFromRecord(rs, layout, m_form.rd->m_pProjectDb ? &m_form.rd->m_pProjectDb->GetDaoDatabase() : nullptr);
     // As printed: the row's calculations fold the inner lines its record shows.
     m_form.LoadOffRowInnerRecords(block);
     m_form.RecalcReadRow(block);
-    m_form.m_pStatistics->FillBlock(block, statisticsRow);
+    m_form.rd->m_pStatistics->FillBlock(block, statisticsRow);
 }
 
 std::vector<bool> CRegularForm::ColumnsLeftOutOfExport() const
@@ -156,7 +157,7 @@ int CRegularForm::ExportThroughOdbcSheet(CDaoRecordset* rs, int firstRow, const 
     if (!rs)
         return 0;
     const CDaoReadHold hold(rs->m_pDatabase);
-    std::unique_ptr<CUnitArray> block(NewRowBlock(m_nRowHeight, 0));
+    std::unique_ptr<CUnitArray> block(NewRowBlock(rd->m_nRowHeight, 0));
     const RecordRowLayout layout = MakeRowLayout();
     CRegularFormExport exporting(*this);
     const std::vector<CRegularFormExport::Source> sources = exporting.Sources();
@@ -181,7 +182,7 @@ int CRegularForm::ExportThroughOdbcSheet(CDaoRecordset* rs, int firstRow, const 
 
 int CRegularForm::ExportToSheetor(const ExportRange* range, int statisticsRow, const CString* fileName)
 {
-    if (!m_pRecordset || (m_pRecordset->IsBOF() && m_pRecordset->IsEOF()))
+    if (!rd->m_pRecordset || (rd->m_pRecordset->IsBOF() && rd->m_pRecordset->IsEOF()))
         return 1;
     CFromSheetor writer;
     SheetorBridge bridge;
@@ -203,30 +204,30 @@ int CRegularForm::ExportToSheetor(const ExportRange* range, int statisticsRow, c
     bool marked = false;
     int result = 1;
     try {
-        const CDaoReadHold hold(m_pRecordset->m_pDatabase);
-        bookmark = m_pRecordset->GetBookmark();
+        const CDaoReadHold hold(rd->m_pRecordset->m_pDatabase);
+        bookmark = rd->m_pRecordset->GetBookmark();
         marked = true;
         FinishCount();
-        const int records = std::max(0, m_nRowCount - m_nAppendRows);
+        const int records = std::max(0, rd->m_nRowCount - rd->m_nAppendRows);
         const bool fromCurrent = range && range->range == kRangeFromCurrent;
         const int limit = range ? range->rows : 0;
-        const int steps = fromCurrent ? std::min(limit, records - m_nCurRecord) : records;
+        const int steps = fromCurrent ? std::min(limit, records - rd->m_nCurRecord) : records;
         progress->Start(LoadStringById(toFile ? kIdsWritingFile : kIdsSendingToSheet),
                         LoadStringById(toFile ? kIdsFileWritten : kIdsSentToSheet), steps, AfxGetMainWnd());
         if (!fromCurrent)
-            m_pRecordset->MoveFirst();
-        std::unique_ptr<CUnitArray> block(NewRowBlock(m_nRowHeight, 0));
+            rd->m_pRecordset->MoveFirst();
+        std::unique_ptr<CUnitArray> block(NewRowBlock(rd->m_nRowHeight, 0));
         const RecordRowLayout layout = MakeRowLayout();
         const std::vector<bool> skipped = ColumnsLeftOutOfExport();
         CRegularFormExport exporting(*this);
         const std::vector<CRegularFormExport::Source> sources = exporting.Sources();
         SheetRow row;
         row.sheetRow = 1;
-        exporting.AddTitles(row, m_pRecordset, &skipped);
+        exporting.AddTitles(row, rd->m_pRecordset, &skipped);
         HandOnExportRow(row, &bridge, &writer);
         int sheetRow = 2;
-        for (int written = 0; !m_pRecordset->IsEOF() && !(fromCurrent && written >= limit); ++written) {
-            exporting.LoadRow(block.get(), m_pRecordset, layout, statisticsRow);
+        for (int written = 0; !rd->m_pRecordset->IsEOF() && !(fromCurrent && written >= limit); ++written) {
+            exporting.LoadRow(block.get(), rd->m_pRecordset, layout, statisticsRow);
             row.sheetRow = sheetRow++;
             row.sequence = written + 1;
             for (int c = 0; c < GetColumnCount(); ++c) {
@@ -239,7 +240,7 @@ int CRegularForm::ExportToSheetor(const ExportRange* range, int statisticsRow, c
             HandOnExportRow(row, &bridge, &writer);
             sheetRow += ExportRowsBelowRecord(sheetRow, &bridge, statisticsRow, &writer);
             progress->SetPos(written);
-            m_pRecordset->MoveNext();
+            rd->m_pRecordset->MoveNext();
         }
     } catch (CDaoException* e) {
         CMsgBatch::AddDaoError(e);
@@ -254,7 +255,7 @@ int CRegularForm::ExportToSheetor(const ExportRange* range, int statisticsRow, c
         result = 0;
     }
     if (marked)
-        ReturnToBookmark(*m_pRecordset, bookmark);
+        ReturnToBookmark(*rd->m_pRecordset, bookmark);
     if (bridge.finish)
         bridge.finish();
     bridge.library.Free();

@@ -5,6 +5,7 @@
 // A formula that fails leaves detail lines in the message batch and the
 // form as it was.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/CellCalc.h"
 #include "calc/FormulaValue.h"
@@ -64,11 +65,11 @@ CString AlignUnionDigits(CString text, int integerDigits, int members)
 
 int CRegularForm::WriteComputedValue(CDC* dc, int row, int column, const CFormulaValue& value, CUnitArray* block)
 {
-    if (!m_pProjectDb)
+    if (!rd->m_pProjectDb)
         return 1;
     const CString format = GetColumnFormat(column);
     const CUIntArray* group =
-        column >= 0 && size_t(column) < m_aColumnUnions.size() ? m_aColumnUnions[size_t(column)].get() : nullptr;
+        column >= 0 && size_t(column) < rd->m_aColumnUnions.size() ? rd->m_aColumnUnions[size_t(column)].get() : nullptr;
     const CString symbol = FindCurrencySymbol(format), percent = GetPercentSuffix(format);
     CString text;
     if (group || !IsLayoutFormat(format)) {
@@ -222,7 +223,7 @@ int CRegularForm::MakeRowFormula(int kind, CString* formula) const
     GetSelectedColumnRange(&c1, &c2);
     CStringArray parts;
     for (int c = c1; c <= c2; ++c) {
-        if (c == m_nCurCol)
+        if (c == rd->m_nCurCol)
             continue;
         CString part;
         part.Format("[%d]", c);

@@ -2,6 +2,7 @@
 // cell a point hits, and the form's extents as the form list measures them.
 // Coordinates are the view's logical pixels; the origin is the form's left and top.
 #include "forms/RegularForm_p.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "grid/TableFormPrivate.h"
 #include "platform/gdi/DC.h"
@@ -21,14 +22,14 @@ int HalfDown(int w) { return w / 2; }
 
 int CRegularForm::GetColumnWidth(int column) const
 {
-    return column >= 0 && column < m_aColWidths.GetSize() ? int(m_aColWidths[column]) : 0;
+    return column >= 0 && column < rd->m_aColWidths.GetSize() ? int(rd->m_aColWidths[column]) : 0;
 }
 
 int CRegularForm::GetColumnsWidth(int count) const
 {
     int width = 0;
-    for (int i = 0; i < count && i < m_aColWidths.GetSize(); ++i)
-        width += int(m_aColWidths[i]);
+    for (int i = 0; i < count && i < rd->m_aColWidths.GetSize(); ++i)
+        width += int(rd->m_aColWidths[i]);
     return width;
 }
 
@@ -56,14 +57,14 @@ int CRegularForm::GetColumnAt(int x) const
 
 CRect CRegularForm::GetRecordAreaBounds() const
 {
-    return CRect(d->m_origin.x, d->m_origin.y, d->m_origin.x + GetRecordAreaWidth(), d->m_origin.y + m_nAreaHeight);
+    return CRect(d->m_origin.x, d->m_origin.y, d->m_origin.x + GetRecordAreaWidth(), d->m_origin.y + rd->m_nAreaHeight);
 }
 
 CRect CRegularForm::GetRecordAreaOuterBounds() const
 {
     const CRect area = GetRecordAreaBounds();
-    const int wL = m_lsBorder[kLeft].drawnWidth, wT = m_lsBorder[kTop].drawnWidth;
-    const int wR = m_lsBorder[kRight].drawnWidth, wB = m_lsBorder[kBottom].drawnWidth;
+    const int wL = rd->m_lsBorder[kLeft].drawnWidth, wT = rd->m_lsBorder[kTop].drawnWidth;
+    const int wR = rd->m_lsBorder[kRight].drawnWidth, wB = rd->m_lsBorder[kBottom].drawnWidth;
     return CRect(area.left - HalfDown(wL), area.top - HalfDown(wT), area.right + wR - HalfDown(wR),
                  area.bottom + wB - HalfDown(wB));
 }
@@ -75,20 +76,20 @@ int CRegularForm::IsPointInRecordArea(int x, int y) const
 
 void CRegularForm::GetRowTopAndHeight(int row, int* top, int* height) const
 {
-    const int bottom = d->m_origin.y + m_nAreaHeight;
+    const int bottom = d->m_origin.y + rd->m_nAreaHeight;
     *top = d->m_origin.y;
     *height = 0;
-    if (row < m_rows.Top().row)
+    if (row < rd->m_rows.Top().row)
         return;
     int y = d->m_origin.y;
-    RowPosition p = m_rows.Top();
+    RowPosition p = rd->m_rows.Top();
     POSITION at = p.block;
     int offset = p.offset;
     for (int r = p.row; at; ++r) {
         if (y >= bottom)
             break;
         const CUnitArray* block = BlockAt(at);
-        const int h = offset == 0 ? block->GetHeight() : m_nRowHeight;
+        const int h = offset == 0 ? block->GetHeight() : rd->m_nRowHeight;
         if (r == row) {
             *top = y;
             *height = h;
@@ -97,7 +98,7 @@ void CRegularForm::GetRowTopAndHeight(int row, int* top, int* height) const
         y += h;
         if (++offset > block->GetFurtherRows()) {
             offset = 0;
-            m_rows.List()->GetNext(at);
+            rd->m_rows.List()->GetNext(at);
         }
     }
     *top = bottom;
@@ -105,31 +106,31 @@ void CRegularForm::GetRowTopAndHeight(int row, int* top, int* height) const
 
 int CRegularForm::GetRowsThatFit(int* crossingTop, int* runOut) const
 {
-    const int bottom = d->m_origin.y + m_nAreaHeight + GetBottomReserve();
+    const int bottom = d->m_origin.y + rd->m_nAreaHeight + GetBottomReserve();
     int y = d->m_origin.y, count = 0, crossing = 0, ranOut = -1;
-    POSITION at = m_rows.Top().block;
-    int offset = m_rows.Top().offset;
+    POSITION at = rd->m_rows.Top().block;
+    int offset = rd->m_rows.Top().offset;
     while (y < bottom) {
         if (!at) {
             ranOut = y;
             // Record rows go on beyond the rows made so far.
-            while (m_bRecordRows && y < bottom) {
+            while (rd->m_bRecordRows && y < bottom) {
                 ++count;
-                if (y + m_nRowHeight > bottom)
+                if (y + rd->m_nRowHeight > bottom)
                     crossing = y;
-                y += m_nRowHeight;
+                y += rd->m_nRowHeight;
             }
             break;
         }
         const CUnitArray* block = BlockAt(at);
-        const int h = offset == 0 ? block->GetHeight() : m_nRowHeight;
+        const int h = offset == 0 ? block->GetHeight() : rd->m_nRowHeight;
         ++count;
         if (y + h > bottom)
             crossing = y;
         y += h;
         if (++offset > block->GetFurtherRows()) {
             offset = 0;
-            m_rows.List()->GetNext(at);
+            rd->m_rows.List()->GetNext(at);
         }
     }
     if (crossingTop)
@@ -145,24 +146,24 @@ CRect CRegularForm::GetCellRect(int row, int column) const
         return CRect();
     int top = 0, height = 0;
     GetRowTopAndHeight(row, &top, &height);
-    const int bottom = std::min(top + height, d->m_origin.y + m_nAreaHeight);
+    const int bottom = std::min(top + height, d->m_origin.y + rd->m_nAreaHeight);
     return CRect(GetColumnLeft(column), top, GetColumnRight(column), bottom);
 }
 
 const CLineStyle& CRegularForm::LineAboveRow(POSITION block, int offset, int rowTop) const
 {
     if (rowTop <= d->m_origin.y)
-        return m_lsBorder[kTop];
+        return rd->m_lsBorder[kTop];
     if (offset == 1)
         return BlockAt(block)->LineStyle();
     if (offset >= 2)
-        return m_lsInner;
+        return rd->m_lsInner;
     POSITION prev = block;
-    m_rows.List()->GetPrev(prev);
+    rd->m_rows.List()->GetPrev(prev);
     if (!prev)
-        return m_lsBorder[kTop];
+        return rd->m_lsBorder[kTop];
     const CUnitArray* previous = BlockAt(prev);
-    return previous->GetFurtherRows() == 0 ? previous->LineStyle() : m_lsInner;
+    return previous->GetFurtherRows() == 0 ? previous->LineStyle() : rd->m_lsInner;
 }
 
 CRect CRegularForm::GetInnerCellRect(const RECT& outer, POSITION block, int offset, int column, int ignoreBottom,
@@ -173,18 +174,18 @@ CRect CRegularForm::GetInnerCellRect(const RECT& outer, POSITION block, int offs
     const int last = GetColumnCount() - 1;
     const CLineStyle* leftStyle = column > 0 ? GetColumnLineStyle(column - 1) : nullptr;
     const CLineStyle* rightStyle = column < last ? GetColumnLineStyle(column) : nullptr;
-    const int cL = leftStyle ? leftStyle->drawnWidth : m_lsBorder[kLeft].drawnWidth;
+    const int cL = leftStyle ? leftStyle->drawnWidth : rd->m_lsBorder[kLeft].drawnWidth;
     // The last column's right line is measured by the left border.
-    const int cR = rightStyle ? rightStyle->drawnWidth : m_lsBorder[kLeft].drawnWidth;
+    const int cR = rightStyle ? rightStyle->drawnWidth : rd->m_lsBorder[kLeft].drawnWidth;
     const int cT = LineAboveRow(block, offset, outer.top).drawnWidth;
-    const int areaBottom = d->m_origin.y + m_nAreaHeight;
-    int cB = offset == 0 ? BlockAt(block)->LineStyle().drawnWidth : m_lsInner.drawnWidth;
+    const int areaBottom = d->m_origin.y + rd->m_nAreaHeight;
+    int cB = offset == 0 ? BlockAt(block)->LineStyle().drawnWidth : rd->m_lsInner.drawnWidth;
     int bottom = outer.bottom;
     if (ignoreBottom) {
         if (bottomBorder)
-            cB = m_lsBorder[kBottom].drawnWidth;
+            cB = rd->m_lsBorder[kBottom].drawnWidth;
     } else if (outer.bottom >= areaBottom) {
-        cB = m_lsBorder[kBottom].drawnWidth;
+        cB = rd->m_lsBorder[kBottom].drawnWidth;
         bottom = areaBottom;
     }
     return CRect(outer.left + cL - HalfDown(cL), outer.top + cT - HalfDown(cT), outer.right - HalfDown(cR),
@@ -193,10 +194,10 @@ CRect CRegularForm::GetInnerCellRect(const RECT& outer, POSITION block, int offs
 
 CRect CRegularForm::GetCurrentCellRect() const
 {
-    const CRect outer = GetCellRect(m_rows.Cur().row, m_nCurCol);
+    const CRect outer = GetCellRect(rd->m_rows.Cur().row, rd->m_nCurCol);
     if (outer.Height() <= 0)
         return CRect();
-    return GetInnerCellRect(outer, m_rows.Cur().block, m_rows.Cur().offset, m_nCurCol);
+    return GetInnerCellRect(outer, rd->m_rows.Cur().block, rd->m_rows.Cur().offset, rd->m_nCurCol);
 }
 
 CRect CRegularForm::CellFromPoint(int x, int y, CellHit* hit) const
@@ -207,20 +208,20 @@ CRect CRegularForm::CellFromPoint(int x, int y, CellHit* hit) const
     if (y < d->m_origin.y) {
         // Upward through the rows above the first visible one.
         int bottom = d->m_origin.y, passed = 0;
-        POSITION at = m_rows.Top().block;
-        int offset = m_rows.Top().offset;
+        POSITION at = rd->m_rows.Top().block;
+        int offset = rd->m_rows.Top().offset;
         found.row = 0;
         while (at) {
             if (--offset < 0) {
-                m_rows.List()->GetPrev(at);
+                rd->m_rows.List()->GetPrev(at);
                 if (!at)
                     break;
                 offset = BlockAt(at)->GetFurtherRows();
             }
-            const int h = offset == 0 ? BlockAt(at)->GetHeight() : m_nRowHeight;
+            const int h = offset == 0 ? BlockAt(at)->GetHeight() : rd->m_nRowHeight;
             ++passed;
             if (y >= bottom - h) {
-                found = CellHit{m_rows.Top().row - passed, -1, at, offset};
+                found = CellHit{rd->m_rows.Top().row - passed, -1, at, offset};
                 rect = CRect(left, bottom - h, right, bottom);
                 break;
             }
@@ -228,12 +229,12 @@ CRect CRegularForm::CellFromPoint(int x, int y, CellHit* hit) const
         }
     } else {
         int top = d->m_origin.y;
-        POSITION at = m_rows.Top().block;
-        int offset = m_rows.Top().offset;
-        found.row = m_nRowLimit - 1;
-        for (int r = m_rows.Top().row; at && top <= y; ++r) {
+        POSITION at = rd->m_rows.Top().block;
+        int offset = rd->m_rows.Top().offset;
+        found.row = rd->m_nRowLimit - 1;
+        for (int r = rd->m_rows.Top().row; at && top <= y; ++r) {
             const CUnitArray* block = BlockAt(at);
-            const int h = offset == 0 ? block->GetHeight() : m_nRowHeight;
+            const int h = offset == 0 ? block->GetHeight() : rd->m_nRowHeight;
             if (y < top + h) {
                 if (x >= left && x < right) {
                     found = CellHit{r, -1, at, offset};
@@ -244,7 +245,7 @@ CRect CRegularForm::CellFromPoint(int x, int y, CellHit* hit) const
             top += h;
             if (++offset > block->GetFurtherRows()) {
                 offset = 0;
-                m_rows.List()->GetNext(at);
+                rd->m_rows.List()->GetNext(at);
             }
         }
     }
@@ -280,7 +281,7 @@ void CRegularForm::CollectSerialNumberColumns()
 {
     constexpr int kSourceSerial = 2;
     constexpr int kContentSerial = 0x7000;
-    m_aSerialColumns.RemoveAll();
+    rd->m_aSerialColumns.RemoveAll();
     for (int c = 0; c < GetColumnCount(); ++c) {
         const CUnitField* binding = GetColumnBinding(c);
         if (!binding)
@@ -288,7 +289,7 @@ void CRegularForm::CollectSerialNumberColumns()
         if (binding->Definition().sourceKind != kSourceSerial)
             break;
         if (binding->Definition().columnContentKind == kContentSerial)
-            m_aSerialColumns.Add(UINT(c));
+            rd->m_aSerialColumns.Add(UINT(c));
     }
 }
 
@@ -331,17 +332,17 @@ void CRegularForm::GetColumnDefinitions(const ColumnDefinitionLists& lists) cons
 
 int CRegularForm::HasFinishedSelection() const
 {
-    return m_bSelection && !m_bSelectionDragging;
+    return rd->m_bSelection && !rd->m_bSelectionDragging;
 }
 
 int CRegularForm::SelectionSpansRows() const
 {
-    return !IsLinesProtected() && HasFinishedSelection() && m_nSelAnchorRow != m_nSelEndRow;
+    return !IsLinesProtected() && HasFinishedSelection() && rd->m_nSelAnchorRow != rd->m_nSelEndRow;
 }
 
 int CRegularForm::SelectionSpansColumns() const
 {
-    return !IsLinesProtected() && HasFinishedSelection() && m_nSelAnchorCol != m_nSelEndCol;
+    return !IsLinesProtected() && HasFinishedSelection() && rd->m_nSelAnchorCol != rd->m_nSelEndCol;
 }
 
 int CRegularForm::CanTakeTextFormats() const
@@ -386,7 +387,7 @@ void CRegularForm::GetFormDisplayRect(RECT* rect, POINT* topLeft, POINT* halfWid
     if (topLeft)
         *topLeft = POINT{d->m_origin.x, d->m_origin.y};
     if (halfWidths)
-        *halfWidths = POINT{HalfDown(m_lsBorder[kLeft].drawnWidth), HalfDown(m_lsBorder[kTop].drawnWidth)};
+        *halfWidths = POINT{HalfDown(rd->m_lsBorder[kLeft].drawnWidth), HalfDown(rd->m_lsBorder[kTop].drawnWidth)};
 }
 
 void CRegularForm::GetFormDisplayOuterRect(RECT* rect) const
@@ -396,7 +397,7 @@ void CRegularForm::GetFormDisplayOuterRect(RECT* rect) const
 
 int CRegularForm::GetTopBorderWidth() const
 {
-    return m_lsBorder[kTop].drawnWidth;
+    return rd->m_lsBorder[kTop].drawnWidth;
 }
 
 void CRegularForm::GetTopLeftPosition(POINT* p) const
@@ -418,12 +419,12 @@ void CRegularForm::GetBottomRightDisplayPosition(POINT* p) const
 
 int CRegularForm::GetFormBottom() const
 {
-    return d->m_origin.y + m_nAreaHeight;
+    return d->m_origin.y + rd->m_nAreaHeight;
 }
 
 int CRegularForm::GetActiveCellRect(RECT* rect) const
 {
-    const CRect cell = GetCellRect(m_rows.Cur().row, m_nCurCol);
+    const CRect cell = GetCellRect(rd->m_rows.Cur().row, rd->m_nCurCol);
     *rect = cell;
     return cell.Height() > 0;
 }
@@ -434,7 +435,7 @@ int CRegularForm::GetTopEdgeDeviceY(CDC* dc)
     POINT p{d->m_origin.x, d->m_origin.y};
     if (dc)
         dc->LPtoDP(&p);
-    return p.y - HalfDown(m_lsBorder[kTop].drawnWidth);
+    return p.y - HalfDown(rd->m_lsBorder[kTop].drawnWidth);
 }
 
 void CRegularForm::ShiftFormVertically(int dy)
@@ -445,7 +446,7 @@ void CRegularForm::ShiftFormVertically(int dy)
 int CRegularForm::OffsetForm(POINT delta)
 {
     d->m_origin.Offset(delta.x, delta.y);
-    for (CUnit* unit : {d->m_pActiveUnit, m_pSavedUnit}) {
+    for (CUnit* unit : {d->m_pActiveUnit, rd->m_pSavedUnit}) {
         if (!unit)
             continue;
         RECT r;

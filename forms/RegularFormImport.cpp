@@ -2,6 +2,7 @@
 // one transaction: every record goes through its own trigger object, and a
 // failure rolls back every record imported before it.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/MsgBatch.h"
 #include "db/ProgressHolder.h"
@@ -57,19 +58,19 @@ void CRegularForm::SetImportSql(const CString& source, const CStringArray* names
     CString sql;
     if (!Between(source, "<SQL>", "</SQL>", sql))
         return;
-    m_strImportSql = sql;
+    rd->m_strImportSql = sql;
     CString list;
     if (Between(source, "<MT>", "</MT>", list)) {
         for (int at = 0; at <= list.GetLength();) {
             int comma = list.Find(',', at);
             if (comma < 0)
                 comma = list.GetLength();
-            m_aImportNames.Add(list.Mid(at, comma - at));
+            rd->m_aImportNames.Add(list.Mid(at, comma - at));
             at = comma + 1;
         }
     }
     if (names)
-        m_aImportNames.Append(*names);
+        rd->m_aImportNames.Append(*names);
 }
 
 void CRegularForm::SetImportSource(const std::vector<ImportSourceField>& fields, const CString& source,
@@ -81,7 +82,7 @@ void CRegularForm::SetImportSource(const std::vector<ImportSourceField>& fields,
         SetImportSql(source, nullptr);
         return;
     }
-    CZarnDoc* doc = m_pProjectDb ? m_pProjectDb->m_pDoc : nullptr;
+    CZarnDoc* doc = rd->m_pProjectDb ? rd->m_pProjectDb->m_pDoc : nullptr;
     const CString table = GetTriggerTableName();
     const CStringArray* keys = doc ? doc->GetRelationKeyFields(source, table) : nullptr;
     // (source key, form key) pairs from the fourth entry on.
@@ -104,36 +105,36 @@ void CRegularForm::SetImportSource(const std::vector<ImportSourceField>& fields,
             if (!IsFieldPresent(j))
                 continue;
             const int index = present++;
-            const CString part = FieldNameOf((*m_pFieldNames)[j]);
+            const CString part = FieldNameOf((*rd->m_pFieldNames)[j]);
             const bool byKey = isFormKey(part, f.name);
-            const bool byName = part == f.name && FieldKindToDaoType(m_aFieldKinds[size_t(j)]) == f.daoType
-                && (f.size == 0 || m_aFieldSizes[size_t(j)] < 0 || m_aFieldSizes[size_t(j)] == f.size);
+            const bool byName = part == f.name && FieldKindToDaoType(rd->m_aFieldKinds[size_t(j)]) == f.daoType
+                && (f.size == 0 || rd->m_aFieldSizes[size_t(j)] < 0 || rd->m_aFieldSizes[size_t(j)] == f.size);
             if (!byKey && !byName)
                 continue;
-            const int column = m_aFieldColumns[size_t(j)];
-            if (std::find(m_aKeyColumns.begin(), m_aKeyColumns.end(), column) != m_aKeyColumns.end()) {
+            const int column = rd->m_aFieldColumns[size_t(j)];
+            if (std::find(rd->m_aKeyColumns.begin(), rd->m_aKeyColumns.end(), column) != rd->m_aKeyColumns.end()) {
                 const CString partner = partnerOf(f.name);
                 if (!partner.IsEmpty()) {
                     keyNames.Add(f.name);
                     partnerNames.Add(partner);
                 }
             } else {
-                m_aImportFields.Add(f.name);
-                m_aImportColumns.push_back(column);
-                m_aImportTargets.push_back(index);
+                rd->m_aImportFields.Add(f.name);
+                rd->m_aImportColumns.push_back(column);
+                rd->m_aImportTargets.push_back(index);
                 names += (names.IsEmpty() ? "[" : "],[") + f.name;
             }
             break;
         }
     }
     if (!names.IsEmpty())
-        m_strImportSql = "SELECT " + names + "]" + " FROM [" + source + "]";
+        rd->m_strImportSql = "SELECT " + names + "]" + " FROM [" + source + "]";
 }
 
 int CRegularForm::GetFileImportFields(CStringArray& names, CWordArray& daoTypes, CUIntArray& textFields,
                                       CUIntArray& fields, CString& currentField, int contentKind)
 {
-    if (!m_pRecordset || !CanAddRecord())
+    if (!rd->m_pRecordset || !CanAddRecord())
         return 0;
     int wanted = 0;
     switch (contentKind) {
@@ -143,12 +144,12 @@ int CRegularForm::GetFileImportFields(CStringArray& names, CWordArray& daoTypes,
     case 64: wanted = kFieldDocument; break;
     default: return 0;
     }
-    if (GetColumnFieldKind(m_nCurCol) != wanted)
+    if (GetColumnFieldKind(rd->m_nCurCol) != wanted)
         return 0;
     try {
-        for (int i = 0; i < m_pRecordset->GetFieldCount(); ++i) {
+        for (int i = 0; i < rd->m_pRecordset->GetFieldCount(); ++i) {
             CDaoFieldInfo info;
-            m_pRecordset->GetFieldInfo(i, info, AFX_DAO_PRIMARY_INFO);
+            rd->m_pRecordset->GetFieldInfo(i, info, AFX_DAO_PRIMARY_INFO);
             const bool text = info.m_nType == dbText || info.m_nType == dbMemo;
             if (!text && info.m_nType != dbInteger && info.m_nType != dbLong)
                 continue;
@@ -178,10 +179,10 @@ int CRegularForm::GetFileImportFields(CStringArray& names, CWordArray& daoTypes,
 int CRegularForm::ImportRecords(CDaoRecordset* destination, const CString& sourceSql)
 {
     CWaitCursor wait;
-    if (!destination || !m_pProjectDb)
+    if (!destination || !rd->m_pProjectDb)
         return 0;
     std::unique_ptr<CDaoRecordset> source(
-        m_pProjectDb->OpenRecordset(dbOpenDynaset, sourceSql.GetString(), dbReadOnly, nullptr, nullptr));
+        rd->m_pProjectDb->OpenRecordset(dbOpenDynaset, sourceSql.GetString(), dbReadOnly, nullptr, nullptr));
     // A source that cannot be opened imported nothing: its reason is in the batch.
     if (!source)
         return 0;
@@ -189,7 +190,7 @@ int CRegularForm::ImportRecords(CDaoRecordset* destination, const CString& sourc
         CMsgBatch::AddStringId(kIdsNothingToImport);
         return 0;
     }
-    CDaoDatabase& db = m_pProjectDb->GetDaoDatabase();
+    CDaoDatabase& db = rd->m_pProjectDb->GetDaoDatabase();
     const CString table = GetTriggerTableName();
     CZarnDoc* doc = TriggerDocument();
     if (!db.CanTransact())
@@ -208,9 +209,9 @@ int CRegularForm::ImportRecords(CDaoRecordset* destination, const CString& sourc
             if (info.m_nType == dbDate && info.m_bRequired)
                 requiredDates.push_back(i);
         }
-        for (size_t i = 0; i < m_aImportTargets.size() && int(i) < source->GetFieldCount(); ++i)
-            pairs.emplace_back(int(i), m_aImportTargets[i]);
-        for (int s = 0; m_aImportTargets.empty() && s < source->GetFieldCount(); ++s) {
+        for (size_t i = 0; i < rd->m_aImportTargets.size() && int(i) < source->GetFieldCount(); ++i)
+            pairs.emplace_back(int(i), rd->m_aImportTargets[i]);
+        for (int s = 0; rd->m_aImportTargets.empty() && s < source->GetFieldCount(); ++s) {
             CDaoFieldInfo from;
             source->GetFieldInfo(s, from, AFX_DAO_PRIMARY_INFO);
             for (int d = 0; d < destination->GetFieldCount(); ++d) {
@@ -236,7 +237,7 @@ int CRegularForm::ImportRecords(CDaoRecordset* destination, const CString& sourc
             if (doc) {
                 check = std::make_unique<CTriggerCheck>(1);
                 if (!check->PrepareChecked(table, doc, destination, kTriggerAdd, this, FALSE, nullptr,
-                                           &m_aImportNames)) {
+                                           &rd->m_aImportNames)) {
                     check.reset();
                     break;
                 }
@@ -245,19 +246,19 @@ int CRegularForm::ImportRecords(CDaoRecordset* destination, const CString& sourc
             for (const auto& [s, d] : pairs)
                 destination->SetFieldValue(d, source->GetFieldValue(s));
             SetUserNameField(destination);
-            if (destination == m_pRecordset && !FillLinkFields()) {
+            if (destination == rd->m_pRecordset && !FillLinkFields()) {
                 result = 0;
                 break;
             }
             // A detail record never goes in without its master's keys: the
             // key fields the form shows take them as a new record's cells do.
-            if (destination == m_pRecordset && HasMasterRecord() && m_masterKeyValues && !m_aKeyColumns.empty()) {
+            if (destination == rd->m_pRecordset && HasMasterRecord() && rd->m_masterKeyValues && !rd->m_aKeyColumns.empty()) {
                 std::vector<COleVariant> keys;
-                if (!m_masterKeyValues(keys) || keys.size() < m_aKeyColumns.size())
+                if (!rd->m_masterKeyValues(keys) || keys.size() < rd->m_aKeyColumns.size())
                     ThrowDaoError(daoerr::NoCurrentRecord);
-                for (size_t k = 0; k < m_aKeyColumns.size(); ++k) {
-                    const size_t column = size_t(m_aKeyColumns[k]);
-                    const int field = column < m_aColumnField.size() ? GetFieldToRecordset(m_aColumnField[column]) : -1;
+                for (size_t k = 0; k < rd->m_aKeyColumns.size(); ++k) {
+                    const size_t column = size_t(rd->m_aKeyColumns[k]);
+                    const int field = column < rd->m_aColumnField.size() ? GetFieldToRecordset(rd->m_aColumnField[column]) : -1;
                     if (field >= 0)
                         destination->SetFieldValue(field, keys[k]);
                 }

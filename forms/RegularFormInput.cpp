@@ -3,6 +3,7 @@
 // or an edge of the area a press starts dragging that line; in the cells a
 // press makes a cell current and a drag extends the cell-range selection.
 #include "forms/RegularForm_p.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "grid/FormPopups.h"
 
@@ -100,9 +101,9 @@ int CRegularForm::MoveActiveByKey(UINT key, int)
 {
     if (!d->m_bLatticeReady || GetColumnCount() == 0)
         return 0;
-    if (IsBoundToDatabase() && m_pRecordset)
+    if (IsBoundToDatabase() && rd->m_pRecordset)
         return HandleKey(key);
-    const int r = m_rows.Cur().row, c = m_nCurCol, last = GetColumnCount() - 1, lastRow = m_nRowLimit - 1;
+    const int r = rd->m_rows.Cur().row, c = rd->m_nCurCol, last = GetColumnCount() - 1, lastRow = rd->m_nRowLimit - 1;
     int row = r, column = c;
     switch (key) {
     case VK_TAB:
@@ -152,7 +153,7 @@ int CRegularForm::MoveActiveByKey(UINT key, int)
     }
     const CellSelection selection = GetSelection();
     MoveToCell(row, column, kFinishOldCell);
-    if (selection.shown && !m_bSelection)
+    if (selection.shown && !rd->m_bSelection)
         SetSelectionRect(selection.lastRow, selection.firstRow, selection.lastColumn, selection.firstColumn, 0);
     return 1;
 }
@@ -172,7 +173,7 @@ int CRegularForm::HitLine(int x, int y)
     }
     if (d->m_bInnerForm || !d->m_pActiveUnit)
         return kLineNone;
-    const CRect cell = GetCellRect(m_rows.Cur().row, m_nCurCol);
+    const CRect cell = GetCellRect(rd->m_rows.Cur().row, rd->m_nCurCol);
     if (cell.Height() <= 0)
         return kLineNone;
     RECT unitRect;
@@ -198,8 +199,8 @@ void CRegularForm::OnMouseMove(int x, int y)
 {
     const POINT point{x, y};
     HandleUnitTip(&point, 0);
-    m_pLineDrag->line = kLineNone;
-    m_nHitKind = kHitNone;
+    rd->m_pLineDrag->line = kLineNone;
+    rd->m_nHitKind = kHitNone;
     if (!d->m_bLatticeReady)
         return;
     const bool inArea = IsPointInRecordArea(x, y) != 0;
@@ -208,22 +209,22 @@ void CRegularForm::OnMouseMove(int x, int y)
         return;
     }
     const bool onStrip = IsPointOnScrollStrip(x, y) != 0;
-    if (onStrip != (m_bScrollBarShown != 0))
+    if (onStrip != (rd->m_bScrollBarShown != 0))
         ShowRecordScrollBar(onStrip);
     RECT unitRect{};
     if (d->m_pActiveUnit)
         d->m_pActiveUnit->GetRect(&unitRect);
     if (d->m_pActiveUnit && CRect(unitRect).PtInRect(CPoint(x, y))) {
-        m_nHitKind = kHitUnit;
+        rd->m_nHitKind = kHitUnit;
         ClassifyKind(kCursorText, kIdsDefaultHint);
         ShowInputPanel(0);
         return;
     }
     HideInputPanel();
-    m_pLineDrag->line = HitLine(x, y);
+    rd->m_pLineDrag->line = HitLine(x, y);
     int cursor = kCursorArrow;
     UINT hint = kIdsDefaultHint;
-    switch (m_pLineDrag->line) {
+    switch (rd->m_pLineDrag->line) {
     case kLineAreaTop: cursor = kCursorRows, hint = kIdsMoveTable; break;
     case kLineAreaBottom: cursor = kCursorRows, hint = kIdsVisibleRows; break;
     case kLineRowTop:
@@ -232,11 +233,11 @@ void CRegularForm::OnMouseMove(int x, int y)
     case kLineColumnRight: cursor = kCursorColumns, hint = kIdsColumnWidth; break;
     default: break;
     }
-    if (m_pLineDrag->line != kLineNone)
-        m_nHitKind = kHitLine;
+    if (rd->m_pLineDrag->line != kLineNone)
+        rd->m_nHitKind = kHitLine;
     else if (inArea)
-        m_nHitKind = kHitCells;
-    const bool rowLine = m_pLineDrag->line == kLineRowTop || m_pLineDrag->line == kLineRowBottom;
+        rd->m_nHitKind = kHitCells;
+    const bool rowLine = rd->m_pLineDrag->line == kLineRowTop || rd->m_pLineDrag->line == kLineRowBottom;
     ClassifyKind(cursor, rowLine ? 0 : hint);
 }
 
@@ -246,12 +247,12 @@ int CRegularForm::OnLButtonDown(int flags, int x, int y)
     HidePopupPanels(0);
     if (CZarnButtonCtrl* button = GetButtonAt(POINT{x, y})) {
         button->OnButtonDown(d->m_pDC, UINT(flags), x, y);
-        m_nHitKind = kHitButton;
+        rd->m_nHitKind = kHitButton;
         return 1;
     }
     OnMouseMove(x, y);
-    const int hit = m_nHitKind;
-    const CellHit current{m_rows.Cur().row, m_nCurCol};
+    const int hit = rd->m_nHitKind;
+    const CellHit current{rd->m_rows.Cur().row, rd->m_nCurCol};
     ClearCellSelection(1);
     switch (hit) {
     case kHitUnit:
@@ -261,9 +262,9 @@ int CRegularForm::OnLButtonDown(int flags, int x, int y)
             d->m_pActiveUnit->OnButtonDown(d->m_pDC, UINT(flags), POINT{x, y});
         break;
     case kHitLine:
-        m_pLineDrag->origin = IsVerticalLine(m_pLineDrag->line) ? x : y;
-        m_pLineDrag->ConfineCursor(0, IsVerticalLine(m_pLineDrag->line) ? 2 : 1);
-        DrawDragLine(m_pLineDrag->line, x, y);
+        rd->m_pLineDrag->origin = IsVerticalLine(rd->m_pLineDrag->line) ? x : y;
+        rd->m_pLineDrag->ConfineCursor(0, IsVerticalLine(rd->m_pLineDrag->line) ? 2 : 1);
+        DrawDragLine(rd->m_pLineDrag->line, x, y);
         break;
     case kHitCells:
         if (flags & MK_SHIFT) {
@@ -277,14 +278,14 @@ int CRegularForm::OnLButtonDown(int flags, int x, int y)
     default:
         break;
     }
-    m_nHitKind = hit;
+    rd->m_nHitKind = hit;
     g_bMouseDragging = 1;
     return 1;
 }
 
 int CRegularForm::OnMouseDrag(int flags, int x, int y)
 {
-    switch (m_nHitKind) {
+    switch (rd->m_nHitKind) {
     case kHitButton:
         if (CZarnButtonCtrl* button = GetPressedButton())
             button->OnMouseMove(d->m_pDC, UINT(flags), x, y);
@@ -294,7 +295,7 @@ int CRegularForm::OnMouseDrag(int flags, int x, int y)
             d->m_pActiveUnit->OnMouseMove(d->m_pDC, POINT{x, y});
         break;
     case kHitLine:
-        DrawDragLine(m_pLineDrag->line, x, y);
+        DrawDragLine(rd->m_pLineDrag->line, x, y);
         break;
     case kHitCells:
         ExtendSelectionToPoint(x, y);
@@ -309,23 +310,23 @@ int CRegularForm::OnLButtonUp(int flags, int x, int y)
 {
     ClipCursor(nullptr);
     g_bMouseDragging = 0;
-    const int hit = m_nHitKind;
+    const int hit = rd->m_nHitKind;
     if (hit == kHitButton) {
-        m_nHitKind = kHitNone;
+        rd->m_nHitKind = kHitNone;
         CZarnButtonCtrl* button = GetPressedButton();
         if (button && button->OnButtonUp(d->m_pDC, POINT{x, y}))
             ClickColumnButton(POINT{x, y});
         return 1;
     }
-    if (hit == kHitLine && m_pLineDrag->line != kLineNone) {
+    if (hit == kHitLine && rd->m_pLineDrag->line != kLineNone) {
         EraseDragLine();
-        const int distance = (IsVerticalLine(m_pLineDrag->line) ? x : y) - m_pLineDrag->origin;
-        MoveTableLine(m_pLineDrag->line, distance, (flags & MK_SHIFT) ? 1 : 0, -1, -1);
+        const int distance = (IsVerticalLine(rd->m_pLineDrag->line) ? x : y) - rd->m_pLineDrag->origin;
+        MoveTableLine(rd->m_pLineDrag->line, distance, (flags & MK_SHIFT) ? 1 : 0, -1, -1);
     }
-    if (m_bSelection)
+    if (rd->m_bSelection)
         FinishSelectionDrag();
-    m_pLineDrag->line = kLineNone;
-    m_nHitKind = kHitNone;
+    rd->m_pLineDrag->line = kLineNone;
+    rd->m_nHitKind = kHitNone;
     if (g_bFillBottleArmed && IsPointInRecordArea(x, y))
         ApplyFillBottle();
     else if (hit == kHitUnit && d->m_pActiveUnit)
@@ -337,10 +338,10 @@ int CRegularForm::OnLButtonDblClk(int flags, int x, int y)
 {
     (void)flags;
     OnMouseMove(x, y);
-    if (m_nHitKind != kHitLine)
+    if (rd->m_nHitKind != kHitLine)
         return 0;
-    m_pLineDrag->origin = IsVerticalLine(m_pLineDrag->line) ? x : y;
-    DrawDragLine(m_pLineDrag->line, x, y);
+    rd->m_pLineDrag->origin = IsVerticalLine(rd->m_pLineDrag->line) ? x : y;
+    DrawDragLine(rd->m_pLineDrag->line, x, y);
     return 1;
 }
 
@@ -348,7 +349,7 @@ int CRegularForm::ActivateCellAtPoint(int flags, int x, int y)
 {
     HandleUnitTip(nullptr, WM_RBUTTONDOWN);
     const CellSelection kept = GetSelection();
-    const bool hadSelection = m_bSelection && !m_rcSelection.IsRectEmpty();
+    const bool hadSelection = rd->m_bSelection && !rd->m_rcSelection.IsRectEmpty();
     ClearCellSelection(1);
     ClickInCell(x, y, flags);
     // The context menu applies to the selection the click found.
@@ -373,15 +374,15 @@ CUnit* CRegularForm::ClickInCell(int x, int y, int flags)
         rect.OffsetRect(shift, 0);
     if (RefusesToLeaveCell())
         return d->m_pActiveUnit;
-    if (IsBoundToDatabase() && m_pRecordset) // the record set follows the row
+    if (IsBoundToDatabase() && rd->m_pRecordset) // the record set follows the row
         return MoveToCell(hit.row, hit.column, kFinishOldCell);
     CUpdateGuard guard(this); // the frame leaves the old cell and comes round the new one
-    if (hit.row != m_rows.Cur().row || hit.column != m_nCurCol)
+    if (hit.row != rd->m_rows.Cur().row || hit.column != rd->m_nCurCol)
         FinishCellInput();
-    if ((hit.row != m_rows.Cur().row || hit.column != m_nCurCol) && d->m_pActiveUnit)
+    if ((hit.row != rd->m_rows.Cur().row || hit.column != rd->m_nCurCol) && d->m_pActiveUnit)
         d->m_pActiveUnit->EndValueEdit(d->m_pDC);
-    m_rows.Cur().block = hit.block;
-    m_rows.Cur().offset = hit.offset;
+    rd->m_rows.Cur().block = hit.block;
+    rd->m_rows.Cur().offset = hit.offset;
     SetCurrentCell(hit.row, hit.column, rect, kFinishOldCell);
     return d->m_pActiveUnit;
 }
@@ -411,4 +412,4 @@ void CRegularForm::NotifyViewActivation(BOOL activate)
         HandleUnitTip(nullptr, WM_KILLFOCUS);
 }
 
-int CRegularForm::GetDragLine() const { return m_pLineDrag->line; }
+int CRegularForm::GetDragLine() const { return rd->m_pLineDrag->line; }

@@ -4,6 +4,7 @@
 // The keep flag (shift held) moves what lies beyond the line along instead
 // of giving the neighbour what the line took.
 #include "forms/RegularForm_p.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "grid/FormHostView.h"
 #include "grid/FormList.h"
@@ -56,20 +57,20 @@ int CRegularFormLineDrag::Erase()
     return 1;
 }
 
-void CRegularForm::DrawDragLine(int kind, int x, int y) { m_pLineDrag->Draw(kind, x, y); }
+void CRegularForm::DrawDragLine(int kind, int x, int y) { rd->m_pLineDrag->Draw(kind, x, y); }
 
-int CRegularForm::EraseDragLine() { return m_pLineDrag->Erase(); }
+int CRegularForm::EraseDragLine() { return rd->m_pLineDrag->Erase(); }
 
 int CRegularForm::MoveTableLine(int kind, int distance, int keep, int outerRow, int outerColumn)
 {
     const int m = std::max(1, GetMinGridPartSize());
     int d = distance;
-    const int c = m_nCurCol;
+    const int c = rd->m_nCurCol;
     const int last = GetColumnCount() - 1;
     int rowHeight = 0, top = 0;
-    GetRowTopAndHeight(m_rows.Cur().row, &top, &rowHeight);
-    if (m_rows.Cur().offset == 0 && m_rows.Cur().block)
-        rowHeight = BlockAt(m_rows.Cur().block)->GetHeight();
+    GetRowTopAndHeight(rd->m_rows.Cur().row, &top, &rowHeight);
+    if (rd->m_rows.Cur().offset == 0 && rd->m_rows.Cur().block)
+        rowHeight = BlockAt(rd->m_rows.Cur().block)->GetHeight();
     switch (kind) {
     case kLineColumnLeft:
         if (c < 0 || c > last)
@@ -91,9 +92,9 @@ int CRegularForm::MoveTableLine(int kind, int distance, int keep, int outerRow, 
         break;
     case kLineRowTop: {
         int previousTop = 0, previous = 0;
-        GetRowTopAndHeight(m_rows.Cur().row - 1, &previousTop, &previous);
-        if (d < 0 && m_rows.Cur().row > 0)
-            d = std::max(d, m - (previous > 0 ? previous : m_nRowHeight));
+        GetRowTopAndHeight(rd->m_rows.Cur().row - 1, &previousTop, &previous);
+        if (d < 0 && rd->m_rows.Cur().row > 0)
+            d = std::max(d, m - (previous > 0 ? previous : rd->m_nRowHeight));
         if (d > 0 && !keep)
             d = std::min(d, rowHeight - m);
         break;
@@ -102,16 +103,16 @@ int CRegularForm::MoveTableLine(int kind, int distance, int keep, int outerRow, 
         if (d < 0)
             d = std::max(d, m - rowHeight);
         int nextTop = 0, next = 0;
-        GetRowTopAndHeight(m_rows.Cur().row + 1, &nextTop, &next);
-        if (d > 0 && nextTop >= this->d->m_origin.y + m_nAreaHeight && !keep)
+        GetRowTopAndHeight(rd->m_rows.Cur().row + 1, &nextTop, &next);
+        if (d > 0 && nextTop >= this->d->m_origin.y + rd->m_nAreaHeight && !keep)
             return 0;
         if (d > 0 && !keep)
-            d = std::min(d, (next > 0 ? next : m_nRowHeight) - m);
+            d = std::min(d, (next > 0 ? next : rd->m_nRowHeight) - m);
         break;
     }
     case kLineAreaBottom:
         d = ClampVisibleRowsChange(d);
-        d = std::max(d, m_nRowHeight - m_nAreaHeight);
+        d = std::max(d, rd->m_nRowHeight - rd->m_nAreaHeight);
         break;
     case kLineAreaTop:
         break;
@@ -128,43 +129,43 @@ int CRegularForm::MoveTableLine(int kind, int distance, int keep, int outerRow, 
 
 int CRegularForm::RecordLineMove(int kind, int distance, int keep, int outerRow, int outerColumn)
 {
-    const int marks[4] = {d->m_bInnerForm ? outerRow : m_rows.Cur().row, d->m_bInnerForm ? outerColumn : m_nCurCol,
-                          d->m_bInnerForm ? m_rows.Cur().row : -1, d->m_bInnerForm ? m_nCurCol : -1};
+    const int marks[4] = {d->m_bInnerForm ? outerRow : rd->m_rows.Cur().row, d->m_bInnerForm ? outerColumn : rd->m_nCurCol,
+                          d->m_bInnerForm ? rd->m_rows.Cur().row : -1, d->m_bInnerForm ? rd->m_nCurCol : -1};
     return RecordUndo(kUndoLineMove, &distance, &kind, &keep, &d->m_bInnerForm, marks);
 }
 
 void CRegularForm::ApplyLineMove(int kind, int d, int keep)
 {
-    const int c = m_nCurCol;
+    const int c = rd->m_nCurCol;
     switch (kind) {
     case kLineColumnLeft:
         if (c > 0) {
-            m_aColWidths[c - 1] = DWORD(GetColumnWidth(c - 1) + d);
+            rd->m_aColWidths[c - 1] = DWORD(GetColumnWidth(c - 1) + d);
             if (!keep)
-                m_aColWidths[c] = DWORD(GetColumnWidth(c) - d);
+                rd->m_aColWidths[c] = DWORD(GetColumnWidth(c) - d);
         } else {
             OffsetForm(POINT{d, 0});
             if (!keep)
-                m_aColWidths[0] = DWORD(GetColumnWidth(0) - d);
+                rd->m_aColWidths[0] = DWORD(GetColumnWidth(0) - d);
         }
         break;
     case kLineColumnRight:
-        m_aColWidths[c] = DWORD(GetColumnWidth(c) + d);
+        rd->m_aColWidths[c] = DWORD(GetColumnWidth(c) + d);
         if (c + 1 < GetColumnCount() && !keep)
-            m_aColWidths[c + 1] = DWORD(GetColumnWidth(c + 1) - d);
+            rd->m_aColWidths[c + 1] = DWORD(GetColumnWidth(c + 1) - d);
         break;
     case kLineRowTop: {
         CUnitArray* current = SplitRowBlockAtCurrent(1);
         if (!keep)
             current->SetHeight(current->GetHeight() - d);
-        if (CUnitArray* previous = SplitLastRowOfPrevious(m_rows.Cur().block))
+        if (CUnitArray* previous = SplitLastRowOfPrevious(rd->m_rows.Cur().block))
             previous->SetHeight(previous->GetHeight() + d);
         break;
     }
     case kLineRowBottom: {
         CUnitArray* current = SplitRowBlockAtCurrent(1);
         current->SetHeight(current->GetHeight() + d);
-        CUnitArray* next = SplitAfterFirstRow(m_rows.Cur().block);
+        CUnitArray* next = SplitAfterFirstRow(rd->m_rows.Cur().block);
         if (next && !keep)
             next->SetHeight(next->GetHeight() - d);
         break;
@@ -180,7 +181,7 @@ void CRegularForm::ApplyLineMove(int kind, int d, int keep)
         break;
     }
     case kLineAreaBottom: {
-        m_nAreaHeight += d;
+        rd->m_nAreaHeight += d;
         CFormList* list = this->d->m_pView ? this->d->m_pView->GetDocumentFormList() : nullptr;
         POSITION after = list ? list->FindFormPosition(GetFormId()) : nullptr;
         if (after) {
@@ -192,7 +193,7 @@ void CRegularForm::ApplyLineMove(int kind, int d, int keep)
     default:
         break;
     }
-    if (m_bSelection)
-        m_rcSelection = GetCellsRect(m_nSelAnchorRow, m_nSelAnchorCol, m_nSelEndRow, m_nSelEndCol);
+    if (rd->m_bSelection)
+        rd->m_rcSelection = GetCellsRect(rd->m_nSelAnchorRow, rd->m_nSelAnchorCol, rd->m_nSelEndRow, rd->m_nSelEndCol);
     RedrawAfterSizeChange();
 }

@@ -3,6 +3,7 @@
 // one undo record holding the styles it replaced; hiding and showing all
 // lines are such settings. The fill bottle gives cells solid colours only.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 #include "forms/RegularFormUndoLayout.h"
 
 #include "forms/UpdateGuard.h"
@@ -66,12 +67,12 @@ std::vector<CRegularForm::LineSlot> CRegularForm::LineSettingStyles(int kind, in
     const bool rows = HorizontalLines(direction), columns = VerticalLines(direction);
     auto borders = [&] {
         if (rows) {
-            slots.push_back({&m_lsBorder[kTopBorder], false, true});
-            slots.push_back({&m_lsBorder[kBottomBorder], false, true});
+            slots.push_back({&rd->m_lsBorder[kTopBorder], false, true});
+            slots.push_back({&rd->m_lsBorder[kBottomBorder], false, true});
         }
         if (columns) {
-            slots.push_back({&m_lsBorder[kLeftBorder], true, true});
-            slots.push_back({&m_lsBorder[kRightBorder], true, true});
+            slots.push_back({&rd->m_lsBorder[kLeftBorder], true, true});
+            slots.push_back({&rd->m_lsBorder[kRightBorder], true, true});
         }
     };
     auto columnLines = [&](int first, int last) {
@@ -89,10 +90,10 @@ std::vector<CRegularForm::LineSlot> CRegularForm::LineSettingStyles(int kind, in
         break;
     }
     case kAllLines:
-        slots.push_back({&m_lsInner, false, rows});
-        slots.push_back({&m_lsDefault, true, columns});
-        for (POSITION p = m_rows.List() && rows ? m_rows.List()->GetHeadPosition() : nullptr; p;)
-            slots.push_back({&static_cast<CUnitArray*>(m_rows.List()->GetNext(p))->LineStyle(), false, true});
+        slots.push_back({&rd->m_lsInner, false, rows});
+        slots.push_back({&rd->m_lsDefault, true, columns});
+        for (POSITION p = rd->m_rows.List() && rows ? rd->m_rows.List()->GetHeadPosition() : nullptr; p;)
+            slots.push_back({&static_cast<CUnitArray*>(rd->m_rows.List()->GetNext(p))->LineStyle(), false, true});
         columnLines(0, GetColumnCount() - 1);
         borders();
         break;
@@ -139,8 +140,8 @@ int CRegularForm::WriteLineSettingRecord(UndoRecordWriter& w, const LineStyleSet
     // Nothing to change: the setting stops.
     if (slots.empty())
         return 0;
-    for (int v : {regular_line_setting::kHead, 0, direction, m_nSelAnchorRow, m_nSelAnchorCol, m_nSelEndRow, m_nSelEndCol, m_nCurCol,
-                  m_rows.Cur().row, hostRow, hostColumn, int(IsInnerForm())})
+    for (int v : {regular_line_setting::kHead, 0, direction, rd->m_nSelAnchorRow, rd->m_nSelAnchorCol, rd->m_nSelEndRow, rd->m_nSelEndCol, rd->m_nCurCol,
+                  rd->m_rows.Cur().row, hostRow, hostColumn, int(IsInnerForm())})
         w.Int(v);
     w.Bytes(&setting, int(sizeof setting));
     for (const LineSlot& slot : slots)

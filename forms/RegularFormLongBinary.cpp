@@ -4,6 +4,7 @@
 // imported file.
 #include "forms/RegularForm.h"
 #include "forms/PastedPictures.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/MsgBatch.h"
 #include "forms/UpdateGuard.h"
@@ -136,7 +137,7 @@ int CRegularForm::CanSetFile()
 int CRegularForm::CanSetMetafile()
 {
     auto* unit = dynamic_cast<CPictureUnit*>(d->m_pActiveUnit);
-    return m_pProjectDb && TakesLongBinaryValues() && unit && unit->GetFieldType() == CPictureUnit::kMetafileField;
+    return rd->m_pProjectDb && TakesLongBinaryValues() && unit && unit->GetFieldType() == CPictureUnit::kMetafileField;
 }
 
 int CRegularForm::CanInsertMetafile()
@@ -147,11 +148,11 @@ int CRegularForm::CanInsertMetafile()
 int CRegularForm::GetCurrentFieldIndex()
 {
     const CString name = GetCurrentFieldName();
-    if (!m_pRecordset || name.IsEmpty())
+    if (!rd->m_pRecordset || name.IsEmpty())
         return -1;
-    for (int i = 0; i < m_pRecordset->GetFieldCount(); ++i) {
+    for (int i = 0; i < rd->m_pRecordset->GetFieldCount(); ++i) {
         CDaoFieldInfo info;
-        m_pRecordset->GetFieldInfo(i, info, AFX_DAO_PRIMARY_INFO);
+        rd->m_pRecordset->GetFieldInfo(i, info, AFX_DAO_PRIMARY_INFO);
         if (info.m_strName.CompareNoCase(name) == 0)
             return i;
     }
@@ -215,12 +216,12 @@ int CRegularForm::DeleteCellOleObject()
 
 CContentBlock* CRegularForm::OwnCurrentCell()
 {
-    if (!m_rows.Cur().block)
+    if (!rd->m_rows.Cur().block)
         return nullptr;
-    if (m_rows.Cur().offset != 0 && !SplitRowBlockAtCurrent(1))
+    if (rd->m_rows.Cur().offset != 0 && !SplitRowBlockAtCurrent(1))
         return nullptr;
     CContentBlock* cell = GetCurrentContentBlock();
-    return cell == m_pDefaultBlock ? nullptr : cell;
+    return cell == rd->m_pDefaultBlock ? nullptr : cell;
 }
 
 int CRegularForm::StoreCellValue(int type, const CellValueState& value, int relayout)
@@ -234,10 +235,10 @@ int CRegularForm::StoreCellValue(int type, const CellValueState& value, int rela
     cell->GetBinaryCell()->SetText(value.path);
     cell->SetModified(1);
     if (type)
-        RecordUndo(type, &before, &value, &m_rows.Cur().row);
+        RecordUndo(type, &before, &value, &rd->m_rows.Cur().row);
     if (relayout)
         AttachCurrentCell();
-    RedrawCell(d->m_pDC, m_nCurCol);
+    RedrawCell(d->m_pDC, rd->m_nCurCol);
     return 1;
 }
 
@@ -295,7 +296,7 @@ int CRegularForm::SetFileFromPath(const CString& path, int row, int column, BOOL
 
 int CRegularForm::PastePicture(const BYTE* dib, size_t length)
 {
-    if (!m_pProjectDb || !CanSetPicture())
+    if (!rd->m_pProjectDb || !CanSetPicture())
         return 0;
     const std::vector<BYTE> file = BitmapFileOfDib(dib, length);
     if (file.empty())
@@ -349,7 +350,7 @@ int CRegularForm::WriteCellValueRecord(UndoRecordWriter& w, const void* a1, cons
 {
     const auto& before = *static_cast<const CellValueState*>(a1);
     const auto& after = *static_cast<const CellValueState*>(a2);
-    for (int v : {*static_cast<const int*>(a3), m_nCurCol, int(d->m_bInnerForm)})
+    for (int v : {*static_cast<const int*>(a3), rd->m_nCurCol, int(d->m_bInnerForm)})
         w.Int(v);
     for (const CellValueState* s : {&before, &after})
         for (int v : {int(s->contents.size()), int(s->data.size()), s->path.GetLength()})
@@ -376,7 +377,7 @@ int CRegularForm::ReplayCellValueRecord(const BYTE* r, bool undo)
             return 1;
         total += lengths[i];
     }
-    if (total > m_nReplayLength || column < 0 || column >= GetColumnCount())
+    if (total > rd->m_nReplayLength || column < 0 || column >= GetColumnCount())
         return 1;
     int at = field::kHead;
     if (!undo)
@@ -398,7 +399,7 @@ int CRegularForm::ReplayCellValueRecord(const BYTE* r, bool undo)
 
 int CRegularForm::ImportFileAsRecord(const CString& path, const FileImportSettings& s)
 {
-    if (s.field < 0 || !m_pRecordset || (!m_pFieldTypes && !rsPrepareColsType()) || !CanAddRecord())
+    if (s.field < 0 || !rd->m_pRecordset || (!rd->m_pFieldTypes && !rsPrepareColsType()) || !CanAddRecord())
         return -1;
     COleVariant value;
     BOOL converted = FALSE;
@@ -421,32 +422,32 @@ int CRegularForm::ImportFileAsRecord(const CString& path, const FileImportSettin
         return 1;
     CString name = path;
     try {
-        m_pRecordset->AddNew();
-        m_pRecordset->SetFieldValue(s.field, value);
+        rd->m_pRecordset->AddNew();
+        rd->m_pRecordset->SetFieldValue(s.field, value);
         if (s.nameField >= 0) {
             name = FileNameOfPath(path);
             const int dot = name.ReverseFind('.');
             if (!s.keepExtension && dot >= 0)
                 name = name.Left(dot);
-            m_pRecordset->SetFieldValue(s.nameField, COleVariant(name));
+            rd->m_pRecordset->SetFieldValue(s.nameField, COleVariant(name));
         }
         if (s.numberField >= 0 && s.numberField != s.nameField) {
             const int number = s.start + s.running;
             CDaoFieldInfo info;
-            m_pRecordset->GetFieldInfo(s.numberField, info, AFX_DAO_PRIMARY_INFO);
+            rd->m_pRecordset->GetFieldInfo(s.numberField, info, AFX_DAO_PRIMARY_INFO);
             if (info.m_nType == dbInteger)
-                m_pRecordset->SetFieldValue(s.numberField, COleVariant(short(number)));
+                rd->m_pRecordset->SetFieldValue(s.numberField, COleVariant(short(number)));
             else if (info.m_nType == dbLong)
-                m_pRecordset->SetFieldValue(s.numberField, COleVariant(LONG(number)));
+                rd->m_pRecordset->SetFieldValue(s.numberField, COleVariant(LONG(number)));
             else {
                 CString digits;
                 digits.Format("%d", number);
                 while (digits.GetLength() < s.width.GetLength())
                     digits = "0" + digits;
-                m_pRecordset->SetFieldValue(s.numberField, COleVariant(s.prefix + digits));
+                rd->m_pRecordset->SetFieldValue(s.numberField, COleVariant(s.prefix + digits));
             }
         }
-        m_pRecordset->Update();
+        rd->m_pRecordset->Update();
     } catch (CDaoException* e) {
         const LONG code = e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : 0;
         const CString text = code == kDaoDuplicateKey
@@ -454,7 +455,7 @@ int CRegularForm::ImportFileAsRecord(const CString& path, const FileImportSettin
                                  : DaoErrorText(e, 0);
         e->Delete();
         try {
-            m_pRecordset->CancelUpdate();
+            rd->m_pRecordset->CancelUpdate();
         } catch (CException* again) {
             again->Delete();
         }

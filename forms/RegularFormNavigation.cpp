@@ -4,6 +4,7 @@
 // save does not happen. Invariant after a move: the record set stands on the
 // record of the current row (on the last record on the append row).
 #include "forms/RegularForm_p.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/MsgBatch.h"
 #include "calc/VariantText.h"
@@ -54,61 +55,61 @@ bool OnRecord(CDaoRecordset* rs) { return rs && !rs->IsBOF() && !rs->IsEOF(); }
 
 // ---- tests ----------------------------------------------------------------------------
 
-int CRegularForm::HasRecords() const { return !(m_nRowCount <= 0 || (m_nRowCount == 1 && m_nAppendRows > 0)); }
+int CRegularForm::HasRecords() const { return !(rd->m_nRowCount <= 0 || (rd->m_nRowCount == 1 && rd->m_nAppendRows > 0)); }
 
-int CRegularForm::IsRecordSetEmpty() { return m_pRecordset && m_nRowCount == m_nAppendRows; }
+int CRegularForm::IsRecordSetEmpty() { return rd->m_pRecordset && rd->m_nRowCount == rd->m_nAppendRows; }
 
 int CRegularForm::HasCurrentRecord() const
 {
-    return m_pRecordset && !(m_pRecordset->IsBOF() && m_pRecordset->IsEOF());
+    return rd->m_pRecordset && !(rd->m_pRecordset->IsBOF() && rd->m_pRecordset->IsEOF());
 }
 
 int CRegularForm::IsOnAppendRow() const
 {
-    if (m_bIndexOrder)
-        return m_rows.Cur().offset > 0;
-    return (m_nRowCount == m_nCurRecord + 1 && m_nAppendRows > 0) || m_nRowCount == 1;
+    if (rd->m_bIndexOrder)
+        return rd->m_rows.Cur().offset > 0;
+    return (rd->m_nRowCount == rd->m_nCurRecord + 1 && rd->m_nAppendRows > 0) || rd->m_nRowCount == 1;
 }
 
 int CRegularForm::CanMoveNext() const
 {
-    if (!m_pRecordset)
+    if (!rd->m_pRecordset)
         return 0;
-    return m_bIndexOrder ? !m_pRecordset->IsEOF() : m_nCurRecord < m_nRowCount - 1;
+    return rd->m_bIndexOrder ? !rd->m_pRecordset->IsEOF() : rd->m_nCurRecord < rd->m_nRowCount - 1;
 }
 
 int CRegularForm::CanMovePrev() const
 {
-    if (!m_pRecordset)
+    if (!rd->m_pRecordset)
         return 0;
-    return m_bIndexOrder ? !m_pRecordset->IsBOF() : m_nCurRecord > 0;
+    return rd->m_bIndexOrder ? !rd->m_pRecordset->IsBOF() : rd->m_nCurRecord > 0;
 }
 
-int CRegularForm::IsAtFirstRecord() const { return !m_bIndexOrder && m_nCurRecord == 0; }
+int CRegularForm::IsAtFirstRecord() const { return !rd->m_bIndexOrder && rd->m_nCurRecord == 0; }
 
 int CRegularForm::IsAtLastRecord() const
 {
-    return m_bIndexOrder ? m_rows.Cur().offset > 0 : m_nRowCount == m_nCurRecord + 1;
+    return rd->m_bIndexOrder ? rd->m_rows.Cur().offset > 0 : rd->m_nRowCount == rd->m_nCurRecord + 1;
 }
 
 static bool RightForbidsDeleting(short right) { return right == 2 || right == 3 || right == 5; }
 
 int CRegularForm::CanDeleteCurrent() const
 {
-    return m_pRecordset && !RightForbidsDeleting(m_nUserRight) && m_pRecordset->CanUpdate() && !IsOnAppendRow();
+    return rd->m_pRecordset && !RightForbidsDeleting(rd->m_nUserRight) && rd->m_pRecordset->CanUpdate() && !IsOnAppendRow();
 }
 
 int CRegularForm::CanDeleteRecords() const
 {
-    return m_pRecordset && !RightForbidsDeleting(m_nUserRight) && m_pRecordset->CanUpdate() &&
-           m_nAppendRows < m_nRowCount;
+    return rd->m_pRecordset && !RightForbidsDeleting(rd->m_nUserRight) && rd->m_pRecordset->CanUpdate() &&
+           rd->m_nAppendRows < rd->m_nRowCount;
 }
 
-int CRegularForm::IsTableType() const { return m_pRecordset && m_pRecordset->GetType() == dbOpenTable; }
+int CRegularForm::IsTableType() const { return rd->m_pRecordset && rd->m_pRecordset->GetType() == dbOpenTable; }
 
 int CRegularForm::IsDocumentModified() const
 {
-    CUnitArray* block = m_rows.Cur().offset == 0 && m_rows.Cur().block ? BlockAt(m_rows.Cur().block) : nullptr;
+    CUnitArray* block = rd->m_rows.Cur().offset == 0 && rd->m_rows.Cur().block ? BlockAt(rd->m_rows.Cur().block) : nullptr;
     for (int c = 0; block && c < block->GetSize(); ++c)
         if (block->GetCell(c) && block->GetCell(c)->IsModified())
             return 1;
@@ -141,8 +142,8 @@ CUnitArray* CRegularForm::MakeRecordBlock(RowBlocks* spare, NewCellLooks* looks,
         spare->blocks.RemoveHead();
     }
     if (block) {
-        block->SetHeight(m_nRowHeight);
-        block->LineStyle() = m_lsInner;
+        block->SetHeight(rd->m_nRowHeight);
+        block->LineStyle() = rd->m_lsInner;
         block->SetFurtherRows(0);
         // Each cell starts from its column's format at once: a line in it is
         // measured once for the page, not for every cell.
@@ -159,11 +160,11 @@ CUnitArray* CRegularForm::MakeRecordBlock(RowBlocks* spare, NewCellLooks* looks,
             *renewOnLoad = looks;
         else
             block->RenewCells(known);
-        spare->blocks.MoveHeadTo(*m_rows.List());
+        spare->blocks.MoveHeadTo(*rd->m_rows.List());
         return block;
     }
-    block = NewRowBlock(m_nRowHeight, 0);
-    m_rows.List()->AddTail(block);
+    block = NewRowBlock(rd->m_nRowHeight, 0);
+    rd->m_rows.List()->AddTail(block);
     return block;
 }
 
@@ -193,7 +194,7 @@ void CRegularForm::RefreshCellLooks(NewCellLooks& looks) const
 
 void CRegularForm::ReleaseUnitCells()
 {
-    for (CUnit* unit : {d->m_pActiveUnit, m_pSavedUnit})
+    for (CUnit* unit : {d->m_pActiveUnit, rd->m_pSavedUnit})
         if (unit)
             unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
 }
@@ -208,34 +209,34 @@ void CRegularForm::TakeRowBlocks(RowBlocks* into)
 {
     // The units show cells of the blocks going: they let go of them first.
     ReleaseUnitCells();
-    while (!m_rows.List()->IsEmpty())
-        m_rows.List()->MoveHeadTo(into->blocks);
-    m_rows.Top() = RowPosition{};
-    m_rows.Cur().block = nullptr;
-    m_rows.Cur().offset = 0;
+    while (!rd->m_rows.List()->IsEmpty())
+        rd->m_rows.List()->MoveHeadTo(into->blocks);
+    rd->m_rows.Top() = RowPosition{};
+    rd->m_rows.Cur().block = nullptr;
+    rd->m_rows.Cur().offset = 0;
 }
 
 void CRegularForm::PlaceCurrentAfterLoad(int failed, int extraRows)
 {
     if (failed)
-        m_rows.Cur().row = 0;
+        rd->m_rows.Cur().row = 0;
     SetLastBlockRowCount(extraRows);
-    m_rows.Top() = RowPosition{m_rows.List()->GetHeadPosition(), 0, 0};
-    RowPosition current{m_rows.List()->GetHeadPosition(), 0, 0};
-    StepPosition(current, std::max(0, m_rows.Cur().row));
-    m_rows.Cur().block = current.block;
-    m_rows.Cur().offset = current.offset;
-    m_rows.Cur().row = current.row;
+    rd->m_rows.Top() = RowPosition{rd->m_rows.List()->GetHeadPosition(), 0, 0};
+    RowPosition current{rd->m_rows.List()->GetHeadPosition(), 0, 0};
+    StepPosition(current, std::max(0, rd->m_rows.Cur().row));
+    rd->m_rows.Cur().block = current.block;
+    rd->m_rows.Cur().offset = current.offset;
+    rd->m_rows.Cur().row = current.row;
 }
 
 void CRegularForm::WriteSerialNumbers(CUnitArray* block, int number)
 {
-    if (m_aSerialColumns.GetSize() == 0)
+    if (rd->m_aSerialColumns.GetSize() == 0)
         return;
     CString text;
     text.Format("%d", number);
-    for (int i = 0; i < m_aSerialColumns.GetSize(); ++i)
-        if (CContentBlock* cell = block->GetCell(int(m_aSerialColumns[i])))
+    for (int i = 0; i < rd->m_aSerialColumns.GetSize(); ++i)
+        if (CContentBlock* cell = block->GetCell(int(rd->m_aSerialColumns[i])))
             cell->SetText(text);
 }
 
@@ -244,34 +245,34 @@ int CRegularForm::LoadRows(int first, int redraw)
     RowBlocks spare;
     TakeRowBlocks(&spare);
     COleVariant bookmark;
-    const bool marked = OnRecord(m_pRecordset);
+    const bool marked = OnRecord(rd->m_pRecordset);
     if (marked)
-        bookmark = m_pRecordset->GetBookmark();
+        bookmark = rd->m_pRecordset->GetBookmark();
     // A load inside this one (an inner form's) finds no scratch and makes its own.
-    std::unique_ptr<PageScratch> scratch = std::move(m_pPageScratch);
+    std::unique_ptr<PageScratch> scratch = std::move(rd->m_pPageScratch);
     if (!scratch)
         scratch = std::make_unique<PageScratch>();
     NewCellLooks& looks = scratch->looks;
     RefreshCellLooks(looks);
     const RecordRowLayout& layout = scratch->layout;
     FillRowLayout(scratch->layout);
-    CDaoDatabase* database = m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr;
+    CDaoDatabase* database = rd->m_pProjectDb ? &rd->m_pProjectDb->GetDaoDatabase() : nullptr;
     int result = 1;
     int loaded = 0;
     try {
-        for (int i = 0; i < m_nVisibleRows; ++i) {
+        for (int i = 0; i < rd->m_nVisibleRows; ++i) {
             // A pending count reads one key ahead of the row only: the row
             // then comes from the statement that read its key. Past the first
             // row the move itself reads that key, and the records end where
             // it finds none.
-            const bool readOn = i > 0 && m_bCountPending;
+            const bool readOn = i > 0 && rd->m_bCountPending;
             if (readOn) {
-                m_pRecordset->MoveNext();
-                if (m_pRecordset->IsEOF())
+                rd->m_pRecordset->MoveNext();
+                if (rd->m_pRecordset->IsEOF())
                     break;
             } else {
                 KnowRecords(first + i + 1);
-                if (first + i >= m_nRowCount - m_nAppendRows) {
+                if (first + i >= rd->m_nRowCount - rd->m_nAppendRows) {
                     if (i == 0)
                         MakeRecordBlock(&spare, &looks);
                     break;
@@ -282,12 +283,12 @@ int CRegularForm::LoadRows(int first, int redraw)
             ++loaded;
             if (i > 0 && !readOn)
                 MoveNextForBlock(block, renew);
-            block->LoadFromRecord(m_pRecordset, layout, database, renew);
+            block->LoadFromRecord(rd->m_pRecordset, layout, database, renew);
             WriteSerialNumbers(block, first + i + 1);
             ClearRowMarks(block);
             CString message;
             if (!AcceptLoadedRow(i, message)) {
-                m_rows.Cur().row = 0;
+                rd->m_rows.Cur().row = 0;
                 if (!message.IsEmpty())
                     CMsgBatch::AddText(message);
                 break;
@@ -305,14 +306,14 @@ int CRegularForm::LoadRows(int first, int redraw)
         e->Delete();
         result = 0;
     }
-    m_pPageScratch = std::move(scratch);
+    rd->m_pPageScratch = std::move(scratch);
     KnowRecords(KnownAhead(first));
     if (marked)
-        m_pRecordset->SetBookmark(bookmark);
-    if (m_rows.List()->IsEmpty())
+        rd->m_pRecordset->SetBookmark(bookmark);
+    if (rd->m_rows.List()->IsEmpty())
         return 0;
-    PlaceCurrentAfterLoad(!result, HasRecords() ? m_nAppendRows : 0);
-    m_pStatistics->FillLoaded(loaded);
+    PlaceCurrentAfterLoad(!result, HasRecords() ? rd->m_nAppendRows : 0);
+    rd->m_pStatistics->FillLoaded(loaded);
     if (redraw)
         InvalidateLogical(GetRecordAreaOuterBounds());
     RowsLoaded();
@@ -322,7 +323,7 @@ int CRegularForm::LoadRows(int first, int redraw)
 void CRegularForm::MoveNextForBlock(CUnitArray* block, const NewCellLooks* renew)
 {
     try {
-        m_pRecordset->MoveNext();
+        rd->m_pRecordset->MoveNext();
     } catch (...) {
         if (renew)
             block->RenewCells(*renew); // the row shows empty, as a renewed block would
@@ -333,15 +334,15 @@ void CRegularForm::MoveNextForBlock(CUnitArray* block, const NewCellLooks* renew
 void CRegularForm::ActivateLoadedCell(int row, int column, int redraw)
 {
     (void)redraw;
-    RowPosition target{m_rows.List()->GetHeadPosition(), 0, 0};
+    RowPosition target{rd->m_rows.List()->GetHeadPosition(), 0, 0};
     StepPosition(target, std::max(0, row));
-    m_rows.Cur().block = target.block;
-    m_rows.Cur().offset = target.offset;
+    rd->m_rows.Cur().block = target.block;
+    rd->m_rows.Cur().offset = target.offset;
     int top = 0, height = 0;
     GetRowTopAndHeight(target.row, &top, &height);
     const CRect rect(d->m_origin.x, top, d->m_origin.x + GetRecordAreaWidth(), top + height);
     // The old cell is gone with its block: the unit starts afresh on the new one.
-    m_rows.Cur().row = -1;
+    rd->m_rows.Cur().row = -1;
     SetCurrentCell(target.row, std::clamp(column, 0, std::max(0, GetColumnCount() - 1)), rect, 0);
 }
 
@@ -349,9 +350,9 @@ void CRegularForm::ActivateLoadedCell(int row, int column, int redraw)
 
 int CRegularForm::MoveFirstRecord(int force, int redraw, int save)
 {
-    if (!m_pRecordset || m_nRowCount == m_nAppendRows)
+    if (!rd->m_pRecordset || rd->m_nRowCount == rd->m_nAppendRows)
         return 0;
-    if (!force && m_nCurRecord == 0)
+    if (!force && rd->m_nCurRecord == 0)
         return 0;
     if (RefusesToLeaveCell())
         return 0;
@@ -359,25 +360,25 @@ int CRegularForm::MoveFirstRecord(int force, int redraw, int save)
         return 0;
     CUpdateGuard update(this);
     CCaretGuard caret(GetViewWnd());
-    m_pRecordset->MoveFirst();
-    m_nCurRecord = 0;
-    m_nTopRecord = 0;
-    m_rows.Cur().row = 0;
+    rd->m_pRecordset->MoveFirst();
+    rd->m_nCurRecord = 0;
+    rd->m_nTopRecord = 0;
+    rd->m_rows.Cur().row = 0;
     const int result = LoadRows(0, redraw);
     if (redraw || !d->m_bInnerForm)
-        ActivateLoadedCell(0, m_nCurCol, redraw);
+        ActivateLoadedCell(0, rd->m_nCurCol, redraw);
     UpdateRecordScrollBar();
-    m_bIndexOrder = 0;
+    rd->m_bIndexOrder = 0;
     return result;
 }
 
 int CRegularForm::MoveLastRecord(int force, int redraw)
 {
-    if (!m_pRecordset)
+    if (!rd->m_pRecordset)
         return 0;
     FinishCount();
-    bool target = m_nRowCount != m_nAppendRows;
-    if (m_nCurRecord == m_nRowCount - 1)
+    bool target = rd->m_nRowCount != rd->m_nAppendRows;
+    if (rd->m_nCurRecord == rd->m_nRowCount - 1)
         target = target && IsOnAppendRow();
     if (!force && !target)
         return 0;
@@ -385,39 +386,39 @@ int CRegularForm::MoveLastRecord(int force, int redraw)
         return 0;
     CUpdateGuard update(this);
     CCaretGuard caret(GetViewWnd());
-    m_nCurRecord = m_nRowCount - 1;
-    m_nTopRecord = std::max(0, m_nRowCount - m_nVisibleRows);
+    rd->m_nCurRecord = rd->m_nRowCount - 1;
+    rd->m_nTopRecord = std::max(0, rd->m_nRowCount - rd->m_nVisibleRows);
     int result = 0;
-    if (m_nRowCount != m_nAppendRows) {
-        m_pRecordset->MoveLast();
-        for (int k = 0; k < m_nVisibleRows - m_nAppendRows - 1; ++k) {
-            m_pRecordset->MovePrev();
-            if (m_pRecordset->IsBOF()) {
-                m_pRecordset->MoveFirst();
+    if (rd->m_nRowCount != rd->m_nAppendRows) {
+        rd->m_pRecordset->MoveLast();
+        for (int k = 0; k < rd->m_nVisibleRows - rd->m_nAppendRows - 1; ++k) {
+            rd->m_pRecordset->MovePrev();
+            if (rd->m_pRecordset->IsBOF()) {
+                rd->m_pRecordset->MoveFirst();
                 break;
             }
         }
     }
-    m_rows.Cur().row = m_nRowCount - m_nTopRecord - 1;
-    result = LoadRows(m_nTopRecord, redraw);
-    if (m_nRowCount != m_nAppendRows)
-        m_pRecordset->MoveLast();
-    ActivateLoadedCell(m_nRowCount - m_nTopRecord - 1, m_nCurCol, redraw);
+    rd->m_rows.Cur().row = rd->m_nRowCount - rd->m_nTopRecord - 1;
+    result = LoadRows(rd->m_nTopRecord, redraw);
+    if (rd->m_nRowCount != rd->m_nAppendRows)
+        rd->m_pRecordset->MoveLast();
+    ActivateLoadedCell(rd->m_nRowCount - rd->m_nTopRecord - 1, rd->m_nCurCol, redraw);
     UpdateRecordScrollBar();
-    m_bIndexOrder = 0;
+    rd->m_bIndexOrder = 0;
     return result;
 }
 
 int CRegularForm::ScrollRecords(int delta, int force, int keepColumn)
 {
-    if (!m_pRecordset)
+    if (!rd->m_pRecordset)
         return 0;
-    if (m_bIndexOrder)
+    if (rd->m_bIndexOrder)
         return MoveRows(delta);
     if (!HasRecords())
         return 0;
-    bool possible = (m_nTopRecord + m_nVisibleRows < m_nRowCount && delta != 0) || delta < 0;
-    if (m_nTopRecord == 0 && delta < 0)
+    bool possible = (rd->m_nTopRecord + rd->m_nVisibleRows < rd->m_nRowCount && delta != 0) || delta < 0;
+    if (rd->m_nTopRecord == 0 && delta < 0)
         possible = false;
     if (!force && !possible)
         return 0;
@@ -427,25 +428,25 @@ int CRegularForm::ScrollRecords(int delta, int force, int keepColumn)
         return saved;
     // A pending count knows the new window before the move is bounded by it.
     if (delta > 0)
-        KnowRecords(KnownAhead(LONGLONG(m_nTopRecord) + delta));
+        KnowRecords(KnownAhead(LONGLONG(rd->m_nTopRecord) + delta));
     const bool onAppend = IsOnAppendRow();
-    const int index = onAppend ? m_nCurRecord - 1 : m_nCurRecord;
-    const int newTop = std::max(0, std::min(m_nTopRecord + delta, m_nRowCount - m_nVisibleRows));
+    const int index = onAppend ? rd->m_nCurRecord - 1 : rd->m_nCurRecord;
+    const int newTop = std::max(0, std::min(rd->m_nTopRecord + delta, rd->m_nRowCount - rd->m_nVisibleRows));
     CUpdateGuard update(this);
     CCaretGuard caret(GetViewWnd());
-    const COleVariant bookmark = m_pRecordset->GetBookmark();
-    const int column = m_nCurCol;
-    const int row = m_rows.Cur().row;
-    m_pRecordset->Move(newTop - index);
-    m_nTopRecord = newTop;
+    const COleVariant bookmark = rd->m_pRecordset->GetBookmark();
+    const int column = rd->m_nCurCol;
+    const int row = rd->m_rows.Cur().row;
+    rd->m_pRecordset->Move(newTop - index);
+    rd->m_nTopRecord = newTop;
     LoadRows(newTop, 1);
-    m_pRecordset->SetBookmark(bookmark);
-    m_nCurRecord = std::min(newTop + row, m_nRowCount - 1);
-    if (m_nCurRecord == m_nRowCount - 1 && m_nAppendRows > 0)
-        m_pRecordset->MoveLast();
+    rd->m_pRecordset->SetBookmark(bookmark);
+    rd->m_nCurRecord = std::min(newTop + row, rd->m_nRowCount - 1);
+    if (rd->m_nCurRecord == rd->m_nRowCount - 1 && rd->m_nAppendRows > 0)
+        rd->m_pRecordset->MoveLast();
     else
-        m_pRecordset->Move(m_nCurRecord - index);
-    ActivateLoadedCell(m_nCurRecord - newTop, column, 1);
+        rd->m_pRecordset->Move(rd->m_nCurRecord - index);
+    ActivateLoadedCell(rd->m_nCurRecord - newTop, column, 1);
     if (!keepColumn && d->m_pActiveUnit)
         d->m_pActiveUnit->ResetTextPosition();
     UpdateRecordScrollBar();
@@ -456,9 +457,9 @@ int CRegularForm::MoveToScrollPosition(CDC* dc, int position, int unused, int ke
 {
     (void)dc;
     (void)unused;
-    const int moved = ScrollRecords(position - m_nTopRecord, 0, keepColumn);
-    if (JumpsToFirstColumnOnAppend() && IsOnAppendRow() && m_nCurCol == GetColumnCount() - 1)
-        ActivateLoadedCell(m_rows.Cur().row, 0, 1);
+    const int moved = ScrollRecords(position - rd->m_nTopRecord, 0, keepColumn);
+    if (JumpsToFirstColumnOnAppend() && IsOnAppendRow() && rd->m_nCurCol == GetColumnCount() - 1)
+        ActivateLoadedCell(rd->m_rows.Cur().row, 0, 1);
     return moved;
 }
 
@@ -473,26 +474,26 @@ int CRegularForm::GoToAppendRow()
 
 CUnit* CRegularForm::MoveToCell(int row, int column, int flags)
 {
-    if (!IsBoundToDatabase() || !m_pRecordset) {
+    if (!IsBoundToDatabase() || !rd->m_pRecordset) {
         if (d->m_bInnerForm && IsBoundToDatabase() && row > 0)
             return d->m_pActiveUnit;
         // Without records nothing is saved or fetched: the cell is made current and shown.
         return ActivateCell(row, column, flags | kMakeVisible);
     }
-    if (m_bIndexOrder) {
+    if (rd->m_bIndexOrder) {
         GoToRow(row, column);
         return d->m_pActiveUnit;
     }
-    if ((row != m_rows.Cur().row || column != m_nCurCol) && RefusesToLeaveCell())
+    if ((row != rd->m_rows.Cur().row || column != rd->m_nCurCol) && RefusesToLeaveCell())
         return d->m_pActiveUnit;
     // Leaving a key's cell along its row fills the row from the main tables.
-    if (row == m_rows.Cur().row && column != m_nCurCol)
+    if (row == rd->m_rows.Cur().row && column != rd->m_nCurCol)
         AutoFill(1);
-    const int noted = IsOnAppendRow() ? m_nCurRecord - 1 : m_nCurRecord;
+    const int noted = IsOnAppendRow() ? rd->m_nCurRecord - 1 : rd->m_nCurRecord;
     COleVariant bookmark;
     bool marked = false;
-    if (HasRecords() && OnRecord(m_pRecordset)) {
-        bookmark = m_pRecordset->GetBookmark();
+    if (HasRecords() && OnRecord(rd->m_pRecordset)) {
+        bookmark = rd->m_pRecordset->GetBookmark();
         marked = true;
     }
     int target = row;
@@ -500,31 +501,31 @@ CUnit* CRegularForm::MoveToCell(int row, int column, int flags)
         if (!ScrollRecordsBack(-row, 0))
             return d->m_pActiveUnit;
         target = 0;
-    } else if (row < m_nVisibleRows && m_nTopRecord + row < m_nRowCount) {
-        if (row != m_rows.Cur().row && !SaveRecord())
+    } else if (row < rd->m_nVisibleRows && rd->m_nTopRecord + row < rd->m_nRowCount) {
+        if (row != rd->m_rows.Cur().row && !SaveRecord())
             return d->m_pActiveUnit;
     } else {
         // Past the rows: what was typed on the append row becomes a new
         // record before the window scrolls; a refused save moves nothing.
         if (!(IsOnAppendRow() ? AddRecord(nullptr) : SaveRecord()) || IsOnAppendRow())
             return d->m_pActiveUnit;
-        if (!HasRecords() && row != m_rows.Cur().row)
+        if (!HasRecords() && row != rd->m_rows.Cur().row)
             return d->m_pActiveUnit;
-        if (!ScrollRecords(row - m_rows.Cur().row, 1, 0))
+        if (!ScrollRecords(row - rd->m_rows.Cur().row, 1, 0))
             return d->m_pActiveUnit;
-        target = m_rows.Cur().row;
+        target = rd->m_rows.Cur().row;
     }
     ActivateCell(target, column, flags);
-    m_nCurRecord = m_nTopRecord + m_rows.Cur().row;
+    rd->m_nCurRecord = rd->m_nTopRecord + rd->m_rows.Cur().row;
     if (HasRecords()) {
         if (marked)
-            m_pRecordset->SetBookmark(bookmark);
+            rd->m_pRecordset->SetBookmark(bookmark);
         else
-            m_pRecordset->MoveFirst();
+            rd->m_pRecordset->MoveFirst();
         if (IsOnAppendRow())
-            m_pRecordset->MoveLast();
+            rd->m_pRecordset->MoveLast();
         else
-            m_pRecordset->Move(m_nCurRecord - (marked ? noted : 0));
+            rd->m_pRecordset->Move(rd->m_nCurRecord - (marked ? noted : 0));
     }
     if (IsOnAppendRow()) {
         EnteredAppendRow();
@@ -535,9 +536,9 @@ CUnit* CRegularForm::MoveToCell(int row, int column, int flags)
 
 int CRegularForm::HandleKey(UINT key)
 {
-    if (!IsBoundToDatabase() || !m_pRecordset)
+    if (!IsBoundToDatabase() || !rd->m_pRecordset)
         return 0;
-    const int r = m_rows.Cur().row, c = m_nCurCol, last = GetColumnCount() - 1;
+    const int r = rd->m_rows.Cur().row, c = rd->m_nCurCol, last = GetColumnCount() - 1;
     int row = r, column = c;
     switch (key) {
     case VK_TAB:
@@ -545,7 +546,7 @@ int CRegularForm::HandleKey(UINT key)
         if (c < last) {
             column = c + 1;
         } else {
-            if (!IsDocumentModified() && m_nCurRecord >= m_nRowCount - 1)
+            if (!IsDocumentModified() && rd->m_nCurRecord >= rd->m_nRowCount - 1)
                 return 1;
             row = r + 1;
             column = 0;
@@ -562,8 +563,8 @@ int CRegularForm::HandleKey(UINT key)
             column = last;
         }
         break;
-    case VK_PRIOR: row = r - m_nVisibleRows; break;
-    case VK_NEXT: row = r + m_nVisibleRows; break;
+    case VK_PRIOR: row = r - rd->m_nVisibleRows; break;
+    case VK_NEXT: row = r + rd->m_nVisibleRows; break;
     default: return 0;
     }
     try {
@@ -581,25 +582,25 @@ int CRegularForm::HandleKey(UINT key)
 
 void CRegularForm::WarnIfChangedByOthers()
 {
-    if (m_bIndexOrder || !m_pRecordset)
+    if (rd->m_bIndexOrder || !rd->m_pRecordset)
         return;
     bool others = false;
     COleVariant bookmark;
     bool marked = false;
     try {
-        if (OnRecord(m_pRecordset)) {
-            bookmark = m_pRecordset->GetBookmark();
+        if (OnRecord(rd->m_pRecordset)) {
+            bookmark = rd->m_pRecordset->GetBookmark();
             marked = true;
         }
-        if (m_nCurRecord == m_nRowCount - 1 && !m_pRecordset->IsEOF() && marked) {
-            m_pRecordset->MoveNext();
-            others = !m_pRecordset->IsEOF();
-        } else if (m_nCurRecord == 0 && !m_pRecordset->IsBOF() && marked) {
-            m_pRecordset->MovePrev();
-            others = !m_pRecordset->IsBOF();
+        if (rd->m_nCurRecord == rd->m_nRowCount - 1 && !rd->m_pRecordset->IsEOF() && marked) {
+            rd->m_pRecordset->MoveNext();
+            others = !rd->m_pRecordset->IsEOF();
+        } else if (rd->m_nCurRecord == 0 && !rd->m_pRecordset->IsBOF() && marked) {
+            rd->m_pRecordset->MovePrev();
+            others = !rd->m_pRecordset->IsBOF();
         }
         if (marked)
-            m_pRecordset->SetBookmark(bookmark);
+            rd->m_pRecordset->SetBookmark(bookmark);
     } catch (CException* e) {
         e->Delete();
     }
@@ -616,48 +617,48 @@ void CRegularForm::ClearRowMarks(CUnitArray* block)
 
 void CRegularForm::ClearCurrentRowMarks()
 {
-    if (m_rows.Cur().offset == 0 && m_rows.Cur().block)
-        ClearRowMarks(BlockAt(m_rows.Cur().block));
+    if (rd->m_rows.Cur().offset == 0 && rd->m_rows.Cur().block)
+        ClearRowMarks(BlockAt(rd->m_rows.Cur().block));
 }
 
 void CRegularForm::RefreshCurrentRow()
 {
-    if (!OnRecord(m_pRecordset) || m_rows.Cur().offset != 0 || !m_rows.Cur().block)
+    if (!OnRecord(rd->m_pRecordset) || rd->m_rows.Cur().offset != 0 || !rd->m_rows.Cur().block)
         return;
-    CUnitArray* block = BlockAt(m_rows.Cur().block);
+    CUnitArray* block = BlockAt(rd->m_rows.Cur().block);
     if (d->m_pActiveUnit)
         d->m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
-    block->LoadFromRecord(m_pRecordset, MakeRowLayout(),
-                          m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr);
+    block->LoadFromRecord(rd->m_pRecordset, MakeRowLayout(),
+                          rd->m_pProjectDb ? &rd->m_pProjectDb->GetDaoDatabase() : nullptr);
     ClearRowMarks(block);
     RecalcReadRow(block);
-    ActivateLoadedCell(m_rows.Cur().row, m_nCurCol, 1);
-    InvalidateCellRange(m_rows.Cur().row, m_rows.Cur().row, 0, GetColumnCount() - 1);
+    ActivateLoadedCell(rd->m_rows.Cur().row, rd->m_nCurCol, 1);
+    InvalidateCellRange(rd->m_rows.Cur().row, rd->m_rows.Cur().row, 0, GetColumnCount() - 1);
 }
 
 // ---- the record scroll bar ------------------------------------------------------------
 
 CString CRegularForm::GetRecordTipText(int record)
 {
-    const int records = m_nRowCount - m_nAppendRows;
+    const int records = rd->m_nRowCount - rd->m_nAppendRows;
     CString text;
-    if (record >= records || m_nCurCol < 0 || m_nCurCol >= GetColumnCount())
+    if (record >= records || rd->m_nCurCol < 0 || rd->m_nCurCol >= GetColumnCount())
         return text;
     // A count still pending shows the records read so far, marked with a "+".
     text.Format("%s%d [%s%d%s%s", CString::FromUtf8("记录: ").GetString(), record + 1,
-                CString::FromUtf8("共").GetString(), records, m_bCountPending ? "+" : "",
+                CString::FromUtf8("共").GetString(), records, rd->m_bCountPending ? "+" : "",
                 CString::FromUtf8("条]").GetString());
-    if (!m_pRecordset)
+    if (!rd->m_pRecordset)
         return text;
     try {
-        if (m_nScrollRecord == -1)
-            m_nScrollRecord = IsOnAppendRow() ? m_nCurRecord - 1 : m_nCurRecord;
-        m_pRecordset->Move(record - m_nScrollRecord);
-        m_nScrollRecord = record;
-        if (GetColumnRecordsetField(m_nCurCol) >= 0) {
+        if (rd->m_nScrollRecord == -1)
+            rd->m_nScrollRecord = IsOnAppendRow() ? rd->m_nCurRecord - 1 : rd->m_nCurRecord;
+        rd->m_pRecordset->Move(record - rd->m_nScrollRecord);
+        rd->m_nScrollRecord = record;
+        if (GetColumnRecordsetField(rd->m_nCurCol) >= 0) {
             COleVariant value;
-            if (GetColumnFieldValue(m_nCurCol, value, nullptr)) {
-                const CString format = GetColumnFormat(m_nCurCol);
+            if (GetColumnFieldValue(rd->m_nCurCol, value, nullptr)) {
+                const CString format = GetColumnFormat(rd->m_nCurCol);
                 text += "\n" + VariantToCellText(value, format);
             }
         }
@@ -672,21 +673,21 @@ void CRegularForm::UpdateBoundScrollBar(CScrollBar* bar)
     SCROLLINFO info;
     info.fMask = SIF_ALL;
     info.nMin = 0;
-    info.nMax = std::max(0, m_nRowCount - 1);
-    info.nPage = UINT(std::max(1, m_nVisibleRows));
-    info.nPos = m_nTopRecord;
+    info.nMax = std::max(0, rd->m_nRowCount - 1);
+    info.nPage = UINT(std::max(1, rd->m_nVisibleRows));
+    info.nPos = rd->m_nTopRecord;
     bar->SetScrollInfo(&info, TRUE);
-    bar->EnableWindow(!m_bIndexOrder);
+    bar->EnableWindow(!rd->m_bIndexOrder);
 }
 
 int CRegularForm::OnBoundRecordScroll(UINT code, UINT pos, CScrollBar* bar, int notify)
 {
     if (!bar)
         bar = GetRecordBar();
-    int minimum = 0, maximum = std::max(0, m_nRowCount - 1);
+    int minimum = 0, maximum = std::max(0, rd->m_nRowCount - 1);
     if (bar && bar->GetSafeHwnd())
         bar->GetScrollRange(&minimum, &maximum);
-    int position = bar && bar->GetSafeHwnd() ? bar->GetScrollPos() : m_nTopRecord;
+    int position = bar && bar->GetSafeHwnd() ? bar->GetScrollPos() : rd->m_nTopRecord;
     auto place = [&](int p, BOOL redraw = TRUE) {
         if (bar && bar->GetSafeHwnd())
             bar->SetScrollPos(p, redraw);
@@ -708,9 +709,9 @@ int CRegularForm::OnBoundRecordScroll(UINT code, UINT pos, CScrollBar* bar, int 
         break;
     case SB_PAGEUP:
     case SB_PAGEDOWN:
-        position += code == SB_PAGEUP ? -m_nVisibleRows : m_nVisibleRows;
+        position += code == SB_PAGEUP ? -rd->m_nVisibleRows : rd->m_nVisibleRows;
         place(std::clamp(position, minimum, maximum));
-        m_bSuppressEndScroll = 0;
+        rd->m_bSuppressEndScroll = 0;
         break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
@@ -721,33 +722,33 @@ int CRegularForm::OnBoundRecordScroll(UINT code, UINT pos, CScrollBar* bar, int 
             GetCursorPos(&at);
             tip->ShowTip(text, at);
         }
-        m_bSuppressEndScroll = 0;
+        rd->m_bSuppressEndScroll = 0;
         break;
     }
     case SB_TOP:
     case SB_BOTTOM:
         place(code == SB_TOP ? minimum : maximum);
-        m_bSuppressEndScroll = 0;
+        rd->m_bSuppressEndScroll = 0;
         MessageBeep(MB_ICONEXCLAMATION);
         break;
     case SB_ENDSCROLL:
-        if (!m_bSuppressEndScroll) {
-            if (m_nScrollRecord != -1 && m_pRecordset) {
-                const int index = IsOnAppendRow() ? m_nCurRecord - 1 : m_nCurRecord;
+        if (!rd->m_bSuppressEndScroll) {
+            if (rd->m_nScrollRecord != -1 && rd->m_pRecordset) {
+                const int index = IsOnAppendRow() ? rd->m_nCurRecord - 1 : rd->m_nCurRecord;
                 try {
-                    m_pRecordset->Move(index - m_nScrollRecord);
+                    rd->m_pRecordset->Move(index - rd->m_nScrollRecord);
                 } catch (CException* e) {
                     e->Delete();
                 }
             }
-            m_nScrollRecord = -1;
+            rd->m_nScrollRecord = -1;
             if (IUnitTipWindow* tip = GetUnitTipWindow())
                 tip->HideTip();
             const int at = bar && bar->GetSafeHwnd() ? bar->GetScrollPos() : position;
             if (!MoveToScrollPosition(d->m_pDC, at, 0, 0))
                 UpdateRecordScrollBar();
         }
-        m_bSuppressEndScroll = 0;
+        rd->m_bSuppressEndScroll = 0;
         break;
     default: break;
     }
@@ -761,19 +762,19 @@ int CRegularForm::SetIndexOrder(const CString& index)
     if (!IsTableType())
         return 0;
     try {
-        m_pRecordset->SetCurrentIndex(index);
+        rd->m_pRecordset->SetCurrentIndex(index);
         MoveFirstRecord(1, 1, 1);
-        m_bIndexOrder = 1;
+        rd->m_bIndexOrder = 1;
     } catch (CDaoException* e) {
         ReportDaoError(e);
         e->Delete();
-        m_bIndexOrder = 0;
+        rd->m_bIndexOrder = 0;
     } catch (CMemoryException* e) {
         CMsgBatch::AddStringId(kIdsNoMemory);
         e->Delete();
-        m_bIndexOrder = 0;
+        rd->m_bIndexOrder = 0;
     }
     if (CScrollBar* bar = GetRecordBar(); bar && bar->GetSafeHwnd())
-        bar->EnableWindow(!m_bIndexOrder);
-    return m_bIndexOrder;
+        bar->EnableWindow(!rd->m_bIndexOrder);
+    return rd->m_bIndexOrder;
 }

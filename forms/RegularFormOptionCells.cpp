@@ -3,6 +3,7 @@
 // the clicked column and the one it cleared. OLE objects have no host here:
 // their stored bytes stay as they are and only answer whether one is there.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "forms/UpdateGuard.h"
 #include "grid/TableFormPrivate.h"
@@ -29,7 +30,7 @@ constexpr int kSize = 20;
 // The option union the column is a member of; null for none.
 const CUIntArray* CRegularForm::OptionUnionOf(int column) const
 {
-    for (const auto& group : m_aColumnUnions) {
+    for (const auto& group : rd->m_aColumnUnions) {
         const int members = group && group->GetSize() >= 2 ? group->GetSize() - 2 : 0;
         if (members == 0 || group->GetAt(members) != kUnionOptionGroup)
             continue;
@@ -54,7 +55,7 @@ void CRegularForm::SetOptionCell(CUnitArray* block, int row, int column, int che
         return;
     if (SetBlockCellText(block, column, checked ? unit->GetCheckedValue() : unit->GetUncheckedValue()))
         InvalidateCellRange(row, row, column, column);
-    if (column == m_nCurCol && block == LocateRow(m_rows.Cur().row))
+    if (column == rd->m_nCurCol && block == LocateRow(rd->m_rows.Cur().row))
         if (auto* current = dynamic_cast<COptionButtonUnit*>(d->m_pActiveUnit))
             current->SyncCheckWithText();
 }
@@ -62,16 +63,16 @@ void CRegularForm::SetOptionCell(CUnitArray* block, int row, int column, int che
 void CRegularForm::ToggleOptionCell(POINT point, int fromMouse, int state)
 {
     auto* unit = dynamic_cast<COptionButtonUnit*>(d->m_pActiveUnit);
-    if ((m_pRecordset && !m_pRecordset->CanUpdate()) || !unit || unit->IsReadOnly() || unit->IsReadOnlyByBinding())
+    if ((rd->m_pRecordset && !rd->m_pRecordset->CanUpdate()) || !unit || unit->IsReadOnly() || unit->IsReadOnlyByBinding())
         return;
     RECT rect;
     unit->GetRect(&rect);
     if (fromMouse && !CRect(rect).PtInRect(CPoint(point)))
         return;
     RecordActivePositionUndo(); // the row becomes a block of its own
-    CUnitArray* block = LocateRow(m_rows.Cur().row);
+    CUnitArray* block = LocateRow(rd->m_rows.Cur().row);
     const int before = unit->GetCheck();
-    int row = m_rows.Cur().row, column = m_nCurCol, cleared = m_nCurCol;
+    int row = rd->m_rows.Cur().row, column = rd->m_nCurCol, cleared = rd->m_nCurCol;
     const CUIntArray* group = OptionUnionOf(column);
     if (!group) {
         RecordUndo(kOptionToggled, &row, &column, &cleared, &before);
@@ -122,12 +123,12 @@ int CRegularForm::ReplayOptionRecord(const BYTE* r, bool undo)
     return 1;
 }
 
-int CRegularForm::IsOleColumn() const { return GetColumnFieldKind(m_nCurCol) == kFieldOle; }
+int CRegularForm::IsOleColumn() const { return GetColumnFieldKind(rd->m_nCurCol) == kFieldOle; }
 
 int CRegularForm::HasOleObject() const
 {
-    if (!m_pRecordset || m_rows.Cur().offset != 0 || !m_rows.Cur().block || !IsOleColumn())
+    if (!rd->m_pRecordset || rd->m_rows.Cur().offset != 0 || !rd->m_rows.Cur().block || !IsOleColumn())
         return 0;
-    const CContentBlock* cell = BlockAt(m_rows.Cur().block)->GetCell(m_nCurCol);
+    const CContentBlock* cell = BlockAt(rd->m_rows.Cur().block)->GetCell(rd->m_nCurCol);
     return cell && cell->HasBinaryData();
 }

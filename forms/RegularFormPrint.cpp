@@ -6,6 +6,7 @@
 // Screen lengths reach the printer through points.
 #include "forms/RegularForm_p.h"
 #include "forms/LentRecordset.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "db/ProjectDatabase.h"
 #include "db/RecordsetBookmark.h"
@@ -94,15 +95,15 @@ void CRegularForm::OnPrintNotify(int event, CDC* dc, CPrintInfo* info)
     (void)dc;
     if (event != kLayoutStart)
         return;
-    m_pPrinter->job = RecordPrintJob{};
-    if (!m_pRecordset)
+    rd->m_pPrinter->job = RecordPrintJob{};
+    if (!rd->m_pRecordset)
         return;
     const auto* settings = info ? static_cast<const PrintSettings*>(info->m_lpUserData) : nullptr;
     FinishCount();
-    const int records = std::max(0, m_nRowCount - m_nAppendRows);
+    const int records = std::max(0, rd->m_nRowCount - rd->m_nAppendRows);
     // On the new-record row, which holds no record yet, the current record
     // is the last one, as the record set stands there.
-    m_pPrinter->job = MakePrintJob(settings, records, IsOnAppendRow() ? records - 1 : m_nCurRecord);
+    rd->m_pPrinter->job = MakePrintJob(settings, records, IsOnAppendRow() ? records - 1 : rd->m_nCurRecord);
 }
 
 RecordPrintJob CRegularForm::MakePrintJob(const PrintSettings* settings, int records, int current)
@@ -131,20 +132,20 @@ RecordPrintJob CRegularForm::MakePrintJob(const PrintSettings* settings, int rec
 
 int CRegularForm::GetSelectedRecordRange(int* first, int* end) const
 {
-    if (!m_bSelection || !m_pRecordset)
+    if (!rd->m_bSelection || !rd->m_pRecordset)
         return 0;
     int top = 0, bottom = 0;
     GetSelectedRowRange(&top, &bottom);
-    const int records = std::max(0, m_nRowCount - m_nAppendRows);
-    *first = std::clamp(m_nTopRecord + top, 0, records);
-    *end = std::clamp(m_nTopRecord + bottom + 1, *first, records);
+    const int records = std::max(0, rd->m_nRowCount - rd->m_nAppendRows);
+    *first = std::clamp(rd->m_nTopRecord + top, 0, records);
+    *end = std::clamp(rd->m_nTopRecord + bottom + 1, *first, records);
     return 1;
 }
 
 int CRegularForm::LimitPrintToSelection()
 {
     int first = 0, end = 0;
-    RecordPrintJob& job = m_pPrinter->job;
+    RecordPrintJob& job = rd->m_pPrinter->job;
     if (!job.active || !GetSelectedRecordRange(&first, &end))
         return 1;
     job.first = first;
@@ -156,38 +157,38 @@ int CRegularForm::LimitPrintToSelection()
 void CRegularForm::EndPrinting(CPrintInfo* info)
 {
     (void)info;
-    m_pPrinter->job = RecordPrintJob{};
+    rd->m_pPrinter->job = RecordPrintJob{};
 }
 
 void CRegularForm::SetPrintJob(const RecordPrintJob& job)
 {
-    m_pPrinter->job = job;
+    rd->m_pPrinter->job = job;
 }
 
 const RecordPrintJob& CRegularForm::GetPrintJob() const
 {
-    return m_pPrinter->job;
+    return rd->m_pPrinter->job;
 }
 
 void CRegularForm::SetTitleForm(CTableForm* form)
 {
-    m_pPrinter->titleForm = form;
+    rd->m_pPrinter->titleForm = form;
 }
 
 double CRegularForm::GetRowSpacingPt() const
 {
-    return m_pPrinter->rowSpacingPt;
+    return rd->m_pPrinter->rowSpacingPt;
 }
 
 void CRegularForm::SetRowSpacingPt(double points)
 {
-    m_pPrinter->rowSpacingPt = points < 0 ? 0 : points;
+    rd->m_pPrinter->rowSpacingPt = points < 0 ? 0 : points;
 }
 
 CTableForm* CRegularForm::GetPrintTitleForm() const
 {
-    CTableForm* title = m_pPrinter->titleForm;
-    if (!m_pPrinter->job.active || !title)
+    CTableForm* title = rd->m_pPrinter->titleForm;
+    if (!rd->m_pPrinter->job.active || !title)
         return nullptr;
     // Only while the title row still stands right above the form.
     const CFormList* list = GetFormList();
@@ -197,22 +198,22 @@ CTableForm* CRegularForm::GetPrintTitleForm() const
 
 int CRegularForm::ComputePrintLayout(const RECT* page, FormPrintState* state, int verticalCheck)
 {
-    if (!m_pPrinter->job.active || !m_pRecordset)
-        return m_pPrinter->FitRows(page, state, verticalCheck);
-    return m_pPrinter->FitRecords(page, state, verticalCheck);
+    if (!rd->m_pPrinter->job.active || !rd->m_pRecordset)
+        return rd->m_pPrinter->FitRows(page, state, verticalCheck);
+    return rd->m_pPrinter->FitRecords(page, state, verticalCheck);
 }
 
 int CRegularForm::FitPrintJobOnPage(const RECT* page, FormPrintState* state, int verticalCheck)
 {
-    return m_pPrinter->FitRecords(page, state, verticalCheck);
+    return rd->m_pPrinter->FitRecords(page, state, verticalCheck);
 }
 
 int CRegularForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state,
                             int* height, int dataOnly)
 {
-    if (!m_pPrinter->job.active || !m_pRecordset)
-        return m_pPrinter->PrintRows(dc, clip, context, state, height, dataOnly);
-    return m_pPrinter->PrintRecords(dc, clip, context, state, height, dataOnly);
+    if (!rd->m_pPrinter->job.active || !rd->m_pRecordset)
+        return rd->m_pPrinter->PrintRows(dc, clip, context, state, height, dataOnly);
+    return rd->m_pPrinter->PrintRecords(dc, clip, context, state, height, dataOnly);
 }
 
 // The records are counted by their place in the job's range, not by moving
@@ -308,35 +309,35 @@ int CRegularFormPrinter::PrintRecords(CDC* dc, const RECT* clip, const FormPrint
     const int saved = dc->SaveDC();
     dc->IntersectClipRect(clip);
     COleVariant bookmark;
-    const bool marked = !f.m_pRecordset->IsBOF() && !f.m_pRecordset->IsEOF();
+    const bool marked = !f.rd->m_pRecordset->IsBOF() && !f.rd->m_pRecordset->IsEOF();
     int result = 1;
     try {
         if (marked)
-            bookmark = f.m_pRecordset->GetBookmark();
+            bookmark = f.rd->m_pRecordset->GetBookmark();
         if (title && m.top > 0)
             printTitle(origin.y);
         CDC screen;
         screen.CreateCompatibleDC(nullptr);
         const RecordRowLayout layout = f.MakeRowLayout();
-        CDaoDatabase* database = f.m_pProjectDb ? &f.m_pProjectDb->GetDaoDatabase() : nullptr;
+        CDaoDatabase* database = f.rd->m_pProjectDb ? &f.rd->m_pProjectDb->GetDaoDatabase() : nullptr;
         // Table record sets have no absolute position.
-        f.m_pRecordset->MoveFirst();
+        f.rd->m_pRecordset->MoveFirst();
         if (state->firstRow > 0)
-            f.m_pRecordset->Move(state->firstRow);
+            f.rd->m_pRecordset->Move(state->firstRow);
         std::vector<std::pair<int, const CLineStyle*>> bottoms;
-        for (int i = 0; i < rows && !f.m_pRecordset->IsEOF(); ++i) {
+        for (int i = 0; i < rows && !f.rd->m_pRecordset->IsEOF(); ++i) {
             int y = origin.y + RecordTop(doc, m, i);
             if (job.titlesEveryRow && title) {
                 printTitle(y);
                 y += titleHeight;
             }
             std::unique_ptr<CUnitArray> block(f.LoadPrintedRecord(layout, database, state->firstRow + i + 1));
-            PrintRow(dc, &screen, block.get(), lefts, y, f.m_nRowHeight, fix, dataOnly, 1);
+            PrintRow(dc, &screen, block.get(), lefts, y, f.rd->m_nRowHeight, fix, dataOnly, 1);
             if (!dataOnly && framePerRecord)
                 RowLines(dc, lefts, y, y + row);
-            bottoms.emplace_back(y + row, &f.m_lsDefault);
+            bottoms.emplace_back(y + row, &f.rd->m_lsDefault);
             if (i + 1 < rows)
-                f.m_pRecordset->MoveNext();
+                f.rd->m_pRecordset->MoveNext();
         }
         const int top = origin.y + ScreenToPrinterY(doc, m.top);
         if (!dataOnly && !framePerRecord && !bottoms.empty())
@@ -352,7 +353,7 @@ int CRegularFormPrinter::PrintRecords(CDC* dc, const RECT* clip, const FormPrint
         result = 0;
     }
     if (marked)
-        ReturnToBookmark(*f.m_pRecordset, bookmark);
+        ReturnToBookmark(*f.rd->m_pRecordset, bookmark);
     dc->RestoreDC(saved);
     return result;
 }
@@ -364,8 +365,8 @@ int CRegularForm::PrintRecordsOf(CDaoRecordset* records, CDC* dc, const RECT* cl
         *height = 0;
     if (!records)
         return 1;
-    const CLentRecordset lent(m_pRecordset, records);
-    return m_pPrinter->PrintRecords(dc, clip, context, state, height, dataOnly);
+    const CLentRecordset lent(rd->m_pRecordset, records);
+    return rd->m_pPrinter->PrintRecords(dc, clip, context, state, height, dataOnly);
 }
 
 // The current record as a scratch row: its serial number written, the
@@ -373,13 +374,13 @@ int CRegularForm::PrintRecordsOf(CDaoRecordset* records, CDC* dc, const RECT* cl
 // loading prepared them (a failed preparation was said there).
 CUnitArray* CRegularForm::LoadPrintedRecord(const RecordRowLayout& layout, CDaoDatabase* database, int number)
 {
-    std::unique_ptr<CUnitArray> block(NewRowBlock(m_nRowHeight, 0));
-    block->LoadFromRecord(m_pRecordset, layout, database);
+    std::unique_ptr<CUnitArray> block(NewRowBlock(rd->m_nRowHeight, 0));
+    block->LoadFromRecord(rd->m_pRecordset, layout, database);
     WriteSerialNumbers(block.get(), number);
     LoadOffRowInnerRecords(block.get());
     RecalcReadRow(block.get());
-    if (m_pStatistics->RefsBuilt())
-        m_pStatistics->FillBlock(block.get(), -1);
+    if (rd->m_pStatistics->RefsBuilt())
+        rd->m_pStatistics->FillBlock(block.get(), -1);
     return block.release();
 }
 
@@ -400,7 +401,7 @@ void CRegularFormPrinter::PrintRow(CDC* dc, CDC* screen, CUnitArray* block, cons
     for (int c = 0; c < f.GetColumnCount(); ++c) {
         CContentBlock* cell = block->GetCell(c);
         // Without a record set only what was typed into the rows prints.
-        if (!cell || (!f.m_pRecordset && cell->IsEmpty()))
+        if (!cell || (!f.rd->m_pRecordset && cell->IsEmpty()))
             continue;
         const CUnitField* binding = withBindings ? f.GetColumnBinding(c) : nullptr;
         PrintCell(dc, screen, cell, c, lefts, top, rowHeight, dataOnly ? binding : nullptr, fix, dataOnly);
@@ -419,12 +420,12 @@ void CRegularFormPrinter::PrintCell(CDC* dc, CDC* screen, CContentBlock* cell, i
     if (fillInMode == kFillInNotPrinted)
         return;
     // The cell inside its lines, in form pixels for the unit's layout.
-    const CLineStyle* leftLine = c > 0 ? f.GetColumnLineStyle(c - 1) : &f.m_lsBorder[kLeft];
-    const CLineStyle* rightLine = c + 1 < f.GetColumnCount() ? f.GetColumnLineStyle(c) : &f.m_lsBorder[kRight];
+    const CLineStyle* leftLine = c > 0 ? f.GetColumnLineStyle(c - 1) : &f.rd->m_lsBorder[kLeft];
+    const CLineStyle* rightLine = c + 1 < f.GetColumnCount() ? f.GetColumnLineStyle(c) : &f.rd->m_lsBorder[kRight];
     const int cl = leftLine ? HalfUp(leftLine->drawnWidth) : 0;
     const int cr = rightLine ? rightLine->drawnWidth / 2 : 0;
-    const int ch = HalfUp(f.m_lsInner.drawnWidth);
-    const CRect inner(cl, ch, f.GetColumnWidth(c) - cr, rowHeight - f.m_lsInner.drawnWidth / 2);
+    const int ch = HalfUp(f.rd->m_lsInner.drawnWidth);
+    const CRect inner(cl, ch, f.GetColumnWidth(c) - cr, rowHeight - f.rd->m_lsInner.drawnWidth / 2);
     if (inner.IsRectEmpty())
         return;
     CRect page(lefts[size_t(c)] + ScreenToPrinterX(doc, inner.left), top + ScreenToPrinterY(doc, inner.top),
@@ -434,9 +435,9 @@ void CRegularFormPrinter::PrintCell(CDC* dc, CDC* screen, CContentBlock* cell, i
         page.OffsetRect(-fix.x, -fix.y);
     CUnit* unit = f.GetColumnPainter(c);
     if (!unit) {
-        if (!f.m_pPainter)
-            f.m_pPainter = f.MakePainterUnit();
-        unit = f.m_pPainter;
+        if (!f.rd->m_pPainter)
+            f.rd->m_pPainter = f.MakePainterUnit();
+        unit = f.rd->m_pPainter;
     }
     unit->AttachContent(cell, &inner, screen, nullptr);
     if (fillInMode == kFillInDisplayForm)
@@ -452,10 +453,10 @@ void CRegularFormPrinter::RowLines(CDC* dc, const std::vector<int>& lefts, int t
     const CFormDocument* doc = f.GetDocument();
     const int columns = f.GetColumnCount();
     const int left = lefts.front(), right = lefts.back();
-    PrintRecordLine(dc, doc, f.m_lsInner, left, top, right, top);
-    PrintRecordLine(dc, doc, f.m_lsInner, left, bottom, right, bottom);
-    PrintRecordLine(dc, doc, f.m_lsBorder[kLeft], left, top, left, bottom);
-    PrintRecordLine(dc, doc, f.m_lsBorder[kRight], right, top, right, bottom);
+    PrintRecordLine(dc, doc, f.rd->m_lsInner, left, top, right, top);
+    PrintRecordLine(dc, doc, f.rd->m_lsInner, left, bottom, right, bottom);
+    PrintRecordLine(dc, doc, f.rd->m_lsBorder[kLeft], left, top, left, bottom);
+    PrintRecordLine(dc, doc, f.rd->m_lsBorder[kRight], right, top, right, bottom);
     for (int c = 0; c + 1 < columns; ++c)
         if (const CLineStyle* style = f.GetColumnLineStyle(c))
             PrintRecordLine(dc, doc, *style, lefts[size_t(c) + 1], top, lefts[size_t(c) + 1], bottom);
@@ -476,10 +477,10 @@ void CRegularFormPrinter::ListLines(CDC* dc, const std::vector<int>& lefts, int 
             PrintRecordLine(dc, doc, *style, lefts[size_t(c) + 1], top, lefts[size_t(c) + 1], bottom);
     for (size_t r = 0; r + 1 < bottoms.size(); ++r)
         PrintRecordLine(dc, doc, *bottoms[r].second, left, bottoms[r].first, right, bottoms[r].first);
-    PrintRecordLine(dc, doc, f.m_lsBorder[kTop], left, top, right, top);
-    PrintRecordLine(dc, doc, f.m_lsBorder[kBottom], left, bottom, right, bottom);
-    PrintRecordLine(dc, doc, f.m_lsBorder[kLeft], left, top, left, bottom);
-    PrintRecordLine(dc, doc, f.m_lsBorder[kRight], right, top, right, bottom);
+    PrintRecordLine(dc, doc, f.rd->m_lsBorder[kTop], left, top, right, top);
+    PrintRecordLine(dc, doc, f.rd->m_lsBorder[kBottom], left, bottom, right, bottom);
+    PrintRecordLine(dc, doc, f.rd->m_lsBorder[kLeft], left, top, left, bottom);
+    PrintRecordLine(dc, doc, f.rd->m_lsBorder[kRight], right, top, right, bottom);
 }
 
 // The rows go on until the first row of the last block: its further rows
@@ -497,14 +498,14 @@ int CRegularFormPrinter::FitRows(const RECT* page, FormPrintState* state, int ve
     const int available = PrinterToScreenY(doc, pageHeight - state->yOffset);
     const int pageRows = PrinterToScreenY(doc, pageHeight);
     // The larger half of the bottom line lies below the last row.
-    const int keep = HalfUp(f.m_lsBorder[kBottom].drawnWidth);
+    const int keep = HalfUp(f.rd->m_lsBorder[kBottom].drawnWidth);
     state->pageFull = state->finishedVertically = 0;
     state->further[0] = state->further[1] = state->further[2] = 0;
     POSITION pos = nullptr;
     int offset = 0;
     if (!f.GetRowBlockAt(state->firstRow, &pos, &offset))
         return -1;
-    const POSITION last = f.m_rows.List()->GetTailPosition();
+    const POSITION last = f.rd->m_rows.List()->GetTailPosition();
     const int limit = f.DrawnRowLimit();
     int sum = 0, rows = 0;
     auto finish = [&](int fitting) {
@@ -515,14 +516,14 @@ int CRegularFormPrinter::FitRows(const RECT* page, FormPrintState* state, int ve
     while (pos) {
         const POSITION at = pos;
         const CUnitArray* block = f.BlockAt(at);
-        f.m_rows.List()->GetNext(pos);
+        f.rd->m_rows.List()->GetNext(pos);
         const int span = at == last ? 1 : block->GetRowSpan();
         for (; offset < span; ++offset) {
             if (state->firstRow + rows >= limit) {
                 state->finishedVertically = 1;
                 return finish(sum);
             }
-            const int h = offset == 0 ? block->GetHeight() : f.m_nRowHeight;
+            const int h = offset == 0 ? block->GetHeight() : f.rd->m_nRowHeight;
             // A row that does not fit an empty page would never be placed.
             if (h + keep > pageRows)
                 AfxThrowUserException();
@@ -570,22 +571,22 @@ int CRegularFormPrinter::PrintRows(CDC* dc, const RECT* clip, const FormPrintCon
         // line under it.
         std::vector<std::pair<int, const CLineStyle*>> bottoms;
         int sum = 0;
-        const POSITION last = f.m_rows.List()->GetTailPosition();
+        const POSITION last = f.rd->m_rows.List()->GetTailPosition();
         for (int printed = 0; pos && (state->rowCount < 0 || printed < state->rowCount);) {
             const POSITION at = pos;
             CUnitArray* block = f.BlockAt(at);
             const int span = at == last ? 1 : block->GetRowSpan();
             if (offset >= span)
                 break;
-            const int h = offset == 0 ? block->GetHeight() : f.m_nRowHeight;
+            const int h = offset == 0 ? block->GetHeight() : f.rd->m_nRowHeight;
             if (offset == 0)
                 PrintRow(dc, &screen, block, lefts, origin.y + ScreenToPrinterY(doc, sum), h, CPoint(0, 0), dataOnly, 0);
             sum += h;
-            bottoms.emplace_back(sum, offset == 0 ? &block->LineStyle() : &f.m_lsDefault);
+            bottoms.emplace_back(sum, offset == 0 ? &block->LineStyle() : &f.rd->m_lsDefault);
             ++printed;
             if (++offset >= span) {
                 offset = 0;
-                f.m_rows.List()->GetNext(pos);
+                f.rd->m_rows.List()->GetNext(pos);
             }
         }
         const int bottom = origin.y + ScreenToPrinterY(doc, sum);

@@ -1,6 +1,7 @@
 // The lines the properties dialog shows for a bound form: the record set's
 // (in the forms that have one) and the current column's.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"
@@ -46,13 +47,13 @@ CString CRegularForm::UpdatableText(CDaoRecordset* rs)
 void CRegularForm::AppendPropertyLines(CStringArray* lines, CString* query)
 {
     (void)query;
-    const int column = m_nCurCol;
-    const int field = column >= 0 && size_t(column) < m_aColumnField.size() ? m_aColumnField[size_t(column)] : -1;
-    if (field < 0 || field >= GetFieldCount() || size_t(field) >= m_aFieldKinds.size()) {
+    const int column = rd->m_nCurCol;
+    const int field = column >= 0 && size_t(column) < rd->m_aColumnField.size() ? rd->m_aColumnField[size_t(column)] : -1;
+    if (field < 0 || field >= GetFieldCount() || size_t(field) >= rd->m_aFieldKinds.size()) {
         if (!FindCalcSetting(column))
             return;
         const int valueType =
-            column >= 0 && size_t(column) < m_aColumnValueTypes.size() ? m_aColumnValueTypes[size_t(column)] : -1;
+            column >= 0 && size_t(column) < rd->m_aColumnValueTypes.size() ? rd->m_aColumnValueTypes[size_t(column)] : -1;
         AddUtf8(lines, "计算");
         lines->Add(CString());
         lines->Add(GetFieldKindTitle(valueType));
@@ -61,17 +62,17 @@ void CRegularForm::AppendPropertyLines(CStringArray* lines, CString* query)
         return;
     }
     AddUtf8(lines, "字段");
-    lines->Add(m_pFieldNames->GetAt(field));
-    lines->Add(GetFieldKindTitle(m_aFieldKinds[size_t(field)]));
-    const int stored = size_t(field) < m_aFieldSizes.size() ? m_aFieldSizes[size_t(field)] : 0;
+    lines->Add(rd->m_pFieldNames->GetAt(field));
+    lines->Add(GetFieldKindTitle(rd->m_aFieldKinds[size_t(field)]));
+    const int stored = size_t(field) < rd->m_aFieldSizes.size() ? rd->m_aFieldSizes[size_t(field)] : 0;
     CString size;
     if (stored == 0) {
         size = LoadStringById(kIdsVariableLength);
     } else if (stored == kSizeFromRecordset) {
         const int index = GetFieldToRecordset(field);
-        if (m_pRecordset && index >= 0 && index < m_pRecordset->GetFieldCount()) {
+        if (rd->m_pRecordset && index >= 0 && index < rd->m_pRecordset->GetFieldCount()) {
             CDaoFieldInfo info;
-            m_pRecordset->GetFieldInfo(index, info);
+            rd->m_pRecordset->GetFieldInfo(index, info);
             size.Format("%d", int(info.m_lSize));
         }
     } else {

@@ -4,6 +4,7 @@
 // change is one undo step that names its column, so that undoing it leaves
 // the form and its rows as they are.
 #include "forms/RegularForm_p.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "grid/BindingBytes.h"
 #include "grid/RecordHintValues.h"
@@ -44,10 +45,10 @@ CRegularFormGridEdits::BindingCopy CopyColumnBinding(int column, CUnitField* bin
 
 CUnit* CRegularForm::PropertyGridUnit(int* index)
 {
-    if (!d->m_pActiveUnit || m_nCurCol < 0 || m_nCurCol >= m_aBindings.GetSize())
+    if (!d->m_pActiveUnit || rd->m_nCurCol < 0 || rd->m_nCurCol >= rd->m_aBindings.GetSize())
         return nullptr;
     BindUnitToColumn();
-    *index = m_nCurCol;
+    *index = rd->m_nCurCol;
     return d->m_pActiveUnit;
 }
 
@@ -106,11 +107,11 @@ BOOL CRegularForm::SaveUnitInputList()
 
 void CRegularForm::AdoptUnitBinding()
 {
-    if (!d->m_pActiveUnit || m_nCurCol < 0 || m_nCurCol >= m_aBindings.GetSize())
+    if (!d->m_pActiveUnit || rd->m_nCurCol < 0 || rd->m_nCurCol >= rd->m_aBindings.GetSize())
         return;
     CUnitField* made = d->m_pActiveUnit->GetBinding();
-    if (made && !GetColumnBinding(m_nCurCol))
-        m_aBindings[m_nCurCol] = made;
+    if (made && !GetColumnBinding(rd->m_nCurCol))
+        rd->m_aBindings[rd->m_nCurCol] = made;
 }
 
 int CRegularForm::SetRecordHint(const CString* source, int flag, const CString* textA, const CString* textB,
@@ -125,7 +126,7 @@ int CRegularFormGridEdits::SetRecordHintSource(const CString& source, int flag, 
                                                const CString& textB, int value)
 {
     m_form.BindUnitToColumn();
-    const int column = m_form.m_nCurCol;
+    const int column = m_form.rd->m_nCurCol;
     CUnitField* binding = m_form.GetColumnBinding(column);
     if (!binding || !m_form.CanSetRecordHint())
         return 0;

@@ -3,6 +3,7 @@
 // block and rows deleted are given back to it. Positions are kept as row
 // indexes and found again in the blocks after each change.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/CellCalc.h"
 #include "grid/TableFormPrivate.h"
@@ -32,8 +33,8 @@ constexpr int kMostInsertedColumns = 100;
 std::array<int, 4> CRegularForm::RowEditMarks(int outerRow, int outerColumn) const
 {
     if (d->m_bInnerForm)
-        return {outerRow, outerColumn, m_rows.Cur().row, m_nCurCol};
-    return {m_rows.Cur().row, m_nCurCol, m_anCombinedMarks[0], m_anCombinedMarks[1]};
+        return {outerRow, outerColumn, rd->m_rows.Cur().row, rd->m_nCurCol};
+    return {rd->m_rows.Cur().row, rd->m_nCurCol, rd->m_anCombinedMarks[0], rd->m_anCombinedMarks[1]};
 }
 
 void CRegularForm::RelocatePositions(int curRow, int topRow)
@@ -43,26 +44,26 @@ void CRegularForm::RelocatePositions(int curRow, int topRow)
     RowPosition top{nullptr, 0, std::clamp(topRow, 0, last)};
     GetRowBlockAt(cur.row, &cur.block, &cur.offset);
     GetRowBlockAt(top.row, &top.block, &top.offset);
-    m_rows.Cur() = cur;
-    m_rows.Top() = top;
+    rd->m_rows.Cur() = cur;
+    rd->m_rows.Top() = top;
 }
 
 int CRegularForm::InsertRowAtLine(int after, int height, int count, int outerRow, int outerColumn, int record,
                                   int ownBlock)
 {
-    if (!m_rows.List() || m_rows.List()->IsEmpty() || count <= 0 || !m_rows.Cur().block)
+    if (!rd->m_rows.List() || rd->m_rows.List()->IsEmpty() || count <= 0 || !rd->m_rows.Cur().block)
         return 0;
-    const POSITION lastPos = m_rows.List()->GetTailPosition();
-    if (m_rows.Cur().block == lastPos && (after || m_rows.Cur().offset > 0))
+    const POSITION lastPos = rd->m_rows.List()->GetTailPosition();
+    if (rd->m_rows.Cur().block == lastPos && (after || rd->m_rows.Cur().offset > 0))
         return 0;
     CUnitArray* last = BlockAt(lastPos);
     const bool lastGoes = last->GetFurtherRows() < count;
     // The current block cannot give itself up: its current row would go.
-    if (lastGoes && (!last->IsEmpty() || lastPos == m_rows.Cur().block)) {
+    if (lastGoes && (!last->IsEmpty() || lastPos == rd->m_rows.Cur().block)) {
         MessageBoxAndRepaint(kIdsLastRowWouldBeLost, MB_OK);
         return 0;
     }
-    const int h = height > 0 ? height : m_nRowHeight;
+    const int h = height > 0 ? height : rd->m_nRowHeight;
     if (record) {
         const std::array<int, 4> marks = RowEditMarks(outerRow, outerColumn);
         const int head[4] = {after, h, count, ownBlock};
@@ -71,27 +72,27 @@ int CRegularForm::InsertRowAtLine(int after, int height, int count, int outerRow
     }
     FinishCellInput();
     if (lastGoes) {
-        m_rows.List()->RemoveAt(lastPos);
+        rd->m_rows.List()->RemoveAt(lastPos);
         delete last;
     } else {
         last->SetFurtherRows(last->GetFurtherRows() - count);
     }
-    int curRow = m_rows.Cur().row;
+    int curRow = rd->m_rows.Cur().row;
     if (ownBlock)
         SplitRowBlockAtCurrent(0);
-    CUnitArray* current = BlockAt(m_rows.Cur().block);
+    CUnitArray* current = BlockAt(rd->m_rows.Cur().block);
     const int firstInserted = after ? curRow + 1 : curRow;
     if (after) {
         current->SetFurtherRows(current->GetFurtherRows() + count);
     } else {
-        POSITION previous = m_rows.Cur().block;
-        m_rows.List()->GetPrev(previous);
-        if (m_rows.Cur().offset > 0)
+        POSITION previous = rd->m_rows.Cur().block;
+        rd->m_rows.List()->GetPrev(previous);
+        if (rd->m_rows.Cur().offset > 0)
             current->SetFurtherRows(current->GetFurtherRows() + count);
         else if (previous)
             BlockAt(previous)->SetFurtherRows(BlockAt(previous)->GetFurtherRows() + count);
         else
-            m_rows.List()->AddHead(NewRowBlock(h, count - 1));
+            rd->m_rows.List()->AddHead(NewRowBlock(h, count - 1));
         curRow += count;
     }
     // Only a block's first row has its own height: every inserted row gets
@@ -102,7 +103,7 @@ int CRegularForm::InsertRowAtLine(int after, int height, int count, int outerRow
             if (CUnitArray* inserted = SplitRowBlockAt(&at, row))
                 inserted->SetHeight(h);
         }
-    RelocatePositions(curRow, m_rows.Top().row);
+    RelocatePositions(curRow, rd->m_rows.Top().row);
     AttachCurrentCell();
     RedrawAfterSizeChange();
     return 1;
@@ -110,44 +111,44 @@ int CRegularForm::InsertRowAtLine(int after, int height, int count, int outerRow
 
 int CRegularForm::DeleteCurrentRow(int outerRow, int outerColumn, int record)
 {
-    if (!m_rows.List() || m_rows.List()->IsEmpty() || !m_rows.Cur().block)
+    if (!rd->m_rows.List() || rd->m_rows.List()->IsEmpty() || !rd->m_rows.Cur().block)
         return 0;
-    const POSITION lastPos = m_rows.List()->GetTailPosition();
-    if (m_rows.Cur().block == lastPos && m_rows.Cur().offset > 0)
+    const POSITION lastPos = rd->m_rows.List()->GetTailPosition();
+    if (rd->m_rows.Cur().block == lastPos && rd->m_rows.Cur().offset > 0)
         return 0;
-    CUnitArray* block = BlockAt(m_rows.Cur().block);
-    POSITION previous = m_rows.Cur().block;
-    m_rows.List()->GetPrev(previous);
+    CUnitArray* block = BlockAt(rd->m_rows.Cur().block);
+    POSITION previous = rd->m_rows.Cur().block;
+    rd->m_rows.List()->GetPrev(previous);
     // A one-row form keeps its row.
-    if (!previous && m_rows.List()->GetCount() == 1 && block->GetFurtherRows() == 0)
+    if (!previous && rd->m_rows.List()->GetCount() == 1 && block->GetFurtherRows() == 0)
         return 0;
     if (record) {
         const std::array<int, 4> marks = RowEditMarks(outerRow, outerColumn);
         int top = 0, height = 0;
-        GetRowTopAndHeight(m_rows.Cur().row, &top, &height);
+        GetRowTopAndHeight(rd->m_rows.Cur().row, &top, &height);
         if (!RecordUndo(kUndoDeleteRow, marks.data(), &height))
             return 0;
     }
     FinishCellInput();
     if (d->m_pActiveUnit)
         d->m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
-    int curRow = m_rows.Cur().row;
-    if (m_rows.Cur().offset > 0) {
+    int curRow = rd->m_rows.Cur().row;
+    if (rd->m_rows.Cur().offset > 0) {
         block->SetFurtherRows(block->GetFurtherRows() - 1);
     } else {
         if (!previous && block->GetFurtherRows() > 0)
-            SplitAfterFirstRow(m_rows.Cur().block);
+            SplitAfterFirstRow(rd->m_rows.Cur().block);
         else if (previous)
             BlockAt(previous)->SetFurtherRows(BlockAt(previous)->GetFurtherRows() + block->GetFurtherRows());
         // The last block of one row: the last row of the block before it.
-        if (m_rows.Cur().block == lastPos)
+        if (rd->m_rows.Cur().block == lastPos)
             --curRow;
-        m_rows.List()->RemoveAt(m_rows.Cur().block);
+        rd->m_rows.List()->RemoveAt(rd->m_rows.Cur().block);
         delete block;
     }
-    CUnitArray* last = BlockAt(m_rows.List()->GetTailPosition());
+    CUnitArray* last = BlockAt(rd->m_rows.List()->GetTailPosition());
     last->SetFurtherRows(last->GetFurtherRows() + 1);
-    RelocatePositions(curRow, m_rows.Top().row);
+    RelocatePositions(curRow, rd->m_rows.Top().row);
     AttachCurrentCell();
     RedrawAfterSizeChange();
     return 1;
@@ -155,7 +156,7 @@ int CRegularForm::DeleteCurrentRow(int outerRow, int outerColumn, int record)
 
 int CRegularForm::CanDeleteColumn(UINT* message) const
 {
-    const CUnitField* binding = GetColumnBinding(m_nCurCol);
+    const CUnitField* binding = GetColumnBinding(rd->m_nCurCol);
     if (binding && binding->IsDefinition() && binding->Definition().sourceKind == kSourceViewField) {
         if (message)
             *message = kIdsViewFieldColumn;
@@ -171,22 +172,22 @@ CUnitField* CRegularForm::NewColumnBinding() const
 
 int CRegularForm::InsertColumnsAt(int at, int width, int count)
 {
-    for (POSITION p = m_rows.List()->GetHeadPosition(); p;) {
+    for (POSITION p = rd->m_rows.List()->GetHeadPosition(); p;) {
         CUnitArray* block = BlockAt(p);
-        m_rows.List()->GetNext(p);
+        rd->m_rows.List()->GetNext(p);
         for (int k = 0; k < count; ++k)
             block->InsertAt(at + k, MakeContentBlock(k));
     }
-    const bool secondUnits = m_aEditUnits2.GetSize() == GetColumnCount();
+    const bool secondUnits = rd->m_aEditUnits2.GetSize() == GetColumnCount();
     for (int k = 0; k < count; ++k) {
-        m_aColWidths.InsertAt(at + k, DWORD(width));
-        m_aColLineStyles.InsertAt(at + k, new CLineStyle(m_lsInner));
-        m_aBindings.InsertAt(at + k, NewColumnBinding());
-        m_aEditUnits.InsertAt(at + k, static_cast<void*>(nullptr));
+        rd->m_aColWidths.InsertAt(at + k, DWORD(width));
+        rd->m_aColLineStyles.InsertAt(at + k, new CLineStyle(rd->m_lsInner));
+        rd->m_aBindings.InsertAt(at + k, NewColumnBinding());
+        rd->m_aEditUnits.InsertAt(at + k, static_cast<void*>(nullptr));
         if (secondUnits)
-            m_aEditUnits2.InsertAt(at + k, static_cast<void*>(nullptr));
+            rd->m_aEditUnits2.InsertAt(at + k, static_cast<void*>(nullptr));
     }
-    for (int c = at; c < m_aBindings.GetSize(); ++c)
+    for (int c = at; c < rd->m_aBindings.GetSize(); ++c)
         GetColumnBinding(c)->SetNumber(c);
     InsertColumnFieldEntries(at, count);
     ShiftColumnCalcs(at, count);
@@ -197,16 +198,16 @@ int CRegularForm::InsertColumnsAt(int at, int width, int count)
 int CRegularForm::InsertColumnAtLine(int after, int width, int count, int unused)
 {
     (void)unused;
-    if (count <= 0 || count > kMostInsertedColumns || !m_rows.List() || m_nCurCol < 0)
+    if (count <= 0 || count > kMostInsertedColumns || !rd->m_rows.List() || rd->m_nCurCol < 0)
         return 0;
-    const int w = width > 0 ? width : m_nDefColWidth;
+    const int w = width > 0 ? width : rd->m_nDefColWidth;
     const int head[3] = {after ? 1 : 0, w, count};
     if (!RecordUndo(kUndoInsertColumns, head))
         return 0;
     FinishCellInput();
-    InsertColumnsAt(m_nCurCol + (after ? 1 : 0), w, count);
+    InsertColumnsAt(rd->m_nCurCol + (after ? 1 : 0), w, count);
     if (!after)
-        m_nCurCol += count;
+        rd->m_nCurCol += count;
     BindUnitToColumn();
     AttachCurrentCell();
     RedrawAfterSizeChange();
@@ -215,19 +216,19 @@ int CRegularForm::InsertColumnAtLine(int after, int width, int count, int unused
 
 void CRegularForm::RemoveColumnAt(int column)
 {
-    for (POSITION p = m_rows.List()->GetHeadPosition(); p;) {
+    for (POSITION p = rd->m_rows.List()->GetHeadPosition(); p;) {
         CUnitArray* block = BlockAt(p);
-        m_rows.List()->GetNext(p);
+        rd->m_rows.List()->GetNext(p);
         if (column < block->GetSize()) {
             delete block->GetCell(column);
             block->RemoveAt(column);
         }
     }
-    delete static_cast<CLineStyle*>(m_aColLineStyles[column]);
-    m_aColLineStyles.RemoveAt(column);
+    delete static_cast<CLineStyle*>(rd->m_aColLineStyles[column]);
+    rd->m_aColLineStyles.RemoveAt(column);
     delete GetColumnBinding(column);
-    m_aBindings.RemoveAt(column);
-    for (CPtrArray* units : {&m_aEditUnits, &m_aEditUnits2}) {
+    rd->m_aBindings.RemoveAt(column);
+    for (CPtrArray* units : {&rd->m_aEditUnits, &rd->m_aEditUnits2}) {
         if (column >= units->GetSize())
             continue;
         auto* unit = static_cast<CUnit*>(units->GetAt(column));
@@ -235,8 +236,8 @@ void CRegularForm::RemoveColumnAt(int column)
             DeleteColumnUnit(unit);
         units->RemoveAt(column);
     }
-    m_aColWidths.RemoveAt(column);
-    for (int c = column; c < m_aBindings.GetSize(); ++c)
+    rd->m_aColWidths.RemoveAt(column);
+    for (int c = column; c < rd->m_aBindings.GetSize(); ++c)
         GetColumnBinding(c)->SetNumber(c);
     RemoveColumnFieldEntries(column);
     ShiftColumnCalcs(column, -1);
@@ -245,7 +246,7 @@ void CRegularForm::RemoveColumnAt(int column)
 
 int CRegularForm::DeleteCurrentColumn()
 {
-    const int c = m_nCurCol;
+    const int c = rd->m_nCurCol;
     if (GetColumnCount() <= 1 || c < 0 || c >= GetColumnCount())
         return 0;
     UINT message = 0;
@@ -256,16 +257,16 @@ int CRegularForm::DeleteCurrentColumn()
     // Calculations reading or filling the column go first, each with its
     // own record, so that undoing them meets the columns they were made on.
     RemoveCalcsOfColumn(c);
-    const int values[4] = {m_rows.Cur().row, c, GetColumnWidth(c), 0};
+    const int values[4] = {rd->m_rows.Cur().row, c, GetColumnWidth(c), 0};
     if (!RecordUndo(kUndoDeleteColumn, values))
         return 0;
     const bool toNext = c < GetColumnCount() - 1;
-    ActivateCell(m_rows.Cur().row, toNext ? c + 1 : c - 1, 0);
-    if (m_nCurCol == c) // the cell refused to be left
+    ActivateCell(rd->m_rows.Cur().row, toNext ? c + 1 : c - 1, 0);
+    if (rd->m_nCurCol == c) // the cell refused to be left
         return 0;
     RemoveColumnAt(c);
     if (toNext)
-        m_nCurCol -= 1;
+        rd->m_nCurCol -= 1;
     BindUnitToColumn();
     AttachCurrentCell();
     RedrawAfterSizeChange();

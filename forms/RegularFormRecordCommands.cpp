@@ -1,6 +1,7 @@
 // The state questions and small moves the view's record commands need of a
 // bound form.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "platform/dao/DaoRecordset.h"
 
@@ -16,16 +17,16 @@ constexpr short kRightNoAccess = 8;
 
 int CRegularForm::AppendNewRecord()
 {
-    if (!m_pRecordset || IsOnAppendRow())
+    if (!rd->m_pRecordset || IsOnAppendRow())
         return 0;
     return GoToAppendRow();
 }
 
 int CRegularForm::CanCommit() const
 {
-    if (!HasRecordBinding() || !m_pRecordset || GetColumnCount() == 0)
+    if (!HasRecordBinding() || !rd->m_pRecordset || GetColumnCount() == 0)
         return 0;
-    switch (m_nUserRight) {
+    switch (rd->m_nUserRight) {
     case kRightReadOnly:
     case kRightDeleteOnly:
     case kRightNoAccess: return 0;
@@ -36,10 +37,10 @@ int CRegularForm::CanCommit() const
         break;
     default: break;
     }
-    return m_pRecordset->CanUpdate();
+    return rd->m_pRecordset->CanUpdate();
 }
 
 int CRegularForm::CanFind() const
 {
-    return m_pRecordset && !(m_pRecordset->IsBOF() && m_pRecordset->IsEOF());
+    return rd->m_pRecordset && !(rd->m_pRecordset->IsBOF() && rd->m_pRecordset->IsEOF());
 }

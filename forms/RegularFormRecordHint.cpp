@@ -2,6 +2,7 @@
 // is typed into, the hint's records show beside it, found by what is typed;
 // the record picked there fills the row.
 #include "forms/RegularForm_p.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
@@ -42,7 +43,7 @@ bool HintHasName(const CStringArray* names, int first, const CString& name)
 
 CUnitField* CRegularFormRecordHint::ActiveBinding() const
 {
-    CUnitField* binding = m_form.GetColumnBinding(m_form.m_nCurCol);
+    CUnitField* binding = m_form.GetColumnBinding(m_form.rd->m_nCurCol);
     if (!binding && m_form.d->m_pActiveUnit)
         binding = m_form.d->m_pActiveUnit->GetBinding();
     return binding && binding->IsDefinition() ? binding : nullptr;
@@ -64,7 +65,7 @@ void CRegularForm::CancelRecordHint()
 
 int CRegularForm::ShowRecordHint(UINT key, int* result, int fromKeyDown, int keyAlreadyHandled, int force)
 {
-    if (!m_pProjectDb || !d->m_pActiveUnit || !HasRecordHintPopup())
+    if (!rd->m_pProjectDb || !d->m_pActiveUnit || !HasRecordHintPopup())
         return 0;
     if (!force && !GetProfileInt("ExplorerOption", "RecPrompt", 1))
         return 0;
@@ -100,14 +101,14 @@ int CRegularForm::ShowRecordHint(UINT key, int* result, int fromKeyDown, int key
 COleVariant CRegularFormRecordHint::TypedValue() const
 {
     const CString text = m_form.d->m_pActiveUnit ? m_form.d->m_pActiveUnit->GetText() : CString();
-    const int column = m_form.m_nCurCol;
-    const std::vector<int>& fields = m_form.m_aColumnField;
+    const int column = m_form.rd->m_nCurCol;
+    const std::vector<int>& fields = m_form.rd->m_aColumnField;
     const int field = column >= 0 && size_t(column) < fields.size() ? fields[size_t(column)] : -1;
     short daoType = dbText;
-    if (field >= 0 && m_form.m_pFieldTypes && size_t(field) < m_form.m_pFieldTypes->size())
-        daoType = (*m_form.m_pFieldTypes)[size_t(field)];
-    else if (field >= 0 && size_t(field) < m_form.m_aFieldKinds.size())
-        daoType = short(FieldKindToDaoType(m_form.m_aFieldKinds[size_t(field)]));
+    if (field >= 0 && m_form.rd->m_pFieldTypes && size_t(field) < m_form.rd->m_pFieldTypes->size())
+        daoType = (*m_form.rd->m_pFieldTypes)[size_t(field)];
+    else if (field >= 0 && size_t(field) < m_form.rd->m_aFieldKinds.size())
+        daoType = short(FieldKindToDaoType(m_form.rd->m_aFieldKinds[size_t(field)]));
     COleVariant value;
     // A text that is no value of its field yet is looked for as it stands.
     const CString format = m_form.GetColumnFormat(column);
@@ -135,7 +136,7 @@ CRect CRegularFormRecordHint::UnitScreenRect() const
 void CRegularFormRecordHint::MakeRequest(RecordHintRequest& request) const
 {
     const FieldDefinition& d = ActiveBinding()->Definition();
-    CZarnDoc* doc = m_form.m_pProjectDb->m_pDoc;
+    CZarnDoc* doc = m_form.rd->m_pProjectDb->m_pDoc;
     RecordHintDefinition hint;
     const CString& chosen = d.textsJtoO[0];
     const CString active = m_form.GetCurrentFieldName();
@@ -147,13 +148,13 @@ void CRegularFormRecordHint::MakeRequest(RecordHintRequest& request) const
     }
     request.positionField = hint.orderField.IsEmpty() ? active : hint.orderField;
     request.sourceFields.Add(request.positionField);
-    request.targetColumns.push_back(m_form.m_nCurCol);
+    request.targetColumns.push_back(m_form.rd->m_nCurCol);
     // The fields the hint's table shares with the form go along on a pick.
     const CStringArray* tableFields = doc && !hint.table.IsEmpty() ? doc->GetTableFields(hint.table) : nullptr;
-    for (int f = 0; m_form.m_pFieldNames && f < m_form.m_pFieldNames->GetSize(); ++f) {
-        const CString name = HintShortName(m_form.m_pFieldNames->GetAt(f));
-        const int column = size_t(f) < m_form.m_aFieldColumns.size() ? m_form.m_aFieldColumns[size_t(f)] : -1;
-        if (column < 0 || column == m_form.m_nCurCol || !HintHasName(tableFields, 1, name)
+    for (int f = 0; m_form.rd->m_pFieldNames && f < m_form.rd->m_pFieldNames->GetSize(); ++f) {
+        const CString name = HintShortName(m_form.rd->m_pFieldNames->GetAt(f));
+        const int column = size_t(f) < m_form.rd->m_aFieldColumns.size() ? m_form.rd->m_aFieldColumns[size_t(f)] : -1;
+        if (column < 0 || column == m_form.rd->m_nCurCol || !HintHasName(tableFields, 1, name)
             || HintHasName(&request.sourceFields, 0, name))
             continue;
         request.sourceFields.Add(name);
@@ -184,7 +185,7 @@ int CRegularForm::FillRowFromHint(const std::vector<int>& columns, const std::ve
     }
     if (written.empty() || !PutFieldValues(written, {}, taken))
         return 0;
-    if (CUnitArray* block = m_rows.Cur().offset == 0 && m_rows.Cur().block ? BlockAt(m_rows.Cur().block) : nullptr)
+    if (CUnitArray* block = rd->m_rows.Cur().offset == 0 && rd->m_rows.Cur().block ? BlockAt(rd->m_rows.Cur().block) : nullptr)
         for (int column : written)
             if (CContentBlock* cell = block->GetCell(column))
                 cell->SetModified(1);

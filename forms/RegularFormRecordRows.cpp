@@ -2,6 +2,7 @@
 // record, moves by a number of records and to a row, and seeks in an index;
 // the current field's name and cell references in texts.
 #include "forms/RegularForm_p.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
@@ -31,36 +32,36 @@ constexpr int kMaxSeekKeys = 13;
 
 int CRegularForm::ReloadVisibleRows()
 {
-    if (!m_pRecordset)
+    if (!rd->m_pRecordset)
         return 0;
     RowBlocks spare;
     TakeRowBlocks(&spare);
     COleVariant bookmark;
-    const bool marked = !m_pRecordset->IsBOF() && !m_pRecordset->IsEOF();
+    const bool marked = !rd->m_pRecordset->IsBOF() && !rd->m_pRecordset->IsEOF();
     if (marked)
-        bookmark = m_pRecordset->GetBookmark();
+        bookmark = rd->m_pRecordset->GetBookmark();
     NewCellLooks looks;
     const RecordRowLayout layout = MakeRowLayout();
-    CDaoDatabase* database = m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr;
+    CDaoDatabase* database = rd->m_pProjectDb ? &rd->m_pProjectDb->GetDaoDatabase() : nullptr;
     int result = 1;
     try {
-        for (int i = 0; i < m_nVisibleRows; ++i) {
-            if (m_pRecordset->IsEOF()) {
+        for (int i = 0; i < rd->m_nVisibleRows; ++i) {
+            if (rd->m_pRecordset->IsEOF()) {
                 if (i == 0)
                     MakeRecordBlock(&spare, &looks);
                 break;
             }
             const NewCellLooks* renew = nullptr;
             CUnitArray* block = MakeRecordBlock(&spare, &looks, &renew);
-            block->LoadFromRecord(m_pRecordset, layout, database, renew);
+            block->LoadFromRecord(rd->m_pRecordset, layout, database, renew);
             ClearRowMarks(block);
             CString message;
             if (!AcceptLoadedRow(i, message)) {
-                m_rows.Cur().row = 0;
+                rd->m_rows.Cur().row = 0;
                 break;
             }
             RecalcReadRow(block);
-            m_pRecordset->MoveNext();
+            rd->m_pRecordset->MoveNext();
         }
     } catch (CDaoException* e) {
         CMsgBatch::AddDaoError(e);
@@ -75,10 +76,10 @@ int CRegularForm::ReloadVisibleRows()
         result = 0;
     }
     if (marked)
-        m_pRecordset->SetBookmark(bookmark);
-    if (m_rows.List()->IsEmpty())
+        rd->m_pRecordset->SetBookmark(bookmark);
+    if (rd->m_rows.List()->IsEmpty())
         return 0;
-    PlaceCurrentAfterLoad(!result, CanAddRecords() ? m_nAppendRows : 0);
+    PlaceCurrentAfterLoad(!result, CanAddRecords() ? rd->m_nAppendRows : 0);
     InvalidateLogical(GetRecordAreaOuterBounds());
     return result;
 }
@@ -88,41 +89,41 @@ static int LoadedRecordRows(const CPtrList* rows) { return rows ? int(rows->GetC
 
 int CRegularForm::MoveRows(int delta)
 {
-    if (!m_pRecordset)
+    if (!rd->m_pRecordset)
         return 0;
     if (!SaveRecord())
         return 1;
     try {
-        m_pRecordset->Move(delta);
+        rd->m_pRecordset->Move(delta);
     } catch (CException* e) {
         e->Delete();
     }
-    if (m_pRecordset->IsEOF() && !m_pRecordset->IsBOF())
-        m_pRecordset->MoveLast();
-    else if (m_pRecordset->IsBOF() && !m_pRecordset->IsEOF())
-        m_pRecordset->MoveFirst();
+    if (rd->m_pRecordset->IsEOF() && !rd->m_pRecordset->IsBOF())
+        rd->m_pRecordset->MoveLast();
+    else if (rd->m_pRecordset->IsBOF() && !rd->m_pRecordset->IsEOF())
+        rd->m_pRecordset->MoveFirst();
     CUpdateGuard update(this);
     CCaretGuard caret(GetViewWnd());
     const int result = ReloadVisibleRows();
     // The record set stands on the current row's record, as GoToRow expects.
-    const int loaded = std::min(m_nVisibleRows, LoadedRecordRows(m_rows.List()));
-    const int row = std::clamp(m_rows.Cur().row, 0, std::max(0, loaded - 1));
+    const int loaded = std::min(rd->m_nVisibleRows, LoadedRecordRows(rd->m_rows.List()));
+    const int row = std::clamp(rd->m_rows.Cur().row, 0, std::max(0, loaded - 1));
     if (row > 0)
-        m_pRecordset->Move(row);
-    ActivateLoadedCell(row, m_nCurCol, 1);
+        rd->m_pRecordset->Move(row);
+    ActivateLoadedCell(row, rd->m_nCurCol, 1);
     return result;
 }
 
 int CRegularForm::GoToRow(int row, int column)
 {
-    if (!m_pRecordset)
+    if (!rd->m_pRecordset)
         return 0;
-    if (row != m_rows.Cur().row && !SaveRecord())
+    if (row != rd->m_rows.Cur().row && !SaveRecord())
         return 0;
-    if (column != m_nCurCol && RefusesToLeaveCell())
+    if (column != rd->m_nCurCol && RefusesToLeaveCell())
         return 0;
     try {
-        m_pRecordset->Move(row - m_rows.Cur().row);
+        rd->m_pRecordset->Move(row - rd->m_rows.Cur().row);
     } catch (CDaoException* e) {
         CMsgBatch::AddDaoError(e);
         e->Delete();
@@ -132,28 +133,28 @@ int CRegularForm::GoToRow(int row, int column)
         e->Delete();
         return 0;
     }
-    m_nCurCol = std::clamp(column, 0, std::max(0, GetColumnCount() - 1));
-    if (m_pRecordset->IsBOF())
+    rd->m_nCurCol = std::clamp(column, 0, std::max(0, GetColumnCount() - 1));
+    if (rd->m_pRecordset->IsBOF())
         return MoveFirstRecord(1, 1, 1);
-    if (m_pRecordset->IsEOF())
+    if (rd->m_pRecordset->IsEOF())
         return MoveLastRecord(1, 1);
     CUpdateGuard update(this);
     CCaretGuard caret(GetViewWnd());
-    if (row >= m_nVisibleRows || row >= LoadedRecordRows(m_rows.List())) {
+    if (row >= rd->m_nVisibleRows || row >= LoadedRecordRows(rd->m_rows.List())) {
         // Past the window: the rows are loaded again with the record at the
         // same place in the next window.
-        const int place = row % std::max(1, m_nVisibleRows);
-        m_pRecordset->Move(-place);
-        if (m_pRecordset->IsBOF())
-            m_pRecordset->MoveFirst();
+        const int place = row % std::max(1, rd->m_nVisibleRows);
+        rd->m_pRecordset->Move(-place);
+        if (rd->m_pRecordset->IsBOF())
+            rd->m_pRecordset->MoveFirst();
         ReloadVisibleRows();
-        m_pRecordset->Move(place);
-        ActivateLoadedCell(place, m_nCurCol, 1);
+        rd->m_pRecordset->Move(place);
+        ActivateLoadedCell(place, rd->m_nCurCol, 1);
     } else if (row < 0) {
         ReloadVisibleRows();
-        ActivateLoadedCell(0, m_nCurCol, 1);
+        ActivateLoadedCell(0, rd->m_nCurCol, 1);
     } else {
-        ActivateCell(row, m_nCurCol, kFinishOldCell);
+        ActivateCell(row, rd->m_nCurCol, kFinishOldCell);
     }
     return 1;
 }
@@ -175,16 +176,16 @@ int CRegularForm::SeekInIndex(const CString& index, const CStringArray& keys, co
             TextToVariant(keys[int(i)], values[i], short(FieldKindToDaoType(kind)), CString(), format, FALSE,
                           FALSE);
         }
-        m_pRecordset->SetCurrentIndex(index);
-        if (m_pRecordset->Seek(op, values.data(), WORD(values.size()))) {
-            m_bIndexOrder = 1;
+        rd->m_pRecordset->SetCurrentIndex(index);
+        if (rd->m_pRecordset->Seek(op, values.data(), WORD(values.size()))) {
+            rd->m_bIndexOrder = 1;
             if (CScrollBar* bar = GetRecordBar(); bar && bar->GetSafeHwnd())
                 bar->EnableWindow(FALSE);
             CUpdateGuard update(this);
             CCaretGuard caret(GetViewWnd());
-            m_rows.Cur().row = 0;
+            rd->m_rows.Cur().row = 0;
             ReloadVisibleRows();
-            ActivateLoadedCell(0, m_nCurCol, 1);
+            ActivateLoadedCell(0, rd->m_nCurCol, 1);
             return 1;
         }
         Refresh();
@@ -201,10 +202,10 @@ int CRegularForm::SeekInIndex(const CString& index, const CStringArray& keys, co
 
 CString CRegularForm::GetCurrentFieldName()
 {
-    const int field = m_nCurCol < int(m_aColumnField.size()) ? m_aColumnField[size_t(m_nCurCol)] : -1;
-    if (field < 0 || !m_pFieldNames)
+    const int field = rd->m_nCurCol < int(rd->m_aColumnField.size()) ? rd->m_aColumnField[size_t(rd->m_nCurCol)] : -1;
+    if (field < 0 || !rd->m_pFieldNames)
         return CString();
-    const CString& name = m_pFieldNames->GetAt(field);
+    const CString& name = rd->m_pFieldNames->GetAt(field);
     const int dot = name.ReverseFind('.');
     return dot >= 0 ? name.Mid(dot + 1) : name;
 }
@@ -220,9 +221,9 @@ CString CRegularForm::ExpandFieldReferences(CString text) { return SubstituteCel
 
 int CRegularForm::GetCurrentRowHeight() const
 {
-    if (m_rows.Cur().offset == 0 && m_rows.Cur().block)
-        return BlockAt(m_rows.Cur().block)->GetHeight();
-    return m_nRowHeight;
+    if (rd->m_rows.Cur().offset == 0 && rd->m_rows.Cur().block)
+        return BlockAt(rd->m_rows.Cur().block)->GetHeight();
+    return rd->m_nRowHeight;
 }
 
 int CRegularForm::FindTextInTable(const CString& text, int forward, int fromCurrent)
@@ -232,12 +233,12 @@ int CRegularForm::FindTextInTable(const CString& text, int forward, int fromCurr
 
 int CRegularForm::FindTextInColumn(const CString& text, int forward, int fromCurrent)
 {
-    return FindTextInCells(text, forward, fromCurrent, m_nCurCol);
+    return FindTextInCells(text, forward, fromCurrent, rd->m_nCurCol);
 }
 
 int CRegularForm::FindTextInCells(const CString& text, int forward, int fromCurrent, int onlyColumn)
 {
-    if (text.IsEmpty() || !m_rows.List())
+    if (text.IsEmpty() || !rd->m_rows.List())
         return 0;
     if (fromCurrent && d->m_pActiveUnit && d->m_pActiveUnit->GetContent() &&
         d->m_pActiveUnit->FindText(d->m_pDC, text, forward, TRUE))
@@ -250,8 +251,8 @@ int CRegularForm::FindTextInCells(const CString& text, int forward, int fromCurr
     };
     std::vector<Place> places;
     int row = 0;
-    for (POSITION p = m_rows.List()->GetHeadPosition(); p;) {
-        auto* block = static_cast<CUnitArray*>(m_rows.List()->GetNext(p));
+    for (POSITION p = rd->m_rows.List()->GetHeadPosition(); p;) {
+        auto* block = static_cast<CUnitArray*>(rd->m_rows.List()->GetNext(p));
         for (int c = 0; c < GetColumnCount(); ++c)
             if (onlyColumn < 0 || c == onlyColumn)
                 places.push_back({row, c, block});
@@ -261,7 +262,7 @@ int CRegularForm::FindTextInCells(const CString& text, int forward, int fromCurr
     int at = forward ? 0 : count - 1;
     if (fromCurrent) {
         for (int i = 0; i < count; ++i)
-            if (places[size_t(i)].row == m_rows.Cur().row && places[size_t(i)].column == m_nCurCol)
+            if (places[size_t(i)].row == rd->m_rows.Cur().row && places[size_t(i)].column == rd->m_nCurCol)
                 at = forward ? i + 1 : i - 1;
     }
     for (; at >= 0 && at < count; at += forward ? 1 : -1) {
@@ -270,7 +271,7 @@ int CRegularForm::FindTextInCells(const CString& text, int forward, int fromCurr
         if (!cell || cell->GetText().Find(text) < 0)
             continue;
         MoveToCell(place.row, place.column, kFinishOldCell | kClearSelection);
-        if (m_rows.Cur().row != place.row || m_nCurCol != place.column)
+        if (rd->m_rows.Cur().row != place.row || rd->m_nCurCol != place.column)
             return 0; // the cell could not be left
         if (d->m_pActiveUnit && d->m_pActiveUnit->FindText(d->m_pDC, text, forward, FALSE))
             return 1;
@@ -281,21 +282,21 @@ int CRegularForm::FindTextInCells(const CString& text, int forward, int fromCurr
 int CRegularForm::CanEditCell(int row, int column, int* locked) const
 {
     (void)row;
-    const int kept = !IsColumnEnabled(column) || m_nTypeCheck == 32;
+    const int kept = !IsColumnEnabled(column) || rd->m_nTypeCheck == 32;
     if (locked)
         *locked = kept;
     const CUnit* unit = GetColumnUnit(column);
-    return !kept && m_nUserRight != 1 && !(unit && unit->IsReadOnly());
+    return !kept && rd->m_nUserRight != 1 && !(unit && unit->IsReadOnly());
 }
 
 int CRegularForm::GetSourceFields(CStringArray& names, CStringArray& captions, std::vector<int>& kinds)
 {
-    if (!m_pRecordset)
+    if (!rd->m_pRecordset)
         return 0;
     try {
-        for (int i = 0; i < m_pRecordset->GetFieldCount(); ++i) {
+        for (int i = 0; i < rd->m_pRecordset->GetFieldCount(); ++i) {
             CDaoFieldInfo info;
-            m_pRecordset->GetFieldInfo(i, info, AFX_DAO_SECONDARY_INFO);
+            rd->m_pRecordset->GetFieldInfo(i, info, AFX_DAO_SECONDARY_INFO);
             if (info.m_strSourceTable.IsEmpty() || info.m_strSourceField.IsEmpty())
                 continue;
             names.Add(info.m_strSourceTable + "." + info.m_strSourceField);

@@ -4,6 +4,7 @@
 // write into the passive tables are stored together or not at all. A row
 // whose write failed keeps its typed edits.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
@@ -81,18 +82,18 @@ struct TriggerHolder {
 
 int CRegularForm::CanChangeRecord() const
 {
-    return m_pRecordset && m_bSingleTable && m_pRecordset->CanUpdate()
-        && RightChanges(m_nUserRight, IsOnAppendRow() != 0);
+    return rd->m_pRecordset && rd->m_bSingleTable && rd->m_pRecordset->CanUpdate()
+        && RightChanges(rd->m_nUserRight, IsOnAppendRow() != 0);
 }
 
 int CRegularForm::CanAddRecord() const
 {
-    return m_pRecordset && m_bSingleTable && m_pRecordset->CanAppend() && RightAdds(m_nUserRight);
+    return rd->m_pRecordset && rd->m_bSingleTable && rd->m_pRecordset->CanAppend() && RightAdds(rd->m_nUserRight);
 }
 
 int CRegularForm::CanEditRecords()
 {
-    if (!m_pRecordset)
+    if (!rd->m_pRecordset)
         return 1;
     return IsOnAppendRow() ? CanAddRecord() : CanChangeRecord();
 }
@@ -121,18 +122,18 @@ void CRegularForm::TriggersWrote(const CString& operation, const CStringArray& p
         PassiveTablesChanged(passiveTables);
     if (activeChanged)
         RefreshCurrentRow();
-    if (m_triggerWrite)
-        m_triggerWrite(operation);
+    if (rd->m_triggerWrite)
+        rd->m_triggerWrite(operation);
 }
 
 CZarnDoc* CRegularForm::TriggerDocument() const
 {
-    return m_bUseTriggers && m_pProjectDb ? m_pProjectDb->m_pDoc : nullptr;
+    return rd->m_bUseTriggers && rd->m_pProjectDb ? rd->m_pProjectDb->m_pDoc : nullptr;
 }
 
 CString CRegularForm::GetTriggerTableName() const
 {
-    return m_strSourceTable.IsEmpty() ? SingleTableName() : m_strSourceTable;
+    return rd->m_strSourceTable.IsEmpty() ? SingleTableName() : rd->m_strSourceTable;
 }
 
 // ---- pending edits -----------------------------------------------------------------
@@ -151,17 +152,17 @@ void CRegularForm::CancelRecordEdit(int clear)
 {
     if (!IsDocumentModified())
         return;
-    CUnitArray* block = m_rows.Cur().offset == 0 && m_rows.Cur().block ? BlockAt(m_rows.Cur().block) : nullptr;
+    CUnitArray* block = rd->m_rows.Cur().offset == 0 && rd->m_rows.Cur().block ? BlockAt(rd->m_rows.Cur().block) : nullptr;
     if (d->m_pActiveUnit)
         d->m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
     if (block)
         block->ClearCells(0);
     try {
-        if (m_pRecordset && m_pRecordset->GetEditMode() != dbEditNone)
-            m_pRecordset->CancelUpdate();
-        if (block && !IsOnAppendRow() && OnRecord(m_pRecordset)) {
-            block->LoadFromRecord(m_pRecordset, MakeRowLayout(),
-                                  m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr);
+        if (rd->m_pRecordset && rd->m_pRecordset->GetEditMode() != dbEditNone)
+            rd->m_pRecordset->CancelUpdate();
+        if (block && !IsOnAppendRow() && OnRecord(rd->m_pRecordset)) {
+            block->LoadFromRecord(rd->m_pRecordset, MakeRowLayout(),
+                                  rd->m_pProjectDb ? &rd->m_pProjectDb->GetDaoDatabase() : nullptr);
             RecalcReadRow(block);
         }
     } catch (CDaoException* e) {
@@ -170,9 +171,9 @@ void CRegularForm::CancelRecordEdit(int clear)
     }
     {
         CUpdateGuard update(this);
-        if (m_rows.Cur().block)
-            ActivateLoadedCell(m_rows.Cur().row, m_nCurCol, 1);
-        InvalidateCellRange(m_rows.Cur().row, m_rows.Cur().row, 0, GetColumnCount() - 1);
+        if (rd->m_rows.Cur().block)
+            ActivateLoadedCell(rd->m_rows.Cur().row, rd->m_nCurCol, 1);
+        InvalidateCellRange(rd->m_rows.Cur().row, rd->m_rows.Cur().row, 0, GetColumnCount() - 1);
     }
     if (clear)
         ClearPendingEdits();
@@ -188,11 +189,11 @@ void CRegularForm::UndoRowEdits()
 
 void CRegularForm::UnmarkRowShowingStoredRecord()
 {
-    CUnitArray* block = m_rows.Cur().offset == 0 && m_rows.Cur().block ? BlockAt(m_rows.Cur().block) : nullptr;
-    if (!block || !IsDocumentModified() || IsOnAppendRow() || !OnRecord(m_pRecordset))
+    CUnitArray* block = rd->m_rows.Cur().offset == 0 && rd->m_rows.Cur().block ? BlockAt(rd->m_rows.Cur().block) : nullptr;
+    if (!block || !IsDocumentModified() || IsOnAppendRow() || !OnRecord(rd->m_pRecordset))
         return;
     try {
-        if (m_pRecordset->GetEditMode() == dbEditNone && block->MarksOnlyStoredValues(m_pRecordset, MakeRowLayout()))
+        if (rd->m_pRecordset->GetEditMode() == dbEditNone && block->MarksOnlyStoredValues(rd->m_pRecordset, MakeRowLayout()))
             ClearRowMarks(block);
     } catch (CDaoException* e) {
         e->Delete(); // the record unread: it stays changed
@@ -201,22 +202,22 @@ void CRegularForm::UnmarkRowShowingStoredRecord()
 
 void CRegularForm::SetUserNameCell()
 {
-    if (m_nUserNameColumn < 0 || !m_pProjectDb || !m_pProjectDb->m_pDoc)
+    if (rd->m_nUserNameColumn < 0 || !rd->m_pProjectDb || !rd->m_pProjectDb->m_pDoc)
         return;
-    const CString name = m_pProjectDb->m_pDoc->GetCurrentUserName();
-    if (!name.IsEmpty() && m_rows.Cur().offset == 0 && m_rows.Cur().block)
-        SetBlockCellText(BlockAt(m_rows.Cur().block), m_nUserNameColumn, name);
+    const CString name = rd->m_pProjectDb->m_pDoc->GetCurrentUserName();
+    if (!name.IsEmpty() && rd->m_rows.Cur().offset == 0 && rd->m_rows.Cur().block)
+        SetBlockCellText(BlockAt(rd->m_rows.Cur().block), rd->m_nUserNameColumn, name);
 }
 
 int CRegularForm::SetUserNameField(CDaoRecordset* recordset)
 {
-    if (m_nUserNameColumn < 0 || !m_pProjectDb || !m_pProjectDb->m_pDoc || !recordset)
-        return m_nUserNameColumn;
-    const CString name = m_pProjectDb->m_pDoc->GetCurrentUserName();
-    const int field = size_t(m_nUserNameColumn) < m_aColumnField.size() ? m_aColumnField[size_t(m_nUserNameColumn)] : -1;
+    if (rd->m_nUserNameColumn < 0 || !rd->m_pProjectDb || !rd->m_pProjectDb->m_pDoc || !recordset)
+        return rd->m_nUserNameColumn;
+    const CString name = rd->m_pProjectDb->m_pDoc->GetCurrentUserName();
+    const int field = size_t(rd->m_nUserNameColumn) < rd->m_aColumnField.size() ? rd->m_aColumnField[size_t(rd->m_nUserNameColumn)] : -1;
     if (!name.IsEmpty() && field >= 0)
         recordset->SetFieldValue(field, COleVariant(name));
-    return m_nUserNameColumn;
+    return rd->m_nUserNameColumn;
 }
 
 // ---- checks and the failure dialog ----------------------------------------------------
@@ -233,21 +234,21 @@ int CRegularForm::ShowSaveError(const CString& text, const CString& details)
 
 int CRegularForm::ValidateCurrentRow()
 {
-    if (!m_rows.Cur().block || m_rows.Cur().offset != 0)
+    if (!rd->m_rows.Cur().block || rd->m_rows.Cur().offset != 0)
         return 0;
     CString message;
     int result = 1;
     if (d->m_pActiveUnit && !ValidateActiveUnit()) {
         message = BatchTexts();
         result = 0;
-    } else if (m_pRecordset) {
+    } else if (rd->m_pRecordset) {
         try {
             const RecordRowLayout layout = MakeRowLayout();
-            CUnitArray* row = BlockAt(m_rows.Cur().block);
+            CUnitArray* row = BlockAt(rd->m_rows.Cur().block);
             // A new record takes every cell; a record's unchanged fields stay as stored.
             const auto which = IsOnAppendRow() ? CUnitArray::kEveryColumn : CUnitArray::kChangedColumns;
-            result = row->CheckRequiredFields(m_pRecordset, layout, &message)
-                     && row->CheckFieldValues(m_pRecordset, layout, &message, which);
+            result = row->CheckRequiredFields(rd->m_pRecordset, layout, &message)
+                     && row->CheckFieldValues(rd->m_pRecordset, layout, &message, which);
         } catch (CDaoException* e) {
             CMsgBatch::AddDaoError(e);
             e->Delete();
@@ -269,16 +270,16 @@ int CRegularForm::ValidateCurrentRow()
 // record scroll bar, which counts positions, is of no use then.
 void CRegularForm::EnterIndexOrderAfterWrite()
 {
-    if (m_bIndexOrder || !IsTableType() || m_pRecordset->GetCurrentIndex().IsEmpty())
+    if (rd->m_bIndexOrder || !IsTableType() || rd->m_pRecordset->GetCurrentIndex().IsEmpty())
         return;
-    m_bIndexOrder = 1;
+    rd->m_bIndexOrder = 1;
     if (CScrollBar* bar = GetRecordBar(); bar && bar->GetSafeHwnd())
         bar->EnableWindow(FALSE);
 }
 
 int CRegularForm::SaveRecord()
 {
-    if (!m_pRecordset)
+    if (!rd->m_pRecordset)
         return 1;
     if (!IsDocumentModified()) {
         ClearPendingEdits();
@@ -293,7 +294,7 @@ int CRegularForm::SaveRecord()
     SetUserNameCell();
     if (!ValidateCurrentRow())
         return 0;
-    if (!m_pFieldTypes && !rsPrepareColsType())
+    if (!rd->m_pFieldTypes && !rsPrepareColsType())
         return 0;
     BeforeSaveRecord();
     if (IsOnAppendRow()) {
@@ -309,13 +310,13 @@ int CRegularForm::SaveRecord()
     try {
         if (d->m_pActiveUnit && d->m_pDC)
             d->m_pActiveUnit->ClearSelection(d->m_pDC);
-        if (OnRecord(m_pRecordset)) {
-            bookmark = m_pRecordset->GetBookmark();
+        if (OnRecord(rd->m_pRecordset)) {
+            bookmark = rd->m_pRecordset->GetBookmark();
             marked = true;
         }
         if (CZarnDoc* doc = TriggerDocument()) {
             trigger.check = std::make_unique<CTriggerCheck>(1);
-            if (!trigger.check->PrepareChecked(GetTriggerTableName(), doc, m_pRecordset,
+            if (!trigger.check->PrepareChecked(GetTriggerTableName(), doc, rd->m_pRecordset,
                                                kTriggerChange, this, FALSE, nullptr, nullptr)) {
                 trigger.check.reset();
                 ShowSaveError(BatchTexts("\"触发准备\"失败。"), CString());
@@ -323,11 +324,11 @@ int CRegularForm::SaveRecord()
                 return 0;
             }
         }
-        CUnitArray* block = BlockAt(m_rows.Cur().block);
+        CUnitArray* block = BlockAt(rd->m_rows.Cur().block);
         const RecordRowLayout layout = MakeRowLayout();
-        m_pRecordset->Edit();
-        if (!block->ShowsStoredRecord(m_pRecordset, layout)) {
-            m_pRecordset->CancelUpdate();
+        rd->m_pRecordset->Edit();
+        if (!block->ShowsStoredRecord(rd->m_pRecordset, layout)) {
+            rd->m_pRecordset->CancelUpdate();
             if (trigger.check)
                 trigger.check->Reset(TRUE, TRUE);
             // Nothing is written over: the row shows the record as it is stored now.
@@ -335,8 +336,8 @@ int CRegularForm::SaveRecord()
             AfxMessageBox(CString::FromUtf8(kRecordChangedElsewhere).GetString(), MB_OK | MB_ICONEXCLAMATION);
             return 0;
         }
-        block->WriteFields(m_pRecordset, layout, CUnitArray::kChangedColumns);
-        UpdateAddingPassiveRecords(*m_pRecordset, trigger.check ? trigger.check->GetAddPart() : nullptr);
+        block->WriteFields(rd->m_pRecordset, layout, CUnitArray::kChangedColumns);
+        UpdateAddingPassiveRecords(*rd->m_pRecordset, trigger.check ? trigger.check->GetAddPart() : nullptr);
         result = 1;
         CString message;
         if (!CheckWrittenRow(message)) {
@@ -345,8 +346,8 @@ int CRegularForm::SaveRecord()
         }
     } catch (CDaoException* e) {
         const LONG code = DaoCode(e);
-        if (m_pRecordset->GetEditMode() != dbEditNone)
-            m_pRecordset->CancelUpdate();
+        if (rd->m_pRecordset->GetEditMode() != dbEditNone)
+            rd->m_pRecordset->CancelUpdate();
         if (code == daoerr::RecordDeleted) {
             e->Delete();
             if (trigger.check)
@@ -378,7 +379,7 @@ int CRegularForm::SaveRecord()
             // The rollback took the record back: the row keeps its edits.
             result = 0;
             if (marked) {
-                ReturnToBookmark(*m_pRecordset, bookmark);
+                ReturnToBookmark(*rd->m_pRecordset, bookmark);
             }
             const CString details = CMsgBatch::GetDetailsText();
             const CString texts = BatchTexts("触发错误。");
@@ -405,7 +406,7 @@ int CRegularForm::AddRecord(int* added)
 {
     if (added)
         *added = 0;
-    if (!m_pFieldTypes && !rsPrepareColsType())
+    if (!rd->m_pFieldTypes && !rsPrepareColsType())
         return 0;
     if (!CanAddRecord() || !IsOnAppendRow() || !IsDocumentModified())
         return 1;
@@ -414,7 +415,7 @@ int CRegularForm::AddRecord(int* added)
     CMsgBatch batch;
     TriggerHolder trigger;
     if (CZarnDoc* doc = TriggerDocument()) {
-        trigger.check = std::make_unique<CTriggerCheck>(GetTriggerTableName(), doc, m_pRecordset, kTriggerAdd, this,
+        trigger.check = std::make_unique<CTriggerCheck>(GetTriggerTableName(), doc, rd->m_pRecordset, kTriggerAdd, this,
                                                         FALSE, nullptr);
         if (!trigger.check->IsReady()) {
             ShowSaveError(BatchTexts(), CString());
@@ -430,31 +431,31 @@ int CRegularForm::AddRecord(int* added)
     bool marked = false;
     int ok = 0;
     try {
-        if (OnRecord(m_pRecordset)) {
-            bookmark = m_pRecordset->GetBookmark();
+        if (OnRecord(rd->m_pRecordset)) {
+            bookmark = rd->m_pRecordset->GetBookmark();
             marked = true;
         }
-        m_pRecordset->AddNew();
+        rd->m_pRecordset->AddNew();
         // The keys come from the master record as it stands now, never from
         // what the row showed earlier; without them the line is not added.
         if (!RefreshKeyCells())
             ThrowDaoError(daoerr::NoCurrentRecord);
-        BlockAt(m_rows.Cur().block)->WriteFields(m_pRecordset, MakeRowLayout(), CUnitArray::kEveryColumn);
-        SetUserNameField(m_pRecordset);
+        BlockAt(rd->m_rows.Cur().block)->WriteFields(rd->m_pRecordset, MakeRowLayout(), CUnitArray::kEveryColumn);
+        SetUserNameField(rd->m_pRecordset);
         if (!FillLinkFields()) {
-            m_pRecordset->CancelUpdate();
+            rd->m_pRecordset->CancelUpdate();
             if (trigger.check)
                 trigger.check->Reset(TRUE, TRUE);
             ShowSaveError(BatchTexts(), CMsgBatch::GetDetailsText());
             CMsgBatch::Clear();
             return 0;
         }
-        UpdateAddingPassiveRecords(*m_pRecordset, trigger.check.get());
+        UpdateAddingPassiveRecords(*rd->m_pRecordset, trigger.check.get());
         ok = 1;
     } catch (CDaoException* e) {
         const LONG code = DaoCode(e);
-        if (m_pRecordset->GetEditMode() != dbEditNone)
-            m_pRecordset->CancelUpdate();
+        if (rd->m_pRecordset->GetEditMode() != dbEditNone)
+            rd->m_pRecordset->CancelUpdate();
         if (trigger.check)
             trigger.check->Reset(TRUE, TRUE);
         if (code == daoerr::RecordDeleted) {
@@ -475,13 +476,13 @@ int CRegularForm::AddRecord(int* added)
         CMsgBatch::AddStringId(kIdsUnknownException);
     }
     if (!ok) {
-        if (m_pRecordset->GetEditMode() != dbEditNone)
-            m_pRecordset->CancelUpdate();
+        if (rd->m_pRecordset->GetEditMode() != dbEditNone)
+            rd->m_pRecordset->CancelUpdate();
         if (trigger.check)
             trigger.check->Reset(TRUE, TRUE);
         return 0;
     }
-    m_pRecordset->SetBookmark(m_pRecordset->GetLastModifiedBookmark());
+    rd->m_pRecordset->SetBookmark(rd->m_pRecordset->GetLastModifiedBookmark());
     CString message;
     const int accepted = CheckWrittenRow(message);
     if (trigger.check && (!accepted || !trigger.check->Execute(TRUE))) {
@@ -493,29 +494,29 @@ int CRegularForm::AddRecord(int* added)
         }
         CMsgBatch::Clear();
         if (marked)
-            ReturnToBookmark(*m_pRecordset, bookmark);
+            ReturnToBookmark(*rd->m_pRecordset, bookmark);
         return 0;
     }
     trigger.check.reset();
     if (added)
         *added = 1;
     // The new record is the last one; the append row follows it.
-    ++m_nRowCount;
-    m_nCurRecord = m_nRowCount - m_nAppendRows - 1;
-    if (m_nCurRecord - m_nTopRecord >= m_nVisibleRows)
-        m_nTopRecord = m_nCurRecord - m_nVisibleRows + 1;
+    ++rd->m_nRowCount;
+    rd->m_nCurRecord = rd->m_nRowCount - rd->m_nAppendRows - 1;
+    if (rd->m_nCurRecord - rd->m_nTopRecord >= rd->m_nVisibleRows)
+        rd->m_nTopRecord = rd->m_nCurRecord - rd->m_nVisibleRows + 1;
     {
         CUpdateGuard update(this);
         try {
-            const COleVariant added = m_pRecordset->GetBookmark();
-            m_pRecordset->Move(m_nTopRecord - m_nCurRecord);
-            LoadRows(m_nTopRecord, 1);
-            m_pRecordset->SetBookmark(added);
+            const COleVariant added = rd->m_pRecordset->GetBookmark();
+            rd->m_pRecordset->Move(rd->m_nTopRecord - rd->m_nCurRecord);
+            LoadRows(rd->m_nTopRecord, 1);
+            rd->m_pRecordset->SetBookmark(added);
         } catch (CDaoException* e) {
             CMsgBatch::AddDaoError(e);
             e->Delete();
         }
-        ActivateLoadedCell(m_nCurRecord - m_nTopRecord, m_nCurCol, 1);
+        ActivateLoadedCell(rd->m_nCurRecord - rd->m_nTopRecord, rd->m_nCurCol, 1);
     }
     UpdateRecordScrollBar();
     ClearPendingEdits();
@@ -534,14 +535,14 @@ int CRegularForm::DeleteRecord()
         return 0;
     TriggerHolder trigger;
     if (CZarnDoc* doc = TriggerDocument()) {
-        trigger.check = std::make_unique<CTriggerCheck>(GetTriggerTableName(), doc, m_pRecordset, kTriggerDelete,
+        trigger.check = std::make_unique<CTriggerCheck>(GetTriggerTableName(), doc, rd->m_pRecordset, kTriggerDelete,
                                                         this, FALSE, nullptr);
         if (!trigger.check->IsReady())
             return 0;
     }
     int result = 0;
     try {
-        m_pRecordset->Delete();
+        rd->m_pRecordset->Delete();
         result = AfterDelete();
     } catch (CDaoException* e) {
         const LONG code = DaoCode(e);
@@ -566,7 +567,7 @@ int CRegularForm::DeleteRecord()
             trigger.check->Reset(TRUE, TRUE);
         trigger.check.reset();
         try {
-            m_pRecordset->Requery();
+            rd->m_pRecordset->Requery();
             CountRecords(1, 1, 1);
         } catch (CException* e) {
             e->Delete();
@@ -574,20 +575,20 @@ int CRegularForm::DeleteRecord()
         return 0;
     }
     trigger.check.reset();
-    const int last = m_nRowCount - m_nAppendRows - 1;
+    const int last = rd->m_nRowCount - rd->m_nAppendRows - 1;
     try {
-        if (m_nCurRecord == last && m_nCurRecord > 0) {
-            m_pRecordset->MovePrev();
-            --m_nCurRecord;
-            if (m_nTopRecord > m_nCurRecord)
-                m_nTopRecord = m_nCurRecord;
+        if (rd->m_nCurRecord == last && rd->m_nCurRecord > 0) {
+            rd->m_pRecordset->MovePrev();
+            --rd->m_nCurRecord;
+            if (rd->m_nTopRecord > rd->m_nCurRecord)
+                rd->m_nTopRecord = rd->m_nCurRecord;
         } else {
-            m_pRecordset->MoveNext();
+            rd->m_pRecordset->MoveNext();
         }
     } catch (CDaoException* e) {
         e->Delete();
     }
-    --m_nRowCount;
+    --rd->m_nRowCount;
     ClearPendingEdits();
     {
         CCaretGuard caret(GetViewWnd());
@@ -595,22 +596,22 @@ int CRegularForm::DeleteRecord()
         try {
             if (!HasRecords()) {
                 try {
-                    m_pRecordset->MoveFirst();
+                    rd->m_pRecordset->MoveFirst();
                 } catch (CException* e) {
                     e->Delete();
                 }
-                LoadRows(m_nTopRecord, 1);
+                LoadRows(rd->m_nTopRecord, 1);
             } else {
-                const COleVariant bookmark = m_pRecordset->GetBookmark();
-                m_pRecordset->Move(m_nTopRecord - m_nCurRecord);
-                LoadRows(m_nTopRecord, 1);
-                m_pRecordset->SetBookmark(bookmark);
+                const COleVariant bookmark = rd->m_pRecordset->GetBookmark();
+                rd->m_pRecordset->Move(rd->m_nTopRecord - rd->m_nCurRecord);
+                LoadRows(rd->m_nTopRecord, 1);
+                rd->m_pRecordset->SetBookmark(bookmark);
             }
         } catch (CDaoException* e) {
             CMsgBatch::AddDaoError(e);
             e->Delete();
         }
-        ActivateLoadedCell(m_nCurRecord - m_nTopRecord, m_nCurCol, 1);
+        ActivateLoadedCell(rd->m_nCurRecord - rd->m_nTopRecord, rd->m_nCurCol, 1);
     }
     UpdateRecordScrollBar();
     return 1;

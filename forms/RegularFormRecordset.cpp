@@ -3,6 +3,7 @@
 // and the record count (RegularFormCount.cpp).
 #include "forms/LookupRule.h"
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
@@ -43,30 +44,30 @@ CWnd* CRegularForm::GetViewWnd() const
 
 int CRegularForm::ComputeVisibleRows() const
 {
-    const int height = std::max(1, m_nRowHeight);
-    return std::max(1, m_nAreaHeight / height);
+    const int height = std::max(1, rd->m_nRowHeight);
+    return std::max(1, rd->m_nAreaHeight / height);
 }
 
 void CRegularForm::ResetRecordState(int dropTypes)
 {
-    m_nRowCount = 1;
-    m_bCountPending = 0;
-    m_nCurRecord = 0;
-    m_nTopRecord = 0;
-    m_nAppendRows = 1;
-    m_bRecordRows = 1;
-    m_nScrollRecord = -1;
-    m_bIndexOrder = 0;
+    rd->m_nRowCount = 1;
+    rd->m_bCountPending = 0;
+    rd->m_nCurRecord = 0;
+    rd->m_nTopRecord = 0;
+    rd->m_nAppendRows = 1;
+    rd->m_bRecordRows = 1;
+    rd->m_nScrollRecord = -1;
+    rd->m_bIndexOrder = 0;
     if (dropTypes) {
-        delete m_pFieldTypes;
-        m_pFieldTypes = nullptr;
+        delete rd->m_pFieldTypes;
+        rd->m_pFieldTypes = nullptr;
     }
 }
 
 void CRegularForm::SetLastBlockRowCount(int rows)
 {
-    if (m_rows.List() && !m_rows.List()->IsEmpty())
-        static_cast<CUnitArray*>(m_rows.List()->GetTail())->SetFurtherRows(rows);
+    if (rd->m_rows.List() && !rd->m_rows.List()->IsEmpty())
+        static_cast<CUnitArray*>(rd->m_rows.List()->GetTail())->SetFurtherRows(rows);
 }
 
 RecordRowLayout CRegularForm::MakeRowLayout() const
@@ -91,20 +92,20 @@ void CRegularForm::FillRowLayout(RecordRowLayout& layout) const
     layout.cellUnions.reserve(columns);
     layout.optionTexts.resize(columns);
     for (int j = 0; j < GetFieldCount(); ++j) {
-        layout.columnKinds.push_back(m_aFieldKinds[size_t(j)]);
-        layout.columnCells.push_back(m_aFieldColumns[size_t(j)]);
+        layout.columnKinds.push_back(rd->m_aFieldKinds[size_t(j)]);
+        layout.columnCells.push_back(rd->m_aFieldColumns[size_t(j)]);
         layout.columnRead.push_back(IsFieldPresent(j));
         layout.columnWrite.push_back(IsFieldPresent(j) && IsFieldEditable(j));
-        layout.defaultTexts[size_t(j)] = j < m_aDefaultValues.GetSize() ? m_aDefaultValues[j] : CString();
+        layout.defaultTexts[size_t(j)] = j < rd->m_aDefaultValues.GetSize() ? rd->m_aDefaultValues[j] : CString();
     }
     for (int c = 0; c < GetColumnCount(); ++c) {
         layout.cellFormats[size_t(c)] = GetColumnFormat(c);
-        layout.cellUnions.push_back(size_t(c) < m_aColumnUnions.size() ? m_aColumnUnions[size_t(c)].get()
+        layout.cellUnions.push_back(size_t(c) < rd->m_aColumnUnions.size() ? rd->m_aColumnUnions[size_t(c)].get()
                                                                       : nullptr);
-        layout.optionTexts[size_t(c)] = c < m_aCheckedValues.GetSize() ? m_aCheckedValues[c] : CString();
+        layout.optionTexts[size_t(c)] = c < rd->m_aCheckedValues.GetSize() ? rd->m_aCheckedValues[c] : CString();
     }
     layout.lookups.clear();
-    for (const auto& rule : m_aLookupRules) {
+    for (const auto& rule : rd->m_aLookupRules) {
         RowLookup lookup;
         lookup.table = rule->m_strTable;
         for (int i = 0; i < rule->m_aKeyNames.GetSize() && i < rule->m_aKeyFieldIndexes.GetSize(); ++i) {
@@ -124,30 +125,30 @@ CDaoRecordset* CRegularForm::OpenRecordsetBySql(const CString& sql, CContentBloc
                                                 int ignoreTypes)
 {
     (void)unused;
-    if (!m_pProjectDb)
+    if (!rd->m_pProjectDb)
         return nullptr;
     CUpdateGuard update(this);
     CCaretGuard caret(GetViewWnd());
     if (failed)
         *failed = 0;
     // The slot: the content block's when one is given, else the form's own.
-    auto slot = [&]() { return block ? block->GetRecordset() : m_pRecordset; };
+    auto slot = [&]() { return block ? block->GetRecordset() : rd->m_pRecordset; };
     auto setSlot = [&](CDaoRecordset* rs) {
         if (block)
             block->SetRecordset(rs);
         else
-            m_pRecordset = rs;
+            rd->m_pRecordset = rs;
     };
     auto dropSlot = [&]() {
         CDaoRecordset* rs = slot();
         if (block)
             block->TakeRecordset();
-        m_pRecordset = nullptr;
+        rd->m_pRecordset = nullptr;
         delete rs;
     };
     // A record set a content block holds stays that block's.
-    if (!block && m_pRecordsetBlock)
-        m_pRecordset = nullptr;
+    if (!block && rd->m_pRecordsetBlock)
+        rd->m_pRecordset = nullptr;
     try {
         if (CDaoRecordset* old = slot()) {
             if (block)
@@ -157,32 +158,32 @@ CDaoRecordset* CRegularForm::OpenRecordsetBySql(const CString& sql, CContentBloc
             else
                 delete old;
         }
-        m_pRecordset = nullptr;
-        m_pRecordsetBlock = block;
-        m_nVisibleRows = ComputeVisibleRows();
+        rd->m_pRecordset = nullptr;
+        rd->m_pRecordsetBlock = block;
+        rd->m_nVisibleRows = ComputeVisibleRows();
         if (!sql.IsEmpty()) {
             ResetRecordState(1);
-            const CString table = m_nOpenType == dbOpenTable ? SingleTableName() : CString();
+            const CString table = rd->m_nOpenType == dbOpenTable ? SingleTableName() : CString();
             const int options = GetRecordsetOptions();
             CDaoRecordset* rs =
                 table.IsEmpty()
-                    ? m_pProjectDb->OpenRecordset(dbOpenDynaset, sql, options,
-                                                  m_strSort.IsEmpty() ? nullptr : m_strSort.GetString(), nullptr)
-                    : m_pProjectDb->OpenRecordset(dbOpenTable, table, options, nullptr, nullptr);
+                    ? rd->m_pProjectDb->OpenRecordset(dbOpenDynaset, sql, options,
+                                                  rd->m_strSort.IsEmpty() ? nullptr : rd->m_strSort.GetString(), nullptr)
+                    : rd->m_pProjectDb->OpenRecordset(dbOpenTable, table, options, nullptr, nullptr);
             setSlot(rs);
             if (!rs) {
                 if (failed)
                     *failed = 1;
             } else {
-                m_pRecordset = rs;
+                rd->m_pRecordset = rs;
                 // Said once, as the form first opens, before anything is typed.
-                const bool first = m_nTypeCheck == 0;
+                const bool first = rd->m_nTypeCheck == 0;
                 if (CheckFieldTypes(547, 546) || ignoreTypes) {
                     if (first && !rs->GetReadOnlyReason().IsEmpty())
                         CMsgBatch::AddText(rs->GetReadOnlyReason());
                     CountServerTextsByCharacters();
                     ReadSourceFieldInfo();
-                    m_strRecordSource = source;
+                    rd->m_strRecordSource = source;
                     PrepareAutoFillRules();
                     rsPrepareColsType();
                     CountRecords(move, 0, 1);
@@ -211,11 +212,11 @@ CDaoRecordset* CRegularForm::OpenRecordsetBySql(const CString& sql, CContentBloc
         e->Delete();
     }
     if (block)
-        block->SavePosition(SavedRowPosition{m_rows.Top().block, m_rows.Top().row, m_rows.Top().offset,
-                                             m_rows.Cur().block, m_rows.Cur().offset, m_nCurCol, m_rows.Cur().row},
-                            SavedRecordCounters{m_nRowCount, m_nRowCount - m_nAppendRows, m_nCurRecord, m_nTopRecord});
-    m_pRecordset = slot();
-    return m_pRecordset;
+        block->SavePosition(SavedRowPosition{rd->m_rows.Top().block, rd->m_rows.Top().row, rd->m_rows.Top().offset,
+                                             rd->m_rows.Cur().block, rd->m_rows.Cur().offset, rd->m_nCurCol, rd->m_rows.Cur().row},
+                            SavedRecordCounters{rd->m_nRowCount, rd->m_nRowCount - rd->m_nAppendRows, rd->m_nCurRecord, rd->m_nTopRecord});
+    rd->m_pRecordset = slot();
+    return rd->m_pRecordset;
 }
 
 BOOL CRegularForm::ReadsTableItself(const CZarnDoc& doc, const CViewRequest& request)
@@ -229,15 +230,15 @@ BOOL CRegularForm::ReadsTableItself(const CZarnDoc& doc, const CViewRequest& req
 void CRegularForm::CountServerTextsByCharacters()
 {
     for (int c = 0; c < GetColumnCount(); ++c) {
-        const int field = c < int(m_aColumnField.size()) ? m_aColumnField[size_t(c)] : -1;
+        const int field = c < int(rd->m_aColumnField.size()) ? rd->m_aColumnField[size_t(c)] : -1;
         const int index = field >= 0 && IsFieldPresent(field) ? GetFieldToRecordset(field) : -1;
         if (index < 0)
             continue;
         CDaoFieldInfo info;
-        m_pRecordset->GetFieldInfo(index, info, AFX_DAO_PRIMARY_INFO);
+        rd->m_pRecordset->GetFieldInfo(index, info, AFX_DAO_PRIMARY_INFO);
         if (!info.m_bLengthInCharacters)
             continue;
-        for (const CPtrArray* units : {&m_aEditUnits, &m_aEditUnits2})
+        for (const CPtrArray* units : {&rd->m_aEditUnits, &rd->m_aEditUnits2})
             if (c < units->GetSize())
                 if (auto* unit = dynamic_cast<CMaxLengthTextUnit*>(static_cast<CUnit*>(units->GetAt(c))))
                     unit->SetCountsCharacters(1);
@@ -246,14 +247,14 @@ void CRegularForm::CountServerTextsByCharacters()
 
 int CRegularForm::GetRecordsetOptions() const
 {
-    return m_nUserRight == 1 ? dbReadOnly : m_nOpenOptions & dbDenyWrite;
+    return rd->m_nUserRight == 1 ? dbReadOnly : rd->m_nOpenOptions & dbDenyWrite;
 }
 
 CString CRegularForm::SingleTableName() const
 {
     CString table;
     for (int j = 0; j < GetFieldCount(); ++j) {
-        const CString& name = m_pFieldNames->GetAt(j);
+        const CString& name = rd->m_pFieldNames->GetAt(j);
         const int dot = name.Find('.');
         const CString part = dot > 0 ? name.Left(dot) : CString();
         if (!IsFieldPresent(j))
@@ -268,27 +269,27 @@ CString CRegularForm::SingleTableName() const
 void CRegularForm::ClearToOneEmptyBlock()
 {
     // The units let go of the cells of the blocks going.
-    for (CUnit* unit : {d->m_pActiveUnit, m_pSavedUnit})
+    for (CUnit* unit : {d->m_pActiveUnit, rd->m_pSavedUnit})
         if (unit)
             unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
-    while (m_rows.List()->GetCount() > 1)
-        delete static_cast<CUnitArray*>(m_rows.List()->RemoveHead());
-    if (m_rows.List()->IsEmpty())
+    while (rd->m_rows.List()->GetCount() > 1)
+        delete static_cast<CUnitArray*>(rd->m_rows.List()->RemoveHead());
+    if (rd->m_rows.List()->IsEmpty())
         GetFirstRowBlock();
-    static_cast<CUnitArray*>(m_rows.List()->GetHead())->ClearCells(1);
+    static_cast<CUnitArray*>(rd->m_rows.List()->GetHead())->ClearCells(1);
     ResetRecordState(1);
     SetLastBlockRowCount(0);
-    m_rows.Top() = RowPosition{m_rows.List()->GetHeadPosition(), 0, 0};
-    m_rows.Cur() = RowPosition{m_rows.List()->GetHeadPosition(), 0, 0};
-    ActivateLoadedCell(0, m_nCurCol, 1);
+    rd->m_rows.Top() = RowPosition{rd->m_rows.List()->GetHeadPosition(), 0, 0};
+    rd->m_rows.Cur() = RowPosition{rd->m_rows.List()->GetHeadPosition(), 0, 0};
+    ActivateLoadedCell(0, rd->m_nCurCol, 1);
     InvalidateLogical(GetRecordAreaOuterBounds());
 }
 
 int CRegularForm::rsPrepareColsType()
 {
-    if (!m_pRecordset)
+    if (!rd->m_pRecordset)
         return FALSE;
-    if (m_pFieldTypes)
+    if (rd->m_pFieldTypes)
         return TRUE;
     auto types = std::make_unique<std::vector<short>>();
     types->reserve(size_t(std::max(0, GetFieldCount())));
@@ -296,15 +297,15 @@ int CRegularForm::rsPrepareColsType()
         int index = 0;
         for (int j = 0; j < GetFieldCount(); ++j) {
             if (!IsFieldPresent(j)) {
-                types->push_back(short(FieldKindToDaoType(m_aFieldKinds[size_t(j)])));
+                types->push_back(short(FieldKindToDaoType(rd->m_aFieldKinds[size_t(j)])));
                 continue;
             }
-            const short type = m_pRecordset->GetFieldType(index);
-            const LONG attributes = m_pRecordset->GetFieldAttributes(index++);
+            const short type = rd->m_pRecordset->GetFieldType(index);
+            const LONG attributes = rd->m_pRecordset->GetFieldAttributes(index++);
             types->push_back(type);
             if (type == dbLong && (attributes & dbAutoIncrField)) {
-                SetColumnReadOnly(m_aFieldColumns[size_t(j)], 1);
-                m_aFieldEditable[size_t(j)] = 0;
+                SetColumnReadOnly(rd->m_aFieldColumns[size_t(j)], 1);
+                rd->m_aFieldEditable[size_t(j)] = 0;
             }
         }
     } catch (CDaoException* e) {
@@ -318,36 +319,36 @@ int CRegularForm::rsPrepareColsType()
         e->Delete();
         return FALSE;
     }
-    m_pFieldTypes = types.release();
+    rd->m_pFieldTypes = types.release();
     return TRUE;
 }
 
 int CRegularForm::CheckFieldTypes(UINT titleId, UINT textId)
 {
-    if (m_nTypeCheck != 0)
-        return m_nTypeCheck != 32;
-    if (!m_pRecordset)
+    if (rd->m_nTypeCheck != 0)
+        return rd->m_nTypeCheck != 32;
+    if (!rd->m_pRecordset)
         return FALSE;
     for (int c = 0; c < GetColumnCount(); ++c) {
-        const int field = c < int(m_aColumnField.size()) ? m_aColumnField[size_t(c)] : -1;
+        const int field = c < int(rd->m_aColumnField.size()) ? rd->m_aColumnField[size_t(c)] : -1;
         if (field < 0 || !IsFieldPresent(field))
             continue;
-        const int index = m_aFieldToRecordset.empty() ? field : GetFieldToRecordset(field);
+        const int index = rd->m_aFieldToRecordset.empty() ? field : GetFieldToRecordset(field);
         CDaoFieldInfo info;
-        m_pRecordset->GetFieldInfo(index, info, AFX_DAO_PRIMARY_INFO);
+        rd->m_pRecordset->GetFieldInfo(index, info, AFX_DAO_PRIMARY_INFO);
         CUnit* unit = GetColumnUnit(c);
         if (!unit || ColumnAcceptsFieldType(c, unit, info.m_nType))
             continue;
-        m_nTypeCheck = 32;
+        rd->m_nTypeCheck = 32;
         CMsgBatch::AddStringId(titleId);
         CString text = LoadStringById(textId);
-        text.Replace("%", m_pFieldNames->GetAt(field));
+        text.Replace("%", rd->m_pFieldNames->GetAt(field));
         CMsgBatch::AddDetail(text);
         for (int k = 0; k < GetColumnCount(); ++k)
             SetColumnReadOnly(k, 1);
         return FALSE;
     }
-    m_nTypeCheck = 16;
+    rd->m_nTypeCheck = 16;
     return TRUE;
 }
 
@@ -359,27 +360,27 @@ int CRegularForm::ColumnAcceptsFieldType(int column, CUnit* unit, short daoType)
 
 int CRegularForm::ReadSourceFieldInfo()
 {
-    m_aDefaultValues.RemoveAll();
-    m_aRequired.clear();
-    if (!m_pRecordset)
+    rd->m_aDefaultValues.RemoveAll();
+    rd->m_aRequired.clear();
+    if (!rd->m_pRecordset)
         return FALSE;
     try {
         int index = 0;
         for (int j = 0; j < GetFieldCount(); ++j) {
             if (!IsFieldPresent(j)) {
-                m_aDefaultValues.Add(CString());
-                m_aRequired.push_back(0);
+                rd->m_aDefaultValues.Add(CString());
+                rd->m_aRequired.push_back(0);
                 continue;
             }
-            m_aDefaultValues.Add(m_pRecordset->GetFieldDefaultValue(index));
-            m_aRequired.push_back(m_pRecordset->IsFieldRequired(index++) ? 1 : 0);
+            rd->m_aDefaultValues.Add(rd->m_pRecordset->GetFieldDefaultValue(index));
+            rd->m_aRequired.push_back(rd->m_pRecordset->IsFieldRequired(index++) ? 1 : 0);
         }
     } catch (CException* e) {
         if (dynamic_cast<CMemoryException*>(e))
             CMsgBatch::AddStringId(kIdsNoMemory);
         e->Delete();
-        m_aDefaultValues.RemoveAll();
-        m_aRequired.clear();
+        rd->m_aDefaultValues.RemoveAll();
+        rd->m_aRequired.clear();
         return FALSE;
     }
     return TRUE;

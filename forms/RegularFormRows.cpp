@@ -3,6 +3,7 @@
 // re-ordering rows by the text of a column, and packing cells for undo.
 // Every operation keeps the first visible and current positions on their rows.
 #include "forms/RegularForm_p.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
@@ -42,7 +43,7 @@ void AppendBytes(std::vector<BYTE>& out, const BYTE* bytes, int length)
 CUnitArray* CRegularForm::NewRowBlock(int height, int furtherRows)
 {
     auto* block = new CUnitArray(height);
-    block->LineStyle() = m_lsInner;
+    block->LineStyle() = rd->m_lsInner;
     FillNewRowBlock(block);
     // A split keeps every row it divides, whatever new blocks are given.
     block->SetFurtherRows(furtherRows);
@@ -53,8 +54,8 @@ int CRegularForm::FillNewRowBlock(CUnitArray* block)
 {
     for (int c = block->GetSize(); c < GetColumnCount(); ++c)
         block->Add(MakeContentBlock(c));
-    block->LineStyle() = m_lsInner;
-    if (m_bRecordRows)
+    block->LineStyle() = rd->m_lsInner;
+    if (rd->m_bRecordRows)
         block->SetFurtherRows(0);
     return GetColumnCount();
 }
@@ -76,9 +77,9 @@ void CRegularForm::FormatNewCell(CContentBlock* cell, int column)
 
 const RunFormat* CRegularForm::NewCellFormat(int column, RunFormat& run) const
 {
-    if (m_bSubForm && column >= 0 && size_t(column) < m_aColDefaults.size())
-        return &m_aColDefaults[size_t(column)].run;
-    if (m_pDefaultBlock && m_pDefaultBlock->GetDefaultFormat(&run))
+    if (rd->m_bSubForm && column >= 0 && size_t(column) < rd->m_aColDefaults.size())
+        return &rd->m_aColDefaults[size_t(column)].run;
+    if (rd->m_pDefaultBlock && rd->m_pDefaultBlock->GetDefaultFormat(&run))
         return &run;
     return nullptr;
 }
@@ -92,15 +93,15 @@ void CRegularForm::SetNewCellAttributes(CContentBlock* cell, int column) const
 
 bool CRegularForm::NewCellAttributes(int column, CellTextAttributes& out) const
 {
-    if (m_bSubForm && column >= 0 && size_t(column) < m_aColDefaults.size()) {
-        const ColumnDefaultFormat& d = m_aColDefaults[size_t(column)];
+    if (rd->m_bSubForm && column >= 0 && size_t(column) < rd->m_aColDefaults.size()) {
+        const ColumnDefaultFormat& d = rd->m_aColDefaults[size_t(column)];
         out = CellTextAttributes{d.backColour, d.vertAlignment, d.horzAlignment};
         return true;
     }
-    if (!m_pDefaultBlock)
+    if (!rd->m_pDefaultBlock)
         return false;
-    out = CellTextAttributes{m_pDefaultBlock->GetBackColour(), m_pDefaultBlock->GetVertAlignment(),
-                             m_pDefaultBlock->GetHorzAlignment()};
+    out = CellTextAttributes{rd->m_pDefaultBlock->GetBackColour(), rd->m_pDefaultBlock->GetVertAlignment(),
+                             rd->m_pDefaultBlock->GetHorzAlignment()};
     return true;
 }
 
@@ -118,13 +119,13 @@ CRegularForm::NewCellLook CRegularForm::LookOfNewCell(int column) const
 
 CUnitArray* CRegularForm::GetFirstRowBlock()
 {
-    if (m_rows.List()->IsEmpty()) {
-        CUnitArray* block = NewRowBlock(m_nRowHeight, m_nRowLimit - 1);
-        if (m_bRecordRows)
+    if (rd->m_rows.List()->IsEmpty()) {
+        CUnitArray* block = NewRowBlock(rd->m_nRowHeight, rd->m_nRowLimit - 1);
+        if (rd->m_bRecordRows)
             block->SetFurtherRows(0);
-        m_rows.List()->AddTail(block);
+        rd->m_rows.List()->AddTail(block);
     }
-    return BlockAt(m_rows.List()->GetHeadPosition());
+    return BlockAt(rd->m_rows.List()->GetHeadPosition());
 }
 
 CUnitArray* CRegularForm::GetFirstRowBlockOf(CPtrList* rows)
@@ -132,12 +133,12 @@ CUnitArray* CRegularForm::GetFirstRowBlockOf(CPtrList* rows)
     if (!rows)
         return nullptr;
     if (rows->IsEmpty()) {
-        CUnitArray* block = NewRowBlock(m_nRowHeight, m_nRowLimit - 1);
-        if (m_bRecordRows)
+        CUnitArray* block = NewRowBlock(rd->m_nRowHeight, rd->m_nRowLimit - 1);
+        if (rd->m_bRecordRows)
             block->SetFurtherRows(0);
         rows->AddTail(block);
-        if (rows == m_rows.List())
-            m_rows.Cur().block = m_rows.Top().block = rows->GetHeadPosition();
+        if (rows == rd->m_rows.List())
+            rd->m_rows.Cur().block = rd->m_rows.Top().block = rows->GetHeadPosition();
     }
     return static_cast<CUnitArray*>(rows->GetHead());
 }
@@ -145,12 +146,12 @@ CUnitArray* CRegularForm::GetFirstRowBlockOf(CPtrList* rows)
 int CRegularForm::FindRowBlock(POSITION* pos, int* row) const
 {
     POSITION p = *pos;
-    if (!p || (m_pCurBlock && m_pCurBlock->GetReloadFlag()))
-        p = m_rows.List()->GetHeadPosition();
+    if (!p || (rd->m_pCurBlock && rd->m_pCurBlock->GetReloadFlag()))
+        p = rd->m_rows.List()->GetHeadPosition();
     int left = *row;
     while (p) {
         const POSITION at = p;
-        const CUnitArray* block = static_cast<CUnitArray*>(m_rows.List()->GetNext(p));
+        const CUnitArray* block = static_cast<CUnitArray*>(rd->m_rows.List()->GetNext(p));
         if (left < block->GetRowSpan()) {
             *pos = at;
             *row = left;
@@ -177,11 +178,11 @@ static void MovePositions(RowPosition* positions[2], POSITION from, int fromOffs
 
 CUnitArray* CRegularForm::SplitRowBlockAt(POSITION* pos, int row)
 {
-    POSITION p = pos && *pos ? *pos : m_rows.List()->GetHeadPosition();
+    POSITION p = pos && *pos ? *pos : rd->m_rows.List()->GetHeadPosition();
     int left = row;
     while (p && left > BlockAt(p)->GetFurtherRows()) {
         left -= BlockAt(p)->GetRowSpan();
-        m_rows.List()->GetNext(p);
+        rd->m_rows.List()->GetNext(p);
     }
     if (!p || left < 0)
         return nullptr;
@@ -191,12 +192,12 @@ CUnitArray* CRegularForm::SplitRowBlockAt(POSITION* pos, int row)
         return BlockAt(p);
     }
     CUnitArray* b = BlockAt(p);
-    CUnitArray* n = NewRowBlock(m_nRowHeight, b->GetFurtherRows() - left);
+    CUnitArray* n = NewRowBlock(rd->m_nRowHeight, b->GetFurtherRows() - left);
     b->SetFurtherRows(left - 1);
-    const POSITION np = m_rows.List()->InsertAfter(p, n);
+    const POSITION np = rd->m_rows.List()->InsertAfter(p, n);
     if (pos)
         *pos = np;
-    RowPosition* positions[2] = {&m_rows.Top(), &m_rows.Cur()};
+    RowPosition* positions[2] = {&rd->m_rows.Top(), &rd->m_rows.Cur()};
     bool reattach = false;
     MovePositions(positions, p, left, np, &reattach);
     if (reattach)
@@ -207,12 +208,12 @@ CUnitArray* CRegularForm::SplitRowBlockAt(POSITION* pos, int row)
 CUnitArray* CRegularForm::SplitRowBlockAtCurrent(int redraw)
 {
     (void)redraw; // the cell the unit shows changes with the split: it is re-attached either way
-    if (!m_rows.Cur().block)
+    if (!rd->m_rows.Cur().block)
         return nullptr;
-    if (m_rows.Cur().offset == 0)
-        return BlockAt(m_rows.Cur().block);
-    POSITION p = m_rows.Cur().block;
-    return SplitRowBlockAt(&p, m_rows.Cur().offset);
+    if (rd->m_rows.Cur().offset == 0)
+        return BlockAt(rd->m_rows.Cur().block);
+    POSITION p = rd->m_rows.Cur().block;
+    return SplitRowBlockAt(&p, rd->m_rows.Cur().offset);
 }
 
 CUnitArray* CRegularForm::SplitLastRowOfPrevious(POSITION pos)
@@ -220,17 +221,17 @@ CUnitArray* CRegularForm::SplitLastRowOfPrevious(POSITION pos)
     POSITION prev = pos;
     if (!prev)
         return nullptr;
-    m_rows.List()->GetPrev(prev);
+    rd->m_rows.List()->GetPrev(prev);
     if (!prev)
         return nullptr;
     CUnitArray* previous = BlockAt(prev);
     const int last = previous->GetFurtherRows();
     if (last == 0)
         return previous;
-    CUnitArray* n = NewRowBlock(m_nRowHeight, 0);
+    CUnitArray* n = NewRowBlock(rd->m_nRowHeight, 0);
     previous->SetFurtherRows(last - 1);
-    const POSITION np = m_rows.List()->InsertAfter(prev, n);
-    RowPosition* positions[2] = {&m_rows.Top(), &m_rows.Cur()};
+    const POSITION np = rd->m_rows.List()->InsertAfter(prev, n);
+    RowPosition* positions[2] = {&rd->m_rows.Top(), &rd->m_rows.Cur()};
     bool reattach = false;
     MovePositions(positions, prev, last, np, &reattach);
     if (reattach)
@@ -245,13 +246,13 @@ CUnitArray* CRegularForm::SplitAfterFirstRow(POSITION pos)
     CUnitArray* b = BlockAt(pos);
     if (b->GetFurtherRows() == 0) {
         POSITION next = pos;
-        m_rows.List()->GetNext(next);
+        rd->m_rows.List()->GetNext(next);
         return BlockAt(next);
     }
-    CUnitArray* n = NewRowBlock(m_nRowHeight, b->GetFurtherRows() - 1);
+    CUnitArray* n = NewRowBlock(rd->m_nRowHeight, b->GetFurtherRows() - 1);
     b->SetFurtherRows(0);
-    const POSITION np = m_rows.List()->InsertAfter(pos, n);
-    RowPosition* positions[2] = {&m_rows.Top(), &m_rows.Cur()};
+    const POSITION np = rd->m_rows.List()->InsertAfter(pos, n);
+    RowPosition* positions[2] = {&rd->m_rows.Top(), &rd->m_rows.Cur()};
     bool reattach = false;
     MovePositions(positions, pos, 1, np, &reattach);
     if (reattach)
@@ -265,30 +266,30 @@ int CRegularForm::MergeEmptyRowBlocks(int keepFirst)
     if (IsBoundToDatabase())
         return 0;
     bool removed = false, reattach = false;
-    POSITION p = m_rows.List()->GetHeadPosition();
+    POSITION p = rd->m_rows.List()->GetHeadPosition();
     if (p)
-        m_rows.List()->GetNext(p);
+        rd->m_rows.List()->GetNext(p);
     while (p) {
         const POSITION at = p;
         CUnitArray* block = BlockAt(at);
-        m_rows.List()->GetNext(p);
+        rd->m_rows.List()->GetNext(p);
         if (!block->IsEmpty())
             continue;
         POSITION prev = at;
-        m_rows.List()->GetPrev(prev);
+        rd->m_rows.List()->GetPrev(prev);
         CUnitArray* previous = BlockAt(prev);
-        for (RowPosition* position : {&m_rows.Cur(), &m_rows.Top()}) {
+        for (RowPosition* position : {&rd->m_rows.Cur(), &rd->m_rows.Top()}) {
             if (position->block != at)
                 continue;
-            if (position == &m_rows.Cur() && position->offset == 0)
+            if (position == &rd->m_rows.Cur() && position->offset == 0)
                 reattach = true;
             position->block = prev;
             position->offset += previous->GetRowSpan();
         }
-        if (m_posMerge == at)
-            m_posMerge = nullptr;
+        if (rd->m_posMerge == at)
+            rd->m_posMerge = nullptr;
         previous->SetFurtherRows(previous->GetFurtherRows() + block->GetRowSpan());
-        m_rows.List()->RemoveAt(at);
+        rd->m_rows.List()->RemoveAt(at);
         delete block;
         removed = true;
     }
@@ -303,25 +304,25 @@ int CRegularForm::CompactRowBlocksStep()
 {
     if (IsBoundToDatabase())
         return 0;
-    if (!m_posMerge) {
-        m_posMerge = m_rows.List()->GetHeadPosition();
+    if (!rd->m_posMerge) {
+        rd->m_posMerge = rd->m_rows.List()->GetHeadPosition();
         return 0;
     }
-    const POSITION left = m_posMerge;
-    m_rows.List()->GetNext(m_posMerge);
-    if (left == m_rows.List()->GetHeadPosition() || left == m_rows.Cur().block)
+    const POSITION left = rd->m_posMerge;
+    rd->m_rows.List()->GetNext(rd->m_posMerge);
+    if (left == rd->m_rows.List()->GetHeadPosition() || left == rd->m_rows.Cur().block)
         return 1;
     CUnitArray* block = BlockAt(left);
     if (block->IsEmpty()) {
         POSITION prev = left;
-        m_rows.List()->GetPrev(prev);
+        rd->m_rows.List()->GetPrev(prev);
         CUnitArray* previous = BlockAt(prev);
-        if (m_rows.Top().block == left) {
-            m_rows.Top().block = prev;
-            m_rows.Top().offset += previous->GetRowSpan();
+        if (rd->m_rows.Top().block == left) {
+            rd->m_rows.Top().block = prev;
+            rd->m_rows.Top().offset += previous->GetRowSpan();
         }
         previous->SetFurtherRows(previous->GetFurtherRows() + block->GetRowSpan());
-        m_rows.List()->RemoveAt(left);
+        rd->m_rows.List()->RemoveAt(left);
         delete block;
     }
     return 1;
@@ -334,8 +335,8 @@ int CRegularForm::SortRows(int ascending, int asText, int column, int mark1, int
     try {
         MergeEmptyRowBlocks(1);
         if (column < 0)
-            column = m_nCurCol;
-        const bool withSelection = m_bSelection != 0;
+            column = rd->m_nCurCol;
+        const bool withSelection = rd->m_bSelection != 0;
         int firstRow = 0, lastRow = 0, firstCol = 0, lastCol = 0;
         GetSelectedRowRange(&firstRow, &lastRow);
         GetSelectedColumnRange(&firstCol, &lastCol);
@@ -344,7 +345,7 @@ int CRegularForm::SortRows(int ascending, int asText, int column, int mark1, int
         if (withSelection) {
             ForEachSelectedBlock([&](CUnitArray*, int, POSITION at) { taking.push_back(at); });
         } else {
-            for (POSITION p = m_rows.List()->GetHeadPosition(); p; m_rows.List()->GetNext(p))
+            for (POSITION p = rd->m_rows.List()->GetHeadPosition(); p; rd->m_rows.List()->GetNext(p))
                 taking.push_back(p);
         }
         std::vector<SortItem> items;
@@ -385,25 +386,25 @@ int CRegularForm::SortRows(int ascending, int asText, int column, int mark1, int
                 for (POSITION at : taking)
                     span += BlockAt(at)->GetRowSpan();
                 POSITION before = taking.front();
-                m_rows.List()->GetPrev(before);
+                rd->m_rows.List()->GetPrev(before);
                 std::vector<CUnitArray*> order;
                 for (const SortItem& item : items)
                     order.push_back(BlockAt(item.pos));
                 for (POSITION at : rest)
                     order.push_back(BlockAt(at));
                 for (POSITION at : taking)
-                    m_rows.List()->RemoveAt(at);
+                    rd->m_rows.List()->RemoveAt(at);
                 POSITION insertAt = before;
                 for (CUnitArray* block : order) {
                     block->SetFurtherRows(0);
-                    insertAt = before || insertAt ? m_rows.List()->InsertAfter(insertAt, block)
-                                                  : m_rows.List()->AddHead(block);
+                    insertAt = before || insertAt ? rd->m_rows.List()->InsertAfter(insertAt, block)
+                                                  : rd->m_rows.List()->AddHead(block);
                 }
                 // The rows the blocks covered stay covered: the last takes the rest.
                 order.back()->SetFurtherRows(span - int(order.size()));
-                m_rows.Cur() = RowPosition{m_rows.List()->GetHeadPosition(), 0, 0};
-                m_rows.Top() = m_rows.Cur();
-                m_posMerge = nullptr;
+                rd->m_rows.Cur() = RowPosition{rd->m_rows.List()->GetHeadPosition(), 0, 0};
+                rd->m_rows.Top() = rd->m_rows.Cur();
+                rd->m_posMerge = nullptr;
                 ReattachCurrentCell();
                 if (withSelection)
                     SetSelectionRect(lastRow, firstRow, lastCol, firstCol, 0);
@@ -444,9 +445,9 @@ std::vector<BYTE> CRegularForm::PackColumnCells(CUIntArray* lengths)
 {
     std::vector<BYTE> all;
     int row = 0;
-    for (POSITION p = m_rows.List()->GetHeadPosition(); p;) {
-        CUnitArray* block = static_cast<CUnitArray*>(m_rows.List()->GetNext(p));
-        CContentBlock* cell = block->GetCell(m_nCurCol);
+    for (POSITION p = rd->m_rows.List()->GetHeadPosition(); p;) {
+        CUnitArray* block = static_cast<CUnitArray*>(rd->m_rows.List()->GetNext(p));
+        CContentBlock* cell = block->GetCell(rd->m_nCurCol);
         if (cell && !cell->IsEmpty()) {
             const std::vector<BYTE> packed = PackCellText(cell);
             AppendBytes(all, packed.data(), int(packed.size()));
@@ -463,7 +464,7 @@ std::vector<BYTE> CRegularForm::PackColumnCells(CUIntArray* lengths)
 std::vector<BYTE> CRegularForm::PackCurrentRowCells(CUIntArray* lengths)
 {
     std::vector<BYTE> all;
-    CUnitArray* block = m_rows.Cur().offset == 0 ? BlockAt(m_rows.Cur().block) : nullptr;
+    CUnitArray* block = rd->m_rows.Cur().offset == 0 ? BlockAt(rd->m_rows.Cur().block) : nullptr;
     for (int c = 0; block && c < block->GetSize(); ++c) {
         CContentBlock* cell = block->GetCell(c);
         if (!cell || cell->IsEmpty())

@@ -2,6 +2,7 @@
 // first visible row, and the record scroll bar beside the area (without a
 // database it walks the rows themselves).
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "forms/UnitTipWindow.h"
 #include "grid/FormHostView.h"
@@ -50,27 +51,27 @@ void CRegularForm::ScrollArea(int dx, int dy, const RECT& scroll, const RECT* cl
 
 void CRegularForm::SetFirstVisibleRow(int row)
 {
-    row = std::clamp(row, 0, m_nRowLimit - 1);
-    if (row == m_rows.Top().row)
+    row = std::clamp(row, 0, rd->m_nRowLimit - 1);
+    if (row == rd->m_rows.Top().row)
         return;
-    const RowPosition old = m_rows.Top();
-    RowPosition next = m_rows.Top();
-    StepPosition(next, row - m_rows.Top().row);
-    if (next.row == m_rows.Top().row)
+    const RowPosition old = rd->m_rows.Top();
+    RowPosition next = rd->m_rows.Top();
+    StepPosition(next, row - rd->m_rows.Top().row);
+    if (next.row == rd->m_rows.Top().row)
         return;
     const int distance = next.row > old.row ? HeightOfRows(*this, old.block, old.offset, next.row - old.row)
                                             : HeightOfRows(*this, next.block, next.offset, old.row - next.row);
-    m_rows.Top() = next;
+    rd->m_rows.Top() = next;
     const CRect area = GetRecordAreaBounds();
     // A shown highlight lies where the rows were: the area is drawn again whole.
-    if (distance < m_nAreaHeight && !m_bSelection) {
+    if (distance < rd->m_nAreaHeight && !rd->m_bSelection) {
         ScrollArea(0, next.row > old.row ? -distance : distance, area, &area, 1);
         InvalidateBorderStrips();
     } else {
         InvalidateLogical(GetRecordAreaOuterBounds());
     }
-    if (m_bSelection)
-        m_rcSelection = GetCellsRect(m_nSelAnchorRow, m_nSelAnchorCol, m_nSelEndRow, m_nSelEndCol);
+    if (rd->m_bSelection)
+        rd->m_rcSelection = GetCellsRect(rd->m_nSelAnchorRow, rd->m_nSelAnchorCol, rd->m_nSelEndRow, rd->m_nSelEndCol);
     int crossing = 0, runOut = -1;
     GetRowsThatFit(&crossing, &runOut);
     if (runOut >= 0)
@@ -82,12 +83,12 @@ void CRegularForm::SetFirstVisibleRow(int row)
 int CRegularForm::MakeRowVisible(int row, int redraw)
 {
     (void)redraw;
-    if (m_rows.Top().offset < 0 || !m_rows.Top().block)
+    if (rd->m_rows.Top().offset < 0 || !rd->m_rows.Top().block)
         return 0;
-    row = std::clamp(row, 0, m_nRowLimit - 1);
-    if (row == m_rows.Top().row)
+    row = std::clamp(row, 0, rd->m_nRowLimit - 1);
+    if (row == rd->m_rows.Top().row)
         return 0;
-    if (row < m_rows.Top().row) {
+    if (row < rd->m_rows.Top().row) {
         SetFirstVisibleRow(row);
         return 1;
     }
@@ -96,16 +97,16 @@ int CRegularForm::MakeRowVisible(int row, int redraw)
     GetRowsThatFit(&crossing);
     // A row crossing the bottom is only partly seen: it does not fit yet.
     const int whole = crossing ? fit - 1 : fit;
-    if (row - m_rows.Top().row < whole)
+    if (row - rd->m_rows.Top().row < whole)
         return 0;
     // Up from the row while the rows from there to it keep within the area.
-    RowPosition at = m_rows.Top();
-    StepPosition(at, row - m_rows.Top().row);
-    const int room = m_nAreaHeight + GetBottomReserve();
+    RowPosition at = rd->m_rows.Top();
+    StepPosition(at, row - rd->m_rows.Top().row);
+    const int room = rd->m_nAreaHeight + GetBottomReserve();
     int used = 0;
     RowPosition first = at;
     for (RowPosition p = at; p.row >= 0;) {
-        const int h = p.offset == 0 ? BlockAt(p.block)->GetHeight() : m_nRowHeight;
+        const int h = p.offset == 0 ? BlockAt(p.block)->GetHeight() : rd->m_nRowHeight;
         if (used + h > room && used > 0)
             break;
         used += h;
@@ -120,7 +121,7 @@ int CRegularForm::MakeRowVisible(int row, int redraw)
 
 CScrollBar* CRegularForm::GetRecordBar() const
 {
-    return GetView() ? GetView()->GetRecordScrollBar(m_bSubForm ? 1 : 0) : nullptr;
+    return GetView() ? GetView()->GetRecordScrollBar(rd->m_bSubForm ? 1 : 0) : nullptr;
 }
 
 CRect CRegularForm::GetRecordScrollBarRect() const
@@ -136,14 +137,14 @@ CRect CRegularForm::GetRecordScrollBarRect() const
         if (x + s > client.right)
             x = client.right - s;
     }
-    return CRect(x, GetOrigin().y, x + s, GetOrigin().y + m_nAreaHeight);
+    return CRect(x, GetOrigin().y, x + s, GetOrigin().y + rd->m_nAreaHeight);
 }
 
 int CRegularForm::IsPointOnScrollStrip(int x, int y) const
 {
     const int s = GetSystemMetrics(SM_CXVSCROLL);
     const int right = GetOrigin().x + GetRecordAreaWidth();
-    if (y < GetOrigin().y || y >= GetOrigin().y + m_nAreaHeight)
+    if (y < GetOrigin().y || y >= GetOrigin().y + rd->m_nAreaHeight)
         return 0;
     const CRect bar = GetRecordScrollBarRect();
     // Beside the area the strip starts a quarter bar away from the edge.
@@ -155,7 +156,7 @@ int CRegularForm::IsPointOnScrollStrip(int x, int y) const
 void CRegularForm::ShowRecordScrollBar(int show)
 {
     CScrollBar* bar = GetRecordBar();
-    m_bScrollBarShown = show ? 1 : 0;
+    rd->m_bScrollBarShown = show ? 1 : 0;
     if (!bar || !bar->GetSafeHwnd())
         return;
     if (show) {
@@ -172,28 +173,28 @@ void CRegularForm::ShowRecordScrollBar(int show)
 void CRegularForm::UpdateRecordScrollBar()
 {
     CScrollBar* bar = GetRecordBar();
-    if (!bar || !bar->GetSafeHwnd() || !m_rows.List())
+    if (!bar || !bar->GetSafeHwnd() || !rd->m_rows.List())
         return;
-    if (IsBoundToDatabase() && m_pRecordset) {
+    if (IsBoundToDatabase() && rd->m_pRecordset) {
         UpdateBoundScrollBar(bar);
         return;
     }
     const int fit = GetRowsThatFit();
-    POSITION last = m_rows.List()->GetTailPosition();
+    POSITION last = rd->m_rows.List()->GetTailPosition();
     const int lastStart = last ? BlockStartRow(last) : 0;
     SCROLLINFO info;
     info.fMask = SIF_ALL;
     info.nMin = 0;
     info.nPage = UINT(fit);
-    info.nPos = m_rows.Top().row;
-    info.nMax = std::max({fit, lastStart + 1, m_rows.Cur().row});
+    info.nPos = rd->m_rows.Top().row;
+    info.nMax = std::max({fit, lastStart + 1, rd->m_rows.Cur().row});
     bar->SetScrollInfo(&info, TRUE);
 }
 
 int CRegularForm::OnRecordScroll(UINT code, UINT pos, CScrollBar* bar, int fromWheel)
 {
     if (IsBoundToDatabase())
-        return m_pRecordset ? OnBoundRecordScroll(code, pos, bar, fromWheel) : 0;
+        return rd->m_pRecordset ? OnBoundRecordScroll(code, pos, bar, fromWheel) : 0;
     if (!bar)
         bar = GetRecordBar();
     SCROLLINFO info;
@@ -201,9 +202,9 @@ int CRegularForm::OnRecordScroll(UINT code, UINT pos, CScrollBar* bar, int fromW
     if (!bar || !bar->GetScrollInfo(&info)) {
         // No bar to keep the position: the rows themselves are the scale.
         info.nMin = 0;
-        info.nMax = std::max(GetRowsThatFit(), m_rows.Cur().row);
+        info.nMax = std::max(GetRowsThatFit(), rd->m_rows.Cur().row);
         info.nPage = UINT(GetRowsThatFit());
-        info.nPos = m_rows.Top().row;
+        info.nPos = rd->m_rows.Top().row;
     }
     const int fit = GetRowsThatFit();
     int position = info.nPos;
@@ -218,7 +219,7 @@ int CRegularForm::OnRecordScroll(UINT code, UINT pos, CScrollBar* bar, int fromW
         SetFirstVisibleRow(position);
         break;
     case SB_LINEDOWN:
-        if (m_rows.Top().row + fit < CountRows()) {
+        if (rd->m_rows.Top().row + fit < CountRows()) {
             position = std::min(position + 1, info.nMax - int(info.nPage) + 1);
             place(position);
             SetFirstVisibleRow(position);

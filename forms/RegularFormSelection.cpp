@@ -2,6 +2,7 @@
 // (inverted on the view, never over the current cell, which shows the editing
 // unit), the mouse extending it, and the status texts of cell and selection.
 #include "forms/RegularForm_p.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/VariantText.h"
 #include "forms/StatusPaneText.h"
@@ -20,27 +21,27 @@ constexpr UINT kIdsRegularForm = 260; // "规则表单："
 
 void CRegularForm::GetSelectedRowRange(int* first, int* last) const
 {
-    if (!m_bSelection) {
-        *first = *last = m_rows.Cur().row;
+    if (!rd->m_bSelection) {
+        *first = *last = rd->m_rows.Cur().row;
         return;
     }
-    *first = std::min(m_nSelAnchorRow, m_nSelEndRow);
-    *last = std::max(m_nSelAnchorRow, m_nSelEndRow);
+    *first = std::min(rd->m_nSelAnchorRow, rd->m_nSelEndRow);
+    *last = std::max(rd->m_nSelAnchorRow, rd->m_nSelEndRow);
 }
 
 void CRegularForm::GetSelectedColumnRange(int* first, int* last) const
 {
-    if (!m_bSelection) {
-        *first = *last = m_nCurCol;
+    if (!rd->m_bSelection) {
+        *first = *last = rd->m_nCurCol;
         return;
     }
-    *first = std::min(m_nSelAnchorCol, m_nSelEndCol);
-    *last = std::max(m_nSelAnchorCol, m_nSelEndCol);
+    *first = std::min(rd->m_nSelAnchorCol, rd->m_nSelEndCol);
+    *last = std::max(rd->m_nSelAnchorCol, rd->m_nSelEndCol);
 }
 
 int CRegularForm::IsCellInSelection(int row, int column) const
 {
-    if (!m_bSelection)
+    if (!rd->m_bSelection)
         return 0;
     int r1, r2, c1, c2;
     GetSelectedRowRange(&r1, &r2);
@@ -50,7 +51,7 @@ int CRegularForm::IsCellInSelection(int row, int column) const
 
 int CRegularForm::IsCurrentCellSelected() const
 {
-    return IsCellInSelection(m_rows.Cur().row, m_nCurCol);
+    return IsCellInSelection(rd->m_rows.Cur().row, rd->m_nCurCol);
 }
 
 CRect CRegularForm::GetCellsRect(int row1, int column1, int row2, int column2) const
@@ -69,43 +70,43 @@ void CRegularForm::DrawXorSelection(CDC* dc, const RECT& rect)
     dc->InvertRect(&rect);
     // The current cell shows the editing unit: it is inverted back.
     CRect current;
-    if (current.IntersectRect(&rect, GetCellRect(m_rows.Cur().row, m_nCurCol)))
+    if (current.IntersectRect(&rect, GetCellRect(rd->m_rows.Cur().row, rd->m_nCurCol)))
         dc->InvertRect(&current);
 }
 
 void CRegularForm::DrawSelectionHighlight(CDC* dc)
 {
-    if (m_bSelection && !m_rcSelection.IsRectEmpty())
-        DrawXorSelection(dc, m_rcSelection);
+    if (rd->m_bSelection && !rd->m_rcSelection.IsRectEmpty())
+        DrawXorSelection(dc, rd->m_rcSelection);
 }
 
 int CRegularForm::SetSelectionRect(int lastRow, int firstRow, int lastColumn, int firstColumn, int moveCurrent)
 {
     if (IsBoundToDatabase())
         return 1;
-    if (m_bSelection)
-        DrawXorSelection(d->m_pDC, m_rcSelection);
+    if (rd->m_bSelection)
+        DrawXorSelection(d->m_pDC, rd->m_rcSelection);
     if (moveCurrent)
         ActivateCell(lastRow, lastColumn, 0);
-    m_nSelAnchorRow = firstRow;
-    m_nSelEndRow = lastRow;
-    m_nSelAnchorCol = firstColumn;
-    m_nSelEndCol = lastColumn;
-    m_bSelection = 1;
-    m_rcAnchorCell = GetCellRect(firstRow, firstColumn);
-    m_rcSelection = GetCellsRect(firstRow, firstColumn, lastRow, lastColumn);
-    DrawXorSelection(d->m_pDC, m_rcSelection);
+    rd->m_nSelAnchorRow = firstRow;
+    rd->m_nSelEndRow = lastRow;
+    rd->m_nSelAnchorCol = firstColumn;
+    rd->m_nSelEndCol = lastColumn;
+    rd->m_bSelection = 1;
+    rd->m_rcAnchorCell = GetCellRect(firstRow, firstColumn);
+    rd->m_rcSelection = GetCellsRect(firstRow, firstColumn, lastRow, lastColumn);
+    DrawXorSelection(d->m_pDC, rd->m_rcSelection);
     ShowSelectionStatus();
     return 1;
 }
 
 void CRegularForm::ClearCellSelection(int redraw)
 {
-    if (m_bSelection && redraw)
-        DrawXorSelection(d->m_pDC, m_rcSelection);
-    m_bSelection = 0;
-    m_bSelectionDragging = 0;
-    m_rcSelection.SetRectEmpty();
+    if (rd->m_bSelection && redraw)
+        DrawXorSelection(d->m_pDC, rd->m_rcSelection);
+    rd->m_bSelection = 0;
+    rd->m_bSelectionDragging = 0;
+    rd->m_rcSelection.SetRectEmpty();
     ShowCellStatus();
 }
 
@@ -117,68 +118,68 @@ void CRegularForm::ClearUnitSelection(int redraw)
 void CRegularForm::SelectRow(int row)
 {
     if (row < 0)
-        row = m_rows.Cur().row;
+        row = rd->m_rows.Cur().row;
     SetSelectionRect(row, row, GetColumnCount() - 1, 0, 0);
 }
 
 void CRegularForm::SelectColumn(int column)
 {
     if (column < 0)
-        column = m_nCurCol;
-    SetSelectionRect(m_nRowLimit - 1, 0, column, column, 0);
+        column = rd->m_nCurCol;
+    SetSelectionRect(rd->m_nRowLimit - 1, 0, column, column, 0);
 }
 
 void CRegularForm::SelectAll()
 {
-    SetSelectionRect(m_nRowLimit - 1, 0, GetColumnCount() - 1, 0, 0);
+    SetSelectionRect(rd->m_nRowLimit - 1, 0, GetColumnCount() - 1, 0, 0);
 }
 
 void CRegularForm::ExtendSelectionToPoint(int x, int y)
 {
-    if (!m_bSelection) {
+    if (!rd->m_bSelection) {
         if (!IsPointInRecordArea(x, y))
             return;
-        m_nSelAnchorRow = m_nSelEndRow = m_rows.Cur().row;
-        m_nSelAnchorCol = m_nSelEndCol = m_nCurCol;
-        m_rcAnchorCell = GetCellRect(m_rows.Cur().row, m_nCurCol);
-        m_bSelection = 1;
-        m_bSelectionDragging = 1;
-        m_rcSelection.SetRectEmpty();
+        rd->m_nSelAnchorRow = rd->m_nSelEndRow = rd->m_rows.Cur().row;
+        rd->m_nSelAnchorCol = rd->m_nSelEndCol = rd->m_nCurCol;
+        rd->m_rcAnchorCell = GetCellRect(rd->m_rows.Cur().row, rd->m_nCurCol);
+        rd->m_bSelection = 1;
+        rd->m_bSelectionDragging = 1;
+        rd->m_rcSelection.SetRectEmpty();
         return;
     }
     CellHit hit;
     if (CellFromPoint(x, y, &hit).IsRectEmpty())
         return;
     if (MakeRowVisible(hit.row, 1)) {
-        m_rcAnchorCell = GetCellRect(m_nSelAnchorRow, m_nSelAnchorCol);
-        m_rcSelection = GetCellsRect(m_nSelAnchorRow, m_nSelAnchorCol, m_nSelEndRow, m_nSelEndCol);
+        rd->m_rcAnchorCell = GetCellRect(rd->m_nSelAnchorRow, rd->m_nSelAnchorCol);
+        rd->m_rcSelection = GetCellsRect(rd->m_nSelAnchorRow, rd->m_nSelAnchorCol, rd->m_nSelEndRow, rd->m_nSelEndCol);
     }
-    if (hit.row != m_nSelEndRow || hit.column != m_nSelEndCol || m_rcSelection.IsRectEmpty()) {
-        m_nSelEndRow = hit.row;
-        m_nSelEndCol = hit.column;
-        const CRect next = GetCellsRect(m_nSelAnchorRow, m_nSelAnchorCol, m_nSelEndRow, m_nSelEndCol);
-        DrawXorSelection(d->m_pDC, m_rcSelection);
-        m_rcSelection = next;
-        DrawXorSelection(d->m_pDC, m_rcSelection);
+    if (hit.row != rd->m_nSelEndRow || hit.column != rd->m_nSelEndCol || rd->m_rcSelection.IsRectEmpty()) {
+        rd->m_nSelEndRow = hit.row;
+        rd->m_nSelEndCol = hit.column;
+        const CRect next = GetCellsRect(rd->m_nSelAnchorRow, rd->m_nSelAnchorCol, rd->m_nSelEndRow, rd->m_nSelEndCol);
+        DrawXorSelection(d->m_pDC, rd->m_rcSelection);
+        rd->m_rcSelection = next;
+        DrawXorSelection(d->m_pDC, rd->m_rcSelection);
     }
     // A single cell is no selection to show.
-    if (m_nSelAnchorRow == m_nSelEndRow && m_nSelAnchorCol == m_nSelEndCol && !m_rcSelection.IsRectEmpty()) {
-        DrawXorSelection(d->m_pDC, m_rcSelection);
-        m_rcSelection.SetRectEmpty();
+    if (rd->m_nSelAnchorRow == rd->m_nSelEndRow && rd->m_nSelAnchorCol == rd->m_nSelEndCol && !rd->m_rcSelection.IsRectEmpty()) {
+        DrawXorSelection(d->m_pDC, rd->m_rcSelection);
+        rd->m_rcSelection.SetRectEmpty();
     }
     ShowSelectionStatus();
 }
 
 void CRegularForm::FinishSelectionDrag()
 {
-    m_bSelectionDragging = 0;
-    if (m_rcSelection.IsRectEmpty())
-        m_bSelection = 0;
+    rd->m_bSelectionDragging = 0;
+    if (rd->m_rcSelection.IsRectEmpty())
+        rd->m_bSelection = 0;
 }
 
 CellSelection CRegularForm::GetSelection() const
 {
-    return CellSelection{m_bSelection, m_nSelEndRow, m_nSelAnchorRow, m_nSelEndCol, m_nSelAnchorRow, m_nSelAnchorCol};
+    return CellSelection{rd->m_bSelection, rd->m_nSelEndRow, rd->m_nSelAnchorRow, rd->m_nSelEndCol, rd->m_nSelAnchorRow, rd->m_nSelAnchorCol};
 }
 
 void CRegularForm::SetSelection(const CellSelection& selection)
@@ -196,9 +197,9 @@ CString CRegularForm::GetCellStatusText() const
     static const CString kHead = LoadStringById(kIdsRegularForm), kRow = CString::FromUtf8("行，"),
                          kColumn = CString::FromUtf8("列");
     CString text = kHead;
-    text += IntegerText(m_rows.Cur().row + 1);
+    text += IntegerText(rd->m_rows.Cur().row + 1);
     text += kRow;
-    text += IntegerText(m_nCurCol + 1);
+    text += IntegerText(rd->m_nCurCol + 1);
     text += kColumn;
     return text;
 }
@@ -216,15 +217,15 @@ void CRegularForm::ShowCellStatus()
 
 void CRegularForm::ShowSelectionStatus()
 {
-    if (m_rcSelection.IsRectEmpty()) {
+    if (rd->m_rcSelection.IsRectEmpty()) {
         ShowCellStatus();
         return;
     }
     CString text;
     text.Format("%s%d%s%d%s%d%s%d%s",
                 (d->m_bInnerForm ? CString::FromUtf8("子记录选择：从（") : CString::FromUtf8("选择：从（")).GetString(),
-                m_nSelAnchorRow + 1, CString::FromUtf8("，").GetString(), m_nSelAnchorCol + 1,
-                CString::FromUtf8("）到（").GetString(), m_nSelEndRow + 1, CString::FromUtf8("，").GetString(),
-                m_nSelEndCol + 1, CString::FromUtf8("）").GetString());
+                rd->m_nSelAnchorRow + 1, CString::FromUtf8("，").GetString(), rd->m_nSelAnchorCol + 1,
+                CString::FromUtf8("）到（").GetString(), rd->m_nSelEndRow + 1, CString::FromUtf8("，").GetString(),
+                rd->m_nSelEndCol + 1, CString::FromUtf8("）").GetString());
     SetStatusPaneText(text);
 }

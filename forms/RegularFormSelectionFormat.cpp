@@ -4,6 +4,7 @@
 // selected cells. Only the first row of a block has cells of its own; the
 // walk visits the blocks whose first row lies in the selection.
 #include "forms/RegularForm_p.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "grid/TableFormPrivate.h"
 #include "platform/gdi/DC.h"
@@ -36,7 +37,7 @@ int CRegularForm::SetSelectionFill(const FillBlock* fill)
 {
     if (!fill)
         return 0;
-    if (!m_bSelection) {
+    if (!rd->m_bSelection) {
         if (!d->m_pActiveUnit)
             return 0;
         d->m_pActiveUnit->SetFillBlock(d->m_pDC, *fill, 1);
@@ -48,11 +49,11 @@ int CRegularForm::SetSelectionFill(const FillBlock* fill)
         return 0;
     const COLORREF colour = COLORREF(fill->color);
     ForEachSelectedCell([&](CContentBlock& cell, int, int) { cell.SetBackColour(colour); });
-    if (SelectionCoversAll() && m_pDefaultBlock)
-        m_pDefaultBlock->SetBackColour(colour);
+    if (SelectionCoversAll() && rd->m_pDefaultBlock)
+        rd->m_pDefaultBlock->SetBackColour(colour);
     if (IsCurrentCellSelected() && d->m_pActiveUnit)
         GetCurrentContentBlock()->ApplyToUnit(d->m_pActiveUnit);
-    InvalidateLogical(m_rcSelection);
+    InvalidateLogical(rd->m_rcSelection);
     return 1;
 }
 
@@ -61,17 +62,17 @@ int CRegularForm::SetSelectionVertAlignment(int alignment)
     CContentBlock* current = d->m_pActiveUnit ? d->m_pActiveUnit->GetContent() : nullptr;
     if (current && current->GetBackColour() == COLORREF(-1))
         current->CopyAttributesFromUnit(*d->m_pActiveUnit);
-    if (!m_bSelection)
+    if (!rd->m_bSelection)
         return d->m_pActiveUnit ? d->m_pActiveUnit->SetVerticalAlignment(d->m_pDC, alignment, TRUE, TRUE, FALSE, TRUE) : 0;
     MergeEmptyRowBlocks(1);
     if (!RecordUndo(kUndoVertAlignment, &alignment))
         return 0;
     ForEachSelectedCell([&](CContentBlock& cell, int, int) { cell.SetVertAlignment(alignment); });
-    if (SelectionCoversAll() && m_pDefaultBlock)
-        m_pDefaultBlock->SetVertAlignment(alignment);
+    if (SelectionCoversAll() && rd->m_pDefaultBlock)
+        rd->m_pDefaultBlock->SetVertAlignment(alignment);
     if (IsCurrentCellSelected() && d->m_pActiveUnit)
         d->m_pActiveUnit->SetVerticalAlignment(d->m_pDC, alignment, TRUE, FALSE, TRUE, FALSE);
-    InvalidateLogical(m_rcSelection);
+    InvalidateLogical(rd->m_rcSelection);
     return 1;
 }
 
@@ -80,24 +81,24 @@ int CRegularForm::SetSelectionHorzAlignment(BYTE alignment)
     CContentBlock* current = d->m_pActiveUnit ? d->m_pActiveUnit->GetContent() : nullptr;
     if (current && current->GetBackColour() == COLORREF(-1))
         current->CopyAttributesFromUnit(*d->m_pActiveUnit);
-    if (!m_bSelection)
+    if (!rd->m_bSelection)
         return d->m_pActiveUnit ? d->m_pActiveUnit->SetAllLinesAlignment(d->m_pDC, alignment) : 0;
     MergeEmptyRowBlocks(1);
     if (!RecordUndo(kUndoHorzAlignment, &alignment))
         return 0;
     ForEachSelectedCell([&](CContentBlock& cell, int, int) { cell.SetAllLinesAlignment(alignment); });
-    if (SelectionCoversAll() && m_pDefaultBlock)
-        m_pDefaultBlock->SetAllLinesAlignment(alignment);
+    if (SelectionCoversAll() && rd->m_pDefaultBlock)
+        rd->m_pDefaultBlock->SetAllLinesAlignment(alignment);
     if (IsCurrentCellSelected() && d->m_pActiveUnit)
         d->m_pActiveUnit->SetAlignment(d->m_pDC, alignment, 0);
-    InvalidateLogical(m_rcSelection);
+    InvalidateLogical(rd->m_rcSelection);
     return 1;
 }
 
 std::vector<RunPair> CRegularForm::GetSelectionRunFormats()
 {
     std::vector<RunPair> pairs;
-    if (!m_bSelection)
+    if (!rd->m_bSelection)
         return pairs;
     ForEachSelectedCell([&](CContentBlock& cell, int, int) {
         const std::vector<RunPair> some = cell.GetRunFormats();
@@ -108,7 +109,7 @@ std::vector<RunPair> CRegularForm::GetSelectionRunFormats()
 
 int CRegularForm::ApplyCharFormatToSelection(const CharFormatChange& change)
 {
-    if (!m_bSelection)
+    if (!rd->m_bSelection)
         return 0;
     MergeEmptyRowBlocks(1);
     if (!RecordUndo(kUndoCharFormat, &change))
@@ -120,8 +121,8 @@ int CRegularForm::ApplyCharFormatToSelection(const CharFormatChange& change)
         unit.SetRect(rect, 1, 1);
         cell.ApplyCharFormat(&unit, change);
     });
-    if (SelectionCoversAll() && m_pDefaultBlock)
-        m_pDefaultBlock->ApplyCharFormat(&unit, change);
+    if (SelectionCoversAll() && rd->m_pDefaultBlock)
+        rd->m_pDefaultBlock->ApplyCharFormat(&unit, change);
     BeginUpdate();
     if (CWnd* wnd = GetFormWnd())
         wnd->HideCaret();
@@ -137,7 +138,7 @@ int CRegularForm::ClearSelectedCells()
 {
     // Records are written one row at a time: cells cleared in the other rows
     // of a range would show as cleared and never be stored.
-    if (!m_bSelection || IsBoundToDatabase()) {
+    if (!rd->m_bSelection || IsBoundToDatabase()) {
         if (d->m_pActiveUnit && d->m_pDC)
             d->m_pActiveUnit->Redraw(d->m_pDC, nullptr, 1);
         return 0;
@@ -158,7 +159,7 @@ int CRegularForm::ClearSelectedCells()
         AttachCurrentCell();
         d->m_pActiveUnit->Refresh(d->m_pDC, nullptr);
     }
-    InvalidateLogical(m_rcSelection);
+    InvalidateLogical(rd->m_rcSelection);
     for (int row : rows)
         for (int i = 0; i < columns.GetSize(); ++i)
             RecalcAfterCellChange(row, int(columns[i]));

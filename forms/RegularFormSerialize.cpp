@@ -12,6 +12,7 @@
 // A stored block starts at the row after the one before it; the last reaches
 // to the row limit, whatever further rows it was stored with.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "grid/TableFormPrivate.h"
 #include "grid/TablesFile.h"
@@ -82,18 +83,18 @@ void CRegularForm::SerializeVersionBlock(CArchive& ar, const char* version)
     if (!IsVersionWithBlock(version))
         return;
     if (ar.IsStoring())
-        ar << m_nVersionValue;
+        ar << rd->m_nVersionValue;
     else
-        ar >> m_nVersionValue;
+        ar >> rd->m_nVersionValue;
 }
 
 int CRegularForm::AddFormatsToPool(CArchiveRecordPool* pool)
 {
-    if (m_pDefaultBlock)
-        m_pDefaultBlock->CollectFormats(pool);
+    if (rd->m_pDefaultBlock)
+        rd->m_pDefaultBlock->CollectFormats(pool);
     int blocks = 0;
-    for (POSITION p = m_rows.List()->GetHeadPosition(); p; ++blocks)
-        static_cast<const CUnitArray*>(m_rows.List()->GetNext(p))->CollectFormats(pool, GetColumnCount());
+    for (POSITION p = rd->m_rows.List()->GetHeadPosition(); p; ++blocks)
+        static_cast<const CUnitArray*>(rd->m_rows.List()->GetNext(p))->CollectFormats(pool, GetColumnCount());
     return blocks;
 }
 
@@ -102,12 +103,12 @@ int CRegularForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, 
     CWaitCursor wait;
     SerializeVersionBlock(ar, version);
     if (ar.IsStoring()) {
-        if (!m_pDefaultBlock)
-            m_pDefaultBlock = new CContentBlock(0, nullptr);
-        m_pDefaultBlock->WriteFormat(ar);
-        ar << m_nAreaHeight << int(d->m_origin.x) << int(d->m_origin.y);
+        if (!rd->m_pDefaultBlock)
+            rd->m_pDefaultBlock = new CContentBlock(0, nullptr);
+        rd->m_pDefaultBlock->WriteFormat(ar);
+        ar << rd->m_nAreaHeight << int(d->m_origin.x) << int(d->m_origin.y);
         SerializeLineStyles(ar);
-        ar << m_nDefColWidth << m_nRowHeight << m_nRowLimit;
+        ar << rd->m_nDefColWidth << rd->m_nRowHeight << rd->m_nRowLimit;
         WriteColumnsAndRows(ar, pooled, pool);
         SerializeButtons(ar);
         return 1;
@@ -117,12 +118,12 @@ int CRegularForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, 
     if (d->m_pActiveUnit)
         d->m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
     DeleteColumns();
-    while (!m_rows.List()->IsEmpty())
-        delete static_cast<CUnitArray*>(m_rows.List()->RemoveHead());
-    m_rows.Top() = m_rows.Cur() = RowPosition();
-    m_posMerge = nullptr;
+    while (!rd->m_rows.List()->IsEmpty())
+        delete static_cast<CUnitArray*>(rd->m_rows.List()->RemoveHead());
+    rd->m_rows.Top() = rd->m_rows.Cur() = RowPosition();
+    rd->m_posMerge = nullptr;
 
-    m_pDefaultBlock->ReadFormat(ar);
+    rd->m_pDefaultBlock->ReadFormat(ar);
     const int height = ReadInt(ar);
     const int left = ReadInt(ar);
     const int top = ReadInt(ar);
@@ -133,28 +134,28 @@ int CRegularForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, 
         const int newTop = Scaled(float(top), g_fLoadRescaleY);
         const int newLeft = Scaled(float(left), g_fLoadRescaleX);
         // The bottom edge is scaled where it lies, so no rounding drifts into it.
-        m_nAreaHeight = Scaled(float(top + height), g_fLoadRescaleY) - newTop;
+        rd->m_nAreaHeight = Scaled(float(top + height), g_fLoadRescaleY) - newTop;
         d->m_origin = CPoint(newLeft, newTop);
     } else {
-        m_nAreaHeight = height;
+        rd->m_nAreaHeight = height;
         d->m_origin = CPoint(left, top);
     }
     SerializeLineStyles(ar);
-    m_nDefColWidth = ReadInt(ar);
-    m_nRowHeight = ReadInt(ar);
-    m_nRowLimit = ReadInt(ar);
-    if (m_nDefColWidth < 0 || !InStoredRange(m_nDefColWidth) || m_nRowHeight < 0 || !InStoredRange(m_nRowHeight)
-        || m_nRowLimit < 1 || !InStoredRange(m_nRowLimit))
+    rd->m_nDefColWidth = ReadInt(ar);
+    rd->m_nRowHeight = ReadInt(ar);
+    rd->m_nRowLimit = ReadInt(ar);
+    if (rd->m_nDefColWidth < 0 || !InStoredRange(rd->m_nDefColWidth) || rd->m_nRowHeight < 0 || !InStoredRange(rd->m_nRowHeight)
+        || rd->m_nRowLimit < 1 || !InStoredRange(rd->m_nRowLimit))
         ThrowDamaged();
     if (rescale) {
-        m_nDefColWidth = Scaled(float(m_nDefColWidth), g_fLoadRescaleX);
-        m_nRowHeight = Scaled(float(m_nRowHeight), g_fLoadRescaleY);
+        rd->m_nDefColWidth = Scaled(float(rd->m_nDefColWidth), g_fLoadRescaleX);
+        rd->m_nRowHeight = Scaled(float(rd->m_nRowHeight), g_fLoadRescaleY);
     }
     ReadColumns(ar, rescale ? 1 : 0, left);
     ReadRowBlocks(ar, pooled, pool, GetColumnCount());
     SerializeButtons(ar);
-    m_rows.Top() = m_rows.Cur() = RowPosition{m_rows.List()->GetHeadPosition(), 0, 0};
-    m_nCurCol = 0;
+    rd->m_rows.Top() = rd->m_rows.Cur() = RowPosition{rd->m_rows.List()->GetHeadPosition(), 0, 0};
+    rd->m_nCurCol = 0;
     d->m_bLatticeReady = 1;
     RebuildColumnDefaults();
     return 1;
@@ -163,15 +164,15 @@ int CRegularForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, 
 void CRegularForm::SerializeLineStyles(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        WriteStyle(ar, m_lsDefault);
-        WriteStyle(ar, m_lsInner);
-        for (const CLineStyle& border : m_lsBorder)
+        WriteStyle(ar, rd->m_lsDefault);
+        WriteStyle(ar, rd->m_lsInner);
+        for (const CLineStyle& border : rd->m_lsBorder)
             WriteStyle(ar, border);
         return;
     }
-    m_lsDefault = ReadStyle(ar);
-    m_lsInner = ReadStyle(ar);
-    for (CLineStyle& border : m_lsBorder)
+    rd->m_lsDefault = ReadStyle(ar);
+    rd->m_lsInner = ReadStyle(ar);
+    for (CLineStyle& border : rd->m_lsBorder)
         border = ReadStyle(ar);
 }
 
@@ -184,9 +185,9 @@ void CRegularForm::WriteColumnsAndRows(CArchive& ar, int pooled, CArchiveRecordP
         WriteStyle(ar, *GetColumnLineStyle(c));
         GetColumnBinding(c)->Serialize(ar);
     }
-    ar << int(m_rows.List()->GetCount());
-    for (POSITION p = m_rows.List()->GetHeadPosition(); p;)
-        static_cast<CUnitArray*>(m_rows.List()->GetNext(p))->Serialize(ar, columns, pooled, pool);
+    ar << int(rd->m_rows.List()->GetCount());
+    for (POSITION p = rd->m_rows.List()->GetHeadPosition(); p;)
+        static_cast<CUnitArray*>(rd->m_rows.List()->GetNext(p))->Serialize(ar, columns, pooled, pool);
 }
 
 // The columns and the row blocks exactly as written: the blocks are not laid
@@ -201,7 +202,7 @@ void CRegularForm::ReadColumnsAndRowsAsWritten(CArchive& ar)
     for (int i = 0; i < count; ++i) {
         auto block = std::make_unique<CUnitArray>();
         block->Serialize(ar, GetColumnCount(), 0, nullptr);
-        m_rows.List()->AddTail(block.release());
+        rd->m_rows.List()->AddTail(block.release());
     }
 }
 
@@ -229,11 +230,11 @@ void CRegularForm::ReadColumns(CArchive& ar, int rescale, int storedLeft)
         const CLineStyle style = ReadStyle(ar);
         auto binding = std::make_unique<CUnitField>(1, 0);
         binding->Serialize(ar);
-        m_aColWidths.Add(DWORD(width));
-        m_aEditUnits.Add(nullptr);
-        m_aEditUnits2.Add(nullptr);
-        m_aColLineStyles.Add(new CLineStyle(style));
-        m_aBindings.Add(binding.release());
+        rd->m_aColWidths.Add(DWORD(width));
+        rd->m_aEditUnits.Add(nullptr);
+        rd->m_aEditUnits2.Add(nullptr);
+        rd->m_aColLineStyles.Add(new CLineStyle(style));
+        rd->m_aBindings.Add(binding.release());
     }
 }
 
@@ -244,7 +245,7 @@ void CRegularForm::ReadRowBlocks(CArchive& ar, int pooled, CArchiveRecordPool* p
     if (count < 0)
         ThrowDamaged();
     ar.EnsureBytesLeft(ULONGLONG(count) * kLeastBlockBytes);
-    POSITION pos = m_rows.List()->GetHeadPosition();
+    POSITION pos = rd->m_rows.List()->GetHeadPosition();
     int start = 0; // counted from pos
     for (int i = 0; i < count; ++i) {
         CUnitArray* block = SplitRowBlockAt(&pos, start);
@@ -260,8 +261,8 @@ void CRegularForm::ReadRowBlocks(CArchive& ar, int pooled, CArchiveRecordPool* p
 
 void CRegularForm::RebuildColumnDefaults()
 {
-    m_aColDefaults.clear();
-    const CPtrList& rows = *m_rows.List();
+    rd->m_aColDefaults.clear();
+    const CPtrList& rows = *rd->m_rows.List();
     const CUnitArray* first = rows.IsEmpty() ? nullptr : static_cast<const CUnitArray*>(rows.GetHead());
     for (int c = 0; c < GetColumnCount(); ++c) {
         ColumnDefaultFormat format;
@@ -275,6 +276,6 @@ void CRegularForm::RebuildColumnDefaults()
         }
         format.run.charCount = 0;
         format.run.object = nullptr;
-        m_aColDefaults.push_back(format);
+        rd->m_aColDefaults.push_back(format);
     }
 }

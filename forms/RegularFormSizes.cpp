@@ -2,6 +2,7 @@
 // current row or column, and of every record row; the record area's outer
 // rectangle; and how far the mouse may go while a line of the area is dragged.
 #include "forms/RegularForm_p.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "forms/UpdateGuard.h"
 #include "grid/FormHostView.h"
@@ -38,16 +39,16 @@ void CRegularForm::RedrawAfterSizeChange()
 
 void CRegularForm::SetRecordRowHeight(int height)
 {
-    if (height == m_nRowHeight || height <= 0)
+    if (height == rd->m_nRowHeight || height <= 0)
         return;
     if (!RecordUndo(kUndoRecordRowHeight, &height))
         return;
     CUpdateGuard guard(this);
     MergeEmptyRowBlocks(1);
-    m_nRowHeight = height;
-    for (POSITION p = m_rows.List()->GetHeadPosition(); p;)
-        static_cast<CUnitArray*>(m_rows.List()->GetNext(p))->SetHeight(height);
-    MakeRowVisible(m_rows.Cur().row, 1);
+    rd->m_nRowHeight = height;
+    for (POSITION p = rd->m_rows.List()->GetHeadPosition(); p;)
+        static_cast<CUnitArray*>(rd->m_rows.List()->GetNext(p))->SetHeight(height);
+    MakeRowVisible(rd->m_rows.Cur().row, 1);
     RedrawAfterSizeChange();
 }
 
@@ -56,16 +57,16 @@ int CRegularForm::GetSelectedRowHeights(CUIntArray* heights, CUIntArray* rows, i
     heights->RemoveAll();
     rows->RemoveAll();
     if (recordRowHeight)
-        *recordRowHeight = m_nRowHeight;
-    if (m_bSelection) {
+        *recordRowHeight = rd->m_nRowHeight;
+    if (rd->m_bSelection) {
         MergeEmptyRowBlocks(1);
         ForEachSelectedBlock([&](CUnitArray* block, int row, POSITION) {
             heights->Add(UINT(block->GetHeight()));
             rows->Add(UINT(row));
         });
-    } else if (m_rows.Cur().block) {
-        heights->Add(UINT(m_rows.Cur().offset == 0 ? BlockAt(m_rows.Cur().block)->GetHeight() : m_nRowHeight));
-        rows->Add(UINT(m_rows.Cur().row));
+    } else if (rd->m_rows.Cur().block) {
+        heights->Add(UINT(rd->m_rows.Cur().offset == 0 ? BlockAt(rd->m_rows.Cur().block)->GetHeight() : rd->m_nRowHeight));
+        rows->Add(UINT(rd->m_rows.Cur().row));
     }
     if (heights->IsEmpty()) {
         MessageBoxAndRepaint(kIdsRowsEmpty, MB_OK);
@@ -88,7 +89,7 @@ int CRegularForm::SetSelectedRowHeights(const CUIntArray& heights, int recordRow
 {
     if (!CanChangeRowHeights() || heights.IsEmpty())
         return 0;
-    if (m_bSelection) {
+    if (rd->m_bSelection) {
         MergeEmptyRowBlocks(1);
         CUIntArray oldHeights, rows;
         int oldRecordHeight = 0;
@@ -97,7 +98,7 @@ int CRegularForm::SetSelectedRowHeights(const CUIntArray& heights, int recordRow
         if (!RecordUndo(kUndoRowHeights, &oldHeights, &heights, &rows, &oldRecordHeight, &recordRowHeight))
             return 0;
         if (recordRowHeight > 0)
-            m_nRowHeight = recordRowHeight;
+            rd->m_nRowHeight = recordRowHeight;
         int i = 0;
         ForEachSelectedBlock([&](CUnitArray* block, int, POSITION) {
             if (i < heights.GetSize())
@@ -105,12 +106,12 @@ int CRegularForm::SetSelectedRowHeights(const CUIntArray& heights, int recordRow
         });
         RedrawAfterSizeChange();
     } else {
-        const RowPosition& cur = m_rows.Cur();
-        const int current = cur.offset == 0 && cur.block ? BlockAt(cur.block)->GetHeight() : m_nRowHeight;
+        const RowPosition& cur = rd->m_rows.Cur();
+        const int current = cur.offset == 0 && cur.block ? BlockAt(cur.block)->GetHeight() : rd->m_nRowHeight;
         // The rows below move with the line, as a new height of one row asks.
         MoveTableLine(kLineRowBottom, int(heights[0]) - current, 1, mark1, mark2);
     }
-    MakeRowVisible(m_rows.Cur().row, 1);
+    MakeRowVisible(rd->m_rows.Cur().row, 1);
     return 1;
 }
 
@@ -118,7 +119,7 @@ int CRegularForm::SetSelectedColumnWidths(const CUIntArray& widths)
 {
     if (!CanChangeColumnWidths() || widths.IsEmpty())
         return 0;
-    if (m_bSelection) {
+    if (rd->m_bSelection) {
         CUIntArray oldWidths;
         GetSelectedColumnWidths(&oldWidths);
         if (!RecordUndo(kUndoColumnWidths, &oldWidths, &widths))
@@ -127,17 +128,17 @@ int CRegularForm::SetSelectedColumnWidths(const CUIntArray& widths)
         int first = 0, last = 0;
         GetSelectedColumnRange(&first, &last);
         for (int c = first, i = 0; c <= last && i < widths.GetSize(); ++c, ++i)
-            m_aColWidths[c] = DWORD(widths[i]);
-        const int right = std::max(oldRight, int(GetOrigin().x + GetRecordAreaWidth())) + m_lsBorder[kRight].drawnWidth + 1;
-        InvalidateLogical(CRect(GetOrigin().x - m_lsBorder[kLeft].drawnWidth - 1,
-                                GetOrigin().y - m_lsBorder[kTop].drawnWidth - 1, right,
-                                GetOrigin().y + m_nAreaHeight + m_lsBorder[kBottom].drawnWidth + 1));
-        if (m_bSelection)
-            m_rcSelection = GetCellsRect(m_nSelAnchorRow, m_nSelAnchorCol, m_nSelEndRow, m_nSelEndCol);
+            rd->m_aColWidths[c] = DWORD(widths[i]);
+        const int right = std::max(oldRight, int(GetOrigin().x + GetRecordAreaWidth())) + rd->m_lsBorder[kRight].drawnWidth + 1;
+        InvalidateLogical(CRect(GetOrigin().x - rd->m_lsBorder[kLeft].drawnWidth - 1,
+                                GetOrigin().y - rd->m_lsBorder[kTop].drawnWidth - 1, right,
+                                GetOrigin().y + rd->m_nAreaHeight + rd->m_lsBorder[kBottom].drawnWidth + 1));
+        if (rd->m_bSelection)
+            rd->m_rcSelection = GetCellsRect(rd->m_nSelAnchorRow, rd->m_nSelAnchorCol, rd->m_nSelEndRow, rd->m_nSelEndCol);
         RedrawAfterSizeChange();
     } else {
         // The columns to the right move with the line.
-        MoveTableLine(kLineColumnRight, int(widths[0]) - GetColumnWidth(m_nCurCol), 1, -1, -1);
+        MoveTableLine(kLineColumnRight, int(widths[0]) - GetColumnWidth(rd->m_nCurCol), 1, -1, -1);
     }
     MoveUnitToCurrentCell();
     return 1;
@@ -150,8 +151,8 @@ void CRegularForm::MoveRecordArea(POINT delta)
 
 void CRegularForm::GetRecordAreaRect(RECT* rect, POINT* origin, POINT* outerOrigin) const
 {
-    const int wL = m_lsBorder[kLeft].drawnWidth, wT = m_lsBorder[kTop].drawnWidth;
-    const int wR = m_lsBorder[kRight].drawnWidth, wB = m_lsBorder[kBottom].drawnWidth;
+    const int wL = rd->m_lsBorder[kLeft].drawnWidth, wT = rd->m_lsBorder[kTop].drawnWidth;
+    const int wR = rd->m_lsBorder[kRight].drawnWidth, wB = rd->m_lsBorder[kBottom].drawnWidth;
     const POINT o{GetOrigin().x, GetOrigin().y};
     // Odd widths: the smaller half lies outside, the larger inside.
     const POINT outer{o.x - wL / 2, o.y - wT / 2};
@@ -160,7 +161,7 @@ void CRegularForm::GetRecordAreaRect(RECT* rect, POINT* origin, POINT* outerOrig
     if (outerOrigin)
         *outerOrigin = outer;
     if (rect)
-        *rect = RECT{outer.x, outer.y, o.x + GetRecordAreaWidth() + wR - wR / 2, o.y + m_nAreaHeight + wB - wB / 2};
+        *rect = RECT{outer.x, outer.y, o.x + GetRecordAreaWidth() + wR - wR / 2, o.y + rd->m_nAreaHeight + wB - wB / 2};
 }
 
 int CRegularFormLineDrag::ConfineCursor(int flags, int direction)
@@ -169,12 +170,12 @@ int CRegularFormLineDrag::ConfineCursor(int flags, int direction)
     const CRect area = m_form.GetRecordAreaBounds();
     CRect limit = area;
     if (direction == kDirectionRows) {
-        const CRect cell = m_form.GetCellRect(m_form.m_rows.Cur().row, m_form.m_nCurCol);
+        const CRect cell = m_form.GetCellRect(m_form.rd->m_rows.Cur().row, m_form.rd->m_nCurCol);
         int above = 0, aboveHeight = 0;
-        m_form.GetRowTopAndHeight(m_form.m_rows.Cur().row - 1, &above, &aboveHeight);
+        m_form.GetRowTopAndHeight(m_form.rd->m_rows.Cur().row - 1, &above, &aboveHeight);
         switch (line) {
         case kLineRowTop:
-            limit.top = (m_form.m_rows.Cur().row > m_form.m_rows.Top().row ? above : area.top) + m;
+            limit.top = (m_form.rd->m_rows.Cur().row > m_form.rd->m_rows.Top().row ? above : area.top) + m;
             limit.bottom = cell.bottom - m;
             break;
         case kLineRowBottom:
@@ -184,13 +185,13 @@ int CRegularFormLineDrag::ConfineCursor(int flags, int direction)
             limit.bottom = area.bottom - m;
             break;
         case kLineAreaBottom:
-            limit.top = area.top + m_form.m_nRowHeight;
+            limit.top = area.top + m_form.rd->m_nRowHeight;
             break;
         default:
             break;
         }
     } else {
-        const int c = m_form.m_nCurCol;
+        const int c = m_form.rd->m_nCurCol;
         switch (line) {
         case kLineColumnLeft:
             limit.left = c > 0 ? m_form.GetColumnLeft(c - 1) + m : 0;

@@ -4,6 +4,7 @@
 // value reaches the SQL only as a literal of its field's kind: text that is
 // no value of the kind is refused, never pasted into the statement.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
@@ -74,23 +75,23 @@ bool IsPattern(const CString& text)
 
 CString CRegularForm::GetSortFieldName()
 {
-    const int field = m_nCurCol < int(m_aColumnField.size()) ? m_aColumnField[size_t(m_nCurCol)] : -1;
-    if (field < 0 || !m_pFieldNames || field >= m_pFieldNames->GetSize())
+    const int field = rd->m_nCurCol < int(rd->m_aColumnField.size()) ? rd->m_aColumnField[size_t(rd->m_nCurCol)] : -1;
+    if (field < 0 || !rd->m_pFieldNames || field >= rd->m_pFieldNames->GetSize())
         return CString();
-    return BracketQualifiedName(m_pFieldNames->GetAt(field));
+    return BracketQualifiedName(rd->m_pFieldNames->GetAt(field));
 }
 
 int CRegularForm::CanSortByColumn()
 {
-    if (!m_pRecordset)
+    if (!rd->m_pRecordset)
         return 0;
-    const int field = m_nCurCol < int(m_aColumnField.size()) ? m_aColumnField[size_t(m_nCurCol)] : -1;
-    if (!IsFieldPresent(field) || IsLongBinaryKind(m_aFieldKinds[size_t(field)]))
+    const int field = rd->m_nCurCol < int(rd->m_aColumnField.size()) ? rd->m_aColumnField[size_t(rd->m_nCurCol)] : -1;
+    if (!IsFieldPresent(field) || IsLongBinaryKind(rd->m_aFieldKinds[size_t(field)]))
         return 0;
-    return !IsRecordSetEmpty() && IsOpenDynamic(m_pRecordset);
+    return !IsRecordSetEmpty() && IsOpenDynamic(rd->m_pRecordset);
 }
 
-int CRegularForm::CanSort() { return m_pRecordset && !IsRecordSetEmpty() && IsOpenDynamic(m_pRecordset); }
+int CRegularForm::CanSort() { return rd->m_pRecordset && !IsRecordSetEmpty() && IsOpenDynamic(rd->m_pRecordset); }
 
 int CRegularForm::SortAscending() { return CanSortByColumn() ? SortBy(GetSortFieldName() + " ASC") : 0; }
 
@@ -102,29 +103,29 @@ int CRegularForm::SortBy(const CString& sort)
 {
     // The sort is tried first: a refresh reports a failure but goes on.
     try {
-        m_pRecordset->m_strSort = sort;
-        m_pRecordset->Requery();
+        rd->m_pRecordset->m_strSort = sort;
+        rd->m_pRecordset->Requery();
     } catch (CDaoException* e) {
         CMsgBatch::AddDaoError(e);
         e->Delete();
-        m_pRecordset->m_strSort.Empty();
+        rd->m_pRecordset->m_strSort.Empty();
     } catch (CMemoryException* e) {
         CMsgBatch::AddStringId(kIdsNoMemory);
         e->Delete();
-        m_pRecordset->m_strSort.Empty();
+        rd->m_pRecordset->m_strSort.Empty();
     }
-    const int sorted = m_pRecordset->m_strSort == sort;
-    m_strSort = m_pRecordset->m_strSort;
-    if (m_pRecordset->IsOpen()) {
+    const int sorted = rd->m_pRecordset->m_strSort == sort;
+    rd->m_strSort = rd->m_pRecordset->m_strSort;
+    if (rd->m_pRecordset->IsOpen()) {
         Refresh();
         return sorted;
     }
     // The set closed on the way: it opens again in its own order.
-    auto* zarn = dynamic_cast<CZarnRecordset*>(m_pRecordset);
-    if (!zarn || !m_pProjectDb)
+    auto* zarn = dynamic_cast<CZarnRecordset*>(rd->m_pRecordset);
+    if (!zarn || !rd->m_pProjectDb)
         return 0;
     try {
-        zarn->Reopen(m_pProjectDb->GetDaoDatabase());
+        zarn->Reopen(rd->m_pProjectDb->GetDaoDatabase());
     } catch (CDaoException* e) {
         CMsgBatch::AddDaoError(e);
         e->Delete();
@@ -136,8 +137,8 @@ int CRegularForm::SortBy(const CString& sort)
 
 void CRegularForm::AppendFieldNames(CStringArray& names) const
 {
-    if (m_pFieldNames)
-        names.Append(*m_pFieldNames);
+    if (rd->m_pFieldNames)
+        names.Append(*rd->m_pFieldNames);
 }
 
 // ---- finding -------------------------------------------------------------------------
@@ -145,7 +146,7 @@ void CRegularForm::AppendFieldNames(CStringArray& names) const
 CString CRegularForm::BuildFindCondition(const CString& text, int* refused)
 {
     *refused = 1;
-    const int field = m_nCurCol < int(m_aColumnField.size()) ? m_aColumnField[size_t(m_nCurCol)] : -1;
+    const int field = rd->m_nCurCol < int(rd->m_aColumnField.size()) ? rd->m_aColumnField[size_t(rd->m_nCurCol)] : -1;
     if (field < 0) {
         AfxMessageBox(kIdsNotFieldColumn, MB_OK);
         return CString();
@@ -155,16 +156,16 @@ CString CRegularForm::BuildFindCondition(const CString& text, int* refused)
         AfxMessageBox(kIdsFilledColumn, MB_OK);
         return CString();
     }
-    const int kind = m_aFieldKinds[size_t(field)];
+    const int kind = rd->m_aFieldKinds[size_t(field)];
     if (IsLongBinaryKind(kind)) {
         AfxMessageBox(kIdsBlobColumn, MB_OK);
         return CString();
     }
     CDaoFieldInfo info;
-    m_pRecordset->GetFieldInfo(index, info);
-    CUnit* unit = GetColumnUnit(m_nCurCol);
+    rd->m_pRecordset->GetFieldInfo(index, info);
+    CUnit* unit = GetColumnUnit(rd->m_nCurCol);
     CString literal;
-    if (!unit || !KeyLiteral(*unit, text, kind, GetColumnFormat(m_nCurCol), literal)) {
+    if (!unit || !KeyLiteral(*unit, text, kind, GetColumnFormat(rd->m_nCurCol), literal)) {
         // No value of the field's kind: nothing to compare it with.
         CMsgBatch::AddStringId(kIdsCannotFind);
         return CString();
@@ -176,12 +177,12 @@ CString CRegularForm::BuildFindCondition(const CString& text, int* refused)
 
 int CRegularForm::FillFindLists(CStringArray& names, std::vector<int>& kinds, CStringArray& formats)
 {
-    if (!m_pRecordset)
+    if (!rd->m_pRecordset)
         return 0;
     try {
-        for (int i = 0; i < m_pRecordset->GetFieldCount(); ++i) {
+        for (int i = 0; i < rd->m_pRecordset->GetFieldCount(); ++i) {
             CDaoFieldInfo info;
-            m_pRecordset->GetFieldInfo(i, info);
+            rd->m_pRecordset->GetFieldInfo(i, info);
             names.Add(info.m_strName);
             kinds.push_back(DaoTypeToFieldKind(info.m_nType));
             formats.Add(CString());
@@ -195,7 +196,7 @@ int CRegularForm::FillFindLists(CStringArray& names, std::vector<int>& kinds, CS
 
 int CRegularForm::FindRecord(const CString& text, LONG direction, int byColumn)
 {
-    if (!m_pRecordset) {
+    if (!rd->m_pRecordset) {
         CMsgBatch::AddText(LoadStringById(kIdsNoRecordset) + LoadStringById(kIdsCannotFind));
         return 0;
     }
@@ -208,8 +209,8 @@ int CRegularForm::FindRecord(const CString& text, LONG direction, int byColumn)
     CString condition = text;
     try {
         if (byColumn) {
-            for (int i = 0; i < m_aSerialColumns.GetSize(); ++i) {
-                if (int(m_aSerialColumns[i]) != m_nCurCol)
+            for (int i = 0; i < rd->m_aSerialColumns.GetSize(); ++i) {
+                if (int(rd->m_aSerialColumns[i]) != rd->m_nCurCol)
                     continue;
                 CString digits = text;
                 digits.Trim();
@@ -218,8 +219,8 @@ int CRegularForm::FindRecord(const CString& text, LONG direction, int byColumn)
                 if (digits.IsEmpty() || *end)
                     return 0;
                 KnowRecords(LONG(std::clamp<long>(number, 0, std::numeric_limits<LONG>::max() - 1)));
-                const LONG record = LONG(std::clamp<long>(number - 1, 0, std::max(0, m_nRowCount - 1)));
-                return record == m_nCurRecord ? 1 : MoveToFoundRecord(record);
+                const LONG record = LONG(std::clamp<long>(number - 1, 0, std::max(0, rd->m_nRowCount - 1)));
+                return record == rd->m_nCurRecord ? 1 : MoveToFoundRecord(record);
             }
             int refused = 0;
             condition = BuildFindCondition(text, &refused);
@@ -227,13 +228,13 @@ int CRegularForm::FindRecord(const CString& text, LONG direction, int byColumn)
                 return 0;
         }
         const COleVariant bookmark =
-            !m_pRecordset->IsBOF() && !m_pRecordset->IsEOF() ? m_pRecordset->GetBookmark() : COleVariant();
-        if (m_pRecordset->Find(direction, condition)) {
-            const LONG position = m_pRecordset->GetAbsolutePosition();
-            return position == m_nCurRecord ? 1 : MoveToFoundRecord(position);
+            !rd->m_pRecordset->IsBOF() && !rd->m_pRecordset->IsEOF() ? rd->m_pRecordset->GetBookmark() : COleVariant();
+        if (rd->m_pRecordset->Find(direction, condition)) {
+            const LONG position = rd->m_pRecordset->GetAbsolutePosition();
+            return position == rd->m_nCurRecord ? 1 : MoveToFoundRecord(position);
         }
         if (bookmark.vt != VT_EMPTY)
-            m_pRecordset->SetBookmark(bookmark);
+            rd->m_pRecordset->SetBookmark(bookmark);
         CMsgBatch::AddStringId(NotFoundText(direction));
         CMsgBatch::AddDetail(LoadStringById(kIdsConditionLine) + condition);
     } catch (CDaoException* e) {
@@ -254,11 +255,11 @@ CString CRegularForm::BuildTextCondition(const CString& text)
     CString condition;
     const CString literal = jet::TextLiteral(text);
     for (int c = 0; c < GetColumnCount(); ++c) {
-        const int field = c < int(m_aColumnField.size()) ? m_aColumnField[size_t(c)] : -1;
-        if (!IsFieldPresent(field) || IsLongBinaryKind(m_aFieldKinds[size_t(field)]))
+        const int field = c < int(rd->m_aColumnField.size()) ? rd->m_aColumnField[size_t(c)] : -1;
+        if (!IsFieldPresent(field) || IsLongBinaryKind(rd->m_aFieldKinds[size_t(field)]))
             continue;
         CDaoFieldInfo info;
-        m_pRecordset->GetFieldInfo(GetFieldToRecordset(field), info);
+        rd->m_pRecordset->GetFieldInfo(GetFieldToRecordset(field), info);
         const CString term = "InStr(" + BracketName(info.m_strName) + ", " + literal + ") > 0";
         if (condition.Find(term) < 0)
             condition += (condition.IsEmpty() ? "" : " OR ") + term;
@@ -273,18 +274,18 @@ int CRegularForm::FindTextInRecords(const CString& text)
 {
     if (FindTextInTable(text, 1, 1))
         return 1;
-    if (!m_pRecordset || IsTableType() || text.IsEmpty() || IsRecordSetEmpty())
+    if (!rd->m_pRecordset || IsTableType() || text.IsEmpty() || IsRecordSetEmpty())
         return 0;
     try {
         const CString condition = BuildTextCondition(text);
         if (condition.IsEmpty())
             return 0;
-        if (m_nCurRecord < m_nRowCount - m_nAppendRows)
-            m_pRecordset->SetAbsolutePosition(m_nCurRecord);
-        if (!m_pRecordset->Find(AFX_DAO_NEXT, condition) && !m_pRecordset->Find(AFX_DAO_FIRST, condition))
+        if (rd->m_nCurRecord < rd->m_nRowCount - rd->m_nAppendRows)
+            rd->m_pRecordset->SetAbsolutePosition(rd->m_nCurRecord);
+        if (!rd->m_pRecordset->Find(AFX_DAO_NEXT, condition) && !rd->m_pRecordset->Find(AFX_DAO_FIRST, condition))
             return 0;
-        const LONG position = m_pRecordset->GetAbsolutePosition();
-        return position == m_nCurRecord ? 1 : MoveToFoundRecord(position);
+        const LONG position = rd->m_pRecordset->GetAbsolutePosition();
+        return position == rd->m_nCurRecord ? 1 : MoveToFoundRecord(position);
     } catch (CDaoException* e) {
         CMsgBatch::AddDaoError(e);
         e->Delete();
@@ -299,14 +300,14 @@ int CRegularForm::MoveToFoundRecord(LONG position)
 {
     CCaretGuard caret(GetViewWnd());
     CUpdateGuard update(this);
-    m_nCurRecord = position;
-    m_nTopRecord = position - m_nVisibleRows + 1;
-    if (m_nTopRecord < 0 || m_nRowCount < m_nVisibleRows)
-        m_nTopRecord = 0;
-    m_pRecordset->SetAbsolutePosition(m_nTopRecord);
-    const int result = LoadRows(m_nTopRecord, 1);
-    m_pRecordset->SetAbsolutePosition(position);
-    ActivateLoadedCell(position - m_nTopRecord, m_nCurCol, 1);
+    rd->m_nCurRecord = position;
+    rd->m_nTopRecord = position - rd->m_nVisibleRows + 1;
+    if (rd->m_nTopRecord < 0 || rd->m_nRowCount < rd->m_nVisibleRows)
+        rd->m_nTopRecord = 0;
+    rd->m_pRecordset->SetAbsolutePosition(rd->m_nTopRecord);
+    const int result = LoadRows(rd->m_nTopRecord, 1);
+    rd->m_pRecordset->SetAbsolutePosition(position);
+    ActivateLoadedCell(position - rd->m_nTopRecord, rd->m_nCurCol, 1);
     UpdateRecordScrollBar();
     return result;
 }
@@ -328,24 +329,24 @@ CString CRegularForm::BuildAutoFillCondition(const AutoFillRule& rule, int* invo
         if (text.IsEmpty() || !unit || !KeyLiteral(*unit, text, kind, GetColumnFormat(key.column), literal))
             return CString(); // no usable key: the rule waits
         condition += (condition.IsEmpty() ? " WHERE " : " AND ") + BracketName(key.field) + " = " + literal;
-        *involvesCurrent |= key.column == m_nCurCol;
+        *involvesCurrent |= key.column == rd->m_nCurCol;
     }
     return condition;
 }
 
 int CRegularForm::AutoFill(int redraw)
 {
-    if (!m_pProjectDb)
+    if (!rd->m_pProjectDb)
         return 0;
-    if (m_aAutoFillRules.empty()) {
+    if (rd->m_aAutoFillRules.empty()) {
         FillFromLookupTables(redraw);
         return 0;
     }
     if (!IsDocumentModified())
         return 0;
-    CUnitArray* block = m_rows.Cur().offset == 0 && m_rows.Cur().block ? BlockAt(m_rows.Cur().block) : nullptr;
+    CUnitArray* block = rd->m_rows.Cur().offset == 0 && rd->m_rows.Cur().block ? BlockAt(rd->m_rows.Cur().block) : nullptr;
     const RecordRowLayout layout = MakeRowLayout();
-    for (const AutoFillRule& rule : m_aAutoFillRules) {
+    for (const AutoFillRule& rule : rd->m_aAutoFillRules) {
         int current = 0;
         const CString condition = BuildAutoFillCondition(rule, &current);
         const int dot = rule.source.Find('.');
@@ -354,7 +355,7 @@ int CRegularForm::AutoFill(int redraw)
         const CString table = rule.source.Left(dot), field = rule.source.Mid(dot + 1);
         const CString from = rule.inPath.IsEmpty() ? BracketName(table) : BracketName(table) + " IN " + rule.inPath;
         const CString sql = "SELECT " + BracketName(field) + " FROM " + from + condition;
-        std::unique_ptr<CZarnRecordset> found(m_pProjectDb->OpenRecordset(dbOpenSnapshot, sql, 0, nullptr, nullptr));
+        std::unique_ptr<CZarnRecordset> found(rd->m_pProjectDb->OpenRecordset(dbOpenSnapshot, sql, 0, nullptr, nullptr));
         bool filled = false;
         if (found) {
             try {
@@ -374,7 +375,7 @@ int CRegularForm::AutoFill(int redraw)
             CMsgBatch::AddText(CString::FromUtf8("字段' ") + field + CString::FromUtf8("' 不能被自动填充"));
         else if (redraw) {
             CUpdateGuard update(this);
-            InvalidateCellRange(m_rows.Cur().row, m_rows.Cur().row, rule.column, rule.column);
+            InvalidateCellRange(rd->m_rows.Cur().row, rd->m_rows.Cur().row, rule.column, rule.column);
         }
     }
     FillFromLookupTables(redraw);

@@ -5,6 +5,7 @@
 // so no cell text can change what the statement does; it runs as one read
 // statement per row.
 #include "forms/RegularForm_p.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/MsgBatch.h"
 #include "calc/VariantText.h"
@@ -108,7 +109,7 @@ void ExtractStatisticRefs(const CString& text, int start, CUIntArray& numbers, i
 
 int CRegularForm::CollectIndependentStatistics()
 {
-    m_pStatistics->Collect();
+    rd->m_pStatistics->Collect();
     return GetColumnCount();
 }
 
@@ -226,10 +227,10 @@ int CRegularFormStatistics::Fill(CUnitArray* block, int rowIndex, int targetRow)
     for (int i = 0; i < m_sql.GetSize(); ++i) {
         const int column = int(m_columns[i]);
         CString text;
-        if (usable && f.m_pProjectDb) {
+        if (usable && f.rd->m_pProjectDb) {
             const CString sql = ReplaceRefPlaceholders(m_sql[i], m_replacements);
             try {
-                std::unique_ptr<CZarnRecordset> set(f.m_pProjectDb->OpenRecordset(kSnapshot, sql, 0, nullptr, nullptr));
+                std::unique_ptr<CZarnRecordset> set(f.rd->m_pProjectDb->OpenRecordset(kSnapshot, sql, 0, nullptr, nullptr));
                 if (set && !set->IsEOF()) {
                     set->MoveFirst();
                     COleVariant& value = m_values[size_t(i)];
@@ -252,12 +253,12 @@ void CRegularFormStatistics::FillLoaded(int rows)
 {
     CRegularForm& f = m_form;
     f.CollectIndependentStatistics();
-    if (m_sql.GetSize() == 0 || !Prepare() || !f.m_rows.List())
+    if (m_sql.GetSize() == 0 || !Prepare() || !f.rd->m_rows.List())
         return;
     int row = 0;
-    for (POSITION p = f.m_rows.List()->GetHeadPosition(); p && row < rows;) {
+    for (POSITION p = f.rd->m_rows.List()->GetHeadPosition(); p && row < rows;) {
         CUnitArray* block = f.BlockAt(p);
-        f.m_rows.List()->GetNext(p);
+        f.rd->m_rows.List()->GetNext(p);
         Fill(block, row, -1); // the loading redraws the rows
         f.RecalcDependentCells(row, &m_columns, 0, nullptr);
         row += block->GetRowSpan();
@@ -267,10 +268,10 @@ void CRegularFormStatistics::FillLoaded(int rows)
 int CRegularFormStatistics::FillBlock(CUnitArray* block, int statisticsRow)
 {
     CRegularForm& f = m_form;
-    CUnitArray* const calcBlockBefore = f.m_pCalcBlock;
-    f.m_pCalcBlock = block;
+    CUnitArray* const calcBlockBefore = f.rd->m_pCalcBlock;
+    f.rd->m_pCalcBlock = block;
     const int filled = Fill(block, statisticsRow, -1);
-    f.m_pCalcBlock = calcBlockBefore;
+    f.rd->m_pCalcBlock = calcBlockBefore;
     if (filled)
         f.RecalcDependentCells(-1, nullptr, 0, block);
     return filled;

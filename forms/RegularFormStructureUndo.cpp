@@ -6,6 +6,7 @@
 // cell marks; 0x1830 the four cell marks, the deleted row's height, 1;
 // 0x1840 current row, current column, the column's width, 0.
 #include "forms/RegularForm.h"
+#include "forms/RegularFormPrivate.h"
 #include "forms/RegularFormUndoLayout.h"
 
 #include "grid/TableFormPrivate.h"
@@ -53,8 +54,8 @@ int CRegularForm::WriteStructureRecord(UndoRecordWriter& w, const int* values)
     for (int i = 0; i < field::kValueCount; ++i)
         w.Int(values[i]);
     const int listsAt = field::kHead + int(structure.size());
-    const RowPosition& cur = m_rows.Cur();
-    for (int v : {cur.row, m_nCurCol, m_rows.Top().row, field::kHead, int(structure.size()), listsAt, int(lists.size())})
+    const RowPosition& cur = rd->m_rows.Cur();
+    for (int v : {cur.row, rd->m_nCurCol, rd->m_rows.Top().row, field::kHead, int(structure.size()), listsAt, int(lists.size())})
         w.Int(v);
     w.Bytes(structure.data(), int(structure.size()));
     w.Bytes(lists.data(), int(lists.size()));
@@ -78,8 +79,8 @@ int CRegularForm::RestoreColumnFieldLists(const BYTE* record, int offset, int le
 
 int CRegularForm::HasColumnUnits() const
 {
-    for (int c = 0; c < m_aEditUnits.GetSize(); ++c)
-        if (m_aEditUnits[c])
+    for (int c = 0; c < rd->m_aEditUnits.GetSize(); ++c)
+        if (rd->m_aEditUnits[c])
             return 1;
     return 0;
 }
@@ -105,20 +106,20 @@ int CRegularForm::RestoreStructure(const BYTE* record, int offset, int length)
     if (!ReplayFits(offset, length))
         return 0;
     // The old columns and rows go only once the stored ones have been read.
-    CPtrList* oldRows = m_rows.List();
+    CPtrList* oldRows = rd->m_rows.List();
     CDWordArray widths;
     CPtrArray styles, bindings, units, units2;
-    widths.Copy(m_aColWidths);
-    styles.Copy(m_aColLineStyles);
-    bindings.Copy(m_aBindings);
-    units.Copy(m_aEditUnits);
-    units2.Copy(m_aEditUnits2);
-    m_rows.SetList(new CPtrList);
-    m_aColWidths.RemoveAll();
-    m_aColLineStyles.RemoveAll();
-    m_aBindings.RemoveAll();
-    m_aEditUnits.RemoveAll();
-    m_aEditUnits2.RemoveAll();
+    widths.Copy(rd->m_aColWidths);
+    styles.Copy(rd->m_aColLineStyles);
+    bindings.Copy(rd->m_aBindings);
+    units.Copy(rd->m_aEditUnits);
+    units2.Copy(rd->m_aEditUnits2);
+    rd->m_rows.SetList(new CPtrList);
+    rd->m_aColWidths.RemoveAll();
+    rd->m_aColLineStyles.RemoveAll();
+    rd->m_aBindings.RemoveAll();
+    rd->m_aEditUnits.RemoveAll();
+    rd->m_aEditUnits2.RemoveAll();
     bool read = false;
     try {
         CMemFile file(const_cast<BYTE*>(record + offset), UINT(length));
@@ -129,13 +130,13 @@ int CRegularForm::RestoreStructure(const BYTE* record, int offset, int length)
         e->Delete();
     }
     if (!read) {
-        FreeColumnsAndRows(m_rows.List(), m_aColLineStyles, m_aBindings, m_aEditUnits, m_aEditUnits2);
-        m_rows.SetList(oldRows);
-        m_aColWidths.Copy(widths);
-        m_aColLineStyles.Copy(styles);
-        m_aBindings.Copy(bindings);
-        m_aEditUnits.Copy(units);
-        m_aEditUnits2.Copy(units2);
+        FreeColumnsAndRows(rd->m_rows.List(), rd->m_aColLineStyles, rd->m_aBindings, rd->m_aEditUnits, rd->m_aEditUnits2);
+        rd->m_rows.SetList(oldRows);
+        rd->m_aColWidths.Copy(widths);
+        rd->m_aColLineStyles.Copy(styles);
+        rd->m_aBindings.Copy(bindings);
+        rd->m_aEditUnits.Copy(units);
+        rd->m_aEditUnits2.Copy(units2);
         return 0;
     }
     if (d->m_pActiveUnit) {
@@ -150,12 +151,12 @@ int CRegularForm::RestoreStructure(const BYTE* record, int offset, int length)
                 return true;
         return false;
     };
-    if (m_pSavedUnit && d->m_pActiveUnit && (holds(units) || holds(units2))) {
-        d->m_pActiveUnit = m_pSavedUnit;
-        m_pSavedUnit = nullptr;
+    if (rd->m_pSavedUnit && d->m_pActiveUnit && (holds(units) || holds(units2))) {
+        d->m_pActiveUnit = rd->m_pSavedUnit;
+        rd->m_pSavedUnit = nullptr;
     }
     FreeColumnsAndRows(oldRows, styles, bindings, units, units2);
-    m_aEditUnits2.SetSize(m_aEditUnits.GetSize());
+    rd->m_aEditUnits2.SetSize(rd->m_aEditUnits.GetSize());
     RebuildColumnDefaults();
     return 1;
 }
@@ -192,7 +193,7 @@ int CRegularForm::ReplayStructureRecord(const BYTE* record, bool undo)
     } else if (type == kUndoDeleteColumn) {
         ShiftColumnCalcs(column, 1);
     }
-    m_nCurCol = std::clamp(column, 0, std::max(0, GetColumnCount() - 1));
+    rd->m_nCurCol = std::clamp(column, 0, std::max(0, GetColumnCount() - 1));
     RelocatePositions(row, RecordInt(record, field::kTopRow));
     UseColumnUnit();
     BindUnitToColumn();

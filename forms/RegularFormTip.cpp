@@ -5,6 +5,7 @@
 // 3 suppressed until the next input. The clock is monotonic, so waits do not
 // depend on the time of day.
 #include "forms/RegularForm_p.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "forms/UnitTipWindow.h"
 #include "grid/FormPopups.h"
@@ -32,17 +33,17 @@ bool EndsTip(UINT message)
 
 void CRegularForm::HandleUnitTip(const POINT* point, UINT message)
 {
-    m_pTip->Handle(point, message);
+    rd->m_pTip->Handle(point, message);
 }
 
 int CRegularForm::GetTipState() const
 {
-    return m_pTip->State();
+    return rd->m_pTip->State();
 }
 
 void CRegularForm::SetTipClock(TipClock clock)
 {
-    m_pTip->SetClock(std::move(clock));
+    rd->m_pTip->SetClock(std::move(clock));
 }
 
 void CRegularFormTip::Handle(const POINT* point, UINT message)
@@ -141,7 +142,7 @@ BOOL CRegularFormTip::TipAt(POINT logical, CString* text, CRect* place) const
     m_form.d->m_pActiveUnit->GetRect(&unitRect);
     if (!CRect(unitRect).PtInRect(CPoint(logical)))
         return FALSE;
-    *text = m_form.GetColumnTipText(m_form.m_nCurCol);
+    *text = m_form.GetColumnTipText(m_form.rd->m_nCurCol);
     *place = unitRect;
     return TRUE;
 }
@@ -151,17 +152,17 @@ CString CRegularForm::GetFilledValueAt(CDC* dc, POINT point, CRect* cell)
     CellHit hit;
     CRect outer = CellFromPoint(point.x, point.y, &hit);
     // Further rows of a block draw no cells; the current cell shows its whole value.
-    const bool current = hit.row == m_rows.Cur().row && hit.column == m_nCurCol && d->m_pActiveUnit;
+    const bool current = hit.row == rd->m_rows.Cur().row && hit.column == rd->m_nCurCol && d->m_pActiveUnit;
     if (outer.IsRectEmpty() || hit.column < 0 || hit.offset != 0 || !hit.block || current || !dc)
         return CString();
     CContentBlock* content = BlockAt(hit.block)->GetCell(hit.column);
     CUnit* painter = GetColumnPainter(hit.column);
     if (!painter)
-        painter = m_pPainter;
+        painter = rd->m_pPainter;
     if (!content || !painter || painter == d->m_pActiveUnit)
         return CString();
     // Measured as the row draws it.
-    outer.bottom = std::min(outer.bottom, d->m_origin.y + m_nAreaHeight);
+    outer.bottom = std::min(outer.bottom, d->m_origin.y + rd->m_nAreaHeight);
     *cell = GetInnerCellRect(outer, hit.block, 0, hit.column);
     return FilledValueOf(dc, painter, content, *cell);
 }

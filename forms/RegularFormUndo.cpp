@@ -4,6 +4,7 @@
 // position record among them) are the base's; a column's binding and input
 // list: RegularFormBindingUndo.cpp.
 #include "forms/RegularForm_p.h"
+#include "forms/RegularFormPrivate.h"
 #include "forms/RegularFormUndoLayout.h"
 
 #include "grid/CharFormatRecord.h"
@@ -197,7 +198,7 @@ int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const voi
     switch (type) {
     case kRecordRowHeight:
         w.Int(*static_cast<const int*>(a1));
-        w.Int(m_nRowHeight);
+        w.Int(rd->m_nRowHeight);
         break;
     case kColumnWidths:
     case kRowHeights: {
@@ -205,14 +206,14 @@ int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const voi
         const auto& after = *static_cast<const CUIntArray*>(a2);
         const int n = std::min(before.GetSize(), after.GetSize());
         const int head = regular_sizes_record::kHead;
-        for (int v : {m_nSelAnchorRow, m_nSelEndRow, m_nSelAnchorCol, m_nSelEndCol, n, head, head + 4 * n})
+        for (int v : {rd->m_nSelAnchorRow, rd->m_nSelEndRow, rd->m_nSelAnchorCol, rd->m_nSelEndCol, n, head, head + 4 * n})
             w.Int(v);
         const bool rows = type == kRowHeights;
         w.Int(rows ? d->m_bInnerForm : 0);
-        w.Int(rows ? m_rows.Cur().row : 0);
-        w.Int(rows ? m_nCurCol : 0);
+        w.Int(rows ? rd->m_rows.Cur().row : 0);
+        w.Int(rows ? rd->m_nCurCol : 0);
         w.Int(rows && a5 ? *static_cast<const int*>(a5) : 0);
-        w.Int(rows && a4 ? *static_cast<const int*>(a4) : m_nRowHeight);
+        w.Int(rows && a4 ? *static_cast<const int*>(a4) : rd->m_nRowHeight);
         CUIntArray oldValues, newValues;
         for (int i = 0; i < n; ++i) {
             oldValues.Add(before[i]);
@@ -236,11 +237,11 @@ int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const voi
     }
     case kCharFormat: {
         const auto& change = *static_cast<const CharFormatChange*>(a1);
-        for (int v : {0, m_nSelAnchorRow, std::min(m_nSelAnchorCol, m_nSelEndCol), m_nSelEndRow,
-                      std::max(m_nSelAnchorCol, m_nSelEndCol)})
+        for (int v : {0, rd->m_nSelAnchorRow, std::min(rd->m_nSelAnchorCol, rd->m_nSelEndCol), rd->m_nSelEndRow,
+                      std::max(rd->m_nSelAnchorCol, rd->m_nSelEndCol)})
             w.Int(v);
         WriteCharFormatParts(w, change);
-        for (int v : {int(d->m_bInnerForm), m_rows.Cur().row, m_nCurCol, DefaultCellFormatIndex()})
+        for (int v : {int(d->m_bInnerForm), rd->m_rows.Cur().row, rd->m_nCurCol, DefaultCellFormatIndex()})
             w.Int(v);
         ForEachSelectedCell([&](CContentBlock& cell, int, int) {
             const std::vector<RunPair> pairs = cell.GetRunFormats();
@@ -255,8 +256,8 @@ int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const voi
     case kRowSort: {
         const auto& sort = *static_cast<const RowSortUndo*>(a1);
         const int n = int(sort.order.size());
-        for (int v : {sort.ascending, sort.asText, sort.ranged, sort.ranged ? m_nSelAnchorRow : 0,
-                      sort.ranged ? m_nSelEndRow : 0, sort.column, -1, n, regular_sort_record::kHead,
+        for (int v : {sort.ascending, sort.asText, sort.ranged, sort.ranged ? rd->m_nSelAnchorRow : 0,
+                      sort.ranged ? rd->m_nSelEndRow : 0, sort.column, -1, n, regular_sort_record::kHead,
                       regular_sort_record::kHead + 4 * n, -1, -1, 0, 0})
             w.Int(v);
         for (int v : sort.order)
@@ -346,13 +347,13 @@ int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const voi
 const CContentBlock& CRegularForm::DefaultCell() const
 {
     static const CContentBlock blank(0, nullptr);
-    return m_pDefaultBlock ? *m_pDefaultBlock : blank;
+    return rd->m_pDefaultBlock ? *rd->m_pDefaultBlock : blank;
 }
 
 void CRegularForm::WriteSelectionHead(UndoRecordWriter& w) const
 {
-    for (int v : {m_nSelAnchorRow, m_nSelEndRow, m_nSelAnchorCol, m_nSelEndCol, m_nCurCol, m_rows.Cur().row,
-                  d->m_bInnerForm, m_rows.Cur().row, m_nCurCol})
+    for (int v : {rd->m_nSelAnchorRow, rd->m_nSelEndRow, rd->m_nSelAnchorCol, rd->m_nSelEndCol, rd->m_nCurCol, rd->m_rows.Cur().row,
+                  d->m_bInnerForm, rd->m_rows.Cur().row, rd->m_nCurCol})
         w.Int(v);
 }
 
@@ -367,7 +368,7 @@ int CRegularForm::WriteClearedCells(UndoRecordWriter& w, const CUIntArray& colum
     const int n = int(rows.size());
     const int head = regular_clear_record::kHead;
     for (int v : {n, head, head + 4 * n, int(contents.size()), r1, r2, int(columns[0]),
-                  int(columns[columns.GetSize() - 1]), m_rows.Cur().row, m_nCurCol, d->m_bInnerForm})
+                  int(columns[columns.GetSize() - 1]), rd->m_rows.Cur().row, rd->m_nCurCol, d->m_bInnerForm})
         w.Int(v);
     for (int row : rows)
         w.Int(row);
@@ -416,7 +417,7 @@ int CRegularForm::ReplayRegularRecord(const BYTE* record, bool undo)
     const int type = RecordInt(record, 0);
     if ((type >= kFirstRegularRecord && type <= kLastRegularRecord) || type == kPositionRecord) {
         // The header in front of a record in the log gives its length.
-        m_nReplayLength = UndoEntry::LengthAfter(record - UndoEntry::kHeaderSize);
+        rd->m_nReplayLength = UndoEntry::LengthAfter(record - UndoEntry::kHeaderSize);
         if (!ReplayFits(0, HeadBytes(type)))
             return 1;
     }
@@ -440,7 +441,7 @@ int CRegularForm::ReplayRegularRecord(const BYTE* record, bool undo)
         namespace field = regular_sizes_record;
         const int n = RecordInt(record, field::kCount);
         const int valuesAt = RecordInt(record, undo ? field::kOldValuesAt : field::kNewValuesAt);
-        if (n <= 0 || n > m_nReplayLength / 8 || !ReplayFits(valuesAt, 4 * n))
+        if (n <= 0 || n > rd->m_nReplayLength / 8 || !ReplayFits(valuesAt, 4 * n))
             return 1;
         const CUIntArray values = ReadList(record, valuesAt, n);
         // The selection the sizes belong to comes back first.
@@ -557,17 +558,17 @@ int CRegularForm::ReplayRangeFormat(const BYTE* record, int type, bool undo)
             cell.SetAllLinesAlignment(record[at]);
         at += cellBytes;
     });
-    if (SelectionCoversAll() && m_pDefaultBlock) {
+    if (SelectionCoversAll() && rd->m_pDefaultBlock) {
         if (type == kSelectionFill)
-            m_pDefaultBlock->SetBackColour(COLORREF(RecordInt(record, fill::kDefaultBefore)));
+            rd->m_pDefaultBlock->SetBackColour(COLORREF(RecordInt(record, fill::kDefaultBefore)));
         else if (type == kVertAlignment)
-            m_pDefaultBlock->SetVertAlignment(RecordInt(record, vert::kDefaultBefore));
+            rd->m_pDefaultBlock->SetVertAlignment(RecordInt(record, vert::kDefaultBefore));
         else
-            m_pDefaultBlock->SetAllLinesAlignment(record[horz::kDefaultBefore]);
+            rd->m_pDefaultBlock->SetAllLinesAlignment(record[horz::kDefaultBefore]);
     }
     if (IsCurrentCellSelected() && d->m_pActiveUnit)
         GetCurrentContentBlock()->ApplyToUnit(d->m_pActiveUnit);
-    InvalidateLogical(m_rcSelection);
+    InvalidateLogical(rd->m_rcSelection);
     return 1;
 }
 
@@ -588,7 +589,7 @@ int CRegularForm::ReplayClearedCells(const BYTE* record, bool undo)
     const int rowsAt = RecordInt(record, field::kRowsAt);
     const int contentsAt = RecordInt(record, field::kContentsAt);
     const int contentsLength = RecordInt(record, field::kContentsLength);
-    if (n < 0 || n > m_nReplayLength / 4 || !ReplayFits(rowsAt, 4 * n) || !ReplayFits(contentsAt, contentsLength))
+    if (n < 0 || n > rd->m_nReplayLength / 4 || !ReplayFits(rowsAt, 4 * n) || !ReplayFits(contentsAt, contentsLength))
         return 1;
     CMemFile file;
     file.Write(record + contentsAt, UINT(contentsLength));
@@ -613,7 +614,7 @@ int CRegularForm::ReplayClearedCells(const BYTE* record, bool undo)
         AttachCurrentCell();
         d->m_pActiveUnit->Refresh(d->m_pDC, nullptr);
     }
-    InvalidateLogical(m_rcSelection);
+    InvalidateLogical(rd->m_rcSelection);
     for (int i = 0; i < n; ++i)
         for (int c = c1; c <= c2; ++c)
             RecalcAfterCellChange(RecordInt(record, rowsAt + 4 * i), c);
@@ -625,7 +626,7 @@ int CRegularForm::LineMovedRowHeight(int kind) const
     if (kind != kLineRowTop && kind != kLineRowBottom)
         return 0;
     int top = 0, height = 0;
-    GetRowTopAndHeight(kind == kLineRowTop ? m_rows.Cur().row - 1 : m_rows.Cur().row, &top, &height);
+    GetRowTopAndHeight(kind == kLineRowTop ? rd->m_rows.Cur().row - 1 : rd->m_rows.Cur().row, &top, &height);
     return height;
 }
 
@@ -647,9 +648,9 @@ int CRegularForm::ReplayRowSort(const BYTE* record, bool undo)
     if (ranged)
         ForEachSelectedBlock([&](CUnitArray*, int, POSITION at) { sorted.push_back(at); });
     else
-        for (POSITION p = m_rows.List()->GetHeadPosition(); p; m_rows.List()->GetNext(p))
+        for (POSITION p = rd->m_rows.List()->GetHeadPosition(); p; rd->m_rows.List()->GetNext(p))
             sorted.push_back(p);
-    if (int(sorted.size()) < n || n <= 0 || n > m_nReplayLength / 8 || !ReplayFits(orderAt, 4 * n) ||
+    if (int(sorted.size()) < n || n <= 0 || n > rd->m_nReplayLength / 8 || !ReplayFits(orderAt, 4 * n) ||
         !ReplayFits(furtherRowsAt, 4 * n))
         return 1;
     sorted.resize(size_t(n));
@@ -661,18 +662,18 @@ int CRegularForm::ReplayRowSort(const BYTE* record, bool undo)
         original[size_t(place)] = BlockAt(sorted[size_t(k)]);
     }
     POSITION before = sorted.front();
-    m_rows.List()->GetPrev(before);
+    rd->m_rows.List()->GetPrev(before);
     for (POSITION at : sorted)
-        m_rows.List()->RemoveAt(at);
+        rd->m_rows.List()->RemoveAt(at);
     POSITION insertAt = before;
     for (int k = 0; k < n; ++k) {
         CUnitArray* block = original[size_t(k)];
         block->SetFurtherRows(RecordInt(record, furtherRowsAt + 4 * k));
-        insertAt = insertAt ? m_rows.List()->InsertAfter(insertAt, block) : m_rows.List()->AddHead(block);
+        insertAt = insertAt ? rd->m_rows.List()->InsertAfter(insertAt, block) : rd->m_rows.List()->AddHead(block);
     }
-    m_rows.Cur() = RowPosition{m_rows.List()->GetHeadPosition(), 0, 0};
-    m_rows.Top() = m_rows.Cur();
-    m_posMerge = nullptr;
+    rd->m_rows.Cur() = RowPosition{rd->m_rows.List()->GetHeadPosition(), 0, 0};
+    rd->m_rows.Top() = rd->m_rows.Cur();
+    rd->m_posMerge = nullptr;
     ReattachCurrentCell();
     if (!ranged)
         ActivateCell(0, 0, kClearSelection);
@@ -685,7 +686,7 @@ int CRegularForm::ReplayRowSort(const BYTE* record, bool undo)
 int CRegularForm::DefaultCellFormatIndex() const
 {
     RunFormat run = {};
-    return m_pDefaultBlock && m_pDefaultBlock->GetDefaultFormat(&run) ? InternRunFormat(&run) : -1;
+    return rd->m_pDefaultBlock && rd->m_pDefaultBlock->GetDefaultFormat(&run) ? InternRunFormat(&run) : -1;
 }
 
 int CRegularForm::ReplayCharFormat(const BYTE* record, bool undo)
@@ -706,9 +707,9 @@ int CRegularForm::ReplayCharFormat(const BYTE* record, bool undo)
         if (!ReplayFits(at, field::kRunCountBytes))
             return;
         const int count = RecordInt(record, at);
-        if (count < 0 || count > m_nReplayLength / field::kRunBytes ||
+        if (count < 0 || count > rd->m_nReplayLength / field::kRunBytes ||
             !ReplayFits(at + field::kRunCountBytes, field::kRunBytes * count)) {
-            at = m_nReplayLength;
+            at = rd->m_nReplayLength;
             return;
         }
         at += field::kRunCountBytes;
@@ -724,13 +725,13 @@ int CRegularForm::ReplayCharFormat(const BYTE* record, bool undo)
     // A whole area took the default cell with it: its format comes back, its
     // device sizes worked out again.
     if (const RunFormat* pooled = RunFormatPool::GetAt(RecordInt(record, field::kDefaultBefore));
-        pooled && m_pDefaultBlock && SelectionCoversAll()) {
+        pooled && rd->m_pDefaultBlock && SelectionCoversAll()) {
         RunFormat before = *pooled;
         unit.ConvertRunFontSize(&before, 1);
-        m_pDefaultBlock->SetDefaultFormat(&before);
+        rd->m_pDefaultBlock->SetDefaultFormat(&before);
     }
     if (IsCurrentCellSelected() && d->m_pActiveUnit)
         ReattachCurrentCell();
-    InvalidateLogical(m_rcSelection);
+    InvalidateLogical(rd->m_rcSelection);
     return 1;
 }

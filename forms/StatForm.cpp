@@ -1,4 +1,5 @@
 #include "forms/StatForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/DateFormat.h"
 #include "calc/MsgBatch.h"
@@ -640,7 +641,7 @@ CUnit* CStatForm::MoveToCell(int row, int column, int flags)
             FinishCount();
         if (row > LastResultRow()) {
             row = LastResultRow();
-            if (row < 0 || (row == m_rows.Cur().row && column == GetCurrentColumn()))
+            if (row < 0 || (row == rd->m_rows.Cur().row && column == GetCurrentColumn()))
                 return GetActiveUnit();
         }
     }
@@ -649,7 +650,7 @@ CUnit* CStatForm::MoveToCell(int row, int column, int flags)
 
 int CStatForm::LastResultRow() const
 {
-    return m_rows.Cur().row + GetRowCount() - GetAppendRows() - 1 - GetCurrentRecord();
+    return rd->m_rows.Cur().row + GetRowCount() - GetAppendRows() - 1 - GetCurrentRecord();
 }
 
 int CStatForm::ShowsRow(int row) const
@@ -659,7 +660,7 @@ int CStatForm::ShowsRow(int row) const
         return 1;
     // Over no rows the first block still shows the titles and the chart,
     // its values empty.
-    return row <= std::max(LastResultRow(), m_rows.Cur().row - GetCurrentRecord());
+    return row <= std::max(LastResultRow(), rd->m_rows.Cur().row - GetCurrentRecord());
 }
 
 int CStatForm::HasLaterResult() const

@@ -2,6 +2,7 @@
 // its totals compiled and computed over its rows, the owning form's values
 // put into its texts, and its rows drawn at fixed places in a master cell.
 #include "forms/SubStructForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "calc/CaseFormula.h"
 #include "calc/FormulaValue.h"
@@ -73,12 +74,12 @@ void CSubStructForm::BuildFromDesign(const SubStructDesign& design)
     m_offset = design.offset;
     m_designValues[0] = design.designValues[0];
     m_designValues[1] = design.designValues[1];
-    if (!m_pPainter)
-        m_pPainter = MakePainterUnit();
+    if (!rd->m_pPainter)
+        rd->m_pPainter = MakePainterUnit();
     TakeTotals(design);
     TakeColumns(design);
     TakeScalars(design);
-    if (m_rows.List() && m_rows.List()->IsEmpty())
+    if (rd->m_rows.List() && rd->m_rows.List()->IsEmpty())
         GetFirstRowBlock();
     for (const SubStructColumnDesign& column : design.columns) {
         ColumnDefaultFormat format;
@@ -87,15 +88,15 @@ void CSubStructForm::BuildFromDesign(const SubStructDesign& design)
         format.horzAlignment = column.horzAlignment;
         format.run = column.run;
         format.run.charCount = 0;
-        m_aColDefaults.push_back(format);
+        rd->m_aColDefaults.push_back(format);
     }
     // The rows live in the owning form's cells from now on.
-    m_bSubForm = 1;
-    if (m_rows.List()) {
-        while (!m_rows.List()->IsEmpty())
-            delete static_cast<CUnitArray*>(m_rows.List()->RemoveHead());
-        delete m_rows.List();
-        m_rows.SetList(nullptr);
+    rd->m_bSubForm = 1;
+    if (rd->m_rows.List()) {
+        while (!rd->m_rows.List()->IsEmpty())
+            delete static_cast<CUnitArray*>(rd->m_rows.List()->RemoveHead());
+        delete rd->m_rows.List();
+        rd->m_rows.SetList(nullptr);
     }
     if (!d->m_pActiveUnit)
         d->m_pActiveUnit = MakePainterUnit();
@@ -123,11 +124,11 @@ void CSubStructForm::TakeColumns(const SubStructDesign& design)
         auto binding = std::make_unique<CUnitField>(1, 1);
         if (column.binding)
             binding->CopyDefinition(*column.binding);
-        m_aBindings.Add(binding.release());
-        m_aColWidths.Add(DWORD(column.width));
-        m_aColLineStyles.Add(new CLineStyle(column.lineStyle));
-        m_aEditUnits.Add(nullptr);
-        m_aEditUnits2.Add(nullptr);
+        rd->m_aBindings.Add(binding.release());
+        rd->m_aColWidths.Add(DWORD(column.width));
+        rd->m_aColLineStyles.Add(new CLineStyle(column.lineStyle));
+        rd->m_aEditUnits.Add(nullptr);
+        rd->m_aEditUnits2.Add(nullptr);
     }
 }
 
@@ -137,25 +138,25 @@ void CSubStructForm::TakeScalars(const SubStructDesign& design)
     // A master record has room for the block's rows only: moves and new
     // rows stop at its last row.
     if (m_nRowCount > 0)
-        m_nRowLimit = m_nRowCount;
-    m_nAreaHeight = design.areaHeight;
-    m_lsInner = design.rowLine;
-    m_lsDefault = design.newBlockLine;
+        rd->m_nRowLimit = m_nRowCount;
+    rd->m_nAreaHeight = design.areaHeight;
+    rd->m_lsInner = design.rowLine;
+    rd->m_lsDefault = design.newBlockLine;
     for (int side = 0; side < 4; ++side)
-        m_lsBorder[side] = design.borders[side];
+        rd->m_lsBorder[side] = design.borders[side];
     m_nExtraValue = design.extraValue;
-    m_nRowHeight = design.rowHeight;
+    rd->m_nRowHeight = design.rowHeight;
     m_nTrailingValue = design.trailingValue;
 }
 
 void CSubStructForm::TakeUnions(const SubStructDesign& design)
 {
     const int columns = GetColumnCount();
-    m_aColumnField.assign(size_t(columns), 0);
+    rd->m_aColumnField.assign(size_t(columns), 0);
     for (int c = 0; c < columns; ++c)
-        m_aColumnField[size_t(c)] = c;
-    m_aColumnUnions.clear();
-    m_aColumnUnions.resize(size_t(columns));
+        rd->m_aColumnField[size_t(c)] = c;
+    rd->m_aColumnUnions.clear();
+    rd->m_aColumnUnions.resize(size_t(columns));
     for (size_t u = 0; u + kUnionWords <= design.unions.size(); u += kUnionWords) {
         const int first = design.unions[u];
         const int members = design.unions[u + 1];
@@ -165,11 +166,11 @@ void CSubStructForm::TakeUnions(const SubStructDesign& design)
         auto group = std::make_unique<CUIntArray>();
         for (int k = 0; k < members; ++k) {
             group->Add(UINT(first + k));
-            m_aColumnField[size_t(first + k)] = first;
+            rd->m_aColumnField[size_t(first + k)] = first;
         }
         group->Add(UINT(design.unions[u + 2]));
         group->Add(UINT(design.unions[u + 3]));
-        m_aColumnUnions[size_t(first)] = std::move(group);
+        rd->m_aColumnUnions[size_t(first)] = std::move(group);
     }
 }
 
@@ -224,14 +225,14 @@ void CSubStructForm::AccumulateRowTotals(CUnitArray* block, int row, std::vector
 
 void CSubStructForm::ComputeTotals(int masterRow)
 {
-    if (!m_rows.List() || !m_pOwner)
+    if (!rd->m_rows.List() || !m_pOwner)
         return;
     try {
         std::vector<CFormulaValue> sums;
         int row = 0;
-        for (POSITION p = m_rows.List()->GetHeadPosition(); p;) {
+        for (POSITION p = rd->m_rows.List()->GetHeadPosition(); p;) {
             CUnitArray* block = BlockAt(p);
-            m_rows.List()->GetNext(p);
+            rd->m_rows.List()->GetNext(p);
             AccumulateRowTotals(block, row, &sums);
             row += block->GetRowSpan();
         }
@@ -346,7 +347,7 @@ void CSubStructForm::DrawRow(CDC* dc, CUnitArray* block, int row, POINT ownerOri
 
 void CSubStructForm::FillUnusedRows(CDC* dc, POINT ownerOrigin)
 {
-    FillRowsFrom(dc, m_rows.List() ? int(m_rows.List()->GetCount()) : 0, ownerOrigin);
+    FillRowsFrom(dc, rd->m_rows.List() ? int(rd->m_rows.List()->GetCount()) : 0, ownerOrigin);
 }
 
 int CSubStructForm::ForEachRowOf(const CContentBlock* cell, const std::function<void(CUnitArray*, int)>& use) const
@@ -387,7 +388,7 @@ CString CSubStructForm::GetFilledValueOf(CDC* dc, const CContentBlock* cell, POI
         for (int c = 0; c < GetColumnCount(); ++c) {
             const CRect rect = GetDrawnCellRect(row, c, ownerOrigin);
             CContentBlock* content = block->GetCell(c);
-            CUnit* painter = GetColumnPainter(c) ? GetColumnPainter(c) : m_pPainter;
+            CUnit* painter = GetColumnPainter(c) ? GetColumnPainter(c) : rd->m_pPainter;
             if (!rect.PtInRect(CPoint(point)) || !content || !painter)
                 continue;
             // The cell being edited shows its whole value in the edit box.
@@ -407,8 +408,8 @@ void CSubStructForm::DrawMoreRowsSigns(CDC* dc, const CContentBlock* cell, int s
         return;
     // The cell the form stands in has moved on from what it saved.
     const SavedRecordCounters counters =
-        cell == m_pCurBlock ? SavedRecordCounters{CRegularForm::m_nRowCount, CRegularForm::m_nRowCount - m_nAppendRows,
-                                                  m_nCurRecord, m_nTopRecord}
+        cell == rd->m_pCurBlock ? SavedRecordCounters{rd->m_nRowCount, rd->m_nRowCount - rd->m_nAppendRows,
+                                                  rd->m_nCurRecord, rd->m_nTopRecord}
                             : cell->GetSavedCounters();
     const bool above = counters.topRecord > 0;
     const bool below = counters.topRecord + shownRows < counters.recordCount;
@@ -454,7 +455,7 @@ void CSubStructForm::RecalcAfterEdit()
 {
     CRegularForm::RecalcAfterEdit();
     // Only the rows of a master record have totals; the blank cell has none.
-    if (m_pOwner && m_pCurBlock && m_pCurBlock != m_blankCell.get())
+    if (m_pOwner && rd->m_pCurBlock && rd->m_pCurBlock != m_blankCell.get())
         ComputeTotals(m_pOwner->GetMasterRecordRow());
 }
 
@@ -462,7 +463,7 @@ void CSubStructForm::DrawRecordArea(CDC* dc)
 {
     (void)dc;
     // The owning form paints the rows; the visible rows are still worked out.
-    if (m_rows.List())
+    if (rd->m_rows.List())
         GetRowsThatFit();
 }
 
@@ -470,7 +471,7 @@ void CSubStructForm::DrawSelectionFrame(CDC* dc)
 {
     if (!dc || !d->m_pActiveUnit || !d->m_pActiveUnit->IsEditing())
         return;
-    const CRect cell = GetDesignCellRect(m_rows.Cur().row, m_nCurCol, 1);
+    const CRect cell = GetDesignCellRect(rd->m_rows.Cur().row, rd->m_nCurCol, 1);
     if (!cell.IsRectEmpty())
         DrawXorFrame(dc, cell);
 }

@@ -4,6 +4,7 @@
 // row count a page.
 #include "forms/SubStructForm.h"
 #include "forms/LentRecordset.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "db/ProjectDatabase.h"
 #include "grid/FormPrintState.h"
@@ -68,11 +69,11 @@ void CSubStructForm::PrintRecordsAt(CDaoRecordset* records, CDC* dc, int firstRe
 {
     if (!dc || !records || m_nRowCount <= 0 || (records->IsBOF() && records->IsEOF()))
         return;
-    const CLentRecordset lent(m_pRecordset, records);
+    const CLentRecordset lent(rd->m_pRecordset, records);
     CDC screen;
     screen.CreateCompatibleDC(nullptr);
     const RecordRowLayout layout = MakeRowLayout();
-    CDaoDatabase* database = m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr;
+    CDaoDatabase* database = rd->m_pProjectDb ? &rd->m_pProjectDb->GetDaoDatabase() : nullptr;
     records->MoveLast();
     if (records->GetRecordCount() <= firstRecord)
         return;
@@ -108,9 +109,9 @@ void CSubStructForm::PrintRow(CDC* dc, CDC* screen, CUnitArray* block, int row, 
                          formCorner.y + ScreenToPrinterY(doc, place.bottom - kCellInset));
         CUnit* unit = GetColumnPainter(c);
         if (!unit) {
-            if (!m_pPainter)
-                m_pPainter = MakePainterUnit();
-            unit = m_pPainter;
+            if (!rd->m_pPainter)
+                rd->m_pPainter = MakePainterUnit();
+            unit = rd->m_pPainter;
         }
         unit->AttachContent(cell, &inner, screen, nullptr);
         unit->DrawObjects(dc, screen, page.left, page.top, page.right, page.bottom, 0, &page, -1, -1, !dataOnly);

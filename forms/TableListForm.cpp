@@ -1,4 +1,5 @@
 #include "forms/TableListForm.h"
+#include "forms/RegularFormPrivate.h"
 
 #include "forms/DataViewForm.h"
 
@@ -238,7 +239,7 @@ void CTableListForm::UpdateCellSizeIndicator()
         return;
     // The row's record, known as soon as the row is, before a move settles the current record.
     const int record = GetRecordset() ? GetTopRecord() + GetCurrentPosition().row + 1 : -1;
-    SetStatusPaneText(CDataViewForm::FormatStatus(record, nullptr, m_nCurCol + 1));
+    SetStatusPaneText(CDataViewForm::FormatStatus(record, nullptr, rd->m_nCurCol + 1));
 }
 
 BOOL CTableListForm::PlaceUnderTitleRow(CZarnDoc& doc, CDC* dc, const CStringArray& titles,
@@ -328,7 +329,7 @@ BOOL CTableListForm::BindTable(CZarnDoc& doc, const CString& table, const CStrin
 // is being edited, and only from a column of the content's kind.
 int CTableListForm::CanImportPictures()
 {
-    return GetColumnFieldKind(m_nCurCol) == kFieldPicture && CanAddRecord();
+    return GetColumnFieldKind(rd->m_nCurCol) == kFieldPicture && CanAddRecord();
 }
 
 int CTableListForm::CanImportMetafiles()
@@ -338,10 +339,10 @@ int CTableListForm::CanImportMetafiles()
 
 int CTableListForm::CanImportDocuments()
 {
-    return GetColumnFieldKind(m_nCurCol) == kFieldDocument && CanAddRecord();
+    return GetColumnFieldKind(rd->m_nCurCol) == kFieldDocument && CanAddRecord();
 }
 
 int CTableListForm::CanImportOleFiles()
 {
-    return GetColumnFieldKind(m_nCurCol) == kFieldOle && CanAddRecord();
+    return GetColumnFieldKind(rd->m_nCurCol) == kFieldOle && CanAddRecord();
 }

@@ -5,6 +5,7 @@
 // and size commands on the cell selection, and the rules of the commands on
 // rows, columns and the form itself.
 #include "forms/TipWnd.h"
+#include "forms/RegularFormPrivate.h"
 #include "view/ZarnView.h"
 #include "calc/CellCalc.h"
 #include "project/ZarnDoc.h"
@@ -59,7 +60,7 @@ public:
     {
         const int widths[4] = {left, top, right, bottom};
         for (int i = 0; i < 4; ++i)
-            m_lsBorder[i].drawnWidth = widths[i];
+            rd->m_lsBorder[i].drawnWidth = widths[i];
     }
     std::vector<int> types;
     // Until forms are bound to records, a test says this one is.

@@ -4,6 +4,7 @@
 // of their goods on their date; typing a key and leaving its cell refills the
 // row. Dates without a display format show as the value they hold.
 #include "calc/MsgBatch.h"
+#include "forms/AutoFillRule.h"
 #include "forms/RegularForm.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/dao/DaoRecordset.h"

@@ -2,6 +2,7 @@
 // project database, with values a person might type that would change a
 // statement pasted together from them.
 #include "calc/MsgBatch.h"
+#include "forms/AutoFillRule.h"
 #include "forms/RegularForm.h"
 #include "grid/UndoLogAccess.h"
 #include "platform/dao/DaoException.h"

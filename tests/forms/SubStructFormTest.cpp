@@ -4,6 +4,7 @@
 // in the master cell and the rows it does not use painted white.
 #include "calc/CaseFormula.h"
 #include "calc/MsgBatch.h"
+#include "forms/RegularFormPrivate.h"
 #include "forms/SubStructForm.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoException.h"
@@ -25,7 +26,7 @@ constexpr int kCellHeight = 20;
 // hands it a master cell's rows).
 class ShownSubStruct : public CSubStructForm {
 public:
-    void ShowRowsOf(CRegularForm* form) { m_rows.SetList(form->GetRows()); }
+    void ShowRowsOf(CRegularForm* form) { rd->m_rows.SetList(form->GetRows()); }
 };
 
 // Columns of 40 x 20 cells, `rows` rows of them, with the column texts given.
