@@ -4,6 +4,7 @@
 #include "forms/FormTabStrip.h"
 #include "grid/FormList.h"
 #include "grid/TableFormPrivate.h"
+#include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"

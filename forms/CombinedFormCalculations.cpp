@@ -8,6 +8,7 @@
 #include "calc/CellTextAsNumber.h"
 #include "grid/FormList.h"
 #include "grid/TableFormPrivate.h"
+#include "platform/core/Archive.h"
 #include "platform/core/ObArray.h"
 #include "units/ContentBlock.h"
 #include "units/Unit.h"

@@ -37,8 +37,6 @@ public:
     CUnitArray* m_pMasterRow = nullptr;    // the master row of a combined form's inner form
     CRegularForm* m_pContainingForm = nullptr; // the form whose cells hold this one's lines
     CDaoRecordset* m_pOwnRecordset = nullptr; // the form's own record set while it shows a cell's
-    int m_nUndoCol = -1;
-    int m_nUndoRow = -1;
     int m_nRowHeight = 30;
     CLineStyle m_lsDefault;
     CLineStyle m_lsInner;

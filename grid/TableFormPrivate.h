@@ -92,8 +92,6 @@ public:
     CTableForm* m_pCompanionForm = nullptr;
     int m_nSelectionAnchor = -1;
     CString m_strLabelName;
-    float m_fScaleX = 1.0f;
-    float m_fScaleY = 1.0f;
     BYTE m_nToolMode = 0;
     // Kept and stored by the form list and the storage.
     int m_nFormId = -1;

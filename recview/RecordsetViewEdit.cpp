@@ -3,6 +3,7 @@
 // pressed, then written as one new or changed record through the project's
 // data triggers. A row the database or a trigger refuses keeps every typed
 // text until the person drops them in dialog 375.
+#include "recview/CurrentRecordKept.h"
 #include "recview/RecordListHost.h"
 #include "recview/RecordsetView_p.h"
 
