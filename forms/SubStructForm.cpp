@@ -366,6 +366,9 @@ void CSubStructForm::DrawRowsOf(CDC* dc, const CContentBlock* cell, POINT ownerO
 {
     if (!dc)
         return;
+    // Its rows get no paint of their own but this one: once the owning form
+    // has drawn them, a cell change draws its unit at once.
+    m_bAreaAwaitsPaint = 0;
     const int row = ForEachRowOf(cell, [&](CUnitArray* block, int first) {
         DrawRow(dc, block, first, ownerOrigin, nullptr);
         // The block's further rows have no cells: they show empty.
@@ -467,7 +470,8 @@ void CSubStructForm::DrawRecordArea(CDC* dc)
 
 void CSubStructForm::DrawSelectionFrame(CDC* dc)
 {
-    if (!dc || !m_pActiveUnit || !m_pActiveUnit->IsEditing())
+    // Within an update the frame stays off, as the owning form's does.
+    if (!dc || !m_pActiveUnit || !m_pActiveUnit->IsEditing() || s_nUpdateCounter < 1)
         return;
     const CRect cell = GetDesignCellRect(m_rows.Cur().row, m_nCurCol, 1);
     if (!cell.IsRectEmpty())
