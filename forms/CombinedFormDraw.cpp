@@ -187,7 +187,14 @@ void CCombinedForm::DrawForm(CDC* dc, const RECT* context, int drawAll)
 
 void CCombinedForm::DrawSelectionFrame(CDC* dc)
 {
-    if (!dc || !d->m_bFocused || GetColumnCount() == 0 || !d->m_pActiveUnit || s_nUpdateCounter < 1)
+    if (!dc || !d->m_bFocused || GetColumnCount() == 0 || s_nUpdateCounter < 1)
+        return;
+    // A detail entered draws its rows over the block: the frame is its cell's.
+    if (m_bInnerActive && m_pInnerForm && m_pInnerForm == GetDetailOfColumn(rd->m_nCurCol)) {
+        m_pInnerForm->DrawSelectionFrame(dc);
+        return;
+    }
+    if (!d->m_pActiveUnit)
         return;
     if (const CFormList* list = GetFormList(); list && (list->GetFileRole() == 1 || list->GetFileRole() == 2))
         return;

@@ -62,6 +62,8 @@ void CRegularForm::RedrawForm(CDC* dc, const RECT* context, int drawAll)
 
 void CRegularForm::DrawRecordArea(CDC* dc)
 {
+    // Also drawn by an owning form, without a paint of its own.
+    rd->m_bAreaAwaitsPaint = 0;
     if (rd->m_bRecordsOnly && dc) {
         // What an earlier drawing left below the records goes first.
         const CRect outer = GetRecordAreaOuterBounds();

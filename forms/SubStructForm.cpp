@@ -368,6 +368,9 @@ void CSubStructForm::DrawRowsOf(CDC* dc, const CContentBlock* cell, POINT ownerO
 {
     if (!dc)
         return;
+    // Its rows get no paint of their own but this one: once the owning form
+    // has drawn them, a cell change draws its unit at once.
+    rd->m_bAreaAwaitsPaint = 0;
     const int row = ForEachRowOf(cell, [&](CUnitArray* block, int first) {
         DrawRow(dc, block, first, ownerOrigin, nullptr);
         // The block's further rows have no cells: they show empty.
@@ -469,7 +472,8 @@ void CSubStructForm::DrawRecordArea(CDC* dc)
 
 void CSubStructForm::DrawSelectionFrame(CDC* dc)
 {
-    if (!dc || !d->m_pActiveUnit || !d->m_pActiveUnit->IsEditing())
+    // Within an update the frame stays off, as the owning form's does.
+    if (!dc || !d->m_pActiveUnit || !d->m_pActiveUnit->IsEditing() || s_nUpdateCounter < 1)
         return;
     const CRect cell = GetDesignCellRect(rd->m_rows.Cur().row, rd->m_nCurCol, 1);
     if (!cell.IsRectEmpty())

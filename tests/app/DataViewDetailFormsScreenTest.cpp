@@ -1,6 +1,8 @@
 // iOrvane offscreen on the example: the view of orders whose lines stand in
 // a block of every order's row (从属). Each shown order lists its own lines,
-// also after the orders shown move on, and the cursor goes into a line.
+// also after the orders shown move on, and the cursor goes into a line; a
+// line's price too wide for its cell is edited whole, there and in the
+// sub-view of the view of orders and their lines.
 #include "calc/MsgBatch.h"
 #include "db/DefinitionRows.h"
 #include "forms/SubStructForm.h"
@@ -8,10 +10,14 @@
 #include "tests/app/ScreenUser.h"
 #include "tests/app/ShownDocument.h"
 #include "tests/ModalAnswers.h"
+#include "tests/StoredFields.h"
 #include "units/FieldType.h"
+#include "units/Unit.h"
 
+#include <QImage>
 #include <QLabel>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -316,3 +322,127 @@ TEST_F(DataViewDetailFormsTriggerScreenTest, ALineWhoseTriggerWritesItsOrderShow
 }
 
 } // namespace
+
+// Two lines of order 1001, the second priced too wide for its cell; a view
+// of orders shows them, and the lines' cells stand where lineCell says.
+class WidePriceEditTest : public DataViewDetailFormsScreenTest {
+protected:
+    using LineCell = std::function<CRect(int line, const char* field)>;
+    void SetUp() override
+    {
+        DataViewDetailFormsScreenTest::SetUp();
+        Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
+        Execute("INSERT INTO [订单明细] VALUES (2, 1001, 2, 1, -99999999999.99)");
+        file = U(ProjectDatabasePath(project));
+        for (const char* sql : kOthers)
+            others.push_back(StoredRows(file, sql));
+    }
+    // A cell's pixels on the screen with the frame's room round it.
+    QImage Shown(const QImage& screen, CRect cell)
+    {
+        view->LogicalToClient(&cell);
+        cell.InflateRect(3, 3);
+        const qreal ratio = screen.devicePixelRatio();
+        return screen.copy(QRectF(cell.left * ratio, cell.top * ratio, cell.Width() * ratio, cell.Height() * ratio)
+                               .toRect());
+    }
+    // From the first line's 明细号 into the second line's price: the edit
+    // box holds the whole price in that cell, the screen shows what a full
+    // repaint shows, the cell left its own text again. A new price typed
+    // and the line left for the first one stores that price, nothing else.
+    void EditTheWidePrice(CDataViewForm* orders, const LineCell& lineCell)
+    {
+        QWidget* top = view->GetWidget()->window();
+        top->activateWindow();
+        QApplication::setActiveWindow(top);
+        const CRect number = lineCell(0, "明细号"), price = lineCell(1, "单价");
+        ASSERT_FALSE(number.IsRectEmpty() || price.IsRectEmpty());
+        Screen::Settle();
+        before = view->GetSurface()->copy();
+
+        ClickAt(number);
+        ClickAt(price);
+        Screen::Settle();
+        clicked = view->GetSurface()->copy();
+        ASSERT_TRUE(orders->IsInnerFormActive());
+        CUnit* unit = orders->GetActiveUnit();
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(U(unit->GetText()), "-99999999999.99");
+        RECT box{};
+        unit->GetRect(&box);
+        EXPECT_TRUE(price.PtInRect(CRect(box).CenterPoint())) << "the edit box stands in the clicked cell";
+        EXPECT_EQ(Shown(clicked, number), Shown(before, number)) << "the cell left: its own text, no frame";
+        EXPECT_NE(Shown(clicked, price), Shown(before, price)) << "the clicked cell: the edit box";
+        view->Invalidate(FALSE);
+        view->UpdateWindow();
+        const QImage repainted = view->GetSurface()->copy();
+        EXPECT_EQ(Shown(clicked, price), Shown(repainted, price)) << "a full repaint shows the same";
+        EXPECT_EQ(Shown(repainted, number), Shown(before, number));
+
+        SendKey(view, Qt::Key_End, QString());
+        for (int i = 0, typed = unit->GetText().GetLength(); i < typed; ++i)
+            SendKey(view, Qt::Key_Backspace, "\b");
+        Type("4321.5");
+        ClickAt(number);
+        Screen::Settle();
+        EXPECT_EQ(saveQuestions->seen, 0) << asked;
+        EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+        EXPECT_EQ(StoredRows(file, "SELECT 单价 FROM 订单明细 WHERE 明细号 = 2"), StoredRows(file, "SELECT 4321.5"));
+        for (size_t i = 0; i < others.size(); ++i)
+            EXPECT_EQ(StoredRows(file, kOthers[i]), others[i]) << kOthers[i];
+    }
+
+    // The share of dark pixels on the one-pixel ring two pixels round the cell.
+    double DarkRound(const QImage& screen, CRect cell)
+    {
+        const QImage shown = Shown(screen, cell);
+        int dark = 0, all = 0;
+        for (int y = 1; y < shown.height() - 1; ++y)
+            for (int x = 1; x < shown.width() - 1; ++x)
+                if (x == 1 || y == 1 || x == shown.width() - 2 || y == shown.height() - 2) {
+                    ++all;
+                    dark += qGray(shown.pixel(x, y)) < 128;
+                }
+        return all ? double(dark) / all : 0;
+    }
+
+    QImage before, clicked;
+    static constexpr const char* kOthers[] = {
+        "SELECT 明细号, 订单号, 商品号, 数量 FROM 订单明细 ORDER BY 明细号",
+        "SELECT 单价 FROM 订单明细 WHERE 明细号 <> 2", "SELECT * FROM 订单 ORDER BY 订单号",
+        "SELECT * FROM 商品 ORDER BY 商品号"};
+    std::string file;
+    std::vector<std::vector<std::vector<std::string>>> others;
+};
+
+// The lines in a block of the order's row; the frame comes round the clicked
+// cell and leaves the cell it was in.
+TEST_F(WidePriceEditTest, TheWidePriceOfALineInAnOrdersBlockIsEditedWhole)
+{
+    CDataViewForm* orders = OpenOrders();
+    ASSERT_NE(orders, nullptr);
+    const LineCell lineCell = [&](int line, const char* field) {
+        CRect cell;
+        orders->UseInnerFormAt(0, DetailColumn(orders), 1,
+                               [&](CRegularForm* lines) { cell = lines->GetCellRect(line, FieldColumn(lines, field)); });
+        return cell;
+    };
+    EditTheWidePrice(orders, lineCell);
+    EXPECT_GT(DarkRound(clicked, lineCell(1, "单价")), 0.9) << "the frame round the clicked cell";
+    EXPECT_LT(DarkRound(clicked, lineCell(0, "明细号")), 0.1) << "none round the cell left";
+}
+
+// The lines in the sub-view under the current order.
+TEST_F(WidePriceEditTest, TheWidePriceOfALineInTheSubViewIsEditedWhole)
+{
+    RefuseSaveQuestions();
+    ASSERT_TRUE(OpenInNavigator("订单及明细"));
+    CDataViewForm* orders = view->GetDataView();
+    ASSERT_TRUE(orders && orders->HasSubView());
+    EditTheWidePrice(orders, [&](int line, const char* field) {
+        CRect cell;
+        orders->UseInnerFormAt(orders->GetCurrentRow(), orders->GetSubViewColumn(), 1,
+                               [&](CRegularForm* lines) { cell = lines->GetCellRect(line, FieldColumn(lines, field)); });
+        return cell;
+    });
+}
