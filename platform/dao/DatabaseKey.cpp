@@ -1,5 +1,7 @@
 #include "platform/dao/DatabaseKey.h"
 
+#include "platform/dao/PageCipher.h"
+
 #include <sqlite3.h>
 
 #include <cstring>
@@ -7,9 +9,6 @@
 namespace jet {
 namespace {
 
-// The scheme of every file this program encrypts, also asked for on opening,
-// so that a change of the library's default changes nothing stored.
-constexpr int kCipher = CODEC_TYPE_CHACHA20;
 // Bytes 16 to 23 of the header stay readable: page size, format versions,
 // the bytes reserved per page (the scheme's nonce and tag) and the fixed
 // payload fractions.
@@ -19,7 +18,16 @@ constexpr unsigned char kPayloadFractions[] = {64, 32, 32};
 
 bool IsPageSize(unsigned size) { return size == 1 || (size >= 512 && size <= 32768 && (size & (size - 1)) == 0); }
 
-void ChooseCipher(sqlite3* db) { sqlite3mc_config(db, "cipher", kCipher); }
+// The scheme of every file this program encrypts, also asked for on opening,
+// so that a change of the library's default changes nothing stored. The
+// library's own scheme of the same format stands in for a connection opened
+// before ours was registered.
+void ChooseCipher(sqlite3* db)
+{
+    const int own = PageCipher::Index();
+    if (own <= 0 || sqlite3mc_config(db, "cipher", own) != own)
+        sqlite3mc_config(db, "cipher", CODEC_TYPE_CHACHA20);
+}
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "platform/dao/JetFunctions.h"
 #include "platform/dao/JetValue.h"
 #include "platform/dao/KeyChangeRecovery.h"
+#include "platform/dao/PageCipher.h"
 #include "platform/dao/PasswordVerifier.h"
 #include "platform/dao/TableLockFile.h"
 #include "platform/odbc/OdbcConnectString.h"
@@ -57,7 +58,9 @@ constexpr int kLookasideSlots = 40;
 int Configure()
 {
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    return sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kStatementJournalInMemory);
+    const int rc = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kStatementJournalInMemory);
+    PageCipher::Register();
+    return rc;
 }
 
 int OpenDatabase(const char* name, sqlite3** db, int flags)
