@@ -23,7 +23,7 @@ class CArchive;
 class CArchiveRecordPool;
 class CDC;
 class CFileException;
-class CLineStyle;
+struct CLineStyle;
 class CObArray;
 class COleDataObject;
 class COleDateTime;
