@@ -556,8 +556,9 @@ private:
     CUIntArray m_aFormRects;
     int m_bUnitsBound = 0;
     int m_bCachesDrawn = 0;
-    // The current row and column are the regular form's (m_rows, m_nCurCol):
-    // its record moves and the combined form's cell moves see one cell.
+    // The current row and column are the regular form's (GetCurrentPosition,
+    // GetCurrentColumnIndex): its record moves and the combined form's cell
+    // moves see one cell.
     CPoint m_ptInnerCell{0, 0};
     int m_nFirstVisibleRow = 0;
     int m_nHoverCode = -1;
