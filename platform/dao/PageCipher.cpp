@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <sys/random.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -63,6 +64,13 @@ public:
     void Fill(uint8_t* out, size_t n)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        // A forked copy of the process must not write the parent's nonces:
+        // it draws a stream of its own.
+        if (const pid_t pid = getpid(); pid != m_pid) {
+            m_pid = pid;
+            m_counter = 0;
+            m_left = 0;
+        }
         for (; n > 0; --n) {
             if (m_left == 0)
                 Refill();
@@ -89,6 +97,7 @@ private:
     uint8_t m_buffer[4 * ChaCha20::kBlockBytes] = {};
     uint32_t m_counter = 0;
     size_t m_left = 0;
+    pid_t m_pid = 0;
 };
 
 void Random(uint8_t* out, size_t n)

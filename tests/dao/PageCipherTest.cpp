@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -197,6 +199,48 @@ TEST_F(PageCipherTest, ATamperedPageIsRefusedAsTheLibraryRefusesIt)
 
 // Four blocks at a time give the stream one block at a time gives, also
 // where the 32-bit block counter wraps (a page's counter starts anywhere).
+// The same small file, written the same way: whether every step went through.
+bool WriteSmallFile(const std::string& path)
+{
+    Db d;
+    return OpenWith(d, path, jet::PageCipher::kName, kRawKeyAndSalt) == SQLITE_OK &&
+           Exec(d.db, "CREATE TABLE t(id INTEGER PRIMARY KEY, v BLOB)") == SQLITE_OK &&
+           Exec(d.db, "INSERT INTO t(v) VALUES (x'0102')") == SQLITE_OK;
+}
+
+// The nonce stored at the end of the file's first page of 4 KiB.
+std::string FirstPageNonce(const std::string& path)
+{
+    constexpr int kPageSize = 4096, kNonceAt = kPageSize - 32, kNonceBytes = 16;
+    std::ifstream in(path, std::ios::binary);
+    std::string page(kPageSize, '\0');
+    in.read(page.data(), kPageSize);
+    return in ? page.substr(kNonceAt, kNonceBytes) : std::string();
+}
+
+// A process forked after pages were written goes on from the same state:
+// were its nonces drawn from the parent's stream, both would write the same
+// nonces under the same key, which gives the key stream away.
+TEST_F(PageCipherTest, AForkedProcessWritesNoncesOfItsOwn)
+{
+    ASSERT_TRUE(WriteSmallFile(Path("before.db")));
+    const std::string child = Path("child.db"), parent = Path("parent.db");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+        _exit(WriteSmallFile(child) ? 0 : 1);
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not write its file";
+    ASSERT_TRUE(WriteSmallFile(parent));
+    const std::string childNonce = FirstPageNonce(child), parentNonce = FirstPageNonce(parent);
+    ASSERT_EQ(childNonce.size(), 16u);
+    ASSERT_EQ(parentNonce.size(), 16u);
+    EXPECT_NE(childNonce, parentNonce);
+    EXPECT_EQ(ReadBack(child, kLibraryScheme, kRawKeyAndSalt), SQLITE_OK);
+    EXPECT_EQ(ReadBack(parent, kLibraryScheme, kRawKeyAndSalt), SQLITE_OK);
+}
+
 TEST(ChaCha20Test, WideBlocksMatchSingleBlocksAcrossTheCounterWrap)
 {
     uint8_t key[jet::ChaCha20::kKeyBytes];
