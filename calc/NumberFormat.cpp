@@ -6,7 +6,12 @@
 #include "platform/core/StringTable.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -123,6 +128,7 @@ struct FormatParts {
     bool threeDigitExponent = false;
     bool scientific = false;
     bool thousands = false;
+    bool capitals = false;
     CString symbol;  // the currency symbol the format begins with
     CString percent; // "%" when the format has one
 };
@@ -138,6 +144,7 @@ const FormatParts& PartsOf(const CString& format)
     parts.threeDigitExponent = run.GetLength() == 2;
     parts.scientific = IsScientificFormat(format) != 0;
     parts.thousands = HasThousandsSeparator(format) != 0;
+    parts.capitals = IsChineseCapitalFormat(format) != 0;
     parts.symbol = FindCurrencySymbol(format);
     parts.percent = GetPercentSuffix(format);
     parts.known = true;
@@ -157,7 +164,174 @@ CString DecorateThousandsText(CString text, const FormatParts& parts)
     return parts.symbol + text + parts.percent;
 }
 
+// Decimals past these, and numbers whose digits with their decimals do not
+// fit in 64 bits, go the way of the decimal text.
+constexpr int kMostFastDecimals = 15;
+constexpr int kLargestPower = 19; // 10^19 fits in 64 bits
+
+uint64_t PowerOfTen(int exponent)
+{
+    uint64_t power = 1;
+    for (int i = 0; i < exponent; ++i)
+        power *= 10;
+    return power;
+}
+
+// A shortest text of to_chars ("-12.5", "1e+06", "1.5e-07") as a whole
+// number of its digits times a power of ten.
+struct ShortDecimal {
+    bool negative = false;
+    uint64_t digits = 0;
+    int exponent = 0;
+};
+
+// False when the digits do not fit (a fixed text of twenty digits or more).
+bool ReadShortestChars(std::string_view text, ShortDecimal& number)
+{
+    constexpr uint64_t kLargestBeforeDigit = (std::numeric_limits<uint64_t>::max() - 9) / 10;
+    size_t i = 0;
+    number.negative = text[0] == '-';
+    i += number.negative ? 1 : 0;
+    int fractionDigits = 0;
+    bool point = false;
+    for (; i < text.size() && text[i] != 'e'; ++i) {
+        if (text[i] == '.') {
+            point = true;
+            continue;
+        }
+        if (number.digits > kLargestBeforeDigit)
+            return false;
+        number.digits = number.digits * 10 + uint64_t(text[i] - '0');
+        fractionDigits += point ? 1 : 0;
+    }
+    int exponent = 0;
+    if (i < text.size()) {
+        const size_t sign = i + 1; // from_chars takes no '+'
+        const bool below = text[sign] == '-';
+        std::from_chars(text.data() + sign + 1, text.data() + text.size(), exponent);
+        exponent = below ? -exponent : exponent;
+    }
+    number.exponent = exponent - fractionDigits;
+    return true;
+}
+
+// The number times 10^decimals rounded half away from zero, as RoundDecimalText
+// rounds it; false when that does not fit in `scaled`.
+bool ScaleRounded(const ShortDecimal& number, int decimals, uint64_t& scaled)
+{
+    const int shift = number.exponent + decimals;
+    if (shift >= 0) {
+        if (number.digits == 0) {
+            scaled = 0;
+            return true;
+        }
+        if (shift > kLargestPower || number.digits > std::numeric_limits<uint64_t>::max() / PowerOfTen(shift))
+            return false;
+        scaled = number.digits * PowerOfTen(shift);
+        return true;
+    }
+    if (-shift > kLargestPower) {
+        scaled = 0; // below half of the last decimal kept
+        return true;
+    }
+    const uint64_t power = PowerOfTen(-shift);
+    const uint64_t kept = number.digits / power;
+    scaled = number.digits % power >= power / 2 ? kept + 1 : kept;
+    return true;
+}
+
+// The value times 10^decimals, rounded, through its shortest text.
+template <class Floating>
+bool ScaleShortest(Floating value, int decimals, uint64_t& scaled, bool& negative)
+{
+    char shortest[kScientificChars];
+    const auto end = std::to_chars(shortest, shortest + sizeof shortest, value).ptr;
+    ShortDecimal number;
+    if (!ReadShortestChars(std::string_view(shortest, size_t(end - shortest)), number)
+        || !ScaleRounded(number, decimals, scaled))
+        return false;
+    negative = number.negative;
+    return true;
+}
+
+// The value times 10^decimals when a whole k below 2^50 gives it (the double
+// nearest to k / 10^decimals is the value): the shortest text rounds to k
+// then, as both lie within a unit of the last place of the value, which is
+// less than half a unit of the last decimal. No text is made for most
+// amounts this way.
+bool ScaleExactly(double value, int decimals, uint64_t& scaled, bool& negative)
+{
+    constexpr double kLargestWhole = double(uint64_t(1) << 50);
+    const double power = double(PowerOfTen(decimals));
+    const double magnitude = std::fabs(value) * power;
+    if (!(magnitude < kLargestWhole))
+        return false;
+    const uint64_t whole = uint64_t(magnitude + 0.5);
+    if (double(whole) / power != std::fabs(value))
+        return false;
+    scaled = whole;
+    negative = std::signbit(value);
+    return true;
+}
+
+// `scaled` with the format's decimals, separators, symbol and percent, as
+// DecorateThousandsText and DecorateFixedText write it; a zero has no sign.
+void AppendScaledText(uint64_t scaled, bool negative, const FormatParts& parts, std::string& out)
+{
+    constexpr int kGroup = 3;
+    char text[64]; // 20 digits, 6 separators, a point and at most 15 decimals
+    char* at = text + sizeof text;
+    uint64_t rest = scaled;
+    for (int i = 0; i < parts.decimals; ++i, rest /= 10)
+        *--at = char('0' + rest % 10);
+    if (parts.decimals > 0)
+        *--at = '.';
+    for (int inGroup = 0;; rest /= 10, ++inGroup) {
+        if (inGroup == kGroup && parts.thousands) {
+            *--at = ',';
+            inGroup = 0;
+        }
+        *--at = char('0' + rest % 10);
+        if (rest < 10)
+            break;
+    }
+    if (negative && scaled != 0)
+        *--at = '-';
+    out += parts.symbol.str();
+    out.append(at, size_t(text + sizeof text - at));
+    out += parts.percent.str();
+}
+
+template <class Floating>
+bool AppendFixedNumberText(Floating value, const CString& format, std::string& out)
+{
+    if (!std::isfinite(value))
+        return false;
+    const FormatParts& parts = PartsOf(format);
+    if (parts.scientific || (parts.capitals && !parts.thousands) || parts.decimals > kMostFastDecimals)
+        return false;
+    uint64_t scaled = 0;
+    bool negative = false;
+    bool exact = false;
+    if constexpr (std::is_same_v<Floating, double>)
+        exact = ScaleExactly(value, parts.decimals, scaled, negative);
+    if (!exact && !ScaleShortest(value, parts.decimals, scaled, negative))
+        return false;
+    AppendScaledText(scaled, negative, parts, out);
+    return true;
+}
+
 } // namespace
+
+bool AppendNumberText(double value, const CString& format, std::string& out)
+{
+    return AppendFixedNumberText(value, format, out);
+}
+
+bool AppendNumberText(float value, const CString& format, std::string& out)
+{
+    return AppendFixedNumberText(value, format, out);
+}
 
 CString FormatFixed(double value, int decimals)
 {

@@ -8,6 +8,8 @@
 #include "platform/core/StringArray.h"
 #include "platform/core/UIntArray.h"
 
+#include <string>
+
 // The double with n decimals, rounded half away from zero as the shortest
 // text that reads back as it (2.675 → "2.68", 0.125 → "0.13"); infinities and
 // NaN as printf's "%.nf" prints them. More decimals than
@@ -56,6 +58,12 @@ CString FormatNumberText(double value, const CString& format);
 // The same for a single-precision value, rounded as the float reads back:
 // 1.005 typed into a single field shows 1.01 with two decimals.
 CString FormatSingleText(float value, const CString& format);
+// FormatNumberText's and FormatSingleText's text after `out`, with no string
+// made for it, for what the number columns of a list mostly show: a finite
+// value under fixed decimals, with separators, symbol or percent. False, `out`
+// untouched, for any other value or format.
+bool AppendNumberText(double value, const CString& format, std::string& out);
+bool AppendNumberText(float value, const CString& format, std::string& out);
 // The same for a value that is already decimal text (currency, decimal
 // fields, "1.23e+004"): rounded exactly on its digits.
 CString FormatDecimalText(const CString& text, const CString& format);

@@ -143,6 +143,15 @@ bool PlainCellText(const COleVariant& value, const char* format, char (&buffer)[
     }
 }
 
+bool AppendFormattedCellText(const COleVariant& value, const CString& format, std::string& out)
+{
+    switch (value.vt) {
+    case VT_R4: return AppendNumberText(value.fltVal, format, out);
+    case VT_R8: return AppendNumberText(value.dblVal, format, out);
+    default: return false;
+    }
+}
+
 CString IntegerText(long value)
 {
     char buffer[24];

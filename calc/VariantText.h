@@ -5,6 +5,7 @@
 #include "platform/core/OleVariant.h"
 #include "platform/core/String.h"
 
+#include <string>
 #include <string_view>
 
 // The value as text. `arrayOut`, when given, receives the array of a
@@ -24,6 +25,10 @@ CString VariantToCellText(const COleVariant& value, const char* format, SAFEARRA
 // it. False, `text` untouched, for any other value or with a format.
 bool PlainCellText(const COleVariant& value, const char* format, char (&buffer)[kScientificChars],
                    std::string_view& text);
+// VariantToCellText's text of a floating value through a format of fixed
+// decimals (AppendNumberText), after `out`, without a string made for it.
+// False, `out` untouched, for any other value or format.
+bool AppendFormattedCellText(const COleVariant& value, const CString& format, std::string& out);
 // printf's "%d" without its format parsing: cells and the caret's place are
 // formatted every time records load.
 CString IntegerText(long value);

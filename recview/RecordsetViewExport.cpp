@@ -90,10 +90,6 @@ public:
     explicit CRecordListExport(const CRecordsetView& view);
 
     void AddExportTitles(SheetRow& row) const;
-    // The current record's text of a column as the list shows it, in UTF-8
-    // after `out` (the sequence column has none); `value` is the variant
-    // it is read into. A value that cannot be read throws its error.
-    void AppendCellText(int column, COleVariant& value, std::string& out) const;
     // The current record's cells of every field's column, shown or not,
     // apart by tabs and quoted where they must be, after `out`.
     void AppendTextLine(COleVariant& value, std::string& out) const;
@@ -105,6 +101,10 @@ public:
 private:
     // A field's column shown as text and visible.
     BOOL IsExportedColumn(int column) const;
+    // The current record's text of a field's column as the list shows it, in
+    // UTF-8 after `out`, quoted where it must be; `value` is the variant it
+    // is read into. A value that cannot be read throws its error.
+    void AppendTextCell(int column, COleVariant& value, std::string& out) const;
     // The current record's cell of a column: its value with the text its
     // format gives it, or the error that met reading it.
     void AddExportCell(SheetRow& row, int column) const;
@@ -114,6 +114,8 @@ private:
     // whether they are described rather than shown.
     std::vector<CString> m_shownFormats;
     std::vector<bool> m_described;
+    // A formatted number's text before it goes to UTF-8, kept from cell to cell.
+    mutable std::string m_numberText;
 };
 
 CRecordListExport::CRecordListExport(const CRecordsetView& view) : m_view(view)
@@ -157,26 +159,36 @@ void CRecordListExport::AddExportTitles(SheetRow& row) const
             row.AddText(m_view.m_arrTitles[c]);
 }
 
-// The values most cells hold, shown without a format, are written as they
-// are: record after record makes no string for them.
-void CRecordListExport::AppendCellText(int column, COleVariant& value, std::string& out) const
+// The values most cells hold are written as they are: record after record
+// makes no string for them, and the numbers' texts hold nothing to quote.
+void CRecordListExport::AppendTextCell(int column, COleVariant& value, std::string& out) const
 {
-    const int field = m_view.FieldOfColumn(column);
-    if (field < 0)
-        return;
-    m_view.m_pRecordset->GetFieldValue(field, value);
+    const size_t start = out.size();
+    m_view.m_pRecordset->GetFieldValue(m_view.FieldOfColumn(column), value);
     if (m_described[size_t(column)]) {
         out += m_view.ValueText(column, value).ToUtf8();
+        QuoteCellFrom(start, out);
         return;
     }
     // ValueText's text, the column's format worked out once.
-    const char* format = m_shownFormats[size_t(column)].GetString();
+    const CString& format = m_shownFormats[size_t(column)];
+    m_numberText.clear();
+    if (!format.IsEmpty() && AppendFormattedCellText(value, format, m_numberText)) {
+        TextCodec::AppendGbkAsUtf8(m_numberText, out); // a currency symbol may be GBK
+        return;
+    }
     char buffer[kScientificChars];
     std::string_view plain;
-    if (PlainCellText(value, format, buffer, plain))
+    const bool isPlain = PlainCellText(value, format.GetString(), buffer, plain);
+    if (isPlain && value.vt != VT_BSTR) {
+        out += plain; // ASCII digits, or nothing
+        return;
+    }
+    if (isPlain)
         TextCodec::AppendGbkAsUtf8(plain, out);
     else
-        TextCodec::AppendGbkAsUtf8(VariantToCellText(value, format).str(), out);
+        TextCodec::AppendGbkAsUtf8(VariantToCellText(value, format.GetString()).str(), out);
+    QuoteCellFrom(start, out);
 }
 
 void CRecordListExport::AppendTextLine(COleVariant& value, std::string& out) const
@@ -188,9 +200,7 @@ void CRecordListExport::AppendTextLine(COleVariant& value, std::string& out) con
         if (!first)
             out += kCellSeparator;
         first = false;
-        const size_t start = out.size();
-        AppendCellText(c, value, out);
-        QuoteCellFrom(start, out);
+        AppendTextCell(c, value, out);
     }
 }
 

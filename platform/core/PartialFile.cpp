@@ -17,6 +17,8 @@ namespace {
 constexpr int kPartialNameTries = 100;
 constexpr int kPartialSuffixLength = 6;
 constexpr mode_t kFileRights = 0777;
+// Written bytes are handed to the disk this many at a time.
+constexpr size_t kWritebackStep = size_t(1) << 19;
 
 // The file a link at `target` leads to, which is replaced so that the link
 // stays; false, with `error` set, for a link that leads nowhere.
@@ -162,6 +164,7 @@ bool CPartialFile::Create(const std::string& target, unsigned newFileMode)
 {
     Discard();
     m_error = 0;
+    m_written = m_handedOn = 0;
     m_target = target;
     if (!FollowLinkedTarget(m_target, m_error))
         return false;
@@ -214,6 +217,13 @@ bool CPartialFile::Write(const void* data, size_t size)
         }
         at += n;
         size -= size_t(n);
+        m_written += size_t(n);
+    }
+    // The bytes go to the disk while more are made: the sync before the
+    // rename then waits for the last of them only.
+    if (m_written - m_handedOn >= kWritebackStep) {
+        ::sync_file_range(m_fd, off_t(m_handedOn), off_t(m_written - m_handedOn), SYNC_FILE_RANGE_WRITE);
+        m_handedOn = m_written;
     }
     return true;
 }

@@ -51,5 +51,7 @@ private:
     std::string m_partial;
     int m_fd = -1;
     int m_error = 0;
+    size_t m_written = 0;  // bytes written to the partial file
+    size_t m_handedOn = 0; // of them, those the disk was asked to take
     CUnfinishedFile m_unfinished; // the partial file, for a start after a kill
 };

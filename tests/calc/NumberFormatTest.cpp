@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -206,6 +212,92 @@ TEST(NumberFormat, FixedAndDecimalsHelpers)
     EXPECT_EQ(IsDigitString("0123"), 1);
     EXPECT_EQ(IsDigitString(""), 1);
     EXPECT_EQ(IsDigitString("12.3"), 0);
+}
+
+// Each value under each format: AppendNumberText writes `formatted`'s text
+// after what `out` holds, or leaves it alone.
+template <class Floating, class Formatted>
+void ExpectAppendedTexts(std::initializer_list<Floating> values, Formatted formatted)
+{
+    for (const char* format : {"2千位分隔符", "0千位分隔符", "$2千位分隔符", "￥2千位分隔符", "2", "4", "2%", "15", "",
+                               "2千位分隔符中文大写"})
+        for (const Floating value : values) {
+            std::string out = "x";
+            if (AppendNumberText(value, Gbk(format), out))
+                EXPECT_EQ(out, "x" + formatted(value, Gbk(format)).str()) << value << " " << format;
+            else
+                EXPECT_EQ(out, "x") << "untouched when not written: " << value << " " << format;
+        }
+}
+
+// The text appended without a string of its own is FormatNumberText's, byte
+// for byte: ties at the last decimal, values with more decimals than shown,
+// zeros of either sign, grouping of large numbers, symbols and percent.
+TEST(NumberFormat, AppendedNumberTextIsTheFormattedText)
+{
+    ExpectAppendedTexts<double>({0,           -0.0,        0.25,       -0.25,      0.125,      -0.125,
+                                 2.675,       -2.675,      1.005,      0.005,      -0.005,     0.0049,
+                                 -0.0049,     9.995,       999999.995, 0.5,        -0.5,       1.5,
+                                 2.5,         0.29,        1234567.891, -1234567.891, 123456789012.5, 1e15,
+                                 1125899906842623.0,       1125899906842624.0,     -1125899906842625.0,
+                                 1e17,        123456789.123456789,     1e-7,       -1.5e-7,    5e-324,
+                                 1e20,        1e300,       1000000,    -100000,    0.1 + 0.2,  4.35,
+                                 0.015,       1.115,       1.0000000000000002},
+                                FormatNumberText);
+    ExpectAppendedTexts<float>({0.0f, -0.0f, 1.005f, -2.675f, 0.1f, 16777216.0f, 3.4e38f, 1e-10f, 99.995f},
+                               FormatSingleText);
+    // What most cells hold is written this way.
+    for (const char* format : {"2千位分隔符", "$2千位分隔符", "2", "2%", "2千位分隔符中文大写"}) {
+        std::string out;
+        EXPECT_TRUE(AppendNumberText(-1234567.891, Gbk(format), out)) << format;
+        EXPECT_TRUE(AppendNumberText(2.675, Gbk(format), out)) << format;
+    }
+}
+
+// Many amounts as they are typed, ties half a decimal past the last shown and
+// arbitrary doubles: the appended text is FormatNumberText's each time.
+TEST(NumberFormat, AppendedNumberTextMatchesAcrossManyValues)
+{
+    std::mt19937_64 random(20261218);
+    std::vector<double> values;
+    for (int i = 0; i < 4000; ++i) {
+        const int decimals = int(random() % 7);
+        const double whole = double(int64_t(random() % 2000000000000) - 1000000000000);
+        values.push_back(whole / std::pow(10.0, decimals));
+        values.push_back((double(int64_t(random() % 200000) - 100000) + 0.5) / 100.0);
+        uint64_t bits = random();
+        double any = 0;
+        std::memcpy(&any, &bits, sizeof any);
+        values.push_back(any);
+    }
+    for (const char* format : {"2千位分隔符", "0千位分隔符", "3", "$1%"})
+        for (const double value : values) {
+            std::string out;
+            if (AppendNumberText(value, Gbk(format), out)) {
+                ASSERT_EQ(out, FormatNumberText(value, Gbk(format)).str()) << value << " " << format;
+            }
+        }
+}
+
+// Values and formats written the way of the decimal text leave `out` alone.
+TEST(NumberFormat, AppendedNumberTextLeavesOtherFormatsAndValues)
+{
+    const struct {
+        double value;
+        const char* format;
+    } cases[] = {
+        {std::numeric_limits<double>::quiet_NaN(), "2千位分隔符"},
+        {std::numeric_limits<double>::infinity(), "2"},
+        {12345.678, "2,科学记法"},
+        {123.4, "1中文大写元"},
+        {1.5, "16"},
+        {1e20, "2千位分隔符"},
+    };
+    for (const auto& c : cases) {
+        std::string out = "x";
+        EXPECT_FALSE(AppendNumberText(c.value, Gbk(c.format), out)) << c.value << " " << c.format;
+        EXPECT_EQ(out, "x");
+    }
 }
 
 TEST(NumberFormat, HugeDecimalCountsStayBounded)
