@@ -1,5 +1,6 @@
 #include "platform/dao/TableLockFile.h"
 
+#include "platform/dao/HoldCount.h"
 #include "platform/dao/LockFileWatch.h"
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace jet {
 
@@ -63,6 +65,44 @@ bool SameFile(int fd, const std::string& path)
            opened.st_ino == named.st_ino;
 }
 
+// Free answers this thread found, each with the hold count read before it
+// was found and whether only this user can hold in its lock file; the
+// answers of other lock files are left to the file watch.
+class QuietAnswers {
+public:
+    struct Answer {
+        std::string path;
+        off_t byte;
+        uint64_t count;
+        bool byCount;
+    };
+
+    Answer* Find(const std::string& path, off_t byte)
+    {
+        for (Answer& answer : m_answers)
+            if (answer.byte == byte && answer.path == path)
+                return &answer;
+        return nullptr;
+    }
+    void Keep(const std::string& path, off_t byte, uint64_t count, bool byCount)
+    {
+        if (Answer* known = Find(path, byte)) {
+            *known = {path, byte, count, byCount};
+        } else if (m_answers.size() < kKept) {
+            m_answers.push_back({path, byte, count, byCount});
+        } else {
+            m_answers[m_next] = {path, byte, count, byCount};
+            m_next = (m_next + 1) % kKept;
+        }
+    }
+
+private:
+    // Enough for the tables one piece of work writes in turn.
+    static constexpr size_t kKept = 8;
+    std::vector<Answer> m_answers;
+    size_t m_next = 0;
+};
+
 } // namespace
 
 TableLockFile::Outcome TableLockFile::Take(const std::string& database, const std::string& table,
@@ -79,8 +119,8 @@ TableLockFile::Outcome TableLockFile::Take(const std::string& database, const st
             // A file removed after it was opened holds nobody off: take the new one.
             if (SameFile(fd, path)) {
                 // Marked after the lock: whoever remembers a byte free of this
-                // file looks again (see LockFileWatch).
-                if (futimens(fd, nullptr) != 0) {
+                // file looks again (see LockFileWatch, HoldCount).
+                if (futimens(fd, nullptr) != 0 || !HoldCount::Moved(path)) {
                     close(fd);
                     return Outcome::NotPossible;
                 }
@@ -104,28 +144,55 @@ TableLockFile::Outcome TableLockFile::Take(const std::string& database, const st
 
 bool TableLockFile::HeldElsewhere(const std::string& database, const std::string& table)
 {
-    // Every record written asks: without the file (nobody held a table since
-    // the last one let go) the answer stays until a file is made beside it;
-    // a free byte stays free until the file changes.
+    // Every record written asks. Where only this user's programs can hold the
+    // table, a free answer stays while the hold count stays. Otherwise:
+    // without the file (nobody held a table since the last one let go) the
+    // answer stays until a file is made beside it; a free byte stays free
+    // until the file changes.
     thread_local std::string path;
+    thread_local QuietAnswers quiet;
     path.assign(database).append(kSuffix);
     const off_t byte = ByteOf(table);
-    LockFileWatch& watch = LockFileWatch::Instance();
-    if (watch.KnownFree(path, byte))
+    const HoldCount::Count* count = HoldCount::Followed();
+    uint64_t now = count ? count->load(std::memory_order_acquire) : 0;
+    QuietAnswers::Answer* known = quiet.Find(path, byte);
+    if (count && known && known->byCount && known->count == now)
         return false;
+    if (!count && (count = HoldCount::Mine()))
+        now = count->load(std::memory_order_acquire);
+    // The count is read before the look: a hold taken after it moves it.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    LockFileWatch& watch = LockFileWatch::Instance();
+    // The file watch answers once this thread has looked at the file itself
+    // and learnt who can hold in it.
+    if ((known || !count) && watch.KnownFree(path, byte)) {
+        if (count)
+            known->count = now;
+        return false;
+    }
     const long long mark = watch.Follow(path);
+    // Kept by the count only where the file watch follows the folder: on
+    // another machine's file system holds are taken without a word.
+    const auto keep = [&](int fd) {
+        if (count)
+            quiet.Keep(path, byte, now, mark >= 0 && HoldCount::OnlyThisUserHolds(path, fd));
+    };
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT)
+        if (errno == ENOENT) {
             watch.NoteMissing(path, mark);
+            keep(-1);
+        }
         return false;
     }
     const long long opened = watch.FollowOpened(path, fd, mark);
     const struct flock fl = Blocking(fd, byte);
-    close(fd);
     const bool held = fl.l_type != F_UNLCK && !IsRemoval(fl);
-    if (!held)
+    if (!held) {
         watch.NoteFree(path, byte, opened);
+        keep(fd);
+    }
+    close(fd);
     return held;
 }
 
