@@ -65,44 +65,6 @@ bool SameFile(int fd, const std::string& path)
            opened.st_ino == named.st_ino;
 }
 
-// Free answers this thread found, each with the hold count read before it
-// was found and whether only this user can hold in its lock file; the
-// answers of other lock files are left to the file watch.
-class QuietAnswers {
-public:
-    struct Answer {
-        std::string path;
-        off_t byte;
-        uint64_t count;
-        bool byCount;
-    };
-
-    Answer* Find(const std::string& path, off_t byte)
-    {
-        for (Answer& answer : m_answers)
-            if (answer.byte == byte && answer.path == path)
-                return &answer;
-        return nullptr;
-    }
-    void Keep(const std::string& path, off_t byte, uint64_t count, bool byCount)
-    {
-        if (Answer* known = Find(path, byte)) {
-            *known = {path, byte, count, byCount};
-        } else if (m_answers.size() < kKept) {
-            m_answers.push_back({path, byte, count, byCount});
-        } else {
-            m_answers[m_next] = {path, byte, count, byCount};
-            m_next = (m_next + 1) % kKept;
-        }
-    }
-
-private:
-    // Enough for the tables one piece of work writes in turn.
-    static constexpr size_t kKept = 8;
-    std::vector<Answer> m_answers;
-    size_t m_next = 0;
-};
-
 } // namespace
 
 TableLockFile::Outcome TableLockFile::Take(const std::string& database, const std::string& table,
@@ -144,52 +106,74 @@ TableLockFile::Outcome TableLockFile::Take(const std::string& database, const st
 
 bool TableLockFile::HeldElsewhere(const std::string& database, const std::string& table)
 {
-    // Every record written asks. Where only this user's programs can hold the
-    // table, a free answer stays while the hold count stays. Otherwise:
-    // without the file (nobody held a table since the last one let go) the
-    // answer stays until a file is made beside it; a free byte stays free
-    // until the file changes.
+    // Asked by statements: the questions of the tables one piece of work
+    // writes in turn are kept by the thread.
+    constexpr size_t kKept = 8;
+    thread_local std::vector<Question> kept;
+    thread_local size_t next = 0;
     thread_local std::string path;
-    thread_local QuietAnswers quiet;
     path.assign(database).append(kSuffix);
-    const off_t byte = ByteOf(table);
+    const long long byte = ByteOf(table);
+    for (Question& question : kept)
+        if (question.IsAbout(path, byte))
+            return question.HeldElsewhere();
+    if (kept.size() < kKept) {
+        kept.emplace_back(database, table);
+        return kept.back().HeldElsewhere();
+    }
+    Question& replaced = kept[next];
+    next = (next + 1) % kKept;
+    replaced = Question(database, table);
+    return replaced.HeldElsewhere();
+}
+
+TableLockFile::Question::Question(const std::string& database, const std::string& table)
+    : m_path(LockPath(database)), m_byte(ByteOf(table))
+{
+}
+
+bool TableLockFile::Question::HeldElsewhere()
+{
+    // Where only this user's programs can hold the table, a free answer stays
+    // while the hold count stays. Otherwise: without the file (nobody held a
+    // table since the last one let go) the answer stays until a file is made
+    // beside it; a free byte stays free until the file changes.
     const HoldCount::Count* count = HoldCount::Followed();
     uint64_t now = count ? count->load(std::memory_order_acquire) : 0;
-    QuietAnswers::Answer* known = quiet.Find(path, byte);
-    if (count && known && known->byCount && known->count == now)
+    if (count && m_byCount && m_count == now)
         return false;
     if (!count && (count = HoldCount::Mine()))
         now = count->load(std::memory_order_acquire);
     // The count is read before the look: a hold taken after it moves it.
     std::atomic_thread_fence(std::memory_order_seq_cst);
     LockFileWatch& watch = LockFileWatch::Instance();
-    // The file watch answers once this thread has looked at the file itself
-    // and learnt who can hold in it.
-    if ((known || !count) && watch.KnownFree(path, byte)) {
-        if (count)
-            known->count = now;
+    // The file watch answers once the file itself was looked at here and
+    // who can hold in it is known.
+    if ((m_looked || !count) && watch.KnownFree(m_path, m_byte)) {
+        m_count = now;
         return false;
     }
-    const long long mark = watch.Follow(path);
+    const long long mark = watch.Follow(m_path);
     // Kept by the count only where the file watch follows the folder: on
     // another machine's file system holds are taken without a word.
     const auto keep = [&](int fd) {
-        if (count)
-            quiet.Keep(path, byte, now, mark >= 0 && HoldCount::OnlyThisUserHolds(path, fd));
+        m_looked = true;
+        m_byCount = count && mark >= 0 && HoldCount::OnlyThisUserHolds(m_path, fd);
+        m_count = now;
     };
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) {
-            watch.NoteMissing(path, mark);
+            watch.NoteMissing(m_path, mark);
             keep(-1);
         }
         return false;
     }
-    const long long opened = watch.FollowOpened(path, fd, mark);
-    const struct flock fl = Blocking(fd, byte);
+    const long long opened = watch.FollowOpened(m_path, fd, mark);
+    const struct flock fl = Blocking(fd, off_t(m_byte));
     const bool held = fl.l_type != F_UNLCK && !IsRemoval(fl);
     if (!held) {
-        watch.NoteFree(path, byte, opened);
+        watch.NoteFree(m_path, m_byte, opened);
         keep(fd);
     }
     close(fd);
