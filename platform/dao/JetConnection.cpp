@@ -1356,6 +1356,8 @@ void JetConnection::ReleaseWrites(const void* owner)
     g_anyDenied = !g_denied.empty();
 }
 
+bool JetConnection::AnyTableHeldHere() { return g_anyDenied; }
+
 void JetConnection::CheckWritable(const std::string& table, const void* writer, const std::string& source)
 {
     WriteTarget once;

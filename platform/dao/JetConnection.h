@@ -264,6 +264,15 @@ public:
         CString connect, serverTable;
     };
     void CheckWritable(const std::string& table, const void* writer, const std::string& source, WriteTarget& target);
+    // What CheckWritable finds of a writer's record after the first, where
+    // that needs no look: nothing held in this process, no server behind the
+    // table, and the free answer kept still exact.
+    static bool KeptWritable(const WriteTarget& target)
+    {
+        return target.resolved && !target.onServer && target.question && target.question->KeptFree() &&
+               !AnyTableHeldHere();
+    }
+    static bool AnyTableHeldHere();
 
     // Record sets' column descriptions by the text of their select list and
     // FROM clause, and their plans by statement text, dropped with the

@@ -138,10 +138,10 @@ bool TableLockFile::Question::HeldElsewhere()
     // while the hold count stays. Otherwise: without the file (nobody held a
     // table since the last one let go) the answer stays until a file is made
     // beside it; a free byte stays free until the file changes.
+    if (KeptFree())
+        return false;
     const HoldCount::Count* count = HoldCount::Followed();
     uint64_t now = count ? count->load(std::memory_order_acquire) : 0;
-    if (count && m_byCount && m_count == now)
-        return false;
     if (!count && (count = HoldCount::Mine()))
         now = count->load(std::memory_order_acquire);
     // The count is read before the look: a hold taken after it moves it.
@@ -158,7 +158,7 @@ bool TableLockFile::Question::HeldElsewhere()
     // another machine's file system holds are taken without a word.
     const auto keep = [&](int fd) {
         m_looked = true;
-        m_byCount = count && mark >= 0 && HoldCount::OnlyThisUserHolds(m_path, fd);
+        m_keptBy = count && mark >= 0 && HoldCount::OnlyThisUserHolds(m_path, fd) ? count : nullptr;
         m_count = now;
     };
     const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
