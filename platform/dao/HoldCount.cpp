@@ -34,8 +34,8 @@ Reach Map(uid_t uid, bool make, Count*& count)
     struct stat st {};
     if (fstat(fd, &st) != 0) {
         // stays NotNow
-    } else if (!S_ISREG(st.st_mode) || st.st_uid != uid || (st.st_mode & 077) != 0) {
-        reach = Reach::Never; // another user's, made first to mislead, or open to others
+    } else if (!S_ISREG(st.st_mode) || st.st_uid != uid || (st.st_mode & 077) != 0 || st.st_nlink != 1) {
+        reach = Reach::Never; // another user's, made first to mislead, open to others, or another file's name
     } else if (st.st_size >= off_t(sizeof(Count)) || ftruncate(fd, sizeof(Count)) == 0) {
         void* at = mmap(nullptr, sizeof(Count), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         if (at != MAP_FAILED) {
@@ -65,6 +65,12 @@ Reach ReachMine(Count*& count)
         g_mine.store(count, std::memory_order_release);
     g_mineNever = reach == Reach::Never;
     return reach;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    return folder.empty() ? std::string(".") : folder.string();
 }
 
 // Nobody but this user and the administrator can change it; in a sticky
@@ -98,7 +104,7 @@ bool HoldCount::Moved(const std::string& lockPath)
     // The administrator's hold in a user's folder is one that user's
     // programs must see too.
     struct stat folder {};
-    if (stat(std::filesystem::path(lockPath).parent_path().c_str(), &folder) != 0)
+    if (stat(FolderOf(lockPath).c_str(), &folder) != 0)
         return false;
     if (folder.st_uid == 0)
         return true;
@@ -118,7 +124,7 @@ bool HoldCount::OnlyThisUserHolds(const std::string& lockPath, int fd)
     if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !OnlyOwnWrites(st, me, false)))
         return false;
     const std::unique_ptr<char, decltype(&std::free)> real(
-        realpath(std::filesystem::path(lockPath).parent_path().c_str(), nullptr), &std::free);
+        realpath(FolderOf(lockPath).c_str(), nullptr), &std::free);
     if (!real)
         return false;
     // Its folder: nobody else makes a lock file in it.
