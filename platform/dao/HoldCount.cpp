@@ -17,7 +17,7 @@ namespace {
 using Count = HoldCount::Count;
 static_assert(Count::is_always_lock_free, "a count shared between programs must not need a lock");
 
-constexpr char kNamePrefix[] = "/vantu-table-holds-";
+constexpr char kNamePrefix[] = "/orvane-table-holds-";
 constexpr mode_t kOthersWrite = S_IWGRP | S_IWOTH;
 
 // Never: no program of the user can follow that count either (no shared
