@@ -138,7 +138,7 @@ protected:
                                     marker, said);
     }
 
-    static constexpr const char* kOtherCount = "/dev/shm/vantu-table-holds-65534";
+    static constexpr const char* kOtherCount = "/dev/shm/orvane-table-holds-65534";
     QTemporaryDir m_dir;
     bool m_hadOtherCount = false;
 };
