@@ -1356,27 +1356,38 @@ void JetConnection::ReleaseWrites(const void* owner)
     g_anyDenied = !g_denied.empty();
 }
 
+bool JetConnection::AnyTableHeldHere() { return g_anyDenied; }
+
 void JetConnection::CheckWritable(const std::string& table, const void* writer, const std::string& source)
 {
     WriteTarget once;
+    once.keepsQuestion = false;
     CheckWritable(table, writer, source, once);
 }
 
 void JetConnection::CheckWritable(const std::string& table, const void* writer, const std::string& source,
                                   WriteTarget& target)
 {
-    const std::string& file = source.empty() ? OwnFileKey() : source;
-    const std::string key = TableKey(table);
+    if (!target.named) {
+        target.file = source.empty() ? OwnFileKey() : source;
+        target.key = TableKey(table);
+        if (target.keepsQuestion && IsDatabaseFile(target.file))
+            target.question.emplace(target.file, target.key);
+        target.named = true;
+    }
     if (g_anyDenied) {
         std::lock_guard<std::mutex> lock(g_denyMutex);
         // A table this process holds is held off every other program.
-        if (const DenyEntry* holder = HolderInProcess(file, key)) {
+        if (const DenyEntry* holder = HolderInProcess(target.file, target.key)) {
             if (holder->owner != writer)
                 ThrowDaoError(daoerr::TableLocked);
             return;
         }
     }
-    if (IsDatabaseFile(file) && TableLockFile::HeldElsewhere(file, key))
+    const bool heldElsewhere = target.question ? target.question->HeldElsewhere()
+                                               : IsDatabaseFile(target.file) &&
+                                                     TableLockFile::HeldElsewhere(target.file, target.key);
+    if (heldElsewhere)
         ThrowDaoError(daoerr::TableLocked);
     if (!target.resolved) {
         LinkedTable server;

@@ -9,6 +9,7 @@
 #include "platform/core/String.h"
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/JetSqlTranslator.h"
+#include "platform/dao/TableLockFile.h"
 
 #include <algorithm>
 #include <array>
@@ -249,15 +250,29 @@ public:
     void DenyWrites(const std::string& table, const void* owner, const std::string& source = std::string());
     void ReleaseWrites(const void* owner);
     void CheckWritable(const std::string& table, const void* writer, const std::string& source = std::string());
-    // Which server table stands behind a table, looked up at a writer's first
-    // check and kept by the writer: a record set's base table stays the table
-    // it opened on, and its every record is checked.
+    // Which file and server table stand behind a table, looked up at a
+    // writer's first check and kept by the writer with its question to other
+    // programs: a record set's base table stays the table it opened on, and
+    // its every record is checked.
     struct WriteTarget {
+        bool named = false;
         bool resolved = false;
         bool onServer = false;
+        bool keepsQuestion = true; // else the thread keeps it (see TableLockFile)
+        std::string file, key;
+        std::optional<TableLockFile::Question> question;
         CString connect, serverTable;
     };
     void CheckWritable(const std::string& table, const void* writer, const std::string& source, WriteTarget& target);
+    // What CheckWritable finds of a writer's record after the first, where
+    // that needs no look: nothing held in this process, no server behind the
+    // table, and the free answer kept still exact.
+    static bool KeptWritable(const WriteTarget& target)
+    {
+        return target.resolved && !target.onServer && target.question && target.question->KeptFree() &&
+               !AnyTableHeldHere();
+    }
+    static bool AnyTableHeldHere();
 
     // Record sets' column descriptions by the text of their select list and
     // FROM clause, and their plans by statement text, dropped with the

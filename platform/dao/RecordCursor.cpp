@@ -611,9 +611,13 @@ const std::string& RecordCursor::BaseSource(size_t b) const
 
 void RecordCursor::CheckTablesWritable()
 {
-    m_writeTargets.resize(m_plan->baseTables.size());
-    for (size_t b = 0; b < m_plan->baseTables.size(); ++b)
-        m_c.CheckWritable(m_plan->baseTables[b], this, BaseSource(b), m_writeTargets[b]);
+    const size_t n = m_plan->baseTables.size();
+    if (m_writeTargets.size() != n)
+        m_writeTargets.resize(n);
+    // Asked for every record: most answers are known without a call.
+    for (size_t b = 0; b < n; ++b)
+        if (!JetConnection::KeptWritable(m_writeTargets[b]))
+            m_c.CheckWritable(m_plan->baseTables[b], this, BaseSource(b), m_writeTargets[b]);
 }
 
 const RecordCursor::InsertText& RecordCursor::MakeInsertText(size_t b, const std::vector<char>& dirty)

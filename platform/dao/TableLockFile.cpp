@@ -1,5 +1,6 @@
 #include "platform/dao/TableLockFile.h"
 
+#include "platform/dao/HoldCount.h"
 #include "platform/dao/LockFileWatch.h"
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace jet {
 
@@ -79,8 +81,8 @@ TableLockFile::Outcome TableLockFile::Take(const std::string& database, const st
             // A file removed after it was opened holds nobody off: take the new one.
             if (SameFile(fd, path)) {
                 // Marked after the lock: whoever remembers a byte free of this
-                // file looks again (see LockFileWatch).
-                if (futimens(fd, nullptr) != 0) {
+                // file looks again (see LockFileWatch, HoldCount).
+                if (futimens(fd, nullptr) != 0 || !HoldCount::Moved(path)) {
                     close(fd);
                     return Outcome::NotPossible;
                 }
@@ -104,28 +106,77 @@ TableLockFile::Outcome TableLockFile::Take(const std::string& database, const st
 
 bool TableLockFile::HeldElsewhere(const std::string& database, const std::string& table)
 {
-    // Every record written asks: without the file (nobody held a table since
-    // the last one let go) the answer stays until a file is made beside it;
-    // a free byte stays free until the file changes.
+    // Asked by statements: the questions of the tables one piece of work
+    // writes in turn are kept by the thread.
+    constexpr size_t kKept = 8;
+    thread_local std::vector<Question> kept;
+    thread_local size_t next = 0;
     thread_local std::string path;
     path.assign(database).append(kSuffix);
-    const off_t byte = ByteOf(table);
-    LockFileWatch& watch = LockFileWatch::Instance();
-    if (watch.KnownFree(path, byte))
+    const long long byte = ByteOf(table);
+    for (Question& question : kept)
+        if (question.IsAbout(path, byte))
+            return question.HeldElsewhere();
+    if (kept.size() < kKept) {
+        kept.emplace_back(database, table);
+        return kept.back().HeldElsewhere();
+    }
+    Question& replaced = kept[next];
+    next = (next + 1) % kKept;
+    replaced = Question(database, table);
+    return replaced.HeldElsewhere();
+}
+
+TableLockFile::Question::Question(const std::string& database, const std::string& table)
+    : m_path(LockPath(database)), m_byte(ByteOf(table))
+{
+}
+
+bool TableLockFile::Question::HeldElsewhere()
+{
+    // Where only this user's programs can hold the table, a free answer stays
+    // while the hold count stays. Otherwise: without the file (nobody held a
+    // table since the last one let go) the answer stays until a file is made
+    // beside it; a free byte stays free until the file changes.
+    if (KeptFree())
         return false;
-    const long long mark = watch.Follow(path);
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            watch.NoteMissing(path, mark);
+    const HoldCount::Count* count = HoldCount::Followed();
+    uint64_t now = count ? count->load(std::memory_order_acquire) : 0;
+    if (!count && (count = HoldCount::Mine()))
+        now = count->load(std::memory_order_acquire);
+    // The count is read before the look: a hold taken after it moves it.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    LockFileWatch& watch = LockFileWatch::Instance();
+    // The file watch answers once the file itself was looked at here and
+    // who can hold in it is known.
+    if ((m_looked || !count) && watch.KnownFree(m_path, m_byte)) {
+        m_count = now;
         return false;
     }
-    const long long opened = watch.FollowOpened(path, fd, mark);
-    const struct flock fl = Blocking(fd, byte);
-    close(fd);
+    const long long mark = watch.Follow(m_path);
+    // Kept by the count only where the file watch follows the folder: on
+    // another machine's file system holds are taken without a word.
+    const auto keep = [&](int fd) {
+        m_looked = true;
+        m_keptBy = count && mark >= 0 && HoldCount::OnlyThisUserHolds(m_path, fd) ? count : nullptr;
+        m_count = now;
+    };
+    const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            watch.NoteMissing(m_path, mark);
+            keep(-1);
+        }
+        return false;
+    }
+    const long long opened = watch.FollowOpened(m_path, fd, mark);
+    const struct flock fl = Blocking(fd, off_t(m_byte));
     const bool held = fl.l_type != F_UNLCK && !IsRemoval(fl);
-    if (!held)
-        watch.NoteFree(path, byte, opened);
+    if (!held) {
+        watch.NoteFree(m_path, m_byte, opened);
+        keep(fd);
+    }
+    close(fd);
     return held;
 }
 
