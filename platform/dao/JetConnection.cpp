@@ -1299,13 +1299,19 @@ const std::string& JetConnection::OwnFileKey() const
 bool JetConnection::ServerTableOf(const std::string& table, const std::string& source, LinkedTable& server)
 {
     if (source.empty()) {
-        const CString name = GbkOf(table);
-        if (!TableExists(name))
+        // A table the catalog cache holds exists: every opening asks.
+        TableMeta read;
+        const TableMeta* meta = KnownTableInfo(table);
+        if (!meta) {
+            const CString name = GbkOf(table);
+            if (!TableExists(name))
+                return false;
+            read = TableInfo(name);
+            meta = &read;
+        }
+        if (!(meta->attributes & dbAttachedODBC))
             return false;
-        const TableMeta meta = TableInfo(name);
-        if (!(meta.attributes & dbAttachedODBC))
-            return false;
-        server = {meta.connect, meta.sourceTable};
+        server = {meta->connect, meta->sourceTable};
         return true;
     }
     if (IsDatabaseFile(source))
@@ -1582,6 +1588,14 @@ TableMeta JetConnection::TableInfo(const CString& name)
     return FindOrRead(m_cache.tables, Utf8Of(name), [&] { return ReadTableInfo(name); });
 }
 
+const TableMeta* JetConnection::KnownTableInfo(const std::string& table)
+{
+    if (!UseCache())
+        return nullptr;
+    const auto it = m_cache.tables.find(table);
+    return it == m_cache.tables.end() ? nullptr : &it->second;
+}
+
 CString JetConnection::ReadOnlyReason(const CString& table)
 {
     const auto read = [&] {
@@ -1596,6 +1610,17 @@ CString JetConnection::ReadOnlyReason(const CString& table)
     if (!UseCache())
         return read();
     return FindOrRead(m_cache.readOnlyReasons, Utf8Of(table), read);
+}
+
+bool JetConnection::KeptReadOnlyReason(const CString& table, CString& reason) const
+{
+    if (m_ddlDepth > 0 || m_cache.version < 0)
+        return false;
+    const auto it = m_cache.readOnlyReasons.find(Utf8Of(table));
+    if (it == m_cache.readOnlyReasons.end())
+        return false;
+    reason = it->second;
+    return true;
 }
 
 TableMeta JetConnection::ReadTableInfo(const CString& name)

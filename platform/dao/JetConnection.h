@@ -204,6 +204,10 @@ public:
     // Why rows of this file's table cannot be written back (a table linked
     // from a source without a primary key); empty when they can.
     CString ReadOnlyReason(const CString& table);
+    // The same as of the last look at the catalog, without a look now (which
+    // would begin a read of its own): false when no answer is kept. The
+    // opening that uses it checks the catalog once its read has begun.
+    bool KeptReadOnlyReason(const CString& table, CString& reason) const;
     std::vector<CDaoFieldInfo> Fields(const CString& table);
     // The same without a copy; valid until the next catalog call.
     const std::vector<CDaoFieldInfo>& FieldsView(const CString& table);
@@ -322,6 +326,9 @@ private:
     FieldTypes ViewFieldTypes(const CString& name);
     bool UseCache(bool* unchanged = nullptr);
     TableMeta ReadTableInfo(const CString& name);
+    // The catalog cache's entry for a table (UTF-8 name, as TableInfo keeps
+    // it); null when none is kept. Valid until the next catalog call.
+    const TableMeta* KnownTableInfo(const std::string& table);
     std::vector<CDaoFieldInfo> ReadFields(const CString& table, const std::string& schema = std::string());
     bool IsServerLink(const CString& table, const std::string& schema);
     static void ReadCatalogFields(sqlite3_stmt* st, const CString& table, std::vector<CDaoFieldInfo>& fields);
