@@ -466,8 +466,11 @@ JetConnection::~JetConnection()
 
 bool JetConnection::IsSystemTable(const CString& name)
 {
-    // Asked of every table a statement opens: compared in place.
+    // Asked of every table a statement opens: compared in place, and most
+    // names are told apart by their first letter.
     const char* n = name.GetString();
+    if (n[0] != '_' && (n[0] | 0x20) != 's')
+        return false;
     return strncasecmp(n, "_jet_", 5) == 0 || strncasecmp(n, "sqlite_", 7) == 0;
 }
 

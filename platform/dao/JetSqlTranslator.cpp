@@ -1,5 +1,6 @@
 #include "platform/dao/JetSqlTranslator.h"
 
+#include "platform/dao/AsciiCase.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/JetDate.h"
 #include "platform/dao/JetFunctions.h"
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <string_view>
 
 namespace jet {
@@ -967,7 +967,7 @@ bool FromNamesOneTableScanned(const char* s, const PlainSelectScan& out)
     if (!from || from + 1 >= v.size() || v[from + 1].kind != ScanToken::Ident)
         return false;
     size_t k = from + 2;
-    const bool as = k < v.size() && v[k].kind == ScanToken::Keyword && v[k].size == 2 && strncasecmp(s + v[k].at, "AS", 2) == 0;
+    const bool as = k < v.size() && v[k].kind == ScanToken::Keyword && v[k].size == 2 && SpellsNoCase(s + v[k].at, "AS", 2);
     if (as)
         ++k;
     if (k < v.size() && v[k].kind == ScanToken::Ident)
@@ -986,7 +986,7 @@ bool JetSqlTranslator::ScanPlainSelect(const CString& jetSql, PlainSelectScan& o
     size_t i = 0;
     while (i < n && IsBlank(s[i]))
         ++i;
-    if (n - i < 7 || strncasecmp(s + i, "SELECT", 6) != 0 || IsAsciiWordByte(s[i + 6]) || (unsigned char)s[i + 6] >= 0x80)
+    if (n - i < 7 || !SpellsNoCase(s + i, "SELECT", 6) || IsAsciiWordByte(s[i + 6]) || (unsigned char)s[i + 6] >= 0x80)
         return false;
     i += 6;
     out.tokens.clear();
