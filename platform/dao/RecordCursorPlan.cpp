@@ -839,14 +839,15 @@ bool RecordCursor::PlanPlainSelect(JetConnection& c, const CString& jetSql, Curs
 
 namespace {
 
-// Rows of this file's table `name` can be written back. A kept answer saves
-// the look at the catalog that would begin a read before the set's own.
-bool WritesBack(JetConnection& c, const CString& name, bool* asLastChecked)
+// `name` is a table of this file whose rows can be written back. A kept
+// answer (kept only for a table) saves the looks at the schema and at the
+// catalog, which would begin a read before the set's own.
+bool WritableTable(JetConnection& c, const CString& name, bool* asLastChecked)
 {
     CString reason;
     if (asLastChecked && c.KeptReadOnlyReason(name, reason) && reason.IsEmpty())
         return *asLastChecked = true;
-    return c.ReadOnlyReason(name).IsEmpty();
+    return c.TableExists(name) && c.ReadOnlyReason(name).IsEmpty();
 }
 
 } // namespace
@@ -859,7 +860,7 @@ bool RecordCursor::PlanPlainSelect(JetConnection& c, const CString& jetSql, cons
     // The table's name, its alias the last token before WHERE.
     const std::string table(r.Text(from + 1));
     const CString name(table.c_str()); // ASCII: the same in both encodings
-    if (!c.TableExists(name) || JetConnection::IsSystemTable(name) || !WritesBack(c, name, asLastChecked))
+    if (JetConnection::IsSystemTable(name) || !WritableTable(c, name, asLastChecked))
         return false;
     const std::string_view alias = where - 1 > from + 1 ? r.Text(where - 1) : r.Text(from + 1);
     p.kind = Kind::Dynaset;
