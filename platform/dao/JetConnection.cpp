@@ -108,7 +108,7 @@ Stmt JetConnection::TakeReader(const std::string& sql)
 
 bool JetConnection::ReaderSeen(size_t hash) const
 {
-    return std::find(m_readersSeen.begin(), m_readersSeen.end(), hash) != m_readersSeen.end();
+    return m_readersSeen.Holds(hash);
 }
 
 void JetConnection::GiveBackReader(const std::string& sql, Stmt st)
@@ -119,8 +119,7 @@ void JetConnection::GiveBackReader(const std::string& sql, Stmt st)
     // of the ever new texts that are opened once.
     const size_t hash = std::hash<std::string>{}(sql);
     if (!ReaderSeen(hash)) {
-        m_readersSeen[m_readersSeenNext] = hash;
-        m_readersSeenNext = (m_readersSeenNext + 1) % m_readersSeen.size();
+        m_readersSeen.Add(hash);
         return;
     }
     sqlite3_reset(st.get());
@@ -192,14 +191,10 @@ void JetConnection::KeepPlan(std::string key, Plan plan)
         return;
     // A hash that two statements share only keeps the second one early.
     const size_t hash = std::hash<std::string>{}(key);
-    auto& seen = m_cache.seenOnce;
-    const auto at = std::find(seen.begin(), seen.end(), hash);
-    if (at == seen.end()) {
-        seen[m_cache.seenOnceNext] = hash;
-        m_cache.seenOnceNext = (m_cache.seenOnceNext + 1) % seen.size();
+    if (!m_cache.seenOnce.Take(hash)) {
+        m_cache.seenOnce.Add(hash);
         return;
     }
-    *at = 0;
     Keep(m_cache.plans, std::move(key), std::move(plan));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/String.h"
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/JetSqlTranslator.h"
+#include "platform/dao/SeenHashes.h"
 
 #include <algorithm>
 #include <array>
@@ -318,9 +319,7 @@ private:
         // would only push out the ones opened again, and the plans the full
         // map lets go of all at once are freed in a heap the next ones are
         // then carved from slowly.
-        static constexpr size_t kSeenOnce = 64;
-        std::array<size_t, kSeenOnce> seenOnce{};
-        size_t seenOnceNext = 0;
+        SeenHashes<64> seenOnce;
         std::map<std::string, FieldTypes> views;
     };
     FieldTypes ViewFieldTypes(const CString& name);
@@ -395,8 +394,7 @@ private:
     std::vector<PooledReader> m_readerPool;
     uint64_t m_readerTurn = 0;
     // The hashes of the last texts given back once.
-    std::array<size_t, kMostPooledReaders> m_readersSeen{};
-    size_t m_readersSeenNext = 0;
+    SeenHashes<kMostPooledReaders> m_readersSeen;
     void ClearReaderPool() { m_readerPool.clear(); }
     std::vector<OpenReader*> m_readers;
     void ParkReaders();
