@@ -1298,14 +1298,13 @@ bool JetConnection::ServerTableOf(const std::string& table, const std::string& s
 {
     if (source.empty()) {
         // A table the catalog cache holds exists: every opening asks.
-        TableMeta read;
+        std::optional<TableMeta> read;
         const TableMeta* meta = KnownTableInfo(table);
         if (!meta) {
             const CString name = GbkOf(table);
             if (!TableExists(name))
                 return false;
-            read = TableInfo(name);
-            meta = &read;
+            meta = &read.emplace(TableInfo(name));
         }
         if (!(meta->attributes & dbAttachedODBC))
             return false;
