@@ -11,7 +11,8 @@
 // every row (first read on a new opening, and read again on one that has read
 // it), and 100,000 rows added in one transaction; the goal, at most 1.5 times
 // the unencrypted figure, judged apart from opening, which derives the key.
-// Usage: DaoBenchmark [rows]
+// Usage: DaoBenchmark [rows] [new-shape]
+//   new-shape: the never-seen statement's line alone (for profilers).
 #include "BestOf.h"
 #include "PlainSqlite.h"
 #include "platform/dao/DaoDatabase.h"
@@ -243,11 +244,20 @@ void EncryptedCost(const std::string& plainPath, int rows)
     std::remove(encryptedPath.c_str());
 }
 
+// The file and its folder removed; the exit status.
+int Finish(const std::string& path, const char* folder)
+{
+    std::remove(path.c_str());
+    rmdir(folder);
+    return g_mismatch ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const int rows = argc > 1 ? std::max(100, std::atoi(argv[1])) : 1000000;
+    const bool newShapeOnly = argc > 2 && std::string(argv[2]) == "new-shape";
     char folder[] = "/tmp/DaoBenchmarkXXXXXX";
     if (!mkdtemp(folder))
         return 1;
@@ -327,6 +337,11 @@ int main(int argc, char** argv)
             const std::string alias = "a" + std::to_string(k);
             return "SELECT * FROM t AS " + alias + " WHERE " + alias + ".id > 0";
         });
+        if (newShapeOnly) {
+            sqlite3_close(plain);
+            db.Close();
+            return Finish(path, folder);
+        }
         pair("open dynaset + first 50 rows (new value)", [](int k) { return "SELECT * FROM t WHERE id > " + std::to_string(k); });
         pair("open dynaset + first 50 rows (again)", [](int) { return std::string("SELECT * FROM t"); });
 
@@ -463,7 +478,5 @@ int main(int argc, char** argv)
         e->Delete();
         return 1;
     }
-    std::remove(path.c_str());
-    rmdir(folder);
-    return g_mismatch ? 1 : 0;
+    return Finish(path, folder);
 }

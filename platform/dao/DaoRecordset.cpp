@@ -1,5 +1,6 @@
 #include "platform/dao/DaoRecordset.h"
 
+#include "platform/dao/AsciiCase.h"
 #include "platform/dao/ColumnVariant.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
@@ -16,7 +17,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 
 IMPLEMENT_DYNAMIC(CDaoRecordset, CObject)
 
@@ -59,7 +59,7 @@ bool IsStatement(const CString& source)
         ++p;
     const size_t length = size_t(p - word);
     for (const char* keyword : {"SELECT", "TRANSFORM", "PARAMETERS"})
-        if (std::strlen(keyword) == length && strncasecmp(word, keyword, length) == 0)
+        if (std::strlen(keyword) == length && jet::SpellsNoCase(word, keyword, length))
             return true;
     return false;
 }

@@ -108,7 +108,7 @@ Stmt JetConnection::TakeReader(const std::string& sql)
 
 bool JetConnection::ReaderSeen(size_t hash) const
 {
-    return std::find(m_readersSeen.begin(), m_readersSeen.end(), hash) != m_readersSeen.end();
+    return m_readersSeen.Holds(hash);
 }
 
 void JetConnection::GiveBackReader(const std::string& sql, Stmt st)
@@ -119,8 +119,7 @@ void JetConnection::GiveBackReader(const std::string& sql, Stmt st)
     // of the ever new texts that are opened once.
     const size_t hash = std::hash<std::string>{}(sql);
     if (!ReaderSeen(hash)) {
-        m_readersSeen[m_readersSeenNext] = hash;
-        m_readersSeenNext = (m_readersSeenNext + 1) % m_readersSeen.size();
+        m_readersSeen.Add(hash);
         return;
     }
     sqlite3_reset(st.get());
@@ -192,14 +191,10 @@ void JetConnection::KeepPlan(std::string key, Plan plan)
         return;
     // A hash that two statements share only keeps the second one early.
     const size_t hash = std::hash<std::string>{}(key);
-    auto& seen = m_cache.seenOnce;
-    const auto at = std::find(seen.begin(), seen.end(), hash);
-    if (at == seen.end()) {
-        seen[m_cache.seenOnceNext] = hash;
-        m_cache.seenOnceNext = (m_cache.seenOnceNext + 1) % seen.size();
+    if (!m_cache.seenOnce.Take(hash)) {
+        m_cache.seenOnce.Add(hash);
         return;
     }
-    *at = 0;
     Keep(m_cache.plans, std::move(key), std::move(plan));
 }
 
@@ -466,8 +461,11 @@ JetConnection::~JetConnection()
 
 bool JetConnection::IsSystemTable(const CString& name)
 {
-    // Asked of every table a statement opens: compared in place.
+    // Asked of every table a statement opens: compared in place, and most
+    // names are told apart by their first letter.
     const char* n = name.GetString();
+    if (n[0] != '_' && (n[0] | 0x20) != 's')
+        return false;
     return strncasecmp(n, "_jet_", 5) == 0 || strncasecmp(n, "sqlite_", 7) == 0;
 }
 
@@ -1299,13 +1297,18 @@ const std::string& JetConnection::OwnFileKey() const
 bool JetConnection::ServerTableOf(const std::string& table, const std::string& source, LinkedTable& server)
 {
     if (source.empty()) {
-        const CString name = GbkOf(table);
-        if (!TableExists(name))
+        // A table the catalog cache holds exists: every opening asks.
+        std::optional<TableMeta> read;
+        const TableMeta* meta = KnownTableInfo(table);
+        if (!meta) {
+            const CString name = GbkOf(table);
+            if (!TableExists(name))
+                return false;
+            meta = &read.emplace(TableInfo(name));
+        }
+        if (!(meta->attributes & dbAttachedODBC))
             return false;
-        const TableMeta meta = TableInfo(name);
-        if (!(meta.attributes & dbAttachedODBC))
-            return false;
-        server = {meta.connect, meta.sourceTable};
+        server = {meta->connect, meta->sourceTable};
         return true;
     }
     if (IsDatabaseFile(source))
@@ -1593,6 +1596,14 @@ TableMeta JetConnection::TableInfo(const CString& name)
     return FindOrRead(m_cache.tables, Utf8Of(name), [&] { return ReadTableInfo(name); });
 }
 
+const TableMeta* JetConnection::KnownTableInfo(const std::string& table)
+{
+    if (!UseCache())
+        return nullptr;
+    const auto it = m_cache.tables.find(table);
+    return it == m_cache.tables.end() ? nullptr : &it->second;
+}
+
 CString JetConnection::ReadOnlyReason(const CString& table)
 {
     const auto read = [&] {
@@ -1607,6 +1618,17 @@ CString JetConnection::ReadOnlyReason(const CString& table)
     if (!UseCache())
         return read();
     return FindOrRead(m_cache.readOnlyReasons, Utf8Of(table), read);
+}
+
+bool JetConnection::KeptReadOnlyReason(const CString& table, CString& reason) const
+{
+    if (m_ddlDepth > 0 || m_cache.version < 0)
+        return false;
+    const auto it = m_cache.readOnlyReasons.find(Utf8Of(table));
+    if (it == m_cache.readOnlyReasons.end())
+        return false;
+    reason = it->second;
+    return true;
 }
 
 TableMeta JetConnection::ReadTableInfo(const CString& name)

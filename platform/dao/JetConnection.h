@@ -9,6 +9,7 @@
 #include "platform/core/String.h"
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/JetSqlTranslator.h"
+#include "platform/dao/SeenHashes.h"
 #include "platform/dao/TableLockFile.h"
 
 #include <algorithm>
@@ -205,6 +206,10 @@ public:
     // Why rows of this file's table cannot be written back (a table linked
     // from a source without a primary key); empty when they can.
     CString ReadOnlyReason(const CString& table);
+    // The same as of the last look at the catalog, without a look now (which
+    // would begin a read of its own): false when no answer is kept. The
+    // opening that uses it checks the catalog once its read has begun.
+    bool KeptReadOnlyReason(const CString& table, CString& reason) const;
     std::vector<CDaoFieldInfo> Fields(const CString& table);
     // The same without a copy; valid until the next catalog call.
     const std::vector<CDaoFieldInfo>& FieldsView(const CString& table);
@@ -329,14 +334,15 @@ private:
         // would only push out the ones opened again, and the plans the full
         // map lets go of all at once are freed in a heap the next ones are
         // then carved from slowly.
-        static constexpr size_t kSeenOnce = 64;
-        std::array<size_t, kSeenOnce> seenOnce{};
-        size_t seenOnceNext = 0;
+        SeenHashes<64> seenOnce;
         std::map<std::string, FieldTypes> views;
     };
     FieldTypes ViewFieldTypes(const CString& name);
     bool UseCache(bool* unchanged = nullptr);
     TableMeta ReadTableInfo(const CString& name);
+    // The catalog cache's entry for a table (UTF-8 name, as TableInfo keeps
+    // it); null when none is kept. Valid until the next catalog call.
+    const TableMeta* KnownTableInfo(const std::string& table);
     std::vector<CDaoFieldInfo> ReadFields(const CString& table, const std::string& schema = std::string());
     bool IsServerLink(const CString& table, const std::string& schema);
     static void ReadCatalogFields(sqlite3_stmt* st, const CString& table, std::vector<CDaoFieldInfo>& fields);
@@ -403,8 +409,7 @@ private:
     std::vector<PooledReader> m_readerPool;
     uint64_t m_readerTurn = 0;
     // The hashes of the last texts given back once.
-    std::array<size_t, kMostPooledReaders> m_readersSeen{};
-    size_t m_readersSeenNext = 0;
+    SeenHashes<kMostPooledReaders> m_readersSeen;
     void ClearReaderPool() { m_readerPool.clear(); }
     std::vector<OpenReader*> m_readers;
     void ParkReaders();

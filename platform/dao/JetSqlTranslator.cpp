@@ -1,5 +1,6 @@
 #include "platform/dao/JetSqlTranslator.h"
 
+#include "platform/dao/AsciiCase.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/JetDate.h"
 #include "platform/dao/JetFunctions.h"
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <string_view>
 
 namespace jet {
@@ -51,6 +51,17 @@ std::string Utf8(std::string gbk)
     return gbk;
 }
 
+// `upper` is one of `list`, all of length N: compared as N bytes at once,
+// without a call (every word of every statement asks).
+template <size_t N, size_t M>
+[[gnu::always_inline]] inline bool OneOf(std::string_view upper, const std::string_view (&list)[M])
+{
+    for (std::string_view w : list)
+        if (std::memcmp(w.data(), upper.data(), N) == 0)
+            return true;
+    return false;
+}
+
 bool IsKeyword(std::string_view upper)
 {
     // By length, so a word is compared with a handful of keywords at most.
@@ -62,21 +73,15 @@ bool IsKeyword(std::string_view upper)
     static constexpr std::string_view k7[] = {"BETWEEN", "PERCENT"};
     static constexpr std::string_view k8[] = {"DISTINCT"};
     static constexpr std::string_view k9[] = {"TRANSFORM"};
-    auto any = [&](const auto& list) {
-        for (std::string_view w : list)
-            if (w[0] == upper[0] && w == upper)
-                return true;
-        return false;
-    };
     switch (upper.size()) {
-    case 2: return any(k2);
-    case 3: return any(k3);
-    case 4: return any(k4);
-    case 5: return any(k5);
-    case 6: return any(k6);
-    case 7: return any(k7);
-    case 8: return any(k8);
-    case 9: return any(k9);
+    case 2: return OneOf<2>(upper, k2);
+    case 3: return OneOf<3>(upper, k3);
+    case 4: return OneOf<4>(upper, k4);
+    case 5: return OneOf<5>(upper, k5);
+    case 6: return OneOf<6>(upper, k6);
+    case 7: return OneOf<7>(upper, k7);
+    case 8: return OneOf<8>(upper, k8);
+    case 9: return OneOf<9>(upper, k9);
     default: return false;
     }
 }
@@ -86,7 +91,7 @@ bool IsKeyword(std::string_view upper)
 
 // Token texts are compared many times per statement: lengths first, inline,
 // so that a text of another length costs no call.
-[[gnu::always_inline]] inline bool Eq(const std::string& s, std::string_view w)
+[[gnu::always_inline]] inline bool Eq(std::string_view s, std::string_view w)
 {
     return s.size() == w.size() && std::memcmp(s.data(), w.data(), w.size()) == 0;
 }
@@ -914,19 +919,19 @@ bool ScanWord(std::string_view word, PlainSelectScan& out, ScanToken::Kind& kind
     }
     if (!IsKeyword(up)) {
         kind = ScanToken::Ident;
-        return !(up == "TRUE" || up == "FALSE" || up == "NULL" || up == "MOD" || up == "DISTINCTROW");
+        return !(Eq(up, "TRUE") || Eq(up, "FALSE") || Eq(up, "NULL") || Eq(up, "MOD") || Eq(up, "DISTINCTROW"));
     }
     kind = ScanToken::Keyword;
     const size_t here = out.tokens.size();
-    if (up == "FROM") {
+    if (Eq(up, "FROM")) {
         if (out.from)
             return false;
         out.from = here;
-    } else if (up == "WHERE") {
+    } else if (Eq(up, "WHERE")) {
         if (!out.from || out.where)
             return false;
         out.where = here;
-    } else if (!(up == "AS" || up == "AND" || up == "OR" || up == "NOT")) {
+    } else if (!(Eq(up, "AS") || Eq(up, "AND") || Eq(up, "OR") || Eq(up, "NOT"))) {
         return false;
     }
     return true;
@@ -962,7 +967,7 @@ bool FromNamesOneTableScanned(const char* s, const PlainSelectScan& out)
     if (!from || from + 1 >= v.size() || v[from + 1].kind != ScanToken::Ident)
         return false;
     size_t k = from + 2;
-    const bool as = k < v.size() && v[k].kind == ScanToken::Keyword && v[k].size == 2 && strncasecmp(s + v[k].at, "AS", 2) == 0;
+    const bool as = k < v.size() && v[k].kind == ScanToken::Keyword && v[k].size == 2 && SpellsNoCase(s + v[k].at, "AS", 2);
     if (as)
         ++k;
     if (k < v.size() && v[k].kind == ScanToken::Ident)
@@ -981,7 +986,7 @@ bool JetSqlTranslator::ScanPlainSelect(const CString& jetSql, PlainSelectScan& o
     size_t i = 0;
     while (i < n && IsBlank(s[i]))
         ++i;
-    if (n - i < 7 || strncasecmp(s + i, "SELECT", 6) != 0 || IsAsciiWordByte(s[i + 6]) || (unsigned char)s[i + 6] >= 0x80)
+    if (n - i < 7 || !SpellsNoCase(s + i, "SELECT", 6) || IsAsciiWordByte(s[i + 6]) || (unsigned char)s[i + 6] >= 0x80)
         return false;
     i += 6;
     out.tokens.clear();

@@ -42,6 +42,14 @@ void KeyColumn::AddNotFollowing(int64_t key)
     const size_t runs = RunCount();
     if (runs >= kRunsBeforeChecking && int64_t(runs) * kLeastRowsPerRun > m_rows)
         ToSingleKeys();
+    FollowLastRun();
+}
+
+void KeyColumn::FollowLastRun()
+{
+    m_extends = !m_single && m_rows > 0;
+    if (m_extends)
+        m_following = uint64_t(LastRun().key) + uint64_t(m_rows - LastRun().row);
 }
 
 void KeyColumn::ToSingleKeys()
@@ -66,6 +74,7 @@ void KeyColumn::Truncate(int64_t rows)
     while (!m_more.empty() && m_more.back().row >= rows)
         m_more.pop_back();
     m_lastRun = 0;
+    FollowLastRun();
 }
 
 void KeyColumn::Clear()
@@ -75,6 +84,7 @@ void KeyColumn::Clear()
     m_keys.clear();
     m_more.clear();
     m_lastRun = 0;
+    m_extends = false;
 }
 
 void KeySet::Reset(size_t bases)

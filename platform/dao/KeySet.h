@@ -20,10 +20,12 @@ public:
     // counts the row: the fill adds a key per row read.
     void Add(int64_t key)
     {
-        if (!m_single && m_rows > 0 && Follows(key, LastRun().key, m_rows - LastRun().row))
+        if (m_extends && uint64_t(key) == m_following) {
             ++m_rows;
-        else
+            ++m_following;
+        } else {
             AddNotFollowing(key);
+        }
     }
     void Truncate(int64_t rows);
     void Clear();
@@ -42,6 +44,8 @@ private:
         return uint64_t(first) + uint64_t(steps) == uint64_t(key);
     }
     void AddNotFollowing(int64_t key);
+    // m_extends and m_following made again after any other change.
+    void FollowLastRun();
     void ToSingleKeys();
     size_t RunOf(int64_t row) const;
     // Runs while not m_single: there is one from the first row on.
@@ -57,6 +61,10 @@ private:
     Run m_first{};
     std::vector<Run> m_more;
     mutable size_t m_lastRun = 0; // reads go mostly forward: the run read last is tried first
+    // Every row read asks whether its key goes on with the last run: that
+    // run's next key, while there is a run to go on with.
+    bool m_extends = false;
+    uint64_t m_following = 0;
 };
 
 class KeySet {

@@ -179,7 +179,11 @@ public:
     // (JetSqlTranslator::ScanPlainSelect), made in one pass over its text;
     // false, with `p` unusable, for any other statement.
     static bool PlanPlainSelect(JetConnection& c, const CString& jetSql, CursorPlan& p);
-    static bool PlanPlainSelect(JetConnection& c, const CString& jetSql, const PlainSelectScan& scan, CursorPlan& p);
+    // `asLastChecked`, when given: the table's writability may be taken as
+    // the catalog last said, and is then set; the set opened on the plan
+    // must then check the catalog unchanged.
+    static bool PlanPlainSelect(JetConnection& c, const CString& jetSql, const PlainSelectScan& scan, CursorPlan& p,
+                                bool* asLastChecked = nullptr);
     ~RecordCursor();
     void Park() override;
 

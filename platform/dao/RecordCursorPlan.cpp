@@ -808,10 +808,17 @@ std::unique_ptr<RecordCursor> RecordCursor::OpenPlainSelect(JetConnection& c, co
             if (std::unique_ptr<RecordCursor> r = Instantiate(c, known, true, readOnly, appendOnly, kNoParams, &values))
                 return r;
     auto plan = std::make_shared<CursorPlan>();
-    if (!PlanPlainSelect(c, jetSql, scan, *plan))
+    bool asLastChecked = false;
+    if (!PlanPlainSelect(c, jetSql, scan, *plan, &asLastChecked))
         return nullptr;
     try {
-        std::unique_ptr<RecordCursor> r = Instantiate(c, plan, false, readOnly, appendOnly, kNoParams);
+        std::unique_ptr<RecordCursor> r = Instantiate(c, plan, asLastChecked, readOnly, appendOnly, kNoParams);
+        if (!r) { // the catalog changed since: planned again on it as it is
+            plan = std::make_shared<CursorPlan>();
+            if (!PlanPlainSelect(c, jetSql, scan, *plan))
+                return nullptr;
+            r = Instantiate(c, plan, false, readOnly, appendOnly, kNoParams);
+        }
         if (plan->keep) {
             if (!values.empty())
                 c.KeepPlan(std::move(shape), plan);
@@ -830,14 +837,30 @@ bool RecordCursor::PlanPlainSelect(JetConnection& c, const CString& jetSql, Curs
     return JetSqlTranslator::ScanPlainSelect(jetSql, scan) && PlanPlainSelect(c, jetSql, scan, p);
 }
 
-bool RecordCursor::PlanPlainSelect(JetConnection& c, const CString& jetSql, const PlainSelectScan& scan, CursorPlan& p)
+namespace {
+
+// `name` is a table of this file whose rows can be written back. A kept
+// answer (kept only for a table) saves the looks at the schema and at the
+// catalog, which would begin a read before the set's own.
+bool WritableTable(JetConnection& c, const CString& name, bool* asLastChecked)
+{
+    CString reason;
+    if (asLastChecked && c.KeptReadOnlyReason(name, reason) && reason.IsEmpty())
+        return *asLastChecked = true;
+    return c.TableExists(name) && c.ReadOnlyReason(name).IsEmpty();
+}
+
+} // namespace
+
+bool RecordCursor::PlanPlainSelect(JetConnection& c, const CString& jetSql, const PlainSelectScan& scan, CursorPlan& p,
+                                   bool* asLastChecked)
 {
     const ScanRenderer r(jetSql.GetString(), scan.tokens);
     const size_t from = scan.from, where = scan.where, end = scan.tokens.size();
     // The table's name, its alias the last token before WHERE.
     const std::string table(r.Text(from + 1));
     const CString name(table.c_str()); // ASCII: the same in both encodings
-    if (!c.TableExists(name) || JetConnection::IsSystemTable(name) || !c.ReadOnlyReason(name).IsEmpty())
+    if (JetConnection::IsSystemTable(name) || !WritableTable(c, name, asLastChecked))
         return false;
     const std::string_view alias = where - 1 > from + 1 ? r.Text(where - 1) : r.Text(from + 1);
     p.kind = Kind::Dynaset;

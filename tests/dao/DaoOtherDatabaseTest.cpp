@@ -388,6 +388,41 @@ TEST_F(DaoOdbcSourceTest, ALinkedTableWithoutKeyOpensReadOnlySayingWhy)
     EXPECT_EQ(U(asked.GetReadOnlyReason()), "") << "a set asked to be read-only needs no reason";
 }
 
+// A table found writable at one opening is taken so by the next statement on
+// it only while the file's catalog is unchanged: another program that puts a
+// keyless source's table in its place is seen at once.
+TEST_F(DaoOdbcSourceTest, ATableReplacedByAKeylessLinkIsSeenByTheNextStatement)
+{
+    CDaoTableDef local(&m_db);
+    local.Create("t");
+    local.CreateField("name", dbText, 20, 0);
+    local.Append();
+    m_db.Execute("INSERT INTO t (name) VALUES ('here')");
+    {
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, "SELECT * FROM t AS a1");
+        ASSERT_TRUE(rs.CanUpdate());
+        EXPECT_EQ(Text(rs.GetFieldValue(0)), "here");
+    }
+    {
+        CDaoDatabase other;
+        other.Open(m_path);
+        other.DeleteTableDef("t");
+        CDaoTableDef link(&other);
+        link.Create("t", 0, "dao_src_unkeyed", m_connect.c_str());
+        link.Append();
+        other.Close();
+    }
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM t AS a2");
+    EXPECT_FALSE(rs.CanUpdate());
+    EXPECT_EQ(U(rs.GetReadOnlyReason()), "数据表“t”在数据源中没有主键，只能查看，不能添加、修改或删除记录。");
+    ASSERT_FALSE(rs.IsEOF());
+    EXPECT_EQ(Text(rs.GetFieldValue(0)), "loose");
+    rs.MoveNext();
+    EXPECT_TRUE(rs.IsEOF());
+}
+
 } // namespace
 
 namespace {

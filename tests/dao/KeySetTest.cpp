@@ -64,10 +64,12 @@ TEST(KeySet, EveryRowReadsBackItsKey)
         for (int64_t key : c.keys)
             column.Add(key);
         ExpectKeys(column, c.keys, c.what);
-        // Cut back into the middle of a run, then grown with other keys.
+        // Cut back into the middle of a run, then grown with other keys, the
+        // first the one that went on from the end cut off.
         std::vector<int64_t> kept(c.keys.begin(), c.keys.begin() + long(c.keys.size() / 2));
         column.Truncate(int64_t(kept.size()));
-        for (int64_t key : {int64_t(424242), int64_t(424243), kNull, int64_t(9)}) {
+        const int64_t afterOldEnd = int64_t(uint64_t(c.keys.back()) + 1);
+        for (int64_t key : {afterOldEnd, int64_t(424242), int64_t(424243), kNull, int64_t(9)}) {
             kept.push_back(key);
             column.Add(key);
         }

@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -490,6 +491,42 @@ TEST_F(PlainSelectTest, OpeningsSeeAFieldAnotherProgramAdded)
     }
     for (const char* sql : {statements[0], statements[1], "SELECT * FROM T AS m WHERE m.id > 1"})
         EXPECT_EQ(fields(sql), "4 10 20") << sql;
+}
+
+// A table dropped, by another program or through this connection, is missed
+// by the next statement of a new shape as a table never made is, though the
+// connection found it before.
+TEST_F(PlainSelectTest, ADroppedTableIsMissedByTheNextStatement)
+{
+    const auto failure = [&](const std::string& sql) {
+        CDaoRecordset rs(&m_db);
+        try {
+            rs.Open(dbOpenDynaset, G(sql.c_str()));
+        } catch (CDaoException* e) {
+            const long code = e->m_pErrorInfo ? long(e->m_pErrorInfo->m_lErrorCode) : 0;
+            e->Delete();
+            return code;
+        }
+        return 0L;
+    };
+    const long never = failure("SELECT * FROM Nowhere AS c WHERE c.id > 0");
+    ASSERT_NE(never, 0L);
+    const auto byAnotherProgram = [&](const char* table) {
+        CDaoDatabase other; // closed with the scope
+        other.Open(m_path);
+        other.DeleteTableDef(G(table));
+    };
+    const auto here = [&](const char* table) { m_db.DeleteTableDef(G(table)); };
+    const std::function<void(const char*)> droppers[] = {byAnotherProgram, here};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k == 0 ? "another program" : "this connection");
+        const std::string table = "D" + std::to_string(k);
+        MakeTable(table.c_str(), {{"id", dbLong}});
+        ASSERT_EQ(failure("SELECT * FROM " + table + " AS a WHERE a.id > 0"), 0L);
+        droppers[k](table.c_str());
+        EXPECT_EQ(failure("SELECT * FROM " + table + " AS b WHERE b.id > 0"), never);
+        EXPECT_EQ(failure("SELECT * FROM T AS d" + table + " WHERE d" + table + ".id > 0"), 0L);
+    }
 }
 
 // A long read goes on with keys alone, its statement bound with the values
