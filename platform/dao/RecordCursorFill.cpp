@@ -387,18 +387,25 @@ std::vector<int64_t> RecordCursor::KeysOf(int64_t id) const
 // transaction (an export, a copy): the fill statement is read again alongside
 // while its rows are the keys held, so each row is read where the walk stands
 // instead of being looked up by its key. The transaction keeps what the walk
-// reads as current as a lookup; a move elsewhere ends the walk.
+// reads as current as a lookup; a move elsewhere ends the walk. A walk
+// that leaves the first record the set already stood on (an export from the
+// current record) starts the same way, the fill passing over that record.
 void RecordCursor::FollowWithFill(int64_t id)
 {
     if (!m_complete || m_at.kind != Kind::Dynaset || !m_fill || m_plan->baseTables.size() != 1)
         return;
-    const bool next = m_walking ? id == m_fillRowId + 1 : id == 0;
+    const bool fromFirst = !m_walking && id == 1 && m_at.state == State::On && m_current == 0;
+    const bool next = m_walking ? id == m_fillRowId + 1 : id == 0 || fromFirst;
     if (!next || id >= m_keys.Rows() || m_c.TransactionDepth() == 0) {
         EndWalk();
         return;
     }
     sqlite3_stmt* st = m_fill.get();
     m_walking = true;
+    if (fromFirst && (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_int64(st, 0) != m_keys.Key(0, 0))) {
+        EndWalk();
+        return;
+    }
     if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int64(st, 0) == m_keys.Key(id, 0)) {
         m_fillRowId = id;
         return;

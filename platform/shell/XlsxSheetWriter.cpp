@@ -3,6 +3,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/SystemLibrary.h"
+#include "platform/core/TextCodec.h"
 #include "platform/shell/ZipMemberEdit.h"
 
 #include <xlsxwriter.h>
@@ -106,6 +107,37 @@ Decimal DecimalOf(std::string_view text)
     return d;
 }
 
+// Whether the value is a decimal of at most fifteen digits and a few
+// decimals (a price, an amount) that the writer's sixteen digits spell as it
+// is, told without printing the value; false when it cannot tell.
+// No two decimals of up to fifteen digits read back as one double, so such
+// a decimal that reads back as the value is its shortest text; the writer's
+// text is it when the value lies within half a unit of the sixteenth digit.
+bool WriterSpellsShortDecimal(double value)
+{
+    constexpr int kMostDecimals = 6;
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
+                                       1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+    for (int decimals = 1; decimals <= kMostDecimals; ++decimals) {
+        const double digits = std::nearbyint(value * kTens[decimals]);
+        const double magnitude = std::fabs(digits);
+        if (magnitude >= kTens[15])
+            return false;
+        if (digits / kTens[decimals] != value) // a division of exact numbers, rounded once
+            continue;
+        // value * 10^decimals - digits, exact: the value is that near the decimal.
+        const double off = std::fma(value, kTens[decimals], -digits);
+        int lead = 0; // the power of ten of the scaled value's first digit
+        while (lead < 15 && magnitude >= kTens[lead + 1])
+            ++lead;
+        if (magnitude == kTens[lead] && (digits > 0 ? off < 0 : off > 0))
+            --lead; // just under a power of ten: one digit fewer before the point
+        // Within half a unit of the sixteenth digit, with room for the rounding of the product.
+        return std::fabs(off) * kTens[15 - lead] < 0.5 * (1 - 1e-9);
+    }
+    return false;
+}
+
 // Whether the writer's own text of the value (sixteen significant digits,
 // as "%.16G" in the C locale) is the shortest text's number, spelled with or
 // without an exponent: then the cell reads back as the shortest text does
@@ -116,6 +148,8 @@ bool WriterTextIsShortest(double value)
     // digit both ways: most number cells (keys, counts) need no printing here.
     constexpr double kWholeNumbersExact = 9007199254740992.0; // 2^53
     if (std::fabs(value) < kWholeNumbersExact && value == std::trunc(value))
+        return true;
+    if (WriterSpellsShortDecimal(value))
         return true;
     char sixteen[32], shortest[32];
     const auto a = std::to_chars(sixteen, sixteen + sizeof sixteen, value, std::chars_format::general, 16);
@@ -207,8 +241,7 @@ struct XlsxLibrary {
     decltype(&::worksheet_write_string) worksheet_write_string = nullptr;
 };
 
-// The loaded library; null, with `failure` saying why, when it cannot be loaded.
-const XlsxLibrary* LoadXlsx(std::string& failure)
+CSystemLibrary::Once<XlsxLibrary>& XlsxOnce()
 {
     static CSystemLibrary::Once<XlsxLibrary> library(ORVANE_XLSXWRITER_SONAME, [](XlsxLibrary& x) {
         return CSystemLibrary::Entries{
@@ -223,15 +256,21 @@ const XlsxLibrary* LoadXlsx(std::string& failure)
             CSystemLibrary::EntryOf("worksheet_write_number", x.worksheet_write_number),
             CSystemLibrary::EntryOf("worksheet_write_string", x.worksheet_write_string)};
     });
-    failure = library.Failure();
-    return library.Get();
+    return library;
 }
 
-// Only called once a workbook is made, which loaded the library.
+// The loaded library; null, with `failure` saying why, when it cannot be loaded.
+const XlsxLibrary* LoadXlsx(std::string& failure)
+{
+    failure = XlsxOnce().Failure();
+    return XlsxOnce().Get();
+}
+
+// Only called once a workbook is made, which loaded the library. Every cell
+// asks: no text of a failure is copied here.
 const XlsxLibrary& Xlsx()
 {
-    std::string failure;
-    return *LoadXlsx(failure);
+    return *XlsxOnce().Get();
 }
 
 } // namespace
@@ -288,14 +327,17 @@ BOOL CXlsxSheetWriter::WriteText(int row, int column, const CString& text)
 {
     if (!CheckPlace(row, column))
         return FALSE;
-    const std::string utf8 = text.ToUtf8();
+    // One buffer for every text: a long one is not allocated again per cell.
+    m_utf8.clear();
+    TextCodec::AppendGbkAsUtf8(text.str(), m_utf8);
     const lxw_error error =
-        Xlsx().worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), utf8.c_str(), nullptr);
+        Xlsx().worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), m_utf8.c_str(), nullptr);
     if (error != LXW_NO_ERROR) {
         m_lastError = Xlsx().lxw_strerror(error);
         return FALSE;
     }
-    m_numbers.erase(CellKey(row, column));
+    if (!m_numbers.empty())
+        m_numbers.erase(CellKey(row, column));
     NoteWidth(column, text);
     return TRUE;
 }
@@ -308,7 +350,8 @@ BOOL CXlsxSheetWriter::WriteCell(int row, int column, const XlsxCell& cell)
         return WriteText(row, column, cell.text);
     if (!CheckPlace(row, column))
         return FALSE;
-    lxw_format* format = NumberFormat(date && cell.format.IsEmpty() ? CString(kDefaultDateFormat) : cell.format);
+    static const CString kDateFormat(kDefaultDateFormat);
+    lxw_format* format = NumberFormat(date && cell.format.IsEmpty() ? kDateFormat : cell.format);
     const lxw_error error = Xlsx().worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), cell.value, format);
     if (error != LXW_NO_ERROR) {
         m_lastError = Xlsx().lxw_strerror(error);
@@ -316,7 +359,7 @@ BOOL CXlsxSheetWriter::WriteCell(int row, int column, const XlsxCell& cell)
     }
     if (m_rewriteEveryNumber || !WriterTextIsShortest(cell.value))
         m_numbers[CellKey(row, column)] = cell.value;
-    else
+    else if (!m_numbers.empty())
         m_numbers.erase(CellKey(row, column)); // a number written over one that needed it
     NoteWidth(column, cell.text);
     return TRUE;
@@ -351,7 +394,9 @@ void CXlsxSheetWriter::NoteWidth(int column, const CString& text)
     if (size_t(column) >= m_widths.size())
         m_widths.resize(size_t(column) + 1, 0);
     int& widest = m_widths[size_t(column)];
-    widest = std::max(widest, TextWidth(text));
+    // A text is no wider than it is long: most texts of a column need no count.
+    if (text.GetLength() > widest)
+        widest = std::max(widest, TextWidth(text));
 }
 
 void CXlsxSheetWriter::SetColumnWidths()

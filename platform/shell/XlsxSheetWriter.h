@@ -70,6 +70,7 @@ private:
     const std::pair<const CString, lxw_format*>* m_lastFormat = nullptr;
     std::vector<int> m_widths; // per column, its widest text in characters
     std::map<long long, double> m_numbers; // the value of each number cell to rewrite, by CellKey
+    std::string m_utf8; // the text of the cell being written
     bool m_rewriteEveryNumber = false;
     CString m_lastError;
 };

@@ -308,32 +308,46 @@ TEST_F(DaoRecordsetTest, RowDeletedElsewhereReadsAsDeleted)
 }
 
 // An export walks a counted set from its first record to its last inside one
-// read: each record reads as it is at that moment, also when the same
-// connection changed or removed records ahead of the walk.
+// read, moved there in it or standing there before it: each record reads as it
+// is at that moment, also when the same connection changed or removed records
+// ahead of the walk.
 TEST_F(DaoRecordsetTest, AWalkThroughACountedSetReadsRecordsChangedAheadOfIt)
 {
-    CDaoRecordset rs(&m_db);
-    rs.Open(dbOpenDynaset, G("SELECT * FROM [商品] ORDER BY [编号]"));
-    rs.MoveLast();
     CDaoWorkspace* ws = m_db.m_pWorkspace;
-    ws->BeginTrans();
-    rs.MoveFirst();
-    EXPECT_EQ(IdOf(rs), 1);
-    rs.MoveNext();
-    EXPECT_EQ(Text(rs.GetFieldValue(G("名称"))), "香蕉");
-    Exec("UPDATE [商品] SET [名称]=\"橙子\" WHERE [编号]=3");
-    Exec("DELETE FROM [商品] WHERE [编号]=4");
-    rs.MoveNext();
-    EXPECT_EQ(IdOf(rs), 3);
-    EXPECT_EQ(Text(rs.GetFieldValue(G("名称"))), "橙子");
-    rs.MoveNext();
-    EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldValue(0); }), 3167);
-    rs.MoveNext();
-    EXPECT_EQ(IdOf(rs), 5);
-    EXPECT_EQ(Text(rs.GetFieldValue(G("类别"))), "水果");
-    rs.MoveNext();
-    EXPECT_TRUE(rs.IsEOF());
-    ws->CommitTrans();
+    for (const bool standingBefore : {true, false}) {
+        SCOPED_TRACE(standingBefore ? "standing on the first record before the read" : "moved to it in the read");
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, G("SELECT * FROM [商品] ORDER BY [编号]"));
+        rs.MoveLast();
+        if (standingBefore) {
+            rs.MoveFirst();
+            EXPECT_EQ(Text(rs.GetFieldValue(G("名称"))), "苹果");
+        }
+        ws->BeginTrans();
+        if (!standingBefore)
+            rs.MoveFirst();
+        EXPECT_EQ(IdOf(rs), 1);
+        rs.MoveNext();
+        EXPECT_EQ(Text(rs.GetFieldValue(G("名称"))), "香蕉");
+        Exec("UPDATE [商品] SET [名称]=\"橙子\" WHERE [编号]=3");
+        Exec("DELETE FROM [商品] WHERE [编号]=4");
+        rs.MoveNext();
+        EXPECT_EQ(IdOf(rs), 3);
+        EXPECT_EQ(Text(rs.GetFieldValue(G("名称"))), "橙子");
+        rs.MoveNext();
+        EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldValue(0); }), 3167);
+        rs.MoveNext();
+        EXPECT_EQ(IdOf(rs), 5);
+        EXPECT_EQ(Text(rs.GetFieldValue(G("类别"))), "水果");
+        rs.MoveNext();
+        EXPECT_TRUE(rs.IsEOF());
+        if (standingBefore) {
+            ws->Rollback();
+            EXPECT_EQ(Rows("SELECT [编号],[名称] FROM [商品] ORDER BY [编号]"), "1|苹果;2|香蕉;3|白菜;4|apple;5|梨;");
+        } else {
+            ws->CommitTrans();
+        }
+    }
     EXPECT_EQ(Rows("SELECT [编号],[名称] FROM [商品] ORDER BY [编号]"), "1|苹果;2|香蕉;3|橙子;5|梨;");
 }
 

@@ -31,6 +31,13 @@ CStringArray Row(std::initializer_list<const char*> texts)
     return row;
 }
 
+COleVariant NullValue()
+{
+    COleVariant null;
+    null.vt = VT_NULL;
+    return null;
+}
+
 class FromSheetorTest : public ::testing::Test {
 protected:
     CString PathOf(const char* name) const { return CString::FromQString(m_dir.filePath(name)); }
@@ -158,7 +165,8 @@ TEST_F(FromSheetorTest, ARowACellCannotHoldIsReportedAndTheOthersAreWritten)
 
 // Typed rows as the exports write them: the title row frozen at the top with
 // the sequence column's title, then records numbered from 1 whose numbers,
-// money and dates the sheet computes with and shows as the program does.
+// money and dates the sheet computes with and shows as the program does,
+// texts short and long as they are, and an empty value as no cell.
 TEST_F(FromSheetorTest, TypedRowsKeepTheirValuesUnderTheProgramsFormats)
 {
     CString path = PathOf("typed.xlsx");
@@ -173,10 +181,15 @@ TEST_F(FromSheetorTest, TypedRowsKeepTheirValuesUnderTheProgramsFormats)
         {"付清", COleVariant(short(1), VT_BOOL), "是/否"},
         {"客户", COleVariant(G("东方书店")), ""},
         {"备注", COleVariant(G("=1+1")), ""},
+        {"折扣", COleVariant(12.34), ""},
+        {"总价", COleVariant(COleCurrency(99999, 9900)), "￥02位小数,元"},
+        {"说明", COleVariant(G("一段比一个格子的缓冲还长的中文说明")), ""},
+        {"空", NullValue(), ""},
+        {"附注", COleVariant(G("短")), ""},
     };
     {
         CFromSheetor writer;
-        ASSERT_TRUE(writer.Open(&path, 7));
+        ASSERT_TRUE(writer.Open(&path, 12));
         SheetRow titles;
         SheetRow record;
         record.sequence = 1;
@@ -206,12 +219,17 @@ TEST_F(FromSheetorTest, TypedRowsKeepTheirValuesUnderTheProgramsFormats)
         {"E2", {"text", "是", "General"}},
         {"F2", {"text", "东方书店", "General"}},
         {"G2", {"text", "=1+1", "General"}},
+        {"H2", {"number", "12.34", "General"}},
+        {"I2", {"number", "99999.99", "\"￥\"0.00"}},
+        {"J2", {"text", "一段比一个格子的缓冲还长的中文说明", "General"}},
+        {"L2", {"text", "短", "General"}},
     };
     for (const auto& [name, cell] : expected) {
         const auto found = cells.find(name);
         ASSERT_NE(found, cells.end()) << name.toStdString();
         EXPECT_EQ(found->second, cell) << name.toStdString();
     }
+    EXPECT_EQ(cells.count("K2"), 0u) << "an empty value leaves its cell empty";
     EXPECT_EQ(cells.at("A3").value, "2");
     EXPECT_EQ(XlsxFrozenCell(file), "A2") << "the titles stay in sight";
     // "2026年01月05日" is wider than a column of the sheet's own width.

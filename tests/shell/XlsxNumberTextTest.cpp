@@ -9,8 +9,14 @@
 
 #include <QTemporaryDir>
 
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -125,6 +131,50 @@ TEST(XlsxNumberText, ANumberSpelledWithoutItsExponentKeepsThatText)
     };
     QTemporaryDir dir;
     const QString path = dir.filePath("spelled.xlsx");
+    WriteNumbers(path, cases);
+    ExpectStoredNumbers(XlsxTypedCells(path), cases);
+}
+
+// Prices and amounts of every size, values a step away from them and values
+// that arithmetic left with long tails: each cell holds the writer's own
+// sixteen digits when they are the shortest text's number, else the shortest
+// text, as two printings of the value tell (both read as long doubles, which
+// keep seventeen digits apart).
+TEST(XlsxNumberText, DecimalsOfEverySizeKeepTheWritersTextOnlyWhenItIsTheShortest)
+{
+    std::vector<double> values = {99999.99, 999999999999.99, 0.07, 9.999999999999999, 999.9999999999999,
+                                  1000 - 1e-13, 0.3 - 1e-17, 1234567.891, -0.000123, 5e-7};
+    std::mt19937_64 random(20261218);
+    for (int decimals = 1; decimals <= 8; ++decimals) {
+        for (int digits = 1; digits <= 17; ++digits) {
+            const unsigned long long bound = (unsigned long long)std::pow(10.0, digits);
+            for (int i = 0; i < 30; ++i) {
+                const double value = double(random() % bound) / std::pow(10.0, decimals) * (i % 2 ? -1 : 1);
+                values.push_back(value);
+                values.push_back(std::nextafter(value, std::numeric_limits<double>::infinity()));
+            }
+        }
+    }
+    for (int i = 1; i <= 300; ++i)
+        values.push_back(i * 0.1 * 3 + i * 0.01);
+    const auto expected = [](double value) {
+        char writer[32], shortest[32];
+        std::snprintf(writer, sizeof writer, "%.16G", value);
+        *std::to_chars(shortest, shortest + sizeof shortest - 1, value).ptr = '\0';
+        for (char* c = shortest; *c; ++c)
+            *c = char(std::toupper(static_cast<unsigned char>(*c)));
+        return std::strtold(writer, nullptr) == std::strtold(shortest, nullptr) ? std::string(writer)
+                                                                                 : std::string(shortest);
+    };
+    std::vector<NumberCase> cases;
+    std::vector<std::string> texts;
+    texts.reserve(values.size());
+    for (const double value : values) {
+        texts.push_back(expected(value));
+        cases.push_back({value, texts.back().c_str()});
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("decimals.xlsx");
     WriteNumbers(path, cases);
     ExpectStoredNumbers(XlsxTypedCells(path), cases);
 }
