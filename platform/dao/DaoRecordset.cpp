@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -191,8 +192,8 @@ void CDaoRecordset::OpenCursor(int type, CString source, int options, const CDao
     m_strSource = std::move(source);
     m_bOpenedOnQueryDef = queryDef != nullptr;
     m_nEditMode = dbEditNone;
-    static uint64_t openings = 0;
-    m_nOpening = ++openings;
+    static std::atomic<uint64_t> openings{0};
+    m_nOpening = openings.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void CDaoRecordset::Open(int nOpenType, const char* lpszSQL, int nOptions)
