@@ -14,11 +14,19 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 
 IMPLEMENT_DYNAMIC(CDaoRecordset, CObject)
+
+struct CDaoRecordset::CopyWays {
+    uint64_t opening = 0, sourceOpening = 0;
+    size_t count = 0;
+    std::vector<jet::SameKind> kinds; // by field, of the fields both sets have
+    std::vector<long> sizes;
+};
 
 namespace {
 
@@ -184,6 +192,8 @@ void CDaoRecordset::OpenCursor(int type, CString source, int options, const CDao
     m_strSource = std::move(source);
     m_bOpenedOnQueryDef = queryDef != nullptr;
     m_nEditMode = dbEditNone;
+    static std::atomic<uint64_t> openings{0};
+    m_nOpening = openings.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void CDaoRecordset::Open(int nOpenType, const char* lpszSQL, int nOptions)
@@ -512,50 +522,55 @@ void CDaoRecordset::SetFieldValue(int nIndex, const COleVariant& varValue)
     b.dirty[size_t(nIndex)] = 1;
 }
 
-namespace {
-
-// A field of the record being edited takes the value of a source field in
-// column `column` of the source's row as it stands, where that is what its
-// conversion would give.
-bool TakeAsItStands(const jet::Column& col, const jet::Column& from, sqlite3_stmt* row, int column, jet::JetCell& cell)
+// A field takes its source field's value as it stands where the two are of
+// one type, and it is written to and no autonumber. The columns keep what
+// decides that from the opening on (a computed one untyped then is typed by
+// its first value: its way stays the general one).
+const CDaoRecordset::CopyWays& CDaoRecordset::MakeCopyWays(CDaoRecordset& source, size_t count)
 {
-    if (col.base < 0 || (col.info.m_lAttributes & dbAutoIncrField) || col.info.m_nType != from.info.m_nType)
-        return false;
-    return jet::SameKindCell(sqlite3_column_value(row, column), col.info.m_nType, col.info.m_lSize, cell);
+    if (!m_copyWays)
+        m_copyWays = std::make_unique<CopyWays>();
+    CopyWays& ways = *m_copyWays;
+    const std::vector<jet::Column>& to = Cursor().Columns();
+    const std::vector<jet::Column>& of = source.Cursor().Columns();
+    const size_t n = std::min({count, to.size(), of.size()});
+    ways.kinds.assign(n, jet::SameKind::None);
+    ways.sizes.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const CDaoFieldInfo& info = to[i].info;
+        if (to[i].base >= 0 && !(info.m_lAttributes & dbAutoIncrField) && info.m_nType == of[i].info.m_nType)
+            ways.kinds[i] = jet::SameKindOf(info.m_nType);
+        ways.sizes[i] = info.m_lSize;
+    }
+    ways.opening = m_nOpening;
+    ways.sourceOpening = source.m_nOpening;
+    ways.count = count;
+    return ways;
 }
-
-} // namespace
 
 int CDaoRecordset::CopyFieldValues(CDaoRecordset& source, int count, std::vector<char>& copied)
 {
     jet::RecordCursor& from = source.Cursor();
     jet::RecordCursor& c = Cursor();
-    copied.resize(size_t(std::max(count, 0)));
-    const std::vector<jet::Column>& to = c.Columns();
-    const std::vector<jet::Column>& of = from.Columns();
+    const size_t all = size_t(std::max(count, 0));
+    if (copied.size() != all)
+        copied.resize(all);
     int first = 0;
     sqlite3_stmt* row = from.FillRow(first);
     // Whatever is refused or to be converted is left to the general way.
-    const size_t n = row && m_nEditMode != dbEditNone && source.m_nEditMode == dbEditNone
-                         ? std::min(to.size(), of.size())
-                         : 0;
-    jet::EditBuffer& b = c.Buffer();
-    // Walked by pointer: the calls within leave every vector as it is.
-    jet::JetCell* cells = b.values.data();
-    char* dirty = b.dirty.data();
-    char* marks = copied.data();
-    const jet::Column* toCol = to.data();
-    const jet::Column* ofCol = of.data();
-    int taken = 0;
-    for (size_t i = 0, all = copied.size(); i < all; ++i) {
-        const bool took = i < n && TakeAsItStands(toCol[i], ofCol[i], row, first + int(i), cells[i]);
-        marks[i] = took;
-        if (took) {
-            dirty[i] = 1;
-            ++taken;
-        }
+    if (!row || m_nEditMode == dbEditNone || source.m_nEditMode != dbEditNone) {
+        std::fill(copied.begin(), copied.end(), 0);
+        return 0;
     }
-    return taken;
+    const CopyWays& ways = m_copyWays && m_copyWays->opening == m_nOpening &&
+                                   m_copyWays->sourceOpening == source.m_nOpening && m_copyWays->count == all
+                               ? *m_copyWays
+                               : MakeCopyWays(source, all);
+    const size_t n = ways.kinds.size();
+    std::fill(copied.begin() + std::ptrdiff_t(n), copied.end(), 0);
+    jet::EditBuffer& b = c.Buffer();
+    return jet::SameKindCells(row, first, ways.kinds.data(), ways.sizes.data(), n, b.values.data(), copied.data(),
+                              b.dirty.data());
 }
 
 void CDaoRecordset::SetFieldValue(const char* lpszName, const COleVariant& varValue) { SetFieldValue(ColumnIndex(lpszName), varValue); }

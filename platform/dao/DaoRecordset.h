@@ -9,6 +9,7 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoInfos.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -96,7 +97,7 @@ public:
     // Fields 0 to count-1 of the record being added or edited take the values
     // of the same fields of the current record of `source` without a variant
     // where the two fields are of one type and the value is one that reading
-    // and setting it would leave as it is (see jet::SameKindCell). copied[i]
+    // and setting it would leave as it is (see jet::SameKind). copied[i]
     // is non-zero for each field that took its value; the others are left as
     // they were, for the general way. The number of fields that took theirs.
     int CopyFieldValues(CDaoRecordset& source, int count, std::vector<char>& copied);
@@ -155,6 +156,10 @@ private:
     // GetFieldValue's every other case: outside the fields, while editing,
     // the columns changed, or a row the fill does not stand on.
     [[gnu::noinline]] void FieldValueAnyWay(int nIndex, COleVariant& varValue);
+    // What CopyFieldValues works out for each field of a copy from `source`,
+    // worked out again when either set was opened since.
+    struct CopyWays;
+    const CopyWays& MakeCopyWays(CDaoRecordset& source, size_t count);
 
     std::unique_ptr<jet::RecordCursor> m_cursor;
     CString m_strSQL;
@@ -168,4 +173,6 @@ private:
     int m_nOptions = 0;
     short m_nEditMode = dbEditNone;
     bool m_bOpenedOnQueryDef = false; // its parameter values were taken at the opening
+    uint64_t m_nOpening = 0;          // tells this opening from all others
+    std::unique_ptr<CopyWays> m_copyWays;
 };

@@ -472,54 +472,107 @@ long VariantToCell(const VARIANT& v, short type, long size, JetCell& out)
     return OtherVariantToCell(v, type, size, out);
 }
 
-bool SameKindCell(sqlite3_value* v, short type, long size, JetCell& out)
+SameKind SameKindOf(short type)
+{
+    switch (type) {
+    case dbLong: return SameKind::Long;
+    case dbDouble: return SameKind::Double;
+    case dbCurrency: return SameKind::Currency;
+    case dbText: return SameKind::Text;
+    case dbMemo: return SameKind::Memo;
+    default: return SameKind::None;
+    }
+}
+
+namespace {
+
+// std::llround without the library's call where registers give it exactly:
+// below 2^52 a value's fraction is exact.
+inline int64_t RoundHalfAway(double x)
+{
+    if (!(std::fabs(x) < 4503599627370496.0))
+        return std::llround(x);
+    const int64_t whole = int64_t(x);
+    const double fraction = x - double(whole);
+    return whole + (fraction >= 0.5) - (fraction <= -0.5);
+}
+
+// Up to 2^50 ten-thousandths the rounding of StoredCurrency gives the same
+// number back: the error of dividing and multiplying again stays under a
+// quarter of one.
+constexpr int64_t kCurrencyKept = int64_t(1) << 50;
+
+// The cell's type says which of its members holds the value: the others
+// are left as they are.
+bool SameKindCell(sqlite3_value* v, SameKind kind, long size, JetCell& out)
 {
     const int stored = sqlite3_value_type(v);
     const bool number = stored == SQLITE_INTEGER || stored == SQLITE_FLOAT;
-    switch (type) {
-    case dbLong: {
+    switch (kind) {
+    case SameKind::Long: {
         // A long reads as 32 bits: a wider value takes the general way.
         const int64_t i = sqlite3_value_int64(v);
         if (stored != SQLITE_INTEGER || i < INT32_MIN || i > INT32_MAX)
             return false;
-        out.Clear();
         out.type = SQLITE_INTEGER;
         out.i = i;
         return true;
     }
-    case dbDouble:
+    case SameKind::Double:
         if (!number)
             return false;
-        out.Clear();
         out.type = SQLITE_FLOAT;
         out.d = sqlite3_value_double(v);
         return true;
-    case dbCurrency: {
-        // Read into ten-thousandths, written back as a number of them.
-        double n = number ? double(CurrencyUnits(sqlite3_value_double(v))) / 10000.0 : 0;
-        if (!number || !StoredCurrency(n))
+    case SameKind::Currency: {
+        if (!number)
             return false;
-        out.Clear();
+        // Read into ten-thousandths (CurrencyUnits), written back as a number of them.
+        const int64_t units = RoundHalfAway(sqlite3_value_double(v) * 10000.0);
+        double n = double(units) / 10000.0;
+        if ((units > kCurrencyKept || units < -kCurrencyKept) && !StoredCurrency(n))
+            return false;
         out.type = SQLITE_FLOAT;
         out.d = n;
         return true;
     }
-    case dbText:
-    case dbMemo: {
+    case SameKind::Text:
+    case SameKind::Memo: {
         // ASCII is the same bytes in GBK; a text is cut to its field's size.
         if (stored != SQLITE_TEXT)
             return false;
         const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
         const size_t n = size_t(sqlite3_value_bytes(v));
-        if ((type == dbText && long(n) > size) || AsciiPrefix(reinterpret_cast<const unsigned char*>(p), n) != n)
+        const auto* bytes = reinterpret_cast<const unsigned char*>(p);
+        if ((kind == SameKind::Text && long(n) > size) ||
+            !(n >= 8 && n <= 16 ? ShortAscii(bytes, n) : AsciiPrefix(bytes, n) == n))
             return false;
-        out.Clear();
         out.type = SQLITE_TEXT;
+        out.s.clear();
         out.s.append(p, n); // onto the cleared text: no overlap to look for
         return true;
     }
     default: return false;
     }
+}
+
+} // namespace
+
+int SameKindCells(sqlite3_stmt* row, int first, const SameKind* kinds, const long* sizes, size_t n, JetCell* cells,
+                  char* taken, char* dirty)
+{
+    int count = 0;
+    for (size_t i = 0; i < n; ++i) {
+        // See ReadCell for the value interface.
+        const bool took = kinds[i] != SameKind::None &&
+                          SameKindCell(sqlite3_column_value(row, first + int(i)), kinds[i], sizes[i], cells[i]);
+        taken[i] = took;
+        if (took) {
+            dirty[i] = 1;
+            ++count;
+        }
+    }
+    return count;
 }
 
 long FieldSizeOf(short type)

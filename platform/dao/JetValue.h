@@ -63,12 +63,19 @@ void CellToVariant(const JetCell& cell, short daoType, COleVariant& out);
 // code (13 mismatch, 3163 too long, 3349 overflow) on failure, 0 on success.
 long VariantToCell(const VARIANT& v, short daoType, long size, JetCell& out);
 
-// A stored value of a field of `daoType` into the cell of another field of
-// that type and `size`, when it is what reading it as a variant and writing
-// that back gives (whole numbers of a long, numbers of a double or currency,
-// ASCII text that fits): a copy then spares the variant. False, `out`
-// untouched, for any other value.
-bool SameKindCell(sqlite3_value* v, short daoType, long size, JetCell& out);
+// How a stored value of a field goes into the cell of another field of the
+// same type without the variant, where that is what reading it as a variant
+// and writing that back gives (whole numbers of a long, numbers of a double
+// or currency, ASCII text that fits); None: always through the variant.
+enum class SameKind : unsigned char { None, Long, Double, Currency, Text, Memo };
+SameKind SameKindOf(short daoType);
+
+// The columns of the statement's row from `first` on into the cells of the
+// fields of the kinds and sizes given, each value where its kind takes it
+// (taken[i] and dirty[i] then set); the others, taken[i] 0, are left as they
+// are for the general way. The number taken.
+int SameKindCells(sqlite3_stmt* row, int first, const SameKind* kinds, const long* sizes, size_t n, JetCell* cells,
+                  char* taken, char* dirty);
 
 // A currency to be written: false when out of the field's range, else
 // rounded to its ten-thousandths.

@@ -559,19 +559,31 @@ void RecordCursor::NewRow(EditBuffer& edit)
     const std::vector<Column>& columns = m_columns.All();
     const size_t n = columns.size();
     std::vector<JetCell>& row = edit.values;
-    row.resize(n);
-    edit.dirty.resize(n);
+    // Record after record the sizes stay.
+    if (row.size() != n)
+        row.resize(n);
+    if (edit.dirty.size() != n)
+        edit.dirty.resize(n);
     // Walked by pointer: filling a cell leaves every vector as it is.
     JetCell* cells = row.data();
     char* dirty = edit.dirty.data();
     const Column* cols = columns.data();
+    // Only an autonumber or a default fills a field.
+    const auto filled = [](const Column& col) {
+        return col.base >= 0 && ((col.info.m_lAttributes & dbAutoIncrField) || !col.info.m_strDefaultValue.IsEmpty());
+    };
+    if (m_newCells == NewCells::Unknown)
+        m_newCells = std::any_of(cols, cols + n, filled) ? NewCells::Filled : NewCells::Nulls;
+    if (m_newCells == NewCells::Nulls) {
+        for (size_t i = 0; i < n; ++i) {
+            cells[i].Clear();
+            dirty[i] = 0;
+        }
+        return;
+    }
     for (size_t i = 0; i < n; ++i) {
         cells[i].Clear();
-        const Column& col = cols[i];
-        // Most fields start null: only an autonumber or a default fills one.
-        const bool filled =
-            col.base >= 0 && ((col.info.m_lAttributes & dbAutoIncrField) || !col.info.m_strDefaultValue.IsEmpty());
-        dirty[i] = filled ? FillNewCell(col, cells[i]) : 0;
+        dirty[i] = filled(cols[i]) ? FillNewCell(cols[i], cells[i]) : 0;
     }
 }
 
@@ -652,7 +664,8 @@ void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<
     CheckTablesWritable();
     const size_t nBase = m_plan->baseTables.size();
     // Filled in place: an assign is a call of its own, record after record.
-    m_insertKeys.resize(nBase);
+    if (m_insertKeys.size() != nBase)
+        m_insertKeys.resize(nBase);
     std::fill(m_insertKeys.begin(), m_insertKeys.end(), INT64_MIN);
     // One INSERT is atomic by itself; the rows of a joined set go in together.
     const bool together = nBase > 1;
@@ -688,9 +701,11 @@ void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<
         EncodeInto(m_insertKeys[0], m_lastModified);
         return;
     }
-    const int64_t id = kAppendBase + int64_t(m_appended.size() / std::max<size_t>(1, nBase));
-    for (const int64_t key : m_insertKeys)
-        m_appended.push_back(key);
+    const int64_t id = kAppendBase + m_appended.Rows();
+    if (nBase == 1)
+        m_appended.Add(m_insertKeys[0]);
+    else
+        m_appended.Add(m_insertKeys.data());
     // Only a fill still to come can meet the row again.
     if (!m_complete)
         m_appendedFirst.insert(m_insertKeys[0]);

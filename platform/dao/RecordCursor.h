@@ -321,10 +321,7 @@ private:
     {
         return m_at.kind == Kind::Snapshot ? int64_t(m_rows.size()) : m_keys.Rows();
     }
-    int64_t AppendedCount() const
-    {
-        return m_appended.empty() ? 0 : int64_t(m_appended.size() / std::max<size_t>(1, m_plan->baseTables.size()));
-    }
+    int64_t AppendedCount() const { return m_appended.Rows(); }
     const std::string& BaseSource(size_t b) const;
     void CheckTablesWritable(); // 3008 when another set holds a base table
     bool LoadRow(int64_t id, std::vector<JetCell>& row);
@@ -377,6 +374,11 @@ private:
     int m_firstColumn = 0;     // the fill statement's first field column (after the keys)
     bool m_allTyped = false;   // no computed column waits for its first value's type
     bool m_updatable = false;
+    // A new record has only nulls: no field written to is an autonumber or
+    // has a default (known from the first record added: the columns keep
+    // both from the opening on).
+    enum class NewCells : uint8_t { Unknown, Nulls, Filled };
+    NewCells m_newCells = NewCells::Unknown;
     CString m_readOnlyReason;
     bool m_appendOnly = false;
 
@@ -390,7 +392,9 @@ private:
     KeySet m_keys;                      // nBase rowids per fetched row
     std::vector<int64_t> m_keyRow;      // the keys of the row the fill stands on, as they are taken
     std::vector<std::vector<JetCell>> m_rows; // snapshot copies
-    std::vector<int64_t> m_appended;    // nBase rowids per added row
+    // nBase rowids per added row: a copy into a table adds rows whose rowids
+    // follow one another, kept as a run instead of a key each.
+    KeySet m_appended;
     std::unordered_set<int64_t> m_appendedFirst;
     std::unordered_set<int64_t> m_head; // keys the limited statement gave, met again by the full read
     size_t m_headMet = 0;               // of them, met by the full read since it began

@@ -27,7 +27,7 @@ void RecordCursor::StartFill()
     m_parked = false;
     m_keys.Reset(m_at.kind == Kind::Dynaset ? m_plan->baseTables.size() : 0);
     m_rows.clear();
-    m_appended.clear();
+    m_appended.Reset(m_plan->baseTables.size());
     // Sets cleared only when they hold anything: a set that opens holds
     // nothing, and clearing empties the buckets all the same.
     if (!m_appendedFirst.empty())
@@ -378,9 +378,7 @@ std::vector<int64_t> RecordCursor::KeysOf(int64_t id) const
 {
     if (id < kAppendBase)
         return m_keys.Row(id);
-    const size_t nBase = m_plan->baseTables.size();
-    const auto first = m_appended.begin() + long(size_t(id - kAppendBase) * nBase);
-    return std::vector<int64_t>(first, first + long(nBase));
+    return m_appended.Row(id - kAppendBase);
 }
 
 // A complete keyset of one table walked from its first record on inside a

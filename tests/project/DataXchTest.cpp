@@ -8,6 +8,8 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTableDef.h"
+#include "platform/dao/JetCollation.h"
+#include "platform/dao/JetFunctions.h"
 #include "tests/StoredFields.h"
 #include "tests/calc/MessageRecorder.h"
 
@@ -17,6 +19,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -435,5 +438,96 @@ TEST_F(DataXchTest, FieldsOfOneTypeStoreWhatTheirConversionGives)
         EXPECT_EQ(storedDate("乙", key), storedDate("源", key)) << "record " << key;
         EXPECT_EQ(storedDate("丙", key), storedDate("源", key)) << "record " << key;
     }
+    m_db.Open(m_path);
+}
+
+// Values as another program may have stored them (money not kept to four
+// decimals, half units, sums beyond what a double holds to the unit, whole
+// numbers in real fields, Chinese text, blobs) cross by position, where the
+// same kinds go across as they are, exactly as by name, through the variant.
+TEST_F(DataXchTest, StoredValuesCrossByPositionAsThroughTheirConversion)
+{
+    const auto make = [this](const char* name, LONG textSize) {
+        CDaoTableDef td(&m_db);
+        td.Create(G(name));
+        td.CreateField(G("号"), dbLong, 4);
+        td.CreateField(G("长"), dbLong, 4);
+        td.CreateField(G("双"), dbDouble, 8);
+        td.CreateField(G("钱"), dbCurrency, 8);
+        td.CreateField(G("文"), dbText, textSize);
+        td.CreateField(G("备"), dbMemo, 0);
+        td.CreateField(G("日"), dbDate, 8);
+        td.CreateField(G("二"), dbLongBinary, 0);
+        td.Append();
+    };
+    make("源", 20);
+    make("乙", 10);
+    make("丙", 10);
+    // 长, 双, 钱, 文, 备, 日, 二
+    const std::string cases[] = {
+        "7, 1.5, 2.71828, 'abc', 'memo', 46027.5, x'00ff'",
+        "-2147483648, -0.0, 0.00005, '中文', '中文备注', 0.25, x''",
+        "2147483647, 1e300, -0.00005, 'abcdefghij', '" + std::string(300, 'm') + "', 2958465.75, x'0a0b'",
+        "-1, 5, 0.3, ' ', 'a''b', 46027, NULL",
+        "NULL, NULL, NULL, NULL, NULL, NULL, NULL",
+        "'12', '1.25', 5, 12, 3.5, '2026-01-05', 'text'",
+        "0, 2.5e-5, 1.00005, 'x中y', 'x', 2958465.75, x'e4b8ad'",
+        "1, 0.1, 112589990684.2625, 'a b', ' c ', -657434, x'00'",
+        "2, 3, -112589990684.26245, 'Z', 'z', 0, x'01'",
+        "3, 4, 922337203685477, 'q', 'q', 1, x'02'",
+        "4, 5, 123456789012345.6789, 'r', 'r', 2, x'03'",
+        "5, 6, -922337203685477.5807, 's', 's', 3, x'04'",
+        "6, 7, 1e20, 't', 't', 4, x'05'",
+        "8, 9, 0.99995, 'u', 'u', 5, x'06'",
+    };
+    m_db.Close();
+    const std::string path = U(m_path);
+    {
+        sqlite3* db = nullptr;
+        const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(
+            sqlite3_open(path.c_str(), &db) == SQLITE_OK ? db : nullptr, sqlite3_close);
+        ASSERT_TRUE(closer);
+        jet::RegisterCollation(db);
+        jet::RegisterFunctions(db);
+        int key = 0;
+        for (const std::string& values : cases) {
+            const std::string sql = "INSERT INTO 源 VALUES (" + std::to_string(++key) + ", " + values + ")";
+            ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql << sqlite3_errmsg(db);
+        }
+    }
+    m_db.Open(m_path);
+    const int count = int(std::size(cases));
+    const CStringArray fields = Fields({"号", "长", "双", "钱", "文", "备", "日", "二"});
+    CStringArray rules;
+    rules.SetSize(fields.GetSize());
+    CDataXch xch;
+    ASSERT_EQ(xch.TransferTable(m_path, m_path, "", "", G("乙"), G("源"), "", "", fields, fields, "", rules, &added,
+                                message, &matched, nullptr, nullptr, nullptr),
+              1)
+        << U(message);
+    const int byPosition = added;
+    {
+        CDaoRecordset source(&m_db), target(&m_db);
+        source.Open(dbOpenDynaset, CDataXch::BuildSelectText(fields, G("源")), dbReadOnly);
+        target.Open(dbOpenDynaset, CDataXch::BuildSelectText(fields, G("丙")), dbAppendOnly);
+        CStringArray byName = Fields({"号", "长", "双", "钱", "文", "备", "日", "二"});
+        CXchAddOptions options;
+        options.pSourceFields = &byName;
+        ASSERT_EQ(CDataXch::CopyRecords(&source, &target, &rules, &added, &message, &matched, nullptr, &options), 1)
+            << U(message);
+    }
+    // Money beyond its range (cases 12 and 13) is refused either way.
+    EXPECT_EQ(byPosition, count - 2);
+    EXPECT_EQ(added, count - 2);
+    m_db.Close();
+    const auto stored = [&path](const char* table, int key) {
+        return StoredFields(path, ("SELECT 长, 双, 钱, 文, 备, 日, 二 FROM " + std::string(table) + " WHERE 号 = " +
+                                   std::to_string(key)).c_str());
+    };
+    for (int key = 1; key <= count; ++key)
+        EXPECT_EQ(stored("乙", key), stored("丙", key)) << "case " << key << ": " << cases[key - 1];
+    // Half a unit rounds away from zero, as the variant's money reads it.
+    EXPECT_EQ(StoredFields(path, "SELECT 钱 FROM 乙 WHERE 号 = 2"), StoredFields(path, "SELECT 0.0001"));
+    EXPECT_EQ(StoredFields(path, "SELECT 钱 FROM 乙 WHERE 号 = 3"), StoredFields(path, "SELECT -0.0001"));
     m_db.Open(m_path);
 }
