@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -34,7 +36,7 @@ TEST(LogFontCodec, StoredLayout)
     BYTE out[kLogFontBytes];
     std::memset(out, 0xEE, sizeof out);
     StoreLogFont(SampleFont(), out);
-    std::vector<BYTE> expected = {
+    const BYTE head[] = {
         0xF4, 0xFF, 0xFF, 0xFF, // height -12
         0x04, 0x03, 0x02, 0x01, // width
         0x84, 0x03, 0x00, 0x00, // escapement 900
@@ -43,7 +45,10 @@ TEST(LogFontCodec, StoredLayout)
         1, 2, 3, 134, 5, 6, 2, 0x12,
         0xCB, 0xCE, 0xCC, 0xE5,
     };
-    expected.resize(kLogFontBytes, 0); // the rest of the face name is zero
+    // The rest of the face name is zero. Built whole rather than grown: GCC 12
+    // at -O3 misreads the grown vector's move as out of bounds.
+    std::vector<BYTE> expected(kLogFontBytes, 0);
+    std::copy(std::begin(head), std::end(head), expected.begin());
     EXPECT_EQ(std::vector<BYTE>(out, out + kLogFontBytes), expected);
 
     const LOGFONTA back = LoadLogFont(out);
