@@ -53,6 +53,14 @@ CString StripBrackets(const CString& s)
 
 bool IsSpace(char c) { return std::isspace((unsigned char)c) != 0; }
 
+// The same, answered in line for the printable ASCII characters (no space
+// in any locale): every opening asks of its first and last characters.
+bool IsSpaceQuick(char c)
+{
+    const unsigned char u = (unsigned char)c;
+    return u - 0x21u >= 0x5Eu && IsSpace(c);
+}
+
 // ASCII alone: a keyword is looked for at every opening.
 bool IsAsciiLetter(char c) { return unsigned((c | 0x20) - 'a') < 26; }
 
@@ -60,7 +68,7 @@ bool IsAsciiLetter(char c) { return unsigned((c | 0x20) - 'a') < 26; }
 bool IsStatement(const CString& source)
 {
     const char* p = source.GetString();
-    while (IsSpace(*p))
+    while (IsSpaceQuick(*p))
         ++p;
     const char* word = p;
     while (IsAsciiLetter(*p))
@@ -77,7 +85,8 @@ bool IsStatement(const CString& source)
 bool EndsInCut(const CString& sql)
 {
     const int n = sql.GetLength();
-    return n > 0 && (IsSpace(sql[n - 1]) || sql[n - 1] == ';');
+    const char last = n > 0 ? sql.GetString()[n - 1] : '\0';
+    return n > 0 && (last == ';' || IsSpaceQuick(last));
 }
 
 void TrimStatementEnd(CString& sql)
@@ -89,6 +98,46 @@ void TrimStatementEnd(CString& sql)
         sql = sql.Left(sql.GetLength() - 1);
         sql.TrimRight();
     }
+}
+
+// The branches most openings pass by (a table-type set, a statement made
+// anew from the text) are out of line: the opening's own code stays together.
+
+// A table-type set's cursor; `name`: the table's name as the catalog spells it.
+[[gnu::noinline]] std::unique_ptr<jet::RecordCursor> OpenTableCursor(jet::JetConnection& c, const CString& source, bool onQueryDef,
+                                                                     bool readOnly, CString& name)
+{
+    if (onQueryDef || IsStatement(source))
+        ThrowDaoError(daoerr::InvalidOperation, CString::FromUtf8("表类型的记录集只能建立在表上。"));
+    const jet::TableMeta meta = c.TableInfo(StripBrackets(source));
+    if (!meta.connect.IsEmpty())
+        ThrowDaoError(daoerr::NotSupportedForType);
+    std::unique_ptr<jet::RecordCursor> cursor = jet::RecordCursor::OpenTable(c, meta.name, readOnly);
+    name = meta.name;
+    return cursor;
+}
+
+// The statement run when it is not the text as given: a table or stored query
+// named alone is read whole, the text's end is cut, the filter and sort added.
+[[gnu::noinline]] CString StatementOf(const CString& source, const CDaoQueryDef* queryDef, const CString& filter, const CString& sort)
+{
+    CString sql = queryDef || IsStatement(source) ? source : "SELECT * FROM " + jet::BracketName(StripBrackets(source));
+    TrimStatementEnd(sql);
+    if (!queryDef) {
+        if (!filter.IsEmpty())
+            sql += " WHERE " + filter;
+        if (!sort.IsEmpty())
+            sql += " ORDER BY " + sort;
+    }
+    return sql;
+}
+
+[[gnu::noinline]] std::vector<COleVariant> ParameterValues(const CDaoQueryDef& queryDef)
+{
+    std::vector<COleVariant> params;
+    for (const CDaoParameterInfo& p : queryDef.Parameters())
+        params.push_back(p.m_varValue);
+    return params;
 }
 
 } // namespace
@@ -138,15 +187,11 @@ void CDaoRecordset::OpenCursor(int type, CString source, int options, const CDao
     if (type == AFX_DAO_USE_DEFAULT_TYPE)
         type = m_nDefaultType;
     const bool readOnly = (options & dbReadOnly) || c.IsReadOnly();
-    if (type == dbOpenTable) {
-        if (queryDef || IsStatement(source))
-            ThrowDaoError(daoerr::InvalidOperation, CString::FromUtf8("表类型的记录集只能建立在表上。"));
-        const jet::TableMeta meta = c.TableInfo(StripBrackets(source));
-        if (!meta.connect.IsEmpty())
-            ThrowDaoError(daoerr::NotSupportedForType);
-        m_cursor = jet::RecordCursor::OpenTable(c, meta.name, readOnly);
-        m_strSQL = meta.name;
-        m_strName = meta.name;
+    if (type == dbOpenTable) [[unlikely]] {
+        CString name;
+        m_cursor = OpenTableCursor(c, source, queryDef != nullptr, readOnly, name);
+        m_strSQL = name;
+        m_strName = std::move(name);
         m_bTextIsSource = false;
         m_bSqlIsSource = false;
     } else if (type == dbOpenDynaset || type == dbOpenSnapshot || type == dbOpenForwardOnly) {
@@ -154,21 +199,11 @@ void CDaoRecordset::OpenCursor(int type, CString source, int options, const CDao
         const bool asGiven =
             !EndsInCut(source) && (queryDef || (IsStatement(source) && m_strFilter.IsEmpty() && m_strSort.IsEmpty()));
         CString sql;
-        if (!asGiven) {
-            // A table or stored query named alone is read whole.
-            sql = queryDef || IsStatement(source) ? source : "SELECT * FROM " + jet::BracketName(StripBrackets(source));
-            TrimStatementEnd(sql);
-            if (!queryDef) {
-                if (!m_strFilter.IsEmpty())
-                    sql += " WHERE " + m_strFilter;
-                if (!m_strSort.IsEmpty())
-                    sql += " ORDER BY " + m_strSort;
-            }
-        }
+        if (!asGiven) [[unlikely]]
+            sql = StatementOf(source, queryDef, m_strFilter, m_strSort);
         std::vector<COleVariant> params;
         if (queryDef)
-            for (const CDaoParameterInfo& p : queryDef->Parameters())
-                params.push_back(p.m_varValue);
+            params = ParameterValues(*queryDef);
         const auto kind = type == dbOpenDynaset ? jet::RecordCursor::Kind::Dynaset : jet::RecordCursor::Kind::Snapshot;
         m_cursor = jet::RecordCursor::OpenStatement(c, asGiven ? source : sql, kind, readOnly || type != dbOpenDynaset,
                                                     (options & dbAppendOnly) != 0, params);

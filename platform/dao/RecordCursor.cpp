@@ -116,6 +116,7 @@ std::unique_ptr<RecordCursor> RecordCursor::OpenTable(JetConnection& c, const CS
     std::unique_ptr<RecordCursor> r(new RecordCursor(c));
     const TableMeta meta = c.TableInfo(table);
     r->m_at.kind = Kind::Table;
+    r->m_table = std::make_unique<TableOrder>();
     auto plan = std::make_shared<CursorPlan>();
     plan->kind = Kind::Table;
     plan->tableName = meta.name;
@@ -136,6 +137,26 @@ std::unique_ptr<RecordCursor> RecordCursor::OpenTable(JetConnection& c, const CS
     return r;
 }
 
+namespace {
+
+// Out of line: the opening's own code stays together without the message's.
+[[noreturn, gnu::cold, gnu::noinline]] void ThrowTooFewParameters(size_t missing)
+{
+    if (missing == 0)
+        ThrowDaoError(daoerr::TooFewParameters);
+    ThrowDaoError(daoerr::TooFewParameters,
+                  CString::FromUtf8("参数不足。期待 ") + CString(std::to_string(missing)) + CString::FromUtf8("。"));
+}
+
+} // namespace
+
+void RecordCursor::DescribeAndKeep(const CursorPlan& p)
+{
+    Describe(m_fill.get(), m_firstColumn);
+    p.columns = std::make_shared<const KeptColumns>(m_columns.All());
+    m_c.KeepDescription(p.describeKey, p.columns);
+}
+
 // A kept plan gives no record set (nullptr) when the catalog changed since it
 // was made: the statement is then worked out again.
 std::unique_ptr<RecordCursor> RecordCursor::Instantiate(JetConnection& c, const JetConnection::Plan& plan, bool kept, bool readOnly,
@@ -143,14 +164,14 @@ std::unique_ptr<RecordCursor> RecordCursor::Instantiate(JetConnection& c, const 
                                                         const std::vector<JetCell>* values)
 {
     const CursorPlan& p = *plan;
-    if (p.parameters > params.size())
-        ThrowDaoError(daoerr::TooFewParameters, CString::FromUtf8("参数不足。期待 ") +
-                                                    CString(std::to_string(p.parameters - params.size())) + CString::FromUtf8("。"));
+    if (p.parameters > params.size()) [[unlikely]]
+        ThrowTooFewParameters(p.parameters - params.size());
     for (const COleVariant& v : params)
-        if (v.vt == VT_EMPTY)
-            ThrowDaoError(daoerr::TooFewParameters);
+        if (v.vt == VT_EMPTY) [[unlikely]]
+            ThrowTooFewParameters(0);
     std::unique_ptr<RecordCursor> r(new RecordCursor(c));
-    r->m_params = params;
+    if (!params.empty())
+        r->m_params = params;
     if (values) {
         r->m_literals = *values;
         r->m_ownLiterals = true;
@@ -179,15 +200,12 @@ std::unique_ptr<RecordCursor> RecordCursor::Instantiate(JetConnection& c, const 
         p.columns.reset();
     else if (!p.columns || p.columns->columns.size() != count)
         p.columns = c.KeptDescription(p.describeKey);
-    if (p.columns && p.columns->columns.size() == count) {
+    if (p.columns && p.columns->columns.size() == count) [[likely]]
         r->m_columns.Share(p.columns);
-    } else {
-        r->Describe(r->m_fill.get(), r->m_firstColumn);
-        p.columns = std::make_shared<const KeptColumns>(r->m_columns.All());
-        c.KeepDescription(p.describeKey, p.columns);
-    }
+    else
+        r->DescribeAndKeep(p);
     r->TypeFromStatement(p);
-    if (appendOnly) {
+    if (appendOnly) [[unlikely]] {
         r->m_fill.reset();
         r->m_complete = true;
         r->m_at.state = State::Eof;
@@ -401,7 +419,7 @@ void RecordCursor::GoTo(const std::string& bookmark)
 {
     const int64_t id = Decode(bookmark);
     if (m_at.kind == Kind::Table) {
-        sqlite3_stmt* st = m_byRowid.get();
+        sqlite3_stmt* st = m_table->byRowid.get();
         sqlite3_reset(st);
         sqlite3_bind_int64(st, 1, id);
         const int rc = sqlite3_step(st);
@@ -441,7 +459,7 @@ const std::vector<JetCell>& RecordCursor::Row()
 void RecordCursor::LoadCurrentRow()
 {
     if (m_at.kind == Kind::Table) {
-        sqlite3_stmt* st = m_byRowid.get();
+        sqlite3_stmt* st = m_table->byRowid.get();
         sqlite3_reset(st);
         sqlite3_bind_int64(st, 1, m_rowid);
         const int rc = sqlite3_step(st);

@@ -245,7 +245,7 @@ public:
     void DeleteCurrent();
 
     std::vector<IndexMeta> Indexes();
-    CString CurrentIndex() const { return m_indexName; }
+    CString CurrentIndex() const { return m_table ? m_table->indexName : CString(); }
     void SetIndex(const CString& name);
     bool Seek(const char* op, const COleVariant* const* keys, size_t count);
 
@@ -278,6 +278,9 @@ private:
                                                          bool appendOnly);
     const std::vector<JetCell>& Literals() const { return m_ownLiterals ? m_literals : m_plan->literals; }
     void Describe(sqlite3_stmt* st, int firstColumn);
+    // The fill statement's columns described, and kept with the plan and the
+    // connection (a statement's first opening; later ones share them).
+    [[gnu::noinline]] void DescribeAndKeep(const CursorPlan& p);
     void StartFill();
     // A base table's INSERT of the columns marked dirty, made and prepared
     // once: record after record sets the same columns, and binds every one.
@@ -402,15 +405,19 @@ private:
     int64_t m_fillRowId = -1;           // the id the fill statement is positioned on
     int64_t m_maxVisited = -1;
 
-    // Table type
-    std::vector<int> m_keyColumns;      // column indexes of the current index
-    std::vector<bool> m_keyDescending;
-    CString m_indexName;
+    // Table type: the order and its statements, made by OpenTable alone, so
+    // that opening and closing a keyset or snapshot passes over none of them.
+    struct TableOrder {
+        std::vector<int> keyColumns; // column indexes of the current index
+        std::vector<bool> keyDescending;
+        CString indexName;
+        std::vector<JetCell> keyValues;
+        std::vector<JetCell> seekKeys;
+        Stmt first, last, next, prev, byRowid;
+        std::map<int, Stmt> seeks; // by comparison and key count
+    };
+    std::unique_ptr<TableOrder> m_table;
     int64_t m_rowid = 0;
-    std::vector<JetCell> m_keyValues;
-    std::vector<JetCell> m_seekKeys;
-    Stmt m_first, m_last, m_next, m_prev, m_byRowid;
-    std::map<int, Stmt> m_seeks; // by comparison and key count
 
     // Where the set stands and what it is: every field read asks for all
     // four (OnFill), as one word.

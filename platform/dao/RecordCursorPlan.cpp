@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <strings.h>
 #include <functional>
@@ -573,10 +574,11 @@ std::unique_ptr<RecordCursor> RecordCursor::OpenStatement(JetConnection& c, cons
 {
     // A statement opened again (forms, grids and lookups do, all the time) is
     // not translated and worked out again.
-    const std::string count = std::to_string(params.size());
+    char count[24];
+    const size_t digits = size_t(std::to_chars(count, count + sizeof count, params.size()).ptr - count);
     std::string key;
-    key.reserve(jetSql.GetLength() + 2 + count.size());
-    key.append(jetSql.str()).append(1, '\x1f').append(1, char('0' + int(wanted))).append(count);
+    key.reserve(jetSql.GetLength() + 2 + digits);
+    key.append(jetSql.str()).append(1, '\x1f').append(1, char('0' + int(wanted))).append(count, digits);
     if (JetConnection::Plan known = c.KeptPlan(key))
         if (std::unique_ptr<RecordCursor> r = Instantiate(c, known, true, readOnly, appendOnly, params))
             return r;
@@ -767,15 +769,23 @@ public:
     }
 
 private:
-    // A whole number bound as a parameter, added to `values`.
+    // A whole number bound as a parameter, added to `values`. Asked of every
+    // token after WHERE, twice: a scanned number is digits alone, read in
+    // place (bound while it fits, as ParseInteger takes it).
     bool Bound(size_t i, std::vector<JetCell>& values) const
     {
-        JetCell cell;
-        if (m_v[i].kind != ScanToken::Number ||
-            ParseInteger(std::string(Text(i)).c_str(), cell.i, INT64_MIN, INT64_MAX) != NumberParse::Ok)
+        if (m_v[i].kind != ScanToken::Number)
             return false;
+        uint64_t n = 0;
+        for (const char ch : Text(i)) {
+            const unsigned digit = unsigned(ch - '0');
+            if (n > (uint64_t(INT64_MAX) - digit) / 10)
+                return false;
+            n = n * 10 + digit;
+        }
+        JetCell& cell = values.emplace_back();
         cell.type = SQLITE_INTEGER;
-        values.push_back(std::move(cell));
+        cell.i = int64_t(n);
         return true;
     }
 

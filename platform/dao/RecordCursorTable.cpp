@@ -30,30 +30,31 @@ void RecordCursor::SetIndex(const CString& name)
     bool found = name.IsEmpty();
     for (const IndexMeta& ix : Indexes())
         if (ix.info.m_strName.CompareNoCase(name) == 0) {
-            m_indexName = ix.info.m_strName;
+            m_table->indexName = ix.info.m_strName;
             found = true;
         }
     if (!found)
         ThrowDaoError(3800, CString::FromUtf8("“") + name + CString::FromUtf8("”不是该表中的索引。"));
     if (name.IsEmpty())
-        m_indexName.Empty();
+        m_table->indexName.Empty();
     PrepareOrder();
     First();
 }
 
 void RecordCursor::PrepareOrder()
 {
-    m_seeks.clear();
-    m_keyColumns.clear();
-    m_keyDescending.clear();
+    TableOrder& t = *m_table;
+    t.seeks.clear();
+    t.keyColumns.clear();
+    t.keyDescending.clear();
     for (const IndexMeta& ix : Indexes()) {
-        if (m_indexName.IsEmpty() || ix.info.m_strName.CompareNoCase(m_indexName) != 0)
+        if (t.indexName.IsEmpty() || ix.info.m_strName.CompareNoCase(t.indexName) != 0)
             continue;
         for (short k = 0; k < ix.info.m_nFields; ++k)
             for (size_t i = 0; i < m_columns.size(); ++i)
                 if (m_columns[i].info.m_strName.CompareNoCase(ix.info.m_pFieldInfos[k].m_strName) == 0) {
-                    m_keyColumns.push_back(int(i));
-                    m_keyDescending.push_back(ix.info.m_pFieldInfos[k].m_bDescending != FALSE);
+                    t.keyColumns.push_back(int(i));
+                    t.keyDescending.push_back(ix.info.m_pFieldInfos[k].m_bDescending != FALSE);
                 }
     }
     const std::string table = Q(Utf8Of(m_plan->tableName));
@@ -62,33 +63,34 @@ void RecordCursor::PrepareOrder()
         cols += ", " + Q(c.baseColumn);
     std::string asc, desc, keys, marks;
     bool anyDescending = false;
-    for (size_t k = 0; k < m_keyColumns.size(); ++k) {
-        const std::string name = Q(m_columns[size_t(m_keyColumns[k])].baseColumn);
-        asc += name + (m_keyDescending[k] ? " DESC, " : ", ");
-        desc += name + (m_keyDescending[k] ? ", " : " DESC, ");
+    for (size_t k = 0; k < t.keyColumns.size(); ++k) {
+        const std::string name = Q(m_columns[size_t(t.keyColumns[k])].baseColumn);
+        asc += name + (t.keyDescending[k] ? " DESC, " : ", ");
+        desc += name + (t.keyDescending[k] ? ", " : " DESC, ");
         keys += name + ", ";
         marks += "?, ";
-        anyDescending = anyDescending || m_keyDescending[k];
+        anyDescending = anyDescending || t.keyDescending[k];
     }
     const std::string select = "SELECT " + cols + " FROM " + table;
-    m_first = m_c.Prepare(select + " ORDER BY " + asc + "rowid LIMIT 1", Guard::ReadOnly);
-    m_last = m_c.Prepare(select + " ORDER BY " + desc + "rowid DESC LIMIT 1", Guard::ReadOnly);
-    m_byRowid = m_c.Prepare(select + " WHERE rowid = ?1", Guard::ReadOnly);
-    m_next.reset();
-    m_prev.reset();
+    t.first = m_c.Prepare(select + " ORDER BY " + asc + "rowid LIMIT 1", Guard::ReadOnly);
+    t.last = m_c.Prepare(select + " ORDER BY " + desc + "rowid DESC LIMIT 1", Guard::ReadOnly);
+    t.byRowid = m_c.Prepare(select + " WHERE rowid = ?1", Guard::ReadOnly);
+    t.next.reset();
+    t.prev.reset();
     if (!anyDescending) {
-        m_next = m_c.Prepare(select + " WHERE (" + keys + "rowid) > (" + marks + "?) ORDER BY " + asc + "rowid LIMIT 1", Guard::ReadOnly);
-        m_prev = m_c.Prepare(select + " WHERE (" + keys + "rowid) < (" + marks + "?) ORDER BY " + desc + "rowid DESC LIMIT 1", Guard::ReadOnly);
+        t.next = m_c.Prepare(select + " WHERE (" + keys + "rowid) > (" + marks + "?) ORDER BY " + asc + "rowid LIMIT 1", Guard::ReadOnly);
+        t.prev = m_c.Prepare(select + " WHERE (" + keys + "rowid) < (" + marks + "?) ORDER BY " + desc + "rowid DESC LIMIT 1", Guard::ReadOnly);
     }
 }
 
 void RecordCursor::LoadTableRow(sqlite3_stmt* st)
 {
+    TableOrder& t = *m_table;
     m_rowid = sqlite3_value_int64(sqlite3_column_value(st, 0));
     ReadCells(st, 1, m_row);
-    m_keyValues.resize(m_keyColumns.size());
-    for (size_t k = 0; k < m_keyColumns.size(); ++k)
-        m_keyValues[k] = m_row[size_t(m_keyColumns[k])];
+    t.keyValues.resize(t.keyColumns.size());
+    for (size_t k = 0; k < t.keyColumns.size(); ++k)
+        t.keyValues[k] = m_row[size_t(t.keyColumns[k])];
     m_at.state = State::On;
     m_empty = false;
     m_at.rowLoaded = true;
@@ -115,12 +117,13 @@ bool RecordCursor::StepToRow(sqlite3_stmt* st)
 // as SQLite orders them.
 std::string RecordCursor::KeyCondition(bool greater, bool orEqual, std::vector<JetCell>& binds) const
 {
+    const TableOrder& t = *m_table;
     std::string cond = std::string("rowid ") + (greater ? ">" : "<") + (orEqual ? "=" : "") + " ?";
     std::vector<JetCell> tail{JetCell{SQLITE_INTEGER, m_rowid, 0, std::string()}};
-    for (size_t k = m_keyColumns.size(); k-- > 0;) {
-        const std::string col = Q(m_columns[size_t(m_keyColumns[k])].baseColumn);
-        const JetCell& v = m_keyValues[k];
-        const bool up = greater != m_keyDescending[k]; // wanted direction in the column's own order
+    for (size_t k = t.keyColumns.size(); k-- > 0;) {
+        const std::string col = Q(m_columns[size_t(t.keyColumns[k])].baseColumn);
+        const JetCell& v = t.keyValues[k];
+        const bool up = greater != t.keyDescending[k]; // wanted direction in the column's own order
         std::string strict;
         std::vector<JetCell> strictBinds;
         if (v.IsNull()) {
@@ -143,21 +146,22 @@ std::string RecordCursor::KeyCondition(bool greater, bool orEqual, std::vector<J
 
 bool RecordCursor::TableStep(bool forward, bool fromCurrent)
 {
+    TableOrder& t = *m_table;
     sqlite3_stmt* st = nullptr;
     Stmt generic;
     if (!fromCurrent) {
-        st = forward ? m_first.get() : m_last.get();
+        st = forward ? t.first.get() : t.last.get();
         sqlite3_reset(st);
     } else {
         bool nullKey = false;
-        for (const JetCell& v : m_keyValues)
+        for (const JetCell& v : t.keyValues)
             nullKey = nullKey || v.IsNull();
-        Stmt& fast = forward ? m_next : m_prev;
+        Stmt& fast = forward ? t.next : t.prev;
         if (fast && !nullKey) {
             st = fast.get();
             sqlite3_reset(st);
             int i = 1;
-            for (const JetCell& v : m_keyValues)
+            for (const JetCell& v : t.keyValues)
                 BindCell(st, i++, v);
             sqlite3_bind_int64(st, i, m_rowid);
         } else {
@@ -167,8 +171,8 @@ bool RecordCursor::TableStep(bool forward, bool fromCurrent)
             for (const Column& c : m_columns)
                 cols += ", " + Q(c.baseColumn);
             std::string order;
-            for (size_t k = 0; k < m_keyColumns.size(); ++k)
-                order += Q(m_columns[size_t(m_keyColumns[k])].baseColumn) + ((m_keyDescending[k] != !forward) ? " DESC, " : ", ");
+            for (size_t k = 0; k < t.keyColumns.size(); ++k)
+                order += Q(m_columns[size_t(t.keyColumns[k])].baseColumn) + ((t.keyDescending[k] != !forward) ? " DESC, " : ", ");
             generic = m_c.Prepare("SELECT " + cols + " FROM " + Q(Utf8Of(m_plan->tableName)) + " WHERE " + cond + " ORDER BY " + order +
                                       (forward ? "rowid" : "rowid DESC") + " LIMIT 1",
                                   Guard::ReadOnly);
@@ -200,15 +204,16 @@ long RecordCursor::TableCount(bool beforeCurrent)
 
 std::string RecordCursor::SeekSql(const std::string& op, size_t n) const
 {
+    const TableOrder& t = *m_table;
     std::string lhs, rhs, eq, asc, desc;
     for (size_t k = 0; k < n; ++k) {
-        const std::string name = Q(m_columns[size_t(m_keyColumns[k])].baseColumn);
+        const std::string name = Q(m_columns[size_t(t.keyColumns[k])].baseColumn);
         lhs += (k ? ", " : "") + name;
         rhs += k ? ", ?" : "?";
         eq += (k ? " AND " : "") + name + " = ?";
     }
-    for (size_t k = 0; k < m_keyColumns.size(); ++k) {
-        const std::string name = Q(m_columns[size_t(m_keyColumns[k])].baseColumn);
+    for (size_t k = 0; k < t.keyColumns.size(); ++k) {
+        const std::string name = Q(m_columns[size_t(t.keyColumns[k])].baseColumn);
         asc += name + ", ";
         desc += name + " DESC, ";
     }
@@ -233,9 +238,10 @@ bool RecordCursor::Seek(const char* op, const COleVariant* const* keys, size_t c
 {
     if (m_at.kind != Kind::Table)
         ThrowDaoError(daoerr::NotSupportedForType);
-    if (m_keyColumns.empty())
+    TableOrder& t = *m_table;
+    if (t.keyColumns.empty())
         ThrowDaoError(3019, CString::FromUtf8("没有当前索引，操作无效。"));
-    const size_t n = std::min(count, m_keyColumns.size());
+    const size_t n = std::min(count, t.keyColumns.size());
     if (n == 0)
         ThrowDaoError(3001);
     static const char* const kOps[] = {"=", ">=", ">", "<=", "<"};
@@ -243,23 +249,23 @@ bool RecordCursor::Seek(const char* op, const COleVariant* const* keys, size_t c
     for (int i = 0; i < 5; ++i)
         if (std::strcmp(op, kOps[i]) == 0)
             opIndex = i;
-    m_seekKeys.resize(n);
+    t.seekKeys.resize(n);
     for (size_t k = 0; k < n; ++k) {
-        const Column& col = m_columns[size_t(m_keyColumns[k])];
-        const long rc = VariantToCell(*keys[k], col.info.m_nType, 0, m_seekKeys[k]);
+        const Column& col = m_columns[size_t(t.keyColumns[k])];
+        const long rc = VariantToCell(*keys[k], col.info.m_nType, 0, t.seekKeys[k]);
         if (rc == daoerr::TypeMismatch)
             ThrowDaoError(rc);
     }
     if (opIndex < 0)
         ThrowDaoError(3001, CString::FromUtf8("无效的比较运算符。"));
     const int cacheKey = opIndex * 64 + int(n);
-    auto it = m_seeks.find(cacheKey);
-    if (it == m_seeks.end())
-        it = m_seeks.emplace(cacheKey, m_c.Prepare(SeekSql(op, n), Guard::ReadOnly)).first;
+    auto it = t.seeks.find(cacheKey);
+    if (it == t.seeks.end())
+        it = t.seeks.emplace(cacheKey, m_c.Prepare(SeekSql(op, n), Guard::ReadOnly)).first;
     sqlite3_stmt* st = it->second.get();
     sqlite3_reset(st);
     for (size_t k = 0; k < n; ++k)
-        BindCell(st, int(k) + 1, m_seekKeys[k]);
+        BindCell(st, int(k) + 1, t.seekKeys[k]);
     return StepToRow(st);
 }
 
