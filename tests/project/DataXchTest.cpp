@@ -184,6 +184,32 @@ protected:
         td.CreateIndex(pk);
         td.Append();
     }
+    // A field of each kind the copy meets, in this order; `last` adds a
+    // blob field or a number field with a default after them.
+    enum class Last { None, Blob, Default };
+    void MakeTableOfEveryKind(const char* name, LONG textSize, Last last)
+    {
+        CDaoTableDef td(&m_db);
+        td.Create(G(name));
+        td.CreateField(G("号"), dbLong, 4);
+        td.CreateField(G("长"), dbLong, 4);
+        td.CreateField(G("双"), dbDouble, 8);
+        td.CreateField(G("钱"), dbCurrency, 8);
+        td.CreateField(G("文"), dbText, textSize);
+        td.CreateField(G("备"), dbMemo, 0);
+        td.CreateField(G("日"), dbDate, 8);
+        if (last == Last::Blob)
+            td.CreateField(G("二"), dbLongBinary, 0);
+        if (last == Last::Default) {
+            CDaoFieldInfo unset;
+            unset.m_strName = G("缺");
+            unset.m_nType = dbLong;
+            unset.m_lSize = 4;
+            unset.m_strDefaultValue = "5";
+            td.CreateField(unset);
+        }
+        td.Append();
+    }
     void Fill(const char* table, int from, int to)
     {
         for (int i = from; i <= to; ++i)
@@ -357,29 +383,9 @@ TEST_F(DataXchTest, ADbaseFileIsReadAsASource)
 // the variant) must store the very same values, each with its storage class.
 TEST_F(DataXchTest, FieldsOfOneTypeStoreWhatTheirConversionGives)
 {
-    const auto make = [this](const char* name, LONG textSize, bool withDefault) {
-        CDaoTableDef td(&m_db);
-        td.Create(G(name));
-        td.CreateField(G("号"), dbLong, 4);
-        td.CreateField(G("长"), dbLong, 4);
-        td.CreateField(G("双"), dbDouble, 8);
-        td.CreateField(G("钱"), dbCurrency, 8);
-        td.CreateField(G("文"), dbText, textSize);
-        td.CreateField(G("备"), dbMemo, 0);
-        td.CreateField(G("日"), dbDate, 8);
-        if (withDefault) {
-            CDaoFieldInfo unset;
-            unset.m_strName = G("缺");
-            unset.m_nType = dbLong;
-            unset.m_lSize = 4;
-            unset.m_strDefaultValue = "5";
-            td.CreateField(unset);
-        }
-        td.Append();
-    };
-    make("源", 20, false);
-    make("乙", 4, true);
-    make("丙", 4, true);
+    MakeTableOfEveryKind("源", 20, Last::None);
+    MakeTableOfEveryKind("乙", 4, Last::Default);
+    MakeTableOfEveryKind("丙", 4, Last::Default);
     // The source text's own sizes differ from the target's, which cuts.
     // A date always takes the general way, beside fields that go across as they are.
     const char* rows[] = {
@@ -447,22 +453,9 @@ TEST_F(DataXchTest, FieldsOfOneTypeStoreWhatTheirConversionGives)
 // same kinds go across as they are, exactly as by name, through the variant.
 TEST_F(DataXchTest, StoredValuesCrossByPositionAsThroughTheirConversion)
 {
-    const auto make = [this](const char* name, LONG textSize) {
-        CDaoTableDef td(&m_db);
-        td.Create(G(name));
-        td.CreateField(G("号"), dbLong, 4);
-        td.CreateField(G("长"), dbLong, 4);
-        td.CreateField(G("双"), dbDouble, 8);
-        td.CreateField(G("钱"), dbCurrency, 8);
-        td.CreateField(G("文"), dbText, textSize);
-        td.CreateField(G("备"), dbMemo, 0);
-        td.CreateField(G("日"), dbDate, 8);
-        td.CreateField(G("二"), dbLongBinary, 0);
-        td.Append();
-    };
-    make("源", 20);
-    make("乙", 10);
-    make("丙", 10);
+    MakeTableOfEveryKind("源", 20, Last::Blob);
+    MakeTableOfEveryKind("乙", 10, Last::Blob);
+    MakeTableOfEveryKind("丙", 10, Last::Blob);
     // 长, 双, 钱, 文, 备, 日, 二
     const std::string cases[] = {
         "7, 1.5, 2.71828, 'abc', 'memo', 46027.5, x'00ff'",
