@@ -306,6 +306,8 @@ private:
     void EndOfFill(int rc);
     void FetchAll();
     bool FetchRestByKeys();
+    bool EndKeysRead(int rc, int64_t held, bool met, Stmt& keys);
+    bool HeldKeysRise() const;
     bool FetchNextKey();
     void ReadHead();
     void TakeRowsNotHeld();

@@ -257,12 +257,13 @@ bool RecordCursor::FetchRestByKeys()
         return false;
     const size_t nBase = m_plan->baseTables.size();
     const auto bind = [this](sqlite3_stmt* st) { BindFillParams(st); };
-    Stmt keys;
+    Stmt keys, rising;
     try {
         const std::vector<std::string> plan = PlanOf(m_c, m_plan->fillSql, bind);
         if (plan.empty() || UsesSort(plan))
             return false; // a sort may order equal keys differently
-        std::string sql = m_plan->KeysHead() + m_plan->KeysTail();
+        const std::string text = m_plan->KeysHead() + m_plan->KeysTail();
+        std::string sql = text;
         for (size_t b = 0; b < nBase; ++b) {
             const std::string mark = HintMark(b);
             const std::string& quoted = m_plan->baseAliases[b];
@@ -271,6 +272,20 @@ bool RecordCursor::FetchRestByKeys()
         if (PlanOf(m_c, sql, bind) != plan)
             return false;
         keys = m_c.Prepare(sql, Guard::ReadOnly);
+        // A walk of the table itself gives its rowids rising. SQLite, left to
+        // choose, takes the smallest covering index, often a fraction of the
+        // table's pages. Where that index gives the rowids rising as well, it
+        // gives the same keys in the same order.
+        if (nBase == 1) {
+            const std::string& quoted = m_plan->baseAliases[0];
+            if (plan.size() == 1 && plan[0] == "SCAN " + quoted.substr(1, quoted.size() - 2) && HeldKeysRise()) {
+                std::string free = text;
+                const std::string mark = HintMark(0);
+                free.erase(free.find(mark), mark.size());
+                if (PlanOf(m_c, free, bind) != plan)
+                    rising = m_c.Prepare(free, Guard::ReadOnly);
+            }
+        }
     } catch (CDaoException* e) {
         e->Delete();
         return false;
@@ -278,16 +293,42 @@ bool RecordCursor::FetchRestByKeys()
     // Read while the fill still stands on its row: one read, so no other
     // connection's write comes between the two. The keys after the last one
     // held go straight into the keyset.
-    sqlite3_stmt* st = keys.get();
-    BindFillParams(st);
     const int64_t held = m_keys.Rows();
     const std::vector<int64_t> last = m_keys.Row(held - 1);
+    bool met = false;
+    int rc;
+    if (rising) {
+        // Given up at the first key not above the one before: the index's
+        // order is not the table's, and the table is walked after all.
+        sqlite3_stmt* st = rising.get();
+        BindFillParams(st);
+        int64_t before = 0;
+        bool ordered = true, any = false;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const int64_t id = sqlite3_column_int64(st, 0);
+            if (any && id <= before) {
+                ordered = false;
+                break;
+            }
+            any = true;
+            before = id;
+            if (met)
+                m_keys.Add(id);
+            else
+                met = id == last[0];
+        }
+        if (ordered)
+            return EndKeysRead(rc, held, met, rising);
+        m_keys.Truncate(held);
+        met = false;
+        rising.reset();
+    }
+    sqlite3_stmt* st = keys.get();
+    BindFillParams(st);
     const auto key = [st](size_t b) {
         sqlite3_value* v = sqlite3_column_value(st, int(b));
         return sqlite3_value_type(v) == SQLITE_NULL ? INT64_MIN : sqlite3_value_int64(v);
     };
-    bool met = false;
-    int rc;
     if (nBase == 1) {
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             const int64_t id = sqlite3_value_int64(sqlite3_column_value(st, 0));
@@ -310,6 +351,11 @@ bool RecordCursor::FetchRestByKeys()
                 met = key(b) == last[b];
         }
     }
+    return EndKeysRead(rc, held, met, keys);
+}
+
+bool RecordCursor::EndKeysRead(int rc, int64_t held, bool met, Stmt& keys)
+{
     if (rc != SQLITE_DONE) {
         m_keys.Truncate(held);
         m_c.Fail(sqlite3_extended_errcode(m_c.Handle()));
@@ -323,6 +369,16 @@ bool RecordCursor::FetchRestByKeys()
     m_fillRowId = -1;
     m_skipped = Fetched();
     m_complete = true;
+    return true;
+}
+
+// The one-table keys read so far come in rising order: the fill walked the
+// table from its first rowid up.
+bool RecordCursor::HeldKeysRise() const
+{
+    for (int64_t row = 1; row < m_keys.Rows(); ++row)
+        if (m_keys.Key(row, 0) <= m_keys.Key(row - 1, 0))
+            return false;
     return true;
 }
 

@@ -234,6 +234,63 @@ TEST_F(KeysetFillTest, AFieldDroppedUnderAnOpenSetReadsAsNull)
     EXPECT_EQ(rs.GetFieldValue("name").vt, VT_NULL);
 }
 
+// A table walked whole takes the rest of its keys from a smaller index where
+// that index gives the rowids rising, as the table does, and from the table
+// itself where they stop rising: early, past the rows read with every column,
+// or at the very end. Either way the set holds what a full read holds, in its
+// places, also with rows written behind the read.
+TEST_F(KeysetFillTest, KeysFromASmallerIndexAreTheTablesOwn)
+{
+    const int swaps[] = {0, 10, 5000, kRows - 1}; // the row whose id changes places with the next one's; 0: none
+    int round = 0;
+    for (int swap : swaps)
+        for (bool written : {false, true}) {
+            const std::string table = "R" + std::to_string(round);
+            {
+                CDaoTableDef td(&m_db);
+                td.Create(table.c_str());
+                td.CreateField("id", dbLong, 4, 0);
+                td.CreateField("name", dbText, 50, 0);
+                td.Append();
+                CDaoIndexInfo byId;
+                byId.m_strName = "byId";
+                byId.SetFields({{CString("id"), FALSE}});
+                td.CreateIndex(byId);
+            }
+            Exec(("INSERT INTO " + table + " (id, name) SELECT id, 'a name longer than its id ' & name FROM T").c_str());
+            const auto update = [&](int from, int to) {
+                Exec(("UPDATE " + table + " SET id = " + std::to_string(to) + " WHERE id = " + std::to_string(from)).c_str());
+            };
+            if (swap) {
+                update(swap, -1);
+                update(swap + 1, swap);
+                update(-1, swap + 1);
+            }
+            const std::string all = "SELECT * FROM " + table;
+            const std::string what = "swap " + std::to_string(swap) + (written ? ", written" : "");
+            const std::vector<LONG> before = SnapshotIds(all.c_str());
+            CDaoRecordset rs(&m_db);
+            rs.Open(dbOpenDynaset, all.c_str());
+            if (written) {
+                rs.Move(9);
+                rs.Delete();
+                Exec(("DELETE FROM " + table + " WHERE id = " + std::to_string(before[3])).c_str());
+                Exec(("INSERT INTO " + table + " (id, name) VALUES (" + std::to_string(kRows + 1) + ", 'n')").c_str());
+            }
+            const std::vector<LONG> expected = SnapshotIds(all.c_str());
+            rs.MoveLast();
+            EXPECT_EQ(rs.GetRecordCount(), LONG(written ? before.size() : expected.size())) << what;
+            std::vector<LONG> ids;
+            for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+                if (DaoErrorOf([&] { ids.push_back(rs.GetFieldValue("id").lVal); }) != 0) {
+                    EXPECT_TRUE(written) << what;
+                    EXPECT_EQ(ids.size(), 3u) << what; // the one deleted elsewhere reads as gone
+                }
+            EXPECT_EQ(ids, expected) << what;
+            ++round;
+        }
+}
+
 TEST_F(KeysetFillTest, RowsWrittenBehindTheReadBeforeALongReadLoseNoRecord)
 {
     // Rows deleted behind the read, by the set and by the database, and one
