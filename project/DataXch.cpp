@@ -236,6 +236,10 @@ struct CopyRun {
     // the database refuses it, so the person is asked with the note.
     void AddRecord()
     {
+        // Every field across as it is: straight from the source's record. A
+        // record the triggers may add to again keeps the edit (the retry).
+        if (!WithTriggers() && (!options || !options->pSourceFields) && target->AddCopyOf(*source, int(values.size())))
+            return;
         target->AddNew();
         // A field read by its position goes across as it is where that is what
         // its conversion would give.

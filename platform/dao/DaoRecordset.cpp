@@ -583,6 +583,28 @@ const CDaoRecordset::CopyWays& CDaoRecordset::MakeCopyWays(CDaoRecordset& source
     return ways;
 }
 
+const CDaoRecordset::CopyWays& CDaoRecordset::CopyWaysFrom(CDaoRecordset& source, size_t count)
+{
+    return m_copyWays && m_copyWays->opening == m_nOpening && m_copyWays->sourceOpening == source.m_nOpening &&
+                   m_copyWays->count == count
+               ? *m_copyWays
+               : MakeCopyWays(source, count);
+}
+
+bool CDaoRecordset::AddCopyOf(CDaoRecordset& source, int count)
+{
+    jet::RecordCursor& from = source.Cursor();
+    jet::RecordCursor& c = Cursor();
+    RequireEditable();
+    int first = 0;
+    sqlite3_stmt* row = from.FillRow(first);
+    if (!row || count <= 0 || m_nEditMode != dbEditNone || source.m_nEditMode != dbEditNone)
+        return false;
+    const CopyWays& ways = CopyWaysFrom(source, size_t(count));
+    return ways.kinds.size() == size_t(count) &&
+           c.InsertFrom(row, first, ways.kinds.data(), ways.sizes.data(), size_t(count));
+}
+
 int CDaoRecordset::CopyFieldValues(CDaoRecordset& source, int count, std::vector<char>& copied)
 {
     jet::RecordCursor& from = source.Cursor();
@@ -597,10 +619,7 @@ int CDaoRecordset::CopyFieldValues(CDaoRecordset& source, int count, std::vector
         std::fill(copied.begin(), copied.end(), 0);
         return 0;
     }
-    const CopyWays& ways = m_copyWays && m_copyWays->opening == m_nOpening &&
-                                   m_copyWays->sourceOpening == source.m_nOpening && m_copyWays->count == all
-                               ? *m_copyWays
-                               : MakeCopyWays(source, all);
+    const CopyWays& ways = CopyWaysFrom(source, all);
     const size_t n = ways.kinds.size();
     std::fill(copied.begin() + std::ptrdiff_t(n), copied.end(), 0);
     jet::EditBuffer& b = c.Buffer();

@@ -101,6 +101,11 @@ public:
     // is non-zero for each field that took its value; the others are left as
     // they were, for the general way. The number of fields that took theirs.
     int CopyFieldValues(CDaoRecordset& source, int count, std::vector<char>& copied);
+    // AddNew, CopyFieldValues and Update in one, without the edit buffer,
+    // where all `count` fields are the set's every field and each takes its
+    // value that way; false, nothing written and no edit begun, otherwise.
+    // Raises what Update raises.
+    bool AddCopyOf(CDaoRecordset& source, int count);
 
     short GetFieldCount();
     void GetFieldInfo(int nIndex, CDaoFieldInfo& fieldInfo, DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO);
@@ -160,6 +165,7 @@ private:
     // worked out again when either set was opened since.
     struct CopyWays;
     const CopyWays& MakeCopyWays(CDaoRecordset& source, size_t count);
+    const CopyWays& CopyWaysFrom(CDaoRecordset& source, size_t count);
 
     std::unique_ptr<jet::RecordCursor> m_cursor;
     CString m_strSQL;

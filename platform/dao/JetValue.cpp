@@ -502,9 +502,9 @@ inline int64_t RoundHalfAway(double x)
 // quarter of one.
 constexpr int64_t kCurrencyKept = int64_t(1) << 50;
 
-// The cell's type says which of its members holds the value: the others
-// are left as they are.
-bool SameKindCell(sqlite3_value* v, SameKind kind, long size, JetCell& out)
+// The value as its field of the same kind takes it, its text not copied;
+// false where it takes the general way.
+bool SameKindView(sqlite3_value* v, SameKind kind, long size, CellView& out)
 {
     const int stored = sqlite3_value_type(v);
     const bool number = stored == SQLITE_INTEGER || stored == SQLITE_FLOAT;
@@ -548,12 +548,31 @@ bool SameKindCell(sqlite3_value* v, SameKind kind, long size, JetCell& out)
             !(n >= 8 && n <= 16 ? ShortAscii(bytes, n) : AsciiPrefix(bytes, n) == n))
             return false;
         out.type = SQLITE_TEXT;
-        out.s.clear();
-        out.s.append(p, n); // onto the cleared text: no overlap to look for
+        out.p = p;
+        out.n = n;
         return true;
     }
     default: return false;
     }
+}
+
+// The cell's type says which of its members holds the value: the others
+// are left as they are.
+bool SameKindCell(sqlite3_value* v, SameKind kind, long size, JetCell& out)
+{
+    CellView view;
+    if (!SameKindView(v, kind, size, view))
+        return false;
+    out.type = view.type;
+    if (view.type == SQLITE_INTEGER) {
+        out.i = view.i;
+    } else if (view.type == SQLITE_FLOAT) {
+        out.d = view.d;
+    } else {
+        out.s.clear();
+        out.s.append(view.p, view.n); // onto the cleared text: no overlap to look for
+    }
+    return true;
 }
 
 } // namespace
@@ -573,6 +592,25 @@ int SameKindCells(sqlite3_stmt* row, int first, const SameKind* kinds, const lon
         }
     }
     return count;
+}
+
+bool BindSameKind(sqlite3_stmt* row, int first, const SameKind* kinds, const long* sizes, const size_t* bound,
+                  size_t n, sqlite3_stmt* insert)
+{
+    CellView view;
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = bound[k];
+        if (!SameKindView(sqlite3_column_value(row, first + int(i)), kinds[i], sizes[i], view))
+            return false;
+        const int index = int(k) + 1;
+        if (view.type == SQLITE_INTEGER)
+            sqlite3_bind_int64(insert, index, view.i);
+        else if (view.type == SQLITE_FLOAT)
+            sqlite3_bind_double(insert, index, view.d);
+        else // the row's text is gone at its statement's next step
+            sqlite3_bind_text(insert, index, view.p, int(view.n), SQLITE_TRANSIENT);
+    }
+    return true;
 }
 
 long FieldSizeOf(short type)

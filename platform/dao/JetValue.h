@@ -77,6 +77,12 @@ SameKind SameKindOf(short daoType);
 int SameKindCells(sqlite3_stmt* row, int first, const SameKind* kinds, const long* sizes, size_t n, JetCell* cells,
                   char* taken, char* dirty);
 
+// The same values bound straight to an insert: its parameter k + 1 takes the
+// row's column first + bound[k], as field bound[k] would take it. False where
+// one takes the general way (some parameters then bound, to be bound again).
+bool BindSameKind(sqlite3_stmt* row, int first, const SameKind* kinds, const long* sizes, const size_t* bound,
+                  size_t n, sqlite3_stmt* insert);
+
 // A currency to be written: false when out of the field's range, else
 // rounded to its ten-thousandths.
 bool StoredCurrency(double& n);

@@ -715,6 +715,45 @@ void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<
             m_c.UndoWriteGroup();
         throw;
     }
+    KeepInserted();
+}
+
+bool RecordCursor::InsertFrom(sqlite3_stmt* row, int first, const SameKind* kinds, const long* sizes, size_t n)
+{
+    const size_t nColumns = m_columns.size();
+    if (m_plan->baseTables.size() != 1 || n != nColumns)
+        return false;
+    if (m_allColumns.size() != nColumns) {
+        m_allColumns.resize(nColumns);
+        for (size_t i = 0; i < nColumns; ++i)
+            m_allColumns[i] = m_columns[i].base == 0;
+    }
+    // A column of no table (an expression) takes no value.
+    if (std::find(m_allColumns.begin(), m_allColumns.end(), 0) != m_allColumns.end())
+        return false;
+    const InsertText& text = InsertTextOf(0, m_allColumns);
+    sqlite3_stmt* st = text.st.get();
+    if (text.bound.size() != nColumns || !BindSameKind(row, first, kinds, sizes, text.bound.data(), nColumns, st))
+        return false;
+    EndWalk(); // a row read alongside may be the one written
+    CheckTablesWritable();
+    try {
+        Step(m_c, st, text.ctx);
+    } catch (...) {
+        sqlite3_reset(st);
+        throw;
+    }
+    sqlite3_reset(st);
+    if (m_insertKeys.size() != 1)
+        m_insertKeys.resize(1);
+    m_insertKeys[0] = sqlite3_last_insert_rowid(m_c.Handle());
+    KeepInserted();
+    return true;
+}
+
+void RecordCursor::KeepInserted()
+{
+    const size_t nBase = m_plan->baseTables.size();
     if (m_at.kind == Kind::Table) {
         EncodeInto(m_insertKeys[0], m_lastModified);
         return;

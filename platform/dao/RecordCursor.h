@@ -241,6 +241,10 @@ public:
     // its autonumber.
     void NewRow(EditBuffer& edit);
     void Insert(const std::vector<JetCell>& values, const std::vector<char>& dirty);
+    // A record of one table, every field taking the value of the row's column
+    // first + its position as its kind takes it (BindSameKind), added without
+    // the cells; false, nothing written, where one takes the general way.
+    bool InsertFrom(sqlite3_stmt* row, int first, const SameKind* kinds, const long* sizes, size_t n);
     void UpdateCurrent(const std::vector<JetCell>& values, const std::vector<char>& dirty);
     void DeleteCurrent();
 
@@ -329,6 +333,8 @@ private:
     int64_t AppendedCount() const { return m_appended.Rows(); }
     const std::string& BaseSource(size_t b) const;
     void CheckTablesWritable(); // 3008 when another set holds a base table
+    // The record just added kept as the last modified (and, in a set, as appended).
+    void KeepInserted();
     bool LoadRow(int64_t id, std::vector<JetCell>& row);
     bool ValidId(int64_t id);
     int64_t NextId(int64_t id);
@@ -439,6 +445,7 @@ private:
     EditBuffer m_edit;
     std::vector<InsertText> m_insertTexts; // per base table
     std::vector<int64_t> m_insertKeys;     // the rowids of the record being added
+    std::vector<char> m_allColumns;        // every column marked, for InsertFrom
     std::vector<JetConnection::WriteTarget> m_writeTargets; // per base table
 };
 
