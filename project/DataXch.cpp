@@ -271,6 +271,65 @@ struct CopyRun {
         }
     }
 
+    // The record's triggers made ready; false, with what they had to say, when they cannot run.
+    [[gnu::noinline]] bool BeginTriggers(CString& text)
+    {
+        trigger = std::make_unique<CTriggerCheck>(0);
+        if (trigger->PrepareChecked(options->strTable, options->pDoc, target, kTriggerAdd, nullptr, FALSE, nullptr,
+                                    nullptr))
+            return true;
+        trigger.reset();
+        CString joined;
+        text = CMsgBatch::JoinTexts(joined) ? joined : CString::FromUtf8(kTriggerPrepareFailed) + kXchCrLf;
+        return false;
+    }
+
+    // The triggers of the record just added; false, with what they had to say, when they failed.
+    [[gnu::noinline]] bool RunTriggers(CString& text)
+    {
+        // The triggers read the record just added; an append-only
+        // target stands on no record until it is made current.
+        target->SetBookmark(target->GetLastModifiedBookmark());
+        if (!trigger->Execute(TRUE)) {
+            CString joined;
+            text = CMsgBatch::JoinTexts(joined) ? joined : CString::FromUtf8(kTriggerFailed) + kXchCrLf;
+            CMsgBatch::Clear();
+            trigger.reset();
+            return false;
+        }
+        trigger.reset();
+        KeepTold();
+        return true;
+    }
+
+    // A record the database refused: stored on a second try, skipped (as the
+    // person said for its error, now or before; the exception deleted), or
+    // the copy stops (the exception kept, to be raised again).
+    enum class Refusal { Stored, Skipped, Stop };
+    [[gnu::noinline]] Refusal TakeRefusal(CDaoException* e)
+    {
+        const LONG code = XchDaoCode(e);
+        if (RetryWithPassiveRecords(code)) {
+            e->Delete();
+            return Refusal::Stored;
+        }
+        if (target->GetEditMode() != dbEditNone)
+            target->CancelUpdate();
+        trigger.reset();
+        if (IsSkipped(code)) {
+            e->Delete();
+            return Refusal::Skipped;
+        }
+        CString details = XchDaoText(e);
+        if (!note.IsEmpty())
+            details += kXchCrLf + note;
+        if (!AskSkipRecord(LoadStringById(IDS_RECORD_REFUSED), details))
+            return Refusal::Stop;
+        skipped.Add(UINT(code));
+        e->Delete();
+        return Refusal::Skipped;
+    }
+
     // A record the database refused after the passive records were added:
     // TRUE when it is stored on the second try.
     BOOL RetryWithPassiveRecords(LONG code)
@@ -478,55 +537,22 @@ int CDataXch::CopyRecords(CDaoRecordset* source, CDaoRecordset* target, const CS
                 progress->SetPos(last > top ? int(LONGLONG(i) * top / last) : i);
             // A note belongs to the record it was made for.
             run.note.Empty();
-            if (run.WithTriggers()) {
-                run.trigger = std::make_unique<CTriggerCheck>(0);
-                if (!run.trigger->PrepareChecked(options->strTable, options->pDoc, target, kTriggerAdd, nullptr,
-                                                 FALSE, nullptr, nullptr)) {
-                    run.trigger.reset();
-                    CString joined;
-                    text = CMsgBatch::JoinTexts(joined) ? joined : CString::FromUtf8(kTriggerPrepareFailed) + kXchCrLf;
-                    result = 0;
-                    break;
-                }
+            if (run.WithTriggers() && !run.BeginTriggers(text)) {
+                result = 0;
+                break;
             }
             try {
                 run.AddRecord();
             } catch (CDaoException* e) {
-                const LONG code = XchDaoCode(e);
-                if (run.RetryWithPassiveRecords(code)) {
-                    e->Delete();
-                } else {
-                    if (target->GetEditMode() != dbEditNone)
-                        target->CancelUpdate();
-                    run.trigger.reset();
-                    if (run.IsSkipped(code)) {
-                        e->Delete();
-                        continue;
-                    }
-                    CString details = XchDaoText(e);
-                    if (!run.note.IsEmpty())
-                        details += kXchCrLf + run.note;
-                    if (!AskSkipRecord(LoadStringById(IDS_RECORD_REFUSED), details))
-                        throw;
-                    run.skipped.Add(UINT(code));
-                    e->Delete();
+                const CopyRun::Refusal refusal = run.TakeRefusal(e);
+                if (refusal == CopyRun::Refusal::Stop)
+                    throw;
+                if (refusal == CopyRun::Refusal::Skipped)
                     continue;
-                }
             }
-            if (run.trigger) {
-                // The triggers read the record just added; an append-only
-                // target stands on no record until it is made current.
-                target->SetBookmark(target->GetLastModifiedBookmark());
-                if (!run.trigger->Execute(TRUE)) {
-                    CString joined;
-                    text = CMsgBatch::JoinTexts(joined) ? joined : CString::FromUtf8(kTriggerFailed) + kXchCrLf;
-                    CMsgBatch::Clear();
-                    run.trigger.reset();
-                    result = 0;
-                    break;
-                }
-                run.trigger.reset();
-                run.KeepTold();
+            if (run.trigger && !run.RunTriggers(text)) {
+                result = 0;
+                break;
             }
             // Counted once it is in the database: a failed trigger rolls the record back.
             ++addedCount;

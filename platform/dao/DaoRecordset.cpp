@@ -285,7 +285,7 @@ void CDaoRecordset::Requery()
 }
 
 BOOL CDaoRecordset::IsBOF() const { return Cursor().Bof(); }
-BOOL CDaoRecordset::IsEOF() const { return Cursor().Eof(); }
+[[gnu::hot]] BOOL CDaoRecordset::IsEOF() const { return Cursor().Eof(); }
 BOOL CDaoRecordset::IsDeleted() const { return Cursor().CurrentDeleted(); }
 
 void CDaoRecordset::MoveFirst()
@@ -308,7 +308,7 @@ void CDaoRecordset::MoveLast()
         ThrowDaoError(daoerr::NoCurrentRecord);
 }
 
-void CDaoRecordset::MoveNext()
+[[gnu::hot]] void CDaoRecordset::MoveNext()
 {
     if (m_nEditMode != dbEditNone)
         CancelUpdate();
@@ -392,7 +392,7 @@ BOOL CDaoRecordset::CanUpdate() const { return m_cursor && m_cursor->Updatable()
 BOOL CDaoRecordset::CanAppend() const { return CanUpdate(); }
 CString CDaoRecordset::GetReadOnlyReason() const { return m_cursor ? m_cursor->ReadOnlyReason() : CString(); }
 
-void CDaoRecordset::RequireEditable() const
+[[gnu::hot]] void CDaoRecordset::RequireEditable() const
 {
     if (!CanUpdate())
         ThrowDaoError(daoerr::NotUpdatable);
@@ -583,7 +583,7 @@ const CDaoRecordset::CopyWays& CDaoRecordset::MakeCopyWays(CDaoRecordset& source
     return ways;
 }
 
-const CDaoRecordset::CopyWays& CDaoRecordset::CopyWaysFrom(CDaoRecordset& source, size_t count)
+[[gnu::hot]] const CDaoRecordset::CopyWays& CDaoRecordset::CopyWaysFrom(CDaoRecordset& source, size_t count)
 {
     return m_copyWays && m_copyWays->opening == m_nOpening && m_copyWays->sourceOpening == source.m_nOpening &&
                    m_copyWays->count == count
@@ -591,7 +591,7 @@ const CDaoRecordset::CopyWays& CDaoRecordset::CopyWaysFrom(CDaoRecordset& source
                : MakeCopyWays(source, count);
 }
 
-bool CDaoRecordset::AddCopyOf(CDaoRecordset& source, int count)
+[[gnu::hot]] bool CDaoRecordset::AddCopyOf(CDaoRecordset& source, int count)
 {
     jet::RecordCursor& from = source.Cursor();
     jet::RecordCursor& c = Cursor();

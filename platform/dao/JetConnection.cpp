@@ -914,7 +914,7 @@ void JetConnection::Exec(const std::string& sql, const WriteContext& ctx)
     }
 }
 
-int JetConnection::StepWrite(sqlite3_stmt* st)
+[[gnu::hot]] int JetConnection::StepWrite(sqlite3_stmt* st)
 {
     int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW && sqlite3_extended_errcode(m_db) == SQLITE_BUSY_SNAPSHOT && !m_readers.empty()) {

@@ -594,7 +594,7 @@ int SameKindCells(sqlite3_stmt* row, int first, const SameKind* kinds, const lon
     return count;
 }
 
-bool BindSameKind(sqlite3_stmt* row, int first, const SameKind* kinds, const long* sizes, const size_t* bound,
+[[gnu::hot]] bool BindSameKind(sqlite3_stmt* row, int first, const SameKind* kinds, const long* sizes, const size_t* bound,
                   size_t n, sqlite3_stmt* insert)
 {
     CellView view;

@@ -253,7 +253,7 @@ void RecordCursor::Last()
     m_maxVisited = Fetched() + appended - 1;
 }
 
-void RecordCursor::Next()
+[[gnu::hot]] void RecordCursor::Next()
 {
     if (m_at.state == State::Eof) [[unlikely]]
         ThrowNoCurrentRecord();
@@ -639,7 +639,7 @@ const std::string& RecordCursor::BaseSource(size_t b) const
     return b < m_plan->baseSources.size() ? m_plan->baseSources[b] : own;
 }
 
-void RecordCursor::CheckTablesWritable()
+[[gnu::hot]] void RecordCursor::CheckTablesWritable()
 {
     const size_t n = m_plan->baseTables.size();
     if (m_writeTargets.size() != n)
@@ -718,7 +718,7 @@ void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<
     KeepInserted();
 }
 
-bool RecordCursor::InsertFrom(sqlite3_stmt* row, int first, const SameKind* kinds, const long* sizes, size_t n)
+[[gnu::hot]] bool RecordCursor::InsertFrom(sqlite3_stmt* row, int first, const SameKind* kinds, const long* sizes, size_t n)
 {
     const size_t nColumns = m_columns.size();
     if (m_plan->baseTables.size() != 1 || n != nColumns)
@@ -751,7 +751,7 @@ bool RecordCursor::InsertFrom(sqlite3_stmt* row, int first, const SameKind* kind
     return true;
 }
 
-void RecordCursor::KeepInserted()
+[[gnu::hot]] void RecordCursor::KeepInserted()
 {
     const size_t nBase = m_plan->baseTables.size();
     if (m_at.kind == Kind::Table) {
