@@ -166,6 +166,7 @@ struct CopyRun {
     // What the triggers of the records added had to tell (their alarms),
     // once each, shown when the copy ends.
     CStringArray told;
+    bool straight = true; // the next record tries AddCopyOf
 
     bool WithTriggers() const { return options && options->bTriggers; }
 
@@ -238,7 +239,8 @@ struct CopyRun {
     {
         // Every field across as it is: straight from the source's record. A
         // record the triggers may add to again keeps the edit (the retry).
-        if (!WithTriggers() && (!options || !options->pSourceFields) && target->AddCopyOf(*source, int(values.size())))
+        if (straight && !WithTriggers() && (!options || !options->pSourceFields) &&
+            target->AddCopyOf(*source, int(values.size())))
             return;
         target->AddNew();
         // A field read by its position goes across as it is where that is what
@@ -248,6 +250,9 @@ struct CopyRun {
             taken = target->CopyFieldValues(*source, int(values.size()), copied);
         else
             copied.assign(values.size(), 0);
+        // Records come alike: the next tries the straight way where this one
+        // would have gone it.
+        straight = taken == int(values.size());
         if (taken < int(values.size()))
             ConvertOthers();
         target->Update();
@@ -517,7 +522,7 @@ int CDataXch::TransferTable(const CString& targetDb, const CString& sourceDb, co
 int CDataXch::CopyRecords(CDaoRecordset* source, CDaoRecordset* target, const CStringArray* rules, int* added,
                           CString* message, int* matched, CProgressCtrl* progress, const CXchAddOptions* options)
 {
-    CopyRun run{source, target, rules, options, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    CopyRun run{source, target, rules, options, {}, {}, {}, {}, {}, {}, {}, {}, {}, true};
     CString ignored;
     CString& text = message ? *message : ignored;
     int addedCount = 0, matchedCount = 0;
