@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <memory>
@@ -24,19 +25,28 @@ constexpr int kRows = 6000; // more than a dynaset reads with all columns before
 
 class KeysetFillTest : public DaoTest {
 protected:
+    struct Field {
+        const char* name;
+        short type;
+        long size;
+    };
+    // A table of these fields with an index (not unique) on one of them.
+    void MakeTableIndexed(const char* table, std::initializer_list<Field> fields, const char* indexed)
+    {
+        CDaoTableDef td(&m_db);
+        td.Create(table);
+        for (const Field& f : fields)
+            td.CreateField(f.name, f.type, f.size, 0);
+        td.Append();
+        CDaoIndexInfo index;
+        index.m_strName = CString("by_") + indexed;
+        index.SetFields({{CString(indexed), FALSE}});
+        td.CreateIndex(index);
+    }
     void SetUp() override
     {
         CreateDb();
-        CDaoTableDef td(&m_db);
-        td.Create("T");
-        td.CreateField("id", dbLong, 4, 0);
-        td.CreateField("k", dbLong, 4, 0);
-        td.CreateField("name", dbText, 20, 0);
-        td.Append();
-        CDaoIndexInfo byK;
-        byK.m_strName = "byK";
-        byK.SetFields({{CString("k"), FALSE}});
-        td.CreateIndex(byK);
+        MakeTableIndexed("T", {{"id", dbLong, 4}, {"k", dbLong, 4}, {"name", dbText, 20}}, "k");
         m_db.m_pWorkspace->BeginTrans();
         // k runs against the insertion order, so an index walk and a table walk differ.
         for (int i = 1; i <= kRows; ++i)
@@ -246,17 +256,7 @@ TEST_F(KeysetFillTest, KeysFromASmallerIndexAreTheTablesOwn)
     for (int swap : swaps)
         for (bool written : {false, true}) {
             const std::string table = "R" + std::to_string(round);
-            {
-                CDaoTableDef td(&m_db);
-                td.Create(table.c_str());
-                td.CreateField("id", dbLong, 4, 0);
-                td.CreateField("name", dbText, 50, 0);
-                td.Append();
-                CDaoIndexInfo byId;
-                byId.m_strName = "byId";
-                byId.SetFields({{CString("id"), FALSE}});
-                td.CreateIndex(byId);
-            }
+            MakeTableIndexed(table.c_str(), {{"id", dbLong, 4}, {"name", dbText, 50}}, "id");
             Exec(("INSERT INTO " + table + " (id, name) SELECT id, 'a name longer than its id ' & name FROM T").c_str());
             const auto update = [&](int from, int to) {
                 Exec(("UPDATE " + table + " SET id = " + std::to_string(to) + " WHERE id = " + std::to_string(from)).c_str());
