@@ -241,6 +241,36 @@ protected:
                                  nullptr, nullptr);
     }
 
+    // 源 copied into 乙 by position (as the transfer copies) and into 丙 by name
+    // (always through the variant): the records each added, -1 where the copy failed.
+    struct Copies {
+        int byPosition = -1;
+        int byName = -1;
+        std::string messages;
+    };
+    Copies CopyByPositionAndByName(const CStringArray& fields)
+    {
+        Copies copies;
+        CStringArray rules;
+        rules.SetSize(fields.GetSize());
+        CDataXch xch;
+        if (xch.TransferTable(m_path, m_path, "", "", G("乙"), G("源"), "", "", fields, fields, "", rules, &added,
+                              message, &matched, nullptr, nullptr, nullptr))
+            copies.byPosition = added;
+        copies.messages = U(message);
+        CDaoRecordset source(&m_db), target(&m_db);
+        source.Open(dbOpenDynaset, CDataXch::BuildSelectText(fields, G("源")), dbReadOnly);
+        target.Open(dbOpenDynaset, CDataXch::BuildSelectText(fields, G("丙")), dbAppendOnly);
+        CStringArray byName;
+        byName.Copy(fields);
+        CXchAddOptions options;
+        options.pSourceFields = &byName;
+        if (CDataXch::CopyRecords(&source, &target, &rules, &added, &message, &matched, nullptr, &options))
+            copies.byName = added;
+        copies.messages += " | " + U(message);
+        return copies;
+    }
+
     QTemporaryDir m_dir;
     CString m_path;
     CDaoDatabase m_db;
@@ -397,26 +427,9 @@ TEST_F(DataXchTest, FieldsOfOneTypeStoreWhatTheirConversionGives)
     };
     for (const char* row : rows)
         m_db.Execute(G("INSERT INTO [源] VALUES (") + G(row) + ")");
-    const CStringArray fields = Fields({"号", "长", "双", "钱", "文", "备", "日"});
-    CStringArray rules;
-    rules.SetSize(fields.GetSize());
-    CDataXch xch;
-    ASSERT_EQ(xch.TransferTable(m_path, m_path, "", "", G("乙"), G("源"), "", "", fields, fields, "", rules, &added,
-                                message, &matched, nullptr, nullptr, nullptr),
-              1)
-        << U(message);
-    EXPECT_EQ(added, 5);
-    {
-        CDaoRecordset source(&m_db), target(&m_db);
-        source.Open(dbOpenDynaset, CDataXch::BuildSelectText(fields, G("源")), dbReadOnly);
-        target.Open(dbOpenDynaset, CDataXch::BuildSelectText(fields, G("丙")), dbAppendOnly);
-        CStringArray byName = Fields({"号", "长", "双", "钱", "文", "备", "日"});
-        CXchAddOptions options;
-        options.pSourceFields = &byName;
-        ASSERT_EQ(CDataXch::CopyRecords(&source, &target, &rules, &added, &message, &matched, nullptr, &options), 1)
-            << U(message);
-        EXPECT_EQ(added, 5);
-    }
+    const Copies copies = CopyByPositionAndByName(Fields({"号", "长", "双", "钱", "文", "备", "日"}));
+    EXPECT_EQ(copies.byPosition, 5) << copies.messages;
+    EXPECT_EQ(copies.byName, 5) << copies.messages;
     m_db.Close();
     const std::string path = U(m_path);
     const auto stored = [&path](const char* table, int key) {
@@ -490,28 +503,10 @@ TEST_F(DataXchTest, StoredValuesCrossByPositionAsThroughTheirConversion)
     }
     m_db.Open(m_path);
     const int count = int(std::size(cases));
-    const CStringArray fields = Fields({"号", "长", "双", "钱", "文", "备", "日", "二"});
-    CStringArray rules;
-    rules.SetSize(fields.GetSize());
-    CDataXch xch;
-    ASSERT_EQ(xch.TransferTable(m_path, m_path, "", "", G("乙"), G("源"), "", "", fields, fields, "", rules, &added,
-                                message, &matched, nullptr, nullptr, nullptr),
-              1)
-        << U(message);
-    const int byPosition = added;
-    {
-        CDaoRecordset source(&m_db), target(&m_db);
-        source.Open(dbOpenDynaset, CDataXch::BuildSelectText(fields, G("源")), dbReadOnly);
-        target.Open(dbOpenDynaset, CDataXch::BuildSelectText(fields, G("丙")), dbAppendOnly);
-        CStringArray byName = Fields({"号", "长", "双", "钱", "文", "备", "日", "二"});
-        CXchAddOptions options;
-        options.pSourceFields = &byName;
-        ASSERT_EQ(CDataXch::CopyRecords(&source, &target, &rules, &added, &message, &matched, nullptr, &options), 1)
-            << U(message);
-    }
+    const Copies copies = CopyByPositionAndByName(Fields({"号", "长", "双", "钱", "文", "备", "日", "二"}));
     // Money beyond its range (cases 12 and 13) is refused either way.
-    EXPECT_EQ(byPosition, count - 2);
-    EXPECT_EQ(added, count - 2);
+    EXPECT_EQ(copies.byPosition, count - 2) << copies.messages;
+    EXPECT_EQ(copies.byName, count - 2) << copies.messages;
     m_db.Close();
     const auto stored = [&path](const char* table, int key) {
         return StoredFields(path, ("SELECT 长, 双, 钱, 文, 备, 日, 二 FROM " + std::string(table) + " WHERE 号 = " +
