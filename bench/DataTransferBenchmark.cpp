@@ -9,7 +9,8 @@
 // plain copy without the count, and an INSERT … SELECT of the same rows (the
 // engine's own copy). Best of three: in each turn the sides copy into fresh
 // tables, taking turns at going first. The copies must agree.
-// Usage: DataTransferBenchmark [rows]
+// Usage: DataTransferBenchmark [rows] [chinese]
+//   chinese: the names in Chinese characters (GBK's two-byte ones) and not ASCII.
 #include "PlainSqlite.h"
 #include "project/DataXch.h"
 #include "platform/core/String.h"
@@ -120,6 +121,8 @@ long CountRows(const std::string& path, const char* table)
 int main(int argc, char** argv)
 {
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const bool chinese = argc > 2 && std::string(argv[2]) == "chinese";
+    const std::string namePrefix = chinese ? "名称 " : "name ";
     // In memory: the disk's flushes at each side's commit and close, alike
     // in number but as slow as other work keeps the disk, stay out of both.
     char folder[] = "/dev/shm/QelXchBenchXXXXXX";
@@ -133,8 +136,9 @@ int main(int argc, char** argv)
         MakeTable(db, "s");
         db.m_pWorkspace->BeginTrans();
         for (int i = 0; i < rows; ++i)
-            db.Execute(("INSERT INTO s VALUES (" + std::to_string(i) + ", 'name " + std::to_string(i) + "', " +
-                        std::to_string(i % 1000) + ".25, " + std::to_string(i) + ".5)").c_str());
+            db.Execute(CString::FromUtf8("INSERT INTO s VALUES (" + std::to_string(i) + ", '" + namePrefix +
+                                         std::to_string(i) + "', " + std::to_string(i % 1000) + ".25, " +
+                                         std::to_string(i) + ".5)"));
         db.m_pWorkspace->CommitTrans();
         db.Close();
         CDaoDatabase t;

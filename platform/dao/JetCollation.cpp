@@ -143,6 +143,33 @@ void AppendGbkOfText(const char* utf8, size_t len, std::string& out)
     AppendGbkOf(p + ascii, p + len, out);
 }
 
+long ExactGbkLength(const char* utf8, size_t len)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    const auto* end = p + len;
+    long length = long(AsciiPrefix(p, len));
+    p += length;
+    while (p < end) {
+        if (*p < 0x80) {
+            ++p;
+            ++length;
+            continue;
+        }
+        const auto* start = p;
+        const uint32_t cp = DecodeUtf8(p, end);
+        // Only a character's shortest form reads back as the same bytes; the
+        // table holds what the decoder gives back, so a code it has is exact.
+        const ptrdiff_t used = p - start;
+        if (cp < 0x80 || cp >= 0x10000 || used != (cp < 0x800 ? 2 : 3))
+            return -1;
+        const uint16_t g = kGbkOfBmp[cp];
+        if (!g)
+            return -1;
+        length += (g & 0xFF) ? 2 : 1;
+    }
+    return length;
+}
+
 std::string Utf8ToGbk(const char* utf8, size_t len)
 {
     std::string out;

@@ -41,6 +41,11 @@ inline bool ShortAscii(const unsigned char* p, size_t len)
 // Any UTF-8 text appended to out as GBK, its ASCII run copied whole.
 void AppendGbkOfText(const char* utf8, size_t len, std::string& out);
 
+// The length in GBK bytes of a UTF-8 text that GBK holds and gives back as
+// the same bytes (every character in it, each in its shortest form); -1 for
+// any other text, which the conversion would change.
+long ExactGbkLength(const char* utf8, size_t len);
+
 // UTF-8 to GBK through the collation's table (the hot path of every text a
 // record set hands out, inline); characters GBK lacks become '?'.
 std::string Utf8ToGbk(const char* utf8, size_t len);

@@ -538,14 +538,18 @@ bool SameKindView(sqlite3_value* v, SameKind kind, long size, CellView& out)
     }
     case SameKind::Text:
     case SameKind::Memo: {
-        // ASCII is the same bytes in GBK; a text is cut to its field's size.
+        // ASCII is the same bytes in GBK, and so is a text whose characters
+        // all come back from GBK as themselves; sizes count GBK bytes, and a
+        // longer text is cut to its field's size the general way.
         if (stored != SQLITE_TEXT)
             return false;
         const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
         const size_t n = size_t(sqlite3_value_bytes(v));
         const auto* bytes = reinterpret_cast<const unsigned char*>(p);
-        if ((kind == SameKind::Text && long(n) > size) ||
-            !(n >= 8 && n <= 16 ? ShortAscii(bytes, n) : AsciiPrefix(bytes, n) == n))
+        const long length = (n >= 8 && n <= 16 ? ShortAscii(bytes, n) : AsciiPrefix(bytes, n) == n)
+                                ? long(n)
+                                : ExactGbkLength(p, n);
+        if (length < 0 || (kind == SameKind::Text && length > size))
             return false;
         out.type = SQLITE_TEXT;
         out.p = p;

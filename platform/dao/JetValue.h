@@ -66,7 +66,8 @@ long VariantToCell(const VARIANT& v, short daoType, long size, JetCell& out);
 // How a stored value of a field goes into the cell of another field of the
 // same type without the variant, where that is what reading it as a variant
 // and writing that back gives (whole numbers of a long, numbers of a double
-// or currency, ASCII text that fits); None: always through the variant.
+// or currency, text that fits and GBK gives back as it is); None: always
+// through the variant.
 enum class SameKind : unsigned char { None, Long, Double, Currency, Text, Memo };
 SameKind SameKindOf(short daoType);
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -54,6 +55,39 @@ TEST(JetCollation, TextsOfEveryLengthConvertWhereverTheirOtherCharacterStands)
             }
         }
     }
+}
+
+// A text the copy lets across as it is must be the one reading it into GBK
+// and writing that back stores, at the GBK length the field's size meets.
+TEST(JetCollation, ExactGbkLengthIsWhereTheRoundTripKeepsTheText)
+{
+    int mismatches = 0;
+    for (uint32_t cp = 0x80; cp < 0x10000; ++cp) {
+        const std::string utf8 = "a" + Utf8Of(cp);
+        const std::string gbk = TextCodec::Utf8ToGbk(utf8);
+        const bool kept = TextCodec::GbkToUtf8(gbk) == utf8;
+        const long length = jet::ExactGbkLength(utf8.data(), utf8.size());
+        if ((kept ? length != long(gbk.size()) : length != -1) && ++mismatches <= 5)
+            ADD_FAILURE() << "U+" << std::hex << cp << ": " << std::dec << length << " for " << gbk.size();
+    }
+    EXPECT_EQ(mismatches, 0);
+
+    const struct { const char* utf8; long length; } cases[] = {
+        {"", 0},
+        {"abcdefghijklmnopq", 17},
+        {"\xE4\xB8\xAD\xE6\x96\x87 and more ASCII", 19}, // 中文 first
+        {"\xE2\x82\xAC" "5", 2},                             // the euro, one byte
+        {"x\xF0\x9F\x98\x80y", -1},                          // beyond the BMP
+        {"\xED\x95\x9C", -1},                                // a Hangul syllable
+        {"a\xC3", -1},                                       // cut short
+        {"\xC3(", -1},                                       // no continuation
+        {"\xC0\xAF", -1},                                    // '/' not in its shortest form
+        {"\xE0\x80\xAF", -1},
+        {"\xED\xA0\x80", -1},                                // a surrogate
+        {"\x80", -1},                                        // a lone continuation
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(jet::ExactGbkLength(c.utf8, std::strlen(c.utf8)), c.length) << c.utf8;
 }
 
 } // namespace

@@ -485,6 +485,13 @@ TEST_F(DataXchTest, StoredValuesCrossByPositionAsThroughTheirConversion)
         "5, 6, -922337203685477.5807, 's', 's', 3, x'04'",
         "6, 7, 1e20, 't', 't', 4, x'05'",
         "8, 9, 0.99995, 'u', 'u', 5, x'06'",
+        // Text GBK holds, at the field's size in GBK bytes and beyond it; text
+        // it does not hold, or that is no UTF-8, or a character not in its
+        // shortest form: what the conversion makes of them.
+        "9, 10, 1, '中文字体五', '中文备注€', 6, x'07'",
+        "10, 11, 2, '中文字体五六', 'x😀y', 7, x'08'",
+        "11, 12, 3, '€한', CAST(x'c0af' AS TEXT), 8, x'09'",
+        "12, 13, 4, CAST(x'e4b8' AS TEXT), CAST(x'eda080' AS TEXT), 9, x'0a'",
     };
     m_db.Close();
     const std::string path = U(m_path);
@@ -517,5 +524,7 @@ TEST_F(DataXchTest, StoredValuesCrossByPositionAsThroughTheirConversion)
     // Half a unit rounds away from zero, as the variant's money reads it.
     EXPECT_EQ(StoredFields(path, "SELECT 钱 FROM 乙 WHERE 号 = 2"), StoredFields(path, "SELECT 0.0001"));
     EXPECT_EQ(StoredFields(path, "SELECT 钱 FROM 乙 WHERE 号 = 3"), StoredFields(path, "SELECT -0.0001"));
+    EXPECT_EQ(StoredFields(path, "SELECT 文, 备 FROM 乙 WHERE 号 = 15"), StoredFields(path, "SELECT '中文字体五', '中文备注€'"));
+    EXPECT_EQ(StoredFields(path, "SELECT 文, 备 FROM 乙 WHERE 号 = 16"), StoredFields(path, "SELECT '中文字体五', 'x?y'"));
     m_db.Open(m_path);
 }
