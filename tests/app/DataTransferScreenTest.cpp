@@ -362,7 +362,12 @@ TEST_F(DataTransferScreen, AllTheDataOfARecordListIsAddedFromItsFirstRecord)
     db.Close();
     EXPECT_NE(report.find("指定范围内的记录数:  3个。"), std::string::npos) << report;
     EXPECT_NE(report.find("导入个数:  3个记录被添加。"), std::string::npos) << report;
-    EXPECT_EQ(Stored("SELECT COUNT(*) FROM [商品] WHERE [商品号] > 10"), 3);
+    // The names as they were typed, the example's own goods as they were.
+    const CString stored = ProjectDatabasePath(project);
+    EXPECT_EQ(Rows(stored, "SELECT [商品号],[名称],[库存] FROM [商品] WHERE [商品号] > 10 ORDER BY [商品号]"),
+              "11|纸11|10;12|纸12|10;13|纸13|10;");
+    EXPECT_EQ(Rows(stored, "SELECT [商品号],[名称],[库存] FROM [商品] WHERE [商品号] <= 10 ORDER BY [商品号]"),
+              "1|钢笔|100;2|笔记本|200;3|墨水|50;");
 }
 
 // In the designer, 高级 > 数据传递...: the project typed as the source reads
